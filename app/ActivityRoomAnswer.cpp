@@ -8,6 +8,7 @@
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -27,7 +28,7 @@ public:
     void openNewStorePublic(int firstTab, int secondTab, int item, bool flag) override {
         NewStore::openNewStorePublic(firstTab, secondTab, item, flag);
     }
-    engine::Node* createMarketHUD() override { return MarketHUD::create(); }
+    engine::Node* createMarketHUD() override { return ui::neighbours::openWindow<MarketHUD>(nullptr, [] { return MarketHUD::create(); }); }
     void showMarketHUD(engine::Node* hud, int kind, const std::string& text) override {
         if (auto* market = dynamic_cast<MarketHUD*>(hud)) market->show(static_cast<pto::shop::ShopType>(kind), text);
     }

@@ -52,6 +52,7 @@
 #include "ui/store/StoreWindowViews.h"
 #include "workshop/screens/WorkshopAnswers.h"
 #include "data/chat/TranslateAnswer.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -137,13 +138,14 @@ void installLinks() {
     ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(&g_settingsStores);
     // Every scene's loading cover, which the battle and the city fill with their progress.
     CommonSceneNeighbours::get().makeLoadingLayer = []() -> engine::Node* {
-        LoadingLayer* layer = LoadingLayer::create();
+        LoadingLayer* layer = ui::neighbours::openWindow<LoadingLayer>(nullptr, [] { return LoadingLayer::create(); });
         if (layer != nullptr) layer->initLayer();
         return layer;
     };
     // Every scene's banner layer for the server's notices.
     CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* {
-        NoticeLayer* layer = NoticeLayer::create();
+        NoticeLayer* layer = ui::neighbours::openWindow<NoticeLayer>(nullptr, [] { return NoticeLayer::create(); });
+        if (layer == nullptr) return nullptr;
         layer->initLayer();
         return layer;
     };
@@ -159,7 +161,7 @@ void installLinks() {
     installBattleSceneLinks();
     installTeamPanelLinks();
     installWatchHudMakers(
-        [](bool restricted) -> engine::Node* { return SettingPanel::createSettingPanel(!restricted, !restricted, true); });
+        [](bool restricted) -> engine::Node* { return ui::neighbours::openWindow<SettingPanel>(nullptr, [](const auto&... a) { return SettingPanel::createSettingPanel(a...); }, !restricted, !restricted, true); });
     rooms::installRooms();
     rooms::installActivityRooms();
     lobby::installLobbyMatchCalls();

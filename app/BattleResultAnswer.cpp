@@ -14,6 +14,7 @@
 #include "ui/store/FollowButton.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/CTextValueEditPanelForComment.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -52,22 +53,23 @@ public:
     }
     // After a battle there is no detail page: the panel sends the comment itself.
     engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel& settlement) override {
-        SeasonResult* popup = SeasonResult::create();
+        SeasonResult* popup = ui::neighbours::openWindow<SeasonResult>(nullptr, [] { return SeasonResult::create(); });
         if (popup != nullptr) popup->initLayer(&settlement);
         return popup;
     }
     engine::Node* createSaveStarCardRule() override {
-        CSaveStarCardNewRule* rules = CSaveStarCardNewRule::create();
+        CSaveStarCardNewRule* rules = ui::neighbours::openWindow<CSaveStarCardNewRule>(nullptr, [] { return CSaveStarCardNewRule::create(); });
         if (rules != nullptr) rules->initLayer();
         return rules;
     }
     engine::Node* createCommentPanel(uint64_t mapId) override {
-        CTextValueEditPanelForComment* panel = CTextValueEditPanelForComment::create();
+        CTextValueEditPanelForComment* panel = ui::neighbours::openWindow<CTextValueEditPanelForComment>(nullptr, [] { return CTextValueEditPanelForComment::create(); });
         if (panel != nullptr) panel->initLayer(mapId, "", 0, true);
         return panel;
     }
     engine::Node* createUserLevelUp(int newLevel, int levelsGained) override {
-        UserLevelUp* popup = UserLevelUp::create();
+        UserLevelUp* popup = ui::neighbours::openWindow<UserLevelUp>(nullptr, [] { return UserLevelUp::create(); });
+        if (popup == nullptr) return nullptr;
         popup->initLayer(newLevel, levelsGained);
         return popup->root() != nullptr ? popup : nullptr;
     }

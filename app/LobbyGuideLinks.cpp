@@ -5,6 +5,7 @@
 #include "ui/scene/SceneManager.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -19,13 +20,15 @@ UserGuide* lobbyTutorialOverlay() {
 class GuideAnswer : public ui::neighbours::LobbyGuideCalls {
 public:
     engine::Node* createUserGuide() override {
-        UserGuide* guide = UserGuide::create();
-        if (guide == nullptr) return nullptr;
-        if (!guide->initLayer()) {
-            engine::log("LobbyGuideLinks: the tutorial overlay could not be built\n");
-            return nullptr;
-        }
-        return guide;
+        return ui::neighbours::openWindow<UserGuide>(nullptr, []() -> UserGuide* {
+            UserGuide* guide = UserGuide::create();
+            if (guide == nullptr) return nullptr;
+            if (!guide->initLayer()) {
+                engine::log("LobbyGuideLinks: the tutorial overlay could not be built\n");
+                return nullptr;
+            }
+            return guide;
+        });
     }
     void setAction(engine::Node* overlay, Action action, Handler handler, engine::Node* node) override {
         auto* guide = dynamic_cast<UserGuide*>(overlay);

@@ -57,14 +57,10 @@ LobbyModeAnswer g_lobbyModes;
 
 void installLobbyModeAnswer() {
     ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(&g_lobbyModes);
-    ui::neighbours::WindowMakers::install(SelectGame_ExtraPlay::kClassName,
-                                          []() -> engine::Node* { return SelectGame_ExtraPlay::create(); });
-    ui::neighbours::WindowMakers::install(CreativePlayerInfoView::kClassName,
-                                          []() -> engine::Node* { return CreativePlayerInfoView::create(); });
-    ui::neighbours::WindowMakers::install(PlayerInfoPopUpPanel::kClassName,
-                                          []() -> engine::Node* { return PlayerInfoPopUpPanel::create(); });
-    ui::neighbours::WindowMakers::install(WorldMapView::kClassName,
-                                          []() -> engine::Node* { return WorldMapView::create(); });
+    ui::neighbours::WindowMakers::install<SelectGame_ExtraPlay>([]() -> engine::Node* { return SelectGame_ExtraPlay::create(); });
+    ui::neighbours::WindowMakers::install<CreativePlayerInfoView>([]() -> engine::Node* { return CreativePlayerInfoView::create(); });
+    ui::neighbours::WindowMakers::install<PlayerInfoPopUpPanel>([]() -> engine::Node* { return PlayerInfoPopUpPanel::create(); });
+    ui::neighbours::WindowMakers::install<WorldMapView>([]() -> engine::Node* { return WorldMapView::create(); });
 }
 void uninstallLobbyModeAnswer() {
     ui::neighbours::WindowMakers::remove(SelectGame_ExtraPlay::kClassName);

@@ -9,6 +9,7 @@
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -25,7 +26,7 @@ public:
         return bar;
     }
     engine::Node* createRulerTips(const std::string& title, const std::string& desc) override {
-        return CommonRulerTipsView::createWithText(title, desc);
+        return ui::neighbours::openWindow<CommonRulerTipsView>(nullptr, [](const auto&... a) { return CommonRulerTipsView::createWithText(a...); }, title, desc);
     }
     void enterSingleGame() override {
         if (SceneManager* sm = SceneManager::Instance()) sm->enterSingleGame();

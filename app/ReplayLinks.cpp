@@ -7,6 +7,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ReplaySystemCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -16,7 +17,7 @@ constexpr int kLobbySceneType = 3;
 
 class ReplayWindows : public ui::neighbours::ReplaySystemCalls {
 public:
-    engine::Node* create() override { return ReplaySystemHUD::create(); }
+    engine::Node* create() override { return ui::neighbours::openWindow<ReplaySystemHUD>(nullptr, [] { return ReplaySystemHUD::create(); }); }
     void show(engine::Node* hud) override {
         if (auto* h = dynamic_cast<ReplaySystemHUD*>(hud)) h->show();
     }

@@ -26,6 +26,7 @@
 #include "workshop/screens/CustomMapInfoHUD.h"
 #include "workshop/screens/WorkshopMainUILayer.h"
 #include "workshop/ui/CoverImages.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -90,7 +91,7 @@ public:
             scene->readyToOpenCustomMapDetailInfoHud(mapId, lobby);
     }
 
-    engine::Node* makeWorkshopHall() override { return WorkshopMainUILayer::create(); }
+    engine::Node* makeWorkshopHall() override { return ui::neighbours::openWindow<WorkshopMainUILayer>(nullptr, [] { return WorkshopMainUILayer::create(); }); }
     // The room creation window on its page (1 the workshop's) and map, on the lobby scene;
     // nothing without the lobby.
     void openCreateRoom(int roomType, uint64_t mapId) override {
@@ -108,7 +109,8 @@ public:
         if (lobby == nullptr) return;
         const auto* conf = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(mapId);
         lobby->removeChildByName(CustomMapInfoHUD::kChildName, true);
-        CustomMapInfoHUD* window = CustomMapInfoHUD::create(groupId, "");
+        CustomMapInfoHUD* window = ui::neighbours::openWindow<CustomMapInfoHUD>(
+            lobby, [](int group) { return CustomMapInfoHUD::create(group, ""); }, groupId);
         if (window == nullptr) return;
         window->UpdateOfficialMapUI(conf);
         lobby->addChild(window, 0, CustomMapInfoHUD::kChildName);

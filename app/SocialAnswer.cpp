@@ -8,6 +8,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SocialCalls.h"
 #include "ui/store/FollowButton.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -114,7 +115,7 @@ public:
         return out;
     }
     engine::Node* createQuickMsgEdit() override {
-        ChatQuickMsgEdit* w = ChatQuickMsgEdit::create();
+        ChatQuickMsgEdit* w = ui::neighbours::openWindow<ChatQuickMsgEdit>(nullptr, [] { return ChatQuickMsgEdit::create(); });
         if (w == nullptr) return nullptr;
         w->setQuickType(CChatDataMgr::DATATYPE_FIRST);
         return w->initLayer() ? w : nullptr;

@@ -9,6 +9,7 @@
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorkshopFeatureCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ public:
     bool shareEnable() override { return UpdateManager::s_Instance.m_bShareEnable; }
     std::string shareUrl() override { return UpdateManager::s_Instance.m_szShareUrl; }
     engine::Node* createRankingRulesTips(int tipsId, const std::optional<std::string>& levelName) override {
-        CommonRulerTipsView* view = CommonRulerTipsView::create();
+        CommonRulerTipsView* view = ui::neighbours::openWindow<CommonRulerTipsView>(nullptr, [] { return CommonRulerTipsView::create(); });
         if (view != nullptr && levelName.has_value()) view->initLayer(tipsId, *levelName);
         return view;
     }
@@ -36,7 +37,7 @@ public:
     }
     engine::Node* createQuickMsgEdit(int quickType) override {
         if (quickType != CChatDataMgr::DATATYPE_FIRST && quickType != CChatDataMgr::DATATYPE_SECOND) return nullptr;
-        ChatQuickMsgEdit* w = ChatQuickMsgEdit::create();
+        ChatQuickMsgEdit* w = ui::neighbours::openWindow<ChatQuickMsgEdit>(nullptr, [] { return ChatQuickMsgEdit::create(); });
         if (w == nullptr) return nullptr;
         w->setQuickType(static_cast<CChatDataMgr::DATATYPE>(quickType));
         return w->initLayer() ? w : nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class Action;
 class Renderer;
 class Scene;
 class Touch;
+struct WindowRecord;
 
 // A node of the scene graph. Parents own their children (one reference each); children are
 // kept in local z-order, equal z-orders in the order they were added or last reordered.
@@ -178,7 +180,15 @@ public:
     // A window's root, marked by the openers that make windows: closing, removing or hiding it
     // while it is on the screen is an act of its window, checked by engine/base/Acts.h.
     void markWindowRoot() { windowRoot_ = true; }
+    // Marked with how it was opened (engine/WindowRecord.h): its class, owner and arguments.
+    void markWindowRoot(std::shared_ptr<const WindowRecord> record) {
+        windowRoot_ = true;
+        windowRecord_ = std::move(record);
+    }
     bool isWindowRoot() const { return windowRoot_; }
+    // Null for a node no opener recorded.
+    const WindowRecord* windowRecord() const { return windowRecord_.get(); }
+    const std::shared_ptr<const WindowRecord>& sharedWindowRecord() const { return windowRecord_; }
     // The window a node belongs to: its nearest window root, else the scene's child that holds
     // it, else the node itself.
     const Node* owningWindow() const;
@@ -290,6 +300,7 @@ private:
 
     bool running_ = false;
     bool windowRoot_ = false;
+    std::shared_ptr<const WindowRecord> windowRecord_;
     unsigned long long lastRenderedFrame_ = 0;
     std::function<void()> onEnterCallback_;
     std::function<void()> onExitCallback_;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Every event set of LogicEventSystem, in member order. Sets 0 to 236 are held by value,
-// 237 to 312 by pointer. The comment names the argument record the firing code builds
+// 237 to 313 by pointer. The comment names the argument record the firing code builds
 // ("never fired" for sets that nothing fires). Each list takes a macro X(name, kind), the kind
 // being who fires the set (events/LogicEventSet.h):
 //   World  the battle's world: battle/model, battle/match and the world layer of battle/view;
@@ -325,5 +325,6 @@
     X(StoreAnswer, Store)                 /* 309 MessageArgs<M> */ \
     X(RealNameStatus, Store)              /* 310 LogicEventArgs */ \
     X(NewsTipsChange, Store)              /* 311 LogicEventArgs */ \
-    X(CustomMapRankUpdate, Store)         /* 312 IntArgs */
+    X(CustomMapRankUpdate, Store)         /* 312 IntArgs */ \
+    X(SettingsChanged, Ui)                /* 313 LogicEventArgs */
 // clang-format on

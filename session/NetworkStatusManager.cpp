@@ -312,13 +312,20 @@ bool NetworkStatusManager::OnSycError(const LogicEventArgs&) {
         b.sendLeaveBattle();
     };
     UiLink& ui = UiLink::get();
-    // The leave's battle log carries the match: it leaves the match the box was shown in.
+    // The leave's battle log carries the match, when the own seat's record is there to make it:
+    // the box names the match only then, and its buttons leave the match it was shown in; a
+    // record lost or come back by the Yes refuses it, as the box no longer says what the Yes sends.
     const uint64_t match = m_ullMatchId;
+    const bool reports = BattleSceneLink::get().leaveReportsMatch();
+    auto still = [this, match, reports]() -> std::string {
+        if (UiLink::get().sceneType() != UiLink::kBattleScene) return "the battle has ended";
+        if (m_ullMatchId != match) return "another match is the battle's now";
+        if (reports && !BattleSceneLink::get().leaveReportsMatch()) return "the own seat's record is gone, so the leave reports no match";
+        if (!reports && BattleSceneLink::get().leaveReportsMatch()) return "the own seat's record is back, so the leave would report a match the box did not name";
+        return "";
+    };
     ui.showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave,
-                       {"matchid", std::to_string(match), [this, match]() -> std::string {
-                            if (UiLink::get().sceneType() != UiLink::kBattleScene) return "the battle has ended";
-                            return m_ullMatchId == match ? "" : "another match is the battle's now";
-                        }});
+                       reports ? korvo_util::BoxAbout{"matchid", std::to_string(match), still} : korvo_util::BoxAbout{still});
     ui.setNetErrorBoxAllowed(false);
     return true;
 }

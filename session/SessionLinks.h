@@ -128,6 +128,9 @@ public:
     virtual bool networkBattle() { SEAM_DEFAULT(); return false; }
     virtual void exitGameScene(bool a, bool b) { SEAM_DEFAULT(); }
     virtual void sendLeaveBattle() { SEAM_DEFAULT(); }
+    // Whether the leave's battle log would go now, carrying the match: the own seat's record is
+    // held.
+    virtual bool leaveReportsMatch() { SEAM_DEFAULT(); return false; }
     virtual void setServerFrame(int frame) { SEAM_DEFAULT(); }
 };
 

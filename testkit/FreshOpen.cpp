@@ -40,6 +40,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/SceneWindowMakers.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 
@@ -565,6 +566,20 @@ engine::Node* FreshOpen::Impl::topOf(engine::Node* n) {
     return n != nullptr && n->getParent() == s ? n : nullptr;
 }
 
+namespace {
+
+// The arguments each of the class's openings takes, as the registry has them.
+std::string argumentsOf(const std::string& cls) {
+    std::set<std::string> ways;
+    for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
+        ways.insert(m.arguments.empty() ? std::string("no arguments") : m.arguments);
+    std::string out;
+    for (const std::string& w : ways) out += (out.empty() ? "" : " or ") + w;
+    return out.empty() ? "no arguments" : out;
+}
+
+}  // namespace
+
 FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubject& subject, int depth) {
     Opened out;
     if (ui::neighbours::SceneWindows::sceneOf(cls) == Scene_Game) return openInBattle(cls);
@@ -638,6 +653,13 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         out.how = "as every scene makes it for itself";
         frame();
         answerAll();
+        return out;
+    }
+    const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();
+    if (std::find(makers.begin(), makers.end(), cls) == makers.end() && app == nullptr && owned == nullptr) {
+        out.why = "the app opens it inside its own windows alone (on " + argumentsOf(cls) +
+                  "), and the check opens no window from a record yet";
+        out.notYet = true;
         return out;
     }
     const Placement place = placementOf(cls, kWindowZ);

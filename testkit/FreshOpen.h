@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,10 @@ public:
     struct ClassRun {
         std::string window;
         bool opened = false;  // false: the one fault says why
+        std::string why;      // why it was not opened
+        // Not run because the check cannot yet open the class from its record: its one fault is
+        // counted apart, a fault of the run only with TRESK_FRESH_OPEN_EVERY_CLASS=1.
+        bool notYet = false;
         std::string how;      // how it opened (its opener, by name into its owner...)
         int groups = 0;       // groups applied
         int pressGroups = 0;  // groups whose presses were compared
@@ -122,6 +127,8 @@ public:
         // class draws store data.
         bool drawsStores = false;
         std::vector<Fault> faults;
+        // The layers of window code met up without an opening, by class (testkit/UnopenedWindows.h).
+        std::map<std::string, int> unopened;
     };
 
     explicit FreshOpen(Options options);
@@ -133,8 +140,8 @@ public:
     bool launch();
     const std::string& failure() const { return failure_; }
 
-    // Every window class the app can open: the window makers', the room makers' and the
-    // scenes' own windows, in name order.
+    // Every window class the build opens (ui/neighbours/WindowOpening.h registers each) and the
+    // rooms, in name order.
     std::vector<std::string> classes() const;
     // The message groups, in the order they run.
     std::vector<std::string> groups() const;

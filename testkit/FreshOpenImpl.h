@@ -178,6 +178,9 @@ struct FreshOpen::Impl {
     struct Opened {
         engine::RefPtr<engine::Node> window, top;  // the window, and its node on the scene
         std::string how, why;                      // how it opened, or why not
+        // Not opened because the check cannot yet make this class from its record (why says on
+        // what the app opens it), as against a window that fails to open.
+        bool notYet = false;
     };
     static engine::Node* topOf(engine::Node* n);
     static std::string sceneName(int type);
@@ -195,6 +198,7 @@ struct FreshOpen::Impl {
         std::unique_ptr<FreshSubject> subject;
         std::vector<std::string> presses;  // the local presses, paths in the window
         std::string how, why;
+        bool notYet = false;  // as Opened::notYet
         Drawn first;  // what a copy draws on the first state, its presses made
         // Its own clock (timers and actions) held from its opening: a window whose own clock
         // takes it down before the opening settles (a number that goes at its animation's end).

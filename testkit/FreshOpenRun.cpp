@@ -11,10 +11,12 @@
 #include "engine/Scheduler.h"
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenImpl.h"
+#include "testkit/UnopenedWindows.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/SceneWindowMakers.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace tresk::testkit {
 
@@ -125,6 +127,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
     }
     if (!w.window) {
         p.why = w.why.empty() ? "it did not open" : w.why;
+        p.notYet = w.notYet;
         return p;
     }
     p.how = w.how;
@@ -419,10 +422,11 @@ bool FreshOpen::launch() {
 }
 
 std::vector<std::string> FreshOpen::classes() const {
+    // The classes the build opens through the one opening, and the rooms, which open by name on
+    // the server's group-open message.
     std::set<std::string> all;
-    for (const std::string& c : ui::neighbours::WindowMakers::names()) all.insert(c);
+    for (const std::string& c : ui::neighbours::WindowClasses::names()) all.insert(c);
     for (const std::string& c : ui::neighbours::RoomMakers::names()) all.insert(c);
-    for (const std::string& c : ui::neighbours::SceneWindows::names()) all.insert(c);
     return {all.begin(), all.end()};
 }
 
@@ -443,6 +447,8 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     i.homeFor(className);
     Impl::Plan p = i.plan(className);
     if (!p.why.empty()) {
+        run.notYet = p.notYet;
+        run.why = p.why;
         run.faults.push_back(
             {className, "(none)", "(opening)", "it cannot be opened: " + p.why, "", kCannotOpen});
         i.closeWindows();
@@ -450,10 +456,13 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     }
     run.opened = true;
     run.how = p.how;
+    UnopenedWindows unopened;
     for (Impl::Group* g : i.groupsFor(className)) {
         if (i.o.out) i.o.out("fresh-open: " + className + ": " + g->name + "\n");
         i.runGroup(p, *g, run);
+        unopened.look(engine::Director::getInstance().getRunningScene());
     }
+    run.unopened = unopened.byClass();
     i.closeWindows();
     return run;
 }

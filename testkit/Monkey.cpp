@@ -115,6 +115,7 @@ bool Monkey::step() {
         MonkeyJournal::setLast(step + ": " + what);
     }
     i.trace(stepNumber_, what);
+    i.unopened.look(engine::Director::getInstance().getRunningScene());
     i.watchdog.stepStarted(0);
     if (options_.progressEvery > 0 && stepNumber_ % options_.progressEvery == 0) {
         int opened = 0;
@@ -230,6 +231,7 @@ std::string Monkey::table() const {
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "
           << f.detail << "\n";
     t << impl_->copies.table();
+    t << impl_->unopened.table("monkey: ");
     const MonkeySceneState::RelayRun& relay = impl_->scenes.overRelay;
     t << "monkey: battles over the relay: " << relay.battles << ", battle and proxy messages sent: " << relay.messages
       << (relay.battles > 0 && relay.messages == 0 ? " (the last battle: " + relay.state + ")" : "") << "\n";

@@ -26,6 +26,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/ui/Controls.h"
 #include "net/ProtocolMap.h"
 #include "session/LogicNet.h"
 #include "testkit/FreshOpenDraw.h"
@@ -128,9 +129,10 @@ void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cl
     if (s == seenAt.end() || s->second.first != cls) seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
-void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path) {
+void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path, bool movedOut) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}, {}};
+    if (p.cls != cls) p = {cls, {}, false, {}, {}, {}};
+    if (movedOut) p.movedOut.insert(p.paths.size());
     p.paths.push_back(path);
     p.at.push_back(MonkeyClocks::appMs);
 }
@@ -145,14 +147,15 @@ void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const engine::N
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}, {}};
+    if (p.cls != cls) p = {cls, {}, false, {}, {}, {}};
     p.offRecord = true;
 }
 
 void MonkeyFreshCopyState::notePress(bool moveOut) {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
-    // A tap moved out before it ends presses nothing.
-    if (tapping != nullptr && moveOut) return;
+    // A tap moved out before it ends presses nothing, but on a slider, which follows the touch
+    // out to its end: that one is the slider's, and its copy's is moved out too.
+    if (tapping != nullptr && moveOut && dynamic_cast<const engine::ui::Slider*>(tapping) == nullptr) return;
     if (tapping != nullptr) {
         // The widgets the touch went to. Another window over the tapped one (a form its button
         // opened over it, the lobby's wait overlay) may take it: the press is that window's, and
@@ -192,7 +195,7 @@ void MonkeyFreshCopyState::notePress(bool moveOut) {
         lastTapOn.clear();
         if (reached) {
             for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent()) {
-                noteTap(a, monkeyClassOf(a), pathTo(a, pressed));
+                noteTap(a, monkeyClassOf(a), pathTo(a, pressed), moveOut);
                 lastTapOn.push_back(a);
             }
         } else {
@@ -566,7 +569,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         std::vector<engine::RefPtr<engine::Node>> held;
         for (auto& h : hidden)
             for (engine::RefPtr<engine::Node>& n : hold(h.get())) held.push_back(std::move(n));
-        needs_.touch(windows_.centreOf(widget), false);
+        needs_.touch(windows_.centreOf(widget), taps->movedOut.count(tapIndex) > 0);
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();
         for (auto& h : hidden) h->setVisible(true);
         // Cut by a drop on the walk: what it asked is never answered, and its waits end.

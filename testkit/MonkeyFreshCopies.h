@@ -96,6 +96,8 @@ struct MonkeyFreshCopyState {
         std::vector<int64_t> at;  // each tap's time (the app's clock)
         // The taps whose requests a dropped connection cut (their asks ended unanswered).
         std::set<size_t> cut;
+        // The taps moved out before they ended (on a slider, which follows the touch out).
+        std::set<size_t> movedOut;
     };
     std::map<const engine::Node*, Pressed> pressesOn;
     // When each window was first seen up (the app's clock): a copy lives each stretch of its
@@ -113,7 +115,7 @@ struct MonkeyFreshCopyState {
     // window of a class as soon as the last is freed, often within one step.
     void noteOpened(const engine::Node* w, const std::string& cls);
     // A tap on a widget at `path` in window `w`, which a copy takes too.
-    void noteTap(const engine::Node* w, const std::string& cls, const std::string& path);
+    void noteTap(const engine::Node* w, const std::string& cls, const std::string& path, bool movedOut = false);
     // The monkey opened a window of class `inner` into `holder` (under `name` and `z`).
     void noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner, const std::string& name,
                    int z, const std::shared_ptr<FreshSubject>& subject);

@@ -49,6 +49,7 @@
 #include "testkit/MonkeyWatchdog.h"
 #include "testkit/MonkeyWindowSetUps.h"
 #include "testkit/MonkeyWindows.h"
+#include "testkit/UnopenedWindows.h"
 
 namespace engine {
 class Scene;
@@ -95,6 +96,8 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
     MonkeyBoxState boxes;
     MonkeyPressWayState wayBoxes;
     MonkeyFreshCopyState copies;
+    // The layers of window code met up without an opening (counted, not yet a fault).
+    UnopenedWindows unopened;
 
     // ------------------------------------------------ launch and teardown (MonkeyLaunch.cpp)
 

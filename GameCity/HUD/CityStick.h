@@ -6,13 +6,14 @@
 #include "GameCity/CityEvent/CityEventSystem.h"
 #include "GameCity/HUD/CityStickGeometry.h"
 #include "engine/Node.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace engine {
 class Touch;
 class Event;
 }  // namespace engine
 
-class CityStick : public engine::Layer, public ICityEventHandler {
+class CityStick : public engine::Layer, public ui::neighbours::WindowPart, public ICityEventHandler {
 public:
     static constexpr const char* kLayout = "Gui/Stick.csb";
     static constexpr float kWideShift = 100.0f;

@@ -11,6 +11,7 @@
 #include "GameCity/CityEvent/CityEventSystem.h"
 #include "GameCity/Map/fast_map.h"
 #include "engine/Node.h"
+#include "ui/neighbours/WindowOpening.h"
 
 class CityHUDLayer;
 class CityPlayer;
@@ -23,7 +24,7 @@ class SpriteBatchNode;
 class TiledMap;
 }  // namespace engine
 
-class CityLayer : public engine::Layer, public ICityEventHandler {
+class CityLayer : public engine::Layer, public ui::neighbours::WindowPart, public ICityEventHandler {
 public:
     static constexpr int kLayerCount = 7;
     static constexpr int kMapTag = 1;

@@ -17,6 +17,7 @@
 #include "ui/neighbours/CityCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "util/SaturatingCast.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using ui::neighbours::Neighbour;
 
@@ -90,7 +91,7 @@ void CityScene::onEnter() {
     // city shows its progress, so it makes the loading layer itself.
     if (dynamic_cast<LoadingLayer*>(m_pLoadingLayer) == nullptr) {
         if (m_pLoadingLayer != nullptr) m_pLoadingLayer->removeFromParent();
-        LoadingLayer* loading = LoadingLayer::create();
+        LoadingLayer* loading = ui::neighbours::openWindow<LoadingLayer>(this, [] { return LoadingLayer::create(); });
         if (loading != nullptr) {
             loading->initLayer();
             addChild(loading, kTopLayerZOrder, -1, "LoadingLayer");

@@ -4,6 +4,7 @@
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "logic/logic.pb.h"
 #include "user/user.pb.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -26,7 +27,7 @@ void CPetFightingScene::onExit() { CommonScene::onExit(); }
 
 void CPetFightingScene::initScene() {
     removeChildByName(kHubName, true);
-    CPetFightingIdle* hub = CPetFightingIdle::create();
+    CPetFightingIdle* hub = ui::neighbours::openWindow<CPetFightingIdle>(this, [] { return CPetFightingIdle::create(); });
     if (hub == nullptr || !hub->initLayer(false)) return;
     addChild(hub, kHubZ, kHubName);
 }

@@ -37,6 +37,7 @@
 #include "ui/scene/SceneManager.h"
 #include "ui/store/StoreWindowViews.h"
 #include "util/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using gamescene::mapInfo;
 using gamescene::spectating;
@@ -236,6 +237,8 @@ bool SceneLinks::networkBattle() {
     return bm != nullptr && !bm->isSingleGameMode();
 }
 
+bool SceneLinks::leaveReportsMatch() { return PlayerInfoManager::Instance().getPlayInfoByIndex(scene.ownIndex()) != nullptr; }
+
 void SceneLinks::setServerFrame(int frame) { scene.setServerFrame(frame); }
 
 bool SceneLinks::hasBattle() { return BattleManager::ConstInstance() != nullptr; }
@@ -413,17 +416,20 @@ int64_t WatchAnswer::monotonicMs() const { return linkreads::monotonicMs(); }
 // The HUD's panels
 
 engine::Node* HudMakerAnswer::make(const std::string& kind) {
-    if (kind == "MapIndicatorHUD") return MapIndicatorHUD::create();
-    if (kind == "SquareMiniMap") return SquareMiniMap::create();
-    if (kind == "SelectHero") return SelectHero::createSelectHero();
-    if (kind == "UserGuide") {
-        UserGuide* guide = UserGuide::create();
-        if (guide->initLayer()) guide->ShowGuideBattleIgnoreButton();
-        return guide;
-    }
-    if (kind == "HowToPlay") return BattleHUD_HowToPlay::create();
-    if (kind == "BattleHUD_PUBG") return BattleHUD_PUBG::create();
-    if (kind == "BattleHUD_PveDamage") return BattleHUD_PveDamage::create();
+    using ui::neighbours::openWindow;
+    if (kind == "MapIndicatorHUD") return openWindow<MapIndicatorHUD>(nullptr, [] { return MapIndicatorHUD::create(); });
+    if (kind == "SquareMiniMap") return openWindow<SquareMiniMap>(nullptr, [] { return SquareMiniMap::create(); });
+    if (kind == "SelectHero") return openWindow<SelectHero>(nullptr, [] { return SelectHero::createSelectHero(); });
+    if (kind == "UserGuide")
+        return openWindow<UserGuide>(nullptr, [] {
+            UserGuide* guide = UserGuide::create();
+            if (guide->initLayer()) guide->ShowGuideBattleIgnoreButton();
+            return guide;
+        });
+    if (kind == "HowToPlay") return openWindow<BattleHUD_HowToPlay>(nullptr, [] { return BattleHUD_HowToPlay::create(); });
+    if (kind == "BattleHUD_PUBG") return openWindow<BattleHUD_PUBG>(nullptr, [] { return BattleHUD_PUBG::create(); });
+    if (kind == "BattleHUD_PveDamage")
+        return openWindow<BattleHUD_PveDamage>(nullptr, [] { return BattleHUD_PveDamage::create(); });
     return next().make(kind);
 }
 
@@ -668,6 +674,7 @@ bool sceneEntered() { return GameScene::current() != nullptr; }
     SEAM_ANSWERS(SceneLinks, networkBattle),
     SEAM_ANSWERS(SceneLinks, exitGameScene),
     SEAM_ANSWERS(SceneLinks, sendLeaveBattle),
+    SEAM_ANSWERS(SceneLinks, leaveReportsMatch),
     SEAM_ANSWERS(SceneLinks, setServerFrame),
 });
 [[maybe_unused]] const bool g_presence = session::BattlePresenceLink::answeredWhile<SceneLinks>("GameScene", {

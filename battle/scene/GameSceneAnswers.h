@@ -109,6 +109,7 @@ public:
     bool battleScenePresent() override { return true; }
     bool battleRunning() override;
     bool networkBattle() override;
+    bool leaveReportsMatch() override;
     void setServerFrame(int frame) override;
 
     // session::BattlePresenceLink

@@ -32,6 +32,7 @@
 #include "ui/common/LoadingLayer.h"
 #include "ui/scene/SceneManager.h"
 #include "util/SaturatingCast.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using pto::battle::SFrameUpdate_Impl;
 
@@ -374,11 +375,13 @@ void GameScene::showReadyCountdown() {
         case ReadyCountdown::CompleteNow:
             break;
         case ReadyCountdown::FootBall:
-            overlay = BattleHUD_FootBallReady::create();
+            overlay = ui::neighbours::openWindow<BattleHUD_FootBallReady>(
+                this, [] { return BattleHUD_FootBallReady::create(); });
             name = "FootBallReady";
             break;
         case ReadyCountdown::RedPacket:
-            overlay = BattleHUD_RedPacketReady::create();
+            overlay = ui::neighbours::openWindow<BattleHUD_RedPacketReady>(
+                this, [] { return BattleHUD_RedPacketReady::create(); });
             name = "RedPacketReady";
             break;
     }

@@ -31,6 +31,7 @@
 #include "ui/scene/SceneManager.h"
 #include "util/JsonValue.h"
 #include "util/SaturatingCast.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using gamescene::exiting;
 using gamescene::logicUp;
@@ -217,8 +218,14 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
     case battleresult::ResultScreen::None: return;
     case battleresult::ResultScreen::Standard: {
         removeChildByName(choice.childName, true);
-        BattleResult2* screen = BattleResult2::create();
-        if (screen == nullptr || !screen->initLayer(choice.showExpBar)) {
+        BattleResult2* screen = ui::neighbours::openWindow<BattleResult2>(
+            this,
+            [](bool showExpBar) -> BattleResult2* {
+                BattleResult2* made = BattleResult2::create();
+                return made != nullptr && made->initLayer(showExpBar) ? made : nullptr;
+            },
+            choice.showExpBar);
+        if (screen == nullptr) {
             engine::log("battle scene: the result screen did not build");
             return;
         }
@@ -227,7 +234,7 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
     }
     case battleresult::ResultScreen::PvE: {
         removeChildByName(choice.childName, true);
-        BattleResult_PVE* screen = BattleResult_PVE::create();
+        BattleResult_PVE* screen = ui::neighbours::openWindow<BattleResult_PVE>(this, [] { return BattleResult_PVE::create(); });
         if (screen == nullptr) {
             engine::log("battle scene: the PvE result screen did not build");
             return;
@@ -237,20 +244,32 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
     }
     case battleresult::ResultScreen::Activity: {
         removeChildByName(choice.childName, true);
-        BattleResult_Activity* screen = BattleResult_Activity::create();
-        if (screen == nullptr) return;
         // A screen without the own record still shows its layout and leaves by its buttons.
-        if (!screen->initLayer(choice.entityKey, choice.rank))
-            engine::log("battle scene: the activity result screen has no record of key %d", choice.entityKey);
+        BattleResult_Activity* screen = ui::neighbours::openWindow<BattleResult_Activity>(
+            this,
+            [](int entityKey, int rank) {
+                BattleResult_Activity* made = BattleResult_Activity::create();
+                if (made != nullptr && !made->initLayer(entityKey, rank))
+                    engine::log("battle scene: the activity result screen has no record of key %d", entityKey);
+                return made;
+            },
+            choice.entityKey, choice.rank);
+        if (screen == nullptr) return;
         addChild(screen, choice.zOrder, choice.childName);
         return;
     }
     case battleresult::ResultScreen::BattleRoyale: {
         removeChildByName(choice.childName, true);
-        BattleResult_PUBG* screen = BattleResult_PUBG::create();
+        BattleResult_PUBG* screen = ui::neighbours::openWindow<BattleResult_PUBG>(
+            this,
+            [](int entityKey, int rank) {
+                BattleResult_PUBG* made = BattleResult_PUBG::create();
+                if (made != nullptr && !made->initLayer(entityKey, rank))
+                    engine::log("battle scene: the battle-royale result screen has no record of key %d", entityKey);
+                return made;
+            },
+            choice.entityKey, choice.rank);
         if (screen == nullptr) return;
-        if (!screen->initLayer(choice.entityKey, choice.rank))
-            engine::log("battle scene: the battle-royale result screen has no record of key %d", choice.entityKey);
         addChild(screen, choice.zOrder, choice.childName);
         return;
     }

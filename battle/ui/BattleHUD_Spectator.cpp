@@ -29,6 +29,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/PetCalls.h"
 #include "util/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::Node;
 using engine::ui::TouchEventType;
@@ -142,7 +143,7 @@ void BattleHUD_Spectator::show() {
         socialPart.attach(rootNode);
         miniMapPanel = node("Root/Node_LB/MiniMap");
         if (Node* map = child(miniMapPanel, "Map")) {
-            if (SquareMiniMap* m = SquareMiniMap::create()) {
+            if (SquareMiniMap* m = ui::neighbours::openWindow<SquareMiniMap>(this, [] { return SquareMiniMap::create(); })) {
                 squareMap = m;
                 m->setContentSize(map->getContentSize());
                 map->addChild(m, 0, "SquareMap");

@@ -12,13 +12,14 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace engine {
 class Timeline;
 }
 class PlayInfo;
 
-class BattleResultMVP : public engine::Layer {
+class BattleResultMVP : public engine::Layer, public ui::neighbours::WindowPart {
 public:
     using TouchEventType = engine::ui::TouchEventType;
     static constexpr int kSlots = 3;

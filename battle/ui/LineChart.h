@@ -8,6 +8,7 @@
 
 #include "engine/Node.h"
 #include "engine/Types.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace engine {
 class DrawNode;
@@ -24,7 +25,7 @@ public:
     std::vector<engine::Vec2> m_points;
 };
 
-class LineChart : public engine::Layer {
+class LineChart : public engine::Layer, public ui::neighbours::WindowPart {
 public:
     static constexpr int kSlotsStep = 12;      // horizontal slots come in twelves
     static constexpr int kValueStep = 200;     // the vertical top comes in two hundreds

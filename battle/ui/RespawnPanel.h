@@ -7,6 +7,7 @@
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "ui/neighbours/WindowOpening.h"
 
 class PlayInfo;
 namespace engine::ui {
@@ -14,7 +15,7 @@ class Button;
 enum class TouchEventType;
 }  // namespace engine::ui
 
-class RespawnPanel : public engine::Layer, public ILogicEventHandler {
+class RespawnPanel : public engine::Layer, public ui::neighbours::WindowPart, public ILogicEventHandler {
 public:
     // A finished countdown whose button has been released.
     static constexpr float kReleased = -99.f;

@@ -8,6 +8,7 @@
 #include "engine/Node.h"
 #include "engine/Types.h"
 #include "events/LogicEventSet.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace engine {
 class Touch;
@@ -16,7 +17,7 @@ class Event;
 
 engine::Vec2 getAngelePosition(float radius, float angle);
 
-class Stick : public engine::Layer, public ILogicEventHandler {
+class Stick : public engine::Layer, public ui::neighbours::WindowPart, public ILogicEventHandler {
 public:
     // A release this close to the screen's left or bottom edge keeps the held direction.
     static constexpr float kEdgeRelease = 20.f;

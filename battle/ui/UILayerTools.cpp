@@ -19,6 +19,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/HelpFunc.h"
 #include "util/TextNumber.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using namespace hudsupport;
 
@@ -96,7 +97,8 @@ void UILayer::onClickCheat(engine::Ref*, int event) {
 void UILayer::onClickHowToPlay(engine::Ref*, int event) {
     if (event != static_cast<int>(engine::ui::TouchEventType::Ended)) return;
     if (engine::Node* old = getChildByName("HowToPlay")) old->removeFromParent();
-    if (auto* w = BattleHUD_HowToPlay::create()) addChild(w, 0, "HowToPlay");
+    if (auto* w = ui::neighbours::openWindow<BattleHUD_HowToPlay>(this, [] { return BattleHUD_HowToPlay::create(); }))
+        addChild(w, 0, "HowToPlay");
 }
 
 // ---------------------------------------------------------------------------------------------

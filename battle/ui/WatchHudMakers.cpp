@@ -7,9 +7,10 @@
 #include "battle/ui/UserGuide.h"
 #include "session/ReplaySystem.h"
 #include "util/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 engine::Node* WatchHudMakers::make(const std::string& kind) {
-    if (kind == BattleHUD_OB::kName) return BattleHUD_OB::create();
+    if (kind == BattleHUD_OB::kName) return ui::neighbours::openWindow<BattleHUD_OB>(nullptr, [] { return BattleHUD_OB::create(); });
     if (kind == BattleHUD_Spectator::kName) return BattleHUD_Spectator::create();
     return nullptr;
 }

@@ -112,6 +112,9 @@ public:
     // The player is about to be asked to unfollow `userId`: false, with its tip, when an unfollow
     // of him would not go out; else he is the unfollow pending.
     bool askUnfollow(const std::string& userId);
+    // Why an operation on `userId` would not go out now (no player, an unknown operation, the
+    // own player); empty when it would. Shows nothing: a box re-checks its Yes by it.
+    static std::string whyNotOperable(int op, const std::string& userId);
     bool OperateAIFriend(int op);
     bool PraiseFriend(const std::string& userId, const std::string& nickName, unsigned headIcon,
                       const std::string& customHeadIcon, int sex, bool isFree, int vipLevel, bool frozen);

@@ -39,19 +39,21 @@ bool sendOperation(int op, const std::string& userId) {
 void fireNewFans() { data::fireEvent(&LogicEventSystem::FriendListChange); }
 
 bool operationAllowed(int op, const std::string& userId) {
-    if (userId.empty()) return false;
-    if (!pto::friends::FriendOp_IsValid(op)) {
-        engine::log("CFriendDataMgr: friend operation %d unknown; nothing sent", op);
-        return false;
-    }
-    if (userId == RoleInfoManager::s_Instance.m_selfInfo.userId) {
-        operationTip(CFriendDataMgr::kTextOwnId);
-        return false;
-    }
-    return true;
+    const std::string why = CFriendDataMgr::whyNotOperable(op, userId);
+    if (why.empty()) return true;
+    if (!pto::friends::FriendOp_IsValid(op)) engine::log("CFriendDataMgr: friend operation %d unknown; nothing sent", op);
+    if (!userId.empty() && userId == RoleInfoManager::s_Instance.m_selfInfo.userId) operationTip(CFriendDataMgr::kTextOwnId);
+    return false;
 }
 
 }  // namespace
+
+std::string CFriendDataMgr::whyNotOperable(int op, const std::string& userId) {
+    if (userId.empty()) return "no player";
+    if (!pto::friends::FriendOp_IsValid(op)) return "an unknown friend operation";
+    if (userId == RoleInfoManager::s_Instance.m_selfInfo.userId) return "the player is the own player now";
+    return "";
+}
 
 bool CFriendDataMgr::OperateFriend(int op, const std::string& userId) {
     if (!operationAllowed(op, userId)) return false;

@@ -106,9 +106,9 @@ void CUserGuideMgr::restartStep() {
     data::fireEvent(&LogicEventSystem::UserGuideUpdate, args);
 }
 
-void CUserGuideMgr::setHeroUpgradeStep(int step) { sendStep(step, pto::common::CUpdateGuideStep_GuideType_HERO_UPGRADE); }
-void CUserGuideMgr::setFrameIconStep(int step) { sendStep(step, pto::common::CUpdateGuideStep_GuideType_FRAME_ICON); }
-void CUserGuideMgr::sendRenameStep(int step) { sendStep(step, pto::common::CUpdateGuideStep_GuideType_CHANGE_NAME); }
+bool CUserGuideMgr::setHeroUpgradeStep(int step) { return sendStep(step, pto::common::CUpdateGuideStep_GuideType_HERO_UPGRADE); }
+bool CUserGuideMgr::setFrameIconStep(int step) { return sendStep(step, pto::common::CUpdateGuideStep_GuideType_FRAME_ICON); }
+bool CUserGuideMgr::sendRenameStep(int step) { return sendStep(step, pto::common::CUpdateGuideStep_GuideType_CHANGE_NAME); }
 
 void CUserGuideMgr::GetNewSKillItemUidAndCleanup(int& uid, int& count) {
     uid = newSkillItemUid;

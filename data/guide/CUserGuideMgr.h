@@ -37,9 +37,10 @@ public:
     // The step starts again from its first part (the player left the guided window): the
     // windows that follow the guide hear it.
     void restartStep();
-    void setHeroUpgradeStep(int step);
-    void setFrameIconStep(int step);
-    void sendRenameStep(int step);
+    // False when the connection refused the step; the press that sent it tells the player.
+    bool setHeroUpgradeStep(int step);
+    bool setFrameIconStep(int step);
+    bool sendRenameStep(int step);
     void GetNewSKillItemUidAndCleanup(int& uid, int& count);
     virtual int getRenameStep() { return renameStep; }
     virtual int getDiscordStep() { return discordStep; }

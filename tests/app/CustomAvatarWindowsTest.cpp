@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "data/StoreEvents.h"
 #include "data/avatar/CustomHeadIconManager.h"
+#include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/base/FileOps.h"
 #include "engine/EventDispatcher.h"
@@ -260,6 +262,28 @@ TEST_F(AvatarWindows, CropWindowWithoutAPhotoKeepsThePictureWhereTheLayoutPutsIt
         EXPECT_FLOAT_EQ(pic->getPositionY(), placed.y);
         EXPECT_FLOAT_EQ(pic->getScale(), scale);
     }
+}
+
+// The window holds a player's id and judges whose photos they are at each draw: a sync that makes
+// that id the own player's shows the own buttons, as a window opened now on it would.
+TEST_F(AvatarWindows, PhotoWindowJudgesWhosePhotosByTheOwnIdNow) {
+    ASSERT_NE(enterConnected(), nullptr);
+    ownInfo(true, 2);
+    std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    const std::string was = self;
+    self = "U0";
+    auto& calls = ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get();
+    auto* w = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    ASSERT_NE(w, nullptr);
+    lobby()->addChild(w, 0, "CustomHeadIconHUD");
+    calls.showPhoto(w, "U1", 1);
+    EXPECT_FALSE(shownAt(w->root(), "Root/Btn_Remove"));
+    self = "U1";
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    EXPECT_TRUE(shownAt(w->root(), "Root/Btn_Remove"));
+    EXPECT_TRUE(shownAt(w->root(), "Root/Btn_SetAvatar"));
+    EXPECT_FALSE(shownAt(w->root(), "Root/Btn_Report"));
+    self = was;
 }
 
 TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {

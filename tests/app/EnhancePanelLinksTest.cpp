@@ -292,6 +292,20 @@ TEST_F(EnhancePanelLinks, ScrollingKeepsTheDistanceFromTheTop) {
     EXPECT_FLOAT_EQ(panel()->m_mainList->getContentOffset().y, -(6 * c - 2 * c - H));
 }
 
+// A tab press draws the panel as one opened on that tab: a tab without cards shows no detail of
+// the card the last tab showed, and the first tab's card comes back with it.
+TEST_F(EnhancePanelLinks, ATabWithoutCardsShowsNoDetailOfTheLastTabsCard) {
+    syncAll({cardsOf(kCardBase, 100, 3)});
+    openCollect();
+    EXPECT_TRUE(nodes::shown(at("Root/Info")));
+    press("Root/BtnBar/Tab_2");
+    EXPECT_EQ(panel()->m_curTab, 1);
+    EXPECT_FALSE(nodes::shown(at("Root/Info")));
+    press("Root/BtnBar/Tab_1");
+    EXPECT_TRUE(nodes::shown(at("Root/Info")));
+    EXPECT_EQ(panel()->m_curEnhanceId, kCardBase);
+}
+
 TEST_F(EnhancePanelLinks, RedPointsFilterLooksAndPreviewFading) {
     setBag(ItemManager::kCoin, 1000);
     std::vector<pto::logic::EnhanceInfo> pets = {info(kPetS, 1, 0), info(kPetA, 1, 1)};

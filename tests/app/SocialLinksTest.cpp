@@ -302,12 +302,25 @@ TEST_F(FollowButtonTest, LookFollowsTheListsAndTheTouchFollowsOrUnfollows) {
 }
 
 // The unfollow box the press opens belongs to the scene and names the player; a follow list
-// sent while it is open that no longer has the player followed leaves its Yes sending nothing.
+// sent while it is open that no longer has the player followed leaves its Yes sending nothing,
+// and so does a role sync that made him the own player (monkey seed 32: the Yes sent nothing
+// and the box had said nothing).
 TEST_F(FollowButtonTest, TheUnfollowBoxUnfollowsThePlayerItNamedWhileStillFollowed) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();
     boxes->init();
-    for (bool unfollowedMeanwhile : {false, true}) {
-        SCOPED_TRACE(unfollowedMeanwhile ? "unfollowed meanwhile" : "still followed");
+    const std::string ownId = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        const char* refusal;  // "" for a Yes that unfollows
+    } cases[] = {
+        {"still followed", [] {}, ""},
+        {"unfollowed meanwhile", [this] { follows({record("two", 1)}); }, "the player is no longer followed"},
+        {"the own player now", [] { RoleInfoManager::s_Instance.m_selfInfo.userId = "one"; },
+         "the player is the own player now"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         sent.clear();
         follows({record("one", 1), record("two", 1)});
         setButton("one");
@@ -315,19 +328,20 @@ TEST_F(FollowButtonTest, TheUnfollowBoxUnfollowsThePlayerItNamedWhileStillFollow
         const BoxSubjectNames* subject = boxes->shownConfirmSubject();
         ASSERT_NE(subject, nullptr);
         EXPECT_EQ(subject->field + " " + subject->id, "userid one");
-        if (unfollowedMeanwhile) follows({record("two", 1)});
+        c.meanwhile();
         setButton("two");  // the button shows another player by the Yes
         h.logs.clear();
         boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
         const auto ops = sentOf<pto::friends::COperateFriend>();
-        if (unfollowedMeanwhile) {
+        if (*c.refusal != '\0') {
             EXPECT_TRUE(ops.empty());
-            EXPECT_TRUE(h.logs.contains("about userid one no longer holds (the player is no longer followed)"));
+            EXPECT_TRUE(h.logs.contains(std::string("about userid one no longer holds (") + c.refusal + ")"));
         } else {
             ASSERT_EQ(ops.size(), 1u);
             EXPECT_EQ(ops[0].friendop(), pto::friends::FRIEND_OP_UNFOLLOW);
             EXPECT_EQ(ops[0].userid(), "one");
         }
+        RoleInfoManager::s_Instance.m_selfInfo.userId = ownId;
     }
     boxes->deInit();
 }

@@ -1,4 +1,4 @@
-// The event system as a whole: its 313 sets, their ids and where they live.
+// The event system as a whole: its 314 sets, their ids and where they live.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -62,7 +62,7 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(Singleton<LogicEventSystem>::ms_Singleton, system.get());
 
     const std::vector<LogicEventSet*> sets = setsInMemberOrder(*system);
-    ASSERT_EQ(sets.size(), 313u);
+    ASSERT_EQ(sets.size(), 314u);
     EXPECT_EQ(system->GetAllEventSets(), sets);
     const auto* begin = reinterpret_cast<const unsigned char*>(system.get());
     const auto* end = begin + sizeof(LogicEventSystem);
@@ -81,6 +81,7 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(sets[310], system->RealNameStatus);
     EXPECT_EQ(sets[311], system->NewsTipsChange);
     EXPECT_EQ(sets[312], system->CustomMapRankUpdate);
+    EXPECT_EQ(sets[313], system->SettingsChanged);
     EXPECT_EQ(sets[9], &system->CreatorProfileUpdate);
 
     system.reset();

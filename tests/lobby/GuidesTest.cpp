@@ -92,12 +92,15 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
     EXPECT_NE(s->getChildByName("GuideStartPictures"), nullptr);
 }
 
-TEST_F(GuidesTest, ARefusedEndOfTheTutorialIsToldToThePlayer) {
+TEST_F(GuidesTest, ARefusedStepOfATutorialIsToldToThePlayer) {
     MainScene* s = enter(true);  // disconnected: the step's send is refused
     ASSERT_NE(s, nullptr);
     CUserGuideMgr::Instance()->mainStep = 6;
     s->showUserGuide();
     EXPECT_EQ(tips(), std::vector<int>{3004});
+    // So is the hero guide's step its hand sends.
+    s->touchTrainGuide(nullptr, kEnded);
+    EXPECT_EQ(tips(), (std::vector<int>{3004, 3004}));
 }
 
 TEST_F(GuidesTest, ANewSkillItemShowsItsRewardUnlessItsIdEndsIn111) {

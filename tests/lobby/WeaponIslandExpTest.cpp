@@ -1,6 +1,8 @@
 // The island screen's experience side, owner view, rankings, arrivals, level-up and scenery,
 // and the level window, in the real lobby with the island data fed by its messages.
 
+#include "data/StoreEvents.h"
+#include "data/role/RoleInfoManager.h"
 #include "engine/Timeline.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/media/Armature.h"
@@ -567,6 +569,15 @@ TEST_F(IslandExp, TheLevelTableHighlightsReachedLevelsAndHidesTheLastLine) {
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(textOf(other->getRoot(), "Root/MineLevel/Title"), "Other");
     EXPECT_EQ(other->level(), 1);
+    // A role sync that names the visited owner the own player: the window shows the own island,
+    // as the island screen does and a window opened then does (monkey seed 32).
+    const std::string was = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "U2";
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    EXPECT_EQ(textOf(other->getRoot(), "Root/MineLevel/Title"),
+              RoleInfoManager::getSimpleName(RoleInfoManager::s_Instance.m_selfInfo.nickName));
+    EXPECT_EQ(other->level(), info->level());
+    RoleInfoManager::s_Instance.m_selfInfo.userId = was;
     click(other->getRoot()->getChildByPath("Root/Btn_Close"));
     h->step();
     EXPECT_EQ(v->getChildren().back(), info);

@@ -105,7 +105,7 @@ using petfightkit::Stage;
 class PetFightHubTest : public ::testing::Test {
 protected:
     PetFightHubTest() {
-        for (int id : {6051, 94022, 94023, 94024, 10912, 10913}) tresk::testsupport::addUiText(id, "T" + std::to_string(id));
+        for (int id : {3004, 6051, 94022, 94023, 94024, 10912, 10913}) tresk::testsupport::addUiText(id, "T" + std::to_string(id));
         tresk::testsupport::addUiText(6052, "wait #1");
         tresk::testsupport::addUiText(6056, "watch?");
         tresk::testsupport::addUiText(94018, "stay #1-#2 #3");

@@ -511,6 +511,21 @@ TEST_F(PetFightHubTest, AHubKeptByAReferenceSaysThePlayerLeftAtItsRemovalOnly) {
     EXPECT_EQ(statuses[1].status(), 3) << "left it";
 }
 
+// The hub tells the server the player came in and went; with the connection closed (the team
+// room's mode choice opened it, monkey seed 59) each word is refused and the player told.
+TEST_F(PetFightHubTest, ARefusedStatusOfTheHubShowsTheNotSentTip) {
+    state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
+    h.disconnect();
+    CPetFightingIdle* hub = open();
+    EXPECT_EQ(tip(), "T3004") << "the coming in";
+    MessageTip::deinit();
+    EXPECT_EQ(tip(), "");
+    hub->removeFromParentAndCleanup(true);
+    h.step();
+    EXPECT_EQ(tip(), "T3004") << "the leaving";
+    EXPECT_TRUE(h.sentOf<pto::user::CUpdateUserStatus>(1061).empty());
+}
+
 TEST_F(PetFightHubTest, AHubRemovedWithItsParentClearsTheFlagButKeepsTheMusic) {
     state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     auto* lobby = engine::Node::create();

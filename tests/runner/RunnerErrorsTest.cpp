@@ -558,6 +558,29 @@ TEST_F(RunnerErrors, TheRoadCompletesFromAnyWorkingFolder) {
     EXPECT_NE(r.output.find("road: completed"), std::string::npos) << r.output;
 }
 
+// A class the fresh-open check cannot yet open from its record is named with why and counted as
+// not run: 77 (ctest's skipped) beside a class that runs clean, a failure only when every class
+// is asked to run.
+TEST_F(RunnerErrors, AFreshOpenClassNotYetOpenedIsNamedAndFailsOnlyWhenEveryClassIsAsked) {
+    const std::string res = TRESK_SOURCE_DIR + "/res";
+    const std::vector<std::string> args = {"--fresh-open", res, "--class", "CAdPictureView", "--class", "BuyConform"};
+    const std::string named =
+        "fresh-open: not run: CAdPictureView: the app opens it inside its own windows alone (on no arguments), and "
+        "the check opens no window from a record yet";
+    struct Way {
+        std::string env;
+        int status;
+    };
+    for (const Way& w : {Way{"", 77}, Way{"TRESK_FRESH_OPEN_EVERY_CLASS=0 ", 77}, Way{"TRESK_FRESH_OPEN_EVERY_CLASS=1 ", 1}}) {
+        const Streams r = runnerStreams(args, at("stderr.txt"), w.env);
+        EXPECT_EQ(r.status, w.status) << w.env << r.out << r.err;
+        EXPECT_NE(r.out.find(named), std::string::npos) << w.env << r.out;
+        EXPECT_NE(r.out.find("fresh-open: classes run 1 / present "), std::string::npos) << w.env << r.out;
+        EXPECT_EQ(r.out.find("not run: BuyConform"), std::string::npos) << w.env << r.out;
+        EXPECT_EQ(r.err.find("fresh-open: not clean") != std::string::npos, w.status == 1) << w.env << r.err;
+    }
+}
+
 // Why a run ended 1 or 2 is on standard error, so that `tresk_headless ... > report.txt` still
 // shows it; standard output keeps the report, and a refused run prints none.
 TEST_F(RunnerErrors, RefusalsFailuresAndWarningsGoToStandardError) {

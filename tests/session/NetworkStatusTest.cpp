@@ -326,6 +326,38 @@ TEST_F(NetworkStatusTest, ASyncErrorShowsItsBoxAndBlocksLaterOnes) {
     EXPECT_TRUE(fakes.log.lines.empty());
 }
 
+// The box names the match only when its leave's battle log would carry it (the own seat's
+// record held); a hostile sync that took the record left a box naming a match its Yes never
+// sent (monkey seeds 28 and 30). A record lost or come back between the showing and the Yes
+// refuses the Yes: the box would not say what it sends.
+TEST_F(NetworkStatusTest, ASyncErrorBoxNamesTheMatchOnlyWhenItsLeaveReportsIt) {
+    const struct {
+        const char* name;
+        bool atShow;
+        bool atYes;
+        const char* shown;
+        std::vector<std::string> yes;
+    } cases[] = {
+        {"reported", true, true, "error box #304 about matchid 88", {"exit battle", "leave battle"}},
+        {"no own record", false, false, "error box #304", {"exit battle", "leave battle"}},
+        {"own record back at the Yes", false, true, "error box #304", {}},
+        {"own record gone at the Yes", true, false, "error box #304 about matchid 88", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBattle();
+        fakes.battleScene.reports = c.atShow;
+        fakes.log.clear();
+        events.BattleSyncError.FireEvent(LogicEventArgs(), true);
+        ASSERT_FALSE(fakes.log.lines.empty());
+        EXPECT_EQ(fakes.log.lines.front(), c.shown);
+        fakes.battleScene.reports = c.atYes;
+        fakes.log.clear();
+        fakes.ui.sure();
+        EXPECT_EQ(fakes.log.lines, c.yes);
+    }
+}
+
 TEST_F(NetworkStatusTest, LoginRepliesFireTheLoginResult) {
     pto::StockMessage<pto::user::SLogin> ok;
     ok->set_st(static_cast<pto::user::LoginStCode>(1));

@@ -137,11 +137,13 @@ public:
     bool networkBattle() override { return network; }
     void exitGameScene(bool, bool) override { log_.add("exit battle"); }
     void sendLeaveBattle() override { log_.add("leave battle"); }
+    bool leaveReportsMatch() override { return reports; }
     void setServerFrame(int frame) override { log_.add("server frame " + std::to_string(frame)); }
 
     bool present = true;
     bool running = true;
     bool network = true;
+    bool reports = true;
 
 private:
     CallLog& log_;

@@ -461,6 +461,17 @@ TEST_F(GameLobbyTest, LoadingNodeHidesAfterItsCountdown) {
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
 }
 
+// The answer the loading sign waits for goes with the connection, and the sign with it.
+TEST_F(GameLobbyTest, TheLoadingSignGoesWithAClosedConnection) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->showLoadingUI();
+    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    EXPECT_FALSE(l->getLoadingNode()->isVisible());
+    l->update(5.f);
+    EXPECT_FALSE(l->getLoadingNode()->isVisible());
+}
+
 TEST_F(GameLobbyTest, BackKeyClosesOnlyWhileVisible) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "engine/base/Language.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
 #include "net/ini/ReadIniConfig.h"
 #include "tests/ui/SettingsFixture.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/scene/SettingsCallsAnswer.h"
@@ -198,6 +201,42 @@ TEST_F(Panel, TheRoleInfoSwitchSendsTheNewStateAndKeepsNothingLocally) {
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_TRUE(msgs[0].hideself());
     EXPECT_FALSE(engine::UserDefault::getInstance().hasKey("HideSelf"));
+}
+
+// The switches are drawn from the settings whoever changes them: a press on another panel, or
+// the server's word on the role info (the lobby writes it and tells the panels).
+class PanelsOnABus : public Panel {
+protected:
+    void SetUp() override {
+        Panel::SetUp();
+        bus = std::make_unique<LogicEventSystem>();
+    }
+    void TearDown() override {
+        Panel::TearDown();
+        bus.reset();  // after the windows, which leave its sets as they go
+    }
+    std::unique_ptr<LogicEventSystem> bus;
+};
+
+TEST_F(PanelsOnABus, EveryOpenPanelDrawsTheSwitchesAsTheSettingsAreNow) {
+    SettingPanel* first = open(false);
+    SettingPanel* second = SettingPanel::createSettingPanel(true, true, false);
+    ASSERT_NE(second, nullptr);
+    scene->addChild(second, 0, "second");
+    for (const char* cell : {"Cell_1", "Cell_2", "Cell_3", "Cell_4", "Cell_5", "Cell_7", "Cell_8", "Cell_10"}) {
+        const bool was = on(switchOf(second, cell));
+        press(switchOf(first, cell));
+        EXPECT_EQ(on(switchOf(first, cell)), !was) << cell;
+        EXPECT_EQ(on(switchOf(second, cell)), !was) << cell;
+        // The next press reads the setting, not what its own panel drew.
+        press(switchOf(second, cell));
+        EXPECT_EQ(on(switchOf(first, cell)), was) << cell;
+        EXPECT_EQ(on(switchOf(second, cell)), was) << cell;
+    }
+    sm.flags().hideSelf = true;
+    ui::common::fireUi(&LogicEventSystem::SettingsChanged);
+    EXPECT_FALSE(on(switchOf(first, "Cell_10")));
+    EXPECT_TRUE(switchOf(second, "Cell_10")->getChildByName("Off")->isVisible());
 }
 
 TEST_F(Panel, TheVersionLabelCarriesVersionMatchVersionAndTheLoginsNumbers) {

@@ -298,6 +298,22 @@ TEST_F(DetailPage, TabsWithAndWithoutRanking) {
     }
 }
 
+// Opened with the connection closed (the room lobby's hot map, monkey seed 48), the page's ask
+// for the map's room count is refused: the player is told (tip 3004; this bench's scene has no
+// tip slot, so the tip's own line shows it was asked for), as every refused send tells him.
+TEST_F(DetailPage, ARefusedRoomCountAskShowsTheNotSentTip) {
+    tresk::testsupport::addUiText(3004, "not sent");
+    const auto sink = data::LogicLink::setSendSink(nullptr);  // the closed connection refuses
+    ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
+    harness_.logs.clear();
+    Page* p = open();
+    data::LogicLink::setSendSink(sink);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(harness_.logs.contains("to show \"not sent\""));
+    EXPECT_EQ(p->roomNum(), 0);
+    p->removeFromParent();
+}
+
 TEST_F(DetailPage, TheRoomCountIsTheAnswerToThePagesOwnRequestForItsMap) {
     ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
     Page* p = open();  // the opening asks for the map's room count

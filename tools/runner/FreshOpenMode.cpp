@@ -1,8 +1,11 @@
 #include "tools/runner/FreshOpenMode.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,10 @@ namespace {
 
 constexpr runner::NumberOption kSeed{"--seed", 0, 4294967295L};
 constexpr runner::NumberOption kVariations{"--variations", 0, 100};
+
+// The end of a run clean in the classes it ran, some classes not run as the check cannot yet
+// open them from their record (ctest's SKIP_RETURN_CODE of the matrix).
+constexpr int kNotEveryClass = 77;
 
 double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -126,11 +133,43 @@ int runFreshOpenMode(int argc, char** argv) {
         std::fflush(stdout);
     }
     std::printf("%s", tresk::testkit::FreshOpen::summary(runs).c_str());
+    // The classes are the build's: each one present that did not run is named with why. One the
+    // check cannot yet open from its record fails the run only with TRESK_FRESH_OPEN_EVERY_CLASS=1
+    // (CI does not set it until the check opens every class so); without it the run ends with
+    // kNotEveryClass when it is otherwise clean, which ctest counts as skipped.
+    const char* every = std::getenv("TRESK_FRESH_OPEN_EVERY_CLASS");
+    const bool everyClass = every != nullptr && std::string(every) == "1";
+    long run = 0, notYet = 0;
+    for (const auto& r : runs) {
+        if (r.opened) {
+            ++run;
+        } else {
+            notYet += r.notYet;
+            std::printf("fresh-open: not run: %s: %s\n", r.window.c_str(), r.why.c_str());
+        }
+    }
+    // Each class runs in a launch of its own: a class's count is the most one launch met.
+    std::map<std::string, int> unopened;
+    for (const auto& r : runs)
+        for (const auto& [cls, n] : r.unopened) unopened[cls] = std::max(unopened[cls], n);
+    long layers = 0;
+    for (const auto& [cls, n] : unopened) layers += n;
+    std::printf("fresh-open: layers up without an opening: %ld in %zu classes\n", layers, unopened.size());
+    for (const auto& [cls, n] : unopened) std::printf("fresh-open:   %s %d\n", cls.c_str(), n);
+    std::printf("fresh-open: classes run %ld / present %zu%s\n", run, all.size(),
+                classes.size() == all.size() ? "" : (" (" + std::to_string(classes.size()) + " asked)").c_str());
     bool clean = true;
-    for (const auto& r : runs) clean = clean && r.opened && r.faults.empty();
-    if (clean)
-        std::printf("runner: fresh-open: clean\n");
-    else
+    for (const auto& r : runs) clean = clean && (r.opened || (r.notYet && !everyClass)) && (r.notYet || r.faults.empty());
+    if (!clean) {
         runner::error("fresh-open: not clean");
-    return runner::finish(clean ? 0 : 1);
+        return runner::finish(1);
+    }
+    if (notYet > 0) {
+        std::printf("runner: fresh-open: clean in the classes run; %ld not run, as the check cannot yet open them "
+                    "from their record (TRESK_FRESH_OPEN_EVERY_CLASS=1 fails on them)\n",
+                    notYet);
+        return runner::finish(kNotEveryClass);
+    }
+    std::printf("runner: fresh-open: clean\n");
+    return runner::finish(0);
 }

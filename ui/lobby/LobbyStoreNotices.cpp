@@ -27,6 +27,7 @@
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/store/StoreWindowViews.h"
 #include "ui/store/VIPView.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace lobby {
 
@@ -93,7 +94,8 @@ public:
         });
         m_door.onStoreNotice<data::MonthCardNotice>([this](const data::MonthCardNotice&) {
             m_lobby.removeChildByName("UserGetMonthCard");
-            return add(UserGetMonthCard::create(), 400, "UserGetMonthCard");
+            return add(ui::neighbours::openWindow<UserGetMonthCard>(&m_lobby, [] { return UserGetMonthCard::create(); }),
+                       400, "UserGetMonthCard");
         });
         m_door.onStoreNotice<data::BindChannelNotice>([this](const data::BindChannelNotice&) {
             engine::Node* recharge = m_lobby.getChildByName("Recharge");

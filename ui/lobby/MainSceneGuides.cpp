@@ -35,6 +35,7 @@
 #include "ui/store/ItemCells.h"
 #include "ui/store/StoreWindowViews.h"
 #include "ui/store/VIPView.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ bool MainScene::onUserGuideUpdate(const LogicEventArgs&) {
 void MainScene::touchTrainGuide(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     // The guide event that answers opens the hero window.
-    CUserGuideMgr::Instance()->setHeroUpgradeStep(3);
+    if (!CUserGuideMgr::Instance()->setHeroUpgradeStep(3)) lobby::refusedSend("the hero guide's step");
 }
 
 void MainScene::showUpgradeGuide() {
@@ -257,7 +258,7 @@ void MainScene::showGetMonthCard() {
     if (!recharge.m_monthCardWindowPending) return;
     recharge.m_monthCardWindowPending = false;
     removeChildByName("UserGetMonthCard", true);
-    UserGetMonthCard* card = UserGetMonthCard::create();
+    UserGetMonthCard* card = ui::neighbours::openWindow<UserGetMonthCard>(this, [] { return UserGetMonthCard::create(); });
     if (card == nullptr) return;
     CommonScene::addChild(card, kGuideZ, engine::Node::kInvalidTag, "UserGetMonthCard");
     if (!card->initLayer()) engine::log("MainScene: the month-card window could not be built\n");

@@ -35,6 +35,7 @@
 #include "ui/store/RoleWidgets.h"
 #include "ui/store/VIPView.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -234,8 +235,11 @@ void MainScene::showVIPLevelUpView() {
     VIPDataMgr* vip = VIPDataMgr::Instance();
     if (!vip->m_levelUp) return;
     removeChildByName("VIPLevelUpView", true);
-    VIPLevelUpView* view = VIPLevelUpView::create();
-    if (view != nullptr && view->initLayer()) {
+    VIPLevelUpView* view = ui::neighbours::openWindow<VIPLevelUpView>(this, []() -> VIPLevelUpView* {
+        VIPLevelUpView* made = VIPLevelUpView::create();
+        return made != nullptr && made->initLayer() ? made : nullptr;
+    });
+    if (view != nullptr) {
         CommonScene::addChild(view, kVipLevelUpZ, engine::Node::kInvalidTag, "VIPLevelUpView");
     } else {
         engine::log("MainScene: the VIP level-up window could not be built\n");

@@ -35,6 +35,7 @@
 #include "recharge/recharge.pb.h"
 #include "ui/common/Ask.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/activities/AdPictureView.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/lobby/MainScene.h"
@@ -239,6 +240,7 @@ void MainScene::processSSettingInfo(const pto::user::SSettingInfo& msg) {
     const auto* m = &msg;
     if (!m->has_hideself()) return;
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().flags().hideSelf = m->hideself();
+    ui::common::fireUi(&LogicEventSystem::SettingsChanged);
 }
 
 void MainScene::processSSyncPlyBlessingDonate(const pto::logic::SSyncPlyBlessingDonate& msg) {

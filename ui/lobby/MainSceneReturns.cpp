@@ -23,6 +23,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -166,7 +167,8 @@ bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) {
         if (!settings.getBoolForKey(kTomorrowShownKey, false)) {
             settings.setBoolForKey(kTomorrowShownKey, true);
             removeChildByName("TomorrowGiftView", true);
-            if (TomorrowGiftView* view = TomorrowGiftView::create()) {
+            if (TomorrowGiftView* view =
+                    ui::neighbours::openWindow<TomorrowGiftView>(this, [] { return TomorrowGiftView::create(); })) {
                 CommonScene::addChild(view, 100, engine::Node::kInvalidTag, "TomorrowGiftView");
                 view->updateGiftData();
             } else {

@@ -42,6 +42,7 @@
 #include "ui/store/VIPView.h"
 #include "util/AddressRules.h"
 #include "vip/vip.pb.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void MainScene::touchLottery(engine::Ref*, engine::ui::TouchEventType type) {
 void MainScene::touchSetting(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     removeChildByName(SettingPanel::kChildName, true);
-    SettingPanel* panel = SettingPanel::createSettingPanel(false, false, false);
+    SettingPanel* panel = ui::neighbours::openWindow<SettingPanel>(this, [](const auto&... a) { return SettingPanel::createSettingPanel(a...); }, false, false, false);
     if (panel == nullptr) {
         engine::log("MainScene: the settings panel could not be built\n");
         return;
@@ -157,7 +158,7 @@ void MainScene::touchNewStore(engine::Ref*, engine::ui::TouchEventType type) {
 void MainScene::touchTomorrowGift(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     removeChildByName("TomorrowGiftView", true);
-    TomorrowGiftView* view = TomorrowGiftView::create();
+    TomorrowGiftView* view = ui::neighbours::openWindow<TomorrowGiftView>(this, [] { return TomorrowGiftView::create(); });
     if (view == nullptr) {
         engine::log("MainScene: the preorder window could not be built\n");
         return;
@@ -223,8 +224,11 @@ void MainScene::touchVIPView(engine::Ref* sender, engine::ui::TouchEventType typ
     // The window shows what it has; the answer refreshes it.
     if (!LogicNet::Instance()->SendCmd(new pto::vip::CVipInfo())) lobby::refusedSend("CVipInfo");
     removeChildByName("VIPView", true);
-    VIPView* view = VIPView::create();
-    if (view == nullptr || !view->initLayer()) {
+    VIPView* view = ui::neighbours::openWindow<VIPView>(this, []() -> VIPView* {
+        VIPView* made = VIPView::create();
+        return made != nullptr && made->initLayer() ? made : nullptr;
+    });
+    if (view == nullptr) {
         engine::log("MainScene: the VIP window could not be built\n");
         return;
     }
@@ -302,7 +306,7 @@ void MainScene::openRechargePage(int page) {
         if (lobby::addWindow(this, "RechargeHUD", "Recharge", 200, panelInit("RechargeHUD", shown)) != nullptr)
             m_nPendingRechargePage = -1;
     } else if (page == 3 && getChildByName("LimitRecharge") == nullptr) {
-        TimelimitGift* gift = TimelimitGift::create();
+        TimelimitGift* gift = ui::neighbours::openWindow<TimelimitGift>(this, [] { return TimelimitGift::create(); });
         if (gift != nullptr) {
             CommonScene::addChild(gift, 200, engine::Node::kInvalidTag, "LimitRecharge");
             gift->initLayer();

@@ -25,22 +25,36 @@ class SGroupInvite;
 namespace ui::neighbours {
 
 // Windows by class name: a maker answers a new, autoreleased window that has run its engine
-// init, or null when that failed. On the ledger as a holder of slots by name: every class
-// installed, and every class asked for that nobody installed, whose null is a default that ran.
+// init, or null when that failed. Each class's maker opens it the one way (WindowOpening.h), so
+// its class is registered and its record made. On the ledger as a holder of slots by name: every
+// class installed, and every class asked for that nobody installed, whose null is a default that
+// ran.
 class WindowMakers {
 public:
-    using Maker = std::function<engine::Node*()>;
-    static void install(const std::string& className, Maker maker) {
+    using Maker = std::function<engine::Node*(const engine::Node* owner)>;
+    // The class's maker, under the class's name; `make` captures nothing.
+    template <class Window, class Make>
+    static void install(Make) {
         (void)declared_;
-        table()[className] = std::move(maker);
+        table()[windowClassName<Window>()] = [](const engine::Node* owner) -> engine::Node* {
+            return openWindow<Window>(owner, Make{});
+        };
+    }
+    // A stand-in by name (a test's double): its openings are recorded, but no copy is made from
+    // the record.
+    static void install(const std::string& className, std::function<engine::Node*()> standIn) {
+        (void)declared_;
+        table()[className] = [className, standIn = std::move(standIn)](const engine::Node* owner) {
+            return openAsWindow(className, standIn, owner);
+        };
     }
     static void remove(const std::string& className) { table().erase(className); }
-    // Null for a class nobody installed, and for an opening refused where it runs
-    // (ui/neighbours/WindowOpening.h).
-    static engine::Node* make(const std::string& className) {
+    // Null for a class nobody installed, and for an opening refused where it runs. `owner` is a
+    // node of the window or scene that opens it (null: the window whose press or answer runs it).
+    static engine::Node* make(const std::string& className, const engine::Node* owner = nullptr) {
         (void)declared_;
         auto it = table().find(className);
-        if (it != table().end() && it->second) return openAsWindow(className, it->second);
+        if (it != table().end() && it->second) return it->second(owner);
         missed().insert(className);
         korvo_util::seams::ranDefault(
             korvo_util::seams::noteNamedDefault(korvo_util::seams::typeName(typeid(WindowMakers)) + "::" + className));

@@ -33,9 +33,12 @@ bool operateFriend(int op, const std::string& userId) {
     CFriendDataMgr* store = CFriendDataMgr::Instance();
     if (op != pto::friends::FRIEND_OP_UNFOLLOW) return store->OperateFriend(op, userId);
     if (!store->askUnfollow(userId)) return false;
-    // Each box unfollows the player it was opened for, whatever unfollow came after it.
+    // Each box unfollows the player it was opened for, whatever unfollow came after it, and
+    // judges its Yes as the unfollow will: a role sync that made him the own player refuses it.
     const bool followed = store->IsMyFriend(CFriendDataMgr::kFollow, userId);
     korvo_util::Recheck recheck([followed, userId]() -> std::string {
+        if (std::string why = CFriendDataMgr::whyNotOperable(pto::friends::FRIEND_OP_UNFOLLOW, userId); !why.empty())
+            return why;
         const bool now = CFriendDataMgr::Instance()->IsMyFriend(CFriendDataMgr::kFollow, userId);
         return followed && !now ? "the player is no longer followed" : "";
     });

@@ -277,9 +277,11 @@ void TomorrowGiftView::drawGift() {
         }
     } else {
         m_fallPlayed = false;
-        for (const char* path : {"Root/Wnd/Cell_1/Cell_1", "Root/Wnd/Cell_1/Cell_2"})
-            if (Node* n = m_rootNode->getChildByPath(path)) n->setVisible(s == kCanBuy);
     }
+    // Today's rewards show while they can be bought and, falling, once they can be claimed: drawn
+    // in every state, so a gift that went back to claimable shows them as one opened now does.
+    for (const char* path : {"Root/Wnd/Cell_1/Cell_1", "Root/Wnd/Cell_1/Cell_2"})
+        if (Node* n = m_rootNode->getChildByPath(path)) n->setVisible(s == kCanBuy || s == kClaimAfterEnd);
 }
 
 void TomorrowGiftView::drawTime() {

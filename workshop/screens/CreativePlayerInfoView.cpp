@@ -15,6 +15,7 @@
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/PlayerInfoPopUpPanel.h"
 #include "ui/store/PlayerAsks.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace workshop::creator {
 
@@ -197,7 +198,7 @@ void CreativePlayerInfoView::initPlayerInfo() {
 }
 
 void CreativePlayerInfoView::onShowPopUpPanel(engine::Ref* sender) {
-    PlayerInfoPopUpPanel* panel = PlayerInfoPopUpPanel::create();
+    PlayerInfoPopUpPanel* panel = ui::neighbours::openWindow<PlayerInfoPopUpPanel>(this, [] { return PlayerInfoPopUpPanel::create(); });
     if (panel == nullptr) return;
     panel->showPanel(static_cast<PlayerInfoPopUpPanel::PANELTYPE>(nodes::tagOf(sender)));
     workshop::kit::addWindow(this, panel, kPopupName, 0);

@@ -22,6 +22,7 @@
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/DetailPageParts.h"
 #include "workshop/screens/PublishMapHUD.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void CustomMapDetailInfoHUD::onClickEditBtn(engine::Ref*, TouchEventType type) {
 void CustomMapDetailInfoHUD::onClickUploadBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     removeChildByName(PublishMapHUD::kChildName, true);
-    if (PublishMapHUD* window = PublishMapHUD::create()) addChild(window, 0, PublishMapHUD::kChildName);
+    if (PublishMapHUD* window = ui::neighbours::openWindow<PublishMapHUD>(this, [] { return PublishMapHUD::create(); })) addChild(window, 0, PublishMapHUD::kChildName);
     nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
 }
 
@@ -210,7 +211,7 @@ void CustomMapDetailInfoHUD::onClickMapReportBtn(engine::Ref*, TouchEventType ty
     me::DetailMapInfo info;
     dp::mgr().GetCurMapData(&info);
     removeChildByName(CTextValueEditPanelForComment::kChildName, true);
-    CReportForComment* panel = CReportForComment::create();
+    CReportForComment* panel = ui::neighbours::openWindow<CReportForComment>(this, [] { return CReportForComment::create(); });
     if (panel == nullptr) return;
     panel->initLayer(info.mapid(), -1, info.mapname(), CReportForComment::MapReport, info.authorinfo().authoruserid());
     addChild(panel, 0, CReportForComment::kChildName);

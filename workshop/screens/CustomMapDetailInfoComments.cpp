@@ -22,6 +22,7 @@
 #include "workshop/screens/DetailPageParts.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 #include "ui/store/PlayerAsks.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -314,7 +315,7 @@ void CustomMapDetailInfoHUD::onClickReportBtn(engine::Ref* sender, TouchEventTyp
     if (row.m_iCellType != CELL_COMMENT) return;
     const me::DetailMapInfo map = commentMap();
     removeChildByName(CTextValueEditPanelForComment::kChildName, true);
-    CReportForComment* panel = CReportForComment::create();
+    CReportForComment* panel = ui::neighbours::openWindow<CReportForComment>(this, [] { return CReportForComment::create(); });
     if (panel == nullptr) return;
     panel->initLayer(map.mapid(), row.m_record.id, row.m_record.nickName, CReportForComment::CommentReport, "");
     addChild(panel, 0, CReportForComment::kChildName);
@@ -325,7 +326,7 @@ namespace {
 void openCommentPanel(CustomMapDetailInfoHUD* page, const std::string& text, int score) {
     page->removeChildByName(CTextValueEditPanelForComment::kChildName, true);
     const me::DetailMapInfo map = commentMap();
-    CTextValueEditPanelForComment* panel = CTextValueEditPanelForComment::create();
+    CTextValueEditPanelForComment* panel = ui::neighbours::openWindow<CTextValueEditPanelForComment>(page, [] { return CTextValueEditPanelForComment::create(); });
     if (panel == nullptr) return;
     // The whole id: the panel keeps 64 bits, so a map above 2^31 is not cut to another.
     panel->initLayer(map.mapid(), text, score, false);

@@ -18,6 +18,7 @@
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/DetailPageParts.h"
 #include "workshop/screens/MapRankingSettingPanel.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void CustomMapDetailInfoHUD::onClickRankingBtn(engine::Ref*) {
         }
     }
     removeChildByName(MapRankingSettingPanel::kChildName, true);
-    if (MapRankingSettingPanel* panel = MapRankingSettingPanel::create()) {
+    if (MapRankingSettingPanel* panel = ui::neighbours::openWindow<MapRankingSettingPanel>(this, [] { return MapRankingSettingPanel::create(); })) {
         panel->send = [this](const pto::mapeditor::CSetMapRank& m) { return askRankSetting(m); };
         addChild(panel, 0, MapRankingSettingPanel::kChildName);
     }

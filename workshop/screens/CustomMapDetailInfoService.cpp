@@ -44,9 +44,9 @@ void CustomMapDetailInfoHUD::_CGetMapComments() {
     pto::room::CRoomNum rooms;
     rooms.set_mapid(id);
     // The count is taken only from the answer to this request, and only while the page still
-    // shows that map.
+    // shows that map; a refused ask tells the player.
     if (!roomNumAsk().ask(m_asker, static_cast<int64_t>(id), rooms,
-                          [this](const pto::room::SRoomNum& m) { _processSRoomNum(&m); }, {.sayRefused = false}))
+                          [this](const pto::room::SRoomNum& m) { _processSRoomNum(&m); }))
         engine::log("CustomMapDetailInfoHUD: the room count request is not queued");
     const auto t = cm::target(cm::REQ_GET_MAP_COMMENTS, id);
     if (!t) return;

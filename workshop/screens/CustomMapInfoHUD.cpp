@@ -31,6 +31,7 @@
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 #include "workshop/ui/CoverImages.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ void CustomMapInfoHUD::joinListedRoom() {
     }
     // The keypad goes on the scene, as this window leaves once it is up.
     engine::Scene* scene = getScene();
-    RoomPassward* keypad = RoomPassward::create();
+    RoomPassward* keypad = ui::neighbours::openWindow<RoomPassward>(this, [] { return RoomPassward::create(); });
     if (scene == nullptr || keypad == nullptr || !keypad->initLayer([groupId, mapId](bool confirmed, std::string digits) {
             if (confirmed) RoomMgr::Instance()->sendJoin(groupId, mapId, &digits);
         })) {

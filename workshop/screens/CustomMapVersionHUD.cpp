@@ -12,6 +12,7 @@
 #include "ui/scene/SceneManager.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 #include "workshop/ui/EditorPanelKit.h"
+#include "ui/neighbours/WindowOpening.h"
 
 CustomMapVersionHUD* CustomMapVersionHUD::create() {
     auto* window = engine::createObject<CustomMapVersionHUD>();
@@ -54,7 +55,7 @@ void CustomMapVersionHUD::loadVersionList(bool keep) { workshop::panelkit::reloa
 void CustomMapVersionHUD::onClickCloseBtn(engine::Ref*) { removeFromParentAndCleanup(true); }
 
 void CustomMapVersionHUD::onClickPasswordButton(engine::Ref*) {
-    RoomPassward* keypad = RoomPassward::create();
+    RoomPassward* keypad = ui::neighbours::openWindow<RoomPassward>(this, [] { return RoomPassward::create(); });
     // The keypad is this window's child, so its report never outlives the window.
     if (keypad == nullptr || !keypad->initLayer([this](bool confirmed, std::string digits) {
             if (!confirmed) return;

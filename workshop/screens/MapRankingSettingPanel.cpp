@@ -20,6 +20,7 @@
 #include "ui/neighbours/WorkshopFeatureCalls.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/DetailPageParts.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ bool MapRankingSettingPanel::init() {
         name->addClickEventListener([this](engine::Ref*) {
             const auto* row = param<cfg::TextTypeParamConfig>(kNameParam);
             if (row == nullptr) return;
-            TextValueEditPanel* editor = TextValueEditPanel::create();
+            TextValueEditPanel* editor = ui::neighbours::openWindow<TextValueEditPanel>(this, [] { return TextValueEditPanel::create(); });
             if (editor == nullptr) return;
             // The stored name, not what the panel shows after an edit.
             editor->initLayer(dp::mgr().GetCurRankingName(), std::string(row->Name), std::string(row->Desc),
@@ -118,7 +119,7 @@ bool MapRankingSettingPanel::ownEditor(Editor kind) const {
 void MapRankingSettingPanel::onClickEnumBtn(engine::Ref*) {
     const auto* row = param<cfg::EnumTypeParamConfig>(kWinsParam);
     if (row == nullptr) return;
-    EnumValueEditPanel* editor = EnumValueEditPanel::create();
+    EnumValueEditPanel* editor = ui::neighbours::openWindow<EnumValueEditPanel>(this, [] { return EnumValueEditPanel::create(); });
     if (editor == nullptr) return;
     editor->initLayer(std::string(row->Name), std::string(row->Desc), row->MaxSelect);
     for (const auto& choice : row->Choices) editor->addEnumValue(choice != nullptr ? std::string(choice->Label) : "", false);

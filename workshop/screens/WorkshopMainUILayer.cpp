@@ -31,6 +31,7 @@
 #include "workshop/screens/WorkshopUserAgreementHUD.h"
 #include "workshop/ui/CoverImages.h"
 #include "workshop/ui/EditorPanelKit.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace workshop::mainpage {
 
@@ -201,7 +202,7 @@ void WorkshopMainUILayer::onClickCreateMapBtn(engine::Ref*) {
         CreateCustomMapHUD::openNewMap(pageNode_);
         return;
     }
-    WorkshopUserAgreementHUD* agreement = WorkshopUserAgreementHUD::create();
+    WorkshopUserAgreementHUD* agreement = ui::neighbours::openWindow<WorkshopUserAgreementHUD>(this, [] { return WorkshopUserAgreementHUD::create(); });
     if (agreement != nullptr) workshop::kit::addWindow(pageNode_, agreement, WorkshopUserAgreementHUD::kChildName, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "workshop/screens/ScreensAnswers.h"
 #include "workshop/screens/WorkshopMainUILayer.h"
 #include "workshop/ui/CoverImages.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace workshop {
 
@@ -41,12 +42,23 @@ public:
         WorkshopMainUILayer::InitLastPlayedUIData(text, lastPlayTime);
     }
     engine::Node* makeCreateCustomMap(int width, int height, bool fromEditor) override {
-        CreateCustomMapHUD* dialog = CreateCustomMapHUD::create();
-        if (dialog != nullptr) dialog->initLayer(width, height, fromEditor);
-        return dialog;
+        return ui::neighbours::openWindow<CreateCustomMapHUD>(
+            nullptr,
+            [](int w, int h, bool editor) {
+                CreateCustomMapHUD* dialog = CreateCustomMapHUD::create();
+                if (dialog != nullptr) dialog->initLayer(w, h, editor);
+                return dialog;
+            },
+            width, height, fromEditor);
     }
+    // The map by its pick's parts: the window looks the map up by them.
     engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId, const data::WorkshopMapPick& map) override {
-        return CustomMapInfoHUD::create(roomId, inviterId, map);
+        return ui::neighbours::openWindow<CustomMapInfoHUD>(
+            nullptr,
+            [](int room, const std::string& inviter, uint64_t mapId, bool test, int version) {
+                return CustomMapInfoHUD::create(room, inviter, data::WorkshopMapPick{mapId, test, version});
+            },
+            roomId, inviterId, map.mapId, map.test, map.version);
     }
 };
 

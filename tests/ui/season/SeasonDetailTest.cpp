@@ -209,6 +209,20 @@ TEST_F(SeasonWindows, AsksForSeasonsOnlyWithoutPastOnesAndShowsHistoryOnTheirArr
     EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{0});
 }
 
+// Opened with the connection closed (the season map's season button, monkey seed 42), the ask
+// for past seasons is refused: the player is told, and the next opening asks again.
+TEST_F(SeasonWindows, ARefusedAskForSeasonsShowsTheNotSentTip) {
+    SeasonDetail* w = openDetail();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(tipText(), "3004:#1,#2,#3");
+    EXPECT_FALSE(shownAt(w->root(), "Root/Time/TopPlayer/Btn_Open"));
+    scene->removeChildByName(SeasonDetail::kName, true);
+    ASSERT_TRUE(h->connect());
+    ASSERT_NE(openDetail(), nullptr);
+    flush();
+    EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{0}) << "only the opening with the connection up asked";
+}
+
 TEST_F(SeasonWindows, HistoryButtonOpensTheNewestSeason) {
     RoleInfoManager::s_Instance.m_historySeasons = {season(5), season(6), season(7)};
     SeasonDetail* detail = openDetail();

@@ -9,10 +9,9 @@ namespace activitywindows {
 
 void installActivityWindows() {
     using ui::neighbours::WindowMakers;
-    WindowMakers::install(ActivityPanel::kClassName, []() -> engine::Node* { return ActivityPanel::create(); });
-    WindowMakers::install(SevenDaysHUD::kClassName, []() -> engine::Node* { return SevenDaysHUD::create(); });
-    WindowMakers::install(SevenDaysActivityView::kClassName,
-                          []() -> engine::Node* { return SevenDaysActivityView::create(); });
+    WindowMakers::install<ActivityPanel>([]() -> engine::Node* { return ActivityPanel::create(); });
+    WindowMakers::install<SevenDaysHUD>([]() -> engine::Node* { return SevenDaysHUD::create(); });
+    WindowMakers::install<SevenDaysActivityView>([]() -> engine::Node* { return SevenDaysActivityView::create(); });
 }
 
 void uninstallActivityWindows() {

@@ -33,6 +33,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "util/Utf8.h"
+#include "ui/neighbours/WindowOpening.h"
 
 #ifndef TRESK_ACTIVITY_SIGNING_TEXT
 #define TRESK_ACTIVITY_SIGNING_TEXT ""
@@ -807,7 +808,7 @@ void ActivityPanel::onClickGetItemButton(engine::Ref* sender, TouchEventType typ
             if (ItemManager::s_pItemManager.getItemNum(static_cast<int>(cost.itemid())) < int64_t{cost.itemnum()})
                 enough = false;
         if (enough) {
-            ActivityExchangePanel* panel = ActivityExchangePanel::create();
+            ActivityExchangePanel* panel = ui::neighbours::openWindow<ActivityExchangePanel>(this, [] { return ActivityExchangePanel::create(); });
             if (panel != nullptr && panel->initLayer(*sub)) addChild(panel);
             return;
         }

@@ -13,6 +13,7 @@
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 using nodes::child;
@@ -51,7 +52,8 @@ bool AdPictureView::openAdPicturePublic() {
         const ActivityBulletinPicture& picture = list[static_cast<size_t>(next)];
         pictures().m_adPictureIndex = next + 1;
         if (!downloads->getIsDownloadFile(picture.pictureUrl.c_str())) continue;
-        CAdPictureView* view = CAdPictureView::create();
+        CAdPictureView* view = ui::neighbours::openWindow<CAdPictureView>(nullptr, [] { return CAdPictureView::create(); });
+        if (view == nullptr) return false;
         view->initLayer(picture);
         scene->addChild(view, kZOrder, kChildName);
         return true;

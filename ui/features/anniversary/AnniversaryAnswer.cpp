@@ -8,9 +8,8 @@ namespace anniversarywindows {
 
 void installAnniversaryWindows() {
     using ui::neighbours::WindowMakers;
-    WindowMakers::install(AnniversaryPanel::kClassName, []() -> engine::Node* { return AnniversaryPanel::create(); });
-    WindowMakers::install(AnniversaryWebShare::kClassName,
-                          []() -> engine::Node* { return AnniversaryWebShare::create(); });
+    WindowMakers::install<AnniversaryPanel>([]() -> engine::Node* { return AnniversaryPanel::create(); });
+    WindowMakers::install<AnniversaryWebShare>([]() -> engine::Node* { return AnniversaryWebShare::create(); });
 }
 
 void uninstallAnniversaryWindows() {

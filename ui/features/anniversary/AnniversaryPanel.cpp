@@ -21,6 +21,7 @@
 #include "ui/features/anniversary/LTDPanel.h"
 #include "ui/features/anniversary/RankingListHUD_Limit.h"
 #include "ui/features/anniversary/SlotRewardPanel.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 
@@ -279,7 +280,7 @@ void AnniversaryPanel::embed(int tab, engine::Node* content, const char* name) {
 void AnniversaryPanel::initPageRewardLimit() {
     engine::Node* page = m_pages[2];
     if (page == nullptr || page->getChildByName(kBonusPoolLayout) != nullptr) return;
-    LTDPanel* draw = LTDPanel::create();
+    LTDPanel* draw = ui::neighbours::openWindow<LTDPanel>(this, [] { return LTDPanel::create(); });
     if (draw == nullptr) return;
     embed(2, draw, kBonusPoolLayout);
 }
@@ -289,7 +290,7 @@ void AnniversaryPanel::initPageRewardSlot() {
     if (page == nullptr || page->getChildByName(kLuckyDrawLayout) != nullptr) return;
     const auto* info = ap_activities().cellPrizeDrawInfo();
     if (info == nullptr) return;
-    SlotRewardPanel* board = SlotRewardPanel::create();
+    SlotRewardPanel* board = ui::neighbours::openWindow<SlotRewardPanel>(this, [] { return SlotRewardPanel::create(); });
     if (board == nullptr) return;
     board->initLayer(info, kLuckyDrawLayout);
     embed(3, board, kLuckyDrawLayout);
@@ -299,7 +300,7 @@ void AnniversaryPanel::initPageRewardSlot() {
 void AnniversaryPanel::initPageLimitRewardRank() {
     engine::Node* page = m_pages[5];
     if (page == nullptr || page->getChildByName(kRankLayout) != nullptr) return;
-    RankingListHUD_Limit* rank = RankingListHUD_Limit::create();
+    RankingListHUD_Limit* rank = ui::neighbours::openWindow<RankingListHUD_Limit>(this, [] { return RankingListHUD_Limit::create(); });
     if (rank == nullptr) return;
     rank->show();
     embed(5, rank, kRankLayout);

@@ -33,6 +33,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/RoleWidgets.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using config::activity::AnniversaryBlessingRewardConfig;
 using engine::ui::TouchEventType;
@@ -250,7 +251,7 @@ void AnniversaryPanel::onClickDonateButton(engine::Ref*, TouchEventType type) {
         return;
     }
     const Item donate(m_blessingItem, held);
-    CBagUseView* dialog = CBagUseView::create();
+    CBagUseView* dialog = ui::neighbours::openWindow<CBagUseView>(this, [] { return CBagUseView::create(); });
     if (dialog == nullptr) return;
     const bool built = dialog->initLayer(true, &donate, [](int, int count) {
         if (count < 1) return;

@@ -19,6 +19,7 @@
 #include "ui/store/ItemCells.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TableView;
 using engine::ui::TableViewCell;
@@ -195,7 +196,7 @@ void LTDPanel::openWinnersOnce() {
     const pto::activity::SLimitDrawInfo* info = ltd_store().info();
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     if (info != nullptr && info->status() == kDrawnStatus && !settings.getBoolForKey(kWinnerWndFlag, false)) {
-        if (LTDWinnerWnd* wnd = LTDWinnerWnd::create()) {
+        if (LTDWinnerWnd* wnd = ui::neighbours::openWindow<LTDWinnerWnd>(this, [] { return LTDWinnerWnd::create(); })) {
             addChild(wnd, 0, kWinnerWndName);
             settings.setBoolForKey(kWinnerWndFlag, true);
         }

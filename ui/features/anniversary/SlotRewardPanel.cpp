@@ -27,6 +27,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using config::item::BaseItemConfig;
 using engine::ui::TouchEventType;
@@ -175,7 +176,7 @@ void SlotRewardPanel::onClickCloseButton(engine::Ref*, TouchEventType type) {
 void SlotRewardPanel::onClickRulerButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     removeChildByName(CommonRulerTipsView::kRootName, true);
-    CommonRulerTipsView* rules = CommonRulerTipsView::create();
+    CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
     if (rules == nullptr) return;
     rules->initLayer(kRulesId);
     addChild(rules, 0, CommonRulerTipsView::kRootName);
@@ -202,7 +203,7 @@ void SlotRewardPanel::doSlotReward(int times) {
             open->initLayerWithBuyItem(record, 0, BuyConform::BuyItem_6);
             return;
         }
-        BuyConform* dialog = BuyConform::create();
+        BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(this, [] { return BuyConform::create(); });
         if (dialog == nullptr) return;
         dialog->initLayerWithBuyItem(record, 1, BuyConform::BuyItem_6);
         scene->addChild(dialog, 200, BuyConform::kName);

@@ -7,8 +7,8 @@
 namespace bagwindows {
 
 void installBagWindows() {
-    ui::neighbours::WindowMakers::install(CBagView::kClassName, []() -> engine::Node* { return CBagView::create(); });
-    ui::neighbours::WindowMakers::install(BuyConform::kName, []() -> engine::Node* { return BuyConform::create(); });
+    ui::neighbours::WindowMakers::install<CBagView>([]() -> engine::Node* { return CBagView::create(); });
+    ui::neighbours::WindowMakers::install<BuyConform>([]() -> engine::Node* { return BuyConform::create(); });
 }
 
 void uninstallBagWindows() {

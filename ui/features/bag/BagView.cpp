@@ -43,6 +43,7 @@
 #include "ui/neighbours/WindowNames.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using config::item::BaseItemConfig;
 using engine::ui::TouchEventType;
@@ -499,7 +500,8 @@ void CBagView::useByCount(int x, bool countBefore) {
     if (count <= 0) return;
     if (count >= 2) {
         removeChildByName(kUseView, true);
-        CBagUseView* view = CBagUseView::create();
+        CBagUseView* view = ui::neighbours::openWindow<CBagUseView>(this, [] { return CBagUseView::create(); });
+        if (view == nullptr) return;
         const Item item(x, count);
         if (view->initLayer(true, &item, nullptr)) addChild(view, 0, kUseView);
         return;
@@ -537,7 +539,8 @@ void CBagView::onClickSellButton(engine::Ref*, TouchEventType type) {
     const int count = x != -1 ? shownCount(x) : 0;
     if (count <= 0) return;
     removeChildByName(kUseView, true);
-    CBagUseView* view = CBagUseView::create();
+    CBagUseView* view = ui::neighbours::openWindow<CBagUseView>(this, [] { return CBagUseView::create(); });
+    if (view == nullptr) return;
     const Item item(x, count);
     if (view->initLayer(false, &item, nullptr)) addChild(view, 0, kUseView);
 }
@@ -552,7 +555,8 @@ void CBagView::onClickQuickSellButton(engine::Ref*, TouchEventType type) {
         return;
     }
     removeChildByName(kQuickSellView, true);
-    CBagQuikeSellView* view = CBagQuikeSellView::create();
+    CBagQuikeSellView* view = ui::neighbours::openWindow<CBagQuikeSellView>(this, [] { return CBagQuikeSellView::create(); });
+    if (view == nullptr) return;
     view->initView(spent);
     addChild(view, 0, kQuickSellView);
 }

@@ -42,6 +42,7 @@
 #include "ui/neighbours/WindowNames.h"
 #include "ui/store/RechargeAsk.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 using ui::neighbours::Neighbour;
@@ -600,7 +601,7 @@ void openMushroomDialog(int newOpening) {
         open->initLayerWithBuyMushroomInfo(record, 0);
         return;
     }
-    BuyConform* dialog = BuyConform::create();
+    BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(nullptr, [] { return BuyConform::create(); });
     if (dialog != nullptr && dialog->initLayerWithBuyMushroomInfo(record, newOpening))
         main->addChild(dialog, CoinBar::kDialogZOrder, BuyConform::kName);
 }
@@ -610,7 +611,7 @@ void openStaminaDialog() {
     if (main == nullptr) return;
     if (engine::Node* old = main->getChildByName(BuyPhysicalView::kName))
         old->removeFromParentAndCleanup(true);
-    BuyPhysicalView* dialog = BuyPhysicalView::create();
+    BuyPhysicalView* dialog = ui::neighbours::openWindow<BuyPhysicalView>(nullptr, [] { return BuyPhysicalView::create(); });
     if (dialog != nullptr && dialog->initLayer(CoinBar::kStaminaItem, nodes::text(kTextStaminaTitle),
                                                nodes::text(kTextStaminaTips)))
         main->addChild(dialog, CoinBar::kDialogZOrder, BuyPhysicalView::kName);
@@ -627,7 +628,7 @@ void CoinBar::openShopItem(int itemId, const char* name, int subMode, int openTy
     if (dialog != nullptr) {
         dialog->initLayerWithBuyItem(record, 0, mode);
     } else {
-        dialog = BuyConform::create();
+        dialog = ui::neighbours::openWindow<BuyConform>(nullptr, [] { return BuyConform::create(); });
         if (dialog == nullptr || !dialog->initLayerWithBuyItem(record, 1, mode)) return;
         main->addChild(dialog, kDialogZOrder, name);
     }

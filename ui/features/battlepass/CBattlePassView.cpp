@@ -34,6 +34,7 @@
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 using nodes::child;
@@ -154,7 +155,8 @@ void CBattlePassView::bindButtons() {
     });
     onPassEnded(child(m_pRoot, "Root/Wnd/TabBar/Btn_RankList"), [this](engine::Ref*) {
         if (engine::Node* old = getChildByName(kRankingName)) old->removeFromParentAndCleanup(true);
-        RankingListHUD* ranking = RankingListHUD::create();
+        RankingListHUD* ranking = ui::neighbours::openWindow<RankingListHUD>(this, [] { return RankingListHUD::create(); });
+        if (ranking == nullptr) return;
         addChild(ranking, 0, kRankingName);
         ranking->show();
         auto* page = engine::ui::Button::create();
@@ -162,7 +164,8 @@ void CBattlePassView::bindButtons() {
         ranking->onClickMainPage(page, TouchEventType::Ended);
     });
     onPassEnded(child(m_pRoot, "Root/Wnd/Info"), [this](engine::Ref*) {
-        CommonRulerTipsView* rules = CommonRulerTipsView::create();
+        CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
+        if (rules == nullptr) return;
         rules->initLayer(kRuleId);
         replacePassChild(this, rules, kRulesName);
     });
@@ -428,7 +431,8 @@ void CBattlePassView::claimTask(uint32_t taskId) {
 }
 
 void CBattlePassView::showLevelUp() {
-    CLevelUpView* popup = CLevelUpView::create();
+    CLevelUpView* popup = ui::neighbours::openWindow<CLevelUpView>(this, [] { return CLevelUpView::create(); });
+    if (popup == nullptr) return;
     popup->initLayer();
     replacePassChild(this, popup, kLevelUpName);
 }
@@ -479,7 +483,8 @@ void CBattlePassView::updateTime(float) {
 void CBattlePassView::onClickGetLevel() {
     const auto highest = static_cast<int64_t>(std::max<size_t>(1, battlepass::longestRewards(passInfos)));
     if (passStore().level < highest) {
-        CBuyLevelView* buy = CBuyLevelView::create();
+        CBuyLevelView* buy = ui::neighbours::openWindow<CBuyLevelView>(this, [] { return CBuyLevelView::create(); });
+        if (buy == nullptr) return;
         buy->initLayer();
         replacePassChild(this, buy, kBuyLevelName);
     } else {
@@ -488,14 +493,16 @@ void CBattlePassView::onClickGetLevel() {
 }
 
 void CBattlePassView::openBuyBattlePassView() {
-    CBuyPassView* buy = CBuyPassView::create();
+    CBuyPassView* buy = ui::neighbours::openWindow<CBuyPassView>(this, [] { return CBuyPassView::create(); });
+    if (buy == nullptr) return;
     buy->initLayer(false);
     replacePassChild(this, buy, kBuyPassName);
 }
 
 void CBattlePassView::openSuperBoxView(bool claimable, int32_t passIndex, int32_t lv) {
     if (engine::Node* old = getChildByName(kSuperBoxName)) old->removeFromParentAndCleanup(true);
-    CBattlePassSuperBoxView* box = CBattlePassSuperBoxView::create();
+    CBattlePassSuperBoxView* box = ui::neighbours::openWindow<CBattlePassSuperBoxView>(this, [] { return CBattlePassSuperBoxView::create(); });
+    if (box == nullptr) return;
     box->initLayer(claimable, battlepass::kSuperBoxItem, passIndex, lv);
     addChild(box, 0, kSuperBoxName);
 }

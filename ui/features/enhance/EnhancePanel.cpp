@@ -23,6 +23,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/EnhanceCards.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -547,7 +548,11 @@ void EnhancePanel::setRealSecondTab(int secondTab, int enhanceId, bool guideHand
 }
 
 void EnhancePanel::onClickTabButton(engine::Ref* sender, TouchType type) {
-    if (type == TouchType::Ended) setTab(nodes::tagOf(sender));
+    if (type != TouchType::Ended) return;
+    setTab(nodes::tagOf(sender));
+    // The tab's card or none, as a window opened on that tab draws it: a tab with no card shows
+    // no detail of the last tab's.
+    m_redraw.redraw();
 }
 
 void EnhancePanel::onClickPetTabButton(engine::Ref* sender, TouchType type) {
@@ -556,6 +561,7 @@ void EnhancePanel::onClickPetTabButton(engine::Ref* sender, TouchType type) {
     freshTableView(true);
     const int id = lastSelection(m_curTab, m_curSecondTab);
     if (id != -1) setCurEnhance(store().FindEnhanceInfoByID(id));
+    m_redraw.redraw();
 }
 
 void EnhancePanel::switchTabview(bool mainList) {
@@ -738,11 +744,15 @@ bool openEnhancePanelPublic(EnhancePageType page, int tab, int secondTab, int en
         return false;
     }
     parent->removeChildByName(EnhancePanel::kName, true);
-    EnhancePanel* panel = EnhancePanel::create();
-    if (panel == nullptr) return false;
     // A window whose layout failed is dropped rather than shown empty.
-    engine::RefPtr<EnhancePanel> keep(panel);
-    if (!panel->initLayer(page, tab, secondTab, enhanceId)) return false;
+    EnhancePanel* panel = ui::neighbours::openWindow<EnhancePanel>(
+        parent,
+        [](EnhancePageType p, int t, int second, int id) -> EnhancePanel* {
+            EnhancePanel* made = EnhancePanel::create();
+            return made != nullptr && made->initLayer(p, t, second, id) ? made : nullptr;
+        },
+        page, tab, secondTab, enhanceId);
+    if (panel == nullptr) return false;
     parent->addChild(panel, EnhancePanel::kPanelZ, EnhancePanel::kName);
     if (enhanceId != -1) panel->gotoEnhanceItem();
     return true;

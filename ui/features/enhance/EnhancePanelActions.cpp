@@ -36,6 +36,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/StoreOffer.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -198,8 +199,8 @@ void EnhancePanel::carryInto(int id, int type, int limit, const char* windowName
         return;
     }
     removeChildByName(windowName, true);
-    EnhanceReplaceWindow* window = pets ? static_cast<EnhanceReplaceWindow*>(EnhanceReplacePet::create())
-                                        : static_cast<EnhanceReplaceWindow*>(EnhanceReplaceExp::create());
+    EnhanceReplaceWindow* window = pets ? static_cast<EnhanceReplaceWindow*>(ui::neighbours::openWindow<EnhanceReplacePet>(this, [] { return EnhanceReplacePet::create(); }))
+                                        : static_cast<EnhanceReplaceWindow*>(ui::neighbours::openWindow<EnhanceReplaceExp>(this, [] { return EnhanceReplaceExp::create(); }));
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
     window->initLayer(id);

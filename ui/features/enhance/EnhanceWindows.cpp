@@ -10,16 +10,11 @@
 namespace enhancewindows {
 
 void installEnhanceWindows() {
-    ui::neighbours::WindowMakers::install(ShowSkillGet::kClassName,
-                                          []() -> engine::Node* { return ShowSkillGet::create(); });
-    ui::neighbours::WindowMakers::install(CExpCardGuideView::kClassName,
-                                          []() -> engine::Node* { return CExpCardGuideView::create(); });
-    ui::neighbours::WindowMakers::install(HolyPetWndUp::kClassName,
-                                          []() -> engine::Node* { return HolyPetWndUp::create(); });
-    ui::neighbours::WindowMakers::install(SwitchAccessoryPet::kClassName,
-                                          []() -> engine::Node* { return SwitchAccessoryPet::create(); });
-    ui::neighbours::WindowMakers::install(SpPetPanel::kClassName,
-                                          []() -> engine::Node* { return SpPetPanel::createEmpty(); });
+    ui::neighbours::WindowMakers::install<ShowSkillGet>([]() -> engine::Node* { return ShowSkillGet::create(); });
+    ui::neighbours::WindowMakers::install<CExpCardGuideView>([]() -> engine::Node* { return CExpCardGuideView::create(); });
+    ui::neighbours::WindowMakers::install<HolyPetWndUp>([]() -> engine::Node* { return HolyPetWndUp::create(); });
+    ui::neighbours::WindowMakers::install<SwitchAccessoryPet>([]() -> engine::Node* { return SwitchAccessoryPet::create(); });
+    ui::neighbours::WindowMakers::install<SpPetPanel>([]() -> engine::Node* { return SpPetPanel::createEmpty(); });
 }
 
 void uninstallEnhanceWindows() {

@@ -13,6 +13,7 @@
 #include "ui/features/enhance/HolyPetWndUp.h"
 #include "util/NumberDisplay.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace sppetpanel {
 
@@ -116,7 +117,7 @@ void SpPetPanel::onClickUpgradeBtn(engine::Ref*, TouchType type) {
     const int l1 = CEnhanceMgr::getEnhanceSiteLevel(pet, 0, false);
     const int l2 = CEnhanceMgr::getEnhanceSiteLevel(pet, 1, false);
     const int site = l1 < 10 ? 1 : 2;
-    HolyPetWndUp* window = HolyPetWndUp::create();
+    HolyPetWndUp* window = ui::neighbours::openWindow<HolyPetWndUp>(this, [] { return HolyPetWndUp::create(); });
     if (window == nullptr) return;
     engine::RefPtr<HolyPetWndUp> keep(window);
     if (window->initLayer(m_petId, pet->config->SiteCosts, site, site == 1 ? l1 : l2, false))

@@ -28,6 +28,7 @@
 #include "ui/features/equipment/EquipComposeSuccessView.h"
 #include "ui/features/equipment/EquipScreens.h"
 #include "ui/store/EquipViews.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::Node;
 
@@ -106,7 +107,7 @@ bool EquipComposeView::init() {
     if (auto* info = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Info"))
         info->addClickEventListener([this](engine::Ref*) {
             m_root->removeChildByName(CommonRulerTipsView::kRootName, true);
-            CommonRulerTipsView* rules = CommonRulerTipsView::create();
+            CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
             if (rules == nullptr) return;
             rules->initLayer(kRulesId);
             m_root->addChild(rules, 0, CommonRulerTipsView::kRootName);
@@ -369,7 +370,7 @@ bool EquipComposeView::onEquipComposeSuccess(const LogicEventArgs& args) {
     const auto* composed = dynamic_cast<const StringArgs*>(&args);
     const auto uid = composed != nullptr ? equipscreens::equipIdOf(composed->text) : std::nullopt;
     if (!uid) return false;
-    EquipComposeSuccessView* popup = EquipComposeSuccessView::create();
+    EquipComposeSuccessView* popup = ui::neighbours::openWindow<EquipComposeSuccessView>(this, [] { return EquipComposeSuccessView::create(); });
     if (popup == nullptr) return false;
     popup->showEquipmentData(*uid);
     addChild(popup, 0, EquipComposeSuccessView::kClassName);

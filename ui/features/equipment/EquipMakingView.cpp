@@ -33,6 +33,7 @@
 #include "ui/store/EquipViews.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using config::item::BaseItemConfig;
 using engine::Node;
@@ -480,7 +481,7 @@ void EquipMakingView::onClickAddEquipBtn(engine::Ref* sender) {
     }
     if (qualifies) {
         removeChildByName(EquipChooseToMakeView::kClassName, true);
-        EquipChooseToMakeView* chooser = EquipChooseToMakeView::create();
+        EquipChooseToMakeView* chooser = ui::neighbours::openWindow<EquipChooseToMakeView>(this, [] { return EquipChooseToMakeView::create(); });
         if (chooser == nullptr) return;
         chooser->setMakingView(this);
         chooser->setEquipConfigId(kind, slot, requirement);
@@ -496,7 +497,7 @@ void EquipMakingView::onClickAddEquipBtn(engine::Ref* sender) {
 
 void EquipMakingView::onClickToGetMaterial(engine::Ref* sender) {
     removeChildByName(CJumpView::kClassName, true);
-    CJumpView* view = CJumpView::create();
+    CJumpView* view = ui::neighbours::openWindow<CJumpView>(this, [] { return CJumpView::create(); });
     if (view == nullptr) return;
     view->initLayer(nodes::tagOf(sender), false, true, -1);
     addChild(view, 0, CJumpView::kClassName);
@@ -509,7 +510,7 @@ void EquipMakingView::showMade(const StringArgs& made) {
         engine::log("EquipMakingView: made piece \"%s\" is no id", made.text.c_str());
         return;
     }
-    EquipMakingSuccessView* popup = EquipMakingSuccessView::create();
+    EquipMakingSuccessView* popup = ui::neighbours::openWindow<EquipMakingSuccessView>(this, [] { return EquipMakingSuccessView::create(); });
     if (popup == nullptr) return;
     addChild(popup, 0, EquipMakingSuccessView::kClassName);
     popup->setEquipmentInfo(*id);

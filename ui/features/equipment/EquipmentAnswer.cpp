@@ -6,8 +6,7 @@
 namespace equipscreens {
 
 void installEquipmentWindows() {
-    ui::neighbours::WindowMakers::install(EquipmentView::kClassName,
-                                          []() -> engine::Node* { return EquipmentView::create(); });
+    ui::neighbours::WindowMakers::install<EquipmentView>([]() -> engine::Node* { return EquipmentView::create(); });
 }
 
 void uninstallEquipmentWindows() { ui::neighbours::WindowMakers::remove(EquipmentView::kClassName); }

@@ -43,6 +43,7 @@
 #include "ui/store/EquipViews.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using config::equip::EquipAwakeLevelUpConfig;
 using config::equip::EquipBaseConfig;
@@ -329,7 +330,7 @@ void EquipmentView::onClickCloseBtn(engine::Ref*, engine::ui::TouchEventType typ
 }
 
 void EquipmentView::onClickComposeBtn(engine::Ref*) {
-    if (EquipComposeView* view = EquipComposeView::create()) addChild(view, 0, EquipComposeView::kClassName);
+    if (EquipComposeView* view = ui::neighbours::openWindow<EquipComposeView>(this, [] { return EquipComposeView::create(); })) addChild(view, 0, EquipComposeView::kClassName);
 }
 
 void EquipmentView::onClickMakeBtn(engine::Ref*) {
@@ -338,7 +339,7 @@ void EquipmentView::onClickMakeBtn(engine::Ref*) {
 
 void EquipmentView::onClickRulesBtn(engine::Ref*) {
     if (m_root == nullptr) return;
-    CommonRulerTipsView* rules = CommonRulerTipsView::create();
+    CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
     if (rules == nullptr) return;
     rules->initLayer(kRulesId);
     m_root->addChild(rules, 0, CommonRulerTipsView::kRootName);
@@ -779,7 +780,7 @@ void EquipmentView::openBuyDialog(int itemId, int mode, bool reuseOpen) {
         if (reuseOpen) open->initLayerWithBuyItem(item, 0, static_cast<BuyConform::BuyItem>(mode));
         return;
     }
-    BuyConform* dialog = BuyConform::create();
+    BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(this, [] { return BuyConform::create(); });
     if (dialog == nullptr) return;
     lobby->addChild(dialog, kBuyDialogZ, BuyConform::kName);
     dialog->initLayerWithBuyItem(item, 1, static_cast<BuyConform::BuyItem>(mode));

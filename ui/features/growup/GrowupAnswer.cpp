@@ -26,11 +26,10 @@ JumpViewAnswer g_jumpViewAnswer;
 }  // namespace
 
 void installGrowupWindows() {
-    ui::neighbours::WindowMakers::install(CJumpView::kClassName, []() -> engine::Node* { return CJumpView::create(); });
-    ui::neighbours::WindowMakers::install(GrowupHUD::kClassName, []() -> engine::Node* { return GrowupHUD::create(); });
-    ui::neighbours::WindowMakers::install(GrowupReadStoryTipsHUD::kClassName,
-                                          []() -> engine::Node* { return GrowupReadStoryTipsHUD::create(); });
-    ui::neighbours::WindowMakers::install(MissionHUD::kClassName, []() -> engine::Node* { return MissionHUD::create(); });
+    ui::neighbours::WindowMakers::install<CJumpView>([]() -> engine::Node* { return CJumpView::create(); });
+    ui::neighbours::WindowMakers::install<GrowupHUD>([]() -> engine::Node* { return GrowupHUD::create(); });
+    ui::neighbours::WindowMakers::install<GrowupReadStoryTipsHUD>([]() -> engine::Node* { return GrowupReadStoryTipsHUD::create(); });
+    ui::neighbours::WindowMakers::install<MissionHUD>([]() -> engine::Node* { return MissionHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::JumpViewCalls>::install(&g_jumpViewAnswer);
 }
 

@@ -27,6 +27,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "util/SaturatingCast.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using config::task::HeroInfoGuidanceConfig;
 using engine::Node;
@@ -450,7 +451,7 @@ void GrowupHUD::onClickHeroDetailGoButton(engine::Ref* sender, TouchEventType ty
         return;
     }
     removeChildByName("CJumpView", true);
-    CJumpView* view = CJumpView::create();
+    CJumpView* view = ui::neighbours::openWindow<CJumpView>(this, [] { return CJumpView::create(); });
     if (view == nullptr) return;
     view->initLayer(id, item->Classification[1] == 16, true, -1);
     addChild(view, 0, "CJumpView");

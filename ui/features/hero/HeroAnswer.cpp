@@ -8,9 +8,8 @@ namespace herowindow {
 
 void installHeroWindows() {
     using ui::neighbours::WindowMakers;
-    WindowMakers::install(HeroUpgradeHUD::kClassName, []() -> engine::Node* { return HeroUpgradeHUD::create(); });
-    WindowMakers::install(HeroProficiencyView::kClassName,
-                          []() -> engine::Node* { return HeroProficiencyView::create(); });
+    WindowMakers::install<HeroUpgradeHUD>([]() -> engine::Node* { return HeroUpgradeHUD::create(); });
+    WindowMakers::install<HeroProficiencyView>([]() -> engine::Node* { return HeroProficiencyView::create(); });
 }
 
 void uninstallHeroWindows() {

@@ -310,12 +310,15 @@ void HeroUpgradeHUD::onClickGoToUpgrade(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     if (currentHeroIndex < 0 || static_cast<size_t>(currentHeroIndex) >= heroList.size()) return;
     // The awaken line is a window of its own over the page, closed by its own button.
-    const HeroUpgradeInfo* hero = heroList[static_cast<size_t>(currentHeroIndex)];
-    engine::Node* line = ui::neighbours::openAsWindow("HeroUpgradeProgress", [hero]() -> engine::Node* {
-        HeroUpgradeProgress* made = HeroUpgradeProgress::create();
-        if (made != nullptr) made->initWithInfo(hero);
-        return made;
-    });
+    const int heroId = heroList[static_cast<size_t>(currentHeroIndex)]->heroId;
+    engine::Node* line = ui::neighbours::openWindow<HeroUpgradeProgress>(
+        this,
+        [](int id) -> engine::Node* {
+            HeroUpgradeProgress* made = HeroUpgradeProgress::create();
+            if (made != nullptr) made->initWithInfo(HeroUpgradeDataManager::s_Instance.findHero(id));
+            return made;
+        },
+        heroId);
     if (line != nullptr) addChild(line, 0, "HeroUpgradeProgress");
 }
 

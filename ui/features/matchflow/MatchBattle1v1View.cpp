@@ -29,6 +29,7 @@
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ void MatchBattle1v1View::searchAnswered(int code) {
     endRequest();
     if (code != kSearchStarted) return;
     if (engine::Node* old = getChildByName(kWaitName)) old->removeFromParentAndCleanup(true);
-    if (auto* wait = MatchingView::create()) {
+    if (auto* wait = ui::neighbours::openWindow<MatchingView>(this, [] { return MatchingView::create(); })) {
         wait->initLayer(false, kWaitExpected);
         addChild(wait, 0, kWaitName);
     }

@@ -49,10 +49,10 @@ Answer g_answer;
 }  // namespace
 
 void installLobbyScreens() {
-    WindowMakers::install("DifficultyHUD", []() -> engine::Node* { return DifficultyHUD::create(); });
-    WindowMakers::install("MatchingView", []() -> engine::Node* { return MatchingView::create(); });
-    WindowMakers::install("GroupInvite", []() -> engine::Node* { return GroupInvite::create(); });
-    WindowMakers::install("MatchSignUpHUD", []() -> engine::Node* { return MatchSignUpHUD::create(); });
+    WindowMakers::install<DifficultyHUD>([]() -> engine::Node* { return DifficultyHUD::create(); });
+    WindowMakers::install<MatchingView>([]() -> engine::Node* { return MatchingView::create(); });
+    WindowMakers::install<GroupInvite>([]() -> engine::Node* { return GroupInvite::create(); });
+    WindowMakers::install<MatchSignUpHUD>([]() -> engine::Node* { return MatchSignUpHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(&g_answer);
 }
 

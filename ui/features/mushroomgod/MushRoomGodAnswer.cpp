@@ -6,7 +6,7 @@
 namespace mushroomgod {
 
 void installMushRoomGodWindows() {
-    ui::neighbours::WindowMakers::install(MushRoomGodHUD::kClassName, []() -> engine::Node* {
+    ui::neighbours::WindowMakers::install<MushRoomGodHUD>([]() -> engine::Node* {
         MushRoomGodHUD* window = MushRoomGodHUD::create();
         if (window != nullptr) window->show();
         return window;

@@ -7,9 +7,8 @@
 namespace petegg {
 
 void installPetEggWindows() {
-    ui::neighbours::WindowMakers::install(PetEggView::kClassName, []() -> engine::Node* { return PetEggView::create(); });
-    ui::neighbours::WindowMakers::install(ResultOfPetEggView::kClassName,
-                                          []() -> engine::Node* { return ResultOfPetEggView::create(); });
+    ui::neighbours::WindowMakers::install<PetEggView>([]() -> engine::Node* { return PetEggView::create(); });
+    ui::neighbours::WindowMakers::install<ResultOfPetEggView>([]() -> engine::Node* { return ResultOfPetEggView::create(); });
 }
 
 void uninstallPetEggWindows() {

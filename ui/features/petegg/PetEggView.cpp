@@ -43,6 +43,11 @@
 
 namespace {
 
+// The lottery details: a window made from its layout alone.
+struct PetEggLotteryDetails {
+    static constexpr const char* kWindowClass = PetEggView::kShowWndName;
+};
+
 using config::shop::EggSysBoxRewardConfig;
 using zeph::xconf::TableConfigs;
 
@@ -256,7 +261,7 @@ void PetEggView::showResult(int openType) {
     engine::Node* holder = getParent();
     if (holder == nullptr) return;
     holder->removeChildByName(ResultOfPetEggView::kClassName, true);
-    ResultOfPetEggView* result = ResultOfPetEggView::create();
+    ResultOfPetEggView* result = ui::neighbours::openWindow<ResultOfPetEggView>(this, [] { return ResultOfPetEggView::create(); });
     if (result == nullptr) return;
     holder->addChild(result, kResultZ, ResultOfPetEggView::kClassName);
     result->showEggResult(openType);
@@ -560,7 +565,8 @@ void PetEggView::showLotteryDetails(engine::Ref* sender) {
     if (t != petegg::kMachineOneTen && t != petegg::kMachineTwoTen) return;
     removeChildByName(kShowWndName, true);
     // A window of its own over the machines, closed by its own button.
-    engine::Node* popup = ui::neighbours::openAsWindow(kShowWndName, [] { return HelpFunc::CreateUINode(kShowWndLayout, true); });
+    engine::Node* popup = ui::neighbours::openWindow<PetEggLotteryDetails>(
+        this, [] { return HelpFunc::CreateUINode(kShowWndLayout, true); });
     if (popup == nullptr) {
         engine::log("PetEggView: %s is missing", kShowWndLayout);
         return;

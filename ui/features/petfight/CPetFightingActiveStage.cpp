@@ -165,9 +165,7 @@ void CPetFightingActiveStage::onClickRulerButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     removeChildByName("CommonRulerTipsView", true);
     // A window of its own over the stages: its Space and the back key close it.
-    if (engine::Node* rules = ui::neighbours::openAsWindow("CommonRulerTipsView", [] {
-            return ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTips(kRuleId);
-        }))
+    if (engine::Node* rules = ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTips(kRuleId))
         addChild(rules, 0, "CommonRulerTipsView");
 }
 

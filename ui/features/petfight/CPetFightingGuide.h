@@ -12,8 +12,9 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/neighbours/WindowOpening.h"
 
-class CPetFightingGuide : public engine::Layer {
+class CPetFightingGuide : public engine::Layer, public ui::neighbours::WindowPart {
 public:
     static constexpr const char* kClassName = "CPetFightingGuide";
     static constexpr const char* kLayout = "Gui/PetPVEGuide.csb";

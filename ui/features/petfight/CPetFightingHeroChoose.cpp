@@ -21,6 +21,7 @@
 #include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using config::hero::HeroSelectConfig;
 using Phase = engine::ui::TouchEventType;
@@ -215,7 +216,8 @@ void CPetFightingHeroChoose::onClickAwakenButton(engine::Ref*, Phase type) {
 void CPetFightingHeroChoose::onClickInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || heroAt(selected) == nullptr) return;
     removeChildByName(kInfoName, true);
-    auto* info = CPetFightingHeroInfo::create();
+    auto* info = ui::neighbours::openWindow<CPetFightingHeroInfo>(this, [] { return CPetFightingHeroInfo::create(); });
+    if (info == nullptr) return;
     if (info->initLayer(heroStar, heroEnhanceId)) addChild(info, 0, kInfoName);
 }
 

@@ -29,6 +29,7 @@
 #include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -38,8 +39,18 @@ using zeph::xconf::TableConfigs;
 
 constexpr int kWeaponGoldType = 403;
 constexpr int kWeaponExpType = 405;
+constexpr int kTextNotSent = 3004;
 
 ui::neighbours::SceneManagerCalls& scenes() { return Neighbour<ui::neighbours::SceneManagerCalls>::get(); }
+
+// The server hears that the player entered or left the hub; a word the connection refused is
+// logged and the player told (tip 3004), as every refused send is.
+void tellStatus(int status) {
+    if (scenes().sendUpdateUserStatus(status, -1)) return;
+    engine::log("CPetFightingIdle: the status %d was not sent, the logic connection refused it\n", status);
+    MessageTip::CreateTips(nodes::text(kTextNotSent));
+}
+
 ui::neighbours::PetFightWindowCalls& windows() { return Neighbour<ui::neighbours::PetFightWindowCalls>::get(); }
 
 template <class T>
@@ -59,7 +70,7 @@ CPetFightingIdle* CPetFightingIdle::create() { return engine::createObject<CPetF
 
 CPetFightingIdle::CPetFightingIdle() {
     lootCap = CPetFightingModel::getPrizeMaxCount();
-    scenes().sendUpdateUserStatus(kStatusIn, -1);
+    tellStatus(kStatusIn);
     subscribe();
 }
 
@@ -86,7 +97,7 @@ void CPetFightingIdle::cleanup() {
     // reference goes (after a session's end as well).
     if (!m_statusOutSent) {
         m_statusOutSent = true;
-        scenes().sendUpdateUserStatus(kStatusOut, -1);
+        tellStatus(kStatusOut);
     }
     engine::Layer::cleanup();
 }

@@ -33,6 +33,7 @@
 #include "ui/store/PetFightWidgets.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -508,7 +509,8 @@ void CPetFightingNewArrayed::unLockSite() {
         engine::log("CPetFightingNewArrayed: no unlock row %d", rowId);
         return;
     }
-    auto* wnd = CPetFightingConfirmWnd::create();
+    auto* wnd = ui::neighbours::openWindow<CPetFightingConfirmWnd>(this, [] { return CPetFightingConfirmWnd::create(); });
+    if (wnd == nullptr) return;
     // The window closes at its yes; the screen under it hears the answer.
     if (wnd->initLayer(text, rowId, [this](int row) { return askUnlock(row); }))
         openChild(CPetFightingConfirmWnd::kClassName, wnd);
@@ -583,7 +585,8 @@ void CPetFightingNewArrayed::onClickEnhanceButton(engine::Ref*, Phase type) {
         engine::log("CPetFightingNewArrayed: the selected pet is gone; nothing to enhance");
         return;
     }
-    auto* popup = CPetFightingUpgradeLevel::create();
+    auto* popup = ui::neighbours::openWindow<CPetFightingUpgradeLevel>(this, [] { return CPetFightingUpgradeLevel::create(); });
+    if (popup == nullptr) return;
     if (popup->initLayer(pet)) openChild(CPetFightingUpgradeLevel::kClassName, popup);
 }
 
@@ -612,7 +615,8 @@ void CPetFightingNewArrayed::followUpgradePet() {
         popup->removeFromParentAndCleanup(true);
         return;
     }
-    auto* next = CPetFightingUpgradeLevel::create();
+    auto* next = ui::neighbours::openWindow<CPetFightingUpgradeLevel>(this, [] { return CPetFightingUpgradeLevel::create(); });
+    if (next == nullptr) return;
     if (next->initLayer(card(pet)))
         openChild(CPetFightingUpgradeLevel::kClassName, next);
     else
@@ -621,7 +625,8 @@ void CPetFightingNewArrayed::followUpgradePet() {
 
 void CPetFightingNewArrayed::onClickPowerInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    auto* popup = CPetFightingPowerInfo::create();
+    auto* popup = ui::neighbours::openWindow<CPetFightingPowerInfo>(this, [] { return CPetFightingPowerInfo::create(); });
+    if (popup == nullptr) return;
     if (popup->initLayer([this] { return teamToShow(); }))
         openChild(CPetFightingPowerInfo::kClassName, popup);
 }

@@ -25,6 +25,7 @@
 #include "ui/features/petfight/PetFightTabs.h"
 #include "ui/store/PetFightWidgets.h"
 #include "util/SaturatingCast.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using Phase = engine::ui::TouchEventType;
 using Record = SEnhanceInfoWithConfig;
@@ -516,7 +517,8 @@ void CPetFightingPetChoose::onClickInfoButton(engine::Ref*, Phase type) {
     // The panel reads the model, which holds the edits whether or not the save went out.
     saveEdits();
     removeChildByName(kTeamInfoName, true);
-    auto* panel = CPetFightingTeamInfo::create();
+    auto* panel = ui::neighbours::openWindow<CPetFightingTeamInfo>(this, [] { return CPetFightingTeamInfo::create(); });
+    if (panel == nullptr) return;
     if (panel->initLayer(teamIndex)) addChild(panel, 0, kTeamInfoName);
 }
 
@@ -526,7 +528,8 @@ void CPetFightingPetChoose::onClickPetDetailButton(engine::Ref* sender, Phase ty
     const Record* record = store != nullptr ? store->FindEnhanceInfoByID(nodes::tagOf(sender)) : nullptr;
     if (record == nullptr) return;
     removeChildByName(kPetInfoName, true);
-    auto* popup = CPetFightingPetInfo::create();
+    auto* popup = ui::neighbours::openWindow<CPetFightingPetInfo>(this, [] { return CPetFightingPetInfo::create(); });
+    if (popup == nullptr) return;
     if (popup->initLayer(record)) addChild(popup, 0, kPetInfoName);
 }
 

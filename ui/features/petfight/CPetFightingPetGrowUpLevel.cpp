@@ -33,6 +33,7 @@
 #include "ui/store/StoreOffer.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -456,7 +457,8 @@ void CPetFightingPetGrowUp::onStepAnswered(int petId) {
         return;
     }
     removeChildByName(CPetGrowUpStepSucc::kClassName, true);
-    CPetGrowUpStepSucc* popup = CPetGrowUpStepSucc::create();
+    CPetGrowUpStepSucc* popup = ui::neighbours::openWindow<CPetGrowUpStepSucc>(this, [] { return CPetGrowUpStepSucc::create(); });
+    if (popup == nullptr) return;
     if (popup->initLayer(pet)) addChild(popup, 0, CPetGrowUpStepSucc::kClassName);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/features/petfight/CPetGrowUpTask.h"
 #include "ui/features/petfight/PetGrowthTasks.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ void CPetFightingPetGrowUp::onClickButton(engine::Ref* sender, Phase type) {
         return;
     }
     removeChildByName(CPetGrowUpTask::kClassName, true);
-    CPetGrowUpTask* popup = CPetGrowUpTask::create();
+    CPetGrowUpTask* popup = ui::neighbours::openWindow<CPetGrowUpTask>(this, [] { return CPetGrowUpTask::create(); });
     if (!popup->initLayer(id, pet)) return;
     addChild(popup, 0, CPetGrowUpTask::kClassName);
     auto* node = dynamic_cast<engine::Node*>(sender);
@@ -280,7 +281,8 @@ void CPetFightingPetGrowUp::onClickMemoriButton(engine::Ref*, Phase type) {
     const SEnhanceInfoWithConfig* pet = selectedPet();
     if (pet == nullptr) return;
     removeChildByName(CPetGrowUpStory::kClassName, true);
-    CPetGrowUpStory* story = CPetGrowUpStory::create();
+    CPetGrowUpStory* story = ui::neighbours::openWindow<CPetGrowUpStory>(this, [] { return CPetGrowUpStory::create(); });
+    if (story == nullptr) return;
     if (story->initLayer(pet)) addChild(story, 0, CPetGrowUpStory::kClassName);
     if (pet->config != nullptr) model().setEnhanceStoryRedPointFlag(pet->config->Id, false);
     m_redraw.redraw();
@@ -291,6 +293,7 @@ void CPetFightingPetGrowUp::onClickPieceButton(engine::Ref*, Phase type) {
     const SEnhanceInfoWithConfig* pet = selectedPet();
     if (pet == nullptr) return;
     removeChildByName(CPetGrowUpExchange::kClassName, true);
-    CPetGrowUpExchange* popup = CPetGrowUpExchange::create();
+    CPetGrowUpExchange* popup = ui::neighbours::openWindow<CPetGrowUpExchange>(this, [] { return CPetGrowUpExchange::create(); });
+    if (popup == nullptr) return;
     if (popup->initLayer(pet)) addChild(popup, 0, CPetGrowUpExchange::kClassName);
 }

@@ -32,6 +32,7 @@
 #include "ui/store/ItemCells.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ void CPetFightingStayingPrize::onClickAddButton(engine::Ref*, Phase type) {
 
 void CPetFightingStayingPrize::processSGetSpecialStayPrizeList(const pto::logic::SGetSpecialStayPrizeList& message) {
     removeChildByName(kListName, true);
-    CPetFightingStayingListForAll* list = CPetFightingStayingListForAll::create();
+    CPetFightingStayingListForAll* list = ui::neighbours::openWindow<CPetFightingStayingListForAll>(this, [] { return CPetFightingStayingListForAll::create(); });
     if (!list->initLayer(message)) return;
     addChild(list, 0, kListName);
 }

@@ -7,10 +7,8 @@
 namespace petfight {
 
 void installPetFightWindows() {
-    ui::neighbours::WindowMakers::install(CPetFightingIdle::kClassName,
-                                          []() -> engine::Node* { return CPetFightingIdle::create(); });
-    ui::neighbours::WindowMakers::install(CPetFightingNewArrayed::kClassName,
-                                          []() -> engine::Node* { return CPetFightingNewArrayed::create(); });
+    ui::neighbours::WindowMakers::install<CPetFightingIdle>([]() -> engine::Node* { return CPetFightingIdle::create(); });
+    ui::neighbours::WindowMakers::install<CPetFightingNewArrayed>([]() -> engine::Node* { return CPetFightingNewArrayed::create(); });
     installPetFightWindowAnswer();
 }
 

@@ -127,7 +127,7 @@ public:
 
 template <class T>
 void installMaker() {
-    ui::neighbours::WindowMakers::install(T::kClassName, []() -> engine::Node* { return T::create(); });
+    ui::neighbours::WindowMakers::install<T>([]() -> engine::Node* { return T::create(); });
 }
 
 PetFightWindowAnswer g_windowAnswer;
@@ -135,8 +135,7 @@ PetFightWindowAnswer g_windowAnswer;
 }  // namespace
 
 void installPetFightWindowAnswer() {
-    ui::neighbours::WindowMakers::install(CPetFightingPetGrowUp::kClassName,
-                                          []() -> engine::Node* { return CPetFightingPetGrowUp::create(); });
+    ui::neighbours::WindowMakers::install<CPetFightingPetGrowUp>([]() -> engine::Node* { return CPetFightingPetGrowUp::create(); });
     installMaker<CPetFightingMap>();
     installMaker<CPetFightingStayCheck>();
     installMaker<CPetFightingUnlock>();

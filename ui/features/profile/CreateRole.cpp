@@ -22,6 +22,7 @@
 #include "ui/features/profile/RenameCardView.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ void CreateRole::initCreateRole() {
             if (t != TouchEventType::Ended) return;
             engine::RefPtr<engine::Node> keep(guide);
             guide->removeFromParentAndCleanup(true);
-            CUserGuideMgr::Instance()->sendRenameStep(1);
+            if (!CUserGuideMgr::Instance()->sendRenameStep(1)) MessageTip::CreateTips(nodes::text(kTextNotSent));
         });
     }
     // The key stops here, so the profile window below stays open.
@@ -206,7 +207,8 @@ void CreateRole::onClickButtonOK(engine::Ref*, TouchEventType type) {
     }
     // A new name costs a card: the card window's use button sends the change.
     removeChildByName(RenameCardView::kClassName, true);
-    RenameCardView* cards = RenameCardView::create();
+    RenameCardView* cards = ui::neighbours::openWindow<RenameCardView>(this, [] { return RenameCardView::create(); });
+    if (cards == nullptr) return;
     cards->initLayer(true, ItemManager::s_pItemManager.getItemNum(kRenameCardItem) > 0, current, newName, false);
     addChild(cards, 0, RenameCardView::kClassName);
 }

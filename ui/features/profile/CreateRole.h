@@ -31,6 +31,7 @@ public:
     static constexpr int kTextExceeding = 5046;
     static constexpr int kTextNameTooLong = 5048;
     static constexpr int kTextSignatureTooLong = 5049;
+    static constexpr int kTextNotSent = 3004;
 
     static CreateRole* create();
     ~CreateRole() override;

@@ -16,6 +16,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PraiseCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace profile {
 
@@ -58,7 +59,8 @@ LobbyPopupAnswer g_lobbyPopups;
 }  // namespace
 
 engine::Node* makePlayerQuickOperation(const std::string& userId, const engine::Vec2& point) {
-    PlayerQuickOperation* bar = PlayerQuickOperation::create();
+    PlayerQuickOperation* bar = ui::neighbours::openWindow<PlayerQuickOperation>(nullptr, [] { return PlayerQuickOperation::create(); });
+    if (bar == nullptr) return nullptr;
     bar->initLayer(userId, point);
     return bar->root() != nullptr ? bar : nullptr;
 }
@@ -66,29 +68,29 @@ engine::Node* makePlayerQuickOperation(const std::string& userId, const engine::
 void installProfileWindows() {
     using ui::neighbours::WindowMakers;
     // The friends window adds it as it comes: built, on its first page.
-    WindowMakers::install(SearchFriend::kClassName, []() -> engine::Node* {
+    WindowMakers::install<SearchFriend>([]() -> engine::Node* {
         SearchFriend* w = SearchFriend::create();
         w->initLayer();
         return w;
     });
-    WindowMakers::install(SpectatorHUD::kClassName, []() -> engine::Node* { return SpectatorHUD::create(); });
-    WindowMakers::install(PraiseConform::kClassName, []() -> engine::Node* { return PraiseConform::create(); });
+    WindowMakers::install<SpectatorHUD>([]() -> engine::Node* { return SpectatorHUD::create(); });
+    WindowMakers::install<PraiseConform>([]() -> engine::Node* { return PraiseConform::create(); });
     ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::install(&g_praise);
     // The recharge store's binding prompt adds it as it comes: built.
-    WindowMakers::install(BindChannelHUD::kClassName, []() -> engine::Node* {
+    WindowMakers::install<BindChannelHUD>([]() -> engine::Node* {
         BindChannelHUD* w = BindChannelHUD::create();
         w->show();
         return w;
     });
     // The scenes' play-time overlay slot.
-    WindowMakers::install(AntiAddictionHUD::kClassName, []() -> engine::Node* { return AntiAddictionHUD::create(); });
+    WindowMakers::install<AntiAddictionHUD>([]() -> engine::Node* { return AntiAddictionHUD::create(); });
     // The lobby's popups, unbuilt: their openers set them up.
-    WindowMakers::install(SharePanel::kClassName, []() -> engine::Node* { return SharePanel::create(); });
-    WindowMakers::install(UserLevelUp::kClassName, []() -> engine::Node* { return UserLevelUp::create(); });
-    WindowMakers::install(CourseHUD::kClassName, []() -> engine::Node* { return CourseHUD::create(); });
-    WindowMakers::install(PlayerBackGift::kClassName, []() -> engine::Node* { return PlayerBackGift::create(); });
+    WindowMakers::install<SharePanel>([]() -> engine::Node* { return SharePanel::create(); });
+    WindowMakers::install<UserLevelUp>([]() -> engine::Node* { return UserLevelUp::create(); });
+    WindowMakers::install<CourseHUD>([]() -> engine::Node* { return CourseHUD::create(); });
+    WindowMakers::install<PlayerBackGift>([]() -> engine::Node* { return PlayerBackGift::create(); });
     // The invite window adds it as it comes: built by its node initialisation.
-    WindowMakers::install(SelectFBFriendTypeHUD::kClassName, []() -> engine::Node* { return SelectFBFriendTypeHUD::create(); });
+    WindowMakers::install<SelectFBFriendTypeHUD>([]() -> engine::Node* { return SelectFBFriendTypeHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::install(&g_lobbyPopups);
 }
 

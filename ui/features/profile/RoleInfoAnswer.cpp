@@ -37,7 +37,7 @@ ProfileAnswer g_profile;
 }  // namespace
 
 void installRoleInfoWindow() {
-    ui::neighbours::WindowMakers::install(RoleInfoHUD::kClassName, []() -> engine::Node* { return RoleInfoHUD::create(); });
+    ui::neighbours::WindowMakers::install<RoleInfoHUD>([]() -> engine::Node* { return RoleInfoHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::install(&g_profile);
 }
 

@@ -34,6 +34,7 @@
 #include "ui/neighbours/ProfileWorkshopCalls.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/store/PlayerAsks.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void RoleInfoHUD::onClickRegist(engine::Ref*, TouchEventType type) {
         return;
     }
     removeChildByName(kBindName, true);
-    BindChannelHUD* bind = BindChannelHUD::create();
+    BindChannelHUD* bind = ui::neighbours::openWindow<BindChannelHUD>(this, [] { return BindChannelHUD::create(); });
     if (bind == nullptr) return;
     bind->show();
     addChild(bind, 0, kBindName);
@@ -181,7 +182,7 @@ void RoleInfoHUD::onClickSwitchAccount(engine::Ref*, TouchEventType type) {
 void RoleInfoHUD::onClickPhone(engine::Ref*, TouchEventType type) {
     if (!touchEnded(type)) return;
     removeChildByName(kBindPhoneName, true);
-    BindPhoneChannelHUD* phone = BindPhoneChannelHUD::create();
+    BindPhoneChannelHUD* phone = ui::neighbours::openWindow<BindPhoneChannelHUD>(this, [] { return BindPhoneChannelHUD::create(); });
     if (phone == nullptr) return;
     phone->show();
     addChild(phone, 0, kBindPhoneName);
@@ -225,7 +226,7 @@ void RoleInfoHUD::onClickAchievement(engine::Ref*) {
 
 void RoleInfoHUD::onClickEdit(engine::Ref*, TouchEventType type) {
     if (!touchEnded(type)) return;
-    CreateRole* editor = CreateRole::create();
+    CreateRole* editor = ui::neighbours::openWindow<CreateRole>(this, [] { return CreateRole::create(); });
     if (editor == nullptr) return;
     editor->initCreateRole();
     addChild(editor, 0, CreateRole::kClassName);
@@ -234,7 +235,7 @@ void RoleInfoHUD::onClickEdit(engine::Ref*, TouchEventType type) {
 namespace {
 
 void openHeadChooser(engine::Node* parent, bool frameMode) {
-    ChangeHeadPortrait* chooser = ChangeHeadPortrait::create();
+    ChangeHeadPortrait* chooser = ui::neighbours::openWindow<ChangeHeadPortrait>(parent, [] { return ChangeHeadPortrait::create(); });
     if (chooser == nullptr) return;
     chooser->initLayer(frameMode ? kGuideModeHeadFrame : 0);
     parent->addChild(chooser);
@@ -247,7 +248,7 @@ void RoleInfoHUD::onClicChangeHeadPortrait(engine::Ref*, TouchEventType type) {
     CUserGuideMgr* guide = CUserGuideMgr::Instance();
     const bool guiding = guide->frameIconStep < 1;
     openHeadChooser(this, guiding);
-    if (guiding) guide->setFrameIconStep(1);
+    if (guiding && !guide->setFrameIconStep(1)) actionTip(kTextActionNotSent);
 }
 
 void RoleInfoHUD::onClicChangeHeadIcon(engine::Ref* sender, TouchEventType type) {
@@ -255,7 +256,7 @@ void RoleInfoHUD::onClicChangeHeadIcon(engine::Ref* sender, TouchEventType type)
     CUserGuideMgr* guide = CUserGuideMgr::Instance();
     const bool guiding = guide->frameIconStep < 1;
     openHeadChooser(this, nodes::tagOf(sender) == kGuideModeHeadFrame);
-    if (guiding) guide->setFrameIconStep(1);
+    if (guiding && !guide->setFrameIconStep(1)) actionTip(kTextActionNotSent);
 }
 
 void RoleInfoHUD::onClickUploadPic(engine::Ref* sender, TouchEventType type) {

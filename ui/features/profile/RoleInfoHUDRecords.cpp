@@ -17,6 +17,7 @@
 #include "ui/features/profile/RoleInfoHUD.h"
 #include "ui/features/profile/RoleInfoHUDText.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ void RoleInfoHUD::updateHistoryList() {
 }
 
 void RoleInfoHUD::ShowHeroKDADetails(engine::Ref* sender) {
-    HeroProficiencyView* view = HeroProficiencyView::create();
+    HeroProficiencyView* view = ui::neighbours::openWindow<HeroProficiencyView>(this, [] { return HeroProficiencyView::create(); });
     if (view == nullptr) return;
     view->initHeroProficiency(nodes::tagOf(sender), m_ownProfile ? std::string() : m_viewedUserId);
     addChild(view);

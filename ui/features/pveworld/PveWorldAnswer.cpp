@@ -22,8 +22,7 @@ PveWorldAnswer s_answer;
 }  // namespace
 
 void installPveWorldWindows() {
-    ui::neighbours::WindowMakers::install(GetEquipView::kClassName,
-                                          []() -> engine::Node* { return GetEquipView::create(); });
+    ui::neighbours::WindowMakers::install<GetEquipView>([]() -> engine::Node* { return GetEquipView::create(); });
     ui::neighbours::Neighbour<ui::neighbours::PveWorldCalls>::install(&s_answer);
 }
 

@@ -40,6 +40,7 @@
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -429,7 +430,8 @@ void WorldMapView::onClickSelectDiffButton() {
 
 void WorldMapView::onClickSelectNewButton() {
     removeChildByName(SelectMapView::kClassName, true);
-    SelectMapView* select = SelectMapView::create();
+    SelectMapView* select = ui::neighbours::openWindow<SelectMapView>(this, [] { return SelectMapView::create(); });
+    if (select == nullptr) return;
     select->initLayer(m_groupIndex, [this](unsigned long group) {
         resetSelectMap(group > static_cast<unsigned long>(INT32_MAX) ? -1 : static_cast<int>(group));
     });
@@ -443,7 +445,8 @@ void WorldMapView::onClickGuildButton() {
 
 void WorldMapView::onClickTalentButton() {
     removeChildByName(TalentView::kClassName, true);
-    TalentView* talents = TalentView::create();
+    TalentView* talents = ui::neighbours::openWindow<TalentView>(this, [] { return TalentView::create(); });
+    if (talents == nullptr) return;
     talents->initLayer();
     addChild(talents, 0, TalentView::kClassName);
 }
@@ -451,12 +454,13 @@ void WorldMapView::onClickTalentButton() {
 void WorldMapView::onClickEquipmentButton() {
     // One equipment screen at a time, as the other child screens.
     removeChildByName(EquipmentView::kClassName, true);
-    addChild(EquipmentView::create(), 0, EquipmentView::kClassName);
+    addChild(ui::neighbours::openWindow<EquipmentView>(this, [] { return EquipmentView::create(); }), 0, EquipmentView::kClassName);
 }
 
 void WorldMapView::onClickRankButton() {
     removeChildByName(RankingListHUD::kClassName, true);
-    RankingListHUD* ranking = RankingListHUD::create();
+    RankingListHUD* ranking = ui::neighbours::openWindow<RankingListHUD>(this, [] { return RankingListHUD::create(); });
+    if (ranking == nullptr) return;
     addChild(ranking, 0, RankingListHUD::kClassName);
     ranking->show();
     auto* page = engine::ui::Button::create();
@@ -486,7 +490,8 @@ void WorldMapView::onClickMallButton() {
 
 void WorldMapView::openMall() {
     removeChildByName(MallView::kClassName, true);
-    MallView* mall = MallView::create();
+    MallView* mall = ui::neighbours::openWindow<MallView>(this, [] { return MallView::create(); });
+    if (mall == nullptr) return;
     mall->initLayer();
     addChild(mall, 0, MallView::kClassName);
 }

@@ -70,10 +70,13 @@ bool GameLobby::init() {
     // The lobby tells of a searched map that is gone, or of one whose file is out of date.
     m_notices.onEvent(&LogicEventSystem::SearchListRefresh, [this](const LogicEventArgs&) { onMapNotExist(); });
     m_notices.onEvent(&LogicEventSystem::MapIsOld, [this](const LogicEventArgs&) { onMapIsOld(); });
-    // A closed connection brings no feed page: the next pull asks again.
+    // A closed connection brings no feed page: the next pull asks again. Nor any answer the
+    // loading sign waits for: it goes with the asks.
     m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {
         feedRequestedPage = feedRequestedFrom = 0;
         feedRequestRefused = false;
+        loadingCountdownMs = 0;
+        hideLoadingUI();
     });
     if (!calls().workshopOpen()) {
         requestRooms(1);

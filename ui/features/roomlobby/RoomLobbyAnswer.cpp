@@ -6,7 +6,7 @@
 namespace roomlobby {
 
 void installRoomLobby() {
-    ui::neighbours::WindowMakers::install("GameLobby", []() -> engine::Node* { return GameLobby::create(); });
+    ui::neighbours::WindowMakers::install<GameLobby>([]() -> engine::Node* { return GameLobby::create(); });
 }
 
 void uninstallRoomLobby() { ui::neighbours::WindowMakers::remove("GameLobby"); }

@@ -23,6 +23,7 @@
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/features/rooms/RoomPassward.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -335,7 +336,7 @@ void CreateRoomHUD::SelectCustomMap(engine::Node* slot) {
 void CreateRoomHUD::onClickPasswordButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     removeChildByName(kKeypadName, true);
-    RoomPassward* keypad = RoomPassward::create();
+    RoomPassward* keypad = ui::neighbours::openWindow<RoomPassward>(this, [] { return RoomPassward::create(); });
     // The keypad is this window's child: it cannot outlive the window it calls.
     if (!keypad->initLayer([this](bool confirmed, std::string digits) {
             if (!confirmed) return;

@@ -11,6 +11,7 @@
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 RoomPassward::~RoomPassward() = default;
 
@@ -88,7 +89,7 @@ void openRoomPasswordKeypad(engine::RefPtr<RoomPassward>& keypad, const std::str
     if (lobby == nullptr || !korvo_util::Neighbour<ui::neighbours::LobbyMatchCalls>::get().isLobbyScene()) return;
     if (keypad) keypad->detach();
     lobby->removeChildByName(RoomPassward::kSceneChildName, true);
-    keypad = RoomPassward::create();
+    keypad = ui::neighbours::openWindow<RoomPassward>(nullptr, [] { return RoomPassward::create(); });
     if (!keypad->initLayer([current](bool confirmed, std::string password) {
             if (!confirmed || (current != nullptr && password == *current)) return;
             pto::room::CChangeRoom m;

@@ -6,6 +6,7 @@
 #include "ui/features/rooms/CreateCustomTeam2.h"
 #include "ui/features/rooms/CreateRoomHUD.h"
 #include "ui/features/teamroom/CreateTeamComponentView.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace rooms {
 
@@ -36,12 +37,14 @@ void installRooms() {
     CreateCustomTeam2::registerRoomMaker();
     auto& w = ui::neighbours::RoomWindows::get();
     w.createRoomHUD = [](int type, uint64_t mapId) -> engine::Node* {
-        CreateRoomHUD* hud = CreateRoomHUD::create();
+        CreateRoomHUD* hud = ui::neighbours::openWindow<CreateRoomHUD>(nullptr, [] { return CreateRoomHUD::create(); });
+        if (hud == nullptr) return nullptr;
         const auto page = type == 1 ? CreateRoomHUD::Workshop : CreateRoomHUD::Official;
         return hud->initLayer(page, mapId) ? hud : nullptr;
     };
     w.createBattleLobby = []() -> engine::Node* {
-        CreateBattleLobby* lobby = CreateBattleLobby::create();
+        CreateBattleLobby* lobby = ui::neighbours::openWindow<CreateBattleLobby>(nullptr, [] { return CreateBattleLobby::create(); });
+        if (lobby == nullptr) return nullptr;
         return lobby->initLayer() ? lobby : nullptr;
     };
     ui::neighbours::teamPanelMaker() = []() -> ui::neighbours::TeamPanel* { return new CreateTeamComponentView(); };

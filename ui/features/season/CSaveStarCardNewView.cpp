@@ -23,6 +23,7 @@
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/season/SeasonWindowParts.h"
 #include "ui/features/store/NewItemHUD.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 
@@ -266,7 +267,7 @@ void CSaveStarCardNewView::processGetProtectStarCard(int itemId, int count) {
     engine::Node* parent = getParent();
     if (parent == nullptr) return;
     parent->removeChildByName(kGainName, true);
-    NewItemHUD* popup = NewItemHUD::create();
+    NewItemHUD* popup = ui::neighbours::openWindow<NewItemHUD>(this, [] { return NewItemHUD::create(); });
     if (popup == nullptr) return;
     parent->addChild(popup, 999, kGainName);
     popup->addItem(itemId, count, 0, 0);

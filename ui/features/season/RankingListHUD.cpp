@@ -17,6 +17,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/season/UserEquipInfoView.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace ranklist {
 
@@ -286,7 +287,8 @@ bool RankingListHUD::askEquipment(const std::string& userId) {
 void RankingListHUD::processSGetShowEquipInfo(const pto::friends::SGetShowEquipInfo* message) {
     if (message == nullptr) return;
     removeChildByName(UserEquipInfoView::kName, true);
-    UserEquipInfoView* view = UserEquipInfoView::create();
+    UserEquipInfoView* view = ui::neighbours::openWindow<UserEquipInfoView>(this, [] { return UserEquipInfoView::create(); });
+    if (view == nullptr) return;
     view->initLayer(message);
     addChild(view, 0, UserEquipInfoView::kName);
 }

@@ -9,10 +9,8 @@
 namespace season {
 
 void installSeasonWindows() {
-    ui::neighbours::WindowMakers::install(RankingListHUD::kClassName,
-                                          []() -> engine::Node* { return RankingListHUD::create(); });
-    ui::neighbours::WindowMakers::install(SeasonMapInfoHUD::kClassName,
-                                          []() -> engine::Node* { return SeasonMapInfoHUD::create(); });
+    ui::neighbours::WindowMakers::install<RankingListHUD>([]() -> engine::Node* { return RankingListHUD::create(); });
+    ui::neighbours::WindowMakers::install<SeasonMapInfoHUD>([]() -> engine::Node* { return SeasonMapInfoHUD::create(); });
     ui::neighbours::SeasonSlots::get().makeSeasonResult = [](const pto::common::SSeasonFightLevel& settlement) -> engine::Node* {
         SeasonResult* popup = SeasonResult::create();
         if (popup != nullptr) popup->initLayer(&settlement);

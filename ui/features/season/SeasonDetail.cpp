@@ -5,7 +5,6 @@
 
 #include "config/TableConfigs.h"
 #include "config/fight/FightLevelRecords.h"
-#include "data/LogicLink.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
@@ -23,6 +22,7 @@
 #include "ui/features/season/SeasonWindowParts.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/RankTiers.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 using config::fight::FightLevelRewardConfig;
@@ -50,7 +50,8 @@ bool SeasonDetail::init() {
     if (roles().m_historySeasons.empty()) {
         pto::rank::CSeasonInfo ask;
         ask.set_pageindex(0);
-        if (!data::LogicLink::send(ask)) engine::log("SeasonDetail: CSeasonInfo not sent\n");
+        // A refused ask leaves the past seasons' button hidden; the player hears why.
+        activities::sendOrTip(ask, "SeasonDetail", "CSeasonInfo");
     }
     return true;
 }
@@ -167,7 +168,7 @@ void SeasonDetail::onClickHomeButton(engine::Ref*, TouchEventType type) {
 
 void SeasonDetail::onSeasonHistoryButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    SeasonHistory* history = SeasonHistory::create();
+    SeasonHistory* history = ui::neighbours::openWindow<SeasonHistory>(this, [] { return SeasonHistory::create(); });
     if (history == nullptr) return;
     history->initLayer();
     addChild(history, 0, SeasonHistory::kName);

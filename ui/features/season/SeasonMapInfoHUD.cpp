@@ -327,17 +327,20 @@ void SeasonMapInfoHUD::onClickRulerButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     removeChildByName(kRulesName, true);
     // Windows of their own over the map's card, closed by their own buttons and the back key.
-    engine::Node* rules = ui::neighbours::openAsWindow(kRulesName, []() -> engine::Node* {
-        CommonRulerTipsView* view = CommonRulerTipsView::create();
-        if (view != nullptr) view->initLayer(kRules);
-        return view;
-    });
+    engine::Node* rules = ui::neighbours::openWindow<CommonRulerTipsView>(
+        this,
+        [](int rule) {
+            CommonRulerTipsView* view = CommonRulerTipsView::create();
+            if (view != nullptr) view->initLayer(rule);
+            return view;
+        },
+        kRules);
     if (rules != nullptr) addChild(rules, 0, kRulesName);
 }
 
 void SeasonMapInfoHUD::onClickOpenSeason(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    engine::Node* detail = ui::neighbours::openAsWindow("SeasonDetail", []() -> engine::Node* {
+    engine::Node* detail = ui::neighbours::openWindow<SeasonDetail>(this, []() -> engine::Node* {
         SeasonDetail* view = SeasonDetail::create();
         if (view != nullptr && !view->initLayer()) return nullptr;
         return view;
@@ -360,7 +363,7 @@ void SeasonMapInfoHUD::onClickRight(engine::Ref*, TouchEventType type) {
 void SeasonMapInfoHUD::showDetail(const std::string& title, const std::string& text, const std::string& icon) {
     if (data::StoreSlots::currentLobby() == nullptr) return;
     removeChildByName("ItemDetail", true);
-    ItemDetail* detail = ItemDetail::create();
+    ItemDetail* detail = ui::neighbours::openWindow<ItemDetail>(this, [] { return ItemDetail::create(); });
     if (detail == nullptr) return;
     detail->initLayerWithUserInfo(title, text, icon);
     addChild(detail, 999, "ItemDetail");

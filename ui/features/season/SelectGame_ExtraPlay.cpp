@@ -234,11 +234,14 @@ void SelectGame_ExtraPlay::onClickGameTipsButton(engine::Ref* sender, TouchEvent
     if (rule == 0) return;
     removeChildByName(kRulesName, true);
     // A window of its own over the modes: its Space and the back key close it.
-    engine::Node* view = ui::neighbours::openAsWindow(kRulesName, [rule]() -> engine::Node* {
-        CommonRulerTipsView* rules = CommonRulerTipsView::create();
-        if (rules != nullptr) rules->initLayer(rule);
-        return rules;
-    });
+    engine::Node* view = ui::neighbours::openWindow<CommonRulerTipsView>(
+        this,
+        [](int ruleId) {
+            CommonRulerTipsView* rules = CommonRulerTipsView::create();
+            if (rules != nullptr) rules->initLayer(ruleId);
+            return rules;
+        },
+        rule);
     if (view != nullptr) addChild(view, 0, kRulesName);
 }
 

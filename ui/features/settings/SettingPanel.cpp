@@ -29,6 +29,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/common/UiEvents.h"
 #include "ui/neighbours/BattleSceneCalls.h"
 #include "ui/neighbours/CityCalls.h"
 #include "ui/neighbours/LobbyCalls.h"
@@ -237,67 +238,79 @@ void SettingPanel::setTabByIndex(int n) {
 
 // ---- general page
 
+namespace {
+
+// The general page's switch rows, each drawn from the setting it shows.
+struct SwitchRow {
+    const char* cell;
+    bool optional;
+    void (SettingPanel::*press)(engine::Ref*, SettingPanel::TouchType);
+    bool (*on)();
+};
+
+const SwitchRow kSwitchRows[] = {
+    {"Cell_1", false, &SettingPanel::onClickMusic, [] { return flags().musicOn; }},
+    {"Cell_2", false, &SettingPanel::onClickEffect, [] { return flags().soundEffectOn; }},
+    {"Cell_3", false, &SettingPanel::onClickShadow, [] { return flags().highShadowOn; }},
+    {"Cell_4", false, &SettingPanel::onClickAtkRange, [] { return flags().atkRangeOn; }},
+    {"Cell_5", false, &SettingPanel::onClickFixedRocker, [] { return flags().fixedRocker; }},
+    {"Cell_7", false, &SettingPanel::onClickShowFlag, [] { return flags().showFlag; }},
+    {"Cell_8", true, &SettingPanel::onClickNotification,
+     [] { return engine::UserDefault::getInstance().getBoolForKey("isNotificationOn", true); }},
+    {"Cell_10", true, &SettingPanel::onClickSwitchRoleInfo, [] { return !flags().hideSelf; }},
+};
+
+// A setting changed: every open panel draws its switches again.
+void settingsChanged() { ui::common::fireUi(&LogicEventSystem::SettingsChanged); }
+
+}  // namespace
+
 void SettingPanel::initPage1() {
-    struct Row {
-        const char* cell;
-        bool optional;
-        void (SettingPanel::*fn)(engine::Ref*, TouchType);
-        bool on;
-    };
-    const auto& f = flags();
-    const Row rows[] = {
-        {"Cell_1", false, &SettingPanel::onClickMusic, f.musicOn},
-        {"Cell_2", false, &SettingPanel::onClickEffect, f.soundEffectOn},
-        {"Cell_3", false, &SettingPanel::onClickShadow, f.highShadowOn},
-        {"Cell_4", false, &SettingPanel::onClickAtkRange, f.atkRangeOn},
-        {"Cell_5", false, &SettingPanel::onClickFixedRocker, f.fixedRocker},
-        {"Cell_7", false, &SettingPanel::onClickShowFlag, f.showFlag},
-        {"Cell_8", true, &SettingPanel::onClickNotification,
-         engine::UserDefault::getInstance().getBoolForKey("isNotificationOn", true)},
-        {"Cell_10", true, &SettingPanel::onClickSwitchRoleInfo, !f.hideSelf},
-    };
-    for (const Row& row : rows) {
+    for (const SwitchRow& row : kSwitchRows) {
         auto* button = dynamic_cast<engine::ui::Widget*>(find(std::string("/Page_1/CellList/") + row.cell + "/Btn_Switch"));
         if (button == nullptr) {
             if (!row.optional) engine::log("SettingPanel: the layout has no %s switch", row.cell);
             continue;
         }
-        auto fn = row.fn;
+        auto fn = row.press;
         button->addTouchEventListener([this, fn](engine::Ref* s, TouchType t) { (this->*fn)(s, t); });
-        showSwitch(button, row.on);
     }
     zoneLabel = dynamic_cast<engine::ui::Text*>(find("/Page_1/CellList/Cell_9/Tag"));
     if (auto* zone = dynamic_cast<engine::ui::Widget*>(find("/Page_1/CellList/Cell_9/Btn_Switch")))
         zone->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickSelectZone(s, t); });
     refreshZone();
+    switches_.open();
 }
 
-bool SettingPanel::flipSwitch(engine::Ref* sender) {
-    auto* button = dynamic_cast<engine::Node*>(sender);
-    engine::Node* on = button != nullptr ? button->getChildByName("On") : nullptr;
-    return on == nullptr || !on->isVisible();
+void SettingPanel::settingChanged() {
+    settingsChanged();
+    switches_.redraw();
 }
 
-void SettingPanel::onClickMusic(engine::Ref* sender, TouchType type) {
+void SettingPanel::drawSwitches() {
+    for (const SwitchRow& row : kSwitchRows)
+        if (engine::Node* button = find(std::string("/Page_1/CellList/") + row.cell + "/Btn_Switch"))
+            showSwitch(button, row.on());
+}
+
+void SettingPanel::onClickMusic(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const bool v = flipSwitch(sender);
-    sceneManager().setIsMusicOn(v);
+    sceneManager().setIsMusicOn(!flags().musicOn);
     persistBool("isMusicOn", flags().musicOn);
-    showSwitch(dynamic_cast<engine::Node*>(sender), flags().musicOn);
+    settingChanged();
 }
 
-void SettingPanel::onClickEffect(engine::Ref* sender, TouchType type) {
+void SettingPanel::onClickEffect(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const bool v = flipSwitch(sender);
-    sceneManager().setIsSoundEffectOn(v);
+    sceneManager().setIsSoundEffectOn(!flags().soundEffectOn);
     persistBool("isSoundEffctOn", flags().soundEffectOn);
     engine::ui::Button::setCommonClickSoundEnabled(flags().soundEffectOn);
-    showSwitch(dynamic_cast<engine::Node*>(sender), flags().soundEffectOn);
+    settingChanged();
 }
 
-void SettingPanel::onClickShadow(engine::Ref* sender, TouchType type) {
+void SettingPanel::onClickShadow(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const bool v = flipSwitch(sender);
+    const bool v = !flags().highShadowOn;
     flags().highShadowOn = v;
     const int scene = sceneManager().sceneType();
     if (scene == kSceneBattle) {
@@ -307,55 +320,47 @@ void SettingPanel::onClickShadow(engine::Ref* sender, TouchType type) {
         Neighbour<ui::neighbours::CityCalls>::get().setBodyShadowVisible(v);
     }
     persistBool("isHighShadowOn", v);
-    showSwitch(dynamic_cast<engine::Node*>(sender), v);
+    settingChanged();
 }
 
-void SettingPanel::onClickAtkRange(engine::Ref* sender, TouchType type) {
+void SettingPanel::onClickAtkRange(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const bool v = flipSwitch(sender);
-    flags().atkRangeOn = v;
-    persistBool("isAtkRangeOn", v);
-    showSwitch(dynamic_cast<engine::Node*>(sender), v);
+    flags().atkRangeOn = !flags().atkRangeOn;
+    persistBool("isAtkRangeOn", flags().atkRangeOn);
+    settingChanged();
 }
 
-void SettingPanel::onClickFixedRocker(engine::Ref* sender, TouchType type) {
+void SettingPanel::onClickFixedRocker(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const bool v = flipSwitch(sender);
-    flags().fixedRocker = v;
-    persistBool("isFixedRocker", v);
-    showSwitch(dynamic_cast<engine::Node*>(sender), v);
+    flags().fixedRocker = !flags().fixedRocker;
+    persistBool("isFixedRocker", flags().fixedRocker);
+    settingChanged();
 }
 
-void SettingPanel::onClickShowFlag(engine::Ref* sender, TouchType type) {
+void SettingPanel::onClickShowFlag(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const bool v = flipSwitch(sender);
-    flags().showFlag = v;
-    persistBool("ShowFlag", v);
-    showSwitch(dynamic_cast<engine::Node*>(sender), v);
+    flags().showFlag = !flags().showFlag;
+    persistBool("ShowFlag", flags().showFlag);
+    settingChanged();
 }
 
-void SettingPanel::onClickNotification(engine::Ref* sender, TouchType type) {
+void SettingPanel::onClickNotification(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const bool v = flipSwitch(sender);
-    persistBool("isNotificationOn", v);
-    showSwitch(dynamic_cast<engine::Node*>(sender), v);
+    persistBool("isNotificationOn", !engine::UserDefault::getInstance().getBoolForKey("isNotificationOn", true));
+    settingChanged();
 }
 
-void SettingPanel::onAutoSelectRandomSkill(engine::Ref* sender, TouchType type) {
+void SettingPanel::onAutoSelectRandomSkill(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const bool v = flipSwitch(sender);
-    flags().autoSelectSkill = v;
-    persistBool("isAutoSelectSkill_NEW", v);
-    showSwitch(dynamic_cast<engine::Node*>(sender), v);
+    flags().autoSelectSkill = !flags().autoSelectSkill;
+    persistBool("isAutoSelectSkill_NEW", flags().autoSelectSkill);
+    settingChanged();
 }
 
-void SettingPanel::onClickSwitchRoleInfo(engine::Ref* sender, TouchType type) {
+void SettingPanel::onClickSwitchRoleInfo(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     flags().hideSelf = !flags().hideSelf;
-    if (auto* button = dynamic_cast<engine::Node*>(sender)) {
-        for (const char* name : {"On", "Off"})
-            if (engine::Node* n = button->getChildByName(name)) n->setVisible(!n->isVisible());
-    }
+    settingChanged();
     pto::user::CSettingInfo message;
     message.set_hideself(flags().hideSelf);
     // Not sent: the new state shows locally until the server's answer.

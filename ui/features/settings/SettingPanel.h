@@ -15,6 +15,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::Role {
 struct LanguageConfig;
@@ -117,8 +118,10 @@ private:
     void applyTabs();
     // "Root" + pathPrefix + rest.
     engine::Node* find(const std::string& rest) const;
-    // Flips a switch row: the new value is the opposite of its "On" child's visibility.
-    bool flipSwitch(engine::Ref* sender);
+    // The general page's switches, from the settings they show.
+    void drawSwitches();
+    // After a press changed a setting: every open panel draws it, this one too (with no bus).
+    void settingChanged();
     void confirmLanguage();
     void refreshZoneRows(unsigned confirmed);
     void closeZoneWindow();
@@ -143,6 +146,7 @@ private:
     int selectedZoneIndex = 0;
     bool lobbyLayout_ = false;
     ui::common::Asker asker_{kChildName, this};
+    ui::common::RedrawDoor switches_{this, [this] { drawSwitches(); }, {&LogicEventSystem::SettingsChanged}};
     engine::EventListenerKeyboard* panelKeys_ = nullptr;
     engine::EventListenerKeyboard* popupKeys_ = nullptr;
 };

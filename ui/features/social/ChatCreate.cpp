@@ -13,6 +13,7 @@
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/ChatShared.h"
 #include "ui/store/RoleWidgets.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 using namespace chatwindow;
@@ -169,7 +170,7 @@ void ChatCreate::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewC
 
 void Chat::onClickCreateNewChatButton(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
-    ChatCreate* popup = ChatCreate::create();
+    ChatCreate* popup = ui::neighbours::openWindow<ChatCreate>(this, [] { return ChatCreate::create(); });
     if (popup == nullptr || !popup->initLayer()) return;
     addChild(popup, 0, "ChatCreate");
 }

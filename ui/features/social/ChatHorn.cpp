@@ -24,6 +24,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowNames.h"
 #include "util/HelpFuncText.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 using namespace chatwindow;
@@ -114,7 +115,7 @@ void Chat::openHorn(int kind) {
             [item] { return owned(item) < 1; });
         return;
     }
-    ChatHorn* horn = ChatHorn::create();
+    ChatHorn* horn = ui::neighbours::openWindow<ChatHorn>(this, [] { return ChatHorn::create(); });
     if (horn == nullptr || !horn->initLayer(kind)) return;
     addChild(horn, 0, "ChatHorn");
 }

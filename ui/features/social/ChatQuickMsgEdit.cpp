@@ -16,6 +16,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/MessageTip.h"
 #include "ui/features/social/ChatShared.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 using namespace chatwindow;
@@ -176,7 +177,7 @@ void ChatQuickMsgEdit::onClickCloseButton(engine::Ref*, TouchEventType type) {
 }
 
 void ChatQuickMsgEdit::openPopup(int number) {
-    ChatQuickMsgCreate* popup = ChatQuickMsgCreate::create();
+    ChatQuickMsgCreate* popup = ui::neighbours::openWindow<ChatQuickMsgCreate>(this, [] { return ChatQuickMsgCreate::create(); });
     if (popup == nullptr) return;
     popup->setQuickType(m_type);
     if (!popup->initLayer(number)) return;

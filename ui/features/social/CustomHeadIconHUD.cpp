@@ -61,16 +61,20 @@ void CustomHeadIconHUD::build() {
     ui::common::addBackKeyListener(this, [this] { hide(); });
 }
 
+// Whose photos they are, judged at each draw and press by the player's id: the window holds the
+// id, so a sync that made it the own player's (or another's) draws it as one opened now would.
+// An empty id is no one.
+bool CustomHeadIconHUD::own() const {
+    return !m_userId.empty() && m_userId == RoleInfoManager::s_Instance.m_selfInfo.userId;
+}
+
 const CustomHeadIconInfo* CustomHeadIconHUD::record() const {
-    if (!m_own) return photoAvatars().othersInfo(m_userId);
+    if (!own()) return photoAvatars().othersInfo(m_userId);
     return RoleInfoManager::s_Instance.m_selfInfo.userId.empty() ? nullptr : &photoAvatars().selfInfo();
 }
 
 void CustomHeadIconHUD::updateHUD(const std::string& userId, int index) {
     m_userId = userId;
-    // Whose photos is the subject, fixed here: a sync that renews the own record leaves the own
-    // photo window on the own list rather than turning it into a stranger's. An empty id is no one.
-    m_own = !userId.empty() && userId == RoleInfoManager::s_Instance.m_selfInfo.userId;
     m_index = index;
     // Opening again draws the photo now pointed at.
     if (m_root != nullptr) m_redraw.open();
@@ -80,8 +84,8 @@ void CustomHeadIconHUD::drawPhoto() {
     // A window the profile re-points to another player must not keep the other's buttons.
     const CustomHeadIconInfo* info = record();
     for (const char* path : {"Root/Btn_Remove", "Root/Btn_Change", "Root/Btn_SetAvatar"})
-        if (engine::Node* b = nodes::child(m_root, path)) b->setVisible(m_own && info != nullptr);
-    if (engine::Node* b = nodes::child(m_root, "Root/Btn_Report")) b->setVisible(!m_own && info != nullptr);
+        if (engine::Node* b = nodes::child(m_root, path)) b->setVisible(own() && info != nullptr);
+    if (engine::Node* b = nodes::child(m_root, "Root/Btn_Report")) b->setVisible(!own() && info != nullptr);
     auto& cache = engine::TextureCache::getInstance();
     if (m_texture != nullptr) {
         cache.removeTexture(m_texture);
@@ -101,7 +105,7 @@ void CustomHeadIconHUD::drawPhoto() {
 }
 
 void CustomHeadIconHUD::onClickRemove() {
-    if (!m_own || record() == nullptr) return;
+    if (!own() || record() == nullptr) return;
     if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
     const CustomHeadIconInfo copy = photoAvatars().selfInfo();
     if (m_index < 0 || static_cast<size_t>(m_index) >= copy.icons.size() ||
@@ -126,7 +130,7 @@ void CustomHeadIconHUD::onClickRemove() {
 }
 
 void CustomHeadIconHUD::onClickChange() {
-    if (!m_own || record() == nullptr) return;
+    if (!own() || record() == nullptr) return;
     if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
     const int index = m_index;
     // The Yes only opens the photo picker, while the photo service is open.
@@ -144,7 +148,7 @@ void CustomHeadIconHUD::onClickChange() {
 void CustomHeadIconHUD::onClickSetAvatar() {
     if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
     // Only an own photo that is in the list.
-    if (!m_own || record() == nullptr || m_index < 0 ||
+    if (!own() || record() == nullptr || m_index < 0 ||
         static_cast<size_t>(m_index) >= photoAvatars().selfInfo().icons.size())
         return;
     pto::common::CChange change;
@@ -157,7 +161,7 @@ void CustomHeadIconHUD::onClickSetAvatar() {
 }
 
 void CustomHeadIconHUD::onClickReport() {
-    if (m_own) return;
+    if (own()) return;
     const CustomHeadIconInfo* shown = record();
     if (shown == nullptr) return;
     const CustomHeadIconInfo copy = *shown;

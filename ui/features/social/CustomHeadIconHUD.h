@@ -43,7 +43,7 @@ public:
     void onClickReport();
 
     engine::Node* root() const { return m_root; }
-    bool own() const { return m_own; }
+    bool own() const;
     const std::string& userId() const { return m_userId; }
     // The shown player's list as the store keeps it now; null once it is gone (the own list once
     // no player is logged in).
@@ -58,7 +58,6 @@ private:
     engine::Node* m_root = nullptr;
     engine::Texture2D* m_texture = nullptr;
     engine::Sprite* m_picture = nullptr;
-    bool m_own = true;
     std::string m_userId;
     int m_index = -1;
     ui::common::RedrawDoor m_redraw{this, [this] { drawPhoto(); },

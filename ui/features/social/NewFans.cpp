@@ -10,6 +10,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void NewFans::onClickCloseButton(engine::Ref* sender, TouchEventType type) {
 void NewFans::onClickShowDetailPanelButton(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (engine::Node* lobby = noticeLobby()) {
-        Friend* window = Friend::create();
+        Friend* window = ui::neighbours::openWindow<Friend>(this, [] { return Friend::create(); });
         if (window != nullptr && window->initLayer()) {
             window->loadFriendsList(Friend::kTabNewFans);
             lobby->addChild(window, kNoticeLookZ, kClassName);
@@ -105,7 +106,7 @@ void NewFans::onClickShowChatPanelButton(engine::Ref* sender, TouchEventType typ
     if (type != TouchEventType::Ended) return;
     if (engine::Node* lobby = noticeLobby()) {
         lobby->removeChildByName("ChatPanel", true);
-        Chat* chat = Chat::create();
+        Chat* chat = ui::neighbours::openWindow<Chat>(this, [] { return Chat::create(); });
         if (chat != nullptr && chat->initLayer(1, 0, false)) lobby->addChild(chat, kNoticeLookZ, "ChatPanel");
     }
     closeCellOf(sender);

@@ -16,6 +16,7 @@
 #include "ui/neighbours/GameCenterCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace socialwindows {
 
@@ -24,9 +25,13 @@ namespace {
 class ChatWindowAnswer : public ui::neighbours::ChatWindowCalls {
 public:
     engine::Node* makeChat(int kind, int channel, bool compact) override {
-        Chat* chat = Chat::create();
-        if (chat == nullptr || !chat->initLayer(kind, channel, compact)) return nullptr;
-        return chat;
+        return ui::neighbours::openWindow<Chat>(
+            nullptr,
+            [](int k, int c, bool small) -> Chat* {
+                Chat* chat = Chat::create();
+                return chat != nullptr && chat->initLayer(k, c, small) ? chat : nullptr;
+            },
+            kind, channel, compact);
     }
     void createNewChat(engine::Node* chat, const std::string& userId, const std::string& name, unsigned headIcon,
                        int sex, int onlineStatus, int vipLevel, bool frozen) override {
@@ -58,7 +63,7 @@ AvatarWindowAnswer g_avatarWindows;
 class GameCenterAnswer : public ui::neighbours::GameCenterCalls {
 public:
     engine::Node* create(const std::string& url) override {
-        GameCenter* page = GameCenter::create();
+        GameCenter* page = ui::neighbours::openWindow<GameCenter>(nullptr, [] { return GameCenter::create(); });
         if (page == nullptr || !page->initLayer(url.c_str()) || page->root() == nullptr) return nullptr;
         return page;
     }
@@ -70,13 +75,10 @@ GameCenterAnswer g_gameCenter;
 constexpr const char* kBareWindows[] = {Friend::kClassName, EmailPanel::kClassName, NewFans::kClassName,
                                         InviteFBHUD::kClassName, DiscordPanel::kClassName};
 
-engine::Node* makeBare(const std::string& className) {
-    if (className == Friend::kClassName) return Friend::create();
-    if (className == EmailPanel::kClassName) return EmailPanel::create();
-    if (className == NewFans::kClassName) return NewFans::create();
-    if (className == InviteFBHUD::kClassName) return InviteFBHUD::create();
-    if (className == DiscordPanel::kClassName) return DiscordPanel::create();
-    return nullptr;
+// Each made bare through its class's maker.
+template <class Window>
+void installBare() {
+    ui::neighbours::WindowMakers::install<Window>([]() -> engine::Node* { return Window::create(); });
 }
 
 // The recharge window adds the payment help form as it comes: built.
@@ -89,17 +91,19 @@ engine::Node* makePaymentHelp() {
 }  // namespace
 
 void installSocialWindows() {
-    ui::neighbours::WindowMakers::install(Chat::kClassName, []() -> engine::Node* { return Chat::create(); });
+    ui::neighbours::WindowMakers::install<Chat>([]() -> engine::Node* { return Chat::create(); });
     ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::install(&g_chat);
-    ui::neighbours::WindowMakers::install(ImageClipHUD::kClassName, []() -> engine::Node* { return ImageClipHUD::create(); });
-    ui::neighbours::WindowMakers::install(CustomHeadIconHUD::kClassName,
-                                          []() -> engine::Node* { return CustomHeadIconHUD::create(); });
+    ui::neighbours::WindowMakers::install<ImageClipHUD>([]() -> engine::Node* { return ImageClipHUD::create(); });
+    ui::neighbours::WindowMakers::install<CustomHeadIconHUD>([]() -> engine::Node* { return CustomHeadIconHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::install(&g_avatarWindows);
-    ui::neighbours::WindowMakers::install(GuildCreateHUD::kClassName, []() -> engine::Node* { return GuildCreateHUD::create(); });
-    ui::neighbours::WindowMakers::install(GuildMainHUD::kClassName, []() -> engine::Node* { return GuildMainHUD::create(); });
-    for (const char* name : kBareWindows)
-        ui::neighbours::WindowMakers::install(name, [className = std::string(name)] { return makeBare(className); });
-    ui::neighbours::WindowMakers::install(FeedbackForPay::kClassName, makePaymentHelp);
+    ui::neighbours::WindowMakers::install<GuildCreateHUD>([]() -> engine::Node* { return GuildCreateHUD::create(); });
+    ui::neighbours::WindowMakers::install<GuildMainHUD>([]() -> engine::Node* { return GuildMainHUD::create(); });
+    installBare<Friend>();
+    installBare<EmailPanel>();
+    installBare<NewFans>();
+    installBare<InviteFBHUD>();
+    installBare<DiscordPanel>();
+    ui::neighbours::WindowMakers::install<FeedbackForPay>([] { return makePaymentHelp(); });
     ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::install(&g_gameCenter);
 }
 

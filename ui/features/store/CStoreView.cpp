@@ -25,6 +25,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/StoreDataCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 
 const std::array<int32_t, 8> vShowTabIdxs = {1, 2, 3, 4, 5, 6, 7, 0};
 
@@ -98,13 +99,20 @@ bool openNewStorePublic(StoreTabFirstPublic page, StoreTabSecondPublic subTab, i
     engine::Node* scene = sv_mainScene();
     if (scene == nullptr) return false;
     scene->removeChildByName(CStoreView::kName, true);
-    CStoreView* view = CStoreView::create();
-    if (view == nullptr) return false;
     // A refused opening adds nothing: an empty view could not be closed.
-    if (!view->initLayer(page, subTab, id, idIsItem)) {
-        engine::log("NewStore: page %d, sub-tab %d refused", static_cast<int>(page), static_cast<int>(subTab));
-        return false;
-    }
+    CStoreView* view = ui::neighbours::openWindow<CStoreView>(
+        scene,
+        [](auto p, auto sub, auto itemOrPage, bool isItem) -> CStoreView* {
+            CStoreView* made = CStoreView::create();
+            if (made == nullptr) return nullptr;
+            if (!made->initLayer(p, sub, itemOrPage, isItem)) {
+                engine::log("NewStore: page %d, sub-tab %d refused", static_cast<int>(p), static_cast<int>(sub));
+                return nullptr;
+            }
+            return made;
+        },
+        page, subTab, id, idIsItem);
+    if (view == nullptr) return false;
     scene->addChild(view, CStoreView::kZOrder, CStoreView::kName);
     return true;
 }
@@ -297,7 +305,7 @@ void CStoreView::dealBuyPageNode(int page) {
 void CStoreView::dealGamblingPageNode(int page) {
     if (m_created[page]) return;
     if (const pto::recharge::SSlotMachineData* data = sv_slotData()) {
-        LotteryPanel* panel = LotteryPanel::create();
+        LotteryPanel* panel = ui::neighbours::openWindow<LotteryPanel>(this, [] { return LotteryPanel::create(); });
         if (panel == nullptr) return;
         panel->initLayer(data, kLotteryLayout);
         addContent(page, panel);
@@ -367,7 +375,7 @@ void CStoreView::buildSlotPage() {
     if (!sv_validPage(page) || m_created[page]) return;
     const pto::recharge::SSlotMachineData* data = sv_slotData();
     if (data == nullptr) return;
-    LotteryPanel* panel = LotteryPanel::create();
+    LotteryPanel* panel = ui::neighbours::openWindow<LotteryPanel>(this, [] { return LotteryPanel::create(); });
     if (panel == nullptr) return;
     panel->initLayer(data, kLotteryLayout);
     addContent(page, panel);
@@ -411,7 +419,7 @@ void CStoreView::buildShop(int type) {
     if (node == nullptr) return;
     if (type == 1) {
         if (!m_created[page] && node->getChildByName(kChickenShop) == nullptr) {
-            if (MarketHUD* hud = MarketHUD::create()) {
+            if (MarketHUD* hud = ui::neighbours::openWindow<MarketHUD>(this, [] { return MarketHUD::create(); })) {
                 hud->show(pto::shop::ShopType_1, MarketHUD::kFragmentLayout);
                 hud->setVisible(false);
                 node->addChild(hud, 1, kChickenShop);
@@ -420,7 +428,7 @@ void CStoreView::buildShop(int type) {
             }
         }
     } else if (node->getChildByName(kPrivateShop) == nullptr) {
-        if (MarketHUD* created = MarketHUD::create()) {
+        if (MarketHUD* created = ui::neighbours::openWindow<MarketHUD>(this, [] { return MarketHUD::create(); })) {
             node->addChild(created, 2, kPrivateShop);
             m_privateCreated = true;
             created->show(pto::shop::ShopType_0, MarketHUD::kFragmentLayout);

@@ -37,6 +37,7 @@
 #include "util/KorvoSort.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using config::item::BaseItemConfig;
 using engine::ui::TouchEventType;
@@ -311,7 +312,7 @@ void LotteryPanel::openBuyDialog(int need, int owned, bool fiveDraws) {
         return;
     }
     store->removeChildByName(kBuyDialogName, true);
-    BuyConform* dialog = BuyConform::create();
+    BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(this, [] { return BuyConform::create(); });
     if (dialog == nullptr || !dialog->initLayerWithBuyMushroomInfo(offered, 0)) return;
     // Above the store's pages.
     store->addChild(dialog, 10, kBuyDialogName);
@@ -652,7 +653,7 @@ void LotteryPanel::showGetItemPanel() {
     for (auto& e : m_wonItems) won.push_back(e.get());
     for (auto& e : m_extraItems) extra.push_back(e.get());
     engine::Node* scene = lp_mainScene();
-    GetItemPanel* panel = scene != nullptr ? GetItemPanel::create() : nullptr;
+    GetItemPanel* panel = scene != nullptr ? ui::neighbours::openWindow<GetItemPanel>(this, [] { return GetItemPanel::create(); }) : nullptr;
     if (panel == nullptr || !panel->initLayer(won, extra, m_multiplied)) {
         // Nothing will close a list that is not shown: the currency bar runs again now.
         if (auto* bar = dynamic_cast<CoinBar*>(m_coinBar)) bar->setUpdateView(true);

@@ -25,6 +25,7 @@
 #include "util/TextFormatUtil.h"
 #include "util/TierPrice.h"
 #include "util/TimeSpan.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using pto::shop::Goods;
 
@@ -256,7 +257,7 @@ void NewStoreExchange::initExchangPropLsit() {
             if (tag <= 0 || !ex_inLobby()) return;
             engine::Node* scene = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode();
             if (scene == nullptr) return;
-            ItemDetail* detail = ItemDetail::create();
+            ItemDetail* detail = ui::neighbours::openWindow<ItemDetail>(scene, [] { return ItemDetail::create(); });
             if (detail == nullptr || !detail->initLayer(tag)) return;
             scene->addChild(detail, kExDetailZ, ItemDetail::kClassName);
         });
@@ -284,7 +285,7 @@ void NewStoreExchange::onClickItemButton(int goodsId) {
     engine::Node* store = scene != nullptr ? scene->getChildByName("storeview") : nullptr;
     if (store == nullptr) return;
     store->removeChildByName(kPanelName, true);
-    ActivityExchangePanel* panel = ActivityExchangePanel::create();
+    ActivityExchangePanel* panel = ui::neighbours::openWindow<ActivityExchangePanel>(this, [] { return ActivityExchangePanel::create(); });
     if (panel == nullptr || !panel->initLayer(goods)) return;
     store->addChild(panel, kExPanelZ, kPanelName);
 }

@@ -31,6 +31,11 @@ using pto::recharge::RechargeFiledItem;
 
 namespace {
 
+// The buy window over the products: made from its layout alone.
+struct RechargeBuyWindow {
+    static constexpr const char* kWindowClass = "Pay_TipsWnd";
+};
+
 constexpr int kMonthCard = RechargeManager::kMonthCardKind;
 
 const std::vector<RechargeFiledItem>& products() { return RechargeManager::s_Instance.m_rechargeItems; }
@@ -264,7 +269,7 @@ void RechargeHUD::hide() { removeFromParentAndCleanup(true); }
 void RechargeHUD::showBuyWindow() {
     if (m_pBuyWindow == nullptr) {
         // A window of its own over the products, shown and hidden by its presses.
-        m_pBuyWindow = ui::neighbours::openAsWindow("Pay_TipsWnd", [] { return HelpFunc::CreateUINode(kBuyLayout, true); });
+        m_pBuyWindow = ui::neighbours::openWindow<RechargeBuyWindow>(this, [] { return HelpFunc::CreateUINode(kBuyLayout, true); });
         if (m_pBuyWindow == nullptr) {
             engine::log("RechargeHUD: %s did not load\n", kBuyLayout);
             return;

@@ -12,8 +12,9 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "util/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
-class StorePage : public engine::Layer {
+class StorePage : public engine::Layer, public ui::neighbours::WindowPart {
 public:
     static StorePage* create() { return engine::createObject<StorePage>(); }
 

@@ -16,12 +16,13 @@
 #include "ui/features/store/RechargePackageView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace storescreens {
 
 void installStoreScreens() {
     auto& slots = ui::neighbours::RewardPopupSlots::get();
-    slots.makeItemsPopup = []() -> engine::Node* { return GetItemsCommon::create(); };
+    slots.makeItemsPopup = []() -> engine::Node* { return ui::neighbours::openWindow<GetItemsCommon>(nullptr, [] { return GetItemsCommon::create(); }); };
     slots.isItemsPopup = [](engine::Node* n) { return dynamic_cast<GetItemsCommon*>(n) != nullptr; };
     slots.updateItemsPopup = [](engine::Node* n, const pto::backpack::SOptItemNotice& notice) {
         if (auto* popup = dynamic_cast<GetItemsCommon*>(n)) popup->updateLayer(&notice);
@@ -32,16 +33,14 @@ void installStoreScreens() {
     pages[StorePageMakers::kRestriction] = []() -> StorePage* { return NewStoreRestrictionView::create(); };
     pages[StorePageMakers::kExchange] = []() -> StorePage* { return NewStoreExchange::create(); };
     pages[StorePageMakers::kRecommend] = []() -> StorePage* { return CNewStoreRecommendView::create(); };
-    ui::neighbours::WindowMakers::install(ItemDetail::kClassName, []() -> engine::Node* { return ItemDetail::create(); });
-    ui::neighbours::WindowMakers::install(NewKey::kClassName, []() -> engine::Node* { return NewKey::create(); });
-    ui::neighbours::WindowMakers::install(FirstPayHUD::kClassName, []() -> engine::Node* { return FirstPayHUD::create(); });
-    ui::neighbours::WindowMakers::install(JewelBox::kClassName, []() -> engine::Node* { return JewelBox::create(); });
-    ui::neighbours::WindowMakers::install(MarketHUD::kClassName, []() -> engine::Node* { return MarketHUD::create(); });
-    ui::neighbours::WindowMakers::install(RechargeHUD::kClassName, []() -> engine::Node* { return RechargeHUD::create(); });
-    ui::neighbours::WindowMakers::install(RestrictionView::kClassName,
-                                          []() -> engine::Node* { return RestrictionView::create(); });
-    ui::neighbours::WindowMakers::install(Recharge_HeroExpView::kClassName,
-                                          []() -> engine::Node* { return Recharge_HeroExpView::create(); });
+    ui::neighbours::WindowMakers::install<ItemDetail>([]() -> engine::Node* { return ItemDetail::create(); });
+    ui::neighbours::WindowMakers::install<NewKey>([]() -> engine::Node* { return NewKey::create(); });
+    ui::neighbours::WindowMakers::install<FirstPayHUD>([]() -> engine::Node* { return FirstPayHUD::create(); });
+    ui::neighbours::WindowMakers::install<JewelBox>([]() -> engine::Node* { return JewelBox::create(); });
+    ui::neighbours::WindowMakers::install<MarketHUD>([]() -> engine::Node* { return MarketHUD::create(); });
+    ui::neighbours::WindowMakers::install<RechargeHUD>([]() -> engine::Node* { return RechargeHUD::create(); });
+    ui::neighbours::WindowMakers::install<RestrictionView>([]() -> engine::Node* { return RestrictionView::create(); });
+    ui::neighbours::WindowMakers::install<Recharge_HeroExpView>([]() -> engine::Node* { return Recharge_HeroExpView::create(); });
 }
 
 void uninstallStoreScreens() {

@@ -6,8 +6,7 @@
 namespace taskwindows {
 
 void installTaskWindows() {
-    ui::neighbours::WindowMakers::install(AchievementHUD::kClassName,
-                                          []() -> engine::Node* { return AchievementHUD::create(); });
+    ui::neighbours::WindowMakers::install<AchievementHUD>([]() -> engine::Node* { return AchievementHUD::create(); });
 }
 
 void uninstallTaskWindows() { ui::neighbours::WindowMakers::remove(AchievementHUD::kClassName); }

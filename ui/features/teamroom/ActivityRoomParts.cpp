@@ -15,6 +15,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/RoleWidgets.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace rooms::activity {
 
@@ -89,7 +90,7 @@ bool matchingWindowOnCode(engine::Node* room, const LogicEventArgs& args) {
     }
     if (code != kMatchStarted) return false;
     if (engine::Node* old = room->getChildByName(kMatchingName)) old->removeFromParentAndCleanup(true);
-    if (MatchingView* wait = MatchingView::create()) {
+    if (MatchingView* wait = ui::neighbours::openWindow<MatchingView>(nullptr, [] { return MatchingView::create(); })) {
         // The expected wait is shown in seconds; the server's 64-bit value is held to an int.
         const int64_t value = message->value();
         wait->initLayer(true, static_cast<int>(value < 0 ? 0 : value > INT_MAX ? INT_MAX : value));

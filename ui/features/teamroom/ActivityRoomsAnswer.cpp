@@ -15,12 +15,12 @@ void installActivityRooms() {
     CreateTeamThreeHero::registerRoomMaker();
     CreateTeam_PUBG::registerRoomMaker();
     // Built at once: the panel adds the window as it comes.
-    ui::neighbours::WindowMakers::install(CreateTeamSwitchGameMode::kClassName, []() -> engine::Node* {
+    ui::neighbours::WindowMakers::install<CreateTeamSwitchGameMode>([]() -> engine::Node* {
         CreateTeamSwitchGameMode* w = CreateTeamSwitchGameMode::create();
         if (w != nullptr) w->initLayer();
         return w;
     });
-    ui::neighbours::WindowMakers::install(CreateTeamEntertainmentMode::kClassName, []() -> engine::Node* {
+    ui::neighbours::WindowMakers::install<CreateTeamEntertainmentMode>([]() -> engine::Node* {
         CreateTeamEntertainmentMode* w = CreateTeamEntertainmentMode::create();
         if (w != nullptr) w->initLayer();
         return w;

@@ -112,8 +112,7 @@ void CreateTeam::openStarCardView(engine::Node* holder) {
     if (holder == nullptr) return;
     if (engine::Node* old = holder->getChildByName(kCardViewName)) old->removeFromParentAndCleanup(true);
     // A window of its own over the room: its own buttons and the back key close it.
-    if (engine::Node* view = ui::neighbours::openAsWindow(
-            kCardViewName, [] { return calls().createSaveStarCardView(true, false, false); }))
+    if (engine::Node* view = calls().createSaveStarCardView(true, false, false))
         holder->addChild(view, 0, kCardViewName);
 }
 
@@ -195,7 +194,7 @@ bool CreateTeam::processSErrorCode(const LogicEventArgs& args) {
     const int code = static_cast<int>(message->errorcode());
     if (code == kMatchStarted) {
         if (engine::Node* old = getChildByName(kMatchingName)) old->removeFromParentAndCleanup(true);
-        if (MatchingView* wait = MatchingView::create()) {
+        if (MatchingView* wait = ui::neighbours::openWindow<MatchingView>(this, [] { return MatchingView::create(); })) {
             wait->initLayer(false, kMatchingExpected);
             addChild(wait, 0, kMatchingName);
         }

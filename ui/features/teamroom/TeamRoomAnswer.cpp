@@ -11,6 +11,7 @@
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace teamroom {
 namespace {
@@ -33,17 +34,30 @@ struct Answer : ui::neighbours::TeamRoomCalls {
         return std::max(0, camps.front().size);
     }
     engine::Node* createRuleTips(int ruleId) override {
-        CommonRulerTipsView* view = CommonRulerTipsView::create();
-        if (view != nullptr) view->initLayer(ruleId);
-        return view;
+        return ui::neighbours::openWindow<CommonRulerTipsView>(
+            nullptr,
+            [](int rule) {
+                CommonRulerTipsView* view = CommonRulerTipsView::create();
+                if (view != nullptr) view->initLayer(rule);
+                return view;
+            },
+            ruleId);
     }
     engine::Node* createSaveStarCardView(bool useMode, bool canUse, bool buyOnly) override {
-        CSaveStarCardNewView* view = CSaveStarCardNewView::create();
-        if (view != nullptr) view->initLayer(useMode, canUse, buyOnly);
-        return view;
+        return ui::neighbours::openWindow<CSaveStarCardNewView>(
+            nullptr,
+            [](bool use, bool can, bool buy) {
+                CSaveStarCardNewView* view = CSaveStarCardNewView::create();
+                if (view != nullptr) view->initLayer(use, can, buy);
+                return view;
+            },
+            useMode, canUse, buyOnly);
     }
     engine::Node* createRuleTipsWithText(const std::string& title, const std::string& description) override {
-        return CommonRulerTipsView::createWithText(title, description);
+        return ui::neighbours::openWindow<CommonRulerTipsView>(
+            nullptr,
+            [](const std::string& t, const std::string& d) { return CommonRulerTipsView::createWithText(t, d); },
+            title, description);
     }
     // The overlay lives above this layer: the lobby's guide calls reach it.
     bool setGameBeginFunc(std::function<void()> onStart, engine::Node* startButton) override {

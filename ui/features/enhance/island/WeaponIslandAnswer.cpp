@@ -6,7 +6,7 @@
 namespace weaponisland {
 
 void installWeaponIslandWindows() {
-    ui::neighbours::WindowMakers::install(WeaponView::kClassName, []() -> engine::Node* { return WeaponView::create(); });
+    ui::neighbours::WindowMakers::install<WeaponView>([]() -> engine::Node* { return WeaponView::create(); });
 }
 
 void uninstallWeaponIslandWindows() { ui::neighbours::WindowMakers::remove(WeaponView::kClassName); }

@@ -74,8 +74,10 @@ void WeaponIslandLevelInfoView::setLevelInfo(const std::string& owner) {
 void WeaponIslandLevelInfoView::drawLevels() {
     PetWeaponDataManager& data = *PetWeaponDataManager::Instance();
     // The other player's island by its owner, as the store holds it; one it no longer holds
-    // (a logout emptied it) is the own island, as the island screen then shows.
-    const auto* other = islandOwner.empty() ? nullptr : data.shownIsland(islandOwner);
+    // (a logout emptied it), or an owner the role store names the own player now, is the own
+    // island, as the island screen then shows.
+    const bool own = islandOwner.empty() || islandOwner == RoleInfoManager::s_Instance.m_selfInfo.userId;
+    const auto* other = own ? nullptr : data.shownIsland(islandOwner);
     std::string owner;
     if (other == nullptr) {
         islandLevel = data.getWeaponIslandLevel();

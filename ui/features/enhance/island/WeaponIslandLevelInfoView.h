@@ -59,5 +59,6 @@ private:
     // The shown player's island answered anew (PetWeaponData), or the own island's once the store
     // holds the whole of it (WeaponIslandTip comes last), while the window is up.
     ui::common::RedrawDoor m_redraw{this, [this] { drawLevels(); },
-                                    {&LogicEventSystem::PetWeaponData, &LogicEventSystem::WeaponIslandTip}};
+                                    {&LogicEventSystem::PetWeaponData, &LogicEventSystem::WeaponIslandTip,
+                                     &LogicEventSystem::RoleLevelInfoUpdate}};
 };

@@ -42,6 +42,7 @@
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ void WeaponView::onClickBtnLevelUp(engine::Ref*) {
 }
 
 void WeaponView::onClickLevelInfoBtn(engine::Ref*) {
-    WeaponIslandLevelInfoView* view = WeaponIslandLevelInfoView::create();
+    WeaponIslandLevelInfoView* view = ui::neighbours::openWindow<WeaponIslandLevelInfoView>(this, [] { return WeaponIslandLevelInfoView::create(); });
     if (view == nullptr) return;
     view->setLevelInfo(isOwnIsland ? std::string() : visitedOwner);
     addChild(view, 0, kLevelInfoName);

@@ -31,6 +31,7 @@
 #include "ui/features/enhance/island/WeaponView.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -315,7 +316,7 @@ void WeaponView::finishLevelUpEffect() {
     nodes::showAt(rootNode, "Root/NextLevel/Paticle", false);
     isLevelUpPlaying = false;
     engine::Node* scene = getParent();
-    WeaponIslandLevelUpView* window = WeaponIslandLevelUpView::create();
+    WeaponIslandLevelUpView* window = ui::neighbours::openWindow<WeaponIslandLevelUpView>(this, [] { return WeaponIslandLevelUpView::create(); });
     if (scene != nullptr && window != nullptr) scene->addChild(window, kLevelUpZ, kLevelUpName);
 }
 

@@ -1,0 +1,191 @@
+// The one opening of windows: what it records on the window, the classes it registers from the
+// build, a copy made again from the record, and the acts a window opened so is held to.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/WindowRecord.h"
+#include "engine/base/Acts.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/support/ActFaults.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "ui/features/teamroom/TeamRoomAnswer.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/neighbours/WindowOpening.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using tresk::testsupport::ExpectActFaults;
+using ui::neighbours::openWindow;
+using ui::neighbours::WindowClasses;
+
+namespace {
+
+enum class Tab : uint8_t { Items = 1, Gems = 4 };
+
+// A popup as a window makes one: its class opens on a shop id, a tab and a title.
+class ShopPopup : public engine::Layer {
+public:
+    static ShopPopup* create() { return engine::createObject<ShopPopup>(); }
+    uint64_t shopId = 0;
+    Tab tab = Tab::Items;
+    std::string title;
+};
+
+// The window that adds it.
+class ShopWindow : public engine::Layer {
+public:
+    static ShopWindow* create() { return engine::createObject<ShopWindow>(); }
+};
+
+ShopPopup* openShopPopup(const engine::Node* owner, uint64_t shopId, Tab tab, const std::string& title) {
+    return openWindow<ShopPopup>(
+        owner,
+        [](uint64_t id, Tab t, const std::string& text) {
+            ShopPopup* p = ShopPopup::create();
+            p->shopId = id;
+            p->tab = t;
+            p->title = text;
+            return p;
+        },
+        shopId, tab, title);
+}
+
+// A window made from a layout alone names its class itself; this one's opening is compiled but
+// never run, and its class is known all the same.
+struct RulesTips {
+    static constexpr const char* kWindowClass = "RulesTipsNeverOpened";
+};
+[[maybe_unused]] engine::Node* openRulesTips(const engine::Node* owner) {
+    return openWindow<RulesTips>(owner, [] { return engine::Node::create(); });
+}
+
+class WindowOpeningTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = startScene();
+        owner = openWindow<ShopWindow>(scene, [] { return ShopWindow::create(); });
+        scene->addChild(owner, 0, "Shop");
+    }
+    engine::Scene* scene = nullptr;
+    ShopWindow* owner = nullptr;
+};
+
+TEST_F(WindowOpeningTest, TheWindowKeepsItsClassItsOwnerAndItsArguments) {
+    ShopPopup* popup = openShopPopup(owner, 42, Tab::Gems, "gems");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isWindowRoot());
+    const engine::WindowRecord* r = popup->windowRecord();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->className, "ShopPopup");
+    EXPECT_EQ(r->ownerClass, "ShopWindow");
+    EXPECT_EQ(r->ownerName, "Shop");
+    ASSERT_NE(r->ownerRecord, nullptr) << "the owner was opened the same way";
+    EXPECT_EQ(r->ownerRecord->className, "ShopWindow");
+    EXPECT_EQ(r->ownerRecord->ownerClass, "Scene");
+    EXPECT_EQ(r->describe(), "ShopPopup(unsigned long 42, Tab 4, text \"gems\") by ShopWindow");
+    // Owned by a node inside its window, the popup's owner is that window.
+    engine::Node* inner = engine::Node::create();
+    owner->addChild(inner);
+    EXPECT_EQ(openShopPopup(inner, 1, Tab::Items, "")->windowRecord()->ownerClass, "ShopWindow");
+}
+
+TEST_F(WindowOpeningTest, ACopyIsMadeAgainFromTheRecord) {
+    ShopPopup* popup = openShopPopup(owner, 7, Tab::Gems, "sale");
+    engine::RefPtr<engine::Node> copy(WindowClasses::again(*popup->windowRecord(), owner));
+    auto* again = dynamic_cast<ShopPopup*>(copy.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->shopId, 7u);
+    EXPECT_EQ(again->tab, Tab::Gems);
+    EXPECT_EQ(again->title, "sale");
+    EXPECT_EQ(again->windowRecord()->describe(), popup->windowRecord()->describe());
+    // A record whose arguments do not fit its maker makes nothing.
+    engine::WindowRecord wrong = *popup->windowRecord();
+    wrong.arguments[0].value = std::string("42");
+    EXPECT_EQ(WindowClasses::again(wrong, owner), nullptr);
+    wrong.arguments.pop_back();
+    EXPECT_EQ(WindowClasses::again(wrong, owner), nullptr);
+}
+
+TEST_F(WindowOpeningTest, TheRegistryHoldsEveryClassTheBuildOpensThroughIt) {
+    for (const char* cls : {"ShopPopup", "ShopWindow", "RulesTipsNeverOpened"}) {
+        SCOPED_TRACE(cls);
+        EXPECT_TRUE(WindowClasses::knows(cls));
+    }
+    const std::vector<WindowClasses::Maker> makers = WindowClasses::makersOf("ShopPopup");
+    ASSERT_EQ(makers.size(), 1u);
+    EXPECT_EQ(makers[0].arguments, "unsigned long, Tab, text");
+    EXPECT_TRUE(WindowClasses::makersOf("RulesTipsNeverOpened")[0].arguments.empty());
+    EXPECT_FALSE(WindowClasses::knows("ShopPopupNeverWritten"));
+}
+
+TEST_F(WindowOpeningTest, ARedrawCanNeitherOpenNorCloseNorHideAPopupOpenedSo) {
+    ShopPopup* popup = openShopPopup(owner, 3, Tab::Items, "x");
+    owner->addChild(popup, 5, "Popup");
+    ExpectActFaults expected;
+    {
+        const engine::acts::Scope redraw(engine::acts::Context::Redraw, "Shop");
+        popup->removeFromParent();
+        popup->setVisible(false);
+        EXPECT_EQ(openShopPopup(owner, 4, Tab::Items, "y"), nullptr);
+    }
+    EXPECT_EQ(popup->getParent(), owner) << "the close in a redraw is refused";
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("the close of Popup in the redraw of Shop"),
+                                              HasSubstr("the hiding of Popup in the redraw of Shop"),
+                                              HasSubstr("the opening of ShopPopup in the redraw of Shop")));
+    // Its own press closes it.
+    expected.clear();
+    {
+        const engine::acts::Scope press(engine::acts::Context::Press, "Popup");
+        popup->removeFromParent();
+    }
+    EXPECT_EQ(owner->getChildByName("Popup"), nullptr);
+    EXPECT_TRUE(expected.lines().empty());
+}
+
+// The rules popup as the room windows open it, through the team rooms' answer.
+class RulesPopupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
+        scene = engine::Scene::create();
+        h->runScene(scene);
+        teamroom::installTeamRooms();
+        room = openWindow<ShopWindow>(scene, [] { return ShopWindow::create(); });
+        scene->addChild(room, 0, "Room");
+    }
+    void TearDown() override {
+        teamroom::uninstallTeamRooms();
+        h.reset();
+    }
+    std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
+    engine::Scene* scene = nullptr;
+    ShopWindow* room = nullptr;
+};
+
+TEST_F(RulesPopupTest, TheRulesPopupIsAWindowOfItsOwnThatARedrawCannotClose) {
+    engine::Node* rules = ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTips(106);
+    ASSERT_NE(rules, nullptr);
+    ASSERT_NE(rules->windowRecord(), nullptr);
+    EXPECT_EQ(rules->windowRecord()->describe(), "CommonRulerTipsView(int 106)");
+    room->addChild(rules, 0, "CommonRulerTipsView");
+    h->step();
+    ExpectActFaults expected;
+    {
+        const engine::acts::Scope redraw(engine::acts::Context::Redraw, "Room");
+        rules->removeFromParent();
+    }
+    EXPECT_EQ(rules->getParent(), room);
+    EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("the close of CommonRulerTipsView in the redraw of Room")));
+    // A copy made from its record is the same popup on the same rule.
+    engine::RefPtr<engine::Node> copy(WindowClasses::again(*rules->windowRecord(), nullptr));
+    ASSERT_NE(copy.get(), nullptr);
+    EXPECT_EQ(copy->className(), "CommonRulerTipsView");
+    EXPECT_EQ(copy->windowRecord()->describe(), rules->windowRecord()->describe());
+}
+
+}  // namespace
