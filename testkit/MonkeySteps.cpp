@@ -402,7 +402,8 @@ std::string MonkeySteps::close() {
     // scene's layers are its own.
     if (held->getParent() != nullptr && windows.topWindow() == held.get() && windows.running() == windows.sm()->getMainScene()) {
         how += ", then removed";
-        held->removeFromParent();
+        // As a close button of its would close it: in its press.
+        tresk::testsupport::asPressOf(held.get(), [&] { held->removeFromParent(); });
         frames_.frames(1);
     }
     windows.noteNewWindows(counts_);
