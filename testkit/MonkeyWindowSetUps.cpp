@@ -197,16 +197,15 @@ const std::map<std::string, SetUp>& setUps() {
         // The profile's photo windows and the invite window.
         {"CustomHeadIconHUD",
          [](engine::Node* w, WindowSetUpDraws& d) {
-             // The own photos, or those of the player whose card came last; a copy opened again
-             // takes the same player, whoever's card came last since. The own photos are the own
-             // player's as the role store names it at each opening, as the profile opens them.
-             static const std::string kOwn = "(own)";
-             const std::string held = d.heldText([](WindowSetUpDraws& pick) {
+             // The own photos, or those of the player whose card came last. A copy opened again
+             // takes the same player id the window was opened on, whoever's card came last since
+             // and whoever the own player is now (a reconnect may log in another): the window holds
+             // the id, and judges whether it is the own player's at each draw.
+             const std::string userId = d.heldText([](WindowSetUpDraws& pick) {
                  const RoleInfoManager& roles = RoleInfoManager::s_Instance;
                  const std::string other = roles.m_viewed.empty() ? std::string() : roles.m_viewed.back().role.userId;
-                 return pick.below(2) == 0 ? kOwn : other;
+                 return pick.below(2) == 0 ? roles.m_selfInfo.userId : other;
              });
-             const std::string userId = held == kOwn ? RoleInfoManager::s_Instance.m_selfInfo.userId : held;
              Neighbour<ui::neighbours::AvatarWindowCalls>::get().showPhoto(w, userId, d.below(3));
              return true;
          }},

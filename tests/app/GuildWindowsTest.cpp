@@ -259,6 +259,27 @@ TEST_F(GuildWindows, OpenClanBuildsRefreshesAndRemoves) {
     EXPECT_EQ(sentNow<pto::guild::CGuildLogInfoRequire>().size(), 2u);
 }
 
+// A member list that fitted its view grows past it (the whole guild arrives): the window shows the
+// list's top, as one opened now does, not its end; a place the player scrolled to is kept counted
+// from the top.
+TEST_F(GuildWindows, AReloadKeepsThePlaceFromTheListsTop) {
+    ASSERT_NE(enterConnected(), nullptr);
+    auto members = [](int n) {
+        std::vector<PBGuildMemberInfo> out{member("me", 1)};
+        for (int i = 1; i < n; ++i) out.push_back(member("u" + std::to_string(i), 0, 100 - i));
+        return out;
+    };
+    GuildMainHUD* w = openMain(guildOf(members(3)));
+    ASSERT_NE(w, nullptr);
+    const float top41 = w->memberTable()->getViewSize().height - 41 * 80.f;
+    guildArrives(guildOf(members(41)));
+    EXPECT_FLOAT_EQ(w->memberTable()->getContentOffset().y, top41);
+    // Scrolled 200 below the top of 41 rows, then 4 more arrive.
+    w->memberTable()->setContentOffset(engine::Vec2(0, top41 + 200), false);
+    guildArrives(guildOf(members(45)));
+    EXPECT_FLOAT_EQ(w->memberTable()->getContentOffset().y, w->memberTable()->getViewSize().height - 45 * 80.f + 200);
+}
+
 // The selected member is kept by id: a refresh that moves the rows keeps the menu on that
 // member, and one without the member leaves the menu acting on no one.
 TEST_F(GuildWindows, TheSelectedMemberFollowsTheStoreByItsId) {

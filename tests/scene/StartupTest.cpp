@@ -120,6 +120,15 @@ TEST_F(StartupTest, ClearDataRunsTheClearTableInOrder) {
     EXPECT_EQ(order, names(data::DataStores::clearSteps()));
 }
 
+// Whether the player hides their role info is the server's word for the player logged in: the
+// clear forgets it, so the next login does not start from the last
+// player's.
+TEST_F(StartupTest, ClearDataForgetsTheServersHideSelf) {
+    sm()->m_flags.hideSelf = true;
+    sm()->clearData();
+    EXPECT_FALSE(sm()->m_flags.hideSelf);
+}
+
 TEST_F(StartupTest, EnteringTheStartSceneClearsTheStoresAndClosesTheLogicConnection) {
     NetEngine::Start();
     ASSERT_TRUE(h.connect());

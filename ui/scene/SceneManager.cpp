@@ -1,6 +1,7 @@
 #include "ui/scene/SceneManager.h"
 
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/UiEvents.h"
 
 #include <map>
 #include <memory>
@@ -365,7 +366,12 @@ void SceneManager::endSession() {
     clearData();
 }
 
-void SceneManager::clearData() { data::DataStores::runSteps(data::DataStores::clearSteps(), systems().storeTrace); }
+void SceneManager::clearData() {
+    data::DataStores::runSteps(data::DataStores::clearSteps(), systems().storeTrace);
+    // The server's setting is the player's who logged in: the next one's comes with their login.
+    m_flags.hideSelf = false;
+    ui::common::fireUi(&LogicEventSystem::SettingsChanged);
+}
 
 void SceneManager::deInit() {
     Systems& sys = systems();

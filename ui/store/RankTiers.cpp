@@ -69,10 +69,13 @@ Node* cellOf(Node* node, const char* name) {
 }
 
 // The seven check boxes under `holder`: shown up to the tier's stars, selected up to the held.
+// They show the stars and take no touch: a tap would tick a star the player does not hold, and
+// it goes to what holds the widget (a row's tap) instead.
 void checkBoxes(Node* holder, int tierStars, int held) {
     for (int i = 1; i <= 7; ++i) {
         auto* box = dynamic_cast<engine::ui::CheckBox*>(holder->getChildByName(std::to_string(i)));
         if (box == nullptr) continue;
+        box->setTouchEnabled(false);
         box->setVisible(i <= tierStars);
         box->setSelected(i <= held);
     }
@@ -160,13 +163,11 @@ void setFightLevel(const RoleInfoManager& roles, Node* node, int level, int star
         if (icons != nullptr && count != nullptr) {
             icons->setVisible(!counted);
             count->setVisible(counted);
-            if (counted) {
-                Node* num = child<Node>(count, "Num");
-                setText(num, std::to_string(stars));
-                colour(num, nameColor);
-            } else {
-                checkBoxes(icons, tierStars, stars);
-            }
+            // Both drawn whichever shows, so a widget that showed the icons before is as one drawn now.
+            Node* num = child<Node>(count, "Num");
+            setText(num, std::to_string(stars));
+            colour(num, nameColor);
+            checkBoxes(icons, tierStars, stars);
         }
         return;
     }

@@ -188,13 +188,20 @@ TEST(GuildRules, ActionLines) {
 }
 
 TEST(GuildRules, OffsetsKeptOverReloads) {
+    // A view of 600 over rows of 80: the offset is the content's bottom below the view's, so
+    // 600 - content shows the top and 0 the end.
     struct Row {
-        int rows;
-        float offset;
-        bool kept;
+        float offset, oldContent, newContent, kept;
     };
-    for (const Row& r : std::vector<Row>{{10, -150, true}, {10, -200, true}, {10, -250, false}, {5, 0, false}, {5, -50, false}})
-        EXPECT_EQ(keepOffset(80, r.rows, 600, r.offset), r.kept) << r.rows << " " << r.offset;
+    for (const Row& r : std::vector<Row>{
+             {-200, 800, 800, -200},    // nothing changed: the place stays
+             {-200, 800, 880, -280},    // at the top of a list that grew: still its top
+             {0, 800, 880, -80},        // 200 below the top: still 200 below it, not the new end
+             {0, 800, 720, 0},          // the list shrank past the place: its end
+             {0, 800, 3280, -2480},
+             {200, 400, 3280, -2680},   // the old list fitted (never scrolled): the top, as drawn anew
+             {-200, 800, 400, 200}})    // the new list fits: its top
+        EXPECT_EQ(keptOffsetY(r.offset, r.oldContent, r.newContent, 600), r.kept) << r.offset << " " << r.oldContent << " " << r.newContent;
 
     struct Touch {
         float y;

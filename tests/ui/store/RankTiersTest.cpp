@@ -162,6 +162,17 @@ TEST_F(RankTiers, StylesShowStarsOrCounts) {
     EXPECT_TRUE(small->getChildByPath("Star/1")->isVisible());
     EXPECT_TRUE(small->getChildByPath("Star/1/5")->isVisible());
     EXPECT_FALSE(small->getChildByPath("Star/1/6")->isVisible());
+    // Back to the counted tier: drawn as a widget drawn on it alone, its hidden icons included.
+    storeview::setFightLevel(role, one, 3, 12, 1, 0x102030, false);
+    Node* fresh = tierNode();
+    storeview::setFightLevel(role, fresh, 3, 12, 1, 0x102030, false);
+    for (int i = 1; i <= 7; ++i) {
+        const std::string box = "Cell_Small/Star/1/" + std::to_string(i);
+        auto* aged = static_cast<engine::ui::CheckBox*>(one->getChildByPath(box));
+        auto* now = static_cast<engine::ui::CheckBox*>(fresh->getChildByPath(box));
+        EXPECT_EQ(aged->isSelected(), now->isSelected()) << i;
+        EXPECT_EQ(aged->isVisible(), now->isVisible()) << i;
+    }
 
     Node* two = styleTwo();
     holder->addChild(two);
@@ -170,6 +181,8 @@ TEST_F(RankTiers, StylesShowStarsOrCounts) {
     for (int i = 1; i <= 7; ++i) {
         auto* b = static_cast<engine::ui::CheckBox*>(two->getChildByPath("Star/" + std::to_string(i)));
         boxes += !b->isVisible() ? '-' : b->isSelected() ? 'x' : 'o';
+        // They show the stars held: a tap ticks none of them.
+        EXPECT_FALSE(b->isTouchEnabled()) << i;
     }
     EXPECT_EQ(boxes, "xxxoo--");
     EXPECT_TRUE(two->getChildByPath("Star/Back_VIP")->isVisible());

@@ -245,8 +245,9 @@ void GuildMainHUD::showApplicationWindow() {
 void GuildMainHUD::updateApplicationHUD(bool keepOffset) {
     if (m_applicantTable == nullptr) return;
     const engine::Vec2 offset = m_applicantTable->getContentOffset();
+    const float content = m_applicantTable->getContainerSize().height;
     m_applicantTable->reloadData();
-    if (keepOffset) restoreOffset(m_applicantTable, offset, rowTemplate(kApplicantTable), rowsOf(kApplicantTable));
+    if (keepOffset) restoreOffset(m_applicantTable, offset, content);
 }
 
 void GuildMainHUD::answerApplicant(engine::Ref* sender, int opType, const char*) {

@@ -218,11 +218,11 @@ void GuildMainHUD::p2_s_out_callback() {
     playOnce(m_timeline, "p1_s_in");
 }
 
-void GuildMainHUD::restoreOffset(engine::ui::TableView* table, const engine::Vec2& offset,
-                                 const engine::Node* rowTemplate, int rows) {
-    if (table == nullptr || rowTemplate == nullptr) return;
-    if (guildrules::keepOffset(rowTemplate->getContentSize().height, rows, table->getViewSize().height, offset.y))
-        table->setContentOffset(offset, false);
+void GuildMainHUD::restoreOffset(engine::ui::TableView* table, const engine::Vec2& offset, float oldContent) {
+    if (table == nullptr) return;
+    const float y = guildrules::keptOffsetY(offset.y, oldContent, table->getContainerSize().height,
+                                            table->getViewSize().height);
+    table->setContentOffset(engine::Vec2(offset.x, y), false);
 }
 
 void GuildMainHUD::drawWindow() {
@@ -234,15 +234,17 @@ void GuildMainHUD::drawWindow() {
     const int members = rowsOf(kMemberTable);
     if (m_memberTable != nullptr) {
         const engine::Vec2 offset = m_memberTable->getContentOffset();
+        const float content = m_memberTable->getContainerSize().height;
         m_memberTable->reloadData();
-        if (keepOffsets) restoreOffset(m_memberTable, offset, rowTemplate(kMemberTable), members);
+        if (keepOffsets) restoreOffset(m_memberTable, offset, content);
     }
     // 2. (The own post is read from the store where it is needed.) 3. Log.
     const int logs = rowsOf(kLogTable);
     if (m_logTable != nullptr) {
         const engine::Vec2 offset = m_logTable->getContentOffset();
+        const float content = m_logTable->getContainerSize().height;
         m_logTable->reloadData();
-        if (m_logDrawn != 0 && keepOffsets) restoreOffset(m_logTable, offset, rowTemplate(kLogTable), logs);
+        if (m_logDrawn != 0 && keepOffsets) restoreOffset(m_logTable, offset, content);
     }
     m_logDrawn = logs;
     // 4. Applicants, and the menu of a member.

@@ -165,8 +165,8 @@ private:
                              void (GuildMainHUD::*onClose)(engine::Ref*, engine::ui::TouchEventType),
                              void (GuildMainHUD::*onHidden)());
     static void playOnce(engine::Timeline* timeline, const char* clip);
-    void restoreOffset(engine::ui::TableView* table, const engine::Vec2& offset, const engine::Node* rowTemplate,
-                       int rows);
+    // After a reload: the player's place kept (the offset and content height before it).
+    static void restoreOffset(engine::ui::TableView* table, const engine::Vec2& offset, float oldContent);
     bool has(int right) const;
     // The rows a table shows, as the store holds them now.
     static int rowsOf(int table);

@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "guild/guild.pb.h"
@@ -147,9 +148,10 @@ ActionLine actionLine(const pto::guild::PBGuildLogInfo& e, const LogNames& names
     return line;
 }
 
-bool keepOffset(float rowHeight, int rows, float viewHeight, float offsetY) {
-    const float content = rowHeight * static_cast<float>(rows);
-    return content > viewHeight && content + offsetY >= viewHeight;
+float keptOffsetY(float offsetY, float oldContent, float newContent, float viewHeight) {
+    const float top = viewHeight - newContent;
+    if (newContent <= viewHeight || oldContent <= viewHeight) return top;
+    return std::clamp(offsetY + oldContent - newContent, top, 0.f);
 }
 
 float touchedRowOffset(float y, float h, int n, int selected, float V) {

@@ -107,9 +107,10 @@ inline int postRow(int post) {
     return row >= 0 && row <= INT32_MAX ? static_cast<int>(row) : 0;
 }
 
-// A reload keeps the remembered offset when the rows overflow the view and the offset still
-// leaves the view filled.
-bool keepOffset(float rowHeight, int rows, float viewHeight, float offsetY);
+// The offset after a reload that keeps the player's place: the rows in view stay in view, counted
+// from the list's top, so a list that grew or shrank above them does not scroll it; a list that
+// fitted its view was never scrolled and shows its top, as a table drawn anew does.
+float keptOffsetY(float offsetY, float oldContent, float newContent, float viewHeight);
 // The guild list's offset after a row touch, so that the touched row comes into view.
 float touchedRowOffset(float offsetY, float rowHeight, int rows, int selected, float viewHeight);
 
