@@ -1,5 +1,6 @@
 #include "data/LogicLink.h"
 
+#include <string>
 #include <utility>
 
 #include "engine/base/Acts.h"
@@ -52,6 +53,8 @@ void LogicLink::stopHearing(engine::doors::Key key, Hearing& hearing) {
 }
 
 void LogicLink::dispatch(int id, pto::Message* message) {
+    const engine::acts::Scope handling(engine::acts::Context::Handling,
+                                       message != nullptr ? message->GetTypeName() : std::to_string(id));
     LogicNet::Instance()->dispatch(zeph::net::PtoWatcher::PtoUnit{id, message}, nullptr);
 }
 

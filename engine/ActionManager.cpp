@@ -16,6 +16,9 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    // An action runs in what started it; started in no context, it runs for no window.
+    std::optional<acts::Running> carried = acts::carry("an action on " + target->owningWindow()->windowName());
+    if (!carried && acts::deniesWithoutContext()) return;
     Element* e = find(target);
     if (!e) {
         auto owned = std::make_unique<Element>();
@@ -29,7 +32,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) return;
     action->retain();
     e->actions.push_back(action);
-    if (std::optional<acts::Running> running = acts::current()) carried_[action] = std::move(*running);
+    if (carried) carried_[action] = std::move(*carried);
     action->startWithTarget(target);
 }
 
@@ -140,6 +143,7 @@ void ActionManager::update(float dt) {
                 const acts::Scope scope(carried, "an action");
                 a->step(dt);
             } else {
+                // Started in no context where the guard allows it: its target's window's own.
                 const acts::Scope scope(acts::Context::Action, e->target, &Node::nameWindowOf);
                 a->step(dt);
             }

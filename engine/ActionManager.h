@@ -14,7 +14,8 @@ class Node;
 // Steps running actions once per frame. While a node has running actions it is retained, so a
 // node that removes itself from its action still exists until the frame's step ends. An action
 // started in a context (engine/base/Acts.h) steps in that context again, carried by an action,
-// and no more once that context's scene is cut; one started in none steps as an action of its
+// and no more once that context's scene is cut; one started in none is refused (a fault) and
+// never steps where the guard denies what runs in no context, else steps as an action of its
 // target's window.
 class ActionManager {
 public:

@@ -1,5 +1,9 @@
 #include "engine/AsyncTasks.h"
 
+#include <optional>
+
+#include "engine/base/Acts.h"
+
 namespace engine {
 
 AsyncTasks& AsyncTasks::getInstance() {
@@ -9,6 +13,13 @@ AsyncTasks& AsyncTasks::getInstance() {
 
 void AsyncTasks::post(std::function<void()> task) {
     if (!task) return;
+    // Its result (a web reply, a loaded file) is delivered in the context that asked for it.
+    if (std::optional<acts::Running> asker = acts::current()) {
+        task = [asker = std::move(*asker), task = std::move(task)] {
+            const acts::Scope scope(asker, "a load");
+            task();
+        };
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     tasks_.push_back(std::move(task));
 }

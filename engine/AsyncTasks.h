@@ -9,6 +9,7 @@ namespace engine {
 
 // Loads that would run on a loader thread. Each task does its loading and delivers its result
 // when pumped, on the frame thread: the frame loop pumps once per frame, tests may pump directly.
+// A task posted in a context (engine/base/Acts.h) runs in it again, carried by a load.
 class AsyncTasks {
 public:
     static AsyncTasks& getInstance();

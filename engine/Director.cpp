@@ -121,22 +121,36 @@ void Director::switchScene() {
     }
     cutScene_ = nullptr;
     eventDispatcher_.setInputHeld(false);
-    // The outgoing scene's exit hooks run in no context of any scene.
     acts::setRunningScene(acts::kNoScene);
     if (Scene* out = runningScene_) {
         runningScene_ = nullptr;
-        out->onExitTransitionDidStart();
-        out->onExit();
-        if (cleanupOutgoing_) out->cleanup();
-        out->release();
+        leave(out, cleanupOutgoing_);
     }
     runningScene_ = incoming.get();
     acts::setRunningScene(incoming ? incoming->serial() : acts::kNoScene);
     if (incoming) {
         incoming->retain();
+        // Its entry is its opening: what its nodes start on entering runs in it.
+        const acts::Scope opening(acts::Context::Opening, incoming->windowName(), incoming->serial());
         incoming->onEnter();
         incoming->onEnterTransitionDidFinish();
     }
+}
+
+void Director::leave(Scene* out, bool cleanup) {
+    // Its exit hooks and the destructors they reach are its leave, of a cut scene: they take its
+    // windows down, and send, open and show nothing. A scene pushed under another comes back.
+    const uint64_t serial = out->serial();
+    const bool wasCut = acts::isCut(serial);
+    if (!wasCut) acts::cut(serial, out->leaveMessages());
+    {
+        const acts::Scope leaving(acts::Context::Leave, out->windowName(), serial);
+        out->onExitTransitionDidStart();
+        out->onExit();
+        if (cleanup) out->cleanup();
+        out->release();
+    }
+    if (!cleanup && !wasCut) acts::uncut(serial);
 }
 
 void Director::setViewport() const {
@@ -271,14 +285,15 @@ void Director::reset() {
     acts::setRunningScene(acts::kNoScene);
     if (Scene* s = runningScene_) {
         runningScene_ = nullptr;
-        s->onExitTransitionDidStart();
-        s->onExit();
-        s->cleanup();
-        s->release();
+        leave(s, true);
     }
     std::vector<Scene*> stack;
     stack.swap(sceneStack_);
-    for (Scene* s : stack) s->release();
+    for (Scene* s : stack) {
+        const acts::Scope leaving(acts::Context::Leave, s->windowName(), s->serial());
+        if (!acts::isCut(s->serial())) acts::cut(s->serial(), s->leaveMessages());
+        s->release();
+    }
     {
         std::lock_guard<std::mutex> lock(inputMutex_);
         inputQueue_.clear();

@@ -150,6 +150,8 @@ public:
 private:
     Director();
     void switchScene();
+    // Runs a scene's exit hooks (and with `cleanup` its clean-up) and drops the running hold.
+    void leave(Scene* out, bool cleanup);
     void updateDesignResolution();
 
     Scheduler scheduler_;

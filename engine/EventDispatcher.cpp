@@ -251,6 +251,20 @@ private:
     acts::Scope scope_;
 };
 
+// A custom event's listener hears a notice: to the window its node belongs to, else one named
+// by the event.
+class NoticeScope {
+public:
+    NoticeScope(const EventListener* l, const std::string& event)
+        : keep_(l->getSceneGraphNode()),
+          scope_(keep_ ? acts::Scope(acts::Context::Notice, keep_.get(), &Node::nameWindowOf)
+                       : acts::Scope(acts::Context::Notice, event)) {}
+
+private:
+    RefPtr<Node> keep_;
+    acts::Scope scope_;
+};
+
 // Holds a reference on each listener for the length of one delivery.
 struct Snapshot {
     std::vector<EventListener*> list;
@@ -304,6 +318,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
             auto* cl = static_cast<EventListenerCustom*>(l);
             auto* ce = static_cast<EventCustom*>(event);
             if (cl->getEventName() == ce->getEventName() && cl->onEvent) {
+                const NoticeScope notice(l, ce->getEventName());
                 auto fn = cl->onEvent;
                 fn(ce);
             }

@@ -408,10 +408,11 @@ bool Node::isInCutScene() const {
 }
 
 namespace {
-// A node's callbacks scheduled in no context run as its window's own timer; one scheduled in a
-// context carries that one (the scheduler pushes it).
+// A node's callbacks scheduled in no context, where the guard allows it, run as its window's own
+// timer; one scheduled in a context carries that one (the scheduler pushes it), and where the
+// guard denies, the scheduler refuses the rest.
 std::function<void(float)> asOwnTimer(Node* node, std::function<void(float)> cb) {
-    if (acts::inContext()) return cb;
+    if (acts::inContext() || acts::deniesWithoutContext()) return cb;
     return [node, cb = std::move(cb)](float dt) {
         const RefPtr<Node> keep(node);
         const acts::Scope scope(acts::Context::Timer, node, &Node::nameWindowOf);

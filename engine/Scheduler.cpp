@@ -48,9 +48,11 @@ void Scheduler::insertUpdate(std::unique_ptr<UpdateEntry> e) {
 }
 
 void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Callback callback, bool carry) {
+    std::optional<acts::Running> carried;
+    if (carry && !(carried = acts::carry("a per-frame update")) && acts::deniesWithoutContext()) return;
     unscheduleUpdate(target);
     auto e = std::make_unique<UpdateEntry>(
-        UpdateEntry{target, priority, nextOrder_++, std::move(callback), paused, carry ? acts::current() : std::nullopt});
+        UpdateEntry{target, priority, nextOrder_++, std::move(callback), paused, std::move(carried)});
     updatesOf_[target].push_back(e.get());
     if (updating_ > 0) {
         pendingUpdates_.push_back(std::move(e));
@@ -97,6 +99,8 @@ Scheduler::TimerEntry* Scheduler::findTimer(const std::string& key, const void* 
 
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {
+    std::optional<acts::Running> carried = acts::carry("a timer (" + key + ")");
+    if (!carried && acts::deniesWithoutContext()) return;
     if (TimerEntry* t = findTimer(key, target)) {
         // Replaced in place, so its position in the frame order stays.
         t->callback = std::move(callback);
@@ -107,7 +111,7 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
         t->elapsed = 0.0;
         t->useDelay = delay > 0.f;
         t->paused = paused;
-        t->carried = acts::current();
+        t->carried = std::move(carried);
         return;
     }
     auto t = std::make_unique<TimerEntry>();
@@ -119,7 +123,7 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
     t->repeat = repeat;
     t->useDelay = delay > 0.f;
     t->paused = paused;
-    t->carried = acts::current();
+    t->carried = std::move(carried);
     timersOf_[target].push_back(t.get());
     timers_.push_back(std::move(t));
 }

@@ -24,7 +24,9 @@ namespace engine {
 //
 // A callback carries the context (engine/base/Acts.h) it was scheduled in: it runs in that
 // context again, marked as carried by a timer; once that context's scene is cut (being left or
-// gone) it runs no more. A service's own timer is scheduled outside any context (acts::Outside).
+// gone) it runs no more. One scheduled in no context is refused (a fault) and never runs where
+// the guard denies what runs in no context (else it runs in none); a service's own timer is
+// scheduled in its own step (acts::Outside) and runs on past any scene.
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -39,7 +41,8 @@ public:
     void update(float dt);
 
     // A per-frame update of `target`; scheduling it again changes its priority and callback.
-    // `carry` false: the update is its target's own life (a node's), and names its own context.
+    // `carry` false: the update is its target's own life (a node's), and names its own context
+    // when it runs; else it carries the context it was scheduled in.
     void scheduleUpdate(const void* target, int priority, bool paused, Callback callback, bool carry = true);
     void unscheduleUpdate(const void* target);
     bool isUpdateScheduled(const void* target) const;

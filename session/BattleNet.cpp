@@ -939,6 +939,8 @@ int BattleNet::FetchProtocols(std::vector<Unit>& units, std::size_t most) {
 }
 
 void BattleNet::invokeProtocolHandler(const Unit& unit) {
+    const engine::acts::Scope handling(engine::acts::Context::Handling,
+                                       unit.message != nullptr ? unit.message->GetTypeName() : std::to_string(unit.id));
     try {
         m_invoker.invokeProtocolHandler(unit, nullptr);
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileOps.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
@@ -91,7 +92,7 @@ void HttpFileDownload::addDownload(const char* url) {
     m_queue.push_back(Request{u, local});
     if (!m_bScheduled) {
         // The queue's own step, whichever window asked for the first file.
-        const engine::acts::Outside own;
+        const engine::acts::Outside own(engine::doors::key(), "HttpFileDownload");
         engine::Director::getInstance().getScheduler().schedule([this](float dt) { updateDownloading(dt); }, this,
                                                                 kStepSeconds, false, kScheduleKey);
         m_bScheduled = true;

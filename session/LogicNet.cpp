@@ -128,6 +128,9 @@ void LogicNet::dispatch(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
 }
 
 void LogicNet::invokeProtocolHandler(const PtoWatcher::PtoUnit& unit) {
+    // Its store's handling; the store's doors push their own contexts in it.
+    const engine::acts::Scope handling(engine::acts::Context::Handling,
+                                       unit.message != nullptr ? unit.message->GetTypeName() : std::to_string(unit.id));
     try {
         dispatch(unit, m_connection);
     } catch (const std::exception& e) {
@@ -216,7 +219,10 @@ void LogicNet::Close() {
 void LogicNet::UpdateNet() {
     Connection* c = m_connection;
     if (c != nullptr && c->disposed.load()) {
-        announceLoss();
+        {
+            const engine::acts::Scope handling(engine::acts::Context::Handling, "the logic connection's loss");
+            announceLoss();
+        }
         {
             std::lock_guard<std::mutex> lock(m_connectionMutex);
             m_connection = nullptr;
@@ -225,6 +231,7 @@ void LogicNet::UpdateNet() {
         delete c;
     }
     if (m_netWorkCallBack.load() && m_netWorkCallBack.exchange(false)) {
+        const engine::acts::Scope handling(engine::acts::Context::Handling, "the logic connection's result");
         LogicNetConnectCallBackArg args;
         args.state = m_connected.load() ? 1 : 0;
         if (args.state == 0) announceLoss();

@@ -11,6 +11,7 @@
 
 #include "engine/Director.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
@@ -129,7 +130,7 @@ void UPSMgr::init() {
     m_szSystemName = "Android";
     engine::debugLog("UPSMgr::init Address:%s\n", engine::net::HttpClient::urlForLog(m_szReportAddress).c_str());
     // The reports' own clock, whoever started them.
-    const engine::acts::Outside own;
+    const engine::acts::Outside own(engine::doors::key(), "UPSMgr");
     engine::Director::getInstance().getScheduler().schedule([this](float dt) { updatePing(dt); }, this, 1.5f, false,
                                                             "UPSMgr::updatePing");
 }

@@ -9,6 +9,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "room/room.pb.h"
 #include "testkit/MonkeyBoxes.h"
+#include "testkit/AppWays.h"
 #include "testkit/MonkeyJumps.h"
 #include "testkit/MonkeyOpeners.h"
 #include "ui/common/MessageTip.h"
@@ -172,7 +173,10 @@ std::string MonkeyJumpState::jump(int32_t code, const std::string& params) {
         }
         return "";
     };
-    GuiJumpManager::jumpUIByType(code, params, windows_.topWindow());
+    // As a jump button of the top window jumps: in its press.
+    engine::Node* from = windows_.topWindow();
+    tresk::testsupport::asPressOf(from != nullptr ? from : windows_.running(),
+                                  [&] { GuiJumpManager::jumpUIByType(code, params, from); });
     frames_.frames(2);
     std::string name = openedSince();
     if (!name.empty()) {

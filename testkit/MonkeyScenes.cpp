@@ -11,6 +11,7 @@
 #include "room/room.pb.h"
 #include "session/BattleNet.h"
 #include "testkit/MonkeyScenes.h"
+#include "testkit/AppWays.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "testkit/Spawn.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -101,7 +102,7 @@ std::string MonkeySceneState::scene() {
         case 0: {
             needs_.note("scene: the city");
             server_.takeRequests();
-            GuiJumpManager::runOpener(*lobby, "touchEnterCity", 0);
+            tresk::testsupport::asPressOf(lobby, [&] { GuiJumpManager::runOpener(*lobby, "touchEnterCity", 0); });
             frames_.frames(1);
             const std::string answered = needs_.answerRequests(server_.takeRequests());
             frames_.frames(3);
@@ -109,21 +110,22 @@ std::string MonkeySceneState::scene() {
         }
         case 1: {
             needs_.note("scene: the workshop editor");
-            CreateCustomMapHUD* dialog = CreateCustomMapHUD::openNewMap(lobby);
+            CreateCustomMapHUD* dialog =
+                tresk::testsupport::asPressOf(lobby, [&] { return CreateCustomMapHUD::openNewMap(lobby); });
             if (dialog == nullptr) return "scene: no create-map dialog";
             frames_.frames(1);
-            dialog->onClickOk(dialog);
+            tresk::testsupport::asPressOf(dialog, [&] { dialog->onClickOk(dialog); });
             frames_.frames(3);
             return "scene: the create-map dialog's OK, now the " + now;
         }
         case 2:
             needs_.note("scene: a single battle");
-            lobby->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(lobby, [&] { lobby->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Ended); });
             frames_.frames(3);
             return "scene: a single battle, now the " + now;
         default:
             needs_.note("scene: pet fighting");
-            windows_.sm()->enterPetfightingScene(false);
+            tresk::testsupport::asPressOf(lobby, [this] { windows_.sm()->enterPetfightingScene(false); });
             frames_.frames(3);
             return "scene: pet fighting, now the " + now;
     }
@@ -152,7 +154,7 @@ std::string MonkeySceneState::leaveInFrame() {
     // nothing: the scene stays and takes the input, as it should.
     const bool leaves = windows_.sm()->getSceneType() != Scene_Main;
     needs_.note("scene: the " + from + " left inside a frame, then " + input);
-    const uint64_t sent = frames_.frameReading([] { MonkeyWindowState::sm()->enterMainScene(false); }, at);
+    const uint64_t sent = frames_.frameReading([] { tresk::testsupport::asSceneStep([] { MonkeyWindowState::sm()->enterMainScene(false); }); }, at);
     if (leaves) judgeLeaveInput(from, input, sent);
     frames_.frames(3);
     endRelayBattleIfLeft();

@@ -21,6 +21,7 @@
 #include "session/LogicNet.h"
 #include "session/SendRefusals.h"
 #include "testkit/MonkeyChecks.h"
+#include "testkit/AppWays.h"
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeySteps.h"
 #include "testkit/MonkeyOpeners.h"
@@ -204,7 +205,7 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
         server.takeRequests();
         // Held, so the window that replaces it cannot take its address.
         const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
-        GuiJumpManager::runOpener(*home, app->opener, app->tag);
+        tresk::testsupport::asPressOf(home, [&] { GuiJumpManager::runOpener(*home, app->opener, app->tag); });
         frames_.frames(2);
         const std::string answered = answerRequests(server.takeRequests());
         if (engine::Node* w = home->getChildByName(app->name); w != nullptr && w != before.get()) {
@@ -246,8 +247,11 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
     const lobby::WindowInit init = hasWindowSetUp(name) ? lobby::WindowInit(copies.recordedSetUp(name, subject)) : lobby::panelInit(name.c_str());
     const engine::RefPtr<engine::Node> before(childName.empty() ? nullptr : holder->getChildByName(childName));
     // Added without a name, as the app adds it: a nameless removal would take another child.
-    engine::Node* w = childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
-                                        : lobby::openWindow(holder, name, childName, z, init);
+    // In a press of its holder, as the holder's button opens it.
+    engine::Node* w = tresk::testsupport::asPressOf(holder, [&] {
+        return childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
+                                 : lobby::openWindow(holder, name, childName, z, init);
+    });
     if (before && before->getParent() == nullptr) windows.windowClass.erase(before.get());
     if (w == nullptr) {
         if (!windows.openedByMaker.count(name)) windows.makerNull[name] = "its maker or its set-up answered null" + how;
@@ -398,7 +402,8 @@ std::string MonkeySteps::close() {
     // scene's layers are its own.
     if (held->getParent() != nullptr && windows.topWindow() == held.get() && windows.running() == windows.sm()->getMainScene()) {
         how += ", then removed";
-        held->removeFromParent();
+        // As a close button of its would close it: in its press.
+        tresk::testsupport::asPressOf(held.get(), [&] { held->removeFromParent(); });
         frames_.frames(1);
     }
     windows.noteNewWindows(counts_);
@@ -531,7 +536,7 @@ std::string MonkeySteps::relogin(bool inFrame) {
             inputWindow = windows.nameOf(top);
         }
         note("relogin: " + from + " logs out inside a frame, then " + input);
-        frames_.frameReading([] { SceneManager::logoutCallBack(false); }, at);
+        frames_.frameReading([] { tresk::testsupport::asSceneStep([] { SceneManager::logoutCallBack(false); }); }, at);
         how += ", the logout inside a frame with " + input;
         faults.checkWindows("logout");
     } else {
@@ -590,7 +595,8 @@ void MonkeySteps::reloginFailed(const std::string& why) {
 void MonkeySteps::goLobby() {
     // Everything closed: the windows removed; another scene left for the lobby.
     if (windows.sm()->getSceneType() != Scene_Main || windows.running() != windows.sm()->getMainScene()) {
-        windows.sm()->enterMainScene(false);
+        // As the scene's back button does: in a press of the scene.
+        tresk::testsupport::asPressOf(windows.running(), [this] { windows.sm()->enterMainScene(false); });
         frames_.frames(3);
     }
     engine::Scene* scene = windows.running();
@@ -598,7 +604,8 @@ void MonkeySteps::goLobby() {
         std::vector<engine::RefPtr<engine::Node>> extra;
         for (engine::Node* c : scene->getChildren())
             if (!windows.isBase(c)) extra.emplace_back(c);
-        for (auto& c : extra) c->removeFromParent();
+        // Each as its close button closes it.
+        for (auto& c : extra) tresk::testsupport::asPressOf(c.get(), [&] { c->removeFromParent(); });
     }
     frames_.frames(2);
     windows.noteNewWindows(counts_);

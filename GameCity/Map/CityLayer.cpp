@@ -255,6 +255,8 @@ void CityLayer::setBodyShadowVisible(bool on) {
 }
 
 void CityLayer::deInit() {
+    // The queue's step stopped with the visit: what it still held for this map goes with it.
+    CityViewCreateHelper::getInstance()->dropTasksOf(this);
     if (CityEventSystem* events = cityEvents()) {
         events->CityEnterPlayer.UnRegisterCallback(this);
         events->CityLeavePlayer.UnRegisterCallback(this);

@@ -77,10 +77,11 @@ void CityViewCreateHelper::addCityViewTask(const std::string& userId, const City
         m_loadingViews = new std::deque<_DataInfo*>();
         m_notReady = new std::deque<_DataInfo*>();
     }
-    if (m_outstanding == 0) {
-        // The queue's own step, whichever view asked first: it runs on past a visit's end, to drop
-        // what the visit left.
-        const engine::acts::Outside own;
+    if (m_outstanding == 0 || engine::acts::isCut(m_stepScene)) {
+        // The step is the visit's that asked: it stops with that visit, and a later visit's first
+        // task starts it again, dropping what the earlier one left.
+        const std::optional<engine::acts::Running> asker = engine::acts::current();
+        m_stepScene = asker ? asker->scene : engine::acts::kNoScene;
         scheduler().schedule([this](float dt) { updateLoadData(dt); }, this, kStepInterval, false, kStepKey);
     }
     ++m_outstanding;
@@ -94,6 +95,34 @@ void CityViewCreateHelper::addCityViewTask(const std::string& userId, const City
 }
 
 void CityViewCreateHelper::finishOne() { --m_outstanding; }
+
+void CityViewCreateHelper::dropTasksOf(const engine::Ref* target) {
+    if (m_pendingTasks == nullptr || target == nullptr) return;
+    for (auto it = m_pendingTasks->begin(); it != m_pendingTasks->end();) {
+        if ((*it)->target != target) {
+            ++it;
+            continue;
+        }
+        dropTask(*it);
+        it = m_pendingTasks->erase(it);
+        finishOne();
+    }
+    for (auto* queue : {m_loadingViews, m_notReady}) {
+        for (auto it = queue->begin(); it != queue->end();) {
+            _DataInfo* info = *it;
+            if (info->task->target != target) {
+                ++it;
+                continue;
+            }
+            info->view->release();
+            dropTask(info->task);
+            delete info;
+            it = queue->erase(it);
+            finishOne();
+        }
+    }
+    if (m_outstanding <= 0) scheduler().unschedule(kStepKey, this);
+}
 
 void CityViewCreateHelper::updateLoadData(float dt) {
     if (m_pendingTasks == nullptr) return;

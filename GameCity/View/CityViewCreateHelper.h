@@ -5,6 +5,7 @@
 // added, players who left dropped at either stage. A head view that never reports loaded is
 // dropped after kLoadTimeLimit so it cannot hold back every later avatar.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -57,6 +58,8 @@ public:
     }
 
     void updateLoadData(float dt);
+    // Drops every task handing over to `target` (a visit's map at its end), loaded or not.
+    void dropTasksOf(const engine::Ref* target);
 
     int outstanding() const { return m_outstanding; }
     bool isScheduled() const;
@@ -76,4 +79,6 @@ private:
     std::deque<_DataInfo*>* m_loadingViews = nullptr;
     std::deque<_DataInfo*>* m_notReady = nullptr;
     int m_outstanding = 0;
+    // The scene of the visit whose task started the step (engine::Scene::serial()).
+    uint64_t m_stepScene = 0;
 };

@@ -21,6 +21,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "data/vip/VIPDataMgr.h"
 #include "engine/Director.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
@@ -228,6 +229,8 @@ void GameScene::ExitGameScene(bool toRebattle, bool toMain) {
                 --m_iExitCountdown;
                 return;
             }
+            // The switch is the battle's leave, which the exit began.
+            const engine::acts::Scope leave(engine::acts::Context::Leave, windowName(), serial());
             performExit();
         },
         false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -23,8 +24,6 @@ struct Frame {
     int refusedSends = 0;
     std::string refusedWhat;
     bool told = false;
-    // An Outside: what runs above it is in no context.
-    bool outside = false;
 
     void settle() {
         if (resolve == nullptr) return;
@@ -46,6 +45,16 @@ std::unordered_map<uint64_t, std::vector<std::string>>& cutScenes() {
     return scenes;
 }
 std::atomic<uint64_t> g_faults{0};
+bool g_deny = false;
+// The thread the director runs the scenes on, which pushes the contexts: another thread's acts
+// are never checked.
+std::atomic<std::thread::id> g_mainThread{};
+
+void noteMainThread() { g_mainThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+bool offMainThread() {
+    const std::thread::id main = g_mainThread.load(std::memory_order_relaxed);
+    return main != std::thread::id() && main != std::this_thread::get_id();
+}
 FaultSink& faultSink() {
     static FaultSink sink;
     return sink;
@@ -78,16 +87,15 @@ bool refuse(Act act, std::string_view what, Frame& where, const char* why) {
     return false;
 }
 
-// The frames in a context: those above the innermost Outside.
+// The frames of what runs now: none below the innermost service's own step, which runs for
+// no window whatever reached it (a context pushed in it is of its own).
 size_t firstInContext() {
     for (size_t i = t_frames.size(); i > 0; --i)
-        if (t_frames[i - 1].outside) return i;
+        if (t_frames[i - 1].kind == Context::Service) return i - 1;
     return 0;
 }
 
-Frame* top() {
-    return t_frames.empty() || t_frames.back().outside ? nullptr : &t_frames.back();
-}
+Frame* top() { return t_frames.empty() ? nullptr : &t_frames.back(); }
 
 Frame* innermostPress() {
     for (size_t i = t_frames.size(), first = firstInContext(); i > first; --i)
@@ -96,7 +104,8 @@ Frame* innermostPress() {
 }
 
 void push(Frame frame) {
-    if (frame.kind == Context::Press && frame.carriedBy == nullptr) frame.checksEnd = true;
+    // A press's own timer or action tells the player of its refused sends as the press does.
+    if (frame.kind == Context::Press) frame.checksEnd = true;
     t_frames.push_back(std::move(frame));
 }
 
@@ -112,6 +121,8 @@ const char* nameOf(Context kind) {
         case Context::Notice: return "notice";
         case Context::Redraw: return "redraw";
         case Context::Leave: return "leave";
+        case Context::Handling: return "handling";
+        case Context::Service: return "service";
     }
     return "?";
 }
@@ -142,6 +153,8 @@ std::string Running::describe() const {
         case Context::Notice: out = "a notice to " + w; break;
         case Context::Redraw: out = "the redraw of " + w; break;
         case Context::Leave: out = "the leave of " + w; break;
+        case Context::Handling: out = "the handling of " + w; break;
+        case Context::Service: out = "the own step of " + w; break;
     }
     if (carriedBy != nullptr) out += std::string(" (carried by ") + carriedBy + ")";
     return out;
@@ -188,9 +201,10 @@ Scope::~Scope() {
     }
 }
 
-Outside::Outside() {
+Outside::Outside(const doors::Key&, const char* service) {
     Frame f;
-    f.outside = true;
+    f.kind = Context::Service;
+    f.window = service != nullptr ? service : "";
     t_frames.push_back(std::move(f));
 }
 
@@ -206,20 +220,41 @@ std::optional<Running> current() {
 
 bool inContext() { return top() != nullptr; }
 
+std::optional<Running> carry(std::string_view what) {
+    if (Frame* f = top()) return f->running();
+    if (g_deny && !offMainThread()) fault("acts: refused " + std::string(what) + " started in no context: it would run for no window");
+    return std::nullopt;
+}
+
+bool deniesWithoutContext() { return g_deny; }
+void denyWithoutContext(const doors::Key&, bool deny) { g_deny = deny; }
+
 bool allow(Act act, std::string_view what) {
     Frame* innermost = top();
-    if (innermost == nullptr) return true;
+    if (innermost == nullptr) {
+        if (!g_deny || offMainThread()) return true;
+        fault("acts: refused " + describeAct(act, what) + " in no context: it came in by a way that names none");
+        return false;
+    }
+    if (innermost->kind == Context::Service) return refuse(act, what, *innermost, "a service's own step acts for no window");
     for (size_t i = firstInContext(); i < t_frames.size(); ++i)
         if (t_frames[i].kind == Context::Redraw) return refuse(act, what, t_frames[i], "a redraw only draws");
     const auto& scenes = cutScenes();
     const auto cut = innermost->scene == kNoScene ? scenes.end() : scenes.find(innermost->scene);
     if (cut == scenes.end()) return true;
     if (act == Act::Send && std::find(cut->second.begin(), cut->second.end(), what) != cut->second.end()) return true;
-    if (innermost->kind == Context::Leave && (act == Act::Switch || act == Act::EndWait)) return true;
+    // A leave ends its scene: it switches, ends its waits and takes its windows down, and
+    // nothing more (no send but its leave messages, no window, no box).
+    if (innermost->kind == Context::Leave &&
+        (act == Act::Switch || act == Act::EndWait || act == Act::Close || act == Act::Hide || act == Act::ClearInput))
+        return true;
     return refuse(act, what, *innermost, "its scene is being left");
 }
 
-void setRunningScene(uint64_t scene) { g_runningScene = scene; }
+void setRunningScene(uint64_t scene) {
+    noteMainThread();
+    g_runningScene = scene;
+}
 uint64_t runningScene() { return g_runningScene; }
 
 void cut(uint64_t scene, std::vector<std::string> leaveMessages) {

@@ -5,22 +5,28 @@
 // Every act of window-side code (a send on a server connection, a window opened, a window's own
 // root closed or hidden, a box shown, a scene switched, a wait ended, an input cleared) runs in
 // a context the engine knows: a press (an input event and all it calls), a window's opening, its
-// own timer or action, its ask's reaction, a declared notice, a store event's redraw, or a
-// scene's leave. Whoever runs such code pushes its context with a Scope; a timer, an action or a
-// callback carries the context that started it (the scheduler and the action manager push it
-// again when it fires). The primitive that does an act asks allow() first:
+// own timer or action, its ask's reaction, a declared notice (a custom event's listener too), a
+// store event's redraw, a scene's leave (its exit hooks and destructors at a switch too), or a
+// store's handling of a message its connection dispatched. Whoever runs such code pushes its
+// context with a Scope; a timer, an action, a load or a callback carries the context that
+// started it (the scheduler, the action manager and the loads push it again when it fires). The
+// primitive that does an act asks allow() first:
 //
 //   if (!engine::acts::allow(engine::acts::Act::Send, message.GetTypeName())) return false;
 //
-// and does nothing when it is refused. An act is refused in a redraw (a redraw only draws), and
-// in any context of a scene that is cut (being left), but for that scene's declared leave
-// messages and, in its leave itself, the switch and the end of its waits. A refusal is one log
-// line naming the act, the context and the window; it is counted and handed to the fault sink,
-// which the tests and the monkey make a failure. Code that runs in no context (start-up, a test
-// calling a window directly) is never refused.
+// and does nothing when it is refused. An act is refused in no context at all where the guard
+// denies it (deniesWithoutContext(): whatever reached product code there came in by a way that
+// names none), in a service's own step (it acts for no window), in a redraw (a redraw only
+// draws), and in any context of a scene that is cut (being left), but for that scene's declared
+// leave messages and, in its leave itself, the switch, the end of its waits and the close of its
+// windows. A timer or an action started in no context is refused the same way and never runs.
+// A refusal is one log line naming the act, the context and the window; it is counted and
+// handed to the fault sink, which the tests and the monkey make a failure. The app's launch runs
+// in the opening of its start scene.
 //
-// A press whose send the connection refused must tell the player (a tip or a box): a press that
-// ends with such a refusal and told nothing is a fault the same way.
+// A press whose send the connection refused must tell the player (a tip or a box), in the press
+// itself or in the timer or action it started: one that ends with such a refusal and told
+// nothing is a fault the same way.
 //
 // The stack is the calling thread's; only the main thread pushes contexts, so the network
 // threads' sends are never checked.
@@ -32,9 +38,13 @@
 #include <string_view>
 #include <vector>
 
+namespace engine::doors {
+class Key;  // engine/base/DoorKey.h
+}  // namespace engine::doors
+
 namespace engine::acts {
 
-enum class Context : uint8_t { Press, Opening, Timer, Action, Reaction, Notice, Redraw, Leave };
+enum class Context : uint8_t { Press, Opening, Timer, Action, Reaction, Notice, Redraw, Leave, Handling, Service };
 enum class Act : uint8_t { Send, Open, Close, Hide, ShowBox, Switch, EndWait, ClearInput };
 
 const char* nameOf(Context kind);
@@ -46,7 +56,8 @@ constexpr uint64_t kNoScene = 0;
 // A context as it runs.
 struct Running {
     Context kind = Context::Press;
-    // The window it is of, by name (a window root's name or class).
+    // The window it is of, by name (a window root's name or class); for a handling, the message;
+    // for a service, the service.
     std::string window;
     uint64_t scene = kNoScene;
     // "a timer" or "an action" when it runs again in something it started; else null.
@@ -75,10 +86,12 @@ public:
 };
 
 // What runs inside is a service's own (a download queue's step, a report's ping), not the
-// window's whose code reached it: it runs in no context, and a timer it starts carries none.
+// window's whose code reached it: it acts for no window (every act is refused in it), belongs to
+// no scene, and a timer it starts runs on as the service's own. Only the layers that hold the
+// door key (engine/base/DoorKeyRing.h) can name one.
 class Outside {
 public:
-    Outside();
+    Outside(const doors::Key&, const char* service);
     ~Outside();
     Outside(const Outside&) = delete;
     Outside& operator=(const Outside&) = delete;
@@ -87,6 +100,17 @@ public:
 // The innermost context, resolved; none when nothing runs in one.
 std::optional<Running> current();
 bool inContext();
+// What a timer or an action started here carries: the innermost context, else none; while the
+// guard denies what runs in no context, that none is a refusal (logged and a fault, naming
+// `what`) and the timer or action must not be started.
+std::optional<Running> carry(std::string_view what);
+
+// Whether an act, a timer or an action in no context is refused (on the director's thread). Until
+// every way in names its context the app, the tests and the monkey still allow them (a timer then
+// runs as its node's own or in none); the guard's own tests deny. Only the layers that hold the
+// door key set it.
+bool deniesWithoutContext();
+void denyWithoutContext(const doors::Key&, bool deny);
 // True when `act` may run here; else logs, counts and reports the refusal.
 bool allow(Act act, std::string_view what);
 
@@ -101,7 +125,8 @@ bool isCut(uint64_t scene);
 // Whether the innermost context belongs to a cut scene.
 bool currentIsCut();
 
-// The connection refused a send (no connection): the press it runs in must tell the player.
+// The connection refused a send (no connection): the press it runs in (or the press whose timer
+// or action it runs in) must tell the player.
 void connectionRefused(std::string_view what);
 // A tip or a box told the player something.
 void toldPlayer();

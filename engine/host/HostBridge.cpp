@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/Director.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 
@@ -274,7 +275,11 @@ bool HostBridge::callNativeFromHostThread(const std::string& className, const st
 }
 
 void HostBridge::runOnEngineThread(std::function<void()> fn) {
-    Director::getInstance().getScheduler().performFunctionInMainThread(std::move(fn));
+    // What the host tells the engine is a notice of the running scene.
+    Director::getInstance().getScheduler().performFunctionInMainThread([fn = std::move(fn)] {
+        const acts::Scope notice(acts::Context::Notice, std::string("the host"));
+        fn();
+    });
 }
 
 void HostBridge::setEndProcessHook(std::function<void(int)> hook) {

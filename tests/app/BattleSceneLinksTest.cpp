@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppLinks.h"
+#include "testkit/AppWays.h"
 #include "battle/match/BattleManager.h"
 #include "battle/scene/GameScene.h"
 #include "battle/ui/Stick.h"
@@ -72,7 +73,7 @@ TEST(BattleSceneLinks, ABattlesLoadingCoverShowsWhileItLoadsAndGoes) {
     for (int type : {Scene_Start, Scene_Main}) SceneManager::setMaker(type, [] { return engine::Scene::create(); });
     GameScene* scene = GameScene::create();
     scene->setSingleMode(true);
-    engine::Director::getInstance().runWithScene(scene);
+    tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
     engine::Director::getInstance().mainLoop(0.0f);
     LoadingLayer* cover = ViewScene::get().getLoadingLayer();
     ASSERT_NE(cover, nullptr);

@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/ChatFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -69,7 +70,7 @@ TEST(ChatWindowLinks, TheLobbyOpensTheChatOnAScriptedExchange) {
     // Entering the lobby clears the team lines; this one comes once it runs.
     ASSERT_TRUE(h.deliver(incoming, channelLine(pto::chat::CHANNEL_TYPE_TEAM, "tim", "team talk", 4)));
     h.handleAll();
-    lobby->touchGlobalChat(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(lobby, [&] { lobby->touchGlobalChat(nullptr, engine::ui::TouchEventType::Ended); });
     h.frames(4);
     auto* w = dynamic_cast<Chat*>(lobby->getChildByName("ChatPanel"));
     ASSERT_NE(w, nullptr);
@@ -84,7 +85,7 @@ TEST(ChatWindowLinks, TheLobbyOpensTheChatOnAScriptedExchange) {
     auto press = [](engine::Node* root, const std::string& path) {
         auto* b = dynamic_cast<engine::ui::Widget*>(root->getChildByPath(path));
         ASSERT_NE(b, nullptr) << path;
-        b->getTouchEventListener()(b, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(b, [&] { b->getTouchEventListener()(b, engine::ui::TouchEventType::Ended); });
     };
     const std::pair<int, const char*> subTabs[] = {{0, "hello world"}, {1, "guild news"}, {2, "come"}, {3, "team talk"}};
     for (const auto& [sub, text] : subTabs) {

@@ -20,6 +20,7 @@
 #include "platform/ImagePickerEntries.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/support/PngFiles.h"
+#include "testkit/AppWays.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/social/CustomHeadIconHUD.h"
 #include "ui/features/social/ImageClipHUD.h"
@@ -57,7 +58,7 @@ protected:
     static void press(engine::Node* n, profilelinks::Touch phase) {
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
-        w->getTouchEventListener()(w, phase);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, phase); });
     }
     void ownInfo(bool open, int icons) {
         pto::logic::SCustomHeadIconInfo info;

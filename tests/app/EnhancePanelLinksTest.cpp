@@ -16,6 +16,7 @@
 #include "logic/logic.pb.h"
 #include "tests/data/EnhanceFixture.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/enhance/ShowSkillGet.h"
@@ -116,7 +117,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(b);
         ASSERT_NE(w, nullptr) << path;
         ASSERT_TRUE(w->getTouchEventListener()) << path;
-        w->getTouchEventListener()(w, Touch::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, Touch::Ended); });
     }
 
     tresk::testsupport::ScreenTestHarness harness;

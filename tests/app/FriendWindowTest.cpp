@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/host/HostBridge.h"
+#include "testkit/AppWays.h"
 #include "friends/friends.pb.h"
 #include "platform/SDKManager_Android.h"
 #include "tests/app/SocialSmallWindowsFixture.h"
@@ -21,7 +22,7 @@ using profilelinks::friendRecord;
 class FriendWindow : public SocialSmallWindows {
 protected:
     Friend* open() {
-        lobby()->touchFriend(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchFriend(nullptr, Touch::Ended); });
         return dynamic_cast<Friend*>(lobby()->getChildByName("FriendPanel"));
     }
     void list(int type, const std::vector<pto::friends::FriendInfo>& entries, int total = -1) {

@@ -23,6 +23,7 @@
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
 #include "tests/app/ProfileLinksFixture.h"
+#include "tests/support/ActFaults.h"
 #include "tests/support/InsideAFrame.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
@@ -514,7 +515,11 @@ TEST_F(GuildWindows, TheInputOfALogoutsFrameActsForNoOne) {
         release(quit.get());
     });
 
+    // The presses straight to the handlers run as presses of the scene being left: the guard
+    // refuses what they try, and says so.
+    tresk::testsupport::ExpectActFaults refused;
     ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
+    for (const std::string& line : refused.lines()) EXPECT_NE(line.find("its scene is being left"), std::string::npos) << line;
     EXPECT_EQ(boxText(), "T15017 na") << "the Yes did not close the box, and no other box opened";
     EXPECT_EQ(lastTip(), tipBefore) << "no refused send's tip";
     EXPECT_EQ(sentCount<pto::guild::CGuildOperationRequire>(), opsBefore);

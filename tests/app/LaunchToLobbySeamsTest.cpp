@@ -51,6 +51,7 @@
 #include "tests/app/AppRoad.h"
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/support/UiTexts.h"
+#include "testkit/AppWays.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/common/MessageTip.h"
@@ -553,7 +554,7 @@ TEST_F(LaunchToLobby, TheBulletinPicturesFollowTheActivityPanelAndHandOverToTheS
     auto press = [](engine::Node* n) {
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
-        w->getTouchEventListener()(w, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, engine::ui::TouchEventType::Ended); });
     };
     press(panel->root()->getChildByPath("Root/Wnd/Btn_Close"));
     std::vector<std::string> shown;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backpack/backpack.pb.h"
+#include "testkit/AppWays.h"
 #include "common/common.pb.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Director.h"
@@ -233,7 +234,7 @@ TEST_F(LobbyPopupsTest, TheCourseViewerShowsFivePicturesAndClosesOnTheSixthPage)
     ASSERT_NE(s, nullptr);
     s->touchCourse(s, Touch::Began);
     EXPECT_EQ(course(), nullptr);
-    s->touchCourse(s, Touch::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchCourse(s, Touch::Ended); });
     CourseHUD* c = course();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->getLocalZOrder(), 0);
@@ -261,12 +262,12 @@ TEST_F(LobbyPopupsTest, TheCourseViewerShowsFivePicturesAndClosesOnTheSixthPage)
 TEST_F(LobbyPopupsTest, OpeningTheCourseAgainReplacesItOnTheFirstPage) {
     MainScene* s = enterConnected();
     ASSERT_NE(s, nullptr);
-    s->touchCourse(s, Touch::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchCourse(s, Touch::Ended); });
     engine::RefPtr<CourseHUD> first(course());
     ASSERT_NE(first.get(), nullptr);
     swipe(first->pageView());
     EXPECT_EQ(first->pageView()->getCurrentPageIndex(), 1);
-    s->touchCourse(s, Touch::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchCourse(s, Touch::Ended); });
     CourseHUD* second = course();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first.get());
@@ -278,7 +279,7 @@ TEST_F(LobbyPopupsTest, OpeningTheCourseAgainReplacesItOnTheFirstPage) {
     // The close button and the back key close it.
     release(at(second->root(), "Root/Btn_Close"));
     EXPECT_EQ(course(), nullptr);
-    s->touchCourse(s, Touch::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchCourse(s, Touch::Ended); });
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(course(), nullptr);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventArgs.h"
@@ -20,7 +21,7 @@ constexpr int64_t kDay = EmailPanel::kDayMs, kHour = EmailPanel::kHourMs, kMinut
 class MailBox : public SocialSmallWindows {
 protected:
     EmailPanel* open() {
-        lobby()->touchEmail(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchEmail(nullptr, Touch::Ended); });
         return dynamic_cast<EmailPanel*>(lobby()->getChildByName("Email"));
     }
     // A mail that lives `lifeMs` more; `items` attachments, received or not.

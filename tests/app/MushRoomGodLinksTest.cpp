@@ -28,6 +28,7 @@
 #include "logic/logic.pb.h"
 #include "logic2/logic2.pb.h"
 #include "tests/support/GainedItems.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -170,10 +171,13 @@ protected:
         serverSends(kGrowth, m);
     }
     MushRoomGodHUD* open() {
-        // As the hub opens it: made by class name, then added under that name.
-        auto* hud = dynamic_cast<MushRoomGodHUD*>(ui::neighbours::WindowMakers::make("MushRoomGodHUD"));
+        // As the hub opens it, in a press of the hub: made by class name, then added under that name.
+        auto* hud = tresk::testsupport::asPressOf(scene, [&] {
+            auto* made = dynamic_cast<MushRoomGodHUD*>(ui::neighbours::WindowMakers::make("MushRoomGodHUD"));
+            if (made != nullptr) scene->addChild(made, 0, "MushRoomGodHUD");
+            return made;
+        });
         EXPECT_NE(hud, nullptr);
-        if (hud != nullptr) scene->addChild(hud, 0, "MushRoomGodHUD");
         h.step();
         return hud;
     }
@@ -188,8 +192,8 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(static_cast<bool>(w->getTouchEventListener()));
-        w->getTouchEventListener()(w, TouchEventType::Began);
-        w->getTouchEventListener()(w, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, TouchEventType::Began); });
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, TouchEventType::Ended); });
     }
     static void press(MushRoomGodHUD* hud, const std::string& path) { press(node(hud, path)); }
     static bool visible(MushRoomGodHUD* hud, const std::string& path) {

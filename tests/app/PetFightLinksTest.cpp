@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/AppLinks.h"
+#include "testkit/AppWays.h"
 #include "config/petfight/PveStageRecords.h"
 #include "data/DataStores.h"
 #include "data/Neighbours.h"
@@ -170,7 +171,7 @@ TEST_F(PetFightLinks, ThePetIconAndTheItemCellsDetailDrawThroughTheModel) {
     cards[kPetA]->Icon = "pet_a.png";
     sync({powered(kPetA, 5)});
     auto* scene = uitest::TestCommonScene::create();
-    engine::Director::getInstance().runWithScene(scene);
+    tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
     engine::Director::getInstance().mainLoop(0.f);
     engine::Node* cell = engine::Node::create();
     engine::Node* item = engine::Node::create();

@@ -9,6 +9,7 @@
 #include "events/LogicEventArgs.h"
 #include "tests/data/EnhanceFixture.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
@@ -76,7 +77,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(area);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->getTouchEventListener());
-        w->getTouchEventListener()(w, Touch::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, Touch::Ended); });
     }
     // The step whose node alone is shown, 0 when none or several are.
     static int shownStep(const PetUpGuideView* g) {

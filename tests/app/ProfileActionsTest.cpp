@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Answers.h"
+#include "testkit/AppWays.h"
 #include "assign/assign.pb.h"
 #include "common/common.pb.h"
 #include "data/achieve/AchievementDataManager.h"
@@ -112,7 +113,7 @@ protected:
     RoleInfoHUD* open(bool own) {
         if (own) {
             serverSends(role("ME", "Myself", true));
-            lobby()->touchRoleInfo(nullptr, profilelinks::Touch::Ended);
+            tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchRoleInfo(nullptr, profilelinks::Touch::Ended); });
         } else {
             askedCardArrives(role("V1", "Viewed", false));
         }
@@ -353,7 +354,7 @@ TEST_F(ProfileActions, PhoneWindowOpensAndTurningOfficialClosesTheBinding) {
     w->onClickPhone(nullptr, profilelinks::Touch::Ended);
     EXPECT_NE(dynamic_cast<BindPhoneChannelHUD*>(w->getChildByName("BindChannelPhone")), nullptr);
     // Real-name registration opens on the window; cancellation goes to the SDK.
-    w->touchVerification(nullptr, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->touchVerification(nullptr, profilelinks::Touch::Ended); });
     EXPECT_NE(w->getChildByName("VerificationHUD"), nullptr);
     engine::HostBridge::getInstance().clearCalls();
     w->onClickUnscribe(nullptr, profilelinks::Touch::Ended);

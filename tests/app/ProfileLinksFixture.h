@@ -24,6 +24,7 @@
 #include "engine/ui/Widget.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/UiTexts.h"
+#include "testkit/AppWays.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/common/Asker.h"
@@ -151,8 +152,8 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->getTouchEventListener());
-        w->getTouchEventListener()(w, Touch::Began);
-        w->getTouchEventListener()(w, Touch::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, Touch::Began); });
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, Touch::Ended); });
     }
     // The world centre of a node.
     static engine::Vec2 centre(engine::Node* n) {

@@ -14,6 +14,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "tests/support/LogicMessages.h"
+#include "testkit/AppWays.h"
 #include "config/TableConfigs.h"
 #include "config/achieve/AchieveRecords.h"
 #include "config/fight/FightLevelRecords.h"
@@ -118,7 +119,7 @@ protected:
 
     RoleInfoHUD* window() { return lobby() ? dynamic_cast<RoleInfoHUD*>(lobby()->getChildByName("RoleInfo")) : nullptr; }
     RoleInfoHUD* openOwn() {
-        lobby()->touchRoleInfo(nullptr, profilelinks::Touch::Ended);
+        tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchRoleInfo(nullptr, profilelinks::Touch::Ended); });
         return window();
     }
     RoleInfoHUD* openOther(const SSynRoleInfo& m) {

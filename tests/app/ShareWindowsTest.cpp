@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/common.pb.h"
+#include "testkit/AppWays.h"
 #include "config/Role/RewardRecords.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
@@ -103,7 +104,7 @@ protected:
     // The lobby's share button, released.
     SharePanel* pressShareButton(MainScene* s) {
         s->touchShare(s, profilelinks::Touch::Began);
-        s->touchShare(s, profilelinks::Touch::Ended);
+        tresk::testsupport::asPressOf(s, [&] { s->touchShare(s, profilelinks::Touch::Ended); });
         return share();
     }
     // The video edition's window, added to the lobby as its opener does.

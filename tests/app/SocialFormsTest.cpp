@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "assign/assign.pb.h"
+#include "testkit/AppWays.h"
 #include "common/common.pb.h"
 #include "config/common/CommonRecords.h"
 #include "data/guide/CUserGuideMgr.h"
@@ -209,7 +210,7 @@ protected:
         zeph::xconf::TableConfigs::registerConf(config::common::UserGuideRewardConfig::runtime_typeid(), r);
     }
     DiscordPanel* open() {
-        lobby()->touchDiscord(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchDiscord(nullptr, Touch::Ended); });
         return dynamic_cast<DiscordPanel*>(lobby()->getChildByName("DiscordPanel"));
     }
     std::vector<pto::common::CUpdateGuideStep> steps() {
@@ -298,7 +299,7 @@ protected:
         return s;
     }
     InviteFBHUD* open() {
-        lobby()->touchInviteFriends(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchInviteFriends(nullptr, Touch::Ended); });
         return dynamic_cast<InviteFBHUD*>(lobby()->getChildByName("InviteFBHUD"));
     }
 };
@@ -375,7 +376,7 @@ TEST_F(SocialForms, BareLayoutsOpenOnWhatTheyHold) {
     auto& files = engine::FileUtils::getInstance();
     files.setSearchPaths({std::string(TRESK_FIXTURES) + "/social/bare"});
 
-    lobby()->touchFriend(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchFriend(nullptr, Touch::Ended); });
     auto* friends = dynamic_cast<Friend*>(lobby()->getChildByName("FriendPanel"));
     ASSERT_NE(friends, nullptr);
     pto::friends::SSyncFriendList found;
@@ -396,7 +397,7 @@ TEST_F(SocialForms, BareLayoutsOpenOnWhatTheyHold) {
     m->set_content("hello");
     m->set_endstamp(static_cast<uint64_t>(nowMs() + EmailPanel::kDayMs));
     serverSends(box);
-    lobby()->touchEmail(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchEmail(nullptr, Touch::Ended); });
     auto* mail = dynamic_cast<EmailPanel*>(lobby()->getChildByName("Email"));
     ASSERT_NE(mail, nullptr);
     ASSERT_EQ(rows(mail->table()), 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/common.pb.h"
+#include "testkit/AppWays.h"
 #include "config/TableConfigs.h"
 #include "config/fight/FightLevelRecords.h"
 #include "config/hero/EntityRecords.h"
@@ -67,7 +68,7 @@ protected:
     // asks first as the player does (that ask is forgotten, so a test counts its own).
     void serverLists(const std::vector<Match>& matches) {
         if (hud() == nullptr && lobby() != nullptr) {
-            lobby()->touchLive(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchLive(nullptr, engine::ui::TouchEventType::Ended); });
             ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::room::CMatchObListRequire>()));
             h->server().clearFrames();
         }

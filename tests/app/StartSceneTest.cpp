@@ -33,6 +33,7 @@
 #include "tests/app/AppRoad.h"
 #include "testkit/LoopbackHttpServer.h"
 #include "tests/support/LeaveProbe.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
@@ -407,7 +408,7 @@ TEST_F(StartSceneTest, AnOpenReplyConnectsAndQueuesTheShareDownload) {
 
 TEST_F(ConnectedStart, LoginWaitTimers) {
     // Play: 300 s, then 3 s of text 402, then tip 403.
-    scene()->touchEnterGame(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(scene(), [&] { scene()->touchEnterGame(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(linking(), "T401");
     EXPECT_EQ(hostCalls("login"), 1);
     h.step(299.9f);
@@ -452,18 +453,18 @@ TEST_F(ConnectedStart, ChineseScreenNeedsTheAgreementForPlayButNotForTheGuest) {
     EXPECT_TRUE(root->getChildByPath("Root/DuiGou")->isVisible());
     EXPECT_TRUE(root->getChildByPath("Root/Info")->isVisible());
     EXPECT_FALSE(root->getChildByPath("Root/Wnd_Age")->isVisible());
-    scene()->touchEnterGame(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(scene(), [&] { scene()->touchEnterGame(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(single(), "T192000");
     EXPECT_EQ(hostCalls("login"), 0);
     EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitNone);
-    scene()->touchEnterGuest(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(scene(), [&] { scene()->touchEnterGuest(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(hostCalls("login"), 1);
 
     // Ticking the box stores the acceptance; play then logs in.
     auto* check = dynamic_cast<engine::ui::CheckBox*>(root->getChildByPath("Root/DuiGou/CheckBox"));
     ASSERT_NE(check, nullptr);
     scene()->onSelectedCheckBox(check, 1);
-    scene()->touchEnterGame(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(scene(), [&] { scene()->touchEnterGame(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(hostCalls("login"), 2);
     // The agreement row lines up after its first line.
     engine::Node* line1 = root->getChildByPath("Root/DuiGou/Line_1");
@@ -475,7 +476,7 @@ TEST_F(ConnectedStart, NonChineseScreenHidesTheRegulatoryRowAndPlaysWithoutTheAg
     engine::Node* root = scene()->getLoginRoot();
     EXPECT_FALSE(root->getChildByPath("Root/DuiGou")->isVisible());
     EXPECT_FALSE(root->getChildByPath("Root/Info")->isVisible());
-    scene()->touchEnterGame(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(scene(), [&] { scene()->touchEnterGame(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(hostCalls("login"), 1);
     EXPECT_EQ(single(), "");
 }
@@ -523,7 +524,7 @@ TEST_F(ConnectedStart, LoginResultCodes) {
         EXPECT_EQ(sm()->getSceneType(), Scene_Start);
     }
     // A result during the platform wait leaves that wait running.
-    scene()->touchEnterGame(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(scene(), [&] { scene()->touchEnterGame(nullptr, TouchEventType::Ended); });
     result(15);
     EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitPlatform);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppLinks.h"
+#include "testkit/AppWays.h"
 #include "data/LogicLink.h"
 #include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(StoreWindowLinks, EveryCallerOpensTheRealStoreOnTheLobby) {
     ASSERT_NE(enter(), nullptr);
-    lobby()->touchLottery(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchLottery(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_NE(store(), nullptr);
     EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_LOTTERY);
     EXPECT_EQ(store()->getSubTab(), 2);
@@ -63,7 +64,7 @@ TEST_F(StoreWindowLinks, EveryCallerOpensTheRealStoreOnTheLobby) {
     EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_FRAGMENT);
     EXPECT_EQ(store()->getFragmentRoom(), 1);
 
-    lobby()->touchNewStore(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchNewStore(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_NE(store(), nullptr);
     EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_RECOMMEND);
     EXPECT_EQ(stores(), 1);

@@ -33,6 +33,7 @@
 #include "net/ProtocolMap.h"
 #include "session/FilePtoHelper.h"
 #include "tests/support/LeaveProbe.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
@@ -423,7 +424,7 @@ void endTouchAt(const engine::Node* root, const std::string& path) {
     auto* w = dynamic_cast<engine::ui::Widget*>(root != nullptr ? root->getChildByPath(path) : nullptr);
     ASSERT_NE(w, nullptr) << path;
     ASSERT_TRUE(w->getTouchEventListener()) << path;
-    w->getTouchEventListener()(w, Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, Touch::Ended); });
 }
 
 TEST_F(WorkshopEditorLinks, TheRoomLobbysWorkshopButtonLeadsThroughTheAgreementIntoTheEditor) {

@@ -51,6 +51,7 @@
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/support/LeaveProbe.h"
+#include "testkit/AppWays.h"
 #include "ui/scene/SceneManager.h"
 
 namespace scenetest {
@@ -81,7 +82,7 @@ protected:
     GameScene* show(bool single) {
         GameScene* scene = GameScene::create();
         scene->setSingleMode(single);
-        engine::Director::getInstance().runWithScene(scene);
+        tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
         engine::Director::getInstance().mainLoop(0.0f);
         return scene;
     }
@@ -776,7 +777,7 @@ TEST_F(GameSceneTest, WithoutAnEntryOverTheAcceleratorTheDirectRouteIsTriedOnce)
     GameScene* scene = GameScene::create();
     scene->setSingleMode(false);
     scene->setUseNetpasInfo(true, "127.0.0.1", port);
-    engine::Director::getInstance().runWithScene(scene);
+    tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
     engine::Director::getInstance().mainLoop(0.0f);
     runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
     // Four seconds without an entry: still waiting.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/ui/SelectHero.h"
+#include "testkit/AppWays.h"
 #include "battle/ui/UILayer.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -49,7 +50,7 @@ protected:
         RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(mapId);
         GameScene* scene = GameScene::create();
         scene->setSingleMode(single);
-        engine::Director::getInstance().runWithScene(scene);
+        tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
         engine::Director::getInstance().mainLoop(0.0f);
         runScene([scene] { return !scene->isPreloading(); }, kFrame, 20);
         return scene;

@@ -32,6 +32,7 @@
 #include "testkit/Spawn.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/support/ScratchFolder.h"
+#include "testkit/AppWays.h"
 #include "ui/scene/SceneManager.h"
 
 namespace scenetest {
@@ -270,7 +271,7 @@ TEST(LockstepChild, Run) {
     } else {
         scene = GameScene::create();
         scene->setSingleMode(false);
-        director.runWithScene(scene);
+        tresk::testsupport::asLaunchOf(scene, [&] { director.runWithScene(scene); });
     }
     std::vector<Progress> digests;
     keepDigests(scene, digests);

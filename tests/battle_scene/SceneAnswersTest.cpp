@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/match/LogicPlayMgr.h"
+#include "testkit/AppWays.h"
 #include "battle/match/MatchHooks.h"
 #include "battle/match/PlayEditorMgr.h"
 #include "battle/ui/BattleResult2.h"
@@ -428,7 +429,7 @@ TEST_F(SceneAnswersTest, TheOwnHerosJoinCarriesThePetsOfAPetMapAndTheSkinsOfAFix
         GameScene* scene = GameScene::create();
         scene->setSingleMode(true);
         scene->setExerciseMode(c.exercise);
-        engine::Director::getInstance().runWithScene(scene);
+        tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
         engine::Director::getInstance().mainLoop(0.0f);
         runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 30);
         ASSERT_TRUE(scene->isBattleStarted());

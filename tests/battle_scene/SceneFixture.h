@@ -41,6 +41,7 @@
 #include "room/room.pb.h"
 #include "testkit/ScriptedInput.h"
 #include "tests/support/ScratchFolder.h"
+#include "testkit/AppWays.h"
 
 namespace scenetest {
 
@@ -196,7 +197,7 @@ inline bool addFreeForAllMap(int id, const std::string& params = {}) {
 inline GameScene* startSingleGame() {
     GameScene* scene = GameScene::create();
     scene->setSingleMode(true);
-    engine::Director::getInstance().runWithScene(scene);
+    tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
     engine::Director::getInstance().mainLoop(0.0f);
     runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 30);
     return scene;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "battle/ui/UILayer.h"
+#include "testkit/AppWays.h"
 #include "battle/ui/WatchHudMakers.h"
 #include "battle/view/ViewLinks.h"
 #include "common/common.pb.h"
@@ -107,7 +108,7 @@ protected:
         engine::UserDefault::getInstance().setFilePath((dir_ / "settings.xml").string());
         engine::resetMediaState();
         stage = engine::Scene::create();
-        d.runWithScene(stage);
+        tresk::testsupport::asLaunchOf(stage, [&] { d.runWithScene(stage); });
         d.mainLoop(0.f);
         ViewScene::swap(&scene);
         korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
@@ -153,8 +154,9 @@ protected:
         RoleInfoManager::s_Instance.m_mapInfo.kind = kind;
     }
 
+    // The battle's HUD, made as the battle scene's entry makes it.
     UILayer* makeHud() {
-        hud = UILayer::create();
+        hud = tresk::testsupport::asSceneEntry([] { return UILayer::create(); });
         EXPECT_NE(hud, nullptr);
         if (hud) stage->addChild(hud, 1);
         return hud;

@@ -1,4 +1,5 @@
 #include "ControlsFixture.h"
+#include "testkit/AppWays.h"
 #include "ControlsWorld.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/ImagePoint.h"
@@ -386,7 +387,7 @@ TEST_F(MapIndicatorTest, TreasureIsAnnouncedThenHandsOverToItsIndicator) {
     EXPECT_EQ(hud->m_pTreasurePoint->getPosition(), engine::Vec2(500, 300));
     EXPECT_TRUE(pointOf(chest)->m_isHidden);
     auto* scene = engine::Scene::create();  // actions run on running nodes
-    engine::Director::getInstance().runWithScene(scene);
+    tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
     engine::Director::getInstance().mainLoop(0.f);
     scene->addChild(hud);
     hud->showTreasurePoint();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/match/PlayerInfoManager.h"
+#include "testkit/AppWays.h"
 #include "battle/ui/BloodBar.h"
 #include "battle/ui/OverlayLinks.h"
 #include "battle/view/ViewLinks.h"
@@ -79,7 +80,7 @@ protected:
         Overlays::swap(&links);
         ViewScene::swap(&scene);
         stage = engine::Scene::create();
-        d.runWithScene(stage);
+        tresk::testsupport::asLaunchOf(stage, [&] { d.runWithScene(stage); });
         d.mainLoop(0.f);
     }
     void TearDown() override {
@@ -105,12 +106,14 @@ protected:
     }
     static void text(int id, const std::string& s) { battletest::addRow<config::common::TipsModule>(id * 10000 + 180)->Text = s; }
 
-    // A bar on the stage, built as the entity view builds it.
+    // A bar on the stage, built as the entity view builds it at the battle scene's entry.
     BloodBar* bar(int type = 1, int relation = 0, int camp = 1, int key = 5) {
-        BloodBar* b = BloodBar::create();
-        b->initWith(relation, camp, key, type);
-        stage->addChild(b);
-        return b;
+        return tresk::testsupport::asSceneEntry([&] {
+            BloodBar* b = BloodBar::create();
+            b->initWith(relation, camp, key, type);
+            stage->addChild(b);
+            return b;
+        });
     }
     // Takes a bar off the stage and lets the frame's autorelease pool go, so it is destroyed.
     static void drop(BloodBar* b) {

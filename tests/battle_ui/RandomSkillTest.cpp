@@ -1,4 +1,5 @@
 #include "ControlsFixture.h"
+#include "testkit/AppWays.h"
 #include "battle/ui/RandomSkillLayer.h"
 #include "engine/Node.h"
 #include "engine/ui/Controls.h"
@@ -28,7 +29,7 @@ protected:
         layer->retain();
         auto* scene = engine::Scene::create();
         scene->addChild(layer);
-        engine::Director::getInstance().runWithScene(scene);
+        tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
         step(0.f);
     }
     void step(float dt) { engine::Director::getInstance().mainLoop(dt); }

@@ -16,6 +16,7 @@
 #include "temp_cpp/temp_cpp.pb.h"
 #include "session/FilePtoHelper.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -48,7 +49,7 @@ protected:
         registerText(70006, "not kept");
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         ReplaySystemHUD::Scenes::swap(&scenes);
         root = fs::path(engine::FileUtils::getInstance().getWritablePath()) / "replays";
         folder = root / ReplaySystem::kFolderName;

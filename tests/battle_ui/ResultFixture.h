@@ -34,6 +34,7 @@
 #include "session/ReplaySystem.h"
 #include "platform/DeviceManager.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "ui/common/CommonSceneSlots.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -202,7 +203,7 @@ protected:
         ui::neighbours::BattleResults::swap(&neighbours);
         resetStores();
         h.runScene(TestScene::create());
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
     }
     void TearDown() override {
         PopBoxesManager::Instance()->deInit();

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "ControlsFixture.h"
+#include "testkit/AppWays.h"
 #include "battle/ui/SkillPanel.h"
 #include "battle/ui/Stick.h"
 #include "platform/DeviceManager.h"
@@ -18,7 +19,7 @@ protected:
         stick->retain();
         scene = engine::Scene::create();
         scene->addChild(stick);
-        engine::Director::getInstance().runWithScene(scene);
+        tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
         engine::Director::getInstance().mainLoop(0.f);
     }
     void TearDown() override {

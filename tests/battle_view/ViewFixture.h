@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/view/AnimationDataMgr.h"
+#include "testkit/AppWays.h"
 #include "battle/view/LayerNode.h"
 #include "battle/view/ViewEntity.h"
 #include "battle/view/ViewLinks.h"
@@ -132,7 +133,7 @@ protected:
         stage = engine::Scene::create();
         world = engine::Node::create();
         stage->addChild(world);
-        d.runWithScene(stage);
+        tresk::testsupport::asLaunchOf(stage, [&] { d.runWithScene(stage); });
         d.mainLoop(0.f);
         bm = makeWorld();
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/match/ScriptedBattle.h"
+#include "testkit/AppWays.h"
 #include "battle/ui/BattleHUD_PUBG.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/LayerNode.h"
@@ -29,7 +30,7 @@ protected:
         d.setFrameSize(1334, 750);
         d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
         stage = engine::Scene::create();
-        d.runWithScene(stage);
+        tresk::testsupport::asLaunchOf(stage, [&] { d.runWithScene(stage); });
         d.mainLoop(0.f);
     }
     void TearDown() override {

@@ -5,8 +5,10 @@
 
 #include "EngineFixture.h"
 #include "engine/Actions.h"
+#include "engine/AsyncTasks.h"
 #include "engine/EventDispatcher.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/support/ActFaults.h"
 
 using namespace engine;
@@ -22,8 +24,15 @@ class ActsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        denied = acts::deniesWithoutContext();
+        acts::denyWithoutContext(doors::key(), true);
         scene = startScene();
     }
+    void TearDown() override {
+        EngineTest::TearDown();
+        acts::denyWithoutContext(doors::key(), denied);
+    }
+    bool denied = false;
     // A window as an opener leaves it: marked, on the scene, under its name.
     Node* window(const std::string& name) {
         auto* w = Layer::create();
@@ -37,17 +46,32 @@ protected:
 constexpr Act kEveryAct[] = {Act::Send,   Act::Open,    Act::Close,      Act::Hide,
                              Act::ShowBox, Act::Switch, Act::EndWait, Act::ClearInput};
 
-TEST_F(ActsTest, ARedrawRefusesEveryActAndTheOtherContextsNone) {
+TEST_F(ActsTest, NoContextARedrawAndAServicesStepRefuseEveryActAndTheOtherContextsNone) {
     ExpectActFaults expected;
-    EXPECT_TRUE(acts::allow(Act::Send, "pto.x.CGet")) << "no context, no refusal";
+    const uint64_t before = acts::faults();
+    for (Act act : kEveryAct) EXPECT_FALSE(acts::allow(act, "x")) << acts::nameOf(act);
+    EXPECT_EQ(acts::faults(), before + std::size(kEveryAct)) << "each refusal is counted";
+    EXPECT_EQ(expected.lines()[0], "acts: refused a send of x in no context: it came in by a way that names none");
+    expected.clear();
     for (Context kind : {Context::Press, Context::Opening, Context::Timer, Context::Action, Context::Reaction,
-                         Context::Notice, Context::Leave, Context::Redraw}) {
+                         Context::Notice, Context::Leave, Context::Handling, Context::Redraw}) {
         SCOPED_TRACE(acts::nameOf(kind));
         const acts::Scope scope(kind, "Friend");
         for (Act act : kEveryAct) EXPECT_EQ(acts::allow(act, "x"), kind != Context::Redraw) << acts::nameOf(act);
     }
     ASSERT_EQ(expected.lines().size(), std::size(kEveryAct));
     EXPECT_EQ(expected.lines()[0], "acts: refused a send of x in the redraw of Friend: a redraw only draws");
+    // A service's own step acts for no window, whatever reached it; a context it pushes is its own.
+    expected.clear();
+    {
+        const acts::Scope press(Context::Press, "Shop");
+        const acts::Outside own(doors::key(), "Downloads");
+        for (Act act : kEveryAct) EXPECT_FALSE(acts::allow(act, "x")) << acts::nameOf(act);
+        const acts::Scope notice(Context::Notice, "Mail");
+        EXPECT_TRUE(acts::allow(Act::Open, "MailBox"));
+    }
+    ASSERT_EQ(expected.lines().size(), std::size(kEveryAct));
+    EXPECT_EQ(expected.lines()[0], "acts: refused a send of x in the own step of Downloads: a service's own step acts for no window");
     // A context pushed inside a redraw does not launder its acts.
     expected.clear();
     {
@@ -90,6 +114,24 @@ TEST_F(ActsTest, ACutSceneRefusesAllButItsLeaveMessagesAndItsLeavesOwnSwitch) {
     EXPECT_TRUE(acts::allow(Act::Send, "pto.room.CMatch"));
 }
 
+TEST_F(ActsTest, ATimerOrAnActionStartedInNoContextIsRefusedAndNeverRuns) {
+    Node* w = window("Friend");
+    int ran = 0;
+    int target = 0;
+    ExpectActFaults expected;
+    w->scheduleOnce([&](float) { ++ran; }, 0.f, "later");
+    w->runAction(CallFunc::create([&] { ++ran; }));
+    director().getScheduler().scheduleUpdate(&target, 0, false, [&](float) { ++ran; });
+    EXPECT_FALSE(w->isScheduled("later"));
+    EXPECT_EQ(director().getActionManager().getNumberOfRunningActionsInTarget(w), 0u);
+    frames(2, 1.f / 30.f);
+    EXPECT_EQ(ran, 0);
+    EXPECT_THAT(expected.lines(),
+                ElementsAre("acts: refused a timer (later) started in no context: it would run for no window",
+                            "acts: refused an action on Friend started in no context: it would run for no window",
+                            "acts: refused a per-frame update started in no context: it would run for no window"));
+}
+
 TEST_F(ActsTest, ATimerOrAnActionCarriesTheContextThatStartedIt) {
     Node* w = window("Friend");
     Node* inside = Node::create();
@@ -107,20 +149,24 @@ TEST_F(ActsTest, ATimerOrAnActionCarriesTheContextThatStartedIt) {
             w->removeFromParent();
         }));
     }
-    inside->scheduleOnce([&](float) { note(); }, 0.f, "own");
-    inside->runAction(CallFunc::create(note));
+    {
+        const acts::Scope own(Context::Timer, "Friend");
+        inside->scheduleOnce([&](float) { note(); }, 0.f, "own");
+        inside->runAction(CallFunc::create(note));
+    }
     ExpectActFaults expected;
     frames(2, 1.f / 30.f);
     EXPECT_THAT(ran, ::testing::UnorderedElementsAre("the redraw of Friend (carried by a timer)",
                                                      "the redraw of Friend (carried by an action)",
-                                                     "a timer of Friend", "an action of Friend"));
+                                                     "a timer of Friend (carried by a timer)",
+                                                     "a timer of Friend (carried by an action)"));
     EXPECT_THAT(expected.lines(),
                 ElementsAre("acts: refused the close of Friend in the redraw of Friend (carried by an action): a "
                             "redraw only draws"));
     EXPECT_EQ(w->getParent(), scene) << "a refused close leaves the window up";
 }
 
-TEST_F(ActsTest, WhatACutSceneStartedRunsNoMoreAndAServicesOwnTimerCarriesNothing) {
+TEST_F(ActsTest, WhatACutSceneStartedRunsNoMoreAndAServicesOwnTimerRunsOn) {
     int carried = 0, service = 0, action = 0;
     int carriedKey = 0, serviceKey = 0;
     Node* other = Node::create();
@@ -129,8 +175,8 @@ TEST_F(ActsTest, WhatACutSceneStartedRunsNoMoreAndAServicesOwnTimerCarriesNothin
         const acts::Scope press(Context::Press, "Lobby");
         director().getScheduler().schedule([&](float) { ++carried; }, &carriedKey, 0.f, false, "carried");
         {
-            const acts::Outside own;
-            EXPECT_FALSE(acts::current().has_value());
+            const acts::Outside own(doors::key(), "Reports");
+            EXPECT_EQ(acts::current()->describe(), "the own step of Reports");
             director().getScheduler().schedule([&](float) { ++service; }, &serviceKey, 0.f, false, "service");
         }
         other->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.f), CallFunc::create([&] { ++action; })})));
@@ -167,9 +213,10 @@ TEST_F(ActsTest, OnlyAWindowsOwnRootIsAnActToCloseOrHide) {
     EXPECT_EQ(expected.lines().size(), 2u);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->getParent(), scene);
+    const acts::Scope press(Context::Press, "Bag");
     w->setVisible(false);
     w->removeFromParent();
-    EXPECT_EQ(expected.lines().size(), 2u) << "outside any context nothing is refused";
+    EXPECT_EQ(expected.lines().size(), 2u) << "a press closes its window";
     EXPECT_EQ(scene->getChildByName("Bag"), nullptr);
 }
 
@@ -204,6 +251,126 @@ TEST_F(ActsTest, APressIsOfTheWindowItsNodeBelongsToAndMustTellARefusedSend) {
                                            "(pto.shop.CBuy) and told the player nothing");
         }
     }
+}
+
+// A window that acts in its exit hook and its destructor, which a switch runs.
+class ActsOnExit : public Layer {
+public:
+    static ActsOnExit* create(std::vector<std::string>* seen, Node* popup) {
+        auto* w = createObject<ActsOnExit>();
+        w->seen_ = seen;
+        w->popup_ = popup;
+        return w;
+    }
+    void onExit() override {
+        act("exit");
+        if (popup_ != nullptr) popup_->removeFromParent();
+        Layer::onExit();
+    }
+    ~ActsOnExit() override { act("destructor"); }
+
+private:
+    void act(const char* when) {
+        const std::optional<acts::Running> now = acts::current();
+        seen_->push_back(std::string(when) + ": " + (now ? now->describe() : "none") + " send " +
+                         (acts::allow(Act::Send, "pto.room.CMatch") ? "yes" : "no") + " leave " +
+                         (acts::allow(Act::Send, "pto.room.CLeave") ? "yes" : "no") + " box " +
+                         (acts::allow(Act::ShowBox, "confirm") ? "yes" : "no"));
+    }
+    std::vector<std::string>* seen_ = nullptr;
+    Node* popup_ = nullptr;
+};
+
+TEST_F(ActsTest, AnExitHookAtASwitchIsTheLeaveAndMaySendNothingButItsLeaveMessages) {
+    scene->setLeaveMessages({"pto.room.CLeave"});
+    std::vector<std::string> seen;
+    Node* popup = Layer::create();
+    popup->markWindowRoot();
+    popup->retain();
+    auto* room = ActsOnExit::create(&seen, popup);
+    scene->addChild(room, 1, "Room");
+    room->addChild(popup, 0, "Popup");
+    ExpectActFaults expected;
+    Scene* next = Scene::create();
+    {
+        const acts::Scope press(Context::Press, "Room");
+        director().replaceScene(next);
+    }
+    frames(1, 0.f);
+    ASSERT_EQ(director().getRunningScene(), next);
+    // The destructor runs where the last hold goes (here the frame's pool): it sends nothing either.
+    EXPECT_THAT(seen, ElementsAre("exit: the leave of Scene send no leave yes box no",
+                                  ::testing::AllOf(HasSubstr("destructor: "), HasSubstr(" send no "), HasSubstr(" box no"))));
+    EXPECT_EQ(popup->getParent(), nullptr) << "a leave takes its windows down";
+    popup->release();
+    EXPECT_THAT(expected.lines(), ::testing::IsSupersetOf({
+                                      "acts: refused a send of pto.room.CMatch in the leave of Scene: its scene is being left",
+                                      "acts: refused a box (confirm) in the leave of Scene: its scene is being left"}));
+}
+
+TEST_F(ActsTest, TheNextScenesEntryIsItsOpening) {
+    std::string entered;
+    Scene* next = Scene::create();
+    next->setOnEnterCallback([&] { entered = acts::current() ? acts::current()->describe() : "none"; });
+    {
+        const acts::Scope press(Context::Press, "Lobby");
+        director().replaceScene(next);
+    }
+    frames(1, 0.f);
+    EXPECT_EQ(entered, "the opening of Scene");
+    EXPECT_FALSE(acts::isCut(next->serial()));
+}
+
+TEST_F(ActsTest, ARefusedSendInAPresssOwnTimerOrActionMustTellThePlayerThere) {
+    Node* w = window("Shop");
+    struct Case {
+        bool byAction;
+        bool told;
+        size_t faults;
+    };
+    for (const Case c : {Case{false, false, 1}, Case{false, true, 0}, Case{true, false, 1}, Case{true, true, 0}}) {
+        SCOPED_TRACE(std::string(c.byAction ? "action" : "timer") + (c.told ? " told" : " silent"));
+        auto refused = [c] {
+            acts::connectionRefused("pto.shop.CBuy");
+            if (c.told) acts::toldPlayer();
+        };
+        {
+            const acts::Scope press(Context::Press, "Shop");
+            if (c.byAction)
+                w->runAction(CallFunc::create(refused));
+            else
+                w->scheduleOnce([refused](float) { refused(); }, 0.f, "retry");
+        }
+        ExpectActFaults expected;
+        frames(2, 1.f / 30.f);
+        ASSERT_EQ(expected.lines().size(), c.faults);
+        if (c.faults > 0) {
+            EXPECT_EQ(expected.lines()[0], std::string("acts: the press of Shop (carried by ") +
+                                               (c.byAction ? "an action" : "a timer") +
+                                               ") had 1 send(s) refused by the connection (pto.shop.CBuy) and told "
+                                               "the player nothing");
+        }
+    }
+}
+
+TEST_F(ActsTest, ACustomEventIsANoticeAndALoadRunsInWhatAskedForIt) {
+    Node* w = window("Mail");
+    std::vector<std::string> heard;
+    auto note = [&heard](const char* what) {
+        heard.push_back(std::string(what) + ": " + (acts::current() ? acts::current()->describe() : "none"));
+    };
+    auto* onNode = EventListenerCustom::create(doors::key(), "mail", [&](EventCustom*) { note("node"); });
+    director().getEventDispatcher().addEventListenerWithSceneGraphPriority(onNode, w);
+    director().getEventDispatcher().addCustomEventListener(doors::key(), "mail", [&](EventCustom*) { note("fixed"); });
+    director().getEventDispatcher().dispatchCustomEvent("mail");
+    {
+        const acts::Scope press(Context::Press, "Mail");
+        AsyncTasks::getInstance().post([&] { note("load"); });
+    }
+    AsyncTasks::getInstance().pump();
+    director().getEventDispatcher().removeCustomEventListeners("mail");
+    EXPECT_THAT(heard, ElementsAre("node: a notice to Mail", "fixed: a notice to mail",
+                                   "load: the press of Mail (carried by a load)"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/base/Acts.h"
 
 // Starts every test with an empty director and leaves it empty, so no node outlives its test.
 class EngineTest : public ::testing::Test {
@@ -24,10 +25,13 @@ protected:
 
     engine::Director& director() { return engine::Director::getInstance(); }
 
-    // Runs a fresh scene and enters it.
+    // Runs a fresh scene and enters it, as the app's launch does: in the scene's opening.
     engine::Scene* startScene() {
         auto* s = engine::Scene::create();
-        director().runWithScene(s);
+        {
+            const engine::acts::Scope launch(engine::acts::Context::Opening, "the test's scene", engine::acts::kNoScene);
+            director().runWithScene(s);
+        }
         director().mainLoop(0.f);
         return s;
     }

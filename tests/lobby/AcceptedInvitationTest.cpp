@@ -2,6 +2,7 @@
 // answer to the match flow's calls.
 
 #include "data/country/QuaryDataManager.h"
+#include "testkit/AppWays.h"
 #include "engine/ui/ScrollView.h"
 #include "net/ini/ReadIniConfig.h"
 #include "room/room.pb.h"
@@ -31,7 +32,7 @@ protected:
 TEST_F(AcceptedInvitationTest, AcceptingClosesTheMoreModesBar) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->touchMoreModeBtn(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchMoreModeBtn(nullptr, engine::ui::TouchEventType::Ended); });
     engine::Node* bar = at("Root/BtnBar");
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->isVisible());

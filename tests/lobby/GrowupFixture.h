@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Answers.h"
+#include "testkit/AppWays.h"
 #include "assign/assign.pb.h"
 #include "common/common.pb.h"
 #include "config/TableRows.h"
@@ -175,7 +176,7 @@ protected:
 
     GrowupHUD* growup() { return lobby() != nullptr ? dynamic_cast<GrowupHUD*>(lobby()->getChildByName("GrowupHUD")) : nullptr; }
     GrowupHUD* openGrowup() {
-        lobby()->touchGrowup(nullptr, kEnded);
+        tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchGrowup(nullptr, kEnded); });
         return growup();
     }
     static engine::Node* at(GrowupHUD* g, const std::string& path) {
@@ -194,7 +195,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->getTouchEventListener()) << n->getName() << " is not bound";
-        w->getTouchEventListener()(w, kEnded);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, kEnded); });
     }
 
     // The text of the tip shown last ("" without one).

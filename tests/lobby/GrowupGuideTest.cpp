@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "config/common/CommonRecords.h"
+#include "testkit/AppWays.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
@@ -345,7 +346,7 @@ TEST_F(GrowupStoryTest, APictureStoryWithoutAPictureKeepsTheLayoutsImage) {
 
 TEST_F(GrowupTest, TheMissionListHasFourteenInertRowsAndItsBackButtonCloses) {
     enterLobby();
-    lobby()->touchMission(nullptr, kEnded);
+    tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchMission(nullptr, kEnded); });
     engine::Node* mission = lobby()->getChildByName("Mission");
     ASSERT_NE(mission, nullptr);
     auto* list = dynamic_cast<engine::ui::ListView*>(in(mission, "Mission/RC/content"));

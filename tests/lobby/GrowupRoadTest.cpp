@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/base/FileUtils.h"
+#include "testkit/AppWays.h"
 #include "ui/features/growup/GrowupHUD.h"
 #include "ui/neighbours/RewardPopupSlots.h"
 #include "tests/lobby/GrowupFixture.h"
@@ -62,7 +63,7 @@ TEST_F(GrowupRoadTest, TheGrowthButtonOpensTheTabOfTheFirstClaimableKind) {
     // The level opener opens the level road whatever the counts, dropping the cached pages.
     GrowupLayoutCache* before = GrowupLayoutCache::getInstance();
     ASSERT_FALSE(before->levelPages().empty());
-    lobby()->touchGrowupToLevel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchGrowupToLevel(nullptr, kEnded); });
     GrowupHUD* level = growup();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(shownTab(level), 2);
@@ -241,7 +242,7 @@ TEST_F(GrowupRoadTest, AMainLayoutThatDoesNotLoadLeavesNoWindowBehind) {
     broken.insert(broken.begin(), dir.string() + "/");
     files.setSearchPaths(broken);
     enterLobby();
-    lobby()->touchGrowup(nullptr, kEnded);
+    tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchGrowup(nullptr, kEnded); });
     EXPECT_EQ(growup(), nullptr);
     // Made directly and added first, it takes itself off.
     GrowupHUD* hud = GrowupHUD::create();
@@ -259,7 +260,7 @@ TEST_F(GrowupRoadTest, AMainLayoutThatDoesNotLoadLeavesNoWindowBehind) {
 class GrowupLevelTest : public GrowupTest {
 protected:
     GrowupHUD* openLevel() {
-        lobby()->touchGrowupToLevel(nullptr, kEnded);
+        tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchGrowupToLevel(nullptr, kEnded); });
         return growup();
     }
     static engine::Node* map(GrowupHUD* g, size_t p) {

@@ -3,6 +3,7 @@
 // button, animation, read-story queue and windows.
 
 #include "common/common.pb.h"
+#include "testkit/AppWays.h"
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/guide/CUserGuideMgr.h"
@@ -99,7 +100,7 @@ TEST_F(GuidesTest, ARefusedStepOfATutorialIsToldToThePlayer) {
     s->showUserGuide();
     EXPECT_EQ(tips(), std::vector<int>{3004});
     // So is the hero guide's step its hand sends.
-    s->touchTrainGuide(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchTrainGuide(nullptr, kEnded); });
     EXPECT_EQ(tips(), (std::vector<int>{3004, 3004}));
 }
 
@@ -260,7 +261,7 @@ TEST_F(GuidesTest, TheGrowthRoadButtonShowsTheCurrentTaskAndItsRewards) {
     press(at("Root/BtnBar_1/Btn_Growup"));
     press(at("Root/BtnBar_1/Btn_Growup"));
     EXPECT_EQ(named(s, "GrowupHUD"), 1);
-    s->touchGrowupToLevel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchGrowupToLevel(nullptr, kEnded); });
     EXPECT_EQ(named(s, "GrowupHUD"), 1);
     EXPECT_EQ(s->getChildByName("GrowupHUD")->getLocalZOrder(), 100);
     EXPECT_EQ(features.calls,

@@ -34,6 +34,7 @@
 #include "platform/audio/FMODAudioEngine.h"
 #include "room/room.pb.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "engine/base/Acts.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/MainScene.h"
@@ -247,9 +248,13 @@ protected:
         FMODAudioEngine::shutdown();
     }
 
-    // Enters the lobby through the scene manager and runs its first frame.
+    // Enters the lobby through the scene manager, as the login's result heard by the start scene
+    // does (a scene no switch has cut yet), and runs its first frame.
     MainScene* enter(bool roleCheck = false) {
-        SceneManager::Instance()->enterMainScene(roleCheck);
+        {
+            const engine::acts::Scope login(engine::acts::Context::Notice, "StartScene", engine::acts::kNoScene);
+            SceneManager::Instance()->enterMainScene(roleCheck);
+        }
         h->step();
         return lobby();
     }

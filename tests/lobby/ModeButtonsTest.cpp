@@ -1,6 +1,7 @@
 // The direct mode buttons, the live spectate list, the tournament button and the more-modes bar.
 
 #include "data/spectator/SpectatorInfoManager.h"
+#include "testkit/AppWays.h"
 #include "engine/base/DoorKeyRing.h"
 #include "guild/guild.pb.h"
 #include "logic/logic.pb.h"
@@ -113,7 +114,7 @@ TEST_F(ModeButtonsTest, SignUpNeedsATournamentAndClearsItsPoints) {
     EXPECT_TRUE(windows.empty());
 
     setTournament(500, "Cup");
-    s->touchMatchSignUp(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchMatchSignUp(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(s->m_vecMoreModeRedPoints[4], 0u);
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_Match/Point")->isVisible());
     EXPECT_FALSE(at("Root/BtnBar/Btn_5/Point")->isVisible());
@@ -208,15 +209,15 @@ TEST_F(ModeButtonsTest, LiveListGatesAndRefusal) {
     MainScene* s = enter();  // disconnected first
     ASSERT_NE(s, nullptr);
     s->m_nSmallMatchType = 1;
-    s->touchLive(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchLive(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(tips(), std::vector<int>{2603});
     s->m_nSmallMatchType = -1;
-    s->touchLive(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchLive(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(tips(), (std::vector<int>{2603, 3004}));
     EXPECT_FALSE(linkingShown());
 
     ASSERT_TRUE(h->connect());
-    s->touchLive(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchLive(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchObListRequire>()));
     auto sent = h->sentOf<pto::room::CMatchObListRequire>(idOf<pto::room::CMatchObListRequire>());
     ASSERT_EQ(sent.size(), 1u);
@@ -256,7 +257,7 @@ TEST_F(ModeButtonsTest, OnlyTheLobbysOwnLiveListAnswerOpensTheList) {
         h->frames(2);
     };
     auto ask = [&](size_t n) {
-        s->touchLive(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(s, [&] { s->touchLive(nullptr, engine::ui::TouchEventType::Ended); });
         ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchObListRequire>(), n));
         ASSERT_TRUE(linkingShown());
     };
@@ -286,7 +287,7 @@ TEST_F(ModeButtonsTest, BossButtonWithoutASenderDoesNothing) {
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->touchThreeHero(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchThreeHero(nullptr, engine::ui::TouchEventType::Ended); });
     s->BattleSOLO1V1(nullptr, engine::ui::TouchEventType::Ended);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>()));
     auto ups = h->sentOf<pto::room::CGroupUp>(idOf<pto::room::CGroupUp>());
@@ -304,7 +305,7 @@ TEST_F(ModeButtonsTest, TheEasyAIGameIsALocalGameOnTheSingleMap) {
     role.m_teamMembers = {"x"};
     s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Began);
     EXPECT_EQ(role.m_difficulty, 3);
-    s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(role.m_difficulty, 0);
     EXPECT_FALSE(role.m_watching || role.m_needPrepare);
     EXPECT_TRUE(role.m_teamMembers.empty());

@@ -1,6 +1,7 @@
 // The lobby's panel openers of the battle area, the left bar and part of the right bar.
 
 #include "common/common.pb.h"
+#include "testkit/AppWays.h"
 #include "config/common/CommonRecords.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -67,8 +68,8 @@ TEST_F(OpenersTest, ReplacedPanelsStayOneOpenedPanelsAdd) {
         EXPECT_EQ(named(s, c.child), c.open);
     }
     // The seven days: an open one is refreshed, not replaced.
-    s->touchSevenDays(nullptr, engine::ui::TouchEventType::Ended);
-    s->touchSevenDays(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchSevenDays(nullptr, engine::ui::TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(s, [&] { s->touchSevenDays(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(named(s, "SevenDays"), 1);
     EXPECT_EQ(panels.calls.back(), "refresh SevenDaysHUD");
     // A press dragged off never opens.
@@ -150,8 +151,8 @@ TEST_F(OpenersTest, TheSeasonButtonAcknowledgesTheLevelOnlyWhenTheRequestGoesOut
 TEST_F(OpenersTest, TheLuckBagLayerClosesByItsButtonOrTheBackKey) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->touchLuckBag(nullptr, engine::ui::TouchEventType::Ended);
-    s->touchLuckBag(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchLuckBag(nullptr, engine::ui::TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(s, [&] { s->touchLuckBag(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(named(s, "LuckBagLayer"), 1);
     ASSERT_NE(s->m_pLuckBagWebNode, nullptr);
     press(s->m_pLuckBagWebNode->getChildByPath("Root/Wnd/Btn_Go"));
@@ -162,7 +163,7 @@ TEST_F(OpenersTest, TheLuckBagLayerClosesByItsButtonOrTheBackKey) {
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(s->getChildByName("LuckBagLayer"), nullptr);
     EXPECT_EQ(s->m_pLuckBagWebNode, nullptr);
-    s->touchLuckBag(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchLuckBag(nullptr, engine::ui::TouchEventType::Ended); });
     press(s->m_pLuckBagWebNode->getChildByPath("Root/Wnd/Title/Btn_Close"));
     EXPECT_EQ(s->getChildByName("LuckBagLayer"), nullptr);
 }

@@ -3,6 +3,7 @@
 // the new growth-task tip).
 
 #include "config/common/CommonRecords.h"
+#include "testkit/AppWays.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
@@ -231,7 +232,7 @@ TEST_F(PanelReturnsTest, ThePreorderGiftOpensByItselfOnceEver) {
     events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(s->getChildByName("TomorrowGiftView"), nullptr);
     // Ended with the window open: it goes.
-    s->touchTomorrowGift(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchTomorrowGift(nullptr, kEnded); });
     store.m_tomorrowStatus = 5;
     events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(s->getChildByName("TomorrowGiftView"), nullptr);
@@ -248,7 +249,7 @@ TEST_F(PanelReturnsTest, APreorderOfferSentAgainRedrawsTheOpenWindow) {
     offer.set_endtime(static_cast<uint64_t>(ScreenTestHarness::serverSeconds.load() + 3600) * 1000);
     receive(offer);
     h->step();
-    s->touchTomorrowGift(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchTomorrowGift(nullptr, kEnded); });
     auto* view = dynamic_cast<TomorrowGiftView*>(s->getChildByName("TomorrowGiftView"));
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->getRootNode(), nullptr);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/common.pb.h"
+#include "testkit/AppWays.h"
 #include "config/common/CommonRecords.h"
 #include "config/pet/PetRecords.h"
 #include "engine/base/DoorKeyRing.h"
@@ -153,7 +154,7 @@ TEST_F(PetEntriesTest, TheActivityPrizeButtonFollowsTheRunningActivity) {
     EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(button->getTag(), 12);
     // A null sender opens nothing; the button opens the prize of its activity.
-    s->touchPetActiveView(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPetActiveView(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(s->getChildByName("CPetFightingActivePrize"), nullptr);
     press(button);
     EXPECT_NE(s->getChildByName("CPetFightingActivePrize"), nullptr);

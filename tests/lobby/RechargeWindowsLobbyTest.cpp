@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppLinks.h"
+#include "testkit/AppWays.h"
 #include "data/StoreNotices.h"
 #include "data/WindowNotices.h"
 #include "guild/guild.pb.h"
@@ -93,7 +94,7 @@ TEST_F(RechargeWindowsLobbyTest, TheLobbysAskOpensTheRealPageAndItsListsRefreshI
     ASSERT_NE(s, nullptr);
     s->m_nPendingRechargePage = 1;
     listsHere();
-    s->touchPay(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, engine::ui::TouchEventType::Ended); });
     auto* page = dynamic_cast<RechargeHUD*>(s->getChildByName("Recharge"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getLocalZOrder(), 200);
@@ -120,7 +121,7 @@ TEST_F(RechargeWindowsLobbyTest, ThePagesWaitEndsOnlyOnTheAnswersToItsOwnRequest
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->touchPay(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>()));
     ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeData>()));
     EXPECT_TRUE(linkingShown());
@@ -294,7 +295,7 @@ TEST_F(RechargeWindowsLobbyTest, AGuestsYesToTheBindPromptOpensTheBindWindowInTh
     ASSERT_NE(s, nullptr);
     s->m_nPendingRechargePage = 1;
     listsHere();
-    s->touchPay(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, engine::ui::TouchEventType::Ended); });
     engine::Node* page = s->getChildByName("Recharge");
     ASSERT_NE(page, nullptr);
     SceneManager::Instance()->setIsVisitor(true);
@@ -375,7 +376,7 @@ TEST_F(RechargeWindowsLobbyTest, TheBindingBoxBindsOnlyWhileStillAVisitor) {
         MainScene* s = enter();
         ASSERT_NE(s, nullptr);
         listsHere();
-        s->touchPay(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, engine::ui::TouchEventType::Ended); });
         engine::Node* recharge = s->getChildByName("Recharge");
         ASSERT_NE(recharge, nullptr);
         SceneManager::Instance()->setIsVisitor(true);

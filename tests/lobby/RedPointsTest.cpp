@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "activity/activity.pb.h"
+#include "testkit/AppWays.h"
 #include "config/item/ItemRecords.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/activity/SevenDaysActivityMgr.h"
@@ -332,10 +333,10 @@ TEST_F(RedPointsTest, TheBattlePassPointFollowsTheStore) {
         store.processSBattlePassInfo(m);
         EXPECT_EQ(point->isVisible(), c.shown);
     }
-    s->touchBattlePass(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchBattlePass(nullptr, kEnded); });
     EXPECT_EQ(tips(), (std::vector<int>{MainScene::kTipNetworkError}));
     ASSERT_TRUE(h->connect());
-    s->touchBattlePass(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchBattlePass(nullptr, kEnded); });
     EXPECT_TRUE(h->waitForSent(idOf<pto::activity::CBattlePassInfo>()));
     store.Clear();
 }

@@ -19,6 +19,7 @@
 #include "shop/shop.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "tests/support/InsideAFrame.h"
+#include "testkit/AppWays.h"
 #include "engine/ui/ScrollView.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/settings/SettingPanel.h"
@@ -70,17 +71,17 @@ protected:
 TEST_F(RightBarTest, StoreButtonsOpenTheirTabsAndThePreorderAndSettingWindowsStayOne) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->touchLottery(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchLottery(nullptr, kEnded); });
     s->touchNewStore(nullptr, kEnded);  // disconnected: the store still opens on what it has
     EXPECT_EQ(features.calls, (std::vector<std::string>{"store 2 2 -1 1", "store 0 2 -1 1"}));
     EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
     ASSERT_TRUE(h->connect());
-    s->touchNewStore(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchNewStore(nullptr, kEnded); });
     EXPECT_TRUE(h->waitForSent(idOf<pto::shop::CExchangeShopInfo>()));
 
     for (int i = 0; i < 2; ++i) {
-        s->touchTomorrowGift(nullptr, kEnded);
-        s->touchSetting(nullptr, kEnded);
+        tresk::testsupport::asPressOf(s, [&] { s->touchTomorrowGift(nullptr, kEnded); });
+        tresk::testsupport::asPressOf(s, [&] { s->touchSetting(nullptr, kEnded); });
     }
     EXPECT_EQ(named(s, "TomorrowGiftView"), 1);
     EXPECT_EQ(s->getChildByName("TomorrowGiftView")->getLocalZOrder(), 200);
@@ -99,9 +100,9 @@ TEST_F(RightBarTest, AnniversaryPagesMarkThemselvesSeenEvenWhenThePanelFails) {
     h->step();
     EXPECT_TRUE(at("Root/BtnBar_2/Btn_LuckyDraw/Point")->isVisible());
     features.failing.insert("AnniversaryPanel");
-    s->touchLuckyDraw(nullptr, kEnded);
-    s->touchBonusPool(nullptr, kEnded);
-    s->touchLimitTimeRank(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchLuckyDraw(nullptr, kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->touchBonusPool(nullptr, kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->touchLimitTimeRank(nullptr, kEnded); });
     EXPECT_EQ(stores.seen, (std::set<int>{2, 3, 5}));
     EXPECT_EQ(s->getChildByName("AnniversaryPanel"), nullptr);
     h->step();
@@ -111,7 +112,7 @@ TEST_F(RightBarTest, AnniversaryPagesMarkThemselvesSeenEvenWhenThePanelFails) {
     // The anniversary button opens the page of its tag, replacing the open one.
     features.failing.clear();
     s->touchAnniversary(at("Root/BtnBar_2/Btn_Anniversary"), kEnded);
-    s->touchLuckyDraw(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchLuckyDraw(nullptr, kEnded); });
     EXPECT_EQ(named(s, "AnniversaryPanel"), 1);
     EXPECT_TRUE(features.has("AnniversaryPanel 0"));
 }
@@ -119,12 +120,12 @@ TEST_F(RightBarTest, AnniversaryPagesMarkThemselvesSeenEvenWhenThePanelFails) {
 TEST_F(RightBarTest, RequestOpenersSendOrTipAndTheCommunityButtonChoosesPanelOrBrowser) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->touchActivity(nullptr, kEnded);
-    s->touchJigsaw(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchActivity(nullptr, kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->touchJigsaw(nullptr, kEnded); });
     EXPECT_EQ(tips(), (std::vector<int>{MainScene::kTipNetworkError, MainScene::kTipNetworkError}));
     ASSERT_TRUE(h->connect());
-    s->touchActivity(nullptr, kEnded);
-    s->touchJigsaw(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchActivity(nullptr, kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->touchJigsaw(nullptr, kEnded); });
     EXPECT_TRUE(h->waitForSent(idOf<pto::activity::CDynamicActivityOpenRequire>()));
     EXPECT_TRUE(h->waitForSent(idOf<pto::activity::CActivityJigsawInfo>()));
     // The jigsaw's answer to the button opens its page when it says to show it; the same
@@ -141,7 +142,7 @@ TEST_F(RightBarTest, RequestOpenersSendOrTipAndTheCommunityButtonChoosesPanelOrB
     }
 
     CUserGuideMgr::Instance()->discordStep = 0;
-    s->touchDiscord(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchDiscord(nullptr, kEnded); });
     EXPECT_NE(s->getChildByName("DiscordPanel"), nullptr);
     s->removeChildByName("DiscordPanel", true);
     auto& host = engine::HostBridge::getInstance();
@@ -156,11 +157,11 @@ TEST_F(RightBarTest, RequestOpenersSendOrTipAndTheCommunityButtonChoosesPanelOrB
     // Our own setting opens only over https.
     for (const char* refused : {"http://example.org/invite", "file:///sdcard/invite.html", "javascript:alert(1)"}) {
         engine::UserDefault::getInstance().setStringForKey(MainScene::kCommunityUrlKey, refused);
-        s->touchDiscord(nullptr, kEnded);
+        tresk::testsupport::asPressOf(s, [&] { s->touchDiscord(nullptr, kEnded); });
         EXPECT_TRUE(opened.empty()) << refused;
     }
     engine::UserDefault::getInstance().setStringForKey(MainScene::kCommunityUrlKey, "https://example.org/invite");
-    s->touchDiscord(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchDiscord(nullptr, kEnded); });
     EXPECT_EQ(opened, "https://example.org/invite");
     EXPECT_EQ(s->getChildByName("DiscordPanel"), nullptr);
 }
@@ -168,7 +169,7 @@ TEST_F(RightBarTest, RequestOpenersSendOrTipAndTheCommunityButtonChoosesPanelOrB
 TEST_F(RightBarTest, TheVipWindowOpensWhateverTheAnswer) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->touchVIPView(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchVIPView(nullptr, kEnded); });
     EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
     EXPECT_NE(dynamic_cast<VIPView*>(s->getChildByName("VIPView")), nullptr);
     ASSERT_TRUE(h->connect());
@@ -183,11 +184,11 @@ TEST_F(RightBarTest, TheLuckButtonJumpsOnlyWhenTheHeroWindowOpened) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     RoleInfoManager::s_Instance.m_selfInfo.level = 10;
-    s->touchHeroLuckBuff(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchHeroLuckBuff(nullptr, kEnded); });
     EXPECT_EQ(tips(), std::vector<int>{60004});
     EXPECT_TRUE(stores.calls.empty());
     RoleInfoManager::s_Instance.m_selfInfo.level = 11;
-    s->touchHeroLuckBuff(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchHeroLuckBuff(nullptr, kEnded); });
     EXPECT_EQ(stores.calls, std::vector<std::string>{"luck jump"});
     RoleInfoManager::s_Instance.m_selfInfo.level = 10;
 }
@@ -196,12 +197,12 @@ TEST_F(RightBarTest, AchievementsOpenAtOnceWhenLoadedOtherwiseAskAndWait) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     // Refused: no waiting box, the load state kept.
-    s->touchAchievemtnt(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchAchievemtnt(nullptr, kEnded); });
     EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
     EXPECT_FALSE(linkingShown());
     EXPECT_EQ(stores.achievementState, 0);
     ASSERT_TRUE(h->connect());
-    s->touchAchievemtnt(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchAchievemtnt(nullptr, kEnded); });
     EXPECT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>()));
     EXPECT_TRUE(linkingShown());
     EXPECT_EQ(stores.achievementState, 1);
@@ -212,9 +213,9 @@ TEST_F(RightBarTest, AchievementsOpenAtOnceWhenLoadedOtherwiseAskAndWait) {
     // Loaded: the button opens it at once, and keeps one; a later event refreshes it.
     s->removeChildByName("AchievementHUD", true);
     stores.achievementState = 2;
-    s->touchAchievemtnt(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchAchievemtnt(nullptr, kEnded); });
     EXPECT_NE(s->getChildByName("AchievementHUD"), nullptr);
-    s->touchAchievemtnt(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchAchievemtnt(nullptr, kEnded); });
     EXPECT_EQ(named(s, "AchievementHUD"), 1);
     achievementPrize(10163);
     EXPECT_TRUE(features.has("refresh AchievementHUD"));
@@ -241,7 +242,7 @@ TEST_F(RightBarTest, OnlyTheAchievementButtonsOwnAnswerOpensTheWindow) {
         ASSERT_NE(s, nullptr) << c.name;
         stores.achievementState = 0;
         if (c.asked) {
-            s->touchAchievemtnt(nullptr, kEnded);
+            tresk::testsupport::asPressOf(s, [&] { s->touchAchievemtnt(nullptr, kEnded); });
             ASSERT_EQ(stores.achievementState, 1) << c.name;
         }
         if (c.reentered) {
@@ -263,7 +264,7 @@ TEST_F(RightBarTest, AClaimsAnswerIsNoAnswerToTheAchievementList) {
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->touchAchievemtnt(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchAchievemtnt(nullptr, kEnded); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>()));
     ASSERT_TRUE(linkingShown());
     for (int award : {10163, 0}) {
@@ -317,7 +318,7 @@ TEST_F(RightBarTest, TheRechargeAsksShowThePagesAndKeepThePendingPageOfAnOpenWin
     rechargeListsHere();
     RechargeManager::s_Instance.m_rechargeData.gainFirstPay = false;
     s->m_nPendingRechargePage = 4;
-    s->touchPay(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, kEnded); });
     ASSERT_NE(s->getChildByName("Recharge"), nullptr);
     EXPECT_TRUE(features.has("RechargeHUD 4"));
     EXPECT_EQ(s->m_nPendingRechargePage, -1);
@@ -332,8 +333,8 @@ TEST_F(RightBarTest, TheRechargeAsksShowThePagesAndKeepThePendingPageOfAnOpenWin
     // The limited gift's lists for no ask open nothing; each ask finds the one open.
     fireInt(events().RechargeOpen, 3);
     EXPECT_EQ(named(s, "LimitRecharge"), 0);
-    s->touchLimitSale(nullptr, kEnded);
-    s->touchLimitSale(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchLimitSale(nullptr, kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->touchLimitSale(nullptr, kEnded); });
     EXPECT_EQ(named(s, "LimitRecharge"), 1);
     auto* sale = dynamic_cast<TimelimitGift*>(s->getChildByName("LimitRecharge"));
     ASSERT_NE(sale, nullptr);
@@ -378,7 +379,7 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
     events().SevenDaysOpen.FireEvent(engine::doors::key(), seven);
     EXPECT_EQ(s->getChildByName("SevenDays"), nullptr);
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_SevenDays/Point")->isVisible());
-    s->touchSevenDays(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchSevenDays(nullptr, kEnded); });
     events().SevenDaysOpen.FireEvent(engine::doors::key(), seven);
     EXPECT_EQ(named(s, "SevenDays"), 1);
     EXPECT_TRUE(features.has("refresh SevenDaysHUD"));
@@ -392,8 +393,8 @@ TEST_F(RightBarTest, ALogoutInsideAFrameLeavesTheOpenWindowsUndrawnAndOpensNone)
     ASSERT_NE(s, nullptr);
     s->openAchievement();
     rechargeListsHere();
-    s->touchPay(nullptr, kEnded);
-    s->touchSevenDays(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->touchSevenDays(nullptr, kEnded); });
     ASSERT_NE(s->getChildByName("AchievementHUD"), nullptr);
     ASSERT_NE(s->getChildByName("Recharge"), nullptr);
     ASSERT_NE(s->getChildByName("SevenDays"), nullptr);
@@ -430,9 +431,9 @@ TEST_F(RightBarTest, PayAndSaleAskTheRechargeStore) {
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(h->connect());
     s->touchPay(nullptr, engine::ui::TouchEventType::Began);
-    s->touchPay(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, kEnded); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>()));
-    s->touchLimitSale(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->touchLimitSale(nullptr, kEnded); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>(), 2));
     auto asked = h->sentOf<pto::recharge::CGetRechargeFields>(idOf<pto::recharge::CGetRechargeFields>());
     ASSERT_EQ(asked.size(), 2u);
@@ -486,7 +487,7 @@ protected:
         data::DataStores::init();
         MainScene* s = enter();
         if (s == nullptr) return nullptr;
-        s->touchSetting(nullptr, kEnded);
+        tresk::testsupport::asPressOf(s, [&] { s->touchSetting(nullptr, kEnded); });
         return dynamic_cast<SettingPanel*>(s->getChildByName(SettingPanel::kChildName));
     }
     // Picks the row, confirms it, and the server answers with that area.

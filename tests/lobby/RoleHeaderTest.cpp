@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "assign/assign.pb.h"
+#include "testkit/AppWays.h"
 #include "config/Role/ProfileRecords.h"
 #include "data/vip/VIPDataMgr.h"
 #include "ui/store/VIPView.h"
@@ -244,12 +245,12 @@ TEST_F(RoleHeaderTest, ProfileOpensWhateverTheAchievementRequestDoes) {
     ASSERT_NE(s, nullptr);
     s->touchRoleInfo(nullptr, engine::ui::TouchEventType::Began);
     EXPECT_EQ(made, 0);
-    s->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(tips(), std::vector<int>{3004});
     EXPECT_NE(s->getChildByName("RoleInfo"), nullptr);
 
     ASSERT_TRUE(h->connect());
-    s->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>()));
     auto sent = h->sentOf<pto::assign::CGetAchieveInfo>(idOf<pto::assign::CGetAchieveInfo>());
     ASSERT_EQ(sent.size(), 1u);

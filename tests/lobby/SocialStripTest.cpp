@@ -2,6 +2,7 @@
 // and guild buttons, the guild windows and the invitation rewards.
 
 #include "assign/assign.pb.h"
+#include "testkit/AppWays.h"
 #include "city/city.pb.h"
 #include "config/common/CommonRecords.h"
 #include "engine/Timeline.h"
@@ -208,10 +209,10 @@ TEST_F(SocialTest, ChatButtonsOpenOneChatWindowAndClearTheStrip) {
     auto* button = engine::ui::Button::create();
     button->setTag(2);
     CTeamMgr::Instance()->m_memberNum = 2;
-    s->touchChat(button, engine::ui::TouchEventType::Ended);
-    s->touchGlobalChat(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchChat(button, engine::ui::TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(s, [&] { s->touchGlobalChat(nullptr, engine::ui::TouchEventType::Ended); });
     button->setTag(0);
-    s->touchChat(button, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchChat(button, engine::ui::TouchEventType::Ended); });
     int chats = 0;
     for (engine::Node* c : s->getChildren()) chats += c->getName() == "ChatPanel" ? 1 : 0;
     EXPECT_EQ(chats, 1);
@@ -274,7 +275,7 @@ TEST_F(SocialTest, OnlyUnclaimedReachedInvitationRewardsCount) {
     };
     RoleInfoManager::s_Instance.m_inviteRewards = {reward(false, 3, 3), reward(true, 9, 3), reward(false, 2, 3),
                                                    reward(false, 5, 3)};
-    s->touchInviteFriends(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchInviteFriends(nullptr, engine::ui::TouchEventType::Ended); });
     s->updateInviteInfo();
     engine::Node* point = at("Root/BtnBar_2/Btn_Invite/Point");
     ASSERT_NE(point, nullptr);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "assign/assign.pb.h"
+#include "testkit/AppWays.h"
 #include "common/common.pb.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
@@ -563,7 +564,7 @@ TEST_F(WhereToGetTest, AnAchievementRefreshsAnswerIsNotTakenForTheAchievementBut
         stores.achievementState = 0;
         c.refresh();
         ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>(), ++sent));
-        lobby()->touchAchievemtnt(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchAchievemtnt(nullptr, engine::ui::TouchEventType::Ended); });
         const pto::assign::SSyncAchieveInfo answer;
         if (!c.lobbys) {
             ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>(), ++sent));

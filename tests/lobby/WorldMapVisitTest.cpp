@@ -4,6 +4,7 @@
 // too little stamina leaves the return marker alone.
 
 #include "app/Answers.h"
+#include "testkit/AppWays.h"
 #include "config/TableRows.h"
 #include "config/common/CommonRecords.h"
 #include "config/fight/GameModeRecords.h"
@@ -73,7 +74,7 @@ TEST_F(WorldMapVisitTest, OpenChooseStartAndComeBack) {
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(h->connect());
     levels(5001, 50);
-    s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended); });
     WorldMapView* map = worldMap();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getLocalZOrder(), 100);
@@ -141,7 +142,7 @@ TEST_F(WorldMapVisitTest, TheReturnMarkerEndsWithItsRequest) {
             ASSERT_TRUE(h->connect());
         }
         levels(5001, 50);
-        s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(s, [&] { s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended); });
         WorldMapView* map = worldMap();
         ASSERT_NE(map, nullptr);
         press(map->root()->getChildByPath("Root/Wnd/Btn"));
@@ -182,7 +183,7 @@ TEST_F(WorldMapVisitTest, ARefusedRequestOrTooLittleStaminaKeepsTheMarker) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     levels(5001, 50);
-    s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended); });
     WorldMapView* map = worldMap();
     ASSERT_NE(map, nullptr);
     // Not connected: the lobby refuses the request with its own tip.
@@ -193,7 +194,7 @@ TEST_F(WorldMapVisitTest, ARefusedRequestOrTooLittleStaminaKeepsTheMarker) {
     // Too little stamina: the tip and the stamina purchase, nothing asked.
     levels(5001, 3);
     map->removeFromParentAndCleanup(true);
-    s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended); });
     map = worldMap();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(h->connect());
@@ -210,7 +211,7 @@ TEST_F(WorldMapVisitTest, AStaminaFactorPastAnIntHoldsTheCostAtTheLargest) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     levels(5001, 50, true);
-    s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended); });
     WorldMapView* map = worldMap();
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->canPlay());

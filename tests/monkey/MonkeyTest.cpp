@@ -817,8 +817,9 @@ TEST(MonkeyStep, APressWhoseRefusedSendSaysNothingFails) {
 // hold, so its request goes out after the leave was read.
 // A window that sends once its scene is cut: from its own update (held by the cut), from an
 // update on a target of no node started in its opening (carried, so it runs no more once its
-// scene is cut), or from one started outside any context, as a service's would be, which the
-// cut does not hold: only that send reaches the server after the leave, and the monkey fails it.
+// scene is cut), or from one started as a service's own step, which the cut does not hold but
+// which acts for no window: nothing reaches the server after the leave, and the monkey fails the
+// service's send as a refused act.
 class LeaveSender : public engine::Node {
 public:
     enum class Update { kOwn, kCarried, kOutside };
@@ -832,7 +833,7 @@ public:
         } else if (update_ == Update::kCarried) {
             scheduler.scheduleUpdate(&key_, 0, false, [this](float dt) { update(dt); });
         } else {
-            const engine::acts::Outside service;
+            const engine::acts::Outside service(engine::doors::key(), "LeaveSender");
             scheduler.scheduleUpdate(&key_, 0, false, [this](float dt) { update(dt); });
         }
         return true;
@@ -865,8 +866,9 @@ TEST(MonkeyStep, ASceneThatSendsAfterItsLeaveWasReadFails) {
         const std::string what = monkey.leaveInFrame(name);
         EXPECT_NE(what.find("left inside a frame"), std::string::npos) << what;
         EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main) << what;
-        expectJudged(monkey, "leave input", update == Update::kOutside, "pet fighting", "CUseItem", what);
-        expectJudged(monkey, "refused act", false, name, "", what);
+        expectJudged(monkey, "leave input", false, "pet fighting", "CUseItem", what);
+        expectJudged(monkey, "refused act", update == Update::kOutside, "LeaveSender",
+                     "a send of pto.backpack.CUseItem in the own step of LeaveSender", what);
     }
 }
 

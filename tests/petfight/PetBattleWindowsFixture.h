@@ -40,6 +40,7 @@
 #include "logic/logic.pb.h"
 #include "tests/petfight/PetFightTestKit.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -187,7 +188,7 @@ protected:
         lobbySlot.scene = scene;
         data::StoreSlots::setLobby(&lobbySlot);
         lobby::hearStoreNotices(*scene);  // the test scene stands in for the lobby
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
         view = engine::Node::create();
         scene->addChild(view, 10, kViewName);

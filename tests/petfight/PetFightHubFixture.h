@@ -30,6 +30,7 @@
 #include "tests/petfight/PetFightTestKit.h"
 #include "tests/platform/AdRecordingSdk.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -137,8 +138,10 @@ protected:
         CEnhanceMgr::destroyInstance();
         CEnhanceMgr::Instance()->Init();
         scene = uitest::TestCommonScene::create();
+        // As the scenes that host the hub declare: its close at their leave tells the server.
+        scene->setLeaveMessages({pto::user::CUpdateUserStatus().GetTypeName(), pto::logic::CGetPetFightStayPrize().GetTypeName()});
         h.runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
         sdk = std::make_unique<platformtest::AdRecordingSdk>();
         model().guidePassed = true;
@@ -217,11 +220,14 @@ protected:
         scene->addChild(hub, kHubZ, "CPetFightingIdleView");
         return hub;
     }
+    // Opens the hub as its scene's entry does.
     CPetFightingIdle* openAt(Stage s, bool stayCheck = false) {
-        CPetFightingIdle* hub = CPetFightingIdle::create();
-        EXPECT_TRUE(hub->initLayer(s.map, s.stage, s.difficulty, stayCheck, SweepPara{}));
-        scene->addChild(hub, kHubZ, "CPetFightingIdleView");
-        return hub;
+        return tresk::testsupport::asSceneEntry([&] {
+            CPetFightingIdle* hub = CPetFightingIdle::create();
+            EXPECT_TRUE(hub->initLayer(s.map, s.stage, s.difficulty, stayCheck, SweepPara{}));
+            scene->addChild(hub, kHubZ, "CPetFightingIdleView");
+            return hub;
+        });
     }
     bool hubOpen() const { return scene->getChildByName("CPetFightingIdleView") != nullptr; }
 
@@ -234,8 +240,8 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(static_cast<bool>(w->getTouchEventListener()));
-        w->getTouchEventListener()(w, TouchEventType::Began);
-        w->getTouchEventListener()(w, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, TouchEventType::Began); });
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, TouchEventType::Ended); });
     }
     static std::string textOf(engine::Node* n) {
         if (auto* t = dynamic_cast<engine::ui::Text*>(n)) return t->getString();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/TableConfigs.h"
+#include "testkit/AppWays.h"
 #include "config/TableRows.h"
 #include "config/petfight/PveStageRecords.h"
 #include "engine/media/SpriteFrame.h"
@@ -40,8 +41,8 @@ struct Widgets {
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(static_cast<bool>(w->getTouchEventListener()));
-        w->getTouchEventListener()(w, engine::ui::TouchEventType::Began);
-        w->getTouchEventListener()(w, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, engine::ui::TouchEventType::Began); });
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, engine::ui::TouchEventType::Ended); });
     }
     static std::string textOf(engine::Node* n) { return nodes::getText(n); }
     static bool enabled(engine::Node* n) {

@@ -29,6 +29,7 @@
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -107,7 +108,7 @@ protected:
         CEnhanceMgr::Instance()->Init();
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
     }
     ~PetGrowUpTest() override {
@@ -240,7 +241,9 @@ protected:
     }
 
     // The screen as the app makes it: the maker and the set-up answer, on the scene.
+    // Opens the screen as its opener's button does: in a press of the scene.
     CPetFightingPetGrowUp* open(int teamIndex = 0, const SEnhanceInfoWithConfig* wished = nullptr, int page = 0) {
+        const auto press = tresk::testsupport::pressOf(scene);
         engine::Node* w = ui::neighbours::WindowMakers::make(CPetFightingPetGrowUp::kClassName);
         auto* screen = dynamic_cast<CPetFightingPetGrowUp*>(w);
         EXPECT_NE(screen, nullptr);
@@ -270,7 +273,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(static_cast<bool>(w->getTouchEventListener()));
-        w->getTouchEventListener()(w, phase);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, phase); });
     }
     static void press(engine::Node* n) {
         touch(n, TouchEventType::Began);

@@ -30,6 +30,7 @@
 #include "logic/logic.pb.h"
 #include "tests/petfight/PetFightTestKit.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -153,7 +154,7 @@ protected:
         model().mapOpenCount = 0;  // counted anew from this bench's map rows
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
     }
     ~PetStagePopupsTest() override {

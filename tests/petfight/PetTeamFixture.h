@@ -34,6 +34,7 @@
 #include "logic/logic.pb.h"
 #include "tests/petfight/PetFightTestKit.h"
 #include "tests/support/FireSet.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -154,7 +155,7 @@ protected:
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
         lobby.node = scene;
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
     }
     ~PetTeamTest() override {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/Application.h"
+#include "testkit/AppWays.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/host/ShareSdk.h"
@@ -84,7 +85,7 @@ protected:
         auto& d = engine::Director::getInstance();
         engine::Scene* scene = engine::Scene::create();
         scene->addChild(engine::Node::create());
-        d.runWithScene(scene);
+        tresk::testsupport::asLaunchOf(scene, [&] { d.runWithScene(scene); });
         d.mainLoop(0.f);
     }
 

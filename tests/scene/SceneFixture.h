@@ -13,6 +13,7 @@
 #include "engine/media/Texture.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
@@ -78,9 +79,14 @@ protected:
     }
 
     SceneManager* sm() { return SceneManager::Instance(); }
-    // Switches and lets the director take the new scene.
+    // Switches, as a press in the running scene does (the app's start when none runs yet), and
+    // lets the director take the new scene.
     void enter(int type, bool force = false) {
-        sm()->enterScene(type, force);
+        const auto doIt = [&] { sm()->enterScene(type, force); };
+        if (engine::Scene* running = h.runningScene())
+            tresk::testsupport::asPressOf(running, doIt);
+        else
+            tresk::testsupport::asLaunchOf(std::string("the test's start"), doIt);
         h.step(0.f);
     }
     TestScene* current() { return dynamic_cast<TestScene*>(sm()->getCurrentScene()); }

@@ -35,6 +35,7 @@
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
+#include "engine/base/Acts.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -113,8 +114,10 @@ public:
     ScreenTestHarness& operator=(const ScreenTestHarness&) = delete;
 
     // --- frames ---
+    // The first scene runs as the app's launch runs its own: in the scene's opening.
     void runScene(engine::Scene* scene) {
         engine::Director& d = engine::Director::getInstance();
+        const engine::acts::Scope launch(engine::acts::Context::Opening, scene->windowName(), engine::acts::kNoScene);
         if (d.getRunningScene() == nullptr)
             d.runWithScene(scene);
         else

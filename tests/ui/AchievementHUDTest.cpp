@@ -18,6 +18,7 @@
 #include "engine/media/Particles.h"
 #include "engine/ui/Text.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/AchievementRows.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -115,8 +116,8 @@ protected:
     static void press(engine::Node* n, const std::string& path) {
         auto* w = dynamic_cast<engine::ui::Widget*>(at(n, path));
         ASSERT_NE(w, nullptr) << path;
-        w->getTouchEventListener()(w, TouchEventType::Began);
-        w->getTouchEventListener()(w, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, TouchEventType::Began); });
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, TouchEventType::Ended); });
     }
     std::string tipText() {
         MessageTip* tip = MessageTip::getInstance();

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "tests/support/FireSet.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -70,7 +71,7 @@ protected:
         tresk::testsupport::addUiText(AskKindBase::kRefusedText, "Not sent");
         scene = uitest::TestCommonScene::create();
         h->runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
     }
     void TearDown() override {
         PopBoxesManager::Instance()->deInit();

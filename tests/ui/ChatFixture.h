@@ -32,6 +32,7 @@
 #include "events/LogicEventSystem.h"
 #include "platform/VoiceMgr.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
 #include "tests/ui/VoiceFixture.h"
 #include "ui/common/MessageTip.h"
@@ -144,7 +145,7 @@ protected:
         chat().Init();
         scene = uitest::TestCommonScene::create();
         h->runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         ASSERT_TRUE(h->connect());
     }
     void TearDown() override {
@@ -168,11 +169,15 @@ protected:
     static CChatDataMgr& chat() { return *CChatDataMgr::Instance(); }
 
     // As the rooms open it.
+    // Opens the chat as the lobby's chat button does: in a press of the scene.
     Chat* openRoom(int tab, int subTab, bool hide = false, const std::string& name = "ChatPanel") {
-        auto* c = dynamic_cast<Chat*>(ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::get().makeChat(tab, subTab, hide));
+        auto* c = tresk::testsupport::asPressOf(scene, [&] {
+            auto* made = dynamic_cast<Chat*>(ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::get().makeChat(tab, subTab, hide));
+            if (made != nullptr) scene->addChild(made, 300, name);
+            return made;
+        });
         EXPECT_NE(c, nullptr);
         if (c == nullptr) return nullptr;
-        scene->addChild(c, 300, name);
         h->frames(4);
         return c;
     }
@@ -219,8 +224,8 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(path.empty() ? n : at(n, path));
         ASSERT_NE(w, nullptr) << path;
         ASSERT_TRUE(static_cast<bool>(w->getTouchEventListener())) << path;
-        w->getTouchEventListener()(w, TouchEventType::Began);
-        w->getTouchEventListener()(w, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, TouchEventType::Began); });
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, TouchEventType::Ended); });
     }
     static engine::Node* row(Chat* c, long index) {
         engine::ui::TableViewCell* cell = c->table()->cellAtIndex(index);

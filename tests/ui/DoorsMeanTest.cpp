@@ -14,6 +14,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ActFaults.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -39,7 +40,7 @@ protected:
         tresk::testsupport::addUiText(3004, "Not sent");
         scene = uitest::TestCommonScene::create();
         h->runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         window = engine::Layer::create();
         window->markWindowRoot();
         scene->addChild(window, 10, "Listener");

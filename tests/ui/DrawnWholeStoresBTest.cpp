@@ -27,6 +27,7 @@
 #include "room/room.pb.h"
 #include "shop/shop.pb.h"
 #include "tests/support/LogicMessages.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/AchievementRows.h"
 #include "tests/ui/UiFixture.h"
@@ -188,8 +189,8 @@ void raise(engine::Node* root, int times) {
     auto* plus = dynamic_cast<engine::ui::Widget*>(at(root, "Root/Wnd/BuyCard/SelectNum/Btn_R"));
     ASSERT_NE(plus, nullptr);
     for (int i = 0; i < times; ++i) {
-        plus->getTouchEventListener()(plus, engine::ui::TouchEventType::Began);
-        plus->getTouchEventListener()(plus, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(plus, [&] { plus->getTouchEventListener()(plus, engine::ui::TouchEventType::Began); });
+        tresk::testsupport::asPressOf(plus, [&] { plus->getTouchEventListener()(plus, engine::ui::TouchEventType::Ended); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data/Neighbours.h"
+#include "testkit/AppWays.h"
 #include "data/rank/RankingListManager.h"
 #include "data/room/RoomMgr.h"
 #include "engine/base/DoorKeyRing.h"
@@ -152,7 +153,9 @@ protected:
         r->set_captainid("cap");
         return list;
     }
+    // Opens the room lobby as the lobby's room button does: in a press of the scene.
     GameLobby* open() {
+        const auto press = tresk::testsupport::pressOf(scene);
         roomlobby::installRoomLobby();
         engine::Node* made = ui::neighbours::WindowMakers::make("GameLobby");
         roomlobby::uninstallRoomLobby();

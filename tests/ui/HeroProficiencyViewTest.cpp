@@ -11,6 +11,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/NodeHelpers.h"
@@ -159,11 +160,11 @@ TEST_F(Mastery, TheCloseButtonAndTheRulePanel) {
     EXPECT_FALSE(shown("Root/Rule_Mastery"));
     auto* more = nodes::childAs<engine::ui::Widget>(view->getRoot(), "Root/Mastery/Btn_More");
     ASSERT_NE(more, nullptr);
-    more->getTouchEventListener()(more, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(more, [&] { more->getTouchEventListener()(more, engine::ui::TouchEventType::Ended); });
     EXPECT_TRUE(shown("Root/Rule_Mastery"));
     auto* close = nodes::childAs<engine::ui::Widget>(view->getRoot(), "Root/Top/Btn_Close");
     engine::RefPtr<HeroProficiencyView> keep(view);
-    close->getTouchEventListener()(close, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(close, [&] { close->getTouchEventListener()(close, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(view->getParent(), nullptr);
 }
 

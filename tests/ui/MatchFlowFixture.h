@@ -20,6 +20,7 @@
 #include "logic2/logic2.pb.h"
 #include "room/room.pb.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -166,7 +167,7 @@ protected:
         Neighbour<ui::neighbours::TeamRoomCalls>::swap(&teamRoom);
         scene = uitest::TestCommonScene::create();
         h->runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         RoleInfoManager::s_Instance.m_selfInfo.clear();
         RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
         RoleInfoManager::s_Instance.m_selfInfo.nickName = "Me#01";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Timeline.h"
+#include "testkit/AppWays.h"
 #include "engine/ui/Text.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/ui/UiFixture.h"
@@ -87,7 +88,7 @@ TEST_F(MessageTipTest, EmptyTextAndSceneExit) {
 TEST_F(MessageTipTest, NoCommonSceneOrNoLayoutShowsNothing) {
     configtest::LogCapture log;
     auto* plain = engine::Scene::create();
-    director().runWithScene(plain);
+    tresk::testsupport::asLaunchOf(plain, [&] { director().runWithScene(plain); });
     frames(1, 0.f);
     EXPECT_EQ(MessageTip::CreateTips("lost"), nullptr);
     EXPECT_EQ(MessageTip::queuedCount(), 0u);

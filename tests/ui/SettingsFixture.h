@@ -5,6 +5,7 @@
 // whose host calls are recorded, and the logic connection's sends caught (or refused).
 
 #include <functional>
+#include "testkit/AppWays.h"
 #include <memory>
 #include <string>
 #include <utility>
@@ -128,7 +129,7 @@ protected:
         RoleInfoManager::s_Instance.m_chosenMatchArea = 0;
         RoleInfoManager::s_Instance.m_matchAreaInfo.reset();
         scene = startCommonScene();
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
     }
     void TearDown() override {
         PopBoxesManager::Instance()->deInit();

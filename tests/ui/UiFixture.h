@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "testkit/AppWays.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
@@ -82,7 +83,7 @@ protected:
     engine::Director& director() { return engine::Director::getInstance(); }
     TestCommonScene* startCommonScene() {
         auto* s = TestCommonScene::create();
-        director().runWithScene(s);
+        tresk::testsupport::asLaunchOf(s, [&] { director().runWithScene(s); });
         director().mainLoop(0.f);
         return s;
     }

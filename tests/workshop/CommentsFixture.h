@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -58,7 +59,7 @@ protected:
         engine::registerMediaLayoutKinds();
         scene_ = uitest::TestCommonScene::create();
         harness_->runScene(scene_);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         previousTimeout_ = cm::setRequestTimeout(std::chrono::milliseconds(400));
         mgr().m_mapCommentUrl.clear();
         mgr().m_mapCommentUrl[3] = server.url("");

@@ -2,6 +2,7 @@
 // sample layout, the confirm box and the scheduler's animations.
 
 #include <gtest/gtest.h>
+#include "testkit/AppWays.h"
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ protected:
                                                     harness_.scratchDir().string());
         DeviceManager::s_Instance.resetForTesting();
         CustomCoverIconManager::s_Instance.resetForTesting();
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
     }
     void TearDown() override {
         PopBoxesManager::Instance()->deInit();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/fight/GameModeRecords.h"
+#include "testkit/AppWays.h"
 #include "data/room/RoomMgr.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
@@ -50,7 +51,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(widget);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->getTouchEventListener());
-        w->getTouchEventListener()(w, kEnded);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, kEnded); });
     }
     // A download's end as the manager fires it: named by the address at the front of its list.
     static void downloadEnd(int v) {

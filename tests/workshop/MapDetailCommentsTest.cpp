@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "testkit/AppWays.h"
 #include "engine/Event.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
@@ -133,7 +134,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->getTouchEventListener());
-        w->getTouchEventListener()(w, kEnded);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, kEnded); });
     }
     // A touch on a row's comment part, as the table hands it over.
     static void touchRow(Page* p, long index) {

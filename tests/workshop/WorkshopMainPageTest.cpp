@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/Role/ProfileRecords.h"
+#include "testkit/AppWays.h"
 #include "data/StoreEvents.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Language.h"
@@ -161,7 +162,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(widget);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->getTouchEventListener());
-        w->getTouchEventListener()(w, kEnded);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, kEnded); });
     }
     static Dialog* dialogOf(engine::Node* n) { return dynamic_cast<Dialog*>(n->getChildByName(Dialog::kNewMapName)); }
     static std::string num(Dialog* d, int i) {

@@ -135,6 +135,9 @@ MainScene* MainScene::create() {
 }
 
 MainScene::MainScene() {
+    // Its leave takes the pet hub down with it, which tells the server the player left it, and
+    // the hub's loot window, which collects what it showed.
+    setLeaveMessages({pto::user::CUpdateUserStatus().GetTypeName(), pto::logic::CGetPetFightStayPrize().GetTypeName()});
     CTeamMgr::Instance();
     m_vecMoreModeRedPoints.assign(6, 0);
     m_vecReadStoryTips.clear();

@@ -116,7 +116,13 @@ SceneManager::Systems& SceneManager::systems() {
 
 [[maybe_unused]] static const bool g_systemsSeam = korvo_util::Slots<SceneManager::Systems>::declareAt(&SceneManager::systems);
 
+namespace {
+const char* sceneTypeName(int type);
+}  // namespace
+
 void SceneManager::initUpdate() {
+    // The app's launch is the update scene's opening: what it starts runs in it.
+    const engine::acts::Scope launch(engine::acts::Context::Opening, sceneTypeName(Scene_Update), engine::acts::kNoScene);
     auto& settings = engine::UserDefault::getInstance();
     m_flags.highShadowOn = settings.getBoolForKey("isHighShadowOn", true);
     m_flags.atkRangeOn = settings.getBoolForKey("isAtkRangeOn", true);
@@ -137,6 +143,8 @@ void SceneManager::initUpdate() {
 }
 
 void SceneManager::init() {
+    // The session's start is the start scene's opening, whichever scene ran before it.
+    const engine::acts::Scope launch(engine::acts::Context::Opening, sceneTypeName(Scene_Start), engine::acts::kNoScene);
     Systems& sys = systems();
     session::TransferWorkers::instance().reopen();
     handleRes();

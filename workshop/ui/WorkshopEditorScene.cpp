@@ -8,6 +8,7 @@
 #include "engine/media/SpriteFrame.h"
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "user/user.pb.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/scene/SceneManager.h"
 #include "workshop/model/WorkshopMgr.h"
@@ -16,7 +17,10 @@
 
 WorkshopEditorScene* WorkshopEditorScene::create() {
     auto* scene = engine::createObject<WorkshopEditorScene>();
-    if (scene != nullptr) scene->setName(scene->getKind());
+    if (scene == nullptr) return nullptr;
+    scene->setName(scene->getKind());
+    // Its leave tells the server the editor was left: the map operation and the user status.
+    scene->setLeaveMessages({pto::mapeditor::CCustomMapOperation().GetTypeName(), pto::user::CUpdateUserStatus().GetTypeName()});
     return scene;
 }
 

@@ -27,6 +27,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
@@ -225,8 +226,8 @@ protected:
         auto* b = dynamic_cast<engine::ui::Widget*>(w);
         ASSERT_NE(b, nullptr);
         ASSERT_TRUE(b->getTouchEventListener()) << b->getName();
-        b->getTouchEventListener()(b, TouchEventType::Began);
-        b->getTouchEventListener()(b, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(b, [&] { b->getTouchEventListener()(b, TouchEventType::Began); });
+        tresk::testsupport::asPressOf(b, [&] { b->getTouchEventListener()(b, TouchEventType::Ended); });
     }
     static void pressAt(engine::Node* n, const std::string& path) { press(at(n, path)); }
     std::string tipText() { return tresk::testsupport::shownTip(); }

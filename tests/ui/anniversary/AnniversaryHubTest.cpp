@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "activity/activity.pb.h"
+#include "testkit/AppWays.h"
 #include "common/common.pb.h"
 #include "config/activity/ActivityRecords.h"
 #include "config/fight/FightLevelRecords.h"
@@ -729,7 +730,7 @@ protected:
     static void pressGuideNext(AnniversaryPanel* hub) {
         auto* next = dynamic_cast<engine::ui::Widget*>(hub->guide()->getChildByPath("Root/Nextstep/Click"));
         ASSERT_NE(next, nullptr);
-        next->getTouchEventListener()(next, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(next, [&] { next->getTouchEventListener()(next, TouchEventType::Ended); });
     }
     static int stored(const std::string& word) {
         return engine::UserDefault::getInstance().getIntegerForKey(word + "10001", -1);

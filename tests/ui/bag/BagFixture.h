@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -51,7 +52,7 @@ protected:
             tresk::testsupport::addUiText(id, "T" + std::to_string(id) + " #1");
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
     }
     ~BagTest() override {
         PopBoxesManager::Instance()->deInit();

@@ -27,6 +27,7 @@
 #include "events/LogicEventSystem.h"
 #include "shop/shop.pb.h"
 #include "tests/support/LogicMessages.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/bag/BagFixture.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -136,15 +137,18 @@ protected:
         Neighbour<ui::neighbours::LobbyMatchCalls>::install(nullptr);
     }
 
-    // A bar on the scene at its top right corner, shown with the types.
+    // A bar on the scene at its top right corner, shown with the types as the window that holds
+    // it shows it: in the opening of the scene it stands on.
     CoinBar* showBar(int t1, int t2, int t3, bool animate = true) {
-        if (!bar) {
-            bar = CoinBar::create();
-            scene->addChild(bar.get(), 999, "CoinBar");
-            bar->setPosition({1334, 750});
-        }
-        bar->show(static_cast<COINBAR_TYPE>(t1), static_cast<COINBAR_TYPE>(t2), static_cast<COINBAR_TYPE>(t3),
-                  animate, false);
+        tresk::testsupport::asSceneEntry([&] {
+            if (!bar) {
+                bar = CoinBar::create();
+                scene->addChild(bar.get(), 999, "CoinBar");
+                bar->setPosition({1334, 750});
+            }
+            bar->show(static_cast<COINBAR_TYPE>(t1), static_cast<COINBAR_TYPE>(t2), static_cast<COINBAR_TYPE>(t3),
+                      animate, false);
+        });
         return bar.get();
     }
     engine::Node* cell(int index) const { return bar->getCell(index); }

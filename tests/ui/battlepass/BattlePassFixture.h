@@ -6,6 +6,7 @@
 // listening on the connection, and builders for its server message.
 
 #include <gtest/gtest.h>
+#include "testkit/AppWays.h"
 
 #include <memory>
 #include <string>
@@ -120,7 +121,7 @@ protected:
                                      10825, 10826, 10827, 11526});
         lobbySlot.scene = scene;
         data::StoreSlots::setLobby(&lobbySlot);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         store().Clear();
         ASSERT_TRUE(store().Init());
         if (LogicEventSystem* e = events()) {

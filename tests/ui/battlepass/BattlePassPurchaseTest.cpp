@@ -1,6 +1,7 @@
 // The battle pass's level purchase and pass purchase windows.
 
 #include "engine/ui/Widget.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/battlepass/BattlePassFixture.h"
 #include "ui/features/battlepass/BattlePassRules.h"
 #include "ui/features/battlepass/CBuyLevelView.h"
@@ -35,7 +36,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(at(v->root(), std::string("Root/Wnd/SelectNum/") + button));
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->getTouchEventListener());
-        w->getTouchEventListener()(w, type);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, type); });
     }
     static Msg priced(int level, int cost, std::vector<Pass> passes) {
         Msg m = passMessage(level, passes);

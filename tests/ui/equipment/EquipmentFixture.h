@@ -28,6 +28,7 @@
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/data/StoreTables.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -137,7 +138,7 @@ protected:
         tresk::testsupport::addUiText(191009, "#1 #2");
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
         store().init();
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&recorder);

@@ -25,6 +25,7 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "tests/support/LogicMessages.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/bag/BagFixture.h"
 #include "tests/ui/store/MarketFixture.h"
 #include "ui/common/NodeHelpers.h"
@@ -202,8 +203,9 @@ protected:
         for (engine::Node* c : scene->getChildren()) n += c->getName() == CStoreView::kName;
         return n;
     }
+    // Opens the store as the lobby's store button does: in a press of the scene.
     CStoreView* open(int page, int subTab = 0, int id = -1, bool idIsItem = false) {
-        EXPECT_TRUE(NewStore::openNewStorePublic(page, subTab, id, idIsItem));
+        EXPECT_TRUE(tresk::testsupport::asPressOf(scene, [&] { return NewStore::openNewStorePublic(page, subTab, id, idIsItem); }));
         return view();
     }
     StorePage* page(int index) const {

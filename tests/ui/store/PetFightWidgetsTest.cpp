@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/pet/PetRecords.h"
+#include "testkit/AppWays.h"
 #include "engine/Director.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -32,7 +33,7 @@ ImageView* at(Node* n, const std::string& path) { return dynamic_cast<ImageView*
 // What the widget's touch listener does for a touch of that phase.
 void press(engine::ui::Widget* w, engine::ui::TouchEventType type) {
     ASSERT_TRUE(w->getTouchEventListener());
-    w->getTouchEventListener()(w, type);
+    tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, type); });
 }
 std::string frame(Node* n, const std::string& path) {
     ImageView* v = at(n, path);
@@ -173,7 +174,7 @@ TEST_F(PetFightWidgets, TouchableIconsOpenTheirDetailOnlyOnACommonScene) {
     EXPECT_FALSE(at(cell, "Item/Icon")->isTouchEnabled());  // no common scene runs
 
     auto* scene = uitest::TestCommonScene::create();
-    engine::Director::getInstance().runWithScene(scene);
+    tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
     engine::Director::getInstance().mainLoop(0.f);
     storeview::setPetIcon(model, cell, pet, true, true, false, false, false);
     ImageView* icon = at(cell, "Item/Icon");

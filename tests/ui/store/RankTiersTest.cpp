@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "data/role/RoleInfoManager.h"
+#include "testkit/AppWays.h"
 #include "engine/Director.h"
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
@@ -66,7 +67,7 @@ protected:
         auto& d = engine::Director::getInstance();
         d.reset();
         scene_ = engine::Scene::create();
-        d.runWithScene(scene_);
+        tresk::testsupport::asLaunchOf(scene_, [&] { d.runWithScene(scene_); });
         d.mainLoop(0.f);
         holder->removeFromParent();
         scene_->addChild(holder);

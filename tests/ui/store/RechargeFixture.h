@@ -31,6 +31,7 @@
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/data/StoreTables.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -130,7 +131,7 @@ protected:
         RoleInfoManager::s_Instance.m_selfInfo.nickName = "Hero#1234";
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         ASSERT_TRUE(h.connect());
         RechargeManager::s_Instance.clear();
         RechargeManager::s_Instance.init();

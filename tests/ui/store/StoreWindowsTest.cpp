@@ -30,6 +30,7 @@
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/data/StoreTables.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -107,7 +108,7 @@ protected:
         EXPECT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Sheet/vip.plist"));
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         vip().Init();
         vip().Clear();
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneType);

@@ -69,13 +69,13 @@ bool SeasonHistory::initLayer() {
         nodes::child(m_root, "Root")->addChild(m_table);
     }
     m_redraw.open();
-    askOlderSeasons();
+    askOlderSeasons(false);
     ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;
 }
 
 void SeasonHistory::loadSeasonInfoBySeasonId(int index) {
-    if (showSeason(index)) askOlderSeasons();
+    if (showSeason(index)) askOlderSeasons(true);
 }
 
 bool SeasonHistory::showSeason(int index) {
@@ -136,7 +136,7 @@ void SeasonHistory::updateArrowBottonState() {
     }
 }
 
-void SeasonHistory::askOlderSeasons() {
+void SeasonHistory::askOlderSeasons(bool byPress) {
     const int count = heldCount();
     if (m_root == nullptr || count == 0 || m_shownIndex != 0) return;
     // A page asked for once is asked again only after the held list changed: a reply that
@@ -148,8 +148,10 @@ void SeasonHistory::askOlderSeasons() {
     const bool sent = olderSeasonsAsk().ask(
         m_asker, page, ask,
         // The page is drawn already (the season event draws first): an older one may be asked.
-        [this](const LogicEventArgs&) { askOlderSeasons(); },
-        {.ended = [this] { m_askedPage = -1; }, .sayRefused = false});
+        [this](const LogicEventArgs&) { askOlderSeasons(false); },
+        // A page turn's ask tells the player it could not go out; the opening's and the
+        // answer's own follow-ups stay quiet.
+        {.ended = [this] { m_askedPage = -1; }, .sayRefused = byPress});
     if (sent)
         m_askedPage = page;
     else

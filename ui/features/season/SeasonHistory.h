@@ -57,7 +57,7 @@ private:
     bool showSeason(int index);
     // The page after the held seasons, when the oldest held is shown and that page was not
     // asked for yet; its answer may ask for the next.
-    void askOlderSeasons();
+    void askOlderSeasons(bool byPress);
     engine::Node* m_root = nullptr;
     engine::ui::TableView* m_table = nullptr;
     engine::Node* m_rowTemplate = nullptr;

@@ -1,0 +1,74 @@
+#pragma once
+
+// The ways the app reaches window code, for a test that stands in for one: each runs what it is
+// handed in the context the app's own way gives it, so the guard judges the test's act as it
+// judges the app's. Hand each only the call that stands in for the way (a press's callback, a
+// scene's entry work), never a whole test.
+//
+//   tresk::testsupport::asLaunchOf(stage, [&] { director.runWithScene(stage); });
+//   tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
+//   tresk::testsupport::asPressOf(button, [&] { button->getTouchEventListener()(button, kEnded); });
+
+#include <string>
+#include <utility>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/base/Acts.h"
+
+namespace tresk::testsupport {
+
+// The app's launch of a scene (the first one, or one a test switches to by hand as the app's
+// start does): the scene's opening, of no scene being left.
+template <class F>
+decltype(auto) asLaunchOf(const engine::Node* scene, F&& f) {
+    const engine::acts::Scope launch(engine::acts::Context::Opening, scene->windowName(), engine::acts::kNoScene);
+    return std::forward<F>(f)();
+}
+
+template <class F>
+decltype(auto) asLaunchOf(std::string scene, F&& f) {
+    const engine::acts::Scope launch(engine::acts::Context::Opening, std::move(scene), engine::acts::kNoScene);
+    return std::forward<F>(f)();
+}
+
+// The running scene's entry (what a common scene does on entering, done by the test's own plain
+// scene): its opening.
+template <class F>
+decltype(auto) asSceneEntry(F&& f) {
+    const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    const engine::acts::Scope entry(engine::acts::Context::Opening,
+                                    scene != nullptr ? scene->windowName() : std::string("the test's scene"),
+                                    scene != nullptr ? scene->serial() : engine::acts::kNoScene);
+    return std::forward<F>(f)();
+}
+
+// A press on `node`: the press of its window, as the dispatcher runs a touch on it.
+template <class F>
+decltype(auto) asPressOf(const engine::Node* node, F&& f) {
+    const engine::acts::Scope press(engine::acts::Context::Press, node, &engine::Node::nameWindowOf);
+    return std::forward<F>(f)();
+}
+
+// The running scene's own step (its per-frame update), where the app reads a leave the player
+// asked for.
+template <class F>
+decltype(auto) asSceneStep(F&& f) {
+    const engine::acts::Scope step(engine::acts::Context::Timer, engine::Director::getInstance().getRunningScene(),
+                                   &engine::Node::nameWindowOf);
+    return std::forward<F>(f)();
+}
+
+// The same press held for a block: `const auto press = tresk::testsupport::pressOf(button);`.
+inline engine::acts::Scope pressOf(const engine::Node* node) {
+    return engine::acts::Scope(engine::acts::Context::Press, node, &engine::Node::nameWindowOf);
+}
+
+// A notice the window named hears through its notice door (a store's event, the login's result).
+template <class F>
+decltype(auto) asNoticeTo(std::string window, F&& f) {
+    const engine::acts::Scope notice(engine::acts::Context::Notice, std::move(window));
+    return std::forward<F>(f)();
+}
+
+}  // namespace tresk::testsupport
