@@ -271,7 +271,11 @@ void CustomMapInfoHUD::onClickDownloadBtn(engine::Ref*) {
     me::DetailMapInfo map;
     downloadSize_ = version.data(&map) ? map.mapsize() : 0;
     const int act = version.versionType() != 0 ? 5 : 6;
-    if (!mgr().SendCustomMapOperationCmd(act, map_.mapId, version.localFileName(), 0)) engine::log("CustomMapInfoHUD: the download report was not sent\n");
+    // The download goes on without its report; the player still hears that a send was refused.
+    if (!mgr().SendCustomMapOperationCmd(act, map_.mapId, version.localFileName(), 0)) {
+        engine::log("CustomMapInfoHUD: the download report was not sent\n");
+        tip(nodes::text(kRefusedText));
+    }
 }
 
 void CustomMapInfoHUD::update(float) {
