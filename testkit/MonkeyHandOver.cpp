@@ -19,11 +19,17 @@ void MonkeyHandOver::open() {
     http = std::make_unique<LoopbackHttpServer>();
     logic = std::make_unique<LoopbackTcpServer>();
     logic->setOnFrame([this](const Frame& f) { answer(f); });
+    // The address worker a frame starts may be answered and done before that frame's own step
+    // looks for its outcome, or only after: the frame that meets the address would be the
+    // machine's. Answered after the frame, it is always the next one.
+    http->setAnswerGate([this] { waitForFrameEnd(); });
     http->route("/ups/ServerState", {200, "ok"});
     http->route("/address", {200, R"({"status":1,"ip":"127.0.0.1","port":)" + std::to_string(logic->port()) + "}"});
 }
 
 void MonkeyHandOver::close() {
+    // Nothing waits for a frame's end any more: the HTTP server's end waits for its answers.
+    openGate();
     // Stopped before it is let go: a frame still being answered on its thread reaches it
     // through `logic`, which the reset clears before the server is destroyed.
     if (logic) logic->stop();
