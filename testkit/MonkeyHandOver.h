@@ -92,6 +92,8 @@ public:
 private:
     void answer(const Frame& f);
     void waitForFrameEnd();
+    // The HTTP server's gate: the frame's end, within kMonkeyWaitNs (else the run ends as a hang).
+    void holdHttpAnswer();
     std::string inFlight();
     void noteSettled();
     int liveGeneration();
