@@ -174,6 +174,9 @@ public:
     }
     // Answers waiting at the gate now.
     int atGate() const { return atGate_.load(); }
+    // How long a request may take to arrive whole before its connection is closed unanswered
+    // (kWait by default): a client whose own wait for the answer is the hang bound sets a longer one.
+    void setReadLimit(std::chrono::milliseconds limit) { readLimitMs_ = limit.count(); }
 
     std::vector<Request> requests() const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -258,7 +261,7 @@ private:
     bool readRequest(const Conn& c, Request& r) {
         std::string raw;
         char buf[4096];
-        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(readLimitMs_.load());
         size_t headerEnd = std::string::npos;
         size_t want = 0;
         while (std::chrono::steady_clock::now() < deadline && !stop_) {
@@ -450,6 +453,7 @@ private:
     std::function<void()> gate_;
     std::atomic<int> answered_{0};
     std::atomic<int> atGate_{0};
+    std::atomic<long long> readLimitMs_{kWait.count()};
     std::atomic<bool> stop_{false};
     std::thread acceptor_;
 };

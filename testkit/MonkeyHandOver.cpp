@@ -25,6 +25,9 @@ void MonkeyHandOver::open() {
     // looks for its outcome, or only after: the frame that meets the address would be the
     // machine's. Answered after the frame, it is always the next one.
     http->setAnswerGate([this] { holdHttpAnswer(); });
+    // A request not read whole in time would go unanswered and the address be asked again: past
+    // the hang bound, the hand-over's wait for it says it hung instead.
+    http->setReadLimit(std::chrono::milliseconds(kMonkeyWaitNs / 1'000'000 * 2));
     http->route("/ups/ServerState", {200, "ok"});
     http->route("/address", {200, R"({"status":1,"ip":"127.0.0.1","port":)" + std::to_string(logic->port()) + "}"});
 }
