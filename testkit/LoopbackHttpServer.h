@@ -19,6 +19,7 @@
 // "Connection: close". Unrouted paths answer 404. GET and POST (with Content-Length) are read
 // whole; other methods are logged like them. Waits are bounded (kWait).
 //
+//   server.setAnswerGate(wait);    // each answer waits until wait() returns (a frame's end)
 //   server.enableTls(cert, key);   // PEM files; url() then says "https://", every connection
 //                                  // is TLS (a client that refuses the certificate is closed)
 
@@ -163,6 +164,20 @@ public:
         cv_.notify_all();
     }
 
+    // Called on a connection's thread once its request is read and logged, before its answer is
+    // written, under no lock: a client stepped in frames gets its answers between frames only,
+    // whatever the machine's threads do. Unlike holdAnswers, no time limit: the gate decides, and
+    // lets every answer go before the server ends (its end waits for them).
+    void setAnswerGate(std::function<void()> gate) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        gate_ = std::move(gate);
+    }
+    // Answers waiting at the gate now.
+    int atGate() const { return atGate_.load(); }
+    // How long a request may take to arrive whole before its connection is closed unanswered
+    // (kWait by default): a client whose own wait for the answer is the hang bound sets a longer one.
+    void setReadLimit(std::chrono::milliseconds limit) { readLimitMs_ = limit.count(); }
+
     std::vector<Request> requests() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_;
@@ -246,7 +261,7 @@ private:
     bool readRequest(const Conn& c, Request& r) {
         std::string raw;
         char buf[4096];
-        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(readLimitMs_.load());
         size_t headerEnd = std::string::npos;
         size_t want = 0;
         while (std::chrono::steady_clock::now() < deadline && !stop_) {
@@ -344,8 +359,10 @@ private:
             return;
         }
         Response resp;
+        std::function<void()> gate;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            gate = gate_;
             requests_.push_back(r);
             auto it = routes_.find(r.path);
             if (it != routes_.end()) {
@@ -358,6 +375,11 @@ private:
         {
             std::unique_lock<std::mutex> lock(mutex_);
             cv_.wait_for(lock, kWait, [this] { return !held_ || stop_.load(); });
+        }
+        if (gate) {
+            ++atGate_;
+            gate();
+            --atGate_;
         }
         if (resp.ranges) applyRange(r, resp);
         std::string head = "HTTP/1.1 " + std::to_string(resp.status) + " " + reason(resp.status) +
@@ -428,7 +450,10 @@ private:
     std::map<std::string, Response> routes_;
     std::vector<Request> requests_;
     std::vector<std::thread> workers_;
+    std::function<void()> gate_;
     std::atomic<int> answered_{0};
+    std::atomic<int> atGate_{0};
+    std::atomic<long long> readLimitMs_{kWait.count()};
     std::atomic<bool> stop_{false};
     std::thread acceptor_;
 };

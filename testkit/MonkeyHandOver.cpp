@@ -1,5 +1,7 @@
 #include "testkit/MonkeyHandOver.h"
 
+#include <chrono>
+#include <cstdlib>
 
 #include "app/scenes/StartScene.h"
 #include "common/common.pb.h"
@@ -19,11 +21,20 @@ void MonkeyHandOver::open() {
     http = std::make_unique<LoopbackHttpServer>();
     logic = std::make_unique<LoopbackTcpServer>();
     logic->setOnFrame([this](const Frame& f) { answer(f); });
+    // The address worker a frame starts may be answered and done before that frame's own step
+    // looks for its outcome, or only after: the frame that meets the address would be the
+    // machine's. Answered after the frame, it is always the next one.
+    http->setAnswerGate([this] { holdHttpAnswer(); });
+    // A request not read whole in time would go unanswered and the address be asked again: past
+    // the hang bound, the hand-over's wait for it says it hung instead.
+    http->setReadLimit(std::chrono::milliseconds(kMonkeyWaitNs / 1'000'000 * 2));
     http->route("/ups/ServerState", {200, "ok"});
     http->route("/address", {200, R"({"status":1,"ip":"127.0.0.1","port":)" + std::to_string(logic->port()) + "}"});
 }
 
 void MonkeyHandOver::close() {
+    // Nothing waits for a frame's end any more: the HTTP server's end waits for its answers.
+    openGate();
     // Stopped before it is let go: a frame still being answered on its thread reaches it
     // through `logic`, which the reset clears before the server is destroyed.
     if (logic) logic->stop();
@@ -55,6 +66,19 @@ void MonkeyHandOver::openGate() {
 void MonkeyHandOver::waitForFrameEnd() {
     std::unique_lock<std::mutex> lock(gateMutex_);
     gate_.wait(lock, [this] { return !inFrame_ || gateOpen_; });
+}
+
+void MonkeyHandOver::holdHttpAnswer() {
+    std::unique_lock<std::mutex> lock(gateMutex_);
+    // A fetch made on the frame's own thread would wait here for itself until its transfer limit
+    // failed it, and the run would walk on another way: a hang, said as one.
+    if (!gate_.wait_for(lock, std::chrono::nanoseconds(kMonkeyWaitNs), [this] { return !inFrame_ || gateOpen_; })) {
+        const std::string why = "a wait hung: an HTTP answer waited " + std::to_string(kMonkeyWaitNs / 1'000'000'000) +
+                                " s for the frame that asked it to end (step " + std::to_string(step_) +
+                                "; a fetch on the frame's own thread waits for itself)";
+        monkeyReportOnce(why.c_str());
+        std::_Exit(3);
+    }
 }
 
 std::string MonkeyHandOver::inFlight() {

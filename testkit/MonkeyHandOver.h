@@ -54,8 +54,9 @@ public:
     // The servers stopped and gone.
     void close();
 
-    // The frame gate: the scripted server answers between frames only, as an answer written
-    // while a frame runs would reach that frame or the next as the machine's threads fall.
+    // The frame gate: the scripted servers (the logic server and the HTTP server) answer
+    // between frames only, as an answer written while a frame runs would reach that frame or
+    // the next as the machine's threads fall.
     void enterFrame();
     void leaveFrame();
     // At the end: nothing waits any more.
@@ -91,6 +92,8 @@ public:
 private:
     void answer(const Frame& f);
     void waitForFrameEnd();
+    // The HTTP server's gate: the frame's end, within kMonkeyWaitNs (else the run ends as a hang).
+    void holdHttpAnswer();
     std::string inFlight();
     void noteSettled();
     int liveGeneration();

@@ -27,6 +27,7 @@
 #include "session/ReplaySystem.h"
 #include "session/UPSMgr.h"
 #include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyWatchdog.h"
 #include "testkit/Spawn.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -170,9 +171,10 @@ bool Monkey::Impl::launch() {
     // The quit box's yes ends the process on a phone; here the session goes on in the lobby.
     engine::HostBridge::getInstance().setEndProcessHook([](int) {});
     StartScene::resetAddressStatics();
-    // The app's own limits: a loaded machine reaches no short one, whose failure would change the walk.
-    StartScene::s_connectTimeoutMs = 10000;
-    StartScene::s_transferTimeoutMs = 20000;
+    // The app's own limits, whose failure would change the walk: past the monkey's hang bound, so
+    // the hand-over's wait for the address request says a transfer that long hung first.
+    StartScene::s_connectTimeoutMs = static_cast<long>(kMonkeyWaitNs / 1'000'000) * 2;
+    StartScene::s_transferTimeoutMs = static_cast<long>(kMonkeyWaitNs / 1'000'000) * 2;
     ReadIniConfig::ResetDefaults();
 
     server.open();
