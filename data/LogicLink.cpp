@@ -51,6 +51,8 @@ void LogicLink::stopHearing(engine::doors::Key key, Hearing& hearing) {
     hearing = {};
 }
 
+int LogicLink::dispatching() { return LogicNet::Instance()->dispatching(); }
+
 void LogicLink::dispatch(int id, pto::Message* message) {
     LogicNet::Instance()->dispatch(zeph::net::PtoWatcher::PtoUnit{id, message}, nullptr);
 }
