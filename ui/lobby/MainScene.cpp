@@ -202,7 +202,6 @@ void MainScene::registerCallbacks() {
         return true;
     });
     m_notices.onEvent(&LogicEventSystem::SevenDaysOpen, call(&MainScene::onSevenDaysOpen));
-    m_notices.onEvent(&LogicEventSystem::StoreOpen, call(&MainScene::onShopOpen));
     m_notices.onEvent(&LogicEventSystem::TeamErrorCode, call(&MainScene::processSErrorCode));
     // The cards and pets as the server syncs them after any change (an item used, a growth, an
     // enhance), whoever asked.
@@ -267,10 +266,11 @@ void MainScene::drawPoints() {
     updateActiveGameImage(0.f);
 }
 
-// The recharge and achievement windows open over the lobby, from their stores.
+// The recharge, achievement and market windows open over the lobby, from their stores.
 void MainScene::drawOpenWindows() {
     onRechargeOpen(LogicEventArgs());
     onOpenAchievement(LogicEventArgs());
+    drawMarket();
 }
 
 void MainScene::onEnter() {
