@@ -202,7 +202,11 @@ void MainScene::registerCallbacks() {
         return true;
     });
     m_notices.onEvent(&LogicEventSystem::SevenDaysOpen, call(&MainScene::onSevenDaysOpen));
-    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, call(&MainScene::processSErrorCode));
+    // The room server's code tells the player's one match search and group, whichever window
+    // or member sent the request: a search the group's leader began shows on every member, a
+    // refusal ends the lobby's wait and the return target whoever asked, and the server's end of
+    // the game comes unasked.
+    m_notices.onStateEvent(&LogicEventSystem::TeamErrorCode, call(&MainScene::processSErrorCode));
     // The cards and pets as the server syncs them after any change (an item used, a growth, an
     // enhance), whoever asked.
     m_notices.onStateEvent(&LogicEventSystem::EnhanceInfoUpdate, call(&MainScene::onEnhanceInfoUpdate));
