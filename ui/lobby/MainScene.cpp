@@ -181,10 +181,10 @@ void MainScene::registerCallbacks() {
     };
     m_notices.onEvent(&LogicEventSystem::PanelClosed, call(&MainScene::onPanelClosed));
     m_notices.onEvent(&LogicEventSystem::GMSwitch, call(&MainScene::onGMSwitch));
-    // What follows is the server's word on the player's state, heard whoever asked: a chat line
-    // reaches every member of its channel, the sender too, and a history read lists the lines
-    // held; a system message is pushed to every player and a mail read tells the same count; a
-    // group that opens opens for every member, the one whose request opened it too.
+    // The next three are the server's word on the player's state, heard whoever asked: a chat
+    // line reaches every member of its channel, the sender too, and a history read lists the
+    // lines held; a system message is pushed to every player and a mail read tells the same
+    // count; a group that opens opens for every member, the one whose request opened it too.
     m_notices.onStateEvent(&LogicEventSystem::ChatMessageUpdate, call(&MainScene::onGetMessage));
     m_notices.onStateEvent(&LogicEventSystem::SystemMessageUpdate, call(&MainScene::onGetSystemMessage));
     m_notices.onStateEvent(&LogicEventSystem::GroupOpen, call(&MainScene::onGroupOpen));
