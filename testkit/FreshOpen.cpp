@@ -405,6 +405,9 @@ void FreshOpen::Impl::closeWindows() {
     if (fresh.window && fresh.window->getParent() != nullptr) fresh.window->removeFromParent();
     // In a battle the aged one may sit in the scene's own layers (a panel of its HUD).
     if (battleMap != 0 && aged.window && aged.window->getParent() != nullptr) aged.window->removeFromParent();
+    for (const engine::RefPtr<engine::Node>& w : battleOpened)
+        if (w->getParent() != nullptr) w->removeFromParent();
+    battleOpened.clear();
     aged = {};
     fresh = {};
     closeBoxes();

@@ -159,6 +159,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInBattle(const std::string& cls) {
         if (w == nullptr || monkeyClassOf(w) != cls) return false;
         out.window = engine::RefPtr<engine::Node>(w);
         out.top = engine::RefPtr<engine::Node>(topOf(w));
+        battleOpened.push_back(out.window);
         out.how = "through the battle scene's own opener, in a local battle on map " + std::to_string(battleMap);
         return true;
     };

@@ -245,6 +245,9 @@ struct FreshOpen::Impl {
     int battleMap = 0;
     uint64_t battleSerial = 0;
     std::string battleWhy;  // why no battle of the sample's opened the class
+    // The windows the check opened in the battle scene's own layers (the plan's tries too):
+    // closed with the rest, or one left in the HUD would still hear the battle and act in it.
+    std::vector<engine::RefPtr<engine::Node>> battleOpened;
     size_t lobbyGroups = 0;
     // The state is a new player's: the tutorial at its first step, which the battle's guide
     // needs (tried for a class no battle of the sample's kinds opens on the run's own state).

@@ -637,6 +637,16 @@ void BattleFieldController::dealSelectHero(const SFrameUpdate__SelectHero& op) {
     a.selectValue1 = static_cast<int32_t>(op.teamindex());
     a.selectValue2 = static_cast<int32_t>(op.chooseskillid());
     a.selectValue3 = op.choosepetid_size() > 0 ? static_cast<int32_t>(op.choosepetid(0)) : 0;
+    // Kept, so a hero choice opened later shows the picks made before it.
+    PlayerInfoManager::HeroChoice c;
+    c.seat = a.playerIndex;
+    c.nickname = a.selectText;
+    c.skillId = a.selectValue2;
+    c.petId = a.selectValue3;
+    c.teamIndex = a.selectValue1;
+    c.heroSelectId = a.value1;
+    c.heroLevel = a.value2;
+    if (!players().setHeroChoice(c)) return;
     if (auto* es = events()) es->SelectHero.FireEvent(a, true);
 }
 

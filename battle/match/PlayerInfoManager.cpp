@@ -242,6 +242,7 @@ void PlayerInfoManager::clear() {
     byKey.clear();
     reindex();
     allInfos.clear();
+    heroChoices_.clear();
     campRanks.clear();
     rankedValid_ = false;
     campKills.fill(0);
@@ -354,6 +355,22 @@ void PlayerInfoManager::setPlayerPetByIndex(int seat, int petIndex) {
     if (!p || petIndex < 0 || petIndex > 2) return;
     p->pet = petIndex < static_cast<int>(p->pets.size()) ? p->pets[static_cast<std::size_t>(petIndex)]
                                                          : SPetInfo{};
+}
+bool PlayerInfoManager::setHeroChoice(const HeroChoice& choice) {
+    std::size_t ofTeam = 0;
+    for (HeroChoice& c : heroChoices_) {
+        if (c.seat == choice.seat) {
+            c = choice;
+            return true;
+        }
+        if (c.teamIndex == choice.teamIndex) ++ofTeam;
+    }
+    if (ofTeam >= kMaxChoicesPerTeam) {
+        engine::log("players: a hero choice of seat %d past %zu teammates; ignored", choice.seat, kMaxChoicesPerTeam);
+        return false;
+    }
+    heroChoices_.push_back(choice);
+    return true;
 }
 void PlayerInfoManager::clearPlayInfoByRepick(int seat) {
     PlayInfo* p = getPlayInfoByIndex(seat);

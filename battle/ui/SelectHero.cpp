@@ -122,6 +122,8 @@ bool SelectHero::initSelectHero() {
     auto* teamCell = m_rootNode->getChildByPathAs<engine::ui::Widget>("Root/Team/Cell");
     if (teamCell != nullptr) teamCell->setVisible(false);
     if (team != nullptr && teamCell != nullptr) team->setItemModel(teamCell);
+    // The picks made before the panel opened.
+    updateTeammate();
 
     if (auto* ok = m_rootNode->getChildByPathAs<engine::ui::Widget>("Root/Btn_OK"))
         ok->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickFight(s, t); });
@@ -374,27 +376,26 @@ void SelectHero::update(float dt) {
 
 bool SelectHero::onSelectHeroEvent(const LogicEventArgs& args) {
     const auto& a = static_cast<const SelectHeroArgs&>(args);
-    if (a.selectValue1 != Controls::get().getLocalTeamIndex()) return true;
-    SelectTeammateInfo info;
-    info.playerIndex = a.playerIndex;
-    info.heroSelectId = a.value1;
-    info.heroLevel = a.value2;
-    info.nickname = a.selectText;
-    info.teamIndex = a.selectValue1;
-    info.chooseSkillId = a.selectValue2;
-    info.choosePetId = a.selectValue3;
-    auto it = std::find_if(m_teammates.begin(), m_teammates.end(),
-                           [&](const SelectTeammateInfo& t) { return t.playerIndex == info.playerIndex; });
-    if (it != m_teammates.end()) {
-        *it = info;
-    } else if (m_teammates.size() >= kMaxTeammates) {
-        engine::log("SelectHero: a choice of seat %d past %zu teammates; ignored", info.playerIndex, kMaxTeammates);
-        return true;
-    } else {
-        m_teammates.push_back(info);
-    }
-    updateTeammate();
+    if (a.selectValue1 == Controls::get().getLocalTeamIndex()) updateTeammate();
     return true;
+}
+
+std::vector<SelectTeammateInfo> SelectHero::teammates() const {
+    std::vector<SelectTeammateInfo> out;
+    const int team = Controls::get().getLocalTeamIndex();
+    for (const PlayerInfoManager::HeroChoice& c : PlayerInfoManager::Instance().getHeroChoices()) {
+        if (c.teamIndex != team || out.size() >= kMaxTeammates) continue;
+        SelectTeammateInfo t;
+        t.playerIndex = c.seat;
+        t.nickname = c.nickname;
+        t.chooseSkillId = c.skillId;
+        t.choosePetId = c.petId;
+        t.teamIndex = c.teamIndex;
+        t.heroSelectId = c.heroSelectId;
+        t.heroLevel = c.heroLevel;
+        out.push_back(std::move(t));
+    }
+    return out;
 }
 
 void SelectHero::updateTeammate() {
@@ -402,7 +403,7 @@ void SelectHero::updateTeammate() {
     if (list == nullptr) return;
     list->removeAllItems();
     if (list->getItemModel() == nullptr) return;
-    for (const auto& t : m_teammates) {
+    for (const auto& t : teammates()) {
         list->pushBackDefaultItem();
         engine::ui::Widget* item = list->getItems().back();
         item->setVisible(true);

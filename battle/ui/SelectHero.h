@@ -24,7 +24,7 @@ namespace config::hero {
 struct HeroSelectConfig;
 }
 
-// One teammate's current choice, from the hero-selection frame operation.
+// One teammate's current choice, as the battle's register of players keeps it.
 struct SelectTeammateInfo {
     int playerIndex = 0;
     std::string nickname;
@@ -41,8 +41,8 @@ class SelectHero : public engine::Layer,
                    public engine::ui::TableViewDelegate {
 public:
     static constexpr int kMaxHeroes = 20;
-    // No camp seats more players; a crafted frame's further seats are refused, so the list the
-    // panel lays out again at every choice stays short.
+    // No camp seats more players; the register refuses a crafted frame's further seats, so the
+    // list the panel lays out again at every choice stays short.
     static constexpr std::size_t kMaxTeammates = 12;
     static constexpr float kCountdownSeconds = 15.f;
     // Hero ids the confirmation sends without a chosen hero.
@@ -67,7 +67,10 @@ public:
     void EnableButtons(bool enabled);
     void setText(const std::string& text);
     void update(float dt) override;
+    // The own team's list drawn from the register's picks now.
     void updateTeammate();
+    // The picks of the own team's seats, in the order they first picked.
+    std::vector<SelectTeammateInfo> teammates() const;
     engine::Node* createModel(const std::string& path, int scalePercent);
 
     bool onSelectHeroEvent(const LogicEventArgs& args);
@@ -93,7 +96,6 @@ public:
     int m_voiceId = 0;
     std::array<bool, kMaxHeroes + 1> m_available{};
     std::vector<ControlLinks::HeroUpgradeInfo> m_heroes;
-    std::vector<SelectTeammateInfo> m_teammates;
     engine::ui::TableView* m_tableView = nullptr;
     // A confirmation went out and waits for its answer; a new opening or a refusal clears it.
     bool m_confirmPending = false;

@@ -7,9 +7,11 @@
 
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
+#include "config/fight/FightLevelRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/hero/HeroRosterRecords.h"
 #include "data/clock/CTimeMgr.h"
+#include "engine/Director.h"
 #include "engine/Timeline.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
@@ -32,6 +34,8 @@ struct Match {
     uint32_t heroStar = 0;
     int mapLevel = 1;
     uint32_t rankType = 0;
+    uint32_t fightLevel = 0;
+    uint32_t fightStar = 0;
 };
 constexpr int64_t kNoStart = -1000000;
 
@@ -47,6 +51,8 @@ protected:
         p->set_status(1);
         p->set_matchid(m.matchId);
         p->set_obpraisecount(7);
+        p->set_fightlevel(m.fightLevel);
+        p->set_fightstar(m.fightStar);
         o.set_maplevel(m.mapLevel);
         o.set_obnumber(12);
         const int64_t now = CTimeMgr::Instance()->GetCurTime();
@@ -248,6 +254,51 @@ TEST_F(SpectatorLinks, TheListsWaitingBoxEndsWithItsAnswerOrWithTheWindow) {
     lobby()->removeChildByName("SpectatorHUD", true);
     h->step();
     EXPECT_FALSE(linkingShown());
+}
+
+// The small rank widget's star boxes show the stars the player holds: a tap on one ticks nothing,
+// so the row stays as a redraw, or a window opened now, draws it.
+TEST_F(SpectatorLinks, ATapOnARankStarTicksNothing) {
+    for (const auto& [level, stars] : {std::pair{1, 3}, std::pair{2, 5}}) {
+        auto* tier = new config::fight::FightLevelConfig;
+        tier->Id = level * 10000 + 220;
+        tier->StarCount = stars;
+        zeph::xconf::TableConfigs::registerConf(config::fight::FightLevelConfig::runtime_typeid(), tier);
+    }
+    ASSERT_NE(enterConnected(), nullptr);
+    struct Case {
+        uint32_t level, stars;
+        const char* boxes;  // x ticked, o not, - hidden
+    };
+    const Case cases[] = {{1, 2, "xxo----"}, {2, 0, "ooooo--"}, {2, 5, "xxxxx--"}};
+    std::vector<Match> list;
+    for (const Case& c : cases) list.push_back({"p", 1, 100, 0, 1, 0, c.level, c.stars});
+    serverLists(list);
+    ASSERT_NE(hud(), nullptr);
+    auto boxes = [&](long i) {
+        std::string out;
+        for (int n = 1; n <= 7; ++n) {
+            auto* b = dynamic_cast<engine::ui::CheckBox*>(
+                at(panel(i), "Player/Rank/Cell_Small/Star/1/" + std::to_string(n)));
+            out += b == nullptr ? '?' : !b->isVisible() ? '-' : b->isSelected() ? 'x' : 'o';
+        }
+        return out;
+    };
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const long k = static_cast<long>(i);
+        EXPECT_EQ(boxes(k), cases[i].boxes);
+        for (int n = 1; n <= 7; ++n) {
+            engine::Node* box = at(panel(k), "Player/Rank/Cell_Small/Star/1/" + std::to_string(n));
+            ASSERT_NE(box, nullptr);
+            if (!box->isVisible()) continue;
+            events.touchBegan(1, centre(box));
+            events.touchEnded(1, centre(box));
+            if (confirmShown()) PopBoxesManager::Instance()->m_pConfirmBox->onClickCancel(nullptr, profilelinks::Touch::Ended);
+        }
+        EXPECT_EQ(boxes(k), cases[i].boxes);
+    }
 }
 
 // A list asked for a tab the player has left since is not drawn under the tab now shown.

@@ -167,21 +167,21 @@ TEST_F(HostileFrameSceneTest, HeroChoicesOfMoreSeatsThanACampHoldsAreRefused) {
     SFrameUpdate* f = unit->add_frames();
     for (uint32_t i = 0; i < 200; ++i) choose(f, i * 21474837u, "s" + std::to_string(i));
     play(unit);
-    ASSERT_EQ(panel->m_teammates.size(), SelectHero::kMaxTeammates);
+    ASSERT_EQ(panel->teammates().size(), SelectHero::kMaxTeammates);
     EXPECT_TRUE(log.contains("past 12 teammates"));
     auto* list = panel->m_rootNode->getChildByPathAs<engine::ui::ListView>("Root/Team/List");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getItems().size(), SelectHero::kMaxTeammates);
     // A seat the panel holds still changes its choice; another stays out.
-    const auto held = static_cast<uint32_t>(panel->m_teammates[3].playerIndex);
+    const auto held = static_cast<uint32_t>(panel->teammates()[3].playerIndex);
     unit = new SFrameUpdate_Impl();
     f = unit->add_frames();
     choose(f, held, "again");
     choose(f, 5, "late");
     play(unit);
-    ASSERT_EQ(panel->m_teammates.size(), SelectHero::kMaxTeammates);
-    EXPECT_EQ(panel->m_teammates[3].nickname, "again");
-    for (const SelectTeammateInfo& t : panel->m_teammates) EXPECT_NE(t.nickname, "late");
+    ASSERT_EQ(panel->teammates().size(), SelectHero::kMaxTeammates);
+    EXPECT_EQ(panel->teammates()[3].nickname, "again");
+    for (const SelectTeammateInfo& t : panel->teammates()) EXPECT_NE(t.nickname, "late");
 }
 
 TEST_F(HostileFrameSceneTest, ABattlesEndNamedAgainInItsFrameOpensOneResult) {
@@ -269,7 +269,7 @@ TEST_F(HostileFrameSceneTest, EveryFieldOfEveryOperationAtItsEdgesLeavesTheHudSo
     runScene([] { return false; }, kFrame, 30);
     EXPECT_TRUE(scene->isRunning());
     EXPECT_TRUE(chatSound());
-    EXPECT_LE(panel->m_teammates.size(), SelectHero::kMaxTeammates);
+    EXPECT_LE(panel->teammates().size(), SelectHero::kMaxTeammates);
     // Its voice states past the icons come from seats nobody holds: refused before the HUD.
     EXPECT_TRUE(log.contains("which nobody holds"));
     EXPECT_EQ(hooks.results, 0);

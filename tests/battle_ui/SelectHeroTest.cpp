@@ -392,38 +392,55 @@ TEST_F(SelectHeroTest, AddedHeroClosesThePanelAndTellsOnlyWhenShown) {
     events_->PanelClosed.UnRegisterCallback(engine::doors::key(), &listener);
 }
 
+// The picks are the battle's register's, as the frames leave them: a panel opened after them
+// lists the same teammates as one that heard each of them.
 TEST_F(SelectHeroTest, TeammatesOfTheOwnTeamAreListedByPlayer) {
     roster(2, {1, 2});
     links.team = 1;
-    PlayInfo::DataForInit d;
-    d.common.seatIndex = 4;
-    PlayerInfoManager::Instance().addPlayer(d);
-    open();
-    auto pick = [&](int seat, int team, int heroSelect, int level, const std::string& name) {
-        SelectHeroArgs a;
-        a.playerIndex = seat;
-        a.value1 = heroSelect;
-        a.value2 = level;
-        a.selectText = name;
-        a.selectValue1 = team;
-        events_->SelectHero.FireEvent(a, true);
-    };
-    pick(3, 1, 101, 0, "Ann");
-    pick(5, 2, 102, 10, "Foe");  // other team
-    pick(4, 1, 102, 12, "Bob");
-    pick(3, 1, 102, 3, "Ann2");
-    auto* list = dynamic_cast<engine::ui::ListView*>(node("Root/Team/List"));
-    ASSERT_EQ(list->getItems().size(), 2u);
-    auto name = [&](size_t i) { return dynamic_cast<engine::ui::Text*>(list->getItem(i)->getChildByName("Name"))->getString(); };
-    auto ready = [&](size_t i) { return dynamic_cast<engine::ui::CheckBox*>(list->getItem(i)->getChildByName("Ready"))->isSelected(); };
-    EXPECT_EQ(name(0), "Ann2");
-    EXPECT_EQ(name(1), "Bob");
-    EXPECT_FALSE(ready(0));
-    EXPECT_TRUE(ready(1));
-    EXPECT_TRUE(list->getItem(0)->isVisible());
-    auto* star = dynamic_cast<engine::ui::ImageView*>(list->getItem(0)->getChildByPath("Hero/Item/Star"));
-    EXPECT_TRUE(star->isVisible());
-    EXPECT_EQ(star->getTextureFile(), "star_abil_0.png");
+    for (const bool openedFirst : {true, false}) {
+        SCOPED_TRACE(openedFirst ? "open while they pick" : "opened after the picks");
+        PlayerInfoManager::Instance().clear();
+        PlayInfo::DataForInit d;
+        d.common.seatIndex = 4;
+        PlayerInfoManager::Instance().addPlayer(d);
+        if (openedFirst) open();
+        // As the frame's hero-selection operation is dealt: kept, then told.
+        auto pick = [&](int seat, int team, int heroSelect, int level, const std::string& name) {
+            PlayerInfoManager::HeroChoice c;
+            c.seat = seat;
+            c.teamIndex = team;
+            c.heroSelectId = heroSelect;
+            c.heroLevel = level;
+            c.nickname = name;
+            ASSERT_TRUE(PlayerInfoManager::Instance().setHeroChoice(c));
+            SelectHeroArgs a;
+            a.playerIndex = seat;
+            a.value1 = heroSelect;
+            a.value2 = level;
+            a.selectText = name;
+            a.selectValue1 = team;
+            events_->SelectHero.FireEvent(a, true);
+        };
+        pick(3, 1, 101, 0, "Ann");
+        pick(5, 2, 102, 10, "Foe");  // other team
+        pick(4, 1, 102, 12, "Bob");
+        pick(3, 1, 102, 3, "Ann2");
+        if (!openedFirst) open();
+        auto* list = dynamic_cast<engine::ui::ListView*>(node("Root/Team/List"));
+        ASSERT_EQ(list->getItems().size(), 2u);
+        auto name = [&](size_t i) { return dynamic_cast<engine::ui::Text*>(list->getItem(i)->getChildByName("Name"))->getString(); };
+        auto ready = [&](size_t i) { return dynamic_cast<engine::ui::CheckBox*>(list->getItem(i)->getChildByName("Ready"))->isSelected(); };
+        EXPECT_EQ(name(0), "Ann2");
+        EXPECT_EQ(name(1), "Bob");
+        EXPECT_FALSE(ready(0));
+        EXPECT_TRUE(ready(1));
+        EXPECT_TRUE(list->getItem(0)->isVisible());
+        auto* star = dynamic_cast<engine::ui::ImageView*>(list->getItem(0)->getChildByPath("Hero/Item/Star"));
+        EXPECT_TRUE(star->isVisible());
+        EXPECT_EQ(star->getTextureFile(), "star_abil_0.png");
+        panel->release();
+        panel = nullptr;
+    }
 }
 
 TEST_F(SelectHeroTest, LayoutWithoutOptionalNodesSurvivesEveryOperation) {

@@ -568,6 +568,71 @@ TEST_F(HeroWindow, TheCentredCardsButtonsAreDrawnWholeWhateverWasDrawnBefore) {
     EXPECT_TRUE(shownAt("Root/Power"));
 }
 
+// A hero without skins centres no card: whatever the last hero's centred card offered (its
+// equip and select, its unlock, its compose, its grade notes) is not drawn for it, nor after a
+// change of the cards while it is shown; back on the hero with skins, its card's are again.
+TEST_F(HeroWindow, AHeroWithoutSkinsOffersNoneOfTheLastHerosCardButtons) {
+    auto* grade = configrows::row<config::hero::HeroSkinGradeConfig>(30286);
+    grade->ShowInfo = true;
+    grade->Grade = 1;
+    grade->Enhance = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(kSkinCard3);
+    auto note = std::make_unique<config::hero::HeroSkinGradeConfig::SkinConfig>();
+    note->Line = "a note";
+    grade->InfoLines.push_back(std::move(note));
+    HeroUpgradeHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    h->frames(2);
+    ASSERT_EQ(heroAt(0), kHeroB);
+    ASSERT_EQ(heroAt(1), kHeroC);
+    const char* const buttons[] = {"Root/Page/Introduction/Btn_Equip", "Root/Btn_Select",
+                                   "Root/Btn_Unlock",                  "Root/Page/Introduction/Btn_Unlock",
+                                   "Root/Btn_Buy",                     "Root/Page/Introduction/Btn_Buy",
+                                   "Root/Btn_Up",                      "Root/Page/Introduction/Btn_Up",
+                                   "Root/Page/Introduction/Tag"};
+    auto expectNoCard = [&] {
+        for (const char* p : buttons) EXPECT_FALSE(shownAt(p)) << p;
+        EXPECT_TRUE(shownAt("Root/Power"));
+        EXPECT_TRUE(shownAt("Root/Page/Introduction/Tips"));
+        EXPECT_FALSE(shownAt("Root/Page/Introduction/Skin_Info"));
+    };
+    struct Case {
+        const char* name;
+        bool hasCard;
+        int level, owned, needed;
+        const char* offered;
+    };
+    const Case cases[] = {{"usable", true, 1, 0, 0, "Root/Btn_Select"},
+                          {"to unlock", true, 0, 0, 0, "Root/Btn_Unlock"},
+                          {"pieces to compose", false, 0, 12, 10, "Root/Btn_Up"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SEnhanceInfoWithConfig* r = record(kSkinCard3);
+        ASSERT_NE(r, nullptr);
+        r->hasCard = c.hasCard;
+        r->info.set_level(static_cast<uint32_t>(c.level));
+        r->ownPieces = c.owned;
+        r->needPieces = c.needed;
+        w->onClickLeft(nullptr, TouchEventType::Ended);
+        h->step();
+        ASSERT_EQ(w->getCentredSkinIndex(), 3);
+        ASSERT_TRUE(shownAt(c.offered));
+        ASSERT_TRUE(shownAt("Root/Page/Introduction/Skin_Info"));
+        w->onClickRight(nullptr, TouchEventType::Ended);
+        h->step();
+        ASSERT_EQ(w->getHeroList()[static_cast<size_t>(w->getCurrentHeroIndex())]->heroId, kHeroC);
+        expectNoCard();
+    }
+    // The cards change while C is shown: the window draws them, and still offers no card.
+    sync({{kCardB, 1, -1}, {kCardC, 1, -1}, {kCardA, 1, -1}, {kSkinCard2, 1, 0}, {kSkinCard3, 1, -1}});
+    h->step();
+    expectNoCard();
+    w->onClickLeft(nullptr, TouchEventType::Ended);
+    h->step();
+    EXPECT_EQ(w->getCentredSkinIndex(), 2);
+    EXPECT_TRUE(shownAt("Root/Btn_Select"));
+    EXPECT_TRUE(shownAt("Root/Page/Introduction/Btn_Equip"));
+}
+
 struct StoreCalls : ui::neighbours::ActivityRoomCalls {
     void openNewStorePublic(int first, int second, int item, bool) override {
         opened.push_back({first, second, item});

@@ -1104,11 +1104,11 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
                   kRoomList = "watch a match from the room list (GameLobby)", kPhoto = "remove or report the photo shown (CustomHeadIconHUD)";
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
-        {1, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList, kPhoto}},
-        {2, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
+        {2, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
         {3, {kQuit, kRefuseAll, kWatch, kRoomList}},
         {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
-        {10, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
         {424243, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
     };
     return table;

@@ -370,6 +370,45 @@ TEST_F(PetChooseTest, ATeamAnswerRedrawsTheRowsAndAMoveMovesTheSelectedPet) {
     }
 }
 
+// A team the server sent may hold a pet twice: the selected row stays the same one of its rows
+// across the redraws a card update, a team answer or a move bring, not the first row of that pet.
+TEST_F(PetChooseTest, OfAPetInTheTeamTwiceTheSelectedRowStaysTheOneChosen) {
+    struct Case {
+        const char* what;
+        std::vector<int> team;
+        int tapped;
+        const char* move;         // a move pressed after the tap, or none
+        std::vector<int> answer;  // the team the server sends then; empty: a card update instead
+        int selectionAfter;
+    };
+    const Case cases[] = {
+        {"a card update", {0, 3, 0}, 2, nullptr, {}, 2},
+        {"the same team again", {0, 0}, 1, nullptr, {0, 0}, 1},
+        {"a team with a pet before them", {0, 0}, 1, nullptr, {1, 0, 0}, 2},
+        {"one of them left", {0, 0, 1}, 1, nullptr, {1, 0}, 1},
+        {"a move down onto its twin", {0, 0, 1}, 0, "Root/Team/Btn_Down", {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own();
+        team(c.team, 8);
+        Choose* s = openChoose();
+        tapTeam(s, c.tapped);
+        ASSERT_EQ(s->getTeamSelection(), c.tapped);
+        if (c.move != nullptr) press(node(s->getRoot(), c.move));
+        if (c.answer.empty()) makeStrongest(5);
+        else team(c.answer, 8);
+        EXPECT_EQ(s->getTeamSelection(), c.selectionAfter);
+        for (int i = 0; i < static_cast<int>(s->getTeamPets().size()); ++i) {
+            engine::Node* row = teamRow(s, i);
+            ASSERT_NE(row, nullptr) << "row " << i;
+            EXPECT_EQ(nodes::shown(row->getChildByName("Select")), i == c.selectionAfter) << "row " << i;
+        }
+        scene->removeAllChildren();
+        h.step();
+    }
+}
+
 TEST_F(PetChooseTest, TheInsertAnimationRestartsItsParticlesOnHitAndHidesAtItsEnd) {
     own();
     team({0}, 8);
@@ -585,6 +624,36 @@ TEST_F(PetChooseTest, ATeamTheModelDoesNotHoldShowsEmptyAndEditsNothing) {
     press(node(s->getRoot(), "Root/Btn_Close"));
     EXPECT_EQ(saves(), 0u);
     EXPECT_EQ(model().team(0)->pets.size(), 2u);
+}
+
+// Without a pet row there is nothing to move: the moves make no edit and the close sends no save
+// of the team as the server has it.
+TEST_F(PetChooseTest, MovesOnATeamShowingNoPetEditNothing) {
+    struct Case {
+        const char* what;
+        std::vector<int> team;
+    };
+    const Case cases[] = {
+        {"an empty team", {}},
+        {"pets the card store does not hold", {kPets + 1, kPets + 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own();
+        team(c.team, 8);
+        const size_t before = saves();
+        Choose* s = openChoose();
+        ASSERT_TRUE(s->getTeamPets().empty());
+        press(node(s->getRoot(), "Root/Team/Btn_Up"));
+        press(node(s->getRoot(), "Root/Team/Btn_Down"));
+        EXPECT_FALSE(s->isChanged());
+        EXPECT_EQ(s->getTeamSelection(), -1);
+        press(node(s->getRoot(), "Root/Btn_Close"));
+        EXPECT_FALSE(chooseOpen());
+        EXPECT_EQ(saves(), before);
+        scene->removeAllChildren();
+        h.step();
+    }
 }
 
 TEST_F(PetChooseTest, TheTeamScreenOpensTheAppsPetChoiceAndItsEditsReachTheServerOnce) {

@@ -69,10 +69,13 @@ Node* cellOf(Node* node, const char* name) {
 }
 
 // The seven check boxes under `holder`: shown up to the tier's stars, selected up to the held.
+// They show the stars and take no touch: a tap would tick a star the player does not hold, and
+// it goes to what holds the widget (a row's tap) instead.
 void checkBoxes(Node* holder, int tierStars, int held) {
     for (int i = 1; i <= 7; ++i) {
         auto* box = dynamic_cast<engine::ui::CheckBox*>(holder->getChildByName(std::to_string(i)));
         if (box == nullptr) continue;
+        box->setTouchEnabled(false);
         box->setVisible(i <= tierStars);
         box->setSelected(i <= held);
     }

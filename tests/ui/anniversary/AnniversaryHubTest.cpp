@@ -246,6 +246,19 @@ TEST_F(HubTest, EndTimesPastTheSignedRangeLeaveTheTabsOpen) {
     }
 }
 
+// A lucky draw the server tells after the opening gets its page as one opened now has it; the
+// page is a window of its own, opened on the store's word, never by the redraw.
+TEST_F(HubTest, ALuckyDrawAfterTheOpeningGetsItsPage) {
+    AnniversaryPanel* hub = open(3);
+    EXPECT_EQ(hub->page(3)->getChildByName(AnniversaryPanel::kLuckyDrawLayout), nullptr);
+    tresk::testsupport::deliverEncoded(drawInfo());
+    engine::Node* board = hub->page(3)->getChildByName(AnniversaryPanel::kLuckyDrawLayout);
+    ASSERT_NE(board, nullptr);
+    // Another sync redraws the panel and keeps that one page.
+    tresk::testsupport::deliverEncoded(drawInfo());
+    EXPECT_EQ(hub->page(3)->getChildByName(AnniversaryPanel::kLuckyDrawLayout), board);
+}
+
 TEST_F(HubTest, AnEndReachedLocksAtTheNextTick) {
     auto cell = drawInfo();
     cell.set_endtime(static_cast<uint64_t>(now()));

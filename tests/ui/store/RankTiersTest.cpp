@@ -180,6 +180,8 @@ TEST_F(RankTiers, StylesShowStarsOrCounts) {
     for (int i = 1; i <= 7; ++i) {
         auto* b = static_cast<engine::ui::CheckBox*>(two->getChildByPath("Star/" + std::to_string(i)));
         boxes += !b->isVisible() ? '-' : b->isSelected() ? 'x' : 'o';
+        // They show the stars held: a tap ticks none of them.
+        EXPECT_FALSE(b->isTouchEnabled()) << i;
     }
     EXPECT_EQ(boxes, "xxxoo--");
     EXPECT_TRUE(two->getChildByPath("Star/Back_VIP")->isVisible());

@@ -76,6 +76,13 @@ bool AnniversaryPanel::initLayer(int tab) {
     refreshTabs();
 
     selectTab(tab);
+    // The lucky draw's info is the activity's state whoever asked for it (the panel at an end, the
+    // lobby, the login).
+    m_notices.onStateEvent(&LogicEventSystem::CellPrizeDrawInfo, [this](const LogicEventArgs&) {
+        if (m_pages[3] == nullptr || m_pages[3]->getChildByName(kLuckyDrawLayout) != nullptr) return;
+        initPageRewardSlot();
+        m_redraw.redraw();
+    });
     m_redraw.open();
     return true;
 }
@@ -95,8 +102,6 @@ void AnniversaryPanel::drawPanel() {
     const auto* rank = RankingListManager::s_Instance.timeLimitedRankInfo();
     m_endTimes[5] = rank != nullptr ? data::toInt64(rank->activityendtime()) : 0;
     takePool();
-    // A lucky draw that came after the opening gets its page now.
-    initPageRewardSlot();
     refreshTabs();
     refreshCellJigsaw();
     refreshPagePray();

@@ -22,6 +22,7 @@
 #include "events/LogicEventSet.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
 
 namespace pto::activity {
@@ -231,6 +232,9 @@ private:
     int m_reportPage = 0;
     std::vector<std::pair<std::string, std::string>> m_reportKeys;
 
+    // A lucky draw that comes after the opening gets its page here: a page is a window of its
+    // own, which a redraw may not open.
+    ui::common::NoticeDoor m_notices{this};
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { drawPanel(); },
                                     {&LogicEventSystem::TaskInfoUpdate, &LogicEventSystem::LimitDrawInfoChange,

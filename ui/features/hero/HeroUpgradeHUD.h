@@ -114,6 +114,7 @@ public:
     void updateSkinCell(engine::ui::Layout* cell, const config::hero::HeroSkinConfig* skin);
     void changeModel(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
                      float scale);
+    // The centred card's buttons; 0: no card is centred.
     void updateSkinHandle(int enhanceId);
     void updateSkinGrade();
     void onClickSkin(engine::Ref* sender, engine::ui::TouchEventType type);

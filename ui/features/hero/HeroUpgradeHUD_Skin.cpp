@@ -81,6 +81,13 @@ void HeroUpgradeHUD::updateSkin() {
         filler->setVisible(false);
         filler->setTag(0);
     }
+    // A hero without skins centres none, so no centring draws its buttons and notes: they are
+    // drawn here, or the last hero's card would stay offered on this one.
+    if (skinIds.empty()) {
+        updateSkinHandle(0);
+        nodes::show(introTips, true);
+        nodes::show(skinInfoNode, false);
+    }
     // The list lays its items out as they are pushed: the centred skin is scrolled to at once.
     const int p = centredSkinIndex;
     const float x = p == -1 ? 0.f : -static_cast<float>(p) * skinCellWidth;
@@ -176,7 +183,7 @@ void HeroUpgradeHUD::changeModel(const std::string& a, const std::string& b, con
 
 void HeroUpgradeHUD::updateSkinHandle(int enhanceId) {
     nodes::show(introTag, false);
-    const SEnhanceInfoWithConfig* record = heroRecordOf(enhanceId);
+    const SEnhanceInfoWithConfig* record = enhanceId != 0 ? heroRecordOf(enhanceId) : nullptr;
     auto showBuy = [this](bool on) {
         nodes::show(introBuyButton, on);
         nodes::show(buyButton, on);
@@ -190,7 +197,8 @@ void HeroUpgradeHUD::updateSkinHandle(int enhanceId) {
         nodes::show(unlockButton, on);
     };
     if (record == nullptr) {
-        // Not owned and without pieces the store knows of: nothing to equip, buy or compose.
+        // No card, or one not owned and without pieces the store knows of: nothing to equip,
+        // buy or compose.
         nodes::show(introEquipButton, false);
         nodes::show(selectButton, false);
         showUnlock(false);

@@ -79,6 +79,7 @@ Record* CPetFightingPetChoose::poolPet() const {
 void CPetFightingPetChoose::rememberTeamPet() {
     const bool shown = teamSelected >= 0 && teamSelected < teamCount();
     teamSelectedId = shown ? teamPets[static_cast<size_t>(teamSelected)] : 0;
+    teamSelectedNth = shown ? static_cast<int>(std::count(teamPets.begin(), teamPets.begin() + teamSelected, teamSelectedId)) : 0;
 }
 
 bool CPetFightingPetChoose::inTeam(const Record* pet) const {
@@ -428,21 +429,18 @@ void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref*, Phase type) {
 }
 
 void CPetFightingPetChoose::onClickUpButton(engine::Ref*, Phase type) {
-    if (type != Phase::Ended || !teamKnown) return;
-    const std::vector<int32_t> before = modelTeamIds();
-    const int moved = chooseModel().changePetSort(teamIndex, true, teamSelected);
-    if (moved != -1) teamSelected = moved;
-    teamChosen = true;
-    synItems();
-    rememberTeamPet();
-    reloadTeamTable(0);
-    noteEdit(before);
+    if (type == Phase::Ended) moveTeamPet(true);
 }
 
 void CPetFightingPetChoose::onClickDownButton(engine::Ref*, Phase type) {
-    if (type != Phase::Ended || !teamKnown) return;
+    if (type == Phase::Ended) moveTeamPet(false);
+}
+
+void CPetFightingPetChoose::moveTeamPet(bool up) {
+    // A team with no pet shown has no row to move: no edit, nothing for the save to send.
+    if (!teamKnown || teamSelected < 0 || teamSelected >= teamCount()) return;
     const std::vector<int32_t> before = modelTeamIds();
-    const int moved = chooseModel().changePetSort(teamIndex, false, teamSelected);
+    const int moved = chooseModel().changePetSort(teamIndex, up, teamSelected);
     if (moved != -1) teamSelected = moved;
     teamChosen = true;
     synItems();
@@ -606,12 +604,20 @@ void CPetFightingPetChoose::drawChoice() {
     // None selected (the pool was empty) or past the end: the first, as at opening.
     if (poolSelected < 0 || poolSelected >= static_cast<int>(pool.size())) poolSelected = pool.empty() ? -1 : 0;
     poolSelectedId = petIdOf(poolPet());
-    // The team's order may have changed too: the selected row follows its pet.
-    for (int i = 0; i < teamCount() && teamChosen && teamSelectedId != 0; ++i)
-        if (teamPets[static_cast<size_t>(i)] == teamSelectedId) {
-            teamSelected = i;
-            break;
+    // The team's order may have changed too: the selected row follows its pet, and of a pet the
+    // server put in the team more than once, the same one of them (the first when fewer are left).
+    if (teamChosen && teamSelectedId != 0) {
+        int seen = 0, first = -1;
+        for (int i = 0; i < teamCount(); ++i) {
+            if (teamPets[static_cast<size_t>(i)] != teamSelectedId) continue;
+            if (first == -1) first = i;
+            if (seen++ == teamSelectedNth) {
+                first = i;
+                break;
+            }
         }
+        if (first != -1) teamSelected = first;
+    }
     if (teamSelected >= teamCount()) teamSelected = teamCount() - 1;
     // A team back after it was empty (a logout, a sync) has its first pet selected, as at opening.
     if (teamSelected == -1 && !teamPets.empty()) teamSelected = 0;

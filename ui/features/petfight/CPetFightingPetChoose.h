@@ -82,6 +82,8 @@ private:
     void reloadTeamTable(float yShift);
     void brightenTabs();
     void afterEdit();
+    // The selected team pet one row up or down; a move past the end still counts as an edit.
+    void moveTeamPet(bool up);
     // Sends the team when it was edited; false (tip shown, edits kept for the next save) when
     // the request could not be queued.
     bool saveEdits();
@@ -122,6 +124,9 @@ private:
     // The selected team pet's card id, 0 for none: a team answer or a card sync can reorder the
     // team under the rows, and the moves act on the model's team by position.
     int teamSelectedId = 0;
+    // Which of the rows holding that card the selected one is (0: the first): a server's team
+    // may hold a pet twice.
+    int teamSelectedNth = 0;
     // The player picked a pool pet (in the shown tab) or a team row, or edited the team: until
     // then each draw selects the first, as a screen opened now does.
     bool poolChosen = false;

@@ -325,6 +325,7 @@ void MarketHUD::updateResetButton() {
         nodes::setText(tips, mh::formatted(mh::kTextRefreshTimes,
                                            std::to_string(total - used) + "/" + std::to_string(total)));
         nodes::showAt(resetButton, "Icon", true);
+        nodes::showAt(resetButton, "Num", true);
         storeview::setMoneyView(mh::items(), resetButton,
                                 static_cast<config::shop::MoneyType>(costs[used].moneytype()),
                                 costs[used].moneynums(), false);
@@ -332,14 +333,13 @@ void MarketHUD::updateResetButton() {
         return;
     }
     nodes::setText(tips, mh::formatted(mh::kTextRefreshTimes, "0/" + std::to_string(total)));
+    // The price is shown or hidden in every state: a button that showed no price keeps none of it.
+    nodes::showAt(resetButton, "Icon", total > 0);
+    nodes::showAt(resetButton, "Num", total > 0);
     if (total > 0) {
         storeview::setMoneyView(mh::items(), resetButton,
                                 static_cast<config::shop::MoneyType>(costs.back().moneytype()),
                                 costs.back().moneynums(), false);
-    } else {
-        // No cost sent: no price to show.
-        nodes::showAt(resetButton, "Icon", false);
-        nodes::showAt(resetButton, "Num", false);
     }
     mh::setUsable(resetButton, false);
 }
