@@ -65,9 +65,11 @@ void NoticeDoor::joinEvent(EventSource source, std::function<void(const LogicEve
     LogicEventSystem* system = Singleton<LogicEventSystem>::ms_Singleton;
     LogicEventSet* set = system != nullptr ? source.in(*system) : nullptr;
     if (set == nullptr) return;
+    // A window's own event (the Ui kind) tells what that window did, not the message handled.
+    const bool checked = !stateEvent && source.storeFired();
     set->RegisterCallback(engine::doors::key(), &m_listener,
-                          [this, stateEvent, react = std::move(react)](const LogicEventArgs& args) {
-                              if (!stateEvent) checkEventNotice();
+                          [this, checked, react = std::move(react)](const LogicEventArgs& args) {
+                              if (checked) checkEventNotice();
                               hear([&] { react(args); });
                               return true;
                           });

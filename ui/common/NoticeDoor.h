@@ -47,9 +47,9 @@ public:
     NoticeDoor(const NoticeDoor&) = delete;
     NoticeDoor& operator=(const NoticeDoor&) = delete;
 
-    // An event of the logic bus that a store fires for such a message. Fired while a store
-    // handles a message that answers a request, it is that answer, which the asker hears through
-    // its ask: a fault, heard all the same, as a door joined against the table is.
+    // An event of the logic bus that a store fires for such a message. A store's event fired
+    // while it handles a message that answers a request is that answer, which the asker hears
+    // through its ask: a fault, heard all the same, as a door joined against the table is.
     void onEvent(EventSource set, std::function<void(const LogicEventArgs&)> react);
     // An event a store fires for a state answer (see onStateAnswer) or for a notice: what it
     // tells holds whoever asked, so it is heard whichever message it was fired on.
