@@ -52,6 +52,8 @@ void LogicLink::stopHearing(engine::doors::Key key, Hearing& hearing) {
     hearing = {};
 }
 
+int LogicLink::dispatching() { return LogicNet::Instance()->dispatching(); }
+
 void LogicLink::dispatch(int id, pto::Message* message) {
     const engine::acts::Scope handling(engine::acts::Context::Handling,
                                        message != nullptr ? message->GetTypeName() : std::to_string(id));

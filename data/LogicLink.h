@@ -93,6 +93,8 @@ public:
 
     // Hands a received message to its handler, as the connection's dispatch does.
     static void dispatch(int id, pto::Message* message);
+    // The id of the message being handled now, -1 outside a dispatch (LogicNet::dispatching).
+    static int dispatching();
     template <class T>
         requires std::is_base_of_v<google::protobuf::MessageLite, T>
     static void dispatch(int id, T* message) {

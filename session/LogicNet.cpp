@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <thread>
+#include <utility>
 
 #include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
@@ -113,6 +114,11 @@ void LogicNet::stopHearing(engine::doors::Key, int id, HearerToken token) {
 }
 
 void LogicNet::dispatch(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
+    struct Running {
+        int& at;
+        int was;
+        ~Running() { at = was; }
+    } running{m_dispatching, std::exchange(m_dispatching, unit.id)};
     m_invoker.invokeProtocolHandler(unit, watcher);
     const auto it = m_hearers.find(unit.id);
     if (it == m_hearers.end()) return;

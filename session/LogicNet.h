@@ -101,6 +101,9 @@ public:
     // The same without the catch (data::LogicLink::dispatch, the tests' hand-over): the handler
     // on the table, then the message's hearers.
     void dispatch(const zeph::net::PtoWatcher::PtoUnit& unit, zeph::net::PtoWatcher* watcher);
+    // The id of the message whose handler or hearers run now (the innermost), -1 outside a
+    // dispatch: what a store fires there tells of that message. Main thread only.
+    int dispatching() const { return m_dispatching; }
 
     // Hears a message beside the handler on the table, after it, never in its place: the store
     // that handles it keeps handling it (a window's state answer, ui/common/NoticeDoor.h). Only
@@ -127,6 +130,7 @@ public:
     Traffic traffic();
 
     zeph::net::PtoInvoker m_invoker;
+    int m_dispatching = -1;
 
     static std::atomic<bool> m_netWorkCallBack;
 

@@ -142,7 +142,7 @@ void NetworkStatusManager::setBattleServer(const char* address, int port, unsign
     BattleLink::get().setPlayerIndex(playerIndex);
 }
 
-void NetworkStatusManager::sendLogin(bool) {
+bool NetworkStatusManager::sendLogin(bool) {
     const session::LoginData data = UiLink::get().loginData();
     auto* request = new pto::user::CLoginToLI();
     pto::user::CLogin* login = request->mutable_login();
@@ -157,7 +157,9 @@ void NetworkStatusManager::sendLogin(bool) {
     login->set_extraparam(data.timestamp + "#" + data.sign);
     UiLink::get().initLoginOpData(*login);
     // The request carries the token and the sign: nothing of it is logged.
-    if (!LogicNet::Instance()->SendCmd(request, true)) engine::log("NetworkStatusManager: login request not sent");
+    if (LogicNet::Instance()->SendCmd(request, true)) return true;
+    engine::log("NetworkStatusManager: login request not sent");
+    return false;
 }
 
 void NetworkStatusManager::sendReconnect() {

@@ -40,7 +40,8 @@ public:
     bool connectLogicServer();
     void connectBattleNet(bool reconnect, int kind);
     void setBattleServer(const char* address, int port, unsigned long matchId, int playerIndex, int teamIndex);
-    void sendLogin(bool unused);
+    // False, logged, when the connection refused it.
+    bool sendLogin(bool unused);
     void sendReconnect();
     void checkBattleNetState(float dt);
     // Drops both connections so that they are built again on the new network. Main thread.

@@ -24,6 +24,7 @@
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager.h"
 #include "platform/VoiceMgr.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -35,6 +36,15 @@
 using engine::ui::TouchEventType;
 
 namespace {
+
+// The scene's login requests (the quick relogin, the login sent once the connection is up, the
+// platform's login the scene manager hands over), answered by the session's login result.
+ui::common::AskKind<LoginCodeEventArgs>& loginAsk() {
+    static ui::common::AskKind<LoginCodeEventArgs> kind(
+        "the login", &LogicEventSystem::LoginResult,
+        [](const LoginCodeEventArgs&) -> std::optional<ui::common::Answers> { return ui::common::Answers::nothing(); });
+    return kind;
+}
 
 constexpr const char* kAgreementKey = "UserAgreement";
 constexpr const char* kAreaKey = "area_id";
@@ -229,10 +239,6 @@ void StartScene::onEnter() {
     if (m_pAccountField != nullptr && !m_szAccount.empty()) m_pAccountField->setString(m_szAccount);
     if (m_pPasswordField != nullptr && !m_szPassword.empty()) m_pPasswordField->setString(m_szPassword);
 
-    // The session's word on a login, this scene's own or one it ran on its own.
-    m_sessionNotices.emplace(this);
-    m_sessionNotices->onEvent(&LogicEventSystem::LoginResult, [this](const LogicEventArgs& a) { OnLoginSuccess(a); });
-
     updateAccountList();
 
     sm->m_strBGMName = kMusic;
@@ -260,7 +266,6 @@ void StartScene::onEnter() {
 
 void StartScene::onExit() {
     CommonScene::onExit();
-    m_sessionNotices.reset();
     SceneManager* sm = SceneManager::Instance();
     sm->m_bSwitchAccount = false;
     sm->m_bQuickRelogin = false;
@@ -320,7 +325,7 @@ void StartScene::firstConnectLogicCallBack() {
     m_bFirstConnect = false;
     initAni();
     if (SceneManager::Instance()->m_bQuickRelogin) {
-        NetworkStatusManager::getSingleton()->sendLogin(true);
+        askLogin([] { return NetworkStatusManager::getSingleton()->sendLogin(true); });
         startWait(kWaitReply, kShortWaitSeconds);
         replaceLinkingBox(kTextLoginSent);
     } else if (agreementAccepted()) {
@@ -333,7 +338,7 @@ void StartScene::firstConnectLogicCallBack() {
 void StartScene::secondConnectLogicCallBack() {
     if (!m_bLoginOnConnect) return;
     m_bLoginOnConnect = false;
-    NetworkStatusManager::getSingleton()->sendLogin(true);
+    askLogin([] { return NetworkStatusManager::getSingleton()->sendLogin(true); });
     startWait(kWaitReply, kShortWaitSeconds);
     replaceLinkingBox(kTextLoginSent);
 }
@@ -359,6 +364,12 @@ void StartScene::sdkHasCallBackFail() {
 }
 
 // ---- login results ----
+
+bool StartScene::askLogin(const std::function<bool()>& send) {
+    // Each login is a request of its own: one sent again after an unanswered one goes out too.
+    return loginAsk().ask(m_asker, {}, send, [this](const LoginCodeEventArgs& a) { OnLoginSuccess(a); },
+                          {.keepEarlier = true, .sayRefused = false});
+}
 
 bool StartScene::OnLoginSuccess(const LogicEventArgs& args) {
     const auto* result = dynamic_cast<const LoginCodeEventArgs*>(&args);

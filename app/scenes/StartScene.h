@@ -11,7 +11,7 @@
 
 #include "engine/EventListener.h"
 #include "engine/ui/Widget.h"
-#include "ui/common/NoticeDoor.h"
+#include "ui/common/Asker.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
@@ -130,6 +130,7 @@ public:
     void sdkHadInit() override;
     void setLoginOnConnect(bool on) override { m_bLoginOnConnect = on; }
     void pressPlay() override { touchEnterGame(nullptr, engine::ui::TouchEventType::Ended); }
+    bool askLogin(const std::function<bool()>& send) override;
     bool OnLoginSuccess(const LogicEventArgs& args);
 
     // Touch handlers (touch-ended only).
@@ -213,5 +214,6 @@ private:
 
     engine::Node* m_pLogin = nullptr;
     engine::RefPtr<engine::EventListenerKeyboard> m_pBackListener;
-    std::optional<ui::common::NoticeDoor> m_sessionNotices;
+    // The scene's login requests; they end with the scene.
+    ui::common::Asker m_asker{"StartScene", this};
 };

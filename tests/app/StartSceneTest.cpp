@@ -127,7 +127,9 @@ protected:
         return out;
     }
     static int hostCalls(const std::string& name) { return approad::hostCalls(name); }
-    static void result(int code, const std::string& uid = "", const std::string& pwd = "", int area = -1) {
+    // The session's result of a login the scene asked for (its request stands in as sent).
+    void result(int code, const std::string& uid = "", const std::string& pwd = "", int area = -1) {
+        ASSERT_TRUE(scene()->askLogin([] { return true; }));
         Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), LoginCodeEventArgs(code, uid, pwd, "tk", area));
     }
 
@@ -527,6 +529,25 @@ TEST_F(ConnectedStart, LoginResultCodes) {
     tresk::testsupport::asPressOf(scene(), [&] { scene()->touchEnterGame(nullptr, TouchEventType::Ended); });
     result(15);
     EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitPlatform);
+}
+
+// The scene reacts to the result of its own login only: a result while none of its logins is out
+// (a refused send asks nothing) shows nothing and enters no lobby.
+TEST_F(ConnectedStart, AResultOfNoLoginTheSceneSentChangesNothing) {
+    for (const bool refusedFirst : {false, true}) {
+        SCOPED_TRACE(refusedFirst ? "after a refused send" : "nothing sent");
+        clearTip();
+        if (refusedFirst) {
+            EXPECT_FALSE(scene()->askLogin([] { return false; }));
+        }
+        for (const int code : {2, 3}) {
+            Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(),
+                                                                             LoginCodeEventArgs(code, "u", "p", "tk", -1));
+            h.step(0.f);
+            EXPECT_EQ(tip(), "");
+            EXPECT_EQ(sm()->getSceneType(), Scene_Start);
+        }
+    }
 }
 
 TEST_F(ConnectedStart, AForbiddenAccountLogsOutAfterOneAndAHalfSeconds) {

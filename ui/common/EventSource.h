@@ -16,6 +16,8 @@ public:
     // The battle world's sets: a door hears them as it hears a store's.
     EventSource(WorldEventSet LogicEventSystem::*set) : m_worldValue(set) {}     // NOLINT
     EventSource(WorldEventSet* LogicEventSystem::*set) : m_worldPointer(set) {}  // NOLINT
+    // A set only the stores fire: what it tells while a message is handled is that message's.
+    bool storeFired() const { return m_storeValue != nullptr || m_storePointer != nullptr; }
     // The set in that bus; null for a pointer set the bus has not made.
     LogicEventSet* in(LogicEventSystem& system) const {
         if (m_value != nullptr) return &(system.*m_value);

@@ -54,13 +54,40 @@ bool NoticeDoor::declare(int id, const std::string& message, bool stateAnswer) c
 }
 
 void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEventArgs&)> react) {
+    joinEvent(source, std::move(react), false);
+}
+
+void NoticeDoor::onStateEvent(EventSource source, std::function<void(const LogicEventArgs&)> react) {
+    joinEvent(source, std::move(react), true);
+}
+
+void NoticeDoor::joinEvent(EventSource source, std::function<void(const LogicEventArgs&)> react, bool stateEvent) {
     LogicEventSystem* system = Singleton<LogicEventSystem>::ms_Singleton;
     LogicEventSet* set = system != nullptr ? source.in(*system) : nullptr;
     if (set == nullptr) return;
-    set->RegisterCallback(engine::doors::key(), &m_listener, [this, react = std::move(react)](const LogicEventArgs& args) {
-        hear([&] { react(args); });
-        return true;
-    });
+    // A window's own event (the Ui kind) tells what that window did, not the message handled.
+    const bool checked = !stateEvent && source.storeFired();
+    set->RegisterCallback(engine::doors::key(), &m_listener,
+                          [this, checked, react = std::move(react)](const LogicEventArgs& args) {
+                              if (checked) checkEventNotice();
+                              hear([&] { react(args); });
+                              return true;
+                          });
+}
+
+void NoticeDoor::checkEventNotice() const {
+    const int id = data::LogicLink::dispatching();
+    if (id < 0) return;
+    const std::vector<int> requests = pto::requestsAnsweredBy(id);
+    if (requests.empty()) return;
+    const std::unique_ptr<pto::Message> message(zeph::net::ProtocolMap::createProtocol(id));
+    std::string line = "notice door: " + m_window->windowName() + " hears an event as a notice, fired on " +
+                       (message != nullptr ? message->GetTypeName() : std::to_string(id)) + ", which answers";
+    for (const int r : requests) {
+        const std::unique_ptr<pto::Message> request(zeph::net::ProtocolMap::createProtocol(r));
+        line += " " + (request != nullptr ? request->GetTypeName() : std::to_string(r));
+    }
+    engine::acts::doorFault(line + ": the asker hears its answer through its ask, or the door hears a state event");
 }
 
 void NoticeDoor::listenOn(int id, zeph::net::PtoInvoker::Handler handler) {

@@ -47,8 +47,13 @@ public:
     NoticeDoor(const NoticeDoor&) = delete;
     NoticeDoor& operator=(const NoticeDoor&) = delete;
 
-    // An event of the logic bus that a store fires for such a message.
+    // An event of the logic bus that a store fires for such a message. A store's event fired
+    // while it handles a message that answers a request is that answer, which the asker hears
+    // through its ask: a fault, heard all the same, as a door joined against the table is.
     void onEvent(EventSource set, std::function<void(const LogicEventArgs&)> react);
+    // An event a store fires for a state answer (see onStateAnswer) or for a notice: what it
+    // tells holds whoever asked, so it is heard whichever message it was fired on.
+    void onStateEvent(EventSource set, std::function<void(const LogicEventArgs&)> react);
     // The same for a handler of the window's own (its result, the bus's, is not used).
     template <class W, class R>
     void onEvent(EventSource set, W* window, R (W::*handler)(const LogicEventArgs&)) {
@@ -106,6 +111,9 @@ private:
     // some request; else a fault. True when it holds (a notice is joined all the same, as
     // written; a state answer that is none is not).
     bool declare(int id, const std::string& message, bool stateAnswer) const;
+    void joinEvent(EventSource set, std::function<void(const LogicEventArgs&)> react, bool stateEvent);
+    // An event heard as a notice while the message being handled answers a request: a fault.
+    void checkEventNotice() const;
     // Runs the reaction as a notice of the window, unless its scene is being left.
     void hear(const std::function<void()>& react);
     // The same for a store's notice, but one a redraw made the store post stays the redraw's,

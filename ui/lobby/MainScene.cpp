@@ -184,12 +184,17 @@ void MainScene::registerCallbacks() {
     };
     m_notices.onEvent(&LogicEventSystem::PanelClosed, call(&MainScene::onPanelClosed));
     m_notices.onEvent(&LogicEventSystem::GMSwitch, call(&MainScene::onGMSwitch));
-    m_notices.onEvent(&LogicEventSystem::ChatMessageUpdate, call(&MainScene::onGetMessage));
-    m_notices.onEvent(&LogicEventSystem::SystemMessageUpdate, call(&MainScene::onGetSystemMessage));
-    m_notices.onEvent(&LogicEventSystem::GroupOpen, call(&MainScene::onGroupOpen));
+    // The next three are the server's word on the player's state, heard whoever asked: a chat
+    // line reaches every member of its channel, the sender too, and a history read lists the
+    // lines held; a system message is pushed to every player and a mail read tells the same
+    // count; a group that opens opens for every member, the one whose request opened it too.
+    m_notices.onStateEvent(&LogicEventSystem::ChatMessageUpdate, call(&MainScene::onGetMessage));
+    m_notices.onStateEvent(&LogicEventSystem::SystemMessageUpdate, call(&MainScene::onGetSystemMessage));
+    m_notices.onStateEvent(&LogicEventSystem::GroupOpen, call(&MainScene::onGroupOpen));
     m_notices.onEvent(&LogicEventSystem::GroupInvite, call(&MainScene::onGroupInvite));
     m_notices.onEvent(&LogicEventSystem::LoginResult, call(&MainScene::OnLoginSuccess));
-    m_notices.onEvent(&LogicEventSystem::UserGuideUpdate, call(&MainScene::onUserGuideUpdate));
+    // The guide's steps as the server keeps them, synced after every step whoever sent it.
+    m_notices.onStateEvent(&LogicEventSystem::UserGuideUpdate, call(&MainScene::onUserGuideUpdate));
     m_notices.onEvent(&LogicEventSystem::EnterExercise, call(&MainScene::onEnterPractice));
     m_notices.onEvent(&LogicEventSystem::JewelBoxDataSync, [this](const LogicEventArgs&) {
         showJewelBoxPanel(false);
@@ -200,17 +205,25 @@ void MainScene::registerCallbacks() {
         return true;
     });
     m_notices.onEvent(&LogicEventSystem::SevenDaysOpen, call(&MainScene::onSevenDaysOpen));
-    m_notices.onEvent(&LogicEventSystem::StoreOpen, call(&MainScene::onShopOpen));
-    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, call(&MainScene::processSErrorCode));
-    m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, call(&MainScene::onEnhanceInfoUpdate));
-    m_notices.onEvent(&LogicEventSystem::OpenClan, call(&MainScene::onOpenClan));
-    m_notices.onEvent(&LogicEventSystem::TaskInfoUpdate, call(&MainScene::onUpdateTaskInfo));
+    // The room server's code tells the player's one match search and group, whichever window
+    // or member sent the request: a search the group's leader began shows on every member, a
+    // refusal ends the lobby's wait and the return target whoever asked, and the server's end of
+    // the game comes unasked.
+    m_notices.onStateEvent(&LogicEventSystem::TeamErrorCode, call(&MainScene::processSErrorCode));
+    // The cards and pets as the server syncs them after any change (an item used, a growth, an
+    // enhance), whoever asked.
+    m_notices.onStateEvent(&LogicEventSystem::EnhanceInfoUpdate, call(&MainScene::onEnhanceInfoUpdate));
+    // The guild's state: its lists, the own guild, a leave, told to whichever window asked; the
+    // guild windows over the lobby follow it.
+    m_notices.onStateEvent(&LogicEventSystem::OpenClan, call(&MainScene::onOpenClan));
+    // The tasks' progress, a daily reset and the task list hold whoever asked for them.
+    m_notices.onStateEvent(&LogicEventSystem::TaskInfoUpdate, call(&MainScene::onUpdateTaskInfo));
     m_notices.onEvent(&LogicEventSystem::ActivityPanelClosed, call(&MainScene::onShowActivityBulletinPicture));
     m_notices.onEvent(&LogicEventSystem::MushroomAdResult, call(&MainScene::onMushroomAdEvent));
     m_notices.onEvent(&LogicEventSystem::ExpCardCreate, call(&MainScene::onClickCreateForExpCard));
     m_notices.onEvent(&LogicEventSystem::MatchingCancel, call(&MainScene::onSmallMatch));
-    // The group is gone: the room's growth-task tip goes with it.
-    m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs&) {
+    // The group is gone, whoever left it: the room's growth-task tip goes with it.
+    m_notices.onStateEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs&) {
         hideNewGrowupTaskTip();
         return true;
     });
@@ -260,10 +273,11 @@ void MainScene::drawPoints() {
     updateActiveGameImage(0.f);
 }
 
-// The recharge and achievement windows open over the lobby, from their stores.
+// The recharge, achievement and market windows open over the lobby, from their stores.
 void MainScene::drawOpenWindows() {
     onRechargeOpen(LogicEventArgs());
     onOpenAchievement(LogicEventArgs());
+    drawMarket();
 }
 
 void MainScene::onEnter() {

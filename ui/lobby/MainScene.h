@@ -335,7 +335,7 @@ public:
     // Its one draw of the buttons' points (m_points).
     void drawPoints();
     void drawOpenWindows();
-    bool onShopOpen(const LogicEventArgs& args);
+    void drawMarket();
     bool onRechargeOpen(const LogicEventArgs& args);
     // Asks for a recharge page's lists (2 the recharge window, 3 the limited gift) and opens
     // the page on this ask's answer; `fresh` asks even for lists the store holds.
@@ -584,7 +584,8 @@ public:
                                      &LogicEventSystem::ActivityJigsaw, &LogicEventSystem::AnniversaryJigsaw}};
     // The store windows open over the lobby.
     ui::common::RedrawDoor m_openWindows{this, [this] { drawOpenWindows(); },
-                                         {&LogicEventSystem::RechargeOpen, &LogicEventSystem::OpenAchievement}};
+                                         {&LogicEventSystem::RechargeOpen, &LogicEventSystem::OpenAchievement,
+                                          &LogicEventSystem::StoreOpen}};
     // The relogin's own wait (the role check to the lobby's data), and the match and room
     // requests' wait.
     LinkingHold m_reloginWait;

@@ -80,12 +80,6 @@ ui::common::AskKind<JigsawAnswer>& jigsawPageAsk() {
     return kind;
 }
 
-template <class T>
-int intOf(const LogicEventArgs& args) {
-    auto* a = dynamic_cast<const T*>(&args);
-    return a != nullptr ? a->value : 0;
-}
-
 // Opens one of the anniversary pages; the page's seen flag is set whether or not it opened.
 void openAnniversaryPage(MainScene* scene, int page) {
     lobby::openWindow(scene, "AnniversaryPanel", "AnniversaryPanel", 0, panelInit("AnniversaryPanel", page));
@@ -314,12 +308,10 @@ void MainScene::openRechargePage(int page) {
     }
 }
 
-bool MainScene::onShopOpen(const LogicEventArgs& args) {
+void MainScene::drawMarket() {
     // The goods arrive for the shops' own requests (the mall's pages, a room's market): an open
-    // lobby market draws them; none opens on them.
-    if (intOf<ShopOpenArgs>(args) != 0) return true;
+    // lobby market draws what the store holds; none opens on them.
     if (engine::Node* market = getChildByName("Market")) features().refreshPanel("MarketHUD", market);
-    return true;
 }
 
 bool MainScene::onOpenAchievement(const LogicEventArgs&) {

@@ -4,6 +4,7 @@
 // their creation. A scene class implements the interface beside its engine scene; until it
 // exists the call does nothing.
 
+#include <functional>
 #include <string>
 
 #include "util/Seams.h"
@@ -35,6 +36,12 @@ public:
     virtual void endLoginWait() { SEAM_DEFAULT(); }
     // Send the login request as soon as the logic connection comes up.
     virtual void setLoginOnConnect(bool on) { SEAM_DEFAULT(); }
+    // Sends a login request (`send` answers whether it was queued) as the scene's own: its
+    // result reaches the scene through its ask. False when the send was refused.
+    virtual bool askLogin(const std::function<bool()>& send) {
+        SEAM_DEFAULT();
+        return send();
+    }
     // The play button pressed by the program (an account switch's second logout answer).
     virtual void pressPlay() { SEAM_DEFAULT(); }
 };

@@ -44,7 +44,7 @@ void leaveVisitor(SceneManager* sm) {
     if (SDKManager* sdk = platformOf(sm)) sdk->checkRealNameAuth();
 }
 
-void sendLoginRequest(const char* guestId, const char* mobileInfo, const char* account, const char* accountId,
+bool sendLoginRequest(const char* guestId, const char* mobileInfo, const char* account, const char* accountId,
                       const char* loginType, const char* token, const char* sign, const char* timestamp,
                       int chanType) {
     auto* request = new pto::user::CLoginToLI();
@@ -62,7 +62,9 @@ void sendLoginRequest(const char* guestId, const char* mobileInfo, const char* a
     }
     SceneManager::initLoginOpData(login);
     // The request carries the token and the sign: nothing of it is logged.
-    if (!LogicNet::Instance()->SendCmd(request, true)) engine::log("SceneManager: login request not sent\n");
+    if (LogicNet::Instance()->SendCmd(request, true)) return true;
+    engine::log("SceneManager: login request not sent\n");
+    return false;
 }
 
 }  // namespace
@@ -78,7 +80,10 @@ void SceneManager::loginCallBack(int type, const char* guestId, const char* mobi
             if (start == nullptr) return;
             updateLoginData(guestId, mobileInfo, account, accountId, loginType, token, sign, timestamp, chanType);
             if (LogicNet::Instance()->isUp()) {
-                sendLoginRequest(guestId, mobileInfo, account, accountId, loginType, token, sign, timestamp, chanType);
+                start->askLogin([&] {
+                    return sendLoginRequest(guestId, mobileInfo, account, accountId, loginType, token, sign, timestamp,
+                                            chanType);
+                });
             } else {
                 start->setLoginOnConnect(true);
             }

@@ -21,16 +21,16 @@ using markettest::goods;
 class CStoreViewTest : public MallTest {
 protected:
     // The market replies, as the server sends them.
-    static void privateShop() {
+    static void privateShop(int count = 1) {
         pto::shop::SOpenStore m;
         m.set_shoptype(pto::shop::ShopType_0);
-        *m.add_goods() = goods(1, "10", 5, 0);
+        for (int i = 0; i < count; ++i) *m.add_goods() = goods(1 + i, "10", 5, 0);
         m.set_nextrefreshtime((markettest::clockAt(10, 0, 0) + 3600) * 1000);
         tresk::testsupport::deliverEncoded(m);
     }
-    static void chickenShop() {
+    static void chickenShop(int count = 1) {
         pto::shop::SOpenChickenShop m;
-        *m.add_curtimeitems() = goods(2, "10", 5, 0);
+        for (int i = 0; i < count; ++i) *m.add_curtimeitems() = goods(2 + i, "10", 5, 0);
         m.set_nextupdatetime(600);
         tresk::testsupport::deliverEncoded(m);
     }
@@ -62,6 +62,30 @@ TEST_F(CStoreViewTest, TheFragmentPageOpensOnTheRoomItsSubTabNames) {
         EXPECT_TRUE(view()->isPageCreated(STORE_TAB_FRAGMENT));
         EXPECT_EQ(fragmentWindow(CStoreView::kChickenShop)->isVisible(), c.chicken);
         EXPECT_EQ(fragmentWindow(CStoreView::kPrivateShop)->isVisible(), !c.chicken);
+        market().m_marketGoods.clear();
+    }
+}
+
+// A shop's list sent after the fragment page is built, whoever asked for it: both rooms' windows
+// draw the list the market holds, and the room shown stays the one shown.
+TEST_F(CStoreViewTest, AListSentAfterTheFragmentPageIsBuiltRedrawsBothRoomsAndKeepsTheRoomShown) {
+    for (const int subTab : {0, 1}) {
+        SCOPED_TRACE(subTab);
+        open(STORE_TAB_FRAGMENT, subTab);
+        privateShop();
+        chickenShop();
+        h.frames(40);
+        auto* own = dynamic_cast<MarketHUD*>(fragmentWindow(CStoreView::kPrivateShop));
+        auto* chicken = dynamic_cast<MarketHUD*>(fragmentWindow(CStoreView::kChickenShop));
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(chicken, nullptr);
+        privateShop(2);
+        chickenShop(3);
+        h.frames(2);
+        EXPECT_EQ(own->getGoodsCount(), 2);
+        EXPECT_EQ(chicken->getGoodsCount(), 3);
+        EXPECT_EQ(own->isVisible(), subTab == 0);
+        EXPECT_EQ(chicken->isVisible(), subTab == 1);
         market().m_marketGoods.clear();
     }
 }

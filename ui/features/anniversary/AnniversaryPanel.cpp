@@ -76,7 +76,9 @@ bool AnniversaryPanel::initLayer(int tab) {
     refreshTabs();
 
     selectTab(tab);
-    m_notices.onEvent(&LogicEventSystem::CellPrizeDrawInfo, [this](const LogicEventArgs&) {
+    // The lucky draw's info is the activity's state whoever asked for it (the panel at an end, the
+    // lobby, the login).
+    m_notices.onStateEvent(&LogicEventSystem::CellPrizeDrawInfo, [this](const LogicEventArgs&) {
         if (m_pages[3] == nullptr || m_pages[3]->getChildByName(kLuckyDrawLayout) != nullptr) return;
         initPageRewardSlot();
         m_redraw.redraw();

@@ -123,8 +123,8 @@ void BuyConform::hearCardGone(bool enhanceMode) {
     m_notices.close();
     if (!enhanceMode) return;
     // The card store no longer holds the card (a sync without it, a logout's clear): nothing is
-    // left to buy pieces of, and the dialog closes.
-    m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) {
+    // left to buy pieces of, and the dialog closes. The sync holds whoever asked for it.
+    m_notices.onStateEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) {
         if (m_enhanceId != 0 && enhanceRecord() == nullptr && !isScheduled(kCloseKey)) closeLater();
     });
 }

@@ -70,8 +70,8 @@ bool HolyPetWndUp::init() {
     // The upgrade guide's taps stand for this window's own buttons.
     m_notices.onEvent(&LogicEventSystem::PetUpGuideStep, [this](const LogicEventArgs& a) { onPetUpGuideClicked(a); });
     // A pet the card store no longer holds (a sync without it, a logout's clear) has no site to
-    // raise: the window closes as its close button closes it.
-    m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) {
+    // raise: the window closes as its close button closes it. The sync holds whoever asked for it.
+    m_notices.onStateEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) {
         const CEnhanceMgr* store = CEnhanceMgr::existing();
         if (m_root != nullptr && !isScheduled("RemoveSelf") && (store == nullptr || store->FindEnhanceInfoByID(m_petId) == nullptr))
             onClickCloseButton(nullptr, TouchType::Ended);

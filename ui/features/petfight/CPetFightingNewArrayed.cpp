@@ -113,9 +113,11 @@ bool CPetFightingNewArrayed::initLayer() {
     const int team = teamToShow();
     if (hasTeam(team)) setTab(team);
     m_redraw.open();
+    // The teams' and the cards' syncs hold whoever sent the change (this screen, another, the
+    // server after a battle): the upgrade popup follows the shown team's pet either way.
     for (ui::common::EventSource set : {ui::common::EventSource(&LogicEventSystem::PVEArrayedChange),
                                         ui::common::EventSource(&LogicEventSystem::EnhanceInfoUpdate)})
-        m_notices.onEvent(set, [this](const LogicEventArgs&) { followUpgradePet(); });
+        m_notices.onStateEvent(set, [this](const LogicEventArgs&) { followUpgradePet(); });
     ui::common::addBackKeyListener(this, [this] { closeSteps(); });
     return true;
 }

@@ -152,7 +152,9 @@ bool CPetFightingUpgradeLevel::initLayer(const SEnhanceInfoWithConfig* given) {
     petId = given != nullptr && given->config != nullptr ? given->config->Id : 0;
     if (!m_hearing) {
         m_hearing = true;
-        m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { onCardsUpdate(); });
+        // The card store's sync replaces every card whoever asked for it: a pet it no longer
+        // holds is gone for this popup too.
+        m_notices.onStateEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { onCardsUpdate(); });
     }
     refreshUI();
     m_redraw.open();

@@ -113,7 +113,10 @@ void Verification_EnterHUD::show() {
             if (auto* f = root_ != nullptr ? root_->getChildByPathAs<engine::ui::TextField>(path) : nullptr)
                 f->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
         }
-        notices_.onEvent(&LogicEventSystem::RealNameStatus, this, &Verification_EnterHUD::onRealNameStatus);
+        // The registration the server holds, sent at login and after any request of it: once
+        // the player is registered the window has nothing left to ask, whoever asked.
+        notices_.onStateEvent(&LogicEventSystem::RealNameStatus,
+                              [this](const LogicEventArgs& a) { onRealNameStatus(a); });
     }
     if (keys_ == nullptr) keys_ = verificationListenBack(this, [this] { close(); });
 }

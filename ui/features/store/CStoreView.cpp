@@ -221,10 +221,9 @@ bool CStoreView::initLayer(StoreTabFirstPublic page, StoreTabSecondPublic subTab
 
 void CStoreView::subscribe() {
     m_redraw.open();
-    // The shop data sent (the market's refresh answered, or a logout's clear), and what its
-    // own pages tell it: the fragment shop's room, the slot machine's draw state and a jump to
-    // another tab.
-    m_notices.onEvent(&LogicEventSystem::StoreOpen, [this](const LogicEventArgs& a) { onShopOpen(a); });
+    m_shopsRedraw.open();
+    // What its own pages tell it: the fragment shop's room, the slot machine's draw state and a
+    // jump to another tab.
     m_notices.onEvent(&LogicEventSystem::StoreFragmentTab, [this](const LogicEventArgs& a) { onChangeMushOrChicken(a); });
     m_notices.onEvent(&LogicEventSystem::LotteryResult, [this](const LogicEventArgs& a) { onChangeLotteryState(a); });
     m_notices.onEvent(&LogicEventSystem::StoreJump, [this](const LogicEventArgs& a) { onJoinNewStore(a); });
@@ -348,9 +347,6 @@ void CStoreView::dealShardHousePageNode(int page) {
     m.m_storePageWaiting = true;
     const int64_t nowSeconds = CTimeMgr::Instance()->GetCurTime() / 1000;
     if (!m.m_marketGoods.empty() && m.m_nextRefreshTime / 1000 > nowSeconds) {
-        ShopOpenArgs cached;
-        cached.value = 0;
-        onShopOpen(cached);
         buildShop(0);
     } else if (!requestShop(pto::shop::ShopType_0, true)) {
         // No reply will come to build the page: nothing waits for one.
@@ -402,26 +398,6 @@ void CStoreView::buildSlotPage() {
     if (page == m_curPage) playAnim(page, true);
 }
 
-// A shop's list arrived, for this window or another: the pages already built draw it. A page
-// is built only on the answer to this window's own request (buildShop).
-bool CStoreView::onShopOpen(const LogicEventArgs& args) {
-    const int type = sv_valueOf<ShopOpenArgs>(args);
-    if (const auto* a = dynamic_cast<const ShopOpenArgs*>(&args); a != nullptr && a->cleared) {
-        redrawClearedShop(type);
-        return true;
-    }
-    // A built gold house page redraws on the market store's event itself.
-    if (type != 0) return true;
-    const int page = pageOfKind(kFragmentKind);
-    engine::Node* node = pageNode(page);
-    if (node == nullptr) return true;
-    if (auto* hud = dynamic_cast<MarketHUD*>(node->getChildByName(kPrivateShop))) {
-        hud->show(pto::shop::ShopType_0, MarketHUD::kFragmentLayout);
-        node->setVisible(page == m_curPage);
-    }
-    return true;
-}
-
 // The page of a shop this window asked for, made when it is not there yet.
 void CStoreView::buildShop(int type) {
     if (type == 2) {
@@ -460,14 +436,12 @@ void CStoreView::buildShop(int type) {
     }
 }
 
-// A logout emptied the market: the pages built so far draw the empty lists, none is built (the
-// gold house page redraws on its own event).
-void CStoreView::redrawClearedShop(int type) {
-    if (type == 2) return;
-    engine::Node* node = pageNode(pageOfKind(kFragmentKind));
-    if (node == nullptr) return;
-    if (auto* hud = dynamic_cast<MarketHUD*>(node->getChildByName(type == 1 ? kChickenShop : kPrivateShop)))
-        hud->updateShop();
+// A shop's list sent, whoever asked, or emptied by a logout: the fragment page's shop windows
+// built so far draw what the market holds (the gold house page redraws on its own event). A
+// page is built only on the answer to this window's own request (buildShop).
+void CStoreView::drawShops() {
+    for (const int room : {0, 1})
+        if (auto* hud = dynamic_cast<MarketHUD*>(roomWindow(room))) hud->updateShop();
 }
 
 engine::Node* CStoreView::roomWindow(int room) const {

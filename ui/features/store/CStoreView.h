@@ -91,9 +91,8 @@ public:
     void showRedPoint();
     void playSound(int page, bool selected);
 
-    bool onShopOpen(const LogicEventArgs& args);
     void buildShop(int type);
-    void redrawClearedShop(int type);
+    void drawShops();
     bool onChangeMushOrChicken(const LogicEventArgs& args);
     bool onChangeLotteryState(const LogicEventArgs& args);
     bool onJoinNewStore(const LogicEventArgs& args);
@@ -144,5 +143,6 @@ private:
     ui::common::Asker m_asker{kName, this};
     // The tabs' marks, as the shop store holds them.
     ui::common::RedrawDoor m_redraw{this, [this] { showRedPoint(); }, {&LogicEventSystem::NewStoreRedPoint}};
+    ui::common::RedrawDoor m_shopsRedraw{this, [this] { drawShops(); }, {&LogicEventSystem::StoreOpen}};
     ui::common::NoticeDoor m_notices{this};
 };

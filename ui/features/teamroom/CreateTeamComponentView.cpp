@@ -80,7 +80,8 @@ void CreateTeamComponentView::openDoors() {
                          &LogicEventSystem::EnhanceInfoUpdate});
     m_notices.emplace(rootNode);
     // The group's news keeps what the presses act on (the group, its age, its captain).
-    m_notices->onEvent(&LogicEventSystem::GroupOpenTeamView, [this](const LogicEventArgs& a) { onGroupOpen(a); });
+    // A group opens for every member, whoever asked for it (the leader, an accepted invitation).
+    m_notices->onStateEvent(&LogicEventSystem::GroupOpenTeamView, [this](const LogicEventArgs& a) { onGroupOpen(a); });
     m_notices->onEvent(&LogicEventSystem::GroupMemberInfo, [this](const LogicEventArgs& a) { onGroupMemberInfo(a); });
     m_notices->onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
     // The group request's answer went with the connection: a group opened after the reconnect
