@@ -180,7 +180,8 @@ void GameScene::subscribe() {
     es->KDAGameEnd.RegisterCallback(this, [this](const LogicEventArgs& a) { return onRoomEnd(a); });
     es->EntityFunctionView.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityFunctionEvent(a); });
     m_sessionNotices.emplace(this);
-    m_sessionNotices->onEvent(&LogicEventSystem::LoginResult, [this](const LogicEventArgs& a) { OnLoginSuccess(a); });
+    // A login's result is the session's state, whoever sent it (a reconnect in the battle).
+    m_sessionNotices->onStateEvent(&LogicEventSystem::LoginResult, [this](const LogicEventArgs& a) { OnLoginSuccess(a); });
     // The host's word on the revive ad, which no window of the battle asked for.
     m_sessionNotices->onEvent(&LogicEventSystem::AdPlayResult, [this](const LogicEventArgs& a) { onPVEReviveAdCallBack(a); });
     // Over its result the battle shows the items gained.

@@ -61,8 +61,8 @@ bool BattleResult2::init() {
     m_notices.emplace(this);
     // What the server tells of the ended match: the experience it gave, the protection of its
     // stars; and the season result's close, which closes the sub page.
-    m_notices->onEvent(&LogicEventSystem::RoleExpChange, [this](const LogicEventArgs& a) { m_rewardPage.onGetExp(a); });
-    m_notices->onEvent(&LogicEventSystem::ProtectStarCardUsed,
+    m_notices->onStateEvent(&LogicEventSystem::RoleExpChange, [this](const LogicEventArgs& a) { m_rewardPage.onGetExp(a); });
+    m_notices->onStateEvent(&LogicEventSystem::ProtectStarCardUsed,
                        [this](const LogicEventArgs& a) { m_saveStarCard.processSUseProtectStarCard(a); });
     m_notices->onEvent(&LogicEventSystem::PanelClosed, [this](const LogicEventArgs& a) { onPanelClosed(a); });
     m_notices->onMessage<pto::common::SSyncFightLevel>([this](const pto::common::SSyncFightLevel& m) {

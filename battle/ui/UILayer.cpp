@@ -185,7 +185,8 @@ void UILayer::subscribe() {
     hostNotices_.emplace(this);
     hostNotices_->onEvent(&LogicEventSystem::AdPlayResult, [this](const LogicEventArgs& a) { onPVEReviveAdCallBack(a); });
     // The voice service's word on the team's voice room, asked by no window of the battle.
-    hostNotices_->onEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { onJoinTeamRoom(a); });
+    // A member joining is the group's state, whoever asked.
+    hostNotices_->onStateEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { onJoinTeamRoom(a); });
     hostNotices_->onEvent(&LogicEventSystem::VoiceStateChange, [this](const LogicEventArgs& a) { onMemberVoice(a); });
     hostNotices_->onEvent(&LogicEventSystem::QuitTeamRoom, [this](const LogicEventArgs& a) { onQuitTeamRoom(a); });
     // The hero choice's close, told by that window.

@@ -54,6 +54,10 @@ public:
     // An event a store fires for a state answer (see onStateAnswer) or for a notice: what it
     // tells holds whoever asked, so it is heard whichever message it was fired on.
     void onStateEvent(EventSource set, std::function<void(const LogicEventArgs&)> react);
+    template <class W, class R>
+    void onStateEvent(EventSource set, W* window, R (W::*handler)(const LogicEventArgs&)) {
+        onStateEvent(set, [window, handler](const LogicEventArgs& a) { (window->*handler)(a); });
+    }
     // The same for a handler of the window's own (its result, the bus's, is not used).
     template <class W, class R>
     void onEvent(EventSource set, W* window, R (W::*handler)(const LogicEventArgs&)) {

@@ -192,19 +192,22 @@ void MainScene::registerCallbacks() {
     m_notices.onStateEvent(&LogicEventSystem::SystemMessageUpdate, call(&MainScene::onGetSystemMessage));
     m_notices.onStateEvent(&LogicEventSystem::GroupOpen, call(&MainScene::onGroupOpen));
     m_notices.onEvent(&LogicEventSystem::GroupInvite, call(&MainScene::onGroupInvite));
-    m_notices.onEvent(&LogicEventSystem::LoginResult, call(&MainScene::OnLoginSuccess));
+    // A login's result is the session's state, whoever sent it (the start scene, a reconnect).
+    m_notices.onStateEvent(&LogicEventSystem::LoginResult, call(&MainScene::OnLoginSuccess));
     // The guide's steps as the server keeps them, synced after every step whoever sent it.
     m_notices.onStateEvent(&LogicEventSystem::UserGuideUpdate, call(&MainScene::onUserGuideUpdate));
     m_notices.onEvent(&LogicEventSystem::EnterExercise, call(&MainScene::onEnterPractice));
-    m_notices.onEvent(&LogicEventSystem::JewelBoxDataSync, [this](const LogicEventArgs&) {
+    // The jewel box's state, synced and told after an opening whoever opened it.
+    m_notices.onStateEvent(&LogicEventSystem::JewelBoxDataSync, [this](const LogicEventArgs&) {
         showJewelBoxPanel(false);
         return true;
     });
-    m_notices.onEvent(&LogicEventSystem::OpenJewelBoxResult, [this](const LogicEventArgs&) {
+    m_notices.onStateEvent(&LogicEventSystem::OpenJewelBoxResult, [this](const LogicEventArgs&) {
         showJewelBoxPanel(false);
         return true;
     });
-    m_notices.onEvent(&LogicEventSystem::SevenDaysOpen, call(&MainScene::onSevenDaysOpen));
+    // The seven days' activity opened is the server's word, whichever request it came after.
+    m_notices.onStateEvent(&LogicEventSystem::SevenDaysOpen, call(&MainScene::onSevenDaysOpen));
     // The room server's code tells the player's one match search and group, whichever window
     // or member sent the request: a search the group's leader began shows on every member, a
     // refusal ends the lobby's wait and the return target whoever asked, and the server's end of
@@ -219,9 +222,11 @@ void MainScene::registerCallbacks() {
     // The tasks' progress, a daily reset and the task list hold whoever asked for them.
     m_notices.onStateEvent(&LogicEventSystem::TaskInfoUpdate, call(&MainScene::onUpdateTaskInfo));
     m_notices.onEvent(&LogicEventSystem::ActivityPanelClosed, call(&MainScene::onShowActivityBulletinPicture));
-    m_notices.onEvent(&LogicEventSystem::MushroomAdResult, call(&MainScene::onMushroomAdEvent));
+    // The ads' counts come with the share data's sync, whoever asked.
+    m_notices.onStateEvent(&LogicEventSystem::MushroomAdResult, call(&MainScene::onMushroomAdEvent));
     m_notices.onEvent(&LogicEventSystem::ExpCardCreate, call(&MainScene::onClickCreateForExpCard));
-    m_notices.onEvent(&LogicEventSystem::MatchingCancel, call(&MainScene::onSmallMatch));
+    // The group's search ended for every member, whoever cancelled it.
+    m_notices.onStateEvent(&LogicEventSystem::MatchingCancel, call(&MainScene::onSmallMatch));
     // The group is gone, whoever left it: the room's growth-task tip goes with it.
     m_notices.onStateEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs&) {
         hideNewGrowupTaskTip();
@@ -247,12 +252,13 @@ void MainScene::registerCallbacks() {
     });
     // Present-only sets: a set the bus does not have is skipped.
     m_notices.onEvent(&LogicEventSystem::MatchSignUp, call(&MainScene::onShowMatchSignUp));
-    m_notices.onEvent(&LogicEventSystem::FightRewardBoxSync, [this](const LogicEventArgs&) {
+    // The reward boxes and the VIP level are synced whoever asked.
+    m_notices.onStateEvent(&LogicEventSystem::FightRewardBoxSync, [this](const LogicEventArgs&) {
         refreshFightPoint();
         if (m_pTeamPanel != nullptr) m_pTeamPanel->initBox();
         return true;
     });
-    m_notices.onEvent(&LogicEventSystem::VIPInfoChange, call(&MainScene::onVIPDataChanged));
+    m_notices.onStateEvent(&LogicEventSystem::VIPInfoChange, call(&MainScene::onVIPDataChanged));
     m_notices.onEvent(&LogicEventSystem::AnniversaryWebShare, call(&MainScene::onAnniversaryWebShare));
     m_points.open();
     m_openWindows.open();

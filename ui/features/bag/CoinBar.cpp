@@ -213,7 +213,8 @@ bool CoinBar::init() {
 void CoinBar::subscribe() {
     m_redraw.open();
     // The gains, which play their effects on the cells.
-    m_notices.onEvent(&LogicEventSystem::RoleExpChange, [this](const LogicEventArgs& a) { onGetExp(a); });
+    // The role's experience comes with its sync, whoever asked for it.
+    m_notices.onStateEvent(&LogicEventSystem::RoleExpChange, [this](const LogicEventArgs& a) { onGetExp(a); });
     m_notices.onEvent(&LogicEventSystem::RewardPopupClosed, [this](const LogicEventArgs& a) { onGetCoin(a); });
     m_notices.onEvent(&LogicEventSystem::ExpMushGain, [this](const LogicEventArgs& a) { onGetExpMushCount(a); });
 }

@@ -87,7 +87,8 @@ bool EnhancePanel::init() { return engine::Layer::init(); }
 void EnhancePanel::hearNotices() {
     m_notices.onEvent(&LogicEventSystem::PetUpGuideClick, [this](const LogicEventArgs& a) { onPetUpGuideClicked(a); });
     m_notices.onEvent(&LogicEventSystem::PetUpGuideStep, [this](const LogicEventArgs& a) { onPetUpGuideClicked(a); });
-    m_notices.onEvent(&LogicEventSystem::UserGuideUpdate, [this](const LogicEventArgs&) { onUserGuideUpdate(); });
+    // The guide's steps are synced after every step, whoever sent it.
+    m_notices.onStateEvent(&LogicEventSystem::UserGuideUpdate, [this](const LogicEventArgs&) { onUserGuideUpdate(); });
     m_notices.onEvent(&LogicEventSystem::ExpCardUse, [this](const LogicEventArgs& a) { onClickByUserForExpCard(a); });
     m_notices.onEvent(&LogicEventSystem::JumpGo, [this](const LogicEventArgs&) { closePanel(); });
     // The switch window closed: the tips of the selected site show what it left.

@@ -65,7 +65,8 @@ InviteFriendView::MonotonicClock InviteFriendView::setMonotonicClock(MonotonicCl
 
 bool InviteFriendView::init() {
     if (!engine::Layer::init()) return false;
-    m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
+    // The group is gone for every member, whoever left it.
+    m_notices.onStateEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
     // The editor is a window: its text is heard as a notice, taken only from the editor this one opened.
     m_notices.onEvent(&LogicEventSystem::CustomInviteMsgEdit,
                       [this](const LogicEventArgs& a) { onCustomInviteMsgEditComplete(a); });

@@ -113,7 +113,9 @@ void MatchBattle1v1View::initLayer(const pto::room::SGroupOpen* open) {
                     [this](engine::Ref* s, TouchType t) { onClickSwitchEquipButton(s, t); });
     reportedCards = carriedCards();
     m_redraw.open();
-    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { searchEnded(a); });
+    // The room server's code tells the group's one search and room, whichever member or window
+    // sent the request.
+    m_notices.onStateEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { searchEnded(a); });
     // The card panel is a window: its close is heard as a notice, and acted on only for the
     // panel this room opened.
     m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, [this](const LogicEventArgs&) { cardsChosen(); });

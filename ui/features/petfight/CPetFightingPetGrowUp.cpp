@@ -95,7 +95,8 @@ CPetFightingPetGrowUp::~CPetFightingPetGrowUp() { unsubscribe(); }
 // it: a task's finish lit, the level page a jump asks for, the close a jump asks for. What it
 // draws comes through its redraw door.
 void CPetFightingPetGrowUp::subscribe() {
-    m_notices.onEvent(&LogicEventSystem::TaskInfoUpdate, this, &CPetFightingPetGrowUp::onUpdateTaskInfoEvent);
+    // The tasks hold whoever asked for them.
+    m_notices.onStateEvent(&LogicEventSystem::TaskInfoUpdate, this, &CPetFightingPetGrowUp::onUpdateTaskInfoEvent);
     m_notices.onEvent(&LogicEventSystem::PetGrowUpJump, this, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
     m_notices.onEvent(&LogicEventSystem::JumpGoNotice, this, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
 }

@@ -34,7 +34,8 @@ bool CPetFightingPetInfo::initLayer(const SEnhanceInfoWithConfig* pet) {
     m_petId = pet != nullptr ? static_cast<int>(pet->info.uid()) : 0;
     nodes::bindTouchAt(rootNode, "Root/Space", this, &CPetFightingPetInfo::onClickCloseButton);
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
-    m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { closeWhenGone(); });
+    // The cards' sync replaces every card whoever asked: a pet gone closes the window.
+    m_notices.onStateEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { closeWhenGone(); });
     m_redraw.open();
     return true;
 }

@@ -90,13 +90,16 @@ CreateCustomTeam2::~CreateCustomTeam2() { deinit(); }
 bool CreateCustomTeam2::init() {
     if (!engine::Layer::init()) return false;
     // What the server or another window tells the room unasked.
-    m_notices.onEvent(&LogicEventSystem::GroupMemberInfo,
+    // The group's members reach every member, whoever asked.
+    m_notices.onStateEvent(&LogicEventSystem::GroupMemberInfo,
                       [this](const LogicEventArgs& a) { comms.noticeMemberList(a, captainUserId); });
-    m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
+    // The group is gone for every member, whoever left it.
+    m_notices.onStateEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
     m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, [this](const LogicEventArgs&) {
         Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(selfEquipNode, groupId);
     });
-    m_notices.onEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { comms.onJoinTeamRoom(a); });
+    // A member joining is the group's state, whoever asked.
+    m_notices.onStateEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { comms.onJoinTeamRoom(a); });
     m_notices.onEvent(&LogicEventSystem::CustomInviteMsgEdit,
                       [this](const LogicEventArgs& a) { comms.onCustomInviteMsgEditComplete(a); });
     comms.init();

@@ -99,7 +99,9 @@ bool SelectGame_ExtraPlay::initLayer() {
     nodes::bindTouchAt(m_root, "Root/Btn_Close", this, &SelectGame_ExtraPlay::onClickCloseButton);
     nodes::bindTouchAt(m_root, "Root/Select/Space", this, &SelectGame_ExtraPlay::onClickSpaceButton);
     m_redraw.open();
-    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) {
+    // The room server's code tells the group's one search and room, whichever member or window
+    // sent the request.
+    m_notices.onStateEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) {
         const auto* p = dynamic_cast<const PointEventArgs*>(&a);
         const auto* error = p != nullptr ? static_cast<const pto::room::SErrorCode*>(p->pointer) : nullptr;
         if (error != nullptr) processSErrorCode(static_cast<int>(error->errorcode()));

@@ -15,9 +15,12 @@ ActivityTeamRoom::~ActivityTeamRoom() { ActivityTeamRoom::deinit(); }
 
 bool ActivityTeamRoom::init() {
     if (!CreateTeamBase::init()) return false;
-    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { processSErrorCode(a); });
+    // The room server's code tells the group's one search and room, whichever member or window
+    // sent the request.
+    m_notices.onStateEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { processSErrorCode(a); });
     // A cancelled match hides the room (the lobby shows it again).
-    m_notices.onEvent(&LogicEventSystem::MatchingCancel, [this](const LogicEventArgs&) { setVisible(false); });
+    // The group's search ended for every member, whoever cancelled it.
+    m_notices.onStateEvent(&LogicEventSystem::MatchingCancel, [this](const LogicEventArgs&) { setVisible(false); });
     return true;
 }
 

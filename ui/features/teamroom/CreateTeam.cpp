@@ -48,7 +48,9 @@ CreateTeam::~CreateTeam() { CreateTeam::deinit(); }
 bool CreateTeam::init() {
     if (!CreateTeamBase::init()) return false;
     // The match search started or ended, for the captain's start or another member's.
-    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { processSErrorCode(a); });
+    // The room server's code tells the group's one search and room, whichever member or window
+    // sent the request.
+    m_notices.onStateEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { processSErrorCode(a); });
     return true;
 }
 

@@ -63,11 +63,15 @@ CreateTeamActivity::~CreateTeamActivity() { CreateTeamActivity::deinit(); }
 
 bool CreateTeamActivity::init() {
     if (!CreateTeamBase::init()) return false;
-    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { processSErrorCode(a); });
+    // The room server's code tells the group's one search and room, whichever member or window
+    // sent the request.
+    m_notices.onStateEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { processSErrorCode(a); });
     // The stake the server holds for the player.
-    m_notices.onEvent(&LogicEventSystem::SetBetItem, [this](const LogicEventArgs& a) { onSetBetItem(a); });
+    // The group's bet is set for every member, whoever set it.
+    m_notices.onStateEvent(&LogicEventSystem::SetBetItem, [this](const LogicEventArgs& a) { onSetBetItem(a); });
     // The matching window's return: the room stays in the tree, the lobby's strip shows it again.
-    m_notices.onEvent(&LogicEventSystem::MatchingCancel, [this](const LogicEventArgs&) { setVisible(false); });
+    // The group's search ended for every member, whoever cancelled it.
+    m_notices.onStateEvent(&LogicEventSystem::MatchingCancel, [this](const LogicEventArgs&) { setVisible(false); });
     return true;
 }
 

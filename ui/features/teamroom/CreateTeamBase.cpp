@@ -43,10 +43,13 @@ CreateTeamBase::~CreateTeamBase() { CreateTeamBase::deinit(); }
 bool CreateTeamBase::init() {
     if (!engine::Layer::init()) return false;
     // What the server or another window tells the room unasked; each calls the virtual reaction.
-    m_notices.onEvent(&LogicEventSystem::GroupMemberInfo,
+    // The group's members reach every member, whoever asked.
+    m_notices.onStateEvent(&LogicEventSystem::GroupMemberInfo,
                       [this](const LogicEventArgs& a) { comms.noticeMemberList(a, noticedCaptain_); });
-    m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
-    m_notices.onEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { onJoinTeamRoom(a); });
+    // The group is gone for every member, whoever left it.
+    m_notices.onStateEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
+    // A member joining is the group's state, whoever asked.
+    m_notices.onStateEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { onJoinTeamRoom(a); });
     m_notices.onEvent(&LogicEventSystem::CustomInviteMsgEdit,
                       [this](const LogicEventArgs& a) { onCustomInviteMsgEditComplete(a); });
     m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, [this](const LogicEventArgs& a) { onCloseEnhancePanel(a); });

@@ -82,8 +82,10 @@ void CreateTeamComponentView::openDoors() {
     // The group's news keeps what the presses act on (the group, its age, its captain).
     // A group opens for every member, whoever asked for it (the leader, an accepted invitation).
     m_notices->onStateEvent(&LogicEventSystem::GroupOpenTeamView, [this](const LogicEventArgs& a) { onGroupOpen(a); });
-    m_notices->onEvent(&LogicEventSystem::GroupMemberInfo, [this](const LogicEventArgs& a) { onGroupMemberInfo(a); });
-    m_notices->onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
+    // The group's members reach every member, whoever asked.
+    m_notices->onStateEvent(&LogicEventSystem::GroupMemberInfo, [this](const LogicEventArgs& a) { onGroupMemberInfo(a); });
+    // The group is gone for every member, whoever left it.
+    m_notices->onStateEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
     // The group request's answer went with the connection: a group opened after the reconnect
     // (an invitation) must not run the press that waited for it.
     m_notices->onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) { pendingAction = 0; });

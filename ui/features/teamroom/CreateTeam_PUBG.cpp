@@ -70,7 +70,8 @@ bool CreateTeam_PUBG::init() {
     m_notices.onEvent(&LogicEventSystem::ShopOpenRequest, [this](const LogicEventArgs& a) { onShopOpen(a); });
     m_notices.onEvent(&LogicEventSystem::OnlineReminder, [this](const LogicEventArgs& a) { onReachOnlineReminderTime(a); });
     // The stake the server holds for the player, the room's or the one it moved to.
-    m_notices.onEvent(&LogicEventSystem::SetBetItem, [this](const LogicEventArgs& a) { onSSetBetItem(a); });
+    // The group's bet is set for every member, whoever set it.
+    m_notices.onStateEvent(&LogicEventSystem::SetBetItem, [this](const LogicEventArgs& a) { onSSetBetItem(a); });
     return true;
 }
 
