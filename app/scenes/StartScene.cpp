@@ -72,6 +72,7 @@ bool startSceneRuns() { return dynamic_cast<StartScene*>(engine::Director::getIn
     SEAM_ANSWERS(StartScene, sdkHadInit),
     SEAM_ANSWERS(StartScene, setLoginOnConnect),
     SEAM_ANSWERS(StartScene, pressPlay),
+    SEAM_ANSWERS(StartScene, askLogin),
     SEAM_ANSWERS(StartScene, endLoginWait),
 });
 
