@@ -36,7 +36,17 @@ struct Frame {
     }
 };
 
-thread_local std::vector<Frame> t_frames;
+// The frames of this thread, emptied and closed when its thread-locals go: a scene a static's
+// teardown leaves at the program's exit then runs in no frame, never in freed memory.
+thread_local bool t_framesGone = false;
+struct Frames : std::vector<Frame> {
+    ~Frames() {
+        clear();
+        shrink_to_fit();
+        t_framesGone = true;
+    }
+};
+thread_local Frames t_frames;
 
 // Main thread only, as every context is.
 uint64_t g_runningScene = kNoScene;
@@ -106,6 +116,7 @@ Frame* innermostPress() {
 void push(Frame frame) {
     // A press's own timer or action tells the player of its refused sends as the press does.
     if (frame.kind == Context::Press) frame.checksEnd = true;
+    if (t_framesGone) return;
     t_frames.push_back(std::move(frame));
 }
 
@@ -205,7 +216,7 @@ Outside::Outside(const doors::Key&, const char* service) {
     Frame f;
     f.kind = Context::Service;
     f.window = service != nullptr ? service : "";
-    t_frames.push_back(std::move(f));
+    push(std::move(f));
 }
 
 Outside::~Outside() {
