@@ -149,7 +149,9 @@ void EventDispatcher::removeCustomEventListeners(const std::string& name) {
         if (hit) gone.push_back(l);
         return hit;
     });
+    // Out of its node's list too: a node leaving later would release it a second time.
     for (auto* l : gone) {
+        unindex(l);
         unregister(l);
         l->release();
     }

@@ -1106,12 +1106,12 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
                   kRoomList = "watch a match from the room list (GameLobby)", kPhoto = "remove or report the photo shown (CustomHeadIconHUD)";
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
-        {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
+        {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
         {2, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
-        {3, {kQuit, kRefuseAll, kWatch, kRoomList}},
-        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
+        {3, {kQuit, kRefuseAll, kJoin, kUse, kRoomList, kPhoto}},
+        {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
         {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
-        {424243, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {424243, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
     };
     return table;
 }
