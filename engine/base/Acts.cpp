@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -55,7 +56,13 @@ std::unordered_map<uint64_t, std::vector<std::string>>& cutScenes() {
     return scenes;
 }
 std::atomic<uint64_t> g_faults{0};
-bool g_deny = false;
+// Off by default until every way in names its context; TRESK_DENY=1 in the environment denies
+// from the start, so what still runs in no context can be counted.
+bool denyFromEnvironment() {
+    const char* v = std::getenv("TRESK_DENY");
+    return v != nullptr && v[0] == '1';
+}
+bool g_deny = denyFromEnvironment();
 // The thread the director runs the scenes on, which pushes the contexts: another thread's acts
 // are never checked.
 std::atomic<std::thread::id> g_mainThread{};
