@@ -176,9 +176,9 @@ void SlotRewardPanel::onClickCloseButton(engine::Ref*, TouchEventType type) {
 void SlotRewardPanel::onClickRulerButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     removeChildByName(CommonRulerTipsView::kRootName, true);
-    CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
+    CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(
+        this, [](int rule) { return CommonRulerTipsView::createWithRule(rule); }, kRulesId);
     if (rules == nullptr) return;
-    rules->initLayer(kRulesId);
     addChild(rules, 0, CommonRulerTipsView::kRootName);
 }
 

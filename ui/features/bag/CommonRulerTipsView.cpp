@@ -11,6 +11,12 @@
 
 CommonRulerTipsView* CommonRulerTipsView::create() { return engine::createObject<CommonRulerTipsView>(); }
 
+CommonRulerTipsView* CommonRulerTipsView::createWithRule(int id) {
+    CommonRulerTipsView* view = create();
+    if (view != nullptr) view->initLayer(id);
+    return view;
+}
+
 CommonRulerTipsView* CommonRulerTipsView::createWithText(const std::string& title,
                                                          const std::string& description) {
     CommonRulerTipsView* view = create();

@@ -24,6 +24,8 @@ public:
     static constexpr const char* kDescriptionPath = "Root/Wnd/ScrollView/Tips_2";
 
     static CommonRulerTipsView* create();
+    // Made whole on its rule's key, as a maker makes it: a copy opened from the record is the same.
+    static CommonRulerTipsView* createWithRule(int id);
     // The popup of row 186 showing these texts instead (windows that carry their own rules).
     static CommonRulerTipsView* createWithText(const std::string& title, const std::string& description);
 

@@ -339,9 +339,9 @@ void EquipmentView::onClickMakeBtn(engine::Ref*) {
 
 void EquipmentView::onClickRulesBtn(engine::Ref*) {
     if (m_root == nullptr) return;
-    CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
+    CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(
+        this, [](int rule) { return CommonRulerTipsView::createWithRule(rule); }, kRulesId);
     if (rules == nullptr) return;
-    rules->initLayer(kRulesId);
     m_root->addChild(rules, 0, CommonRulerTipsView::kRootName);
 }
 
