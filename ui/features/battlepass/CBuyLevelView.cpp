@@ -46,15 +46,11 @@ bool CBuyLevelView::initLayer() {
     }
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(); });
     // The table exists only now: show the rewards of the start count in it.
-    freshTableView(0, true);
+    m_redraw.open();
     return true;
 }
 
-void CBuyLevelView::initData() {
-    passInfos = levelStore().passInfos;
-    levelCost = levelStore().buyLevelCost;
-    m_ItemCounts.assign(1, 0);
-}
+void CBuyLevelView::initData() { m_ItemCounts.assign(1, 0); }
 
 void CBuyLevelView::initUI(const std::string& path) {
     initTableLayer(path);
@@ -65,12 +61,21 @@ void CBuyLevelView::initUI(const std::string& path) {
     nodes::bindTouchAt(m_pRoot, "Root/Wnd/Btn_Buy", [this](engine::Ref*, TouchEventType t) {
         if (t == TouchEventType::Ended) onClickBuyButton();
     });
-    maxCount = battlepass::maxBuyCount(passInfos, levelStore().level, ItemManager::s_pItemManager.getBootyNum(), levelCost);
     selectNumNode = nodes::child(m_pRoot, "Root/Wnd/SelectNum");
     if (selectNumNode != nullptr) {
         itemBar.hold(CountBar::create());
-        itemBar->initData(selectNumNode, 1, maxCount, 1, buyCount, 10, false);
         itemBar->setCallback(this, &CBuyLevelView::itemBarChangedCallback);
+    }
+}
+
+void CBuyLevelView::redraw() {
+    const int max = battlepass::maxBuyCount(levelStore().passInfos, levelStore().level,
+                                            ItemManager::s_pItemManager.getBootyNum(), levelStore().buyLevelCost);
+    if (max != maxCount || itemBar.get() == nullptr || !barSet) {
+        maxCount = max;
+        buyCount = std::max(1, std::min(buyCount, maxCount));
+        if (CountBar* bar = itemBar.get()) bar->initData(selectNumNode, 1, maxCount, 1, buyCount, 10, false);
+        barSet = true;
     }
     countChanged();
 }
@@ -84,7 +89,7 @@ void CBuyLevelView::itemBarChangedCallback(int* count) {
 void CBuyLevelView::countChanged() {
     if (zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(kBootyItem) != nullptr) {
         // A price beyond an int shows capped; the purchase test uses the full one.
-        const int64_t price = battlepass::levelsPrice(levelCost, buyCount);
+        const int64_t price = battlepass::levelsPrice(levelStore().buyLevelCost, buyCount);
         const int shown = price > INT32_MAX ? INT32_MAX : static_cast<int>(price);
         storeview::setMoneyView(ItemManager::s_pItemManager, nodes::child(m_pRoot, "Root/Wnd/Btn_Buy"),
                                 ItemManager::getMoneyTypeById(kBootyItem), shown, false);
@@ -113,7 +118,7 @@ void CBuyLevelView::onClickCloseButton() { removeFromParentAndCleanup(true); }
 void CBuyLevelView::onClickBuyButton() {
     // Levels gained since the window opened (a pass update): the count chosen may now reach
     // past the highest level. It is held to the levels left and shown again; nothing is sent.
-    const int32_t left = battlepass::levelsLeft(passInfos, levelStore().level);
+    const int32_t left = battlepass::levelsLeft(levelStore().passInfos, levelStore().level);
     if (left < 1) {
         activities::toastId(kBuyTextLastLevel);
         return;
@@ -126,7 +131,7 @@ void CBuyLevelView::onClickBuyButton() {
         return;
     }
     const int64_t booty = ItemManager::s_pItemManager.getBootyNum();
-    if (booty < battlepass::levelsPrice(levelCost, buyCount)) {
+    if (booty < battlepass::levelsPrice(levelStore().buyLevelCost, buyCount)) {
         activities::toastId(kBuyTextNoBooty);
         return;
     }

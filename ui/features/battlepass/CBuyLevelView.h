@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "data/battlepass/CBattlePassDataMgr.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/common/TableViewBaseView.h"
 #include "ui/features/bag/ItemAddSubtractBar.h"
 
@@ -38,12 +40,16 @@ public:
 
 private:
     void countChanged();
+    // The bar's bounds, the price and the rewards, from the pass store as it is now.
+    void redraw();
 
     engine::Node* selectNumNode = nullptr;
     int buyCount = 1;
     int maxCount = 0;
+    bool barSet = false;
     CountBar::Holder itemBar;
     std::vector<CBattlePassDataMgr::PassRewardItem> rewardItems;
-    std::vector<CBattlePassDataMgr::BattlePassInfo> passInfos;
-    int levelCost = 0;
+    // The levels, the passes owned and the price are the store's at each draw: a pass update
+    // while the window is up draws it anew.
+    ui::common::RedrawDoor m_redraw{this, [this] { redraw(); }, {&LogicEventSystem::BattlePassInfoChange}};
 };
