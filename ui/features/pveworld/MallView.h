@@ -92,11 +92,13 @@ private:
     pto::backpack::SOptItemNotice m_lastNotice;
     std::vector<int> m_shownDrops;
     ui::common::Asker m_asker{"MallView", this};
-    // The box plans sent anew: their costs, free times and the lucky tip; the double reward mark.
+    // The box plans sent anew: their costs, free times and the lucky tip; the double reward mark;
+    // the server's clock set anew, which may put a free time that had passed ahead again.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] {
                                         refreshDoubelReward();
                                         updateSysPlan(0);
                                     },
-                                    {&LogicEventSystem::DoubleRewardChange, &LogicEventSystem::EquipBoxData}};
+                                    {&LogicEventSystem::DoubleRewardChange, &LogicEventSystem::EquipBoxData,
+                                     &LogicEventSystem::ServerTimeSync}};
 };
