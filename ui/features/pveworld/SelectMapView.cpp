@@ -1,6 +1,7 @@
 #include "ui/features/pveworld/SelectMapView.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/pveworld/WorldMapView.h"
 #include "ui/features/pveworld/PveWorldTouch.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
@@ -257,6 +259,17 @@ void SelectMapView::startScrollAnima() {
 
 void SelectMapView::stopScrollAnima() {
     if (m_cardList != nullptr) m_cardList->stopAllActions();
+}
+
+bool SelectMapView::initLayer(int index) {
+    return initLayer(index, [this](unsigned long group) {
+        for (engine::Node* n = getParent(); n != nullptr; n = n->getParent())
+            if (auto* map = dynamic_cast<WorldMapView*>(n)) {
+                map->resetSelectMap(group > static_cast<unsigned long>(INT32_MAX) ? -1 : static_cast<int>(group));
+                return;
+            }
+        engine::log("SelectMapView: no world map holds the selection; the choice of group %lu goes nowhere", group);
+    });
 }
 
 void SelectMapView::gotoScrollIndex() {

@@ -38,6 +38,9 @@ public:
     const char* getKind() const override { return kClassName; }
 
     bool initLayer(int index, std::function<void(unsigned long)> callback);
+    // Over the world map, on the group shown there: its choice goes to the map it sits in, found
+    // at the press (it opens on the index alone, so a copy made from its record acts alike).
+    bool initLayer(int index);
     void synItems();
     void refreshUI();
     void refreshInfo();

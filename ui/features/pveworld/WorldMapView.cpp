@@ -430,11 +430,15 @@ void WorldMapView::onClickSelectDiffButton() {
 
 void WorldMapView::onClickSelectNewButton() {
     removeChildByName(SelectMapView::kClassName, true);
-    SelectMapView* select = ui::neighbours::openWindow<SelectMapView>(this, [] { return SelectMapView::create(); });
+    SelectMapView* select = ui::neighbours::openWindow<SelectMapView>(
+        this,
+        [](int group) {
+            SelectMapView* made = SelectMapView::create();
+            if (made != nullptr) made->initLayer(group);
+            return made;
+        },
+        m_groupIndex);
     if (select == nullptr) return;
-    select->initLayer(m_groupIndex, [this](unsigned long group) {
-        resetSelectMap(group > static_cast<unsigned long>(INT32_MAX) ? -1 : static_cast<int>(group));
-    });
     addChild(select, 0, SelectMapView::kClassName);
 }
 
@@ -493,9 +497,12 @@ void WorldMapView::onClickMallButton() {
 
 void WorldMapView::openMall() {
     removeChildByName(MallView::kClassName, true);
-    MallView* mall = ui::neighbours::openWindow<MallView>(this, [] { return MallView::create(); });
+    MallView* mall = ui::neighbours::openWindow<MallView>(this, [] {
+        MallView* made = MallView::create();
+        if (made != nullptr) made->initLayer();
+        return made;
+    });
     if (mall == nullptr) return;
-    mall->initLayer();
     addChild(mall, 0, MallView::kClassName);
 }
 
