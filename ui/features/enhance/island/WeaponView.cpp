@@ -265,9 +265,17 @@ void WeaponView::onClickBtnLevelUp(engine::Ref*) {
 }
 
 void WeaponView::onClickLevelInfoBtn(engine::Ref*) {
-    WeaponIslandLevelInfoView* view = ui::neighbours::openWindow<WeaponIslandLevelInfoView>(this, [] { return WeaponIslandLevelInfoView::create(); });
+    // The island's owner ("" for one's own) is an opening argument: a copy made from the record
+    // shows the same island.
+    WeaponIslandLevelInfoView* view = ui::neighbours::openWindow<WeaponIslandLevelInfoView>(
+        this,
+        [](const std::string& owner) {
+            WeaponIslandLevelInfoView* made = WeaponIslandLevelInfoView::create();
+            if (made != nullptr) made->setLevelInfo(owner);
+            return made;
+        },
+        isOwnIsland ? std::string() : visitedOwner);
     if (view == nullptr) return;
-    view->setLevelInfo(isOwnIsland ? std::string() : visitedOwner);
     addChild(view, 0, kLevelInfoName);
 }
 
