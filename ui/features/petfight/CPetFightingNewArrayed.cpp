@@ -587,9 +587,22 @@ void CPetFightingNewArrayed::onClickEnhanceButton(engine::Ref*, Phase type) {
         engine::log("CPetFightingNewArrayed: the selected pet is gone; nothing to enhance");
         return;
     }
-    auto* popup = ui::neighbours::openWindow<CPetFightingUpgradeLevel>(this, [] { return CPetFightingUpgradeLevel::create(); });
-    if (popup == nullptr) return;
-    if (popup->initLayer(pet)) openChild(CPetFightingUpgradeLevel::kClassName, popup);
+    auto* popup = openUpgrade(pets[static_cast<size_t>(selectedPet)]);
+    if (popup != nullptr) openChild(CPetFightingUpgradeLevel::kClassName, popup);
+}
+
+// The upgrade popup on a pet's id, looked up by its maker: a copy made from the record is the
+// same, and none opens on a card the store no longer holds.
+CPetFightingUpgradeLevel* CPetFightingNewArrayed::openUpgrade(int pet) {
+    return ui::neighbours::openWindow<CPetFightingUpgradeLevel>(
+        this,
+        [](int id) -> CPetFightingUpgradeLevel* {
+            const SEnhanceInfoWithConfig* record = card(id);
+            if (record == nullptr) return nullptr;
+            CPetFightingUpgradeLevel* made = CPetFightingUpgradeLevel::create();
+            return made != nullptr && made->initLayer(record) ? made : nullptr;
+        },
+        pet);
 }
 
 int CPetFightingNewArrayed::petToSelect() const {
@@ -617,9 +630,7 @@ void CPetFightingNewArrayed::followUpgradePet() {
         popup->removeFromParentAndCleanup(true);
         return;
     }
-    auto* next = ui::neighbours::openWindow<CPetFightingUpgradeLevel>(this, [] { return CPetFightingUpgradeLevel::create(); });
-    if (next == nullptr) return;
-    if (next->initLayer(card(pet)))
+    if (CPetFightingUpgradeLevel* next = openUpgrade(pet))
         openChild(CPetFightingUpgradeLevel::kClassName, next);
     else
         popup->removeFromParentAndCleanup(true);
@@ -627,10 +638,11 @@ void CPetFightingNewArrayed::followUpgradePet() {
 
 void CPetFightingNewArrayed::onClickPowerInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    auto* popup = ui::neighbours::openWindow<CPetFightingPowerInfo>(this, [] { return CPetFightingPowerInfo::create(); });
-    if (popup == nullptr) return;
-    if (popup->initLayer([this] { return teamToShow(); }))
-        openChild(CPetFightingPowerInfo::kClassName, popup);
+    auto* popup = ui::neighbours::openWindow<CPetFightingPowerInfo>(this, [] {
+        CPetFightingPowerInfo* made = CPetFightingPowerInfo::create();
+        return made != nullptr && made->initLayerOverScreen() ? made : nullptr;
+    });
+    if (popup != nullptr) openChild(CPetFightingPowerInfo::kClassName, popup);
 }
 
 void CPetFightingNewArrayed::onClickTipsButton(int group, engine::Ref* sender, Phase type) {

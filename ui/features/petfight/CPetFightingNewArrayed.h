@@ -19,6 +19,8 @@
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
 
+class CPetFightingUpgradeLevel;
+
 class CPetFightingNewArrayed : public engine::Layer,
                                public ILogicEventHandler,
                                public engine::ui::TableViewDataSource,
@@ -122,6 +124,7 @@ private:
     int petToSelect() const;
     // The upgrade popup is about the selected pet: it follows the selection, and goes with it.
     void followUpgradePet();
+    CPetFightingUpgradeLevel* openUpgrade(int pet);
     // Sends the unlock of a position row; its answer tells the player what opened.
     bool askUnlock(int rowId);
 

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "logic/logic.pb.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -44,6 +45,19 @@ bool CPetFightingPowerInfo::initLayer(std::function<int()> shownTeam) {
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     m_redraw.open();
     return true;
+}
+
+bool CPetFightingPowerInfo::initLayerOverScreen() {
+    return initLayer([this] {
+        for (const engine::Node* n = getParent(); n != nullptr; n = n->getParent())
+            if (const auto* screen = dynamic_cast<const CPetFightingNewArrayed*>(n)) return screen->teamToShow();
+        return 0;
+    });
+}
+
+void CPetFightingPowerInfo::onEnter() {
+    engine::Layer::onEnter();
+    if (m_redraw.isOpen()) m_redraw.redraw();
 }
 
 void CPetFightingPowerInfo::drawParts() {

@@ -26,11 +26,16 @@ public:
     // The same for the team its opener shows, asked at each draw: a sync that takes the opener
     // to another team takes the popup with it. The opener outlives the popup (its child).
     bool initLayer(std::function<int()> shownTeam);
+    // The team the pet team screen it sits in shows, asked of that screen at each draw (it opens
+    // on nothing of its own, so a copy made from its record follows its screen alike).
+    bool initLayerOverScreen();
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     engine::Node* getRoot() const { return rootNode; }
 
 private:
     void drawParts();
+    // Drawn again once up: made inside its maker, it meets its screen only when added to it.
+    void onEnter() override;
 
     engine::Node* rootNode = nullptr;
     std::function<int()> team;
