@@ -26,6 +26,7 @@
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "engine/media/Sprite.h"
+#include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/HelpFunc.h"
@@ -232,6 +233,8 @@ void HeroUpgradeProgress::initWithInfo(const HeroUpgradeInfo* info) {
     bindTouch(at("Root/Coin/Btn_Hot"), &HeroUpgradeProgress::onClickCoinTip);
     bindTouch(at("Root/Coin/Bar/Btn_Add"), &HeroUpgradeProgress::onClickAddCoin);
     nodes::showAt(rootNode, "Root/Coin/Bar/Info", false);
+    // The coin bar's slider is its frame, held empty by every draw: no touch moves it.
+    if (auto* bar = dynamic_cast<engine::ui::Widget*>(at("Root/Coin/Bar"))) bar->setTouchEnabled(false);
 
     bindTouch(upgradeButton, &HeroUpgradeProgress::onClickUpgrade);
     setFace(kFacePlain);
