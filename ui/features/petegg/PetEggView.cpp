@@ -43,10 +43,46 @@
 
 namespace {
 
-// The lottery details: a window made from its layout alone.
+// The lottery details: a window made from its layout, on the machine it lists (its tag).
 struct PetEggLotteryDetails {
     static constexpr const char* kWindowClass = PetEggView::kShowWndName;
 };
+
+PetEggSystemDataManager& eggs();
+
+// The drops of the popup's machine, from the egg store as it is now.
+void drawLotteryDetailsOf(engine::Node* popup) {
+    if (popup == nullptr) return;
+    const int t = popup->getTag();
+    engine::Node* page = nodes::child(popup, t == petegg::kMachineOneTen ? "Root/Wnd/Page/Page_1" : "Root/Wnd/Page/Page_2");
+    auto* list = nodes::childAs<engine::ui::ListView>(page, "ItemWnd/List");
+    auto* cell = nodes::childAs<engine::ui::Widget>(page, "ItemWnd/Cell");
+    if (list == nullptr || cell == nullptr) return;
+    list->removeAllItems();
+    cell->setVisible(false);
+    for (int id : eggs().planDropItemIds(t)) {
+        engine::ui::Widget* copy = cell->clone();
+        copy->setVisible(true);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, copy->getChildByName("FileNode_1"), id, -1, true,
+                                   false, false);
+        list->pushBackCustomItem(copy);
+    }
+}
+
+// The popup made whole on its machine: its page, its close and its drops, so a copy made from
+// its record is the same.
+engine::Node* makeLotteryDetails(int machine) {
+    engine::Node* popup = HelpFunc::CreateUINode(PetEggView::kShowWndLayout, true);
+    if (popup == nullptr) return nullptr;
+    popup->setTag(machine);
+    nodes::showAt(popup, "Root/Wnd/Page/Page_1", machine == petegg::kMachineOneTen);
+    nodes::showAt(popup, "Root/Wnd/Page/Page_2", machine == petegg::kMachineTwoTen);
+    petegg::bindClick(nodes::child(popup, "Root/Wnd/Btn_Close"), [popup](engine::Ref*) {
+        popup->scheduleOnce([popup](float) { popup->removeFromParent(); }, 0.f, "close");
+    });
+    drawLotteryDetailsOf(popup);
+    return popup;
+}
 
 using config::shop::EggSysBoxRewardConfig;
 using zeph::xconf::TableConfigs;
@@ -566,39 +602,15 @@ void PetEggView::showLotteryDetails(engine::Ref* sender) {
     removeChildByName(kShowWndName, true);
     // A window of its own over the machines, closed by its own button.
     engine::Node* popup = ui::neighbours::openWindow<PetEggLotteryDetails>(
-        this, [] { return HelpFunc::CreateUINode(kShowWndLayout, true); });
+        this, [](int machine) { return makeLotteryDetails(machine); }, t);
     if (popup == nullptr) {
         engine::log("PetEggView: %s is missing", kShowWndLayout);
         return;
     }
     addChild(popup, 20, kShowWndName);
-    popup->setTag(t);
-    nodes::showAt(popup, "Root/Wnd/Page/Page_1", t == petegg::kMachineOneTen);
-    nodes::showAt(popup, "Root/Wnd/Page/Page_2", t == petegg::kMachineTwoTen);
-    petegg::bindClick(nodes::child(popup, "Root/Wnd/Btn_Close"), [popup](engine::Ref*) {
-        popup->scheduleOnce([popup](float) { popup->removeFromParent(); }, 0.f, "close");
-    });
-    drawLotteryDetails();
 }
 
-void PetEggView::drawLotteryDetails() {
-    engine::Node* popup = getChildByName(kShowWndName);
-    if (popup == nullptr) return;
-    const int t = popup->getTag();
-    engine::Node* page = nodes::child(popup, t == petegg::kMachineOneTen ? "Root/Wnd/Page/Page_1" : "Root/Wnd/Page/Page_2");
-    auto* list = nodes::childAs<engine::ui::ListView>(page, "ItemWnd/List");
-    auto* cell = nodes::childAs<engine::ui::Widget>(page, "ItemWnd/Cell");
-    if (list == nullptr || cell == nullptr) return;
-    list->removeAllItems();
-    cell->setVisible(false);
-    for (int id : eggs().planDropItemIds(t)) {
-        engine::ui::Widget* copy = cell->clone();
-        copy->setVisible(true);
-        storeview::setItemNodeView(ItemManager::s_pItemManager, copy->getChildByName("FileNode_1"), id, -1, true,
-                                   false, false);
-        list->pushBackCustomItem(copy);
-    }
-}
+void PetEggView::drawLotteryDetails() { drawLotteryDetailsOf(getChildByName(kShowWndName)); }
 
 void PetEggView::drawLuckyStars() {
     auto* list = nodes::childAs<engine::ui::ListView>(rootNode, "Root/RankList/Page/List");
