@@ -144,7 +144,15 @@ void CBuyPassView::playReceived(int index) {
         nodes::showAt(rootNode, "Root/Wnd/Receive/Normal", true);
         nodes::showAt(rootNode, "Root/Wnd/Receive/Advanced", false);
     }
-    if (timeline != nullptr) timeline->play("animation0", false);
+    // The word of the pass received is the moment's: it goes with its animation, as a window
+    // opened after the unlock never shows it (that one shows the pass held).
+    if (timeline != nullptr) {
+        timeline->setAnimationEndCallFunc("animation0", [this] {
+            nodes::showAt(rootNode, "Root/Wnd/Receive/Normal", false);
+            nodes::showAt(rootNode, "Root/Wnd/Receive/Advanced", false);
+        });
+        timeline->play("animation0", false);
+    }
 }
 
 void CBuyPassView::onClickCloseButton() {
