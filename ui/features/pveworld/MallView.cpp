@@ -264,9 +264,16 @@ void MallView::showGetItem() {
 // --- the drop list
 
 void MallView::showDrops(int openType) {
-    m_shownDrops.clear();
-    for (const auto& item : mallStore().boxDropItems(openType)) m_shownDrops.push_back(item.itemid());
+    m_dropsType = openType;
     showIntroduction(true);
+    drawDrops();
+}
+
+// The drops of the box shown, from the store as it is now.
+void MallView::drawDrops() {
+    if (m_dropsType == 0) return;
+    m_shownDrops.clear();
+    for (const auto& item : mallStore().boxDropItems(m_dropsType)) m_shownDrops.push_back(item.itemid());
     freshTableView(true);
 }
 

@@ -91,6 +91,8 @@ private:
     int m_qualityThreshold = kDefaultQuality;
     pto::backpack::SOptItemNotice m_lastNotice;
     std::vector<int> m_shownDrops;
+    int m_dropsType = 0;  // the box whose drops the list shows (0: none asked yet)
+    void drawDrops();
     ui::common::Asker m_asker{"MallView", this};
     // The box plans sent anew: their costs, free times and the lucky tip; the double reward mark;
     // the server's clock set anew, which may put a free time that had passed ahead again.
@@ -98,6 +100,7 @@ private:
                                     [this] {
                                         refreshDoubelReward();
                                         updateSysPlan(0);
+                                        drawDrops();
                                     },
                                     {&LogicEventSystem::DoubleRewardChange, &LogicEventSystem::EquipBoxData,
                                      &LogicEventSystem::ServerTimeSync}};
