@@ -81,8 +81,10 @@ Node* fillFromRow(Node* node, int itemId, int highest) {
     }
     const auto* row = isItemId(itemId) ? TableConfigs::get<BaseItemConfig>(itemId) : nullptr;
     if (row == nullptr) {
-        // No such item: no quality frame of the item the cell showed before.
+        // No such item: no quality frame nor grade of the item the cell showed before (a cell a
+        // table reuses draws as a new one does).
         if (Node* quality = child<Node>(node, "Quality")) showQuality(quality, 0, highest);
+        if (Node* grade = node->getChildByPath("Grade")) grade->setVisible(false);
         return nullptr;
     }
     if (Node* icon = child<Node>(node, "Icon")) {
