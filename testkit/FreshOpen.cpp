@@ -21,6 +21,7 @@
 #include "engine/Node.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
@@ -660,9 +661,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     }
     const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();
     if (std::find(makers.begin(), makers.end(), cls) == makers.end() && app == nullptr && owned == nullptr) {
-        out.why = "the app opens it inside its own windows alone (on " + argumentsOf(cls) +
-                  "), and the check opens no window from a record yet";
-        out.notYet = true;
+        out = openInside(cls, subject, depth);
+        if (out.notYet) out.why += " (it opens on " + argumentsOf(cls) + ")";
         return out;
     }
     const Placement place = placementOf(cls, kWindowZ);
@@ -760,7 +760,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
 
 // ------------------------------------------------------------------ presses
 
-void FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node* target) {
+bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node* target) {
     engine::Scene* s = scene();
     // Only the window pressed is shown beside the scene's own layers and the boxes: its copy, or
     // a popup a message brought up, would take the touch.
@@ -783,8 +783,19 @@ void FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node
         const engine::Size& size = target->getContentSize();
         at = target->convertToWorldSpace(engine::Vec2(size.width / 2 + 1, size.height / 2 + 1));
     }
-    mi->steps.touch(at, false);
+    // Whether the touch went to the target: a node that took it is the target, inside it, or
+    // holds it (a table for its cell); another node over it (a guide's layer) took it else.
+    bool reached = false;
+    MonkeyWindowState::touchBegan(at);
+    for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
+        for (const engine::Node* a = n; a != nullptr && !reached; a = a->getParent()) reached = a == target;
+    for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
+        for (const engine::Node* a = target; a != nullptr && !reached; a = a->getParent())
+            reached = a == n && (dynamic_cast<const engine::ui::ScrollView*>(n) != nullptr ||
+                                 dynamic_cast<const engine::ui::TableView*>(n) != nullptr);
+    MonkeyWindowState::touchEnded(at, false);
     for (auto& h : hidden) h->setVisible(true);
+    return reached;
 }
 
 // The requests a press sends, once what it starts has run a second (a delay before its send).

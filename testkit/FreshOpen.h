@@ -126,6 +126,9 @@ public:
         // A change of every store (the reconnect's syncs, a logout's clear) moved a copy: the
         // class draws store data.
         bool drawsStores = false;
+        // Groups after which a node over the copy (a guide's layer the change brought) took one
+        // of its local presses: the copy cannot be brought to the window's state, no comparison.
+        int unpressed = 0;
         std::vector<Fault> faults;
         // The layers of window code met up without an opening, by class (testkit/UnopenedWindows.h).
         std::map<std::string, int> unopened;

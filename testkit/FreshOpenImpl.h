@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/WindowRecord.h"
 #include "events/LogicEventSet.h"
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenDraw.h"
@@ -182,12 +183,29 @@ struct FreshOpen::Impl {
         // what the app opens it), as against a window that fails to open.
         bool notYet = false;
     };
+    // A class the app opens only inside its own windows (FreshOpenInside.cpp): the owner whose
+    // code opens it, the press on the owner that opened it ("" for one its owner's opening or its
+    // scene builds), where it sat (a path in the owner, else in the scene), and the aged window's
+    // record, which its copy is made from.
+    struct InsideWay {
+        std::string owner, press, parent, name;
+        bool inOwner = false;
+        int z = 0;
+        std::shared_ptr<const engine::WindowRecord> record;
+        std::string failed;  // why no way reached it, once tried
+    };
+    std::map<std::string, InsideWay> insideWays;
+    bool openingCopy = false;  // the fresh side is being opened
+    static std::vector<std::string> ownersOf(const std::string& cls);
+    void noteWay(InsideWay& way, engine::Node* window, engine::Node* owner);
+    Opened openInside(const std::string& cls, FreshSubject& subject, int depth);
     static engine::Node* topOf(engine::Node* n);
     static std::string sceneName(int type);
     Opened open(const std::string& cls, FreshSubject& subject, int depth);
     Opened openRoom(const std::string& cls, FreshSubject& subject);
     // A touch at the target's centre, the other windows hidden meanwhile.
-    void press(engine::Node* top, engine::Node* other, engine::Node* target);
+    // True when its touch went to the target, not to a node over it.
+    bool press(engine::Node* top, engine::Node* other, engine::Node* target);
     std::vector<Frame> sentBy(const std::function<void()>& act);
     std::string describeSends(const std::vector<Frame>& sent);
 
@@ -210,6 +228,8 @@ struct FreshOpen::Impl {
         std::string topName;
         int64_t openedAt = 0;  // the app's clock when its opening began
         std::vector<engine::RefPtr<engine::Node>> held;  // its own clock, held (Plan::ownClockHeld)
+        // The first local press whose touch a node over its widget took ("" when all reached).
+        std::string unreached;
     };
     Side aged, fresh;
     // The draws a copy made over the class's groups (hashed), told apart.

@@ -29,6 +29,8 @@ constexpr int kSubjectTries = 8;
 constexpr float kSettleStep = 2.5f;
 // What a group says when the window lived through it but no copy opens after it.
 constexpr const char* kNoCopyOpens = "no copy opens on its subject: ";
+// What a group says when a node over the copy took one of its local presses.
+constexpr const char* kCopyUnpressed = "a node over the copy took its local press at ";
 // What a group with the opening's asks out says when the opening asked nothing: no state of its own.
 constexpr const char* kAsksNothing = "its opening asks nothing";
 
@@ -96,9 +98,10 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     side.topName = side.named->getName();
     settle();
     closeBoxes();
+    side.unreached.clear();
     for (const std::string& path : p.presses)
         if (engine::Node* target = nodeAt(side.window.get(), path)) {
-            press(side.top.get(), nullptr, target);
+            if (!press(side.top.get(), nullptr, target) && side.unreached.empty()) side.unreached = path;
             settle();
         }
     closeBoxes();
@@ -238,7 +241,9 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     const std::vector<engine::RefPtr<engine::Node>> held = hold(aged.window.get());
     const Drawn before = agedDrawn != nullptr ? drawnOf(aged.window.get()) : Drawn{};
     const Placed placed = placedOf(aged.window.get(), before);
+    openingCopy = true;
     const bool up = openSide(p, fresh, why);
+    openingCopy = false;
     // The copy lives as long as the window had when it opened, so what their own clocks show
     // (a button a window reveals some seconds after its opening) is at the same point on both.
     const int64_t age = fresh.openedAt - aged.openedAt;
@@ -253,6 +258,12 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     back(aged);
     if (!up) {
         why = std::string(kNoCopyOpens) + why;
+        return false;
+    }
+    // A layer the change brought over the window (a guide's) takes the copy's local press: no
+    // player brings a copy to the window's state then, so the two are not compared.
+    if (aged.unreached.empty() && !fresh.unreached.empty()) {
+        why = std::string(kCopyUnpressed) + fresh.unreached;
         return false;
     }
     if (agedDrawn != nullptr)
@@ -310,6 +321,10 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     if (!build(p, g, why, &agedDrawn, &freshDrawn)) {
         // A window that opens only on its answer is not up while its asks are out: no state.
         if (why == kAsksNothing || (g.asksOut && (!aged.window || aged.window->getParent() == nullptr))) return;
+        if (why.rfind(kCopyUnpressed, 0) == 0) {
+            ++run.unpressed;
+            return;
+        }
         const bool agedClosed = why.rfind(kNoCopyOpens, 0) == 0;
         // No copy opens on the subject after the change (its record gone): the window that lived
         // through it is still up, drawing it.

@@ -129,6 +129,9 @@ int runFreshOpenMode(int argc, char** argv) {
             "%zu differences (%.1f s, %.1f s of CPU)\n",
             c.c_str(), r.opened ? r.how.c_str() : "not run", r.groups, r.moving, r.states, r.pressGroups,
             r.buttons, r.faults.size(), secs, cpuSeconds() - cpu);
+        if (r.unpressed > 0)
+            std::printf("fresh-open: %s: %d groups not compared: a node over the copy took its local press\n",
+                        c.c_str(), r.unpressed);
         std::printf("%s", tresk::testkit::FreshOpen::faultLines({r}).c_str());
         std::fflush(stdout);
     }

@@ -145,6 +145,9 @@ public:
     struct Maker {
         std::string className;
         std::string arguments;  // the argument types, "int, text"
+        // The code that opens it: the function its maker is written in ("CBagView::onUse(...)"),
+        // so a class opened only inside another window names that window.
+        std::string site;
         engine::Node* (*again)(const engine::WindowRecord& record, const engine::Node* owner) = nullptr;
     };
     static bool add(Maker maker) {
@@ -214,7 +217,14 @@ struct Registration {
         ((out += (out.empty() ? "" : ", ") + typeName<Args>()), ...);
         return out;
     }
-    static inline const bool registered = WindowClasses::add({windowClassName<Window>(), arguments(), &again});
+    // The maker's own type names the function it is written in: "Owner::press(...)::{lambda()#1}".
+    static std::string site() {
+        const std::string maker = demangled(typeid(Make));
+        const size_t lambda = maker.rfind("::{lambda");
+        return lambda == std::string::npos ? std::string() : maker.substr(0, lambda);
+    }
+    static inline const bool registered =
+        WindowClasses::add({windowClassName<Window>(), arguments(), site(), &again});
 };
 
 template <class Window, class Make, class... Args>
