@@ -68,12 +68,13 @@ void CBuyLevelView::initUI(const std::string& path) {
     }
 }
 
+// The count the player chose is theirs: levels gained while the window is up hold it to the
+// levels left only at the buy's press, which shows it again. The price, the level reached and
+// the rewards are the store's at each draw.
 void CBuyLevelView::redraw() {
-    const int max = battlepass::maxBuyCount(levelStore().passInfos, levelStore().level,
-                                            ItemManager::s_pItemManager.getBootyNum(), levelStore().buyLevelCost);
-    if (max != maxCount || itemBar.get() == nullptr || !barSet) {
-        maxCount = max;
-        buyCount = std::max(1, std::min(buyCount, maxCount));
+    if (!barSet) {
+        maxCount = battlepass::maxBuyCount(levelStore().passInfos, levelStore().level,
+                                           ItemManager::s_pItemManager.getBootyNum(), levelStore().buyLevelCost);
         if (CountBar* bar = itemBar.get()) bar->initData(selectNumNode, 1, maxCount, 1, buyCount, 10, false);
         barSet = true;
     }
