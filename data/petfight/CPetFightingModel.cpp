@@ -194,7 +194,6 @@ bool CPetFightingModel::Init() {
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSGetPetExpStayPrize));
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSUpdateUseTeamIdx));
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSShowPetFightStayPrize));
-    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSGetSpecialStayPrizeList));
     if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->EnhanceInfoUpdate.RegisterCallback(engine::doors::key(), this,
                                                    [this](const LogicEventArgs& a) { return _onEnhanceInfoUpdate(a); });
@@ -236,7 +235,6 @@ void CPetFightingModel::Clear() {
     PveStayStage = {1, 0, 1, PveStayStage.spare};
     PveStayStamp = 0;
     stayLootItems.clear();
-    specialStayPrizes.Clear();
     SearchStage = {1, 0, 1, SearchStage.spare};
     StartSearchStamp = 0;
     UseTeamIdx = 0;
@@ -362,14 +360,6 @@ void CPetFightingModel::_processSShowPetFightStayPrize(const pto::logic::SShowPe
     stayLootItems.clear();
     for (const auto& e : m.list()) stayLootItems.emplace_back(toInt32(e.itemid()), static_cast<int64_t>(e.count()));
     data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
-}
-
-void CPetFightingModel::_processSGetSpecialStayPrizeList(const pto::logic::SGetSpecialStayPrizeList& m) {
-    specialStayPrizes = m;
-    // Told apart from the stay's other news: the list's request is answered by this one.
-    IntArgs args;
-    args.value = kSpecialStayPrizesListed;
-    data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate, args);
 }
 
 void CPetFightingModel::_processResetPetFightPveLoseNum(const pto::logic::SResetPetFightPveLoseNum& m) {

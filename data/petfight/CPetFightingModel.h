@@ -192,7 +192,6 @@ public:
     void _processSGetPetExpStayPrize(const pto::logic::SGetPetExpStayPrize& m);
     void _processSUpdateUseTeamIdx(const pto::logic::SUpdateUseTeamIdx& m);
     void _processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& m);
-    void _processSGetSpecialStayPrizeList(const pto::logic::SGetSpecialStayPrizeList& m);
     bool _onEnhanceInfoUpdate(const LogicEventArgs& args);
 
     // --- lookups
@@ -291,11 +290,6 @@ public:
     // The items of the stay's boxes as the server last listed them (item id, the count whole),
     // whichever request the list answered; emptied when the loot is collected.
     std::vector<std::pair<int32_t, int64_t>> stayLootItems;
-    // The players' special prizes of the stay as the server last listed them (its answer to the
-    // list's request), which the list popup draws.
-    pto::logic::SGetSpecialStayPrizeList specialStayPrizes;
-    // The value of the IntArgs the stay's event carries when that list came.
-    static constexpr int32_t kSpecialStayPrizesListed = 1;
     PetFightingCheckpoint SearchStage;
     int64_t StartSearchStamp = 0;
     int32_t unlockSiteCount = 0;

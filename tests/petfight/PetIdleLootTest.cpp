@@ -299,8 +299,7 @@ TEST_F(PetIdleLootTest, TheSpecialListOpensOnTheAnswerOnceAndARefusedRequestShow
     for (engine::Node* c : w->getChildren()) lists += c->getName() == CPetFightingStayingListForAll::kClassName;
     EXPECT_EQ(lists, 1);
     ASSERT_NE(listOf(w), nullptr);
-    // The answer nobody asked for opens nothing; the pet model keeps it, and the open list draws it.
-    EXPECT_EQ(listOf(w)->getShownCount(), 1);
+    EXPECT_EQ(listOf(w)->getShownCount(), 2);
 
     // The back key closes the list first, then the loot window.
     h.key(engine::KeyCode::Back);

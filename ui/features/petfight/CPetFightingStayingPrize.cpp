@@ -53,14 +53,10 @@ engine::ui::TableView* tableInPlaceOfList(engine::Node* list, engine::ui::TableV
 
 // The special prize list's reply names nothing, so the oldest request out takes it, and a window
 // closed before the reply uses it up. (The box items' list is the pet fight store's.)
-// Answered by the pet model's word that the list came (it keeps the list).
-ui::common::AskKind<IntArgs>& specialListAsk() {
-    static ui::common::AskKind<IntArgs> kind(
-        "the special prize list", &LogicEventSystem::PetFightHurdlesUpdate,
-        [](const IntArgs& a) -> std::optional<ui::common::Answers> {
-            if (a.value != CPetFightingModel::kSpecialStayPrizesListed) return std::nullopt;
-            return ui::common::Answers::nothing();
-        });
+ui::common::AskKind<pto::logic::SGetSpecialStayPrizeList>& specialListAsk() {
+    using M = pto::logic::SGetSpecialStayPrizeList;
+    static ui::common::AskKind<M> kind("the special prize list", ui::common::AskKind<M>::FromMessage{},
+                                       [](const M&) { return std::optional(ui::common::Answers::nothing()); });
     return kind;
 }
 
@@ -193,7 +189,7 @@ void CPetFightingStayingPrize::onClickOpenListButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     if (!specialListAsk().ask(
             m_asker, {}, pto::logic::CGetSpecialStayPrizeList(),
-            [this](const IntArgs&) { openSpecialList(); },
+            [this](const pto::logic::SGetSpecialStayPrizeList& m) { processSGetSpecialStayPrizeList(m); },
             {.sayRefused = false})) {
         engine::log("%s: the special prize list request was not sent", kClassName);
         MessageTip::CreateTips(nodes::text(kTextRefused));
@@ -206,14 +202,11 @@ void CPetFightingStayingPrize::onClickAddButton(engine::Ref*, Phase type) {
                        [] { return RechargeManager::s_Instance.getMonthCardLeftTime() <= 0; }, kRechargePage);
 }
 
-// The list opens on the answer and draws what the pet model keeps of it.
-void CPetFightingStayingPrize::openSpecialList() {
+void CPetFightingStayingPrize::processSGetSpecialStayPrizeList(const pto::logic::SGetSpecialStayPrizeList& message) {
     removeChildByName(kListName, true);
-    CPetFightingStayingListForAll* list = ui::neighbours::openWindow<CPetFightingStayingListForAll>(this, [] {
-        CPetFightingStayingListForAll* made = CPetFightingStayingListForAll::create();
-        return made != nullptr && made->initLayer() ? made : nullptr;
-    });
-    if (list != nullptr) addChild(list, 0, kListName);
+    CPetFightingStayingListForAll* list = ui::neighbours::openWindow<CPetFightingStayingListForAll>(this, [] { return CPetFightingStayingListForAll::create(); });
+    if (!list->initLayer(message)) return;
+    addChild(list, 0, kListName);
 }
 
 engine::Size CPetFightingStayingPrize::tableCellSizeForIndex(engine::ui::TableView*, long) { return cellSize; }
@@ -245,25 +238,9 @@ CPetFightingStayingListForAll* CPetFightingStayingListForAll::create() {
     return engine::createObject<CPetFightingStayingListForAll>();
 }
 
-bool CPetFightingStayingListForAll::initLayer() {
+bool CPetFightingStayingListForAll::initLayer(const pto::logic::SGetSpecialStayPrizeList& message) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
-    nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
-    nodes::bindTouchAt(rootNode, "Root/Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
-    if (engine::Node* cell = nodes::child(rootNode, "Root/Cell")) {
-        cell->setVisible(false);
-        cellSize = cell->getContentSize();
-    }
-    engine::Node* list = nodes::child(rootNode, "Root/List");
-    if (auto* lv = dynamic_cast<engine::ui::ListView*>(list)) rowSpacing = lv->getItemsMargin();
-    table = tableInPlaceOfList(list, this, this);
-    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
-    m_redraw.open();
-    return true;
-}
-
-void CPetFightingStayingListForAll::drawPrizes() {
-    const pto::logic::SGetSpecialStayPrizeList& message = CPetFightingModel::Instance()->specialStayPrizes;
     prizes.clear();
     prizes.reserve(static_cast<size_t>(message.list_size()));
     for (const auto& e : message.list()) {
@@ -280,7 +257,19 @@ void CPetFightingStayingListForAll::drawPrizes() {
         prizes.push_back(std::move(p));
     }
     shownCount = static_cast<int32_t>(std::min<size_t>(prizes.size(), kMaxRows));
+
+    nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
+    nodes::bindTouchAt(rootNode, "Root/Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
+    if (engine::Node* cell = nodes::child(rootNode, "Root/Cell")) {
+        cell->setVisible(false);
+        cellSize = cell->getContentSize();
+    }
+    engine::Node* list = nodes::child(rootNode, "Root/List");
+    if (auto* lv = dynamic_cast<engine::ui::ListView*>(list)) rowSpacing = lv->getItemsMargin();
+    table = tableInPlaceOfList(list, this, this);
     if (table != nullptr) table->reloadData();
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    return true;
 }
 
 void CPetFightingStayingListForAll::onClickCloseButton(engine::Ref*, Phase type) {
@@ -329,18 +318,11 @@ void CPetFightingStayingListForAll::fillRow(engine::Node* row, const StayPrizeIn
         date = lootText(kTextDaysAgo, static_cast<int>(std::min<int64_t>(e / 86400, std::numeric_limits<int>::max())));
     nodes::setTextAt(row, "Date", date);
 
-    // A stage or an item the tables do not know keeps the row's own text, as a new row has it
-    // (a row the table reuses drew another prize before).
-    auto own = [this](const char* name) { return nodes::getText(nodes::child(rootNode, std::string("Root/Cell/") + name)); };
     using config::petfight::PveStageConfig;
     if (const auto* stage = zeph::xconf::TableConfigs::get<PveStageConfig>(static_cast<int>(p.stageUid));
         stage != nullptr && stage->Difficulty >= 1 && stage->Difficulty <= 3)
         nodes::setTextAt(row, "Level", lootText(kTextNormalStage + stage->Difficulty - 1, stage->StageId,
                                                  stage->SubStageId));
-    else
-        nodes::setTextAt(row, "Level", own("Level"));
     if (const auto* item = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(static_cast<int>(p.itemId)))
         nodes::setTextAt(row, "Reward", item->Name);
-    else
-        nodes::setTextAt(row, "Reward", own("Reward"));
 }

@@ -18,9 +18,12 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
-#include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
 #include "ui/common/RedrawDoor.h"
+
+namespace pto::logic {
+class SGetSpecialStayPrizeList;
+}
 
 // One special prize as the list keeps it.
 struct StayPrizeInfo {
@@ -83,7 +86,7 @@ public:
     void onClickOpenListButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickAddButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
-    void openSpecialList();
+    void processSGetSpecialStayPrizeList(const pto::logic::SGetSpecialStayPrizeList& message);
 
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
@@ -123,8 +126,7 @@ public:
     static CPetFightingStayingListForAll* create();
     const char* getKind() const override { return kClassName; }
 
-    // The list the pet model keeps of the server's last answer, drawn again as it changes.
-    bool initLayer();
+    bool initLayer(const pto::logic::SGetSpecialStayPrizeList& message);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void refreshUI();
 
@@ -141,12 +143,10 @@ public:
 
 private:
     void fillRow(engine::Node* row, const StayPrizeInfo& prize) const;
-    void drawPrizes();
 
     engine::Node* rootNode = nullptr;
     engine::Size cellSize;
     std::vector<StayPrizeInfo> prizes;
     int32_t shownCount = 0;
     float rowSpacing = 0.f;
-    ui::common::RedrawDoor m_redraw{this, [this] { drawPrizes(); }, {&LogicEventSystem::PetFightHurdlesUpdate}};
 };
