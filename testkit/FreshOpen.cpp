@@ -662,7 +662,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();
     if (std::find(makers.begin(), makers.end(), cls) == makers.end() && app == nullptr && owned == nullptr) {
         out = openInside(cls, subject, depth);
-        if (out.notYet) out.why += " (it opens on " + argumentsOf(cls) + ")";
+        if (out.notYet && depth == 0) out.why += " (it opens on " + argumentsOf(cls) + ")";
         return out;
     }
     const Placement place = placementOf(cls, kWindowZ);
@@ -783,16 +783,20 @@ bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node
         const engine::Size& size = target->getContentSize();
         at = target->convertToWorldSpace(engine::Vec2(size.width / 2 + 1, size.height / 2 + 1));
     }
-    // Whether the touch went to the target: a node that took it is the target, inside it, or
-    // holds it (a table for its cell); another node over it (a guide's layer) took it else.
-    bool reached = false;
+    // Whether the touch went to the target alone: every node that took it is the target, inside
+    // it, or holds it (a table for its cell); a node over it (a guide's layer) took it else.
     MonkeyWindowState::touchBegan(at);
-    for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
-        for (const engine::Node* a = n; a != nullptr && !reached; a = a->getParent()) reached = a == target;
-    for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
-        for (const engine::Node* a = target; a != nullptr && !reached; a = a->getParent())
-            reached = a == n && (dynamic_cast<const engine::ui::ScrollView*>(n) != nullptr ||
+    const std::vector<engine::Node*> takers =
+        engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId);
+    bool reached = !takers.empty();
+    for (const engine::Node* n : takers) {
+        bool related = false;
+        for (const engine::Node* a = n; a != nullptr && !related; a = a->getParent()) related = a == target;
+        for (const engine::Node* a = target; a != nullptr && !related; a = a->getParent())
+            related = a == n && (dynamic_cast<const engine::ui::ScrollView*>(n) != nullptr ||
                                  dynamic_cast<const engine::ui::TableView*>(n) != nullptr);
+        reached = reached && related;
+    }
     MonkeyWindowState::touchEnded(at, false);
     for (auto& h : hidden) h->setVisible(true);
     return reached;

@@ -223,12 +223,26 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             const std::set<const engine::Node*> topsBefore(scene()->getChildren().begin(),
                                                            scene()->getChildren().end());
             const long firedBefore = fired;
-            // Its requests answered: a popup may open on the answer.
             answerAll();
             press(owner.top.get(), nullptr, target);
+            frame();
+            // Up on the press itself, or only once the requests it sent were answered.
+            const bool upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr;
+            const std::vector<Frame> asked = mi->server.takeRequests();
+            for (const Frame& f : asked) answer(f);
             settle();
             bool boxed = false;
             engine::Node* w = newlyUp(cls, before, hiddenBefore);
+            if (w != nullptr && !upOnPress && !asked.empty()) {
+                // Made on an answer: what it shows came in the answer, which its record cannot
+                // hold, so no copy is made from the record alone.
+                out.why = "it opens on the answer to " + mi->messages.nameOf(asked.front().id) +
+                          " that the press '" + paths[i] + "' of " + via +
+                          " sends, and the check does not reach a window opened on an answer yet";
+                out.notYet = true;
+                insideWays[cls].failed = out.why;
+                return out;
+            }
             if (w == nullptr) {
                 const MonkeyBoxState::Shown box = monkeyShownBox();
                 if (box.root != nullptr && *box.yes != '\0')

@@ -172,14 +172,16 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         // A press that sends is no local state: its answer (or none) is what the window acts on.
         // Nor is one that writes a store: a copy opened after it shows that already.
         const long firedBefore = fired;
-        const bool sends = !sentBy([&] { press(s.top.get(), nullptr, target); }).empty();
+        // A press whose touch another node took (one over the widget) is none of the widget's.
+        bool reached = false;
+        const bool sends = !sentBy([&] { reached = press(s.top.get(), nullptr, target); }).empty();
         const bool writes = fired != firedBefore;
         settle();
         bool otherWindow = false;
         for (const engine::Node* c : windowsUp())
             if (!up.count(c) && !mi->windows.isBase(c)) otherWindow = true;
         const bool box = monkeyShownBox().root != nullptr;
-        const bool stays = upAndInFront(s.window.get()) && !box && !otherWindow && !sends && !writes;
+        const bool stays = reached && upAndInFront(s.window.get()) && !box && !otherWindow && !sends && !writes;
         if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
             p.presses.push_back(path);
             parents.insert(parentOf(path));
@@ -198,10 +200,20 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
     // copy draws the same changed nothing the window reads.
     std::string why;
     Group none{kNoChange, {}, [] {}};
-    if (!build(p, none, why, nullptr, &p.first)) {
-        p.why = "it did not open again: " + why;
-        return p;
+    for (bool built = build(p, none, why, nullptr, &p.first); !built; built = build(p, none, why, nullptr, &p.first)) {
+        // A press a copy opened with nothing changed cannot make (a panel shown only the first
+        // time) is no local state of the window: left out.
+        const auto unpressed = std::find(p.presses.begin(), p.presses.end(),
+                                         why.rfind(kCopyUnpressed, 0) == 0 ? why.substr(std::string(kCopyUnpressed).size())
+                                                                           : std::string());
+        if (unpressed == p.presses.end()) {
+            p.why = "it did not open again: " + why;
+            return p;
+        }
+        p.presses.erase(unpressed);
     }
+    for (size_t k = 0; k < p.presses.size(); ++k)
+        p.how += (k == 0 ? ", its local presses '" : "', '") + p.presses[k] + (k + 1 == p.presses.size() ? "'" : "");
     return p;
 }
 

@@ -567,6 +567,47 @@ TEST_F(PveWorldLinks, MallDropListRowsOfFive) {
         EXPECT_FALSE(second->getChildByPath("Cell/Item_" + std::to_string(k))->isVisible());
 }
 
+// The server's clock set back past a free time that had passed: the countdown comes back and
+// its refresh runs again, though both boxes were free and the refresh had stopped.
+TEST_F(PveWorldLinks, MallCountsDownAgainWhenTheServersClockIsSetBack) {
+    pto::shop::SEquipBoxData data;
+    *data.add_equipboxplandata() = boxPlan(1, kCube, 10, static_cast<int>(now()));
+    store().processSEquipBoxData(data);
+    MallView* mall = openMall();
+    engine::Node* root = mall->getRoot();
+    ScreenTestHarness::serverSeconds += kDay + 10;
+    h.frames(31);
+    ASSERT_TRUE(shown(root, "Root/Wnd/Box_1/Tips_2"));
+    ASSERT_FALSE(mall->isScheduled("updateSysPlan"));
+
+    ScreenTestHarness::serverSeconds -= kDay;
+    data::fireEvent(&LogicEventSystem::ServerTimeSync);
+    EXPECT_FALSE(shown(root, "Root/Wnd/Box_1/Tips_2"));
+    EXPECT_TRUE(shown(root, "Root/Wnd/Box_1/Tips_1"));
+    EXPECT_EQ(textAt(root, "Root/Wnd/Box_1/Tips_1"), "23:59:50");
+    EXPECT_TRUE(mall->isScheduled("updateSysPlan"));
+}
+
+// The drop list up follows new box data: its rows are the store's drops of the box shown.
+TEST_F(PveWorldLinks, MallDropListShownFollowsNewBoxData) {
+    auto dataWith = [](int items) {
+        pto::shop::SEquipBoxData data;
+        auto p = boxPlan(1, kCube, 10, 0);
+        for (int i = 0; i < items; ++i) p.add_planitem()->set_itemid(kSword);
+        *data.add_equipboxplandata() = p;
+        return data;
+    };
+    store().processSEquipBoxData(dataWith(6));
+    MallView* mall = openMall();
+    tap(mall->getRoot(), "Root/Wnd/Box_1/Btn_Info");
+    ASSERT_EQ(mall->numberOfCellsInTableView(mall->table()), 2);
+    store().processSEquipBoxData(dataWith(11));
+    EXPECT_EQ(mall->numberOfCellsInTableView(mall->table()), 3);
+    EXPECT_EQ(mall->shownDrops().size(), 11u);
+    store().processSEquipBoxData(dataWith(0));
+    EXPECT_EQ(mall->numberOfCellsInTableView(mall->table()), 0);
+}
+
 TEST_F(PveWorldLinks, AnOpeningShowsOneEquipmentPopupPerGoodPieceInTurn) {
     store().processSEquipBoxData(pto::shop::SEquipBoxData());
     MallView* mall = openMall();

@@ -558,15 +558,15 @@ TEST_F(RunnerErrors, TheRoadCompletesFromAnyWorkingFolder) {
     EXPECT_NE(r.output.find("road: completed"), std::string::npos) << r.output;
 }
 
-// A class the fresh-open check cannot yet open from its record is named with why and counted as
+// A class the fresh-open check cannot yet reach is named with why and counted as
 // not run: 77 (ctest's skipped) beside a class that runs clean, a failure only when every class
 // is asked to run.
 TEST_F(RunnerErrors, AFreshOpenClassNotYetOpenedIsNamedAndFailsOnlyWhenEveryClassIsAsked) {
     const std::string res = TRESK_SOURCE_DIR + "/res";
     const std::vector<std::string> args = {"--fresh-open", res, "--class", "CAdPictureView", "--class", "BuyConform"};
     const std::string named =
-        "fresh-open: not run: CAdPictureView: the app opens it inside its own windows alone (on no arguments), and "
-        "the check opens no window from a record yet";
+        "fresh-open: not run: CAdPictureView: the app opens it inside its own windows alone, in code of no window the "
+        "check opens (AdPictureView::openAdPicturePublic()) (it opens on no arguments)";
     struct Way {
         std::string env;
         int status;

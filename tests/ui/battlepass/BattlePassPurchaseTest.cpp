@@ -252,6 +252,20 @@ TEST_F(LevelPurchaseTest, LevelsGainedWhileOpenHoldTheCountToTheLevelsLeft) {
     }
 }
 
+// A pass update while the window is up: the price is the store's new one for the count the
+// player chose, which stays.
+TEST_F(LevelPurchaseTest, APassUpdateWhileOpenDrawsTheNewPriceForTheCountChosen) {
+    const std::vector<Pass> passes = {{1, true, levelsOf(30)}, {2, true, levelsOf(50)}};
+    CBuyLevelView* v = openBuy(priced(5, 10, passes), 100000);
+    touchBar(v, "Btn_Add10", TouchEventType::Began);
+    touchBar(v, "Btn_Add10", TouchEventType::Ended);
+    ASSERT_EQ(v->getBuyCount(), 11);
+    ASSERT_EQ(textAt(v->root(), "Root/Wnd/Btn_Buy/Num"), "110");
+    serverSends(priced(5, 20, passes));
+    EXPECT_EQ(v->getBuyCount(), 11);
+    EXPECT_EQ(textAt(v->root(), "Root/Wnd/Btn_Buy/Num"), "220");
+}
+
 TEST_F(LevelPurchaseTest, NoPassOwnedGivesAnEmptyGrid) {
     CBuyLevelView* v = openBuy(priced(6, 10, {{1, false, levelsOf(30)}, {2, false, levelsOf(30)}}), 100);
     ASSERT_NE(v, nullptr);
