@@ -212,8 +212,6 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         }
         p.presses.erase(unpressed);
     }
-    for (size_t k = 0; k < p.presses.size(); ++k)
-        p.how += (k == 0 ? ", its local presses '" : "', '") + p.presses[k] + (k + 1 == p.presses.size() ? "'" : "");
     return p;
 }
 
