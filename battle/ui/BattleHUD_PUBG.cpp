@@ -138,6 +138,12 @@ void BattleHUD_PUBG::show() {
     killCell2 = root->getChildByPath("Root/Node_LT/KillInfo/Cell_2");
     nodes::show(killCell1, false);
     nodes::show(killCell2, false);
+    // The safe zone's bar shows once a map script names the zone: hidden and empty until then.
+    if (Node* zone = root->getChildByPath("Root/Node_MT/MiniMap")) {
+        zone->setVisible(false);
+        for (const char* bar : {"Bar_L", "Bar_R"})
+            if (auto* b = dynamic_cast<engine::ui::LoadingBar*>(zone->getChildByName(bar))) b->setPercent(0.f);
+    }
     // Drawn from the players at once: the battle HUD's first frame may be some way off.
     drawAlive();
 }

@@ -305,7 +305,8 @@ TEST_F(PubgTest, TheAliveCountIsDrawnAtTheOpening) {
 
 TEST_F(PubgTest, StartStateAndAliveCount) {
     for (const char* p : {"Root/Node_MT/ShadowTimer", "Root/Node_MT/ShadowBanner", "Root/Node_MT/ReadyTime", "Root/Node_RT/Pack",
-                          "Root/Node_RT/Pack/Cell", "Root/Node_LT/KillInfo/Cell_1", "Root/Node_LT/KillInfo/Cell_2"})
+                          "Root/Node_RT/Pack/Cell", "Root/Node_LT/KillInfo/Cell_1", "Root/Node_LT/KillInfo/Cell_2",
+                          "Root/Node_MT/MiniMap"})
         EXPECT_FALSE(shown(root, p)) << p;
     EXPECT_EQ(textAt(root, "Root/Node_MT/ShadowTimer/Lamp/Mask/Tag"), "DANGER");
     hud->update(0.f);
