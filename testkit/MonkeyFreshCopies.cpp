@@ -694,7 +694,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
 }
 std::string MonkeyFreshCopyState::table() const {
     int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0, noRecord = 0;
-    std::string differing;
+    std::string differing, unrecorded;
     for (const auto& [cls, r] : runs) {
         compared += r.compared;
         differed += r.differed;
@@ -703,10 +703,12 @@ std::string MonkeyFreshCopyState::table() const {
         offRecord += r.offRecord;
         noRecord += r.noRecord;
         if (r.differed > 0) differing += (differing.empty() ? "" : ", ") + cls + " " + std::to_string(r.differed);
+        if (r.noRecord > 0) unrecorded += (unrecorded.empty() ? "" : ", ") + cls + " " + std::to_string(r.noRecord);
     }
     std::string t = "monkey: windows compared with a fresh copy: " + std::to_string(compared) + ", differed: " +
                     std::to_string(differed) + (differing.empty() ? "" : " (" + differing + ")") +
                     "; windows with no record to make a copy from " + std::to_string(noRecord) +
+                    (unrecorded.empty() ? "" : " (" + unrecorded + ")") +
                     "; of the copies made by class name, not compared: opened by the app on a subject of its own " + std::to_string(own) +
                     ", touched off the record " + std::to_string(offRecord) +
                     "; no copy opened " + std::to_string(notOpened) + "\n";
