@@ -38,6 +38,8 @@ public:
     const char* getKind() const override { return kClassName; }
 
     bool initLayer(int index, std::function<void(unsigned long)> callback);
+    // What a choice hands back to the window that opened it (nothing by default).
+    void setOnChosen(std::function<void(unsigned long)> callback) { m_callback = std::move(callback); }
     void synItems();
     void refreshUI();
     void refreshInfo();

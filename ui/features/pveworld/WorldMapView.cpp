@@ -430,9 +430,16 @@ void WorldMapView::onClickSelectDiffButton() {
 
 void WorldMapView::onClickSelectNewButton() {
     removeChildByName(SelectMapView::kClassName, true);
-    SelectMapView* select = ui::neighbours::openWindow<SelectMapView>(this, [] { return SelectMapView::create(); });
+    SelectMapView* select = ui::neighbours::openWindow<SelectMapView>(
+        this,
+        [](int group) {
+            SelectMapView* w = SelectMapView::create();
+            if (w != nullptr) w->initLayer(group, nullptr);
+            return w;
+        },
+        m_groupIndex);
     if (select == nullptr) return;
-    select->initLayer(m_groupIndex, [this](unsigned long group) {
+    select->setOnChosen([this](unsigned long group) {
         resetSelectMap(group > static_cast<unsigned long>(INT32_MAX) ? -1 : static_cast<int>(group));
     });
     addChild(select, 0, SelectMapView::kClassName);
@@ -493,9 +500,12 @@ void WorldMapView::onClickMallButton() {
 
 void WorldMapView::openMall() {
     removeChildByName(MallView::kClassName, true);
-    MallView* mall = ui::neighbours::openWindow<MallView>(this, [] { return MallView::create(); });
+    MallView* mall = ui::neighbours::openWindow<MallView>(this, [] {
+        MallView* w = MallView::create();
+        if (w != nullptr) w->initLayer();
+        return w;
+    });
     if (mall == nullptr) return;
-    mall->initLayer();
     addChild(mall, 0, MallView::kClassName);
 }
 
