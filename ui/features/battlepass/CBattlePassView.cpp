@@ -483,9 +483,12 @@ void CBattlePassView::updateTime(float) {
 void CBattlePassView::onClickGetLevel() {
     const auto highest = static_cast<int64_t>(std::max<size_t>(1, battlepass::longestRewards(passInfos)));
     if (passStore().level < highest) {
-        CBuyLevelView* buy = ui::neighbours::openWindow<CBuyLevelView>(this, [] { return CBuyLevelView::create(); });
+        CBuyLevelView* buy = ui::neighbours::openWindow<CBuyLevelView>(this, [] {
+            CBuyLevelView* w = CBuyLevelView::create();
+            if (w != nullptr) w->initLayer();
+            return w;
+        });
         if (buy == nullptr) return;
-        buy->initLayer();
         replacePassChild(this, buy, kBuyLevelName);
     } else {
         activities::toastId(kPassTextLastLevel);
