@@ -405,6 +405,15 @@ TEST_F(BattlePassTest, ALevelUpShowsItsPopupAndASecondReplacesIt) {
     auto* first = dynamic_cast<CLevelUpView*>(v->getChildByName(CBattlePassView::kLevelUpName));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(textAt(first->root(), "Root/Wnd/Level/Num"), "5");
+    {
+        // A copy made again from how the popup opened shows the same level.
+        ASSERT_NE(first->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*first->windowRecord(), v));
+        auto* copy = dynamic_cast<CLevelUpView*>(made.get());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->root(), nullptr);
+        EXPECT_EQ(textAt(copy->root(), "Root/Wnd/Level/Num"), "5");
+    }
     EXPECT_EQ(textAt(v->root(), "Root/Wnd/Page/Level/Title/Icon/Num"), "5");
     claim();
     serverSends(withClaimable(6));
