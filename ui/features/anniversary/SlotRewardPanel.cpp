@@ -176,9 +176,15 @@ void SlotRewardPanel::onClickCloseButton(engine::Ref*, TouchEventType type) {
 void SlotRewardPanel::onClickRulerButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     removeChildByName(CommonRulerTipsView::kRootName, true);
-    CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
+    CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(
+        this,
+        [](int rule) {
+            CommonRulerTipsView* view = CommonRulerTipsView::create();
+            if (view != nullptr) view->initLayer(rule);
+            return view;
+        },
+        kRulesId);
     if (rules == nullptr) return;
-    rules->initLayer(kRulesId);
     addChild(rules, 0, CommonRulerTipsView::kRootName);
 }
 

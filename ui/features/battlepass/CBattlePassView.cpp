@@ -164,9 +164,15 @@ void CBattlePassView::bindButtons() {
         ranking->onClickMainPage(page, TouchEventType::Ended);
     });
     onPassEnded(child(m_pRoot, "Root/Wnd/Info"), [this](engine::Ref*) {
-        CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
+        CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(
+            this,
+            [](int rule) {
+                CommonRulerTipsView* view = CommonRulerTipsView::create();
+                if (view != nullptr) view->initLayer(rule);
+                return view;
+            },
+            kRuleId);
         if (rules == nullptr) return;
-        rules->initLayer(kRuleId);
         replacePassChild(this, rules, kRulesName);
     });
     onPassEnded(child(m_pRoot, std::string(kPassTitle) + "/GetExp"), [this](engine::Ref*) { setTab(TaskTab); });

@@ -107,9 +107,15 @@ bool EquipComposeView::init() {
     if (auto* info = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Info"))
         info->addClickEventListener([this](engine::Ref*) {
             m_root->removeChildByName(CommonRulerTipsView::kRootName, true);
-            CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
+            CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(
+                this,
+                [](int rule) {
+                    CommonRulerTipsView* view = CommonRulerTipsView::create();
+                    if (view != nullptr) view->initLayer(rule);
+                    return view;
+                },
+                kRulesId);
             if (rules == nullptr) return;
-            rules->initLayer(kRulesId);
             m_root->addChild(rules, 0, CommonRulerTipsView::kRootName);
         });
     ui::common::addBackKeyListener(this, [this] { closeSelf(); });

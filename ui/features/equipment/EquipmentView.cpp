@@ -339,9 +339,15 @@ void EquipmentView::onClickMakeBtn(engine::Ref*) {
 
 void EquipmentView::onClickRulesBtn(engine::Ref*) {
     if (m_root == nullptr) return;
-    CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
+    CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(
+        this,
+        [](int rule) {
+            CommonRulerTipsView* view = CommonRulerTipsView::create();
+            if (view != nullptr) view->initLayer(rule);
+            return view;
+        },
+        kRulesId);
     if (rules == nullptr) return;
-    rules->initLayer(kRulesId);
     m_root->addChild(rules, 0, CommonRulerTipsView::kRootName);
 }
 
