@@ -171,6 +171,16 @@ TEST_F(QuickMsgTest, ThePopupCountsAgainstTheLimitAndSendsNewAndEditedEntries) {
         ChatQuickMsgCreate* p = popup(w);
         ASSERT_NE(p, nullptr);
         EXPECT_FALSE(shownAt(p->root(), "Root/Wnd/Btn_Remove"));
+        {
+            // A copy made again from how the popup opened is one of the same list.
+            ASSERT_NE(p->windowRecord(), nullptr);
+            const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*p->windowRecord(), w));
+            auto* copy = dynamic_cast<ChatQuickMsgCreate*>(made.get());
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->getQuickType(), p->getQuickType());
+            ASSERT_NE(copy->root(), nullptr);
+            EXPECT_EQ(textAt(copy->root(), "Root/Wnd/LimitTips"), textAt(p->root(), "Root/Wnd/LimitTips"));
+        }
         field(p)->attachWithIME();
         field(p)->insertText(std::string(121, 'q'));
         EXPECT_EQ(textAt(p->root(), "Root/Wnd/LimitTips"), "over 1");
