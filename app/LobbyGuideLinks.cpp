@@ -27,6 +27,7 @@ public:
                 engine::log("LobbyGuideLinks: the tutorial overlay could not be built\n");
                 return nullptr;
             }
+            guide->followLobbySteps();
             return guide;
         });
     }
@@ -47,15 +48,6 @@ public:
         case GoAbilityPetWnd: guide->SetGoAbilityPetWndFunc(std::move(handler), node); break;
         case ChooseWawali: guide->SetChooseWawaliFunc(std::move(handler), node); break;
         case ChooseHero: guide->SetChooseHeroFunc(std::move(handler), node); break;
-        }
-    }
-    void show(engine::Node* overlay, Hint hint) override {
-        auto* guide = dynamic_cast<UserGuide*>(overlay);
-        if (guide == nullptr) return;
-        switch (hint) {
-        case GoToAbility: guide->ShowGoToAbility(); break;
-        case GoToBattle: guide->ShowGoToBattle(); break;
-        case GoToReward: guide->ShowGoToReward(); break;
         }
     }
     bool setGameBeginFunc(Handler handler, engine::Node* startButton) override {

@@ -1,6 +1,8 @@
 // The monkey's fresh copies: after a change of the stores, every open window's draw against a
 // copy of its class opened now on its subject, by the fresh-open check's record and comparison
-// (FreshOpenDraw.h). The copies are made in a child process forked at that moment, which
+// (FreshOpenDraw.h). In the count mode a window opened with a record is made again from it, as
+// the app opened it and whoever did, and takes its window's presses (taps, touches at a point,
+// the back key); the mode that fails on a difference makes every copy by class name still. The copies are made in a child process forked at that moment, which
 // reports what differed and ends: whatever a copy's opening writes (a store's record or flag, a
 // handler it takes, a request it leaves out) stays in the child, so the walk goes on as it
 // would without them. In the child a copy stands in a holder of its own off the scene, nothing
@@ -26,6 +28,8 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/WindowRecord.h"
+#include "engine/base/Acts.h"
 #include "engine/ui/Controls.h"
 #include "net/ProtocolMap.h"
 #include "session/LogicNet.h"
@@ -98,6 +102,11 @@ size_t queuedNow() {
     return c == nullptr ? 0 : c->queuedFrames();
 }
 
+// A window whose record makes a copy of it again: how the app opened it, whoever did.
+bool hasRecord(const engine::Node* n) {
+    return n->isWindowRoot() && n->windowRecord() != nullptr && n->windowRecord()->again != nullptr;
+}
+
 // A report line holds one window's verdict: its text's own line breaks are written as \n.
 std::string oneLine(std::string t) {
     for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2)) t.replace(at, 1, "\\n");
@@ -131,7 +140,7 @@ void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cl
 
 void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path, bool movedOut) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}, {}, {}};
+    if (p.cls != cls) p = {cls, {}, false, {}, {}, {}, {}, {}};
     if (movedOut) p.movedOut.insert(p.paths.size());
     p.paths.push_back(path);
     p.at.push_back(MonkeyClocks::appMs);
@@ -147,11 +156,34 @@ void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const engine::N
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}, {}, {}};
+    if (p.cls != cls) p = {cls, {}, false, {}, {}, {}, {}, {}};
     p.offRecord = true;
 }
 
-void MonkeyFreshCopyState::notePress(bool moveOut) {
+void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut) {
+    for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
+        Pressed& p = pressesOn[a];
+        if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false, {}, {}, {}, {}, {}};
+        p.points[p.paths.size()] = a->convertToNodeSpace(at);
+        if (moveOut) p.movedOut.insert(p.paths.size());
+        p.paths.emplace_back();
+        p.at.push_back(MonkeyClocks::appMs);
+    }
+    noteOffRecord(taker, monkeyClassOf(taker));
+}
+
+void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
+    for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
+        Pressed& p = pressesOn[a];
+        if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false, {}, {}, {}, {}, {}};
+        p.backKeys.insert(p.paths.size());
+        p.paths.emplace_back();
+        p.at.push_back(MonkeyClocks::appMs);
+    }
+    noteOffRecord(taker, monkeyClassOf(taker));
+}
+
+void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     // A tap moved out before it ends presses nothing, but on a slider, which follows the touch
     // out to its end: that one is the slider's, and its copy's is moved out too.
@@ -199,7 +231,9 @@ void MonkeyFreshCopyState::notePress(bool moveOut) {
                 lastTapOn.push_back(a);
             }
         } else {
-            for (const engine::Node* o : others) noteOffRecord(o, monkeyClassOf(o));
+            std::set<const engine::Node*> noted;
+            for (const engine::Node* o : others)
+                if (noted.insert(o).second) noteTouchAt(o, at, moveOut);
         }
         return;
     }
@@ -219,15 +253,17 @@ const engine::Node* MonkeyFreshCopyState::touchedWindow(const engine::Node* n) {
     return n;
 }
 
-void MonkeyFreshCopyState::noteTouchTakers() {
+void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut) {
     if (mode_ == Monkey::Options::FreshCopies::Off || windows_.running() == nullptr) return;
     std::vector<const engine::Node*> takers;
     highlightedBelow(windows_.running(), takers);
     // And whatever else took it by a listener of its own (a table's cell, a layer's).
     for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
         takers.push_back(n);
+    std::set<const engine::Node*> noted;
     for (const engine::Node* t : takers)
-        if (const engine::Node* o = touchedWindow(t); o != nullptr && o != windows_.running()) noteOffRecord(o, monkeyClassOf(o));
+        if (const engine::Node* o = touchedWindow(t); o != nullptr && o != windows_.running() && noted.insert(o).second)
+            noteTouchAt(o, at, moveOut);
 }
 
 void MonkeyFreshCopyState::backKey() {
@@ -245,7 +281,7 @@ void MonkeyFreshCopyState::backKey() {
         return false;
     };
     if (taker == nullptr || windows_.running() == nullptr || !up(windows_.running())) return;
-    if (const engine::Node* o = touchedWindow(taker); o != nullptr && o != windows_.running()) noteOffRecord(o, monkeyClassOf(o));
+    if (const engine::Node* o = touchedWindow(taker); o != nullptr && o != windows_.running()) noteBackKey(o);
 }
 
 void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
@@ -253,7 +289,9 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
     engine::Scene* scene = windows_.running();
     if (scene == nullptr || scene->isInCutScene()) return;
     const std::set<std::string>& classes = needs_.makerSet();
-    // The windows up: the scene's own windows, and those the monkey opened into another.
+    // The windows up: every window opened with a record a copy is made from, wherever it
+    // stands; of the others, the scene's own windows of a maker's class and those the monkey
+    // opened into another.
     std::vector<engine::Node*> up;
     std::set<const engine::Node*> alive;
     const engine::Node* box = monkeyShownBox().root;
@@ -264,11 +302,11 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         todo.pop_back();
         alive.insert(n);
         const auto opened = openings.find(n);
-        const bool window = depth == 0 ? !windows_.isBase(n) && n != box && classes.count(monkeyClassOf(n))
-                                       : opened != openings.end() && opened->second.cls == monkeyClassOf(n);
+        const bool window = fromRecord(n) ||
+                            (depth == 0 ? !windows_.isBase(n) && n != box && classes.count(monkeyClassOf(n))
+                                        : depth <= 4 && opened != openings.end() && opened->second.cls == monkeyClassOf(n));
         if (window && n->isRunning()) up.push_back(n);
-        if (depth < 4)
-            for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
+        for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
     // What a window gone left: its address may be another node's by now.
     for (auto it = openings.begin(); it != openings.end();)
@@ -291,6 +329,11 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
     for (engine::Node* w : up) {
         const auto seen = openings.find(w);
         const std::string cls = seen != openings.end() ? seen->second.cls : monkeyClassOf(w);
+        if (fromRecord(w)) {
+            compared.emplace_back(engine::RefPtr<engine::Node>(w), cls);
+            continue;
+        }
+        if (!hasRecord(w)) ++runs[cls].noRecord;
         // A window the app opened by a path of its own on a subject the monkey did not draw.
         if (hasWindowSetUp(cls) && (seen == openings.end() || !seen->second.subject)) {
             ++runs[cls].ownSubject;
@@ -413,9 +456,35 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
     }
 }
 
+bool MonkeyFreshCopyState::fromRecord(const engine::Node* window) const {
+    return mode_ == Monkey::Options::FreshCopies::Count && hasRecord(window);
+}
+
 lobby::WindowInit MonkeyFreshCopyState::panelInitOf(const engine::Node* window, const std::string& cls) const {
     const auto p = panelInits.find(window);
     return p != panelInits.end() && p->second.first == cls ? p->second.second : lobby::panelInit(cls.c_str());
+}
+
+engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, engine::Node* holder, const std::string& cls,
+                                                   const std::shared_ptr<FreshSubject>& subject) {
+    const engine::WindowRecord& record = *window->windowRecord();
+    // Its opening as the app ran it: the window made again from the record by its owner, and,
+    // for one the monkey opened on a subject it drew, set up on that subject as it was.
+    const engine::acts::Scope opening(engine::acts::Context::Opening, record.className);
+    engine::Node* made = record.again(record, window->getParent());
+    if (made == nullptr) return nullptr;
+    const engine::RefPtr<engine::Node> held(made);
+    if (subject) {
+        subject->rewind();
+        if (!setUpWindow(cls, made, *subject)) return nullptr;
+    }
+    // Placed, sized and shown as its window is: that is its holder's doing (a page it is
+    // embedded in, a scene that shows it while loading), never the window's own draw.
+    made->setPosition(window->getPosition());
+    made->setContentSize(window->getContentSize());
+    made->setVisible(window->isVisible());
+    holder->addChild(made, window->getLocalZOrder(), window->getName());
+    return made;
 }
 
 bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
@@ -440,7 +509,9 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const int64_t comparedAt = MonkeyClocks::appMs;
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
-    const engine::RefPtr<engine::Node> copy(lobby::addWindow(holder.get(), cls, window->getName(), window->getLocalZOrder(), init));
+    const engine::RefPtr<engine::Node> copy(fromRecord(window) ? copyFromRecord(window, holder.get(), cls, subject)
+                                                              : lobby::addWindow(holder.get(), cls, window->getName(),
+                                                                                 window->getLocalZOrder(), init));
     if (!copy) return false;
     copy->setTag(window->getTag());
     // Its asks answered from the state that followed: the last message of the answer's kind.
@@ -555,11 +626,18 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         liveUntil(timeOf(taps->at, nt));
         const size_t tapIndex = nt;
-        auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[nt++]));
-        if (widget == nullptr || !widget->isVisible()) {
-            innersGoAfter(tapIndex);
-            continue;
+        const auto point = taps->points.find(tapIndex);
+        const bool backKey = taps->backKeys.count(tapIndex) > 0;
+        engine::ui::Widget* widget = nullptr;
+        if (point == taps->points.end() && !backKey) {
+            widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[tapIndex]));
+            if (widget == nullptr || !widget->isVisible()) {
+                ++nt;
+                innersGoAfter(tapIndex);
+                continue;
+            }
         }
+        ++nt;
         std::vector<engine::RefPtr<engine::Node>> hidden;
         for (engine::Node* c : scene->getChildren())
             if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
@@ -569,7 +647,14 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         std::vector<engine::RefPtr<engine::Node>> held;
         for (auto& h : hidden)
             for (engine::RefPtr<engine::Node>& n : hold(h.get())) held.push_back(std::move(n));
-        needs_.touch(windows_.centreOf(widget), taps->movedOut.count(tapIndex) > 0);
+        if (backKey) {
+            auto& d = engine::Director::getInstance().getEventDispatcher();
+            d.dispatchKey(engine::KeyCode::Back, true);
+            d.dispatchKey(engine::KeyCode::Back, false);
+        } else {
+            needs_.touch(widget != nullptr ? windows_.centreOf(widget) : copy->convertToWorldSpace(point->second),
+                         taps->movedOut.count(tapIndex) > 0);
+        }
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();
         for (auto& h : hidden) h->setVisible(true);
         // Cut by a drop on the walk: what it asked is never answered, and its waits end.
@@ -608,21 +693,25 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     return true;
 }
 std::string MonkeyFreshCopyState::table() const {
-    int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0;
-    std::string differing;
+    int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0, noRecord = 0;
+    std::string differing, unrecorded;
     for (const auto& [cls, r] : runs) {
         compared += r.compared;
         differed += r.differed;
         own += r.ownSubject;
         notOpened += r.copyNotOpened;
         offRecord += r.offRecord;
+        noRecord += r.noRecord;
         if (r.differed > 0) differing += (differing.empty() ? "" : ", ") + cls + " " + std::to_string(r.differed);
+        if (r.noRecord > 0) unrecorded += (unrecorded.empty() ? "" : ", ") + cls + " " + std::to_string(r.noRecord);
     }
     std::string t = "monkey: windows compared with a fresh copy: " + std::to_string(compared) + ", differed: " +
                     std::to_string(differed) + (differing.empty() ? "" : " (" + differing + ")") +
-                    "; not compared: opened by the app on a subject of its own " + std::to_string(own) +
+                    "; windows with no record to make a copy from " + std::to_string(noRecord) +
+                    (unrecorded.empty() ? "" : " (" + unrecorded + ")") +
+                    "; of the copies made by class name, not compared: opened by the app on a subject of its own " + std::to_string(own) +
                     ", touched off the record " + std::to_string(offRecord) +
-                    ", no copy opened " + std::to_string(notOpened) + "\n";
+                    "; no copy opened " + std::to_string(notOpened) + "\n";
     for (const std::string& d : differences) t += "monkey:   fresh copy " + d + "\n";
     return t;
 }

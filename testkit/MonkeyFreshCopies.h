@@ -84,20 +84,27 @@ struct MonkeyFreshCopyState {
     // (opened by the app on a subject of its own; a copy that did not open).
     struct Runs {
         int compared = 0, differed = 0, ownSubject = 0, offRecord = 0, copyNotOpened = 0;
+        // Windows met with no record a copy is made from (made the old way, by class name).
+        int noRecord = 0;
     };
     std::map<std::string, Runs> runs;
-    // The taps on each window's widgets since it opened (paths in it), which a copy takes too;
-    // a window that took a touch of another kind (a press way's, a touch beside the widgets)
-    // is off the record: no copy can be brought where it is.
+    // The presses on each window since it opened, which a copy takes too, in their order: a tap
+    // on a widget (its path in the window), a touch of another kind that a node of the window
+    // took (a press way's, a touch beside the widgets: its point in the window), the back key
+    // it took. A window with no record to make a copy from that took one of the other kinds is
+    // off the record: its copy, made by class name, cannot be brought where it is.
     struct Pressed {
         std::string cls;
-        std::vector<std::string> paths;
+        std::vector<std::string> paths;  // "" for a touch at a point or the back key
         bool offRecord = false;
         std::vector<int64_t> at;  // each tap's time (the app's clock)
         // The taps whose requests a dropped connection cut (their asks ended unanswered).
         std::set<size_t> cut;
         // The taps moved out before they ended (on a slider, which follows the touch out).
         std::set<size_t> movedOut;
+        // The touches at a point (in the window's own space), and the back keys.
+        std::map<size_t, engine::Vec2> points;
+        std::set<size_t> backKeys;
     };
     std::map<const engine::Node*, Pressed> pressesOn;
     // When each window was first seen up (the app's clock): a copy lives each stretch of its
@@ -120,7 +127,11 @@ struct MonkeyFreshCopyState {
     void noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner, const std::string& name,
                    int z, const std::shared_ptr<FreshSubject>& subject);
     void noteSeen(const engine::Node* w, const std::string& cls);
-    // A touch on `w` no copy can take.
+    // A touch of another kind than a tap at `at` (the screen's), or the back key, taken by a
+    // node of `taker`'s window: noted on that window and those that hold it.
+    void noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut);
+    void noteBackKey(const engine::Node* taker);
+    // A touch on `w` no copy made by class name can take.
     void noteOffRecord(const engine::Node* w, const std::string& cls);
 
     // The closing table's lines: the counts by class and each difference named.
@@ -130,9 +141,9 @@ struct MonkeyFreshCopyState {
 
     // A touch about to be made or begun: a tap on the widget being tapped, else one no copy can
     // take.
-    void notePress(bool moveOut);
-    // A touch of another kind than a tap: every window whose widget took it is off the record.
-    void noteTouchTakers();
+    void notePress(const engine::Vec2& at, bool moveOut);
+    // A touch of another kind than a tap: noted on every window whose node took it.
+    void noteTouchTakers(const engine::Vec2& at, bool moveOut);
     // The connection drops with the requests of the last tap out: a copy's asks of that tap go
     // unanswered too.
     void noteLastTapCut();
@@ -149,6 +160,13 @@ private:
     using Schema = MonkeyMessages::Schema;
     // The differences of one window from its copy, "" when none; false when no copy was made.
     bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
+    // Whether a copy of the window is made from its record: one with a record that makes a copy,
+    // in the count mode. The windows that differ from such a copy are not all mended yet, so the
+    // mode that fails on a difference still makes its copies by class name.
+    bool fromRecord(const engine::Node* window) const;
+    // A copy of a window with a record, added into `holder` as the window stands in its own.
+    engine::Node* copyFromRecord(const engine::Node* window, engine::Node* holder, const std::string& cls,
+                                 const std::shared_ptr<FreshSubject>& subject);
     // The window a touched node is a widget of (the scene for none).
     const engine::Node* touchedWindow(const engine::Node* n);
 

@@ -138,6 +138,14 @@ void BattleHUD_PUBG::show() {
     killCell2 = root->getChildByPath("Root/Node_LT/KillInfo/Cell_2");
     nodes::show(killCell1, false);
     nodes::show(killCell2, false);
+    // The safe zone's bar shows once a map script names the zone: hidden and empty until then.
+    if (Node* zone = root->getChildByPath("Root/Node_MT/MiniMap")) {
+        zone->setVisible(false);
+        for (const char* bar : {"Bar_L", "Bar_R"})
+            if (auto* b = dynamic_cast<engine::ui::LoadingBar*>(zone->getChildByName(bar))) b->setPercent(0.f);
+    }
+    // Drawn from the players at once: the battle HUD's first frame may be some way off.
+    drawAlive();
 }
 
 void BattleHUD_PUBG::hide() {
@@ -288,12 +296,16 @@ void BattleHUD_PUBG::setDangerousUI() {
 
 // ---------------------------------------------------------------- frame
 
-void BattleHUD_PUBG::updatePUBG(float) {
-    if (!root) return;
+void BattleHUD_PUBG::drawAlive() {
     int alive = 0;
     for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
         if (p && p->live) ++alive;
     nodes::setTextOf<Text>(aliveNum, std::to_string(alive));
+}
+
+void BattleHUD_PUBG::updatePUBG(float) {
+    if (!root) return;
+    drawAlive();
     const float t = now();
     if (shadowMode == 1 && shadowStart > 0.f && shadowCountDown >= 1) {
         const float end = shadowStart + static_cast<float>(shadowCountDown);

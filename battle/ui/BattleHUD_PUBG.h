@@ -73,6 +73,8 @@ private:
     bool applyElement(const rapidjson::Value& e, unsigned index);
     bool applyShadowMode(const rapidjson::Value& e);
     void playBanner(bool star);
+    // The players alive, as the player store holds them.
+    void drawAlive();
     engine::Timeline* timelineOf(engine::Node* n) const;
     static float now();
 

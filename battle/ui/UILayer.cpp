@@ -593,12 +593,9 @@ void UILayer::initPUBGHUD() {
     addChild(pubgHud, 0, "BattleHUD_PUBG");
     pubgMiniMapNode = pubgHud->getChildByPath("BattleHUD_PUBG/Root/Node_MT/MiniMap");
     if (!pubgMiniMapNode) return;
-    pubgMiniMapNode->setVisible(false);
     pubgBarLeft = pubgMiniMapNode->getChildByName("Bar_L");
     pubgBarRight = pubgMiniMapNode->getChildByName("Bar_R");
     pubgLocationSlider = pubgMiniMapNode->getChildByName("Location");
-    setPercent(pubgBarLeft, 0.f);
-    setPercent(pubgBarRight, 0.f);
 }
 
 void UILayer::initStickPanel() {

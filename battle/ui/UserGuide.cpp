@@ -120,6 +120,28 @@ bool UserGuide::initLayer() {
     return true;
 }
 
+void UserGuide::drawStepHint() {
+    switch (progress().mainStep) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 10:
+        ShowGoToAbility();
+        break;
+    case 3:
+    case 7:
+        ShowGoToBattle();
+        break;
+    case 8:
+    case 9:
+        ShowGoToReward();
+        break;
+    default:
+        break;
+    }
+}
+
 void UserGuide::HideAllWnd() {
     engine::Node* root = window("Root");
     if (root == nullptr) return;

@@ -9,6 +9,8 @@
 
 #include "engine/EventListener.h"
 #include "engine/Node.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 #include "util/Neighbour.h"
 
 namespace engine::ui {
@@ -68,6 +70,9 @@ public:
     static bool battleTutorialActive();
 
     bool initLayer();
+    // The lobby's overlay: from its opening on it shows the hint of the tutorial's step, as the
+    // tutorial store holds it, and again at every change of the step.
+    void followLobbySteps() { m_lobbySteps.open(); }
     static void RunFunction(const ButtonAction& action);
 
     void ShowGuideBattleIgnoreButton();
@@ -122,5 +127,9 @@ private:
     // Fills a level cell of a reward window with task `index` and takes its claim button.
     void fillLevelCell(engine::Node* window, const std::string& cell, int index);
 
+    // The hint of the tutorial's step in the lobby (none for a step without one).
+    void drawStepHint();
+
     engine::RefPtr<engine::EventListenerKeyboard> m_keyListener;
+    ui::common::RedrawDoor m_lobbySteps{this, [this] { drawStepHint(); }, {&LogicEventSystem::UserGuideUpdate}};
 };

@@ -14,6 +14,7 @@
 #include "ui/features/social/NewFans.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace socialwindows_test {
 
@@ -397,6 +398,14 @@ TEST_F(NoticeStrip, LookButtonsOpenTheirWindowsInTheLobbyOnly) {
     ASSERT_NE(friends, nullptr);
     EXPECT_EQ(friends->currentTab(), Friend::kTabNewFans);
     EXPECT_EQ(friends->getLocalZOrder(), 300);
+    {
+        // A copy made again from how the strip opened the friends window is on the same tab.
+        ASSERT_NE(friends->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*friends->windowRecord(), n));
+        auto* copy = dynamic_cast<Friend*>(made.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->currentTab(), Friend::kTabNewFans);
+    }
     ASSERT_EQ(strip(), n);
     tap(n->root(), "Root/Cell_2/Btn_Look");
     EXPECT_NE(dynamic_cast<Chat*>(lobby()->getChildByName("ChatPanel")), nullptr);

@@ -181,6 +181,12 @@ TEST_F(WorldMapViewTest, MultiStaminaNeedsTheVipLevel) {
     }
 }
 
+std::vector<std::string> childNames(const engine::Node* n) {
+    std::vector<std::string> out;
+    for (const engine::Node* c : n->getChildren()) out.push_back(c->getName());
+    return out;
+}
+
 // Only the answer to its own press opens the mall; one nobody here asked for (a second open
 // answer, another screen's request) leaves the mall as it is and only redraws it.
 TEST_F(WorldMapViewTest, TheMallOpensOnItsOwnRequestsBoxDataAndRefreshesAnOpenOne) {
@@ -196,6 +202,14 @@ TEST_F(WorldMapViewTest, TheMallOpensOnItsOwnRequestsBoxDataAndRefreshesAnOpenOn
     serverSends(data);
     engine::Node* first = v->getChildByName(MallView::kClassName);
     ASSERT_NE(first, nullptr);
+    {
+        // A copy made again from how the mall opened is built as it was.
+        ASSERT_NE(first->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*first->windowRecord(), v));
+        ASSERT_NE(copy.get(), nullptr);
+        EXPECT_FALSE(childNames(first).empty());
+        EXPECT_EQ(childNames(copy.get()), childNames(first));
+    }
     serverSends(data);
     EXPECT_EQ(v->getChildByName(MallView::kClassName), first) << "nobody asked";
     tap(v->root(), "Root/Wnd/BtnBar/Btn_Mall");
@@ -306,20 +320,19 @@ TEST_F(WorldMapViewTest, ChildScreensReplaceTheirOwnAndGoWithTheView) {
     EXPECT_NE(dynamic_cast<TalentView*>(v->getChildByName(TalentView::kClassName)), nullptr);
     EXPECT_NE(dynamic_cast<RankingListHUD*>(v->getChildByName(RankingListHUD::kClassName)), nullptr);
     EXPECT_NE(dynamic_cast<SelectMapView*>(v->getChildByName(SelectMapView::kClassName)), nullptr);
-    // A copy made again from how the talent screen opened is built as it was.
-    {
-        engine::Node* talents = v->getChildByName(TalentView::kClassName);
-        ASSERT_NE(talents->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*talents->windowRecord(), v));
+    // A copy made again from how each screen opened is built as it was.
+    for (const char* screen : {TalentView::kClassName, SelectMapView::kClassName}) {
+        SCOPED_TRACE(screen);
+        engine::Node* shown = v->getChildByName(screen);
+        ASSERT_NE(shown->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*shown->windowRecord(), v));
         ASSERT_NE(copy.get(), nullptr);
-        auto names = [](const engine::Node* n) {
-            std::vector<std::string> out;
-            for (const engine::Node* c : n->getChildren()) out.push_back(c->getName());
-            return out;
-        };
-        EXPECT_FALSE(names(talents).empty());
-        EXPECT_EQ(names(copy.get()), names(talents));
+        EXPECT_FALSE(childNames(shown).empty());
+        EXPECT_EQ(childNames(copy.get()), childNames(shown));
     }
+    auto* select = dynamic_cast<SelectMapView*>(v->getChildByName(SelectMapView::kClassName));
+    const engine::RefPtr<engine::Node> selectCopy(ui::neighbours::WindowClasses::again(*select->windowRecord(), v));
+    EXPECT_EQ(dynamic_cast<SelectMapView*>(selectCopy.get())->currentIndex(), select->currentIndex());
 
     // The back key closes the child on top first, then the view with what is left.
     for (engine::Node* c : std::vector<engine::Node*>(v->getChildren()))

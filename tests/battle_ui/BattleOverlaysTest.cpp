@@ -291,9 +291,22 @@ protected:
     Node* root = nullptr;
 };
 
+// A copy opened now draws the players alive before any frame steps it, as the overlay that
+// lived through the deaths does.
+TEST_F(PubgTest, TheAliveCountIsDrawnAtTheOpening) {
+    EXPECT_EQ(textAt(root, "Root/Node_RT/Alive/Num"), "3");
+    PlayerInfoManager::Instance().setPlayerLive(heroes[1]->getKey(), false);
+    BattleHUD_PUBG* copy = BattleHUD_PUBG::create();
+    ASSERT_NE(copy, nullptr);
+    stage->addChild(copy);
+    EXPECT_EQ(textAt(copy->getLayout(), "Root/Node_RT/Alive/Num"), "2");
+    copy->hide();
+}
+
 TEST_F(PubgTest, StartStateAndAliveCount) {
     for (const char* p : {"Root/Node_MT/ShadowTimer", "Root/Node_MT/ShadowBanner", "Root/Node_MT/ReadyTime", "Root/Node_RT/Pack",
-                          "Root/Node_RT/Pack/Cell", "Root/Node_LT/KillInfo/Cell_1", "Root/Node_LT/KillInfo/Cell_2"})
+                          "Root/Node_RT/Pack/Cell", "Root/Node_LT/KillInfo/Cell_1", "Root/Node_LT/KillInfo/Cell_2",
+                          "Root/Node_MT/MiniMap"})
         EXPECT_FALSE(shown(root, p)) << p;
     EXPECT_EQ(textAt(root, "Root/Node_MT/ShadowTimer/Lamp/Mask/Tag"), "DANGER");
     hud->update(0.f);

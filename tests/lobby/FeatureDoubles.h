@@ -128,7 +128,6 @@ struct FakeStores : ui::neighbours::LobbyStoreCalls {
 };
 
 struct RecordingGuide : ui::neighbours::LobbyGuideCalls {
-    std::vector<std::string> calls;
     std::map<Action, std::pair<Handler, engine::Node*>> actions;
     int made = 0;
     engine::Node* createUserGuide() override {
@@ -137,7 +136,6 @@ struct RecordingGuide : ui::neighbours::LobbyGuideCalls {
         return l;
     }
     void setAction(engine::Node*, Action a, Handler h, engine::Node* n) override { actions[a] = {std::move(h), n}; }
-    void show(engine::Node*, Hint hint) override { calls.push_back("show " + std::to_string(static_cast<int>(hint))); }
 };
 
 // The lobby with the feature doubles installed and every feature window class made as a plain

@@ -46,21 +46,22 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(guide.made, 0);  // finished: no overlay
+    // The overlay draws the step's hint itself; the lobby shows it on the steps with one.
     struct Case {
         int step;
-        const char* shown;  // the hint asked for, "" none
+        bool shown;
     };
-    const Case cases[] = {{1, "show 0"}, {2, "show 0"}, {3, "show 1"}, {4, "show 0"}, {5, "show 0"},  {7, "show 1"},
-                          {8, "show 2"}, {9, "show 2"}, {10, "show 0"}, {11, ""},     {99, ""}};
+    const Case cases[] = {{1, true}, {2, true}, {3, true},  {4, true},   {5, true},  {7, true},
+                          {8, true}, {9, true}, {10, true}, {11, false}, {99, false}};
     auto* store = CUserGuideMgr::Instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        guide.calls.clear();
+        if (s->m_pUserGuide != nullptr) s->m_pUserGuide->setVisible(false);
         store->mainStep = c.step;
         s->showUserGuide();
         ASSERT_NE(s->m_pUserGuide, nullptr);
         EXPECT_EQ(s->getChildByName("UserGuide"), s->m_pUserGuide);
-        EXPECT_EQ(guide.calls, c.shown[0] ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+        EXPECT_EQ(s->m_pUserGuide->isVisible(), c.shown);
     }
     EXPECT_EQ(guide.made, 1);  // made once, kept between steps
     EXPECT_EQ(s->m_pUserGuide->getLocalZOrder(), 400);
@@ -75,10 +76,10 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
     EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
 
     // Step 6 reports the end and shows nothing; the next guide event removes the overlay.
-    guide.calls.clear();
+    s->m_pUserGuide->setVisible(false);
     store->mainStep = 6;
     s->showUserGuide();
-    EXPECT_TRUE(guide.calls.empty());
+    EXPECT_FALSE(s->m_pUserGuide->isVisible());
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CUpdateGuideStep>()));
     auto sent = h->sentOf<pto::common::CUpdateGuideStep>(idOf<pto::common::CUpdateGuideStep>());
     EXPECT_EQ(sent.back().step(), 100u);

@@ -19,6 +19,7 @@
 #include "ui/features/petegg/PetEggAnswer.h"
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace lobbytest {
 namespace {
@@ -130,6 +131,15 @@ TEST_F(PetEggVisitTest, OpenDrawTurnThePagesAndClaimAChest) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->page(), 1);
     EXPECT_TRUE(shown->cells()[0]->isVisible());
+    {
+        // A copy made again from how the result opened shows the same draw.
+        ASSERT_NE(shown->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*shown->windowRecord(), machine));
+        auto* copy = dynamic_cast<ResultOfPetEggView*>(made.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->page(), 1);
+        EXPECT_TRUE(copy->cells()[0]->isVisible());
+    }
     press(shown->getRoot()->getChildByPath("Root/Btn/Btn_1"));
     h->frames(2);
     EXPECT_EQ(s->getChildByName("ResultOfPetEggView"), nullptr);

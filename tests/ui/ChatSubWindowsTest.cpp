@@ -1,6 +1,7 @@
 // The chat window's new-conversation popup and the quick message windows, with the stores filled
 // by the loopback server's frames.
 #include "tests/ui/ChatSubWindowsKit.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace chattest {
 
@@ -24,6 +25,15 @@ TEST_F(ChatCreateTest, RowsAreTheStoredFansAndAMoreFansRowWhileTheServerHoldsMor
         ChatCreate* p = openPopup(w);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->numberOfCellsInTableView(p->table()), c.rows);
+        {
+            // A copy made again from how the popup opened shows the same rows.
+            ASSERT_NE(p->windowRecord(), nullptr);
+            const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*p->windowRecord(), w));
+            auto* copy = dynamic_cast<ChatCreate*>(made.get());
+            ASSERT_NE(copy, nullptr);
+            ASSERT_NE(copy->table(), nullptr);
+            EXPECT_EQ(copy->numberOfCellsInTableView(copy->table()), c.rows);
+        }
         EXPECT_EQ(shownAt(p->root(), "Root/Wnd/Tips"), c.rows == 0);
         EXPECT_FALSE(shownAt(p->root(), "Root/Wnd/Cell"));
         if (c.rows > 0) {
@@ -161,6 +171,16 @@ TEST_F(QuickMsgTest, ThePopupCountsAgainstTheLimitAndSendsNewAndEditedEntries) {
         ChatQuickMsgCreate* p = popup(w);
         ASSERT_NE(p, nullptr);
         EXPECT_FALSE(shownAt(p->root(), "Root/Wnd/Btn_Remove"));
+        {
+            // A copy made again from how the popup opened is one of the same list.
+            ASSERT_NE(p->windowRecord(), nullptr);
+            const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*p->windowRecord(), w));
+            auto* copy = dynamic_cast<ChatQuickMsgCreate*>(made.get());
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->getQuickType(), p->getQuickType());
+            ASSERT_NE(copy->root(), nullptr);
+            EXPECT_EQ(textAt(copy->root(), "Root/Wnd/LimitTips"), textAt(p->root(), "Root/Wnd/LimitTips"));
+        }
         field(p)->attachWithIME();
         field(p)->insertText(std::string(121, 'q'));
         EXPECT_EQ(textAt(p->root(), "Root/Wnd/LimitTips"), "over 1");

@@ -4,6 +4,7 @@
 
 #include "engine/Timeline.h"
 #include "engine/base/DoorKeyRing.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace chattest {
 
@@ -402,6 +403,30 @@ TEST_F(ChatHornTest, TheBackKeyAndCloseButtonsCloseTheHornWindow) {
             h->key(engine::KeyCode::Back);
         EXPECT_EQ(horn(w), nullptr);
         EXPECT_NE(scene->getChildByName("ChatPanel"), nullptr);
+    }
+}
+
+// A copy made again from how the horn window opened is the same horn, with the same limit.
+TEST_F(ChatHornTest, ACopyOfTheHornWindowOpensOnItsKind) {
+    own(ChatHorn::kGoldenItem, 1);
+    own(ChatHorn::kSilverItem, 1);
+    Chat* w = openRoom(0, 0);
+    ASSERT_NE(w, nullptr);
+    const std::pair<int, const char*> cases[] = {{ChatHorn::kGolden, "Root/Wnd/Message/Useable/Cell_1"},
+                                                 {ChatHorn::kSilver, "Root/Wnd/Message/Useable/Cell_2"}};
+    for (const auto& [kind, button] : cases) {
+        SCOPED_TRACE(kind);
+        press(w->root(), button);
+        ChatHorn* hw = horn(w);
+        ASSERT_NE(hw, nullptr);
+        ASSERT_NE(hw->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*hw->windowRecord(), w));
+        auto* copy = dynamic_cast<ChatHorn*>(made.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->kind(), kind);
+        ASSERT_NE(copy->root(), nullptr);
+        EXPECT_EQ(textAt(copy->root(), "Root/Wnd/LimitTips"), textAt(hw->root(), "Root/Wnd/LimitTips"));
+        w->removeChildByName("ChatHorn", true);
     }
 }
 

@@ -125,11 +125,6 @@ void MainScene::showUserGuide() {
         }
     }
     if (s <= 99) {
-        auto hint = [this](Guide::Hint h) {
-            if (m_pUserGuide == nullptr) return;
-            m_pUserGuide->setVisible(true);
-            guide().show(m_pUserGuide, h);
-        };
         switch (s) {
         case 0:
             if (auto* pictures = engine::createObject<StartPictures>()) {
@@ -139,21 +134,18 @@ void MainScene::showUserGuide() {
             break;
         case 1:
         case 2:
+        case 3:
         case 4:
         case 5:
-        case 10:
-            hint(Guide::GoToAbility);
-            break;
-        case 3:
         case 7:
-            hint(Guide::GoToBattle);
+        case 8:
+        case 9:
+        case 10:
+            // The overlay shows the step's hint itself; the lobby shows the overlay for it.
+            if (m_pUserGuide != nullptr) m_pUserGuide->setVisible(true);
             break;
         case 6:
             if (!store->UploadGuideStep(CUserGuideMgr::kFinished)) lobby::refusedSend("the tutorial's last step");
-            break;
-        case 8:
-        case 9:
-            hint(Guide::GoToReward);
             break;
         default:
             break;

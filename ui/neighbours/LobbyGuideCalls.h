@@ -1,8 +1,8 @@
 #pragma once
 
 // The beginners' tutorial overlay (UserGuide) as the lobby drives it: the overlay lives above
-// the lobby's layer, so the lobby makes it and hands it its actions through here. The default
-// makes no overlay.
+// the lobby's layer, so the lobby makes it and hands it its actions through here; the overlay
+// shows the hint of the tutorial's step itself. The default makes no overlay.
 
 #include <functional>
 
@@ -39,8 +39,6 @@ public:
         ChooseWawali,
         ChooseHero
     };
-    // The hints the lobby shows.
-    enum Hint { GoToAbility, GoToBattle, GoToReward };
 
     virtual ~LobbyGuideCalls() = default;
     // A new, initialised overlay (autoreleased); null when none can be made.
@@ -48,7 +46,6 @@ public:
     virtual void setAction(engine::Node* overlay, Action action, Handler handler, engine::Node* node) {
         SEAM_DEFAULT();
     }
-    virtual void show(engine::Node* overlay, Hint hint) { SEAM_DEFAULT(); }
     // The lobby's overlay (its child "UserGuide") takes a room's start handler and start
     // button; false without a lobby or an overlay.
     virtual bool setGameBeginFunc(Handler handler, engine::Node* startButton) {

@@ -1,6 +1,7 @@
 // The anniversary lucky-draw board: the board and its cost from the draw info, a draw from the
 // press to the gain popup, the light's run round the board, and the faults that must leave the
 // board usable: a refused draw, a result that never comes, tuning the light cannot run on.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
+#include "engine/ui/Text.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace annivtest {
 namespace {
@@ -289,6 +292,23 @@ TEST_F(SlotRewardPanelTest, TheRulesButtonOpensOneRulesPopup) {
     int popups = 0;
     for (engine::Node* c : p->getChildren()) popups += c->getName() == CommonRulerTipsView::kRootName;
     EXPECT_EQ(popups, 1);
+    engine::Node* rules = p->getChildByName(CommonRulerTipsView::kRootName);
+    {
+        // A copy made again from how the rules opened shows the same texts.
+        std::function<void(const engine::Node*, std::vector<std::string>&)> texts = [&texts](const engine::Node* n,
+                                                                                        std::vector<std::string>& out) {
+            if (const auto* t = dynamic_cast<const engine::ui::Text*>(n)) out.push_back(t->getString());
+            for (const engine::Node* c : n->getChildren()) texts(c, out);
+        };
+        ASSERT_NE(rules->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*rules->windowRecord(), p));
+        ASSERT_NE(copy.get(), nullptr);
+        std::vector<std::string> shown, copied;
+        texts(rules, shown);
+        texts(copy.get(), copied);
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(copied, shown);
+    }
 }
 
 TEST_F(SlotRewardPanelTest, TheBroadcastShowsTheNextNoticeOfItsChannel) {

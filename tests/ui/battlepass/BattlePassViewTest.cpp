@@ -6,6 +6,7 @@
 #include "ui/features/battlepass/BattlePassRules.h"
 #include "ui/features/battlepass/CBattlePassSuperBoxView.h"
 #include "ui/features/battlepass/CBuyLevelView.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/features/battlepass/CBuyPassView.h"
 #include "ui/features/battlepass/CLevelUpView.h"
 
@@ -260,7 +261,21 @@ TEST_F(BattlePassTest, TheLevelButtonsAndTheBox) {
 
     // Below the last level the purchase opens; the preview button opens the box unclaimable.
     pressAt(root, "Root/Wnd/Page/Level/Title/GetLevel");
-    EXPECT_NE(dynamic_cast<CBuyLevelView*>(v->getChildByName(CBattlePassView::kBuyLevelName)), nullptr);
+    auto* buyLevel = dynamic_cast<CBuyLevelView*>(v->getChildByName(CBattlePassView::kBuyLevelName));
+    ASSERT_NE(buyLevel, nullptr);
+    {
+        // A copy made again from how the purchase opened is built as it was.
+        auto names = [](const engine::Node* n) {
+            std::vector<std::string> out;
+            for (const engine::Node* c : n->getChildren()) out.push_back(c->getName());
+            return out;
+        };
+        ASSERT_NE(buyLevel->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*buyLevel->windowRecord(), v));
+        ASSERT_NE(copy.get(), nullptr);
+        EXPECT_FALSE(names(buyLevel).empty());
+        EXPECT_EQ(names(copy.get()), names(buyLevel));
+    }
     pressAt(root, "Root/Wnd/Page/Level/Show/Btn");
     auto* box = dynamic_cast<CBattlePassSuperBoxView*>(v->getChildByName(CBattlePassView::kSuperBoxName));
     ASSERT_NE(box, nullptr);
@@ -390,6 +405,15 @@ TEST_F(BattlePassTest, ALevelUpShowsItsPopupAndASecondReplacesIt) {
     auto* first = dynamic_cast<CLevelUpView*>(v->getChildByName(CBattlePassView::kLevelUpName));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(textAt(first->root(), "Root/Wnd/Level/Num"), "5");
+    {
+        // A copy made again from how the popup opened shows the same level.
+        ASSERT_NE(first->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*first->windowRecord(), v));
+        auto* copy = dynamic_cast<CLevelUpView*>(made.get());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->root(), nullptr);
+        EXPECT_EQ(textAt(copy->root(), "Root/Wnd/Level/Num"), "5");
+    }
     EXPECT_EQ(textAt(v->root(), "Root/Wnd/Page/Level/Title/Icon/Num"), "5");
     claim();
     serverSends(withClaimable(6));

@@ -30,6 +30,8 @@
 #include "ui/features/equipment/EquipmentView.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
+#include "engine/ui/Text.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/ModelWidgetCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -547,7 +549,24 @@ TEST_F(EquipmentScreen, OtherButtonsOpenTheirScreensAndSpaceHidesEverything) {
 
     touchListed(2);
     view->onClickRulesBtn(menu()->getChildByPath("Details/Tip"));
-    EXPECT_NE(view->getRoot()->getChildByName(CommonRulerTipsView::kRootName), nullptr);
+    engine::Node* rules = view->getRoot()->getChildByName(CommonRulerTipsView::kRootName);
+    ASSERT_NE(rules, nullptr);
+    {
+        // A copy made again from how the rules opened shows the same texts.
+        std::function<void(const engine::Node*, std::vector<std::string>&)> texts = [&texts](const engine::Node* n,
+                                                                                        std::vector<std::string>& out) {
+            if (const auto* t = dynamic_cast<const engine::ui::Text*>(n)) out.push_back(t->getString());
+            for (const engine::Node* c : n->getChildren()) texts(c, out);
+        };
+        ASSERT_NE(rules->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*rules->windowRecord(), view));
+        ASSERT_NE(copy.get(), nullptr);
+        std::vector<std::string> shown, copied;
+        texts(rules, shown);
+        texts(copy.get(), copied);
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(copied, shown);
+    }
     view->onClickShowEnhanceBtn(nullptr);
     setItem(kStardust, 5);
     view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));

@@ -297,10 +297,16 @@ void PetEggView::showResult(int openType) {
     engine::Node* holder = getParent();
     if (holder == nullptr) return;
     holder->removeChildByName(ResultOfPetEggView::kClassName, true);
-    ResultOfPetEggView* result = ui::neighbours::openWindow<ResultOfPetEggView>(this, [] { return ResultOfPetEggView::create(); });
+    ResultOfPetEggView* result = ui::neighbours::openWindow<ResultOfPetEggView>(
+        this,
+        [](int type) {
+            ResultOfPetEggView* r = ResultOfPetEggView::create();
+            if (r != nullptr) r->showEggResult(type);
+            return r;
+        },
+        openType);
     if (result == nullptr) return;
     holder->addChild(result, kResultZ, ResultOfPetEggView::kClassName);
-    result->showEggResult(openType);
     CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
 }
 

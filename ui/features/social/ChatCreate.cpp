@@ -170,7 +170,10 @@ void ChatCreate::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewC
 
 void Chat::onClickCreateNewChatButton(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
-    ChatCreate* popup = ui::neighbours::openWindow<ChatCreate>(this, [] { return ChatCreate::create(); });
-    if (popup == nullptr || !popup->initLayer()) return;
+    ChatCreate* popup = ui::neighbours::openWindow<ChatCreate>(this, []() -> ChatCreate* {
+        ChatCreate* w = ChatCreate::create();
+        return w != nullptr && w->initLayer() ? w : nullptr;
+    });
+    if (popup == nullptr) return;
     addChild(popup, 0, "ChatCreate");
 }

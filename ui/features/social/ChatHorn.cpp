@@ -115,8 +115,14 @@ void Chat::openHorn(int kind) {
             [item] { return owned(item) < 1; });
         return;
     }
-    ChatHorn* horn = ui::neighbours::openWindow<ChatHorn>(this, [] { return ChatHorn::create(); });
-    if (horn == nullptr || !horn->initLayer(kind)) return;
+    ChatHorn* horn = ui::neighbours::openWindow<ChatHorn>(
+        this,
+        [](int hornKind) -> ChatHorn* {
+            ChatHorn* w = ChatHorn::create();
+            return w != nullptr && w->initLayer(hornKind) ? w : nullptr;
+        },
+        kind);
+    if (horn == nullptr) return;
     addChild(horn, 0, "ChatHorn");
 }
 

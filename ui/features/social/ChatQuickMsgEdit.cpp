@@ -177,10 +177,16 @@ void ChatQuickMsgEdit::onClickCloseButton(engine::Ref*, TouchEventType type) {
 }
 
 void ChatQuickMsgEdit::openPopup(int number) {
-    ChatQuickMsgCreate* popup = ui::neighbours::openWindow<ChatQuickMsgCreate>(this, [] { return ChatQuickMsgCreate::create(); });
+    ChatQuickMsgCreate* popup = ui::neighbours::openWindow<ChatQuickMsgCreate>(
+        this,
+        [](CChatDataMgr::DATATYPE type, int entry) -> ChatQuickMsgCreate* {
+            ChatQuickMsgCreate* w = ChatQuickMsgCreate::create();
+            if (w == nullptr) return nullptr;
+            w->setQuickType(type);
+            return w->initLayer(entry) ? w : nullptr;
+        },
+        m_type, number);
     if (popup == nullptr) return;
-    popup->setQuickType(m_type);
-    if (!popup->initLayer(number)) return;
     addChild(popup, 0, "ChatQuickMsgCreate");
 }
 

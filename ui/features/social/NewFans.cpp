@@ -93,11 +93,16 @@ void NewFans::onClickCloseButton(engine::Ref* sender, TouchEventType type) {
 void NewFans::onClickShowDetailPanelButton(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (engine::Node* lobby = noticeLobby()) {
-        Friend* window = ui::neighbours::openWindow<Friend>(this, [] { return Friend::create(); });
-        if (window != nullptr && window->initLayer()) {
-            window->loadFriendsList(Friend::kTabNewFans);
-            lobby->addChild(window, kNoticeLookZ, kClassName);
-        }
+        Friend* window = ui::neighbours::openWindow<Friend>(
+            this,
+            [](int tab) -> Friend* {
+                Friend* w = Friend::create();
+                if (w == nullptr || !w->initLayer()) return nullptr;
+                w->loadFriendsList(tab);
+                return w;
+            },
+            Friend::kTabNewFans);
+        if (window != nullptr) lobby->addChild(window, kNoticeLookZ, kClassName);
     }
     closeCellOf(sender);
 }
