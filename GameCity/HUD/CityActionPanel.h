@@ -6,12 +6,13 @@
 #include "GameCity/CityEvent/CityEventSystem.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace engine::ui {
 class Button;
 }
 
-class CityActionPanel : public engine::Layer, public ICityEventHandler {
+class CityActionPanel : public engine::Layer, public ui::neighbours::WindowPart, public ICityEventHandler {
 public:
     static constexpr const char* kLayout = "Gui/City_ActionPanel.csb";
     static constexpr const char* kWaveJson = "Spine/ClickSkillBtn.json";

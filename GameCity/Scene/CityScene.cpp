@@ -191,7 +191,7 @@ void CityScene::clearCityPreload() {
 void CityScene::initCityLayer() {
     m_cityLayer = CityLayer::create();
     if (m_cityLayer != nullptr) addChild(m_cityLayer, 0, -1, "CityLayer");
-    m_hudLayer = CityHUDLayer::create();
+    m_hudLayer = ui::neighbours::openWindow<CityHUDLayer>(this, [] { return CityHUDLayer::create(); });
     if (m_hudLayer != nullptr) addChild(m_hudLayer, 1, -1, "CityHUDLayer");
     if (m_hudLayer != nullptr) m_hudLayer->setCityLayer(m_cityLayer);
     if (m_cityLayer != nullptr) m_cityLayer->setHUDLayer(m_hudLayer);

@@ -30,6 +30,7 @@
 #include "room/room.pb.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/LoadingLayer.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using gamescene::mapInfo;
 using gamescene::replaying;
@@ -156,13 +157,18 @@ void GameScene::initGameAndUILayer() {
     } else {
         delete layer;
     }
-    auto* hud = new UILayer();
-    if (hud->init()) {
-        hud->autorelease();
+    UILayer* hud = ui::neighbours::openWindow<UILayer>(this, []() -> UILayer* {
+        auto* made = new UILayer();
+        if (!made->init()) {
+            delete made;
+            return nullptr;
+        }
+        made->autorelease();
+        return made;
+    });
+    if (hud != nullptr) {
         addChild(hud, 1);
         m_pUILayer = hud;
-    } else {
-        delete hud;
     }
     // Each layer reaches the other.
     if (m_pGameLayer != nullptr) m_pGameLayer->setUILayer(m_pUILayer);

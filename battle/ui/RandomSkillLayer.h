@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace engine {
 class Timeline;
@@ -20,7 +21,7 @@ enum class TouchEventType;
 }  // namespace ui
 }  // namespace engine
 
-class RandomSkillLayer : public engine::Layer, public ILogicEventHandler {
+class RandomSkillLayer : public engine::Layer, public ui::neighbours::WindowPart, public ILogicEventHandler {
 public:
     // Seconds before the timer picks slot 2 with auto-select on.
     static constexpr float kAutoSelectDelay = 2.0f;

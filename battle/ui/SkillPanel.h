@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Types.h"
 #include "events/LogicEventSet.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace engine {
 class SkeletonAnimation;
@@ -20,7 +21,7 @@ enum class TouchEventType;
 }  // namespace ui
 }  // namespace engine
 
-class SkillPanel : public engine::Layer, public ILogicEventHandler {
+class SkillPanel : public engine::Layer, public ui::neighbours::WindowPart, public ILogicEventHandler {
 public:
     static constexpr int kButtonCount = 18;
     // Seconds a skill button is held before its tip shows.

@@ -11,7 +11,8 @@
 
 engine::Node* WatchHudMakers::make(const std::string& kind) {
     if (kind == BattleHUD_OB::kName) return ui::neighbours::openWindow<BattleHUD_OB>(nullptr, [] { return BattleHUD_OB::create(); });
-    if (kind == BattleHUD_Spectator::kName) return BattleHUD_Spectator::create();
+    if (kind == BattleHUD_Spectator::kName)
+        return ui::neighbours::openWindow<BattleHUD_Spectator>(nullptr, [] { return BattleHUD_Spectator::create(); });
     return nullptr;
 }
 

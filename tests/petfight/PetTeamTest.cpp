@@ -372,6 +372,29 @@ TEST_F(PetTeamTest, TheScreenDrawsTheModelsTeamAfterEveryChangeOfIt) {
     }
 }
 
+// The rows a change adds or takes keep the table where the player had it, measured from the
+// top: a screen not scrolled still shows its first row, as one opened now does.
+TEST_F(PetTeamTest, TheRowsAChangeAddsOrTakesLeaveTheTableAtTheTop) {
+    struct Case {
+        int before, after;
+    };
+    for (const Case& c : {Case{7, 300}, Case{300, 7}, Case{3, 40}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " to " + std::to_string(c.after) + " positions");
+        cards();
+        teams({{{0, 1}, 10}}, c.before);
+        CPetFightingNewArrayed* s = open();
+        engine::ui::TableView* table = s->getTable();
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(table->cellAtIndex(0), nullptr);
+        unlocked(c.after);
+        EXPECT_EQ(s->numberOfCellsInTableView(table), (c.after + (c.after != 40 ? 1 : 0) + 6) / 7);
+        EXPECT_NE(table->cellAtIndex(0), nullptr);
+        EXPECT_EQ(slotKind(slotOf(s, 0)), "pet");
+        s->removeFromParentAndCleanup(true);
+        h.step();
+    }
+}
+
 TEST_F(PetTeamTest, GuideStepsOpenTheBoxTheHeroChoiceOrClose) {
     cards();
     teams({{{0}, 10}, {{1}, 10}}, 5);

@@ -392,6 +392,24 @@ TEST_F(GameLobbyTest, MapRankListsAreDrawnAsTheStoreHoldsThemWhoeverAsked) {
     EXPECT_EQ(l->numberOfCellsInTableView(l->page(GameLobby::PAGE_RANK).tableView), 20);
 }
 
+// Two room lobbies up at once (one the lobby brought back, one its room button opened) both
+// wait for the rank lists: the list the store keeps answers both, and neither keeps its sign.
+TEST_F(GameLobbyTest, TwoRoomLobbiesWaitingForOneRankListBothHearIt) {
+    // The room store holds a list from before: the sign waits for the rank lists alone.
+    RoomMgr::Instance()->processSRoomList(roomsReply());
+    GameLobby* first = open();
+    GameLobby* second = open();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (GameLobby* l : {first, second}) EXPECT_TRUE(l->getLoadingNode()->isVisible());
+    deliverRank(rankReply(36, 1, 5, 2));
+    deliverRank(rankReply(37, 1, 0, 0));
+    for (GameLobby* l : {first, second}) {
+        EXPECT_FALSE(l->getLoadingNode()->isVisible());
+        EXPECT_EQ(pageText(l), "1/2");
+    }
+}
+
 TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);

@@ -6,7 +6,9 @@
 
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
+#include "engine/WindowRecord.h"
 #include "tests/workshop/EditorPanelsFixture.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "workshop/ui/ValueEditPanels.h"
 
 namespace paneltest {
@@ -194,6 +196,36 @@ TEST_F(DataPanel, AfterALogoutTheRowsFindNoEditor) {
     EXPECT_EQ(colourAt(fog, "Tag"), Shell::NORMAL_COLOR);
     EXPECT_EQ(textAt(rowOf(panel->infoTable(), 0), "Change/Value"), "2.50");
     EXPECT_EQ(panel->numberOfCellsInTableView(panel->objectTable()), 0) << "no object of the freed editor";
+}
+
+// A value popup opens on its parameter's record and the value it starts from, so a copy made
+// from its opening's record starts where it did, even after the value changed under it.
+TEST_F(DataPanel, AValuePopupsCopyOpensOnTheSameRecordAndStartingValue) {
+    Data* panel = dataPanel();
+    panel->onClickNumberVar(rowOf(panel->infoTable(), 0), engine::ui::TouchEventType::Ended);
+    auto* number = popupOf<NumberValueEditPanel>(panel);
+    ASSERT_NE(number, nullptr);
+    const engine::WindowRecord* record = number->windowRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->className, "NumberValueEditPanel");
+    ASSERT_EQ(record->arguments.size(), 3u);
+    EXPECT_EQ(record->arguments[2].text(), std::to_string(2.5));
+    dataModel().SetDataValue(level(), "V_F_Speed", 4.0f, false);
+    engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*record, panel));
+    auto* again = dynamic_cast<NumberValueEditPanel*>(copy.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_FLOAT_EQ(again->readField(), number->readField());
+    number->close();
+
+    panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended);
+    auto* list = popupOf<EnumValueEditPanel>(panel);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->windowRecord(), nullptr);
+    engine::RefPtr<engine::Node> listCopy(ui::neighbours::WindowClasses::again(*list->windowRecord(), panel));
+    auto* listAgain = dynamic_cast<EnumValueEditPanel*>(listCopy.get());
+    ASSERT_NE(listAgain, nullptr);
+    EXPECT_EQ(listAgain->selected(), list->selected());
+    list->close();
 }
 
 TEST_F(DataPanel, AMissingKeyShowsEmptyInTheChangeColourAndNeverThrows) {

@@ -194,7 +194,7 @@ protected:
     Shell* openShell() {
         EXPECT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
         EXPECT_TRUE(mgr().InitGameData());
-        shell_ = Shell::create(nullptr);
+        shell_ = Shell::create();
         scene_->addChild(shell_, 1);
         return shell_;
     }

@@ -124,7 +124,9 @@ protected:
             EXPECT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
             EXPECT_TRUE(mgr().InitGameData());
         }
-        Shell* shell = Shell::create(view);
+        // The map view is the shell's neighbour in the scene, as the editor scene places it.
+        if (view != nullptr) scene_->addChild(view, 0);
+        Shell* shell = Shell::create();
         scene_->addChild(shell, 1);
         return shell;
     }

@@ -48,7 +48,9 @@ void reloadTable(TableView* table, bool toTop) {
     const float height = table->getContainerSize().height;
     const float view = table->getViewSize().height;
     if (height <= view) return;
-    if (toTop) {
+    // A content that fitted the view before was not scrolled: it shows its top, as a table
+    // opened now does (its old offset would show the grown content's end).
+    if (toTop || oldHeight <= view) {
         table->setContentOffset(engine::Vec2(offset.x, view - height), false);
     } else if (offset.y > -0.0001f) {
         table->setContentOffset(offset, false);

@@ -25,8 +25,9 @@ engine::ui::TableViewCell* cellWithCopyOf(engine::ui::TableView* table, const en
                                           const std::string& name);
 
 // Reloads the table. With `toTop` a content taller than the view shows its top; without it the
-// rows keep their place relative to the top (an offset at the top stays there). A content that
-// fits the view keeps the offset the reload gives; the horizontal offset never moves.
+// rows keep their place relative to the top (an offset at the top stays there; a content that
+// fitted the view shows its top). A content that fits the view keeps the offset the reload
+// gives; the horizontal offset never moves.
 void reloadTable(engine::ui::TableView* table, bool toTop);
 
 }  // namespace ui::common

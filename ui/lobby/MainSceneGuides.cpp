@@ -127,10 +127,11 @@ void MainScene::showUserGuide() {
     if (s <= 99) {
         switch (s) {
         case 0:
-            if (auto* pictures = engine::createObject<StartPictures>()) {
-                if (pictures->initLayer())
-                    CommonScene::addChild(pictures, kGuideZ, engine::Node::kInvalidTag, "GuideStartPictures");
-            }
+            if (auto* pictures = ui::neighbours::openWindow<StartPictures>(this, []() -> StartPictures* {
+                    auto* made = engine::createObject<StartPictures>();
+                    return made != nullptr && made->initLayer() ? made : nullptr;
+                }))
+                CommonScene::addChild(pictures, kGuideZ, engine::Node::kInvalidTag, "GuideStartPictures");
             break;
         case 1:
         case 2:

@@ -16,6 +16,7 @@
 #include "util/TextNumber.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/WorkshopWindowKit.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace workshop::mapsize {
 
@@ -35,9 +36,12 @@ CreateCustomMapHUD* CreateCustomMapHUD::create() { return engine::createObject<C
 CreateCustomMapHUD* CreateCustomMapHUD::openNewMap(engine::Node* parent) {
     if (parent == nullptr) return nullptr;
     parent->removeChildByName(kNewMapName, true);
-    CreateCustomMapHUD* dialog = create();
+    CreateCustomMapHUD* dialog = ui::neighbours::openWindow<CreateCustomMapHUD>(parent, []() -> CreateCustomMapHUD* {
+        CreateCustomMapHUD* made = create();
+        if (made != nullptr) made->initLayer(kNewMapBlocks, kNewMapBlocks, false);
+        return made;
+    });
     if (dialog == nullptr) return nullptr;
-    dialog->initLayer(kNewMapBlocks, kNewMapBlocks, false);
     workshop::kit::addWindow(parent, dialog, kNewMapName, 0);
     return dialog;
 }
@@ -105,11 +109,14 @@ void CreateCustomMapHUD::onClickOk(engine::Ref*) {
     settings.setIntegerForKey(WorkshopMgr::CREATED_MAP_WIDTH_KEY, util::textToInt(nodes::getText(texts_[0])) / 4);
     settings.setIntegerForKey(WorkshopMgr::CREATED_MAP_HEIGHT_KEY, util::textToInt(nodes::getText(texts_[1])) / 4);
     engine::RefPtr<CreateCustomMapHUD> keep(this);
-    if (isResetSize_)
+    if (isResetSize_) {
         ui::common::fireUi(&LogicEventSystem::CustomMapSizeReset);
-    else
-        SceneManager::Instance()->enterCreativeWorkshopEditor(false);
+        removeFromParentAndCleanup(true);
+        return;
+    }
+    // Closed before the editor is entered: the lobby's scene is being left after that.
     removeFromParentAndCleanup(true);
+    SceneManager::Instance()->enterCreativeWorkshopEditor(false);
 }
 
 void CreateCustomMapHUD::onClickClose(engine::Ref*) { removeFromParentAndCleanup(true); }

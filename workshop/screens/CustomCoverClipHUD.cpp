@@ -12,6 +12,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "workshop/model/CustomCoverIconManager.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace cc = workshop::coverclip;
 
@@ -23,10 +24,11 @@ CustomCoverClipHUD* CustomCoverClipHUD::openOn(engine::Node* scene) {
         open->updateHUD();
         return open;
     }
-    CustomCoverClipHUD* window = create();
+    CustomCoverClipHUD* window = ui::neighbours::openWindow<CustomCoverClipHUD>(scene, []() -> CustomCoverClipHUD* {
+        CustomCoverClipHUD* made = create();
+        return made != nullptr && made->show() ? made : nullptr;
+    });
     if (window == nullptr) return nullptr;
-    engine::RefPtr<CustomCoverClipHUD> keep(window);
-    if (!window->show()) return nullptr;
     workshop::kit::addWindow(scene, window, kChildName, kSceneZOrder);
     return window;
 }

@@ -13,6 +13,7 @@
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 #include "workshop/ui/CoverImages.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -36,10 +37,11 @@ CustomMapCoverHUD* CustomMapCoverHUD::create() { return engine::createObject<Cus
 
 CustomMapCoverHUD* CustomMapCoverHUD::Open(engine::Node* parent) {
     if (parent == nullptr) return nullptr;
-    CustomMapCoverHUD* window = create();
+    CustomMapCoverHUD* window = ui::neighbours::openWindow<CustomMapCoverHUD>(parent, []() -> CustomMapCoverHUD* {
+        CustomMapCoverHUD* made = create();
+        return made != nullptr && made->show() ? made : nullptr;
+    });
     if (window == nullptr) return nullptr;
-    engine::RefPtr<CustomMapCoverHUD> keep(window);
-    if (!window->show()) return nullptr;
     workshop::kit::addWindow(parent, window, kChildName, 0);
     me::DetailMapInfo map;
     if (curMap(&map)) covers().sendCMapIconAudit(map.mapid());

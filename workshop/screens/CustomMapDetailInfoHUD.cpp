@@ -18,6 +18,7 @@
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/DetailPageParts.h"
 #include "workshop/screens/WorkshopWindowKit.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void CustomMapDetailInfoHUD::Open(engine::Node* parent) {
     if (parent == nullptr) parent = MainScene::GetTopWin(kTopWinZ);
     if (parent == nullptr) return;
     parent->removeChildByName(WND_NAME, true);
-    CustomMapDetailInfoHUD* page = create();
+    CustomMapDetailInfoHUD* page = ui::neighbours::openWindow<CustomMapDetailInfoHUD>(parent, [] { return create(); });
     if (page == nullptr) return;
     parent->addChild(page, 0, WND_NAME);
 }

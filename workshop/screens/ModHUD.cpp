@@ -20,6 +20,7 @@
 #include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/WorkshopWindowKit.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace me = pto::mapeditor;
 
@@ -53,11 +54,22 @@ bool readModule(const std::string& path, std::unique_ptr<T>& slot) {
 
 ModHUD* ModHUD::create() { return engine::createObject<ModHUD>(); }
 
-ModHUD* ModHUD::Open(engine::Node* parent) {
+ModHUD* ModHUD::Open(engine::Node* parent, HudType type, int x0, int y0, int x1, int y1) {
     if (parent == nullptr) return nullptr;
     // Only an older module window under the name is replaced, never another kind of child.
     if (auto* old = dynamic_cast<ModHUD*>(parent->getChildByName(kChildName))) old->removeFromParentAndCleanup(true);
-    ModHUD* window = create();
+    ModHUD* window = ui::neighbours::openWindow<ModHUD>(
+        parent,
+        [](HudType kind, int minX, int minY, int maxX, int maxY) -> ModHUD* {
+            ModHUD* made = create();
+            if (made == nullptr || (kind != HUD_TYPE_NONE && !made->InitUI(kind))) return nullptr;
+            made->combineMinX = minX;
+            made->combineMinY = minY;
+            made->combineMaxX = maxX;
+            made->combineMaxY = maxY;
+            return made;
+        },
+        type, x0, y0, x1, y1);
     if (window == nullptr) return nullptr;
     parent->addChild(window, 0, kChildName);
     return window;

@@ -29,8 +29,9 @@ public:
     static constexpr const char* kChildName = "ModHUD";
     static constexpr const char* kLayout = "Gui/CreativeWorkshop_Mod.csb";
 
-    // Replaces the parent's module window with a new one; null for a null parent.
-    static ModHUD* Open(engine::Node* parent);
+    // Replaces the parent's module window with a new one built as `type` (none: unbuilt), the
+    // confirmation on the box of cells it combines; null for a null parent or a build that failed.
+    static ModHUD* Open(engine::Node* parent, HudType type = HUD_TYPE_NONE, int x0 = 0, int y0 = 0, int x1 = 0, int y1 = 0);
     static ModHUD* create();
     ~ModHUD() override;
 

@@ -10,6 +10,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "workshop/model/WorkshopEvents.h"
 #include "workshop/screens/WorkshopWindowKit.h"
+#include "ui/neighbours/WindowOpening.h"
 
 WorkshopProgressBar* WorkshopProgressBar::create() {
     auto* window = engine::createObject<WorkshopProgressBar>();
@@ -53,10 +54,16 @@ bool WorkshopProgressBar::build() {
 WorkshopProgressBar* WorkshopProgressBar::OpenProgressBar(engine::Node* parent, int type) {
     if (parent == nullptr) return nullptr;
     parent->removeChildByName(kChildName, true);
-    WorkshopProgressBar* window = create();
+    WorkshopProgressBar* window = ui::neighbours::openWindow<WorkshopProgressBar>(
+        parent,
+        [](int kind) -> WorkshopProgressBar* {
+            WorkshopProgressBar* made = create();
+            if (made != nullptr) made->show(kind);
+            return made;
+        },
+        type);
     if (window == nullptr) return nullptr;
     workshop::kit::addWindow(parent, window, kChildName, 0);
-    window->show(type);
     return window;
 }
 

@@ -28,15 +28,10 @@ public:
     }
     void openCoverClip(engine::Node* scene) override { CustomCoverClipHUD::openOn(scene); }
     void openModuleList(engine::Node* parent) override {
-        if (ModHUD* window = ModHUD::Open(parent)) window->InitUI(ModHUD::HUD_TYPE_MOD);
+        ModHUD::Open(parent, ModHUD::HUD_TYPE_MOD);
     }
     void openCombineModule(engine::Node* parent, int x0, int y0, int x1, int y1) override {
-        ModHUD* window = ModHUD::Open(parent);
-        if (window == nullptr || !window->InitUI(ModHUD::HUD_TYPE_CONFIRM)) return;
-        window->combineMinX = x0;
-        window->combineMinY = y0;
-        window->combineMaxX = x1;
-        window->combineMaxY = y1;
+        ModHUD::Open(parent, ModHUD::HUD_TYPE_CONFIRM, x0, y0, x1, y1);
     }
     void initLastPlayedText(engine::Node* text, uint32_t lastPlayTime) override {
         WorkshopMainUILayer::InitLastPlayedUIData(text, lastPlayTime);

@@ -511,10 +511,8 @@ void DataEditorUILayer::onClickNumberVar(engine::Ref* sender, TouchEventType typ
     if (!editor_touch::ended(type) || dataEditor() == nullptr) return;
     const auto* c = TableConfigs::get<cfg::ValueTypeParamConfig>(nodes::tagOf(sender));
     if (c == nullptr) return;
-    NumberValueEditPanel* panel = NumberValueEditPanel::create();
+    NumberValueEditPanel* panel = NumberValueEditPanel::open(this, c->Id, c->Step, numberOf(c->Key).value_or(c->Min));
     if (panel == nullptr) return;
-    panel->initLayer(c->Min, c->Max, c->Step, numberOf(c->Key).value_or(c->Min), c->IsPercent,
-                     c->IsPercent ? false : c->IsDecimal, c->Name, c->Desc, c->Default, c->DisplayScale);
     addChild(panel, 0, ValueEditPanelBase::kChildName);
     m_strEditedKey = c->Key;
 }
@@ -523,13 +521,8 @@ void DataEditorUILayer::onClickEnumVar(engine::Ref* sender, TouchEventType type)
     if (!editor_touch::ended(type) || dataEditor() == nullptr) return;
     const auto* c = TableConfigs::get<cfg::EnumTypeParamConfig>(nodes::tagOf(sender));
     if (c == nullptr) return;
-    EnumValueEditPanel* panel = EnumValueEditPanel::create();
+    EnumValueEditPanel* panel = EnumValueEditPanel::open(this, c->Id, enumOf(c->Key).value_or(-1));
     if (panel == nullptr) return;
-    panel->initLayer(c->Name, c->Desc, 1);
-    for (const auto& choice : c->Choices) panel->addEnumValue(choice != nullptr ? choice->Label : "", false);
-    if (const std::optional<int> v = enumOf(c->Key)) panel->addSelectedValue(*v, false);
-    panel->addDefaultValue(c->DefaultIndex);
-    panel->refreshLayer();
     addChild(panel, 0, ValueEditPanelBase::kChildName);
     m_strEditedKey = c->Key;
 }

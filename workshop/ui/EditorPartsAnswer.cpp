@@ -4,6 +4,7 @@
 #include "workshop/ui/MapEditorUILayer.h"
 #include "workshop/ui/PlayEditorUILayer.h"
 #include "workshop/ui/UiAnswers.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace workshop {
 
@@ -13,10 +14,18 @@ namespace {
 // first opening.
 class EditorPartsAnswer : public EditorPartsCalls {
 public:
-    WorkshopEditorMapView* makeMapView() override { return MapEditorLayer::create(); }
-    WorkshopEditorPanel* makeMapEditorPanel() override { return MapEditorUILayer::create(); }
-    WorkshopEditorPanel* makePlayEditorPanel() override { return PlayEditorUILayer::create(); }
-    WorkshopEditorPanel* makeDataEditorPanel() override { return DataEditorUILayer::create(); }
+    WorkshopEditorMapView* makeMapView() override {
+        return ui::neighbours::openWindow<MapEditorLayer>(nullptr, [] { return MapEditorLayer::create(); });
+    }
+    WorkshopEditorPanel* makeMapEditorPanel() override {
+        return ui::neighbours::openWindow<MapEditorUILayer>(nullptr, [] { return MapEditorUILayer::create(); });
+    }
+    WorkshopEditorPanel* makePlayEditorPanel() override {
+        return ui::neighbours::openWindow<PlayEditorUILayer>(nullptr, [] { return PlayEditorUILayer::create(); });
+    }
+    WorkshopEditorPanel* makeDataEditorPanel() override {
+        return ui::neighbours::openWindow<DataEditorUILayer>(nullptr, [] { return DataEditorUILayer::create(); });
+    }
 };
 
 EditorPartsAnswer g_editorParts;

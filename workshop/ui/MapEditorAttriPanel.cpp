@@ -240,12 +240,9 @@ void MapEditorUILayer::onClickNumberVar(int index, TouchEventType type) {
     if (param == nullptr || param->type() != LogicWorkshopMgr::PARAM_DATA_VALUE) return;
     const auto* record = TableConfigs::get<cfg::ValueTypeParamConfig>(attriParamId(*param));
     if (record == nullptr) return;
-    NumberValueEditPanel* panel = NumberValueEditPanel::create();
     const float value = static_cast<float>(param->value()) / LogicWorkshopMgr::DECIMAL_RATIO;
-    if (panel == nullptr ||
-        !panel->initLayer(record->Min, record->Max, 1.f, value, record->IsPercent, !record->IsPercent && record->IsDecimal,
-                          record->Name, record->Desc, record->Default, record->DisplayScale))
-        return;
+    NumberValueEditPanel* panel = NumberValueEditPanel::open(this, record->Id, 1.f, value);
+    if (panel == nullptr) return;
     addChild(panel, 0, ValueEditPanelBase::kChildName);
     m_iEditAttriIndex = index;
 }
@@ -256,12 +253,8 @@ void MapEditorUILayer::onClickEnumVar(int index, TouchEventType type) {
     if (param == nullptr || param->type() != LogicWorkshopMgr::PARAM_DATA_ENUM) return;
     const auto* record = TableConfigs::get<cfg::EnumTypeParamConfig>(attriParamId(*param));
     if (record == nullptr) return;
-    EnumValueEditPanel* panel = EnumValueEditPanel::create();
-    if (panel == nullptr || !panel->initLayer(record->Name, record->Desc, 1)) return;
-    for (const auto& choice : record->Choices) panel->addEnumValue(choice ? choice->Label : std::string(), false);
-    panel->addSelectedValue(param->value(), false);
-    panel->addDefaultValue(record->DefaultIndex);
-    panel->refreshLayer();
+    EnumValueEditPanel* panel = EnumValueEditPanel::open(this, record->Id, param->value());
+    if (panel == nullptr) return;
     addChild(panel, 0, ValueEditPanelBase::kChildName);
     m_iEditAttriIndex = index;
 }
@@ -272,10 +265,8 @@ void MapEditorUILayer::onClickTextVar(int index, TouchEventType type) {
     if (param == nullptr || param->type() != LogicWorkshopMgr::PARAM_DATA_TEXT) return;
     const auto* record = TableConfigs::get<cfg::TextTypeParamConfig>(attriParamId(*param));
     if (record == nullptr) return;
-    TextValueEditPanel* panel = TextValueEditPanel::create();
-    if (panel == nullptr ||
-        !panel->initLayer(param->strvalue(), record->Name, record->Desc, record->DefaultText, record->MaxChars))
-        return;
+    TextValueEditPanel* panel = TextValueEditPanel::open(this, record->Id, param->strvalue());
+    if (panel == nullptr) return;
     addChild(panel, 0, ValueEditPanelBase::kChildName);
     m_iEditAttriIndex = index;
 }

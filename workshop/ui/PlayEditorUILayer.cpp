@@ -501,10 +501,9 @@ void PlayEditorUILayer::onClickNumberVar(engine::Ref* sender, TouchEventType typ
     if (p == nullptr || p->type() != WM::PARAM_DATA_VALUE) return;
     const auto* c = TableConfigs::get<cfg::ValueTypeParamConfig>(paramRecordId(*p));
     if (c == nullptr) return;
-    NumberValueEditPanel* panel = NumberValueEditPanel::create();
+    NumberValueEditPanel* panel =
+        NumberValueEditPanel::open(this, c->Id, 1.0f, static_cast<float>(p->value()) / WM::DECIMAL_RATIO);
     if (panel == nullptr) return;
-    panel->initLayer(c->Min, c->Max, 1.0f, static_cast<float>(p->value()) / WM::DECIMAL_RATIO, c->IsPercent,
-                     c->IsPercent ? false : c->IsDecimal, c->Name, c->Desc, c->Default, c->DisplayScale);
     addChild(panel, 0, ValueEditPanelBase::kChildName);
     m_iEditedRow = row;
 }
@@ -517,13 +516,8 @@ void PlayEditorUILayer::onClickEnumVar(engine::Ref* sender, TouchEventType type)
     if (p == nullptr || p->type() != WM::PARAM_DATA_ENUM) return;
     const auto* c = TableConfigs::get<cfg::EnumTypeParamConfig>(paramRecordId(*p));
     if (c == nullptr) return;
-    EnumValueEditPanel* panel = EnumValueEditPanel::create();
+    EnumValueEditPanel* panel = EnumValueEditPanel::open(this, c->Id, p->value());
     if (panel == nullptr) return;
-    panel->initLayer(c->Name, c->Desc, 1);
-    for (const auto& choice : c->Choices) panel->addEnumValue(choice != nullptr ? choice->Label : "", false);
-    panel->addSelectedValue(p->value(), false);
-    panel->addDefaultValue(c->DefaultIndex);
-    panel->refreshLayer();
     addChild(panel, 0, ValueEditPanelBase::kChildName);
     m_iEditedRow = row;
 }
@@ -536,9 +530,8 @@ void PlayEditorUILayer::onClickTextVar(engine::Ref* sender, TouchEventType type)
     if (p == nullptr || p->type() != WM::PARAM_DATA_TEXT) return;
     const auto* c = TableConfigs::get<cfg::TextTypeParamConfig>(paramRecordId(*p));
     if (c == nullptr) return;
-    TextValueEditPanel* panel = TextValueEditPanel::create();
+    TextValueEditPanel* panel = TextValueEditPanel::open(this, c->Id, p->strvalue());
     if (panel == nullptr) return;
-    panel->initLayer(p->strvalue(), c->Name, c->Desc, c->DefaultText, c->MaxChars);
     addChild(panel, 0, ValueEditPanelBase::kChildName);
     m_iEditedRow = row;
 }

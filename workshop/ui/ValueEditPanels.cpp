@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "config/TableConfigs.h"
+#include "config/mapeditor/MapEditorRecords.h"
 #include "data/text/ForbiddenWord.h"
 #include "engine/base/Log.h"
 #include "engine/ui/ScrollView.h"
@@ -14,6 +16,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "workshop/ui/EditorTouch.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
@@ -64,6 +67,21 @@ void ValueEditPanelBase::close() {
 // ---------------------------------------------------------------- number
 
 NumberValueEditPanel* NumberValueEditPanel::create() { return engine::createObject<NumberValueEditPanel>(); }
+
+NumberValueEditPanel* NumberValueEditPanel::open(const engine::Node* owner, int recordId, float step, float value) {
+    return ui::neighbours::openWindow<NumberValueEditPanel>(
+        owner,
+        [](int id, float by, float start) -> NumberValueEditPanel* {
+            const auto* c = zeph::xconf::TableConfigs::get<config::mapeditor::ValueTypeParamConfig>(id);
+            if (c == nullptr) return nullptr;
+            NumberValueEditPanel* panel = create();
+            return panel != nullptr && panel->initLayer(c->Min, c->Max, by, start, c->IsPercent, !c->IsPercent && c->IsDecimal,
+                                                        c->Name, c->Desc, c->Default, c->DisplayScale)
+                       ? panel
+                       : nullptr;
+        },
+        recordId, step, value);
+}
 
 std::string NumberValueEditPanel::getDisplayStr(float value, bool decimals, bool percent, bool sign, float scale) {
     return WorkshopMgr::getDisplayStr(value, decimals, percent, sign, scale);
@@ -155,6 +173,23 @@ void NumberValueEditPanel::onClickOK_impl(engine::Ref*, TouchEventType type) {
 // ---------------------------------------------------------------- list
 
 EnumValueEditPanel* EnumValueEditPanel::create() { return engine::createObject<EnumValueEditPanel>(); }
+
+EnumValueEditPanel* EnumValueEditPanel::open(const engine::Node* owner, int recordId, int selected) {
+    return ui::neighbours::openWindow<EnumValueEditPanel>(
+        owner,
+        [](int id, int picked) -> EnumValueEditPanel* {
+            const auto* c = zeph::xconf::TableConfigs::get<config::mapeditor::EnumTypeParamConfig>(id);
+            if (c == nullptr) return nullptr;
+            EnumValueEditPanel* panel = create();
+            if (panel == nullptr || !panel->initLayer(c->Name, c->Desc, 1)) return nullptr;
+            for (const auto& choice : c->Choices) panel->addEnumValue(choice != nullptr ? choice->Label : std::string(), false);
+            if (picked >= 0) panel->addSelectedValue(picked, false);
+            panel->addDefaultValue(c->DefaultIndex);
+            panel->refreshLayer();
+            return panel;
+        },
+        recordId, selected);
+}
 
 EnumValueEditPanel::~EnumValueEditPanel() {
     if (m_pTableView != nullptr) {
@@ -335,6 +370,18 @@ engine::ui::TableViewCell* EnumValueEditPanel::tableCellAtIndex(engine::ui::Tabl
 // ---------------------------------------------------------------- text
 
 TextValueEditPanel* TextValueEditPanel::create() { return engine::createObject<TextValueEditPanel>(); }
+
+TextValueEditPanel* TextValueEditPanel::open(const engine::Node* owner, int recordId, const std::string& text) {
+    return ui::neighbours::openWindow<TextValueEditPanel>(
+        owner,
+        [](int id, const std::string& start) -> TextValueEditPanel* {
+            const auto* c = zeph::xconf::TableConfigs::get<config::mapeditor::TextTypeParamConfig>(id);
+            if (c == nullptr) return nullptr;
+            TextValueEditPanel* panel = create();
+            return panel != nullptr && panel->initLayer(start, c->Name, c->Desc, c->DefaultText, c->MaxChars) ? panel : nullptr;
+        },
+        recordId, text);
+}
 
 bool TextValueEditPanel::initLayer(const std::string& text, const std::string& title, const std::string& tips,
                                    const std::string& defaultText, int charLimit) {

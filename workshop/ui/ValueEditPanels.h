@@ -45,6 +45,9 @@ protected:
 class NumberValueEditPanel : public ValueEditPanelBase {
 public:
     static NumberValueEditPanel* create();
+    // Opened by `owner` on the parameter's record (a ValueTypeParamConfig id) and the value it
+    // starts from; null when the record or the layout is missing, or the opening is refused.
+    static NumberValueEditPanel* open(const engine::Node* owner, int recordId, float step, float value);
 
     // False when the layout, its number area, slider or field is missing. The step is unused.
     bool initLayer(float minimum, float maximum, float step, float value, bool percent, bool decimals,
@@ -86,6 +89,9 @@ class EnumValueEditPanel : public ValueEditPanelBase,
                            public engine::ui::TableViewDelegate {
 public:
     static EnumValueEditPanel* create();
+    // Opened by `owner` on the parameter's record (an EnumTypeParamConfig id), one entry to pick,
+    // `selected` shown picked (-1: none); null as above.
+    static EnumValueEditPanel* open(const engine::Node* owner, int recordId, int selected);
     ~EnumValueEditPanel() override;
 
     // False when the layout or its list area is missing. A maximum below 2 makes a single-choice
@@ -134,6 +140,9 @@ public:
     static constexpr int kCharsOverText = 100193;
 
     static TextValueEditPanel* create();
+    // Opened by `owner` on the parameter's record (a TextTypeParamConfig id) and the text it
+    // starts from; null as above.
+    static TextValueEditPanel* open(const engine::Node* owner, int recordId, const std::string& text);
 
     // False when the layout or its text area is missing. A limit of 0 (or less) is no limit.
     bool initLayer(const std::string& text, const std::string& title, const std::string& tips,

@@ -12,6 +12,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "workshop/ui/EditorTouch.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "workshop/model/MapEditorMgr.h"
 #include "workshop/ui/ValueEditPanels.h"
@@ -168,17 +169,25 @@ void WorkshopConfigBase::UpdateTextBtn(engine::Node* row, const std::string& tex
 void WorkshopConfigBase::onClickEnumBtn(engine::Ref* sender, TouchEventType type) {
     if (!editor_touch::ended(type)) return;
     const int property = nodes::tagOf(sender);
-    const cfg::EnumTypeParamConfig* record = enumRecord(property);
-    if (record == nullptr) return;
-    EnumValueEditPanel* panel = EnumValueEditPanel::create();
-    if (panel == nullptr || !panel->initLayer(record->Name, record->Desc, record->MaxSelect)) return;
-    for (const auto& choice : record->Choices) panel->addEnumValue(choice ? choice->Label : std::string(), false);
-    std::vector<int> selection;
-    GetDefaultIntValue(static_cast<WorkshopMgr::DetailMapInfoUpdateType>(property), selection);
-    if (selection.empty()) selection.push_back(record->DefaultIndex);
-    for (int index : selection) panel->addSelectedValue(index, false);
-    panel->addDefaultValue(record->DefaultIndex);
-    panel->refreshLayer();
+    // The map's setting as the workshop holds it when the popup opens.
+    EnumValueEditPanel* panel = ui::neighbours::openWindow<EnumValueEditPanel>(
+        this,
+        [](int kind) -> EnumValueEditPanel* {
+            const cfg::EnumTypeParamConfig* record = enumRecord(kind);
+            if (record == nullptr) return nullptr;
+            EnumValueEditPanel* made = EnumValueEditPanel::create();
+            if (made == nullptr || !made->initLayer(record->Name, record->Desc, record->MaxSelect)) return nullptr;
+            for (const auto& choice : record->Choices) made->addEnumValue(choice ? choice->Label : std::string(), false);
+            std::vector<int> selection;
+            GetDefaultIntValue(static_cast<WorkshopMgr::DetailMapInfoUpdateType>(kind), selection);
+            if (selection.empty()) selection.push_back(record->DefaultIndex);
+            for (int index : selection) made->addSelectedValue(index, false);
+            made->addDefaultValue(record->DefaultIndex);
+            made->refreshLayer();
+            return made;
+        },
+        property);
+    if (panel == nullptr) return;
     addChild(panel, 0, ValueEditPanelBase::kChildName);
     m_iEditType = property;
 }
@@ -186,13 +195,20 @@ void WorkshopConfigBase::onClickEnumBtn(engine::Ref* sender, TouchEventType type
 void WorkshopConfigBase::onClickTextBtn(engine::Ref* sender, TouchEventType type) {
     if (!editor_touch::ended(type)) return;
     const int property = nodes::tagOf(sender);
-    const cfg::TextTypeParamConfig* record = textRecord(property);
-    if (record == nullptr) return;
-    std::string start = record->DefaultText;
-    GetDefaultTextValue(property, start);
-    TextValueEditPanel* panel = TextValueEditPanel::create();
-    if (panel == nullptr || !panel->initLayer(start, record->Name, record->Desc, record->DefaultText, record->MaxChars))
-        return;
+    TextValueEditPanel* panel = ui::neighbours::openWindow<TextValueEditPanel>(
+        this,
+        [](int kind) -> TextValueEditPanel* {
+            const cfg::TextTypeParamConfig* record = textRecord(kind);
+            if (record == nullptr) return nullptr;
+            std::string start = record->DefaultText;
+            GetDefaultTextValue(kind, start);
+            TextValueEditPanel* made = TextValueEditPanel::create();
+            return made != nullptr && made->initLayer(start, record->Name, record->Desc, record->DefaultText, record->MaxChars)
+                       ? made
+                       : nullptr;
+        },
+        property);
+    if (panel == nullptr) return;
     addChild(panel, 0, ValueEditPanelBase::kChildName);
     m_iEditType = property;
 }

@@ -10,6 +10,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "user/user.pb.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/scene/SceneManager.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/ui/EditorPartsCalls.h"
@@ -50,7 +51,8 @@ void WorkshopEditorScene::onEnter() {
 void WorkshopEditorScene::initLayer() {
     m_pMapEditorLayer = workshop::EditorParts::get().makeMapView();
     if (m_pMapEditorLayer != nullptr) addChild(m_pMapEditorLayer, 0);
-    m_pEditorUILayer = WorkshopEditorUILayer::create(m_pMapEditorLayer);
+    m_pEditorUILayer =
+        ui::neighbours::openWindow<WorkshopEditorUILayer>(this, [] { return WorkshopEditorUILayer::create(); });
     if (m_pEditorUILayer != nullptr) addChild(m_pEditorUILayer, 1);
     HelpFunc::SetRandSeed(static_cast<unsigned>(std::time(nullptr)));
     if (m_pMapEditorLayer != nullptr) m_pMapEditorLayer->ReloadMap();

@@ -22,6 +22,7 @@
 #include "workshop/ui/EditorPartsCalls.h"
 #include "workshop/ui/ValueEditPanels.h"
 #include "workshop/ui/WorkshopConfigHUD.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "util/SaturatingCast.h"
 
 using engine::ui::TouchEventType;
@@ -40,8 +41,8 @@ void setBrightOf(engine::ui::Widget* button, bool bright) {
 
 }  // namespace
 
-WorkshopEditorUILayer* WorkshopEditorUILayer::create(WorkshopEditorMapView* mapView) {
-    return engine::createObject<WorkshopEditorUILayer>(mapView);
+WorkshopEditorUILayer* WorkshopEditorUILayer::create() {
+    return engine::createObject<WorkshopEditorUILayer>();
 }
 
 WorkshopEditorUILayer::~WorkshopEditorUILayer() = default;
@@ -134,7 +135,7 @@ void WorkshopEditorUILayer::OpenDataEditor() {
 
 void WorkshopEditorUILayer::OpenSettingPanel() {
     if (m_pConfigHUD == nullptr) {
-        m_pConfigHUD = WorkshopConfigHUD::create();
+        m_pConfigHUD = ui::neighbours::openWindow<WorkshopConfigHUD>(this, [] { return WorkshopConfigHUD::create(); });
         if (m_pConfigHUD == nullptr) return;
         m_pConfigHUD->m_pOwner = this;
         addChild(m_pConfigHUD, kPanelZOrder);
@@ -160,7 +161,14 @@ void WorkshopEditorUILayer::UpdateStick() {
     const int code = StickDirectionCode(m_pMapEditorUILayer->m_bStickIdle, m_pMapEditorUILayer->m_fStickAngle);
     if (code == s_iStickDirection) return;
     s_iStickDirection = code;
-    if (m_pMapEditorLayer != nullptr) m_pMapEditorLayer->setScrollDirection(code * 4);
+    if (WorkshopEditorMapView* view = mapView()) view->setScrollDirection(code * 4);
+}
+
+WorkshopEditorMapView* WorkshopEditorUILayer::mapView() const {
+    if (getParent() == nullptr) return nullptr;
+    for (engine::Node* sibling : getParent()->getChildren())
+        if (auto* view = dynamic_cast<WorkshopEditorMapView*>(sibling)) return view;
+    return nullptr;
 }
 
 void WorkshopEditorUILayer::update(float dt) {

@@ -48,9 +48,8 @@ public:
         int32_t kind = 0;
     };
 
-    // Null when the layer cannot be initialised; `mapView` may be null.
-    static WorkshopEditorUILayer* create(WorkshopEditorMapView* mapView);
-    explicit WorkshopEditorUILayer(WorkshopEditorMapView* mapView) : m_pMapEditorLayer(mapView) {}
+    // Null when the layer cannot be initialised.
+    static WorkshopEditorUILayer* create();
     ~WorkshopEditorUILayer() override;
 
     bool init() override;
@@ -107,13 +106,14 @@ private:
     template <class Make>
     void openPanel(WorkshopEditorPanel*& panel, Make make);
     void show(engine::Node* panel);
+    // The map view beside it in its scene, which the stick scrolls; null when there is none.
+    WorkshopEditorMapView* mapView() const;
 
     engine::Node* m_pRoot = nullptr;
     engine::ui::Widget* m_pTabBtn[kTabCount] = {};
     engine::ui::Widget* m_pCloseBtn = nullptr;
     engine::ui::Widget* m_pBackBtn = nullptr;
     int32_t m_iCurTab = 0;
-    WorkshopEditorMapView* m_pMapEditorLayer = nullptr;
     WorkshopEditorPanel* m_pMapEditorUILayer = nullptr;
     WorkshopEditorPanel* m_pDataEditorUILayer = nullptr;
     WorkshopEditorPanel* m_pPlayEditorUILayer = nullptr;

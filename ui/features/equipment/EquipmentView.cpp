@@ -334,7 +334,8 @@ void EquipmentView::onClickComposeBtn(engine::Ref*) {
 }
 
 void EquipmentView::onClickMakeBtn(engine::Ref*) {
-    if (EquipMakingView* view = EquipMakingView::create()) addChild(view, 0, EquipMakingView::kClassName);
+    if (EquipMakingView* view = ui::neighbours::openWindow<EquipMakingView>(this, [] { return EquipMakingView::create(); }))
+        addChild(view, 0, EquipMakingView::kClassName);
 }
 
 void EquipmentView::onClickRulesBtn(engine::Ref*) {

@@ -14,6 +14,7 @@
 #include "ui/neighbours/SocialCalls.h"
 #include "util/HelpFuncText.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -33,9 +34,15 @@ int CustomInviteMsgHUD::configuredLimit() { return data::serverSettingInt(kLimit
 CustomInviteMsgHUD* CustomInviteMsgHUD::Open(engine::Node* parent, int type) {
     if (parent == nullptr) return nullptr;
     if (engine::Node* old = parent->getChildByName(kChildName)) old->removeFromParentAndCleanup(true);
-    auto* hud = engine::createObject<CustomInviteMsgHUD>();
+    auto* hud = ui::neighbours::openWindow<CustomInviteMsgHUD>(
+        parent,
+        [](int kind) -> CustomInviteMsgHUD* {
+            auto* made = engine::createObject<CustomInviteMsgHUD>();
+            if (made != nullptr) made->initLayer(kind);
+            return made;
+        },
+        type);
     if (hud == nullptr) return nullptr;
-    hud->initLayer(type);
     parent->addChild(hud, 0, kChildName);
     return hud;
 }

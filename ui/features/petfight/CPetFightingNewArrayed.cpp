@@ -21,6 +21,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/TableReload.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/TableRows.h"
 #include "ui/common/UiEvents.h"
@@ -346,8 +347,10 @@ void CPetFightingNewArrayed::onArrowAllowed() {
 
 void CPetFightingNewArrayed::freshTableView(bool full) {
     if (table != nullptr) {
+        // Rows a change adds or takes keep the player's place from the top (a table not scrolled
+        // shows its first row), not the old offset that would show the new rows' end.
         if (full)
-            table->reloadData();
+            ui::common::reloadTable(table, false);
         else
             updateRows();
     }

@@ -421,10 +421,19 @@ void CPetFightingView::showBattleStartView() {
         if (!record_.isSelf(p.iPlayerIdx) && !p.heroIds.empty()) enemyHero = p.heroIds.front();
     removeChildByName(CPetFightingBattleStart::kClassName, true);
     // A window of its own over the battle, as the result is: it plays its versus pass and goes.
-    engine::Node* start = ui::neighbours::openAsWindow(CPetFightingBattleStart::kClassName, [&]() -> engine::Node* {
-        CPetFightingBattleStart* w = CPetFightingBattleStart::create();
-        return w->initLayer(record_.result.battleKind, enemyHero, record_.checkpoint) ? w : nullptr;
-    });
+    const PetFightingCheckpoint& at = record_.checkpoint;
+    engine::Node* start = ui::neighbours::openWindow<CPetFightingBattleStart>(
+        this,
+        [](int kind, int enemy, int map, int stage, int difficulty, int spare) -> CPetFightingBattleStart* {
+            PetFightingCheckpoint checkpoint;
+            checkpoint.map = map;
+            checkpoint.stage = stage;
+            checkpoint.difficulty = difficulty;
+            checkpoint.spare = spare;
+            CPetFightingBattleStart* w = CPetFightingBattleStart::create();
+            return w != nullptr && w->initLayer(kind, enemy, checkpoint) ? w : nullptr;
+        },
+        record_.result.battleKind, enemyHero, at.map, at.stage, at.difficulty, at.spare);
     if (start == nullptr) {
         // Without the versus screen the battle starts at once.
         engine::log("%s: no versus screen; the battle starts", kClassName);

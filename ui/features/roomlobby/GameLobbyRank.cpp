@@ -36,13 +36,17 @@ constexpr int kTextCreated = 3521;
 
 using RankAnswer = MessageArgs<pto::rank::SSendCustomMapRankList>;
 
-// Answered once the rank store keeps the list, about its rank type.
+// Answered once the rank store keeps the list, about its rank type: every window waiting for
+// that list hears it (two room lobbies up at once ask the same lists, and the server's answers
+// to both are one list the store keeps; the oldest ask alone would leave the other waiting).
 ui::common::AskKind<RankAnswer>& rankAsk() {
     static ui::common::AskKind<RankAnswer> kind(
-        "a custom map rank list", &LogicEventSystem::StoreAnswer, [](const RankAnswer& a) -> std::optional<ui::common::Answers> {
+        "a custom map rank list", &LogicEventSystem::StoreAnswer,
+        [](const RankAnswer& a) -> std::optional<ui::common::Answers> {
             if (a.message == nullptr) return std::nullopt;
             return ui::common::Answers::of(static_cast<int64_t>(a.message->ranktype()));
-        });
+        },
+        ui::common::AskKindBase::Reach::kEvery);
     return kind;
 }
 

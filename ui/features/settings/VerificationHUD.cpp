@@ -16,6 +16,7 @@
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/neighbours/SettingsStoreCalls.h"
 #include "user/user.pb.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -95,10 +96,14 @@ void VerificationHUD::onClickVerification(engine::Ref*, TouchEventType type) {
 engine::Node* Verification_EnterHUD::openOn(engine::Node* parent) {
     if (parent == nullptr) return nullptr;
     if (engine::Node* open = parent->getChildByName(kChildName)) return open;
-    auto* window = engine::createObject<Verification_EnterHUD>();
+    auto* window = ui::neighbours::openWindow<Verification_EnterHUD>(parent, []() -> Verification_EnterHUD* {
+        auto* made = engine::createObject<Verification_EnterHUD>();
+        if (made == nullptr) return nullptr;
+        made->setLocalZOrder(kZOrder);
+        made->show();
+        return made;
+    });
     if (window == nullptr) return nullptr;
-    window->setLocalZOrder(kZOrder);
-    window->show();
     // The add's own z-order is the one that stands.
     parent->addChild(window, 0, kChildName);
     return window;

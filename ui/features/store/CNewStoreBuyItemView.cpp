@@ -38,6 +38,7 @@
 #include "ui/store/StoreOffer.h"
 #include "util/TextFormatUtil.h"
 #include "util/TierPrice.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using config::item::BaseItemConfig;
 using engine::ui::TouchEventType;
@@ -89,10 +90,15 @@ CNewStoreBuyItemView* CNewStoreBuyItemView::openOnStore(int id, bool soldOut, bo
     engine::Node* store = scene != nullptr ? scene->getChildByName(kStoreViewName) : nullptr;
     if (store == nullptr) return nullptr;
     store->removeChildByName(kName, true);
-    CNewStoreBuyItemView* dialog = create();
-    if (dialog == nullptr) return nullptr;
     // A refused one is never added and goes with the pool.
-    if (!dialog->initLayer(id, soldOut, marketGoods, owned, buyTab)) return nullptr;
+    CNewStoreBuyItemView* dialog = ui::neighbours::openWindow<CNewStoreBuyItemView>(
+        store,
+        [](int goods, bool gone, bool market, bool had, int tab) -> CNewStoreBuyItemView* {
+            CNewStoreBuyItemView* made = create();
+            return made != nullptr && made->initLayer(goods, gone, market, had, tab) ? made : nullptr;
+        },
+        id, soldOut, marketGoods, owned, buyTab);
+    if (dialog == nullptr) return nullptr;
     store->addChild(dialog, kZOrder, kName);
     return dialog;
 }

@@ -24,6 +24,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamPanelCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -390,9 +391,11 @@ void CreateTeamComponentView::runPending() {
         case 1: {
             CTeamMgr* team = CTeamMgr::Instance();
             if (team->m_groupId > 0 && team->m_mapId > 0 && lobby() != nullptr) {
-                auto* view = engine::createObject<InviteFriendView>();
-                if (view != nullptr && view->initLayer(true, InviteFriendView::kLayout))
-                    openLobbyWindow(view, InviteFriendView::kChildName, 400);
+                auto* view = ui::neighbours::openWindow<InviteFriendView>(nullptr, []() -> InviteFriendView* {
+                    auto* made = engine::createObject<InviteFriendView>();
+                    return made != nullptr && made->initLayer(true, InviteFriendView::kLayout) ? made : nullptr;
+                });
+                if (view != nullptr) openLobbyWindow(view, InviteFriendView::kChildName, 400);
             }
             pendingAction = 0;
             break;
