@@ -232,6 +232,11 @@ protected:
             return hub;
         });
     }
+    // Closed as its close button closes it: in its press, named before it goes.
+    static void closeHub(engine::Node* hub) {
+        const engine::acts::Scope press(engine::acts::Context::Press, engine::Node::nameWindowOf(hub));
+        hub->removeFromParentAndCleanup(true);
+    }
     bool hubOpen() const { return scene->getChildByName("CPetFightingIdleView") != nullptr; }
 
     static engine::Node* node(CPetFightingIdle* hub, const std::string& path) {
