@@ -10,9 +10,15 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/base/Acts.h"
+#include "engine/base/Log.h"
 #include "engine/render/GraphicsCalls.h"
 
 namespace engine {
+
+namespace {
+// What a context run again after the draw is carried by, in its refusals.
+constexpr const char* kCarriedAfterDraw = "a run after the draw";
+}  // namespace
 
 void Renderer::beginFrame(unsigned long long frame) {
     frame_ = frame;
@@ -226,6 +232,12 @@ void Director::postInput(std::function<void(EventDispatcher&)> input) {
     inputQueue_.push_back(std::move(input));
 }
 
+void Director::runAfterNextDraw(std::function<void()> fn) {
+    std::optional<acts::Running> carried = acts::carry(kCarriedAfterDraw);
+    if (!carried && acts::deniesWithoutContext()) return;
+    afterNextDraw_.push_back({std::move(fn), std::move(carried)});
+}
+
 void Director::mainLoop(float dt) {
     deltaTime_ = dt;
     if (dt > 0.f) {
@@ -259,7 +271,18 @@ void Director::mainLoop(float dt) {
     }
     eventDispatcher_.dispatchCustomEvent(kEventAfterDraw);
     // One asked for while these run waits for the next draw.
-    for (auto& fn : std::exchange(afterNextDraw_, {})) fn();
+    for (auto& [fn, carried] : std::exchange(afterNextDraw_, {})) {
+        if (!carried) {
+            fn();
+            continue;
+        }
+        if (acts::isCut(carried->scene)) {
+            log("Director: %s carried after the draw runs no more: its scene is being left", carried->describe().c_str());
+            continue;
+        }
+        const acts::Scope scope(*carried, kCarriedAfterDraw);
+        fn();
+    }
     AutoreleasePool::getInstance().clear();
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,10 @@ public:
     static Director& getInstance();
     // Custom event sent after each frame's render pass.
     static constexpr const char* kEventAfterDraw = "director_after_draw";
-    // Runs once after the next frame's render pass (a capture of what was drawn).
-    void runAfterNextDraw(std::function<void()> fn) { afterNextDraw_.push_back(std::move(fn)); }
+    // Runs once after the next frame's render pass (a capture of what was drawn), in the context
+    // it was asked for in, as a timer runs in its starter's; asked for in no context where the
+    // guard denies that, it is refused and never runs.
+    void runAfterNextDraw(std::function<void()> fn);
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
@@ -178,7 +181,11 @@ private:
 
     std::mutex inputMutex_;
     std::vector<std::function<void(EventDispatcher&)>> inputQueue_;
-    std::vector<std::function<void()>> afterNextDraw_;
+    struct AfterDraw {
+        std::function<void()> fn;
+        std::optional<acts::Running> carried;
+    };
+    std::vector<AfterDraw> afterNextDraw_;
 
     unsigned long long totalFrames_ = 0;
     float deltaTime_ = 0.f;

@@ -14,6 +14,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/base/Acts.h"
 
 namespace tresk::testsupport {
@@ -69,6 +70,15 @@ template <class F>
 decltype(auto) asNoticeTo(std::string window, F&& f) {
     const engine::acts::Scope notice(engine::acts::Context::Notice, std::move(window));
     return std::forward<F>(f)();
+}
+
+// The app keeps no hold of its own on a window a press closed: the window goes in that press
+// (its destructor ends its asks' waits there). A stand-in's own hold on a closed window is let
+// go the same way; the press is named before the window goes.
+inline void letGoInPressOf(engine::RefPtr<engine::Node>& held) {
+    if (!held) return;
+    const engine::acts::Scope press(engine::acts::Context::Press, engine::Node::nameWindowOf(held.get()));
+    held = engine::RefPtr<engine::Node>();
 }
 
 }  // namespace tresk::testsupport

@@ -6,6 +6,7 @@
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "testkit/AppWays.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyBoxes.h"
 #include "testkit/MonkeyPressWays.h"
@@ -183,7 +184,8 @@ std::string MonkeyBoxState::answerBox(Monkey::BoxAnswer answer, bool disturb) {
         const int roll = static_cast<int>(choices_.draw(100));
         if (roll < 25 && owner && owner->getParent() != nullptr && windows_.running() == windows_.sm()->getMainScene()) {
             needs_.note("box over " + ownerName + ": the window goes first");
-            owner->removeFromParent();
+            // As its own close would take it down: in its press.
+            tresk::testsupport::asPressOf(owner.get(), [&] { owner->removeFromParent(); });
             frames_.frames(1);
             how += ", " + ownerName + " closed first";
         } else if (roll < 45 && !messages_.fullSyncs.empty() && server_.connectedNow()) {

@@ -140,6 +140,14 @@ std::string MonkeyJumpState::jump(int32_t code, const std::string& params) {
     std::vector<engine::RefPtr<engine::Node>> held;
     if (windows_.running() != nullptr)
         for (engine::Node* c : windows_.running()->getChildren()) held.emplace_back(c);
+    // One the jump closed goes, once the step is done, in the press that closed it.
+    struct LetGo {
+        std::vector<engine::RefPtr<engine::Node>>& held;
+        ~LetGo() {
+            for (auto& w : held)
+                if (w && w->getParent() == nullptr) tresk::testsupport::letGoInPressOf(w);
+        }
+    } letGo{held};
     // Each tip is a layer of its own: held, a new one cannot take the old one's address.
     const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
     const engine::Node* boxBefore = monkeyShownBox().root;

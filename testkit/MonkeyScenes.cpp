@@ -233,7 +233,12 @@ std::string MonkeySceneState::relayBattle(MainScene& lobby) {
         if (!picked && net->isConnected()) {
             auto* add = new pto::battle::COperateMessage__AddHero();
             add->set_heroid(3000000);
-            picked = net->SendCmd(add, true);
+            // The pick is a press on the select-hero panel (on the scene while the panel is not up).
+            engine::Node* panel = game;
+            game->forEachInTree([&panel, game](engine::Node* n) {
+                if (panel == game && n->getName() == "SelectHero") panel = n;
+            });
+            picked = tresk::testsupport::asPressOf(panel, [&] { return net->SendCmd(add, true); });
         }
         if (game->isBattleStarted() && overRelay.relay->frame() > 0) break;
     }

@@ -407,6 +407,7 @@ std::string MonkeySteps::close() {
         frames_.frames(1);
     }
     windows.noteNewWindows(counts_);
+    if (held->getParent() == nullptr) tresk::testsupport::letGoInPressOf(held);
     return "close " + name + " (" + how + ")";
 }
 
@@ -605,7 +606,10 @@ void MonkeySteps::goLobby() {
         for (engine::Node* c : scene->getChildren())
             if (!windows.isBase(c)) extra.emplace_back(c);
         // Each as its close button closes it.
-        for (auto& c : extra) tresk::testsupport::asPressOf(c.get(), [&] { c->removeFromParent(); });
+        for (auto& c : extra) {
+            tresk::testsupport::asPressOf(c.get(), [&] { c->removeFromParent(); });
+            tresk::testsupport::letGoInPressOf(c);
+        }
     }
     frames_.frames(2);
     windows.noteNewWindows(counts_);

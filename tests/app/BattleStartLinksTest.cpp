@@ -52,6 +52,7 @@
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/scene/CommonScene.h"
+#include "testkit/AppWays.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
 #include "workshop/model/MapEditorMgr.h"
@@ -130,8 +131,13 @@ protected:
         for (int i = 0; i < limit && !done(); ++i) h.step();
         return done();
     }
+    // Each as the press on the running scene that leads there (the start's play, the lobby's
+    // practice button).
+    static void pressOnScene(const std::function<void()>& press) {
+        tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(), press);
+    }
     MainScene* enterLobby() {
-        sm()->enterMainScene(false);
+        pressOnScene([] { sm()->enterMainScene(false); });
         h.step();
         return dynamic_cast<MainScene*>(sm()->getMainScene());
     }
@@ -141,7 +147,7 @@ protected:
         return battle() != nullptr && battle()->isBattleStarted() && bm != nullptr && bm->getFrameCount() > 0;
     }
     bool startPractice() {
-        sm()->enterExerciseGame();
+        pressOnScene([] { sm()->enterExerciseGame(); });
         return runUntil(playing);
     }
 

@@ -18,6 +18,7 @@
 #include "data/spectator/SpectatorInfoManager.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
+#include "engine/base/Acts.h"
 #include "engine/host/HostBridge.h"
 #include "platform/SDKManager.h"
 #include "engine/ui/Text.h"
@@ -102,8 +103,12 @@ protected:
     }
     // A window asks for a player's card, as a head or a row does, and the server answers with
     // it: the profile opens on the lobby.
+    // Asked as a player head's press asks it.
     void askedCardArrives(const pto::common::SSynRoleInfo& m) {
-        EXPECT_TRUE(storeview::askRoleCard(cardAsker, m.userinfo().userid()));
+        {
+            const engine::acts::Scope press(engine::acts::Context::Press, cardAsker.who());
+            EXPECT_TRUE(storeview::askRoleCard(cardAsker, m.userinfo().userid()));
+        }
         serverSends(m);
     }
     ui::common::Asker cardAsker{"a player head"};
@@ -129,7 +134,11 @@ protected:
             return n;
         };
         const size_t before = markers();
-        RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker");
+        {
+            // Sent as a player head's press sends a card request.
+            const engine::acts::Scope press(engine::acts::Context::Press, "a player head");
+            RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker");
+        }
         EXPECT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([&] { return markers() > before; }));
     }
     // The toast shown last, or "" for none.

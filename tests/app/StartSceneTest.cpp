@@ -102,7 +102,8 @@ protected:
     // over, so that every test sees it handled in a frame of its own.
     void enterStart() {
         http.holdAnswers();
-        sm()->enterScene(Scene_Start, true);
+        // As the app's launch enters it.
+        tresk::testsupport::asLaunchOf("the start scene", [this] { sm()->enterScene(Scene_Start, true); });
         h.step(0.f);
         http.releaseAnswers();
         ASSERT_NE(scene(), nullptr);

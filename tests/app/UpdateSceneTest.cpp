@@ -35,6 +35,7 @@
 #include "platform/audio/FMODAudioEngine.h"
 #include "tests/app/UpdateWriters.h"
 #include "testkit/LoopbackHttpServer.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
@@ -190,7 +191,8 @@ protected:
             g_states = {state()};
         }
         UpdateManager::s_observer = &observeState;
-        SceneManager::Instance()->enterScene(Scene_Update, false);
+        // As the app's launch enters it.
+        tresk::testsupport::asLaunchOf("the update scene", [] { SceneManager::Instance()->enterScene(Scene_Update, false); });
         h.step(0.f);
     }
     std::vector<int> states() const {

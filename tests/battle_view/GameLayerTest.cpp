@@ -80,15 +80,20 @@ protected:
         layer->removeFromParent();
         ViewTest::TearDown();
     }
+    // The model's entity events come in the battle scene's step, as its frames run them.
     void create(Entity* e) {
         CreateEntityEventArgs a;
         a.entity = e;
-        events_->EntityCreate.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->EntityCreate.FireEvent(a, true); });
     }
     void destroy(int key) {
         DestroyEntityEventArgs a;
         a.entityKey = key;
-        events_->EntityDestroy.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->EntityDestroy.FireEvent(a, true); });
+    }
+    // The scene names its own hero in its step too (the preload, the seat's report).
+    void setMainHero(int key) {
+        tresk::testsupport::asSceneStep([&] { layer->setMainHeroKey(key); });
     }
     std::vector<int> keys() const {
         std::vector<int> out;
@@ -413,12 +418,12 @@ TEST_F(GameLayerTest, ContinueKillFiresTheSoundForAViewOnly) {
         ContinuekillEventArgs a;
         a.killerKey = h->getKey();
         a.killCount = c;
-        events_->ContinueKill.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->ContinueKill.FireEvent(a, true); });
     }
     ContinuekillEventArgs none;
     none.killerKey = 999;
     none.killCount = 1;
-    events_->ContinueKill.FireEvent(none, true);
+    tresk::testsupport::asSceneStep([&] { events_->ContinueKill.FireEvent(none, true); });
     EXPECT_EQ(rec.rows, (std::vector<int>{430081, 320081, 370081, 440081}));
 }
 
@@ -438,14 +443,14 @@ TEST_F(GameLayerTest, ColourDeferredUntilMainHeroThenAppliedOrDropped) {
     events_->HeroChangeColor.FireEvent(a, true);
     ASSERT_EQ(layer->deferredColorEvents.size(), 1u);
     EXPECT_FALSE(layer->getViewEntityByKey(h1->getKey())->colorEffectActive);
-    layer->setMainHeroKey(h2->getKey());  // neither target nor summoner: dropped
+    setMainHero(h2->getKey());  // neither target nor summoner: dropped
     EXPECT_TRUE(layer->deferredColorEvents.empty());
     EXPECT_FALSE(layer->getViewEntityByKey(h1->getKey())->colorEffectActive);
 
     // Again, before a main hero, and the target becomes it.
     layer->selfView = nullptr;
     events_->HeroChangeColor.FireEvent(a, true);
-    layer->setMainHeroKey(h1->getKey());
+    setMainHero(h1->getKey());
     EXPECT_TRUE(layer->getViewEntityByKey(h1->getKey())->colorEffectActive);
 }
 
@@ -492,7 +497,7 @@ TEST_F(GameLayerTest, SetMainHeroKeyEventsInOrderAndKeyWithoutView) {
         rec.seen.push_back("main");
         return true;
     });
-    layer->setMainHeroKey(4242);
+    setMainHero(4242);
     EXPECT_EQ(layer->mainHeroKey, 4242);
     EXPECT_EQ(layer->selfView, nullptr);
     EXPECT_TRUE(rec.seen.empty());
@@ -500,7 +505,7 @@ TEST_F(GameLayerTest, SetMainHeroKeyEventsInOrderAndKeyWithoutView) {
 
     Entity* h = hero(kKnightRes);
     create(h);
-    layer->setMainHeroKey(h->getKey());
+    setMainHero(h->getKey());
     EXPECT_EQ(rec.seen, (std::vector<std::string>{"score", "icon", "main"}));
     EXPECT_TRUE(layer->maskSprite->isVisible());
     EXPECT_EQ(layer->getViewEntityByKey(h->getKey())->bloodBar->getLocalZOrder(), -1);
@@ -544,7 +549,7 @@ TEST_F(GameLayerTest, CameraCentresMainHeroAndCullsBeach) {
     layer->GenerateBeach(in);
     Entity* h = hero(kKnightRes, 1000, 1000);
     create(h);
-    layer->setMainHeroKey(h->getKey());
+    setMainHero(h->getKey());
     layer->update(1.f / 30.f);
     const engine::Size win = engine::Director::getInstance().getWinSize();
     ViewEntity* v = layer->getViewEntityByKey(h->getKey());
@@ -557,7 +562,7 @@ TEST_F(GameLayerTest, CameraCentresMainHeroAndCullsBeach) {
     engine::Director::getInstance().getActionManager().update(1.f / 30.f);
     EXPECT_FLOAT_EQ(layer->maskSprite->getPosition().x, vp.x);
     EXPECT_FLOAT_EQ(layer->maskSprite->getPosition().y, vp.y);
-    layer->setMainHeroKey(h->getKey());  // a second follow replaces the first
+    setMainHero(h->getKey());  // a second follow replaces the first
     EXPECT_NE(layer->maskSprite->getActionByTag(GameLayer::kMaskFollowTag), nullptr);
 
     // One sprite exactly one window width to the right stays visible; a little further hides.

@@ -113,7 +113,8 @@ protected:
     void create(Entity* e) {
         CreateEntityEventArgs a;
         a.entity = e;
-        events_->EntityCreate.FireEvent(a, true);
+        // In the battle scene's step, as its frames run the model's events.
+        tresk::testsupport::asSceneStep([&] { events_->EntityCreate.FireEvent(a, true); });
     }
 
     // Every value the look gives for one entity, in one line.

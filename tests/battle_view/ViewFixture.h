@@ -181,22 +181,27 @@ protected:
         return e;
     }
 
-    // A view in the world node, known to the scene double by its key.
+    // A view in the world node, known to the scene double by its key; made in the battle
+    // scene's step, as the battle layer makes it on the model's entity event.
     ViewEntity* heroView(const Entity* e) {
-        ViewEntity* v = ViewEntity::create();
-        v->setWorldNode(world);
-        v->createHeroWithLogicHero(e);
-        world->addChild(v);
-        scene.views[e->getKey()] = v;
-        return v;
+        return tresk::testsupport::asSceneStep([&] {
+            ViewEntity* v = ViewEntity::create();
+            v->setWorldNode(world);
+            v->createHeroWithLogicHero(e);
+            world->addChild(v);
+            scene.views[e->getKey()] = v;
+            return v;
+        });
     }
     ViewEntity* itemView(const Entity* e) {
-        ViewEntity* v = ViewEntity::create();
-        v->setWorldNode(world);
-        v->createItemWithLogicHero(e, true, world);
-        world->addChild(v);
-        scene.views[e->getKey()] = v;
-        return v;
+        return tresk::testsupport::asSceneStep([&] {
+            ViewEntity* v = ViewEntity::create();
+            v->setWorldNode(world);
+            v->createItemWithLogicHero(e, true, world);
+            world->addChild(v);
+            scene.views[e->getKey()] = v;
+            return v;
+        });
     }
 
     void frame(float dt = 1.f / 30.f) { engine::Director::getInstance().mainLoop(dt); }

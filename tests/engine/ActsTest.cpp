@@ -373,4 +373,31 @@ TEST_F(ActsTest, ACustomEventIsANoticeAndALoadRunsInWhatAskedForIt) {
                                    "load: the press of Mail (carried by a load)"));
 }
 
+// What runs after the draw (a screen capture's save and its callback) is a timer of what asked
+// for it: in no context it is refused, and from a scene cut before the draw it runs no more.
+TEST_F(ActsTest, ARunAfterTheDrawCarriesWhatAskedForIt) {
+    std::vector<std::string> ran;
+    auto note = [&ran](const char* what) {
+        return [&ran, what] { ran.push_back(std::string(what) + ": " + (acts::current() ? acts::current()->describe() : "none")); };
+    };
+    {
+        ExpectActFaults expected;
+        director().runAfterNextDraw(note("unasked"));
+        EXPECT_THAT(expected.lines(), ElementsAre("acts: refused a run after the draw started in no context: it "
+                                                  "would run for no window"));
+    }
+    {
+        const acts::Scope press(Context::Press, "Shot");
+        director().runAfterNextDraw(note("pressed"));
+    }
+    frames(1, 1.f / 30.f);
+    {
+        const acts::Scope press(Context::Press, "Shot");
+        director().runAfterNextDraw(note("before the cut"));
+    }
+    director().cutRunningScene();
+    frames(1, 1.f / 30.f);
+    EXPECT_THAT(ran, ElementsAre("pressed: the press of Shot (carried by a run after the draw)"));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "config/petfight/PetFightRecords.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "testkit/AppWays.h"
 #include "ui/features/petfight/CPetFightingBattleStart.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/CPetFightingResult.h"
@@ -91,11 +92,14 @@ protected:
 
     static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
     // The hub as the lobby opens it, over the model as it stands; an open one goes first.
+    // In the press of the lobby's pet button.
     void openHub() {
-        if (hub != nullptr) hub->removeFromParentAndCleanup(true);
-        hub = CPetFightingIdle::create();
-        EXPECT_TRUE(hub->initLayer(false));
-        scene->addChild(hub, 100, "CPetFightingIdleView");
+        tresk::testsupport::asPressOf(scene, [&] {
+            if (hub != nullptr) hub->removeFromParentAndCleanup(true);
+            hub = CPetFightingIdle::create();
+            EXPECT_TRUE(hub->initLayer(false));
+            scene->addChild(hub, 100, "CPetFightingIdleView");
+        });
     }
     engine::Node* hubAt(const std::string& path) const {
         engine::Node* n = nodes::child(hub->getRoot(), path);

@@ -214,11 +214,14 @@ protected:
         serverSends(petfightkit::arrayInfo(progress, stay, stayStamp, search, searchStamp, kHeroCard, teamPets, hp));
     }
 
+    // Opens the hub as the lobby's pet button does: in its press.
     CPetFightingIdle* open(bool prize = false) {
-        CPetFightingIdle* hub = CPetFightingIdle::create();
-        EXPECT_TRUE(hub->initLayer(prize));
-        scene->addChild(hub, kHubZ, "CPetFightingIdleView");
-        return hub;
+        return tresk::testsupport::asPressOf(scene, [&] {
+            CPetFightingIdle* hub = CPetFightingIdle::create();
+            EXPECT_TRUE(hub->initLayer(prize));
+            scene->addChild(hub, kHubZ, "CPetFightingIdleView");
+            return hub;
+        });
     }
     // Opens the hub as its scene's entry does.
     CPetFightingIdle* openAt(Stage s, bool stayCheck = false) {
@@ -228,6 +231,11 @@ protected:
             scene->addChild(hub, kHubZ, "CPetFightingIdleView");
             return hub;
         });
+    }
+    // Closed as its close button closes it: in its press, named before it goes.
+    static void closeHub(engine::Node* hub) {
+        const engine::acts::Scope press(engine::acts::Context::Press, engine::Node::nameWindowOf(hub));
+        hub->removeFromParentAndCleanup(true);
     }
     bool hubOpen() const { return scene->getChildByName("CPetFightingIdleView") != nullptr; }
 

@@ -162,7 +162,7 @@ TEST_F(PetFightRunningTest, CellStatesFollowTheProgressAndTheShownMap) {
         for (int i = 0; i < 25; ++i) states += static_cast<char>('0' + hub->getCellState(i));
         EXPECT_EQ(selected, c.selected) << c.what;
         EXPECT_EQ(states, c.states) << c.what;
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(PetFightRunningTest, BarStatesSearchStayAndNextStage) {
     EXPECT_EQ(hub->getBarState(), 1);
     ScreenTestHarness::serverSeconds += 1;
     EXPECT_EQ(hub->getBarState(), 0);
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
 
     struct Case {
         const char* what;
@@ -232,7 +232,7 @@ TEST_F(PetFightRunningTest, BarStatesSearchStayAndNextStage) {
         hub = c.at.map > 0 ? openAt(c.at) : open();
         if (c.at.map == 0 && c.stay.stage == 0) fire(&LogicEventSystem::PetFightingMapCellClick, ints(3, 2));
         EXPECT_EQ(hub->getBarState(), c.bar) << c.what;
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 
@@ -272,7 +272,7 @@ TEST_F(PetFightRunningTest, TheLootWalkCountsIntervalsStrictlyBelowTheRemainder)
         EXPECT_EQ(slider->getPercent(), c.percent) << c.what;
         EXPECT_EQ(node(hub, "Root/Panel_Box/Btn/FileNode_Loot")->isVisible(), c.count[0] != '0') << c.what;
         EXPECT_EQ(hub->getStayingSeconds(), c.seconds) << c.what;
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
     // Not staying: the panel and the mark go.
     state({{3, 10, 2}}, {3, 4, 2}, 0, {1, 0, 1}, 0);
@@ -320,7 +320,7 @@ TEST_F(PetFightRunningTest, StayingExperienceAndGoldAccrueByTheHourWithTheWeapon
         EXPECT_EQ(textOf(node(hub, "Root/Panel_Box/Gold/Num")), std::to_string(c.gold)) << c.what;
         EXPECT_EQ(hub->getShownExp(), c.exp) << c.what;
         EXPECT_EQ(hub->getShownGold(), c.gold) << c.what;
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 
@@ -361,7 +361,7 @@ TEST_F(PetFightRunningTest, TheResetCountdownShowsMinutesAndSecondsAndTheCost) {
             ASSERT_NE(icon, nullptr);
             EXPECT_EQ(icon->getTextureFile(), c.icon) << c.what;
         }
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
     setting(7230240, "20110|30");
     model().resetTableInfo = {};
@@ -411,7 +411,7 @@ TEST_F(PetFightRunningTest, TheActiveStagePointShowsWhileAStageHasTriesLeft) {
         CPetFightingIdle* hub = open();
         h.step();
         EXPECT_EQ(node(hub, "Root/Btn_Active/Point")->isVisible(), c.point) << c.what;
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 
@@ -468,7 +468,7 @@ TEST_F(PetFightRunningTest, TheStageActionFollowsTheCellsState) {
             EXPECT_EQ(hub->getSelectedStage(), c.index) << c.what;
             EXPECT_EQ(hub->getTargetStage(), (PetFightingCheckpoint{3, c.index + 1, 2, 0})) << c.what;
         }
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 
@@ -527,7 +527,7 @@ TEST_F(PetFightRunningTest, TheBattleButtonNeedsThePowerLessTheWeaponsShare) {
     CPetFightingIdle* hub = nullptr;
     for (const Case& c : cases) {
         MessageTip::deinit();
-        if (hub != nullptr) hub->removeFromParentAndCleanup(true);
+        if (hub != nullptr) closeHub(hub);
         state({{1, 0, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {3, 11, 2}, nowMs() - 120000, {}, c.hp);
         hub = open();
         ASSERT_EQ(hub->getSelectedStage(), 10);
@@ -546,7 +546,7 @@ TEST_F(PetFightRunningTest, TheBattleButtonNeedsThePowerLessTheWeaponsShare) {
     EXPECT_EQ(battle.usebuffitems_size(), 0);
     EXPECT_TRUE(model().battleRequested);
     EXPECT_EQ(model().lastBattleStage, (PetFightingCheckpoint{3, 11, 2, 0}));
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
     EXPECT_FALSE(model().battleRequested) << "the hub that asked is gone: nothing would clear it";
 }
 
@@ -579,7 +579,7 @@ TEST_F(PetFightRunningTest, ABattleWhoseResultWentWithTheConnectionIsNoLongerAwa
         ASSERT_NE(hub->getChildByName("CPetFightingView"), nullptr);
         lose(serverHangsUp);
         EXPECT_TRUE(pets.isBattleStarted()) << "the playback's result is still to show";
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 
@@ -602,7 +602,7 @@ TEST_F(PetFightRunningTest, TooManyLostBattlesAskToPayForTheReset) {
 
     // A box whose hub is gone sends nothing.
     press(node(hub, "Root/Preview/Bar/Btn_Battle"));
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
     h.step();
     box->onClickSure(nullptr, TouchEventType::Ended);
     EXPECT_EQ(sentCount<pto::logic::CResetPetFightPveLoseNum>(), 1u);
@@ -617,7 +617,7 @@ TEST_F(PetFightRunningTest, TooManyLostBattlesAskToPayForTheReset) {
     box->onClickSure(nullptr, TouchEventType::Ended);
     EXPECT_EQ(sentCount<pto::logic::CResetPetFightPveLoseNum>(), 1u);
     EXPECT_TRUE(h.logs.contains("no longer holds (the lost battles no longer bar the stage)"));
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
     h.step();
 
     // The refresh passed: the battle starts.
@@ -650,7 +650,7 @@ TEST_F(PetFightRunningTest, TheChosenBuffGoesOnceAndOnlyWhenHeld) {
         if (c.sentItems == 1) {
             EXPECT_EQ(battle.usebuffitems(0), static_cast<uint32_t>(buff));
         }
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 
@@ -667,7 +667,7 @@ TEST_F(PetFightRunningTest, AStageNotSearchedIsSearchedInsteadAndARefusalChanges
     EXPECT_TRUE(searches.back().start());
     EXPECT_EQ(searches.back().diff(), 2);
     EXPECT_EQ(sentCount<pto::logic::CStartPetFightPve>(), 0u);
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
 
     // The connection refuses: tip 3004, no flag, no stage, no selection moved.
     state({{1, 0, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {3, 11, 2}, nowMs() - 120000, {}, 20000.f);
@@ -685,7 +685,7 @@ TEST_F(PetFightRunningTest, AStageNotSearchedIsSearchedInsteadAndARefusalChanges
     fire(&LogicEventSystem::PVEConfirmStay, ints(6));
     EXPECT_EQ(tip(), "refused");
     EXPECT_EQ(hub->getSelectedStage(), 3);
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
     hub = open();
     ASSERT_EQ(hub->getBarStateShown(), 0);
     MessageTip::deinit();
@@ -747,7 +747,7 @@ TEST_F(PetFightRunningTest, TheNextStageIsSelectedAndSearchedWhenNotYetSearched)
         hub->searchNextHurdles();
         EXPECT_EQ(hub->getSelectedStage(), c.selected) << c.what;
         EXPECT_EQ(sentCount<pto::logic::CPetFightSearch>() - before, c.searches) << c.what;
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 
@@ -773,7 +773,7 @@ TEST_F(PetFightRunningTest, OnlyTheHubsOwnBattleResultPlaysBack) {
             ASSERT_EQ(sentCount<pto::logic::CStartPetFightPve>(), before + 1);
         }
         if (c.reopened) {
-            hub->removeFromParentAndCleanup(true);
+            closeHub(hub);
             hub = open();
         }
         pto::logic::SPetFightPveBalance balance;
@@ -781,7 +781,7 @@ TEST_F(PetFightRunningTest, OnlyTheHubsOwnBattleResultPlaysBack) {
         put(balance.mutable_stage(), {3, 11, 2});
         serverSends(balance);
         EXPECT_EQ(hub->getChildByName("CPetFightingView") != nullptr, c.plays);
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 
@@ -867,7 +867,7 @@ TEST_F(PetFightRunningTest, AWonResultSearchesOnAndFlagsTheNextMapWhenMoreAreOpe
         EXPECT_EQ(count("NextMap 4 1"), c.flag ? 1 : 0) << c.openMaps;
         EXPECT_EQ(node(hub, "Root/Preview/Btn_Map/Point")->isVisible(), c.flag) << c.openMaps;
         EXPECT_FALSE(hub->opensNextMapOnItemsClosed()) << "cleared either way";
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 
     // A won result on map 2 at 7 searches stage 8 and scrolls there a tenth of a second later;
@@ -957,7 +957,7 @@ TEST_F(PetFightRunningTest, TheRewardPointCountsTheTasksOfTheShownMapAndDifficul
         EXPECT_TRUE(node(hub, "Root/Preview/Btn_Reward/Item")->isVisible()) << c.what;
         EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Item/Name")), c.item) << c.what;
         EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Tag")), c.tag) << c.what;
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 

@@ -39,7 +39,7 @@ TEST_F(PetFightHubTest, OpeningPicksTheSearchOverTheStayThenTheProgress) {
         EXPECT_EQ(hub->getCurrentDifficulty(), c.difficulty) << c.what;
         EXPECT_EQ(hub->getSelectedStage(), c.selected) << c.what;
         EXPECT_EQ(hub->getTargetStage(), (PetFightingCheckpoint{c.map, c.selected + 1, c.difficulty, 0})) << c.what;
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
 }
 
@@ -54,7 +54,7 @@ TEST_F(PetFightHubTest, AStageBeyondTheProgressFallsBackAndAnInvalidUpdateDoesNo
         CPetFightingIdle* hub = openAt(c.asked);
         EXPECT_EQ(hub->getCurrentMap(), c.map) << c.asked.map << "-" << c.asked.stage;
         EXPECT_EQ(hub->getSelectedStage(), c.selected) << c.asked.map << "-" << c.asked.stage;
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
     CPetFightingIdle* hub = openAt({3, 20, 1});
     EXPECT_TRUE(hub->updateLayer(4, 1, 1, true, SweepPara{}));
@@ -77,7 +77,7 @@ TEST_F(PetFightHubTest, TheOpeningScrollsTheTableAtOnceAndItStays) {
         << "the next stage, cell 10, selected by the search check: offset of cell 9";
     run(0.2f);
     EXPECT_EQ(hub->getStageTable()->getContentOffset().x, -100.f * 9);
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
 
     CPetFightingIdle* at = openAt({2, 4, 1});
     EXPECT_EQ(at->getStageTable()->getContentOffset().x, -100.f * 3) << "the chosen stage is the first visible cell";
@@ -119,7 +119,7 @@ TEST_F(PetFightHubTest, TheStayingPrizeOpensOnceOnlyWithTheGuidePassedAndTheFlag
         EXPECT_EQ(static_cast<int>(std::count(windows.calls.begin(), windows.calls.end(), "StayingPrize")),
                   c.opened)
             << c.what;
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
         EXPECT_EQ(model().guideStep, 0) << c.what << ": a guide left unfinished goes with its hub";
     }
 }
@@ -208,20 +208,20 @@ TEST_F(PetFightHubTest, TheAdButtonTipsTheCoolDownOrAsksAndThenPlaysTheAd) {
         EXPECT_EQ(hub->getAdCooldownStamp(), -1) << "no share record yet";
         EXPECT_FALSE(hub->isAdAvailable());
         EXPECT_FALSE(node(hub, "Root/Ad/Ad_btn")->isVisible()) << "this build shows no ads";
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
     shareRecord(nowMs() + 65500);
     CPetFightingIdle* hub = open();
     press(node(hub, "Root/Ad/Ad_btn"));
     EXPECT_EQ(tip(), "wait 65");
     EXPECT_FALSE(PopBoxesManager::Instance()->m_pConfirmBox->isVisible());
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
 
     shareRecord(0);
     hub = open();
     press(node(hub, "Root/Ad/Ad_btn"));
     EXPECT_EQ(tip(), "T6051");
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
 
     shareRecord(nowMs() - 1);
     hub = open();
@@ -247,7 +247,7 @@ TEST_F(PetFightHubTest, TheAdButtonTipsTheCoolDownOrAsksAndThenPlaysTheAd) {
 
     // A box left open by a hub that is gone does nothing.
     press(node(hub, "Root/Ad/Ad_btn"));
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
     h.step();
     sm().m_flags.musicOn = true;
     PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
@@ -305,7 +305,7 @@ TEST_F(PetFightHubTest, TheBackgroundIsTheLowerRecordsMapOrTheDefault) {
         EXPECT_EQ(b->getPosition(), c.b) << c.file;
         EXPECT_EQ(a->getLocalZOrder(), -1);
         EXPECT_EQ(a->getName(), "m_pBackground_1");
-        hub->removeFromParentAndCleanup(true);
+        closeHub(hub);
     }
     EXPECT_FALSE(h.logs.contains("missing.tmx")) << "the later record of map 2 is never read";
 }
@@ -340,7 +340,7 @@ TEST_F(PetFightHubTest, SevenPetsShowSixAndAnEmptyEntryKeepsItsPlace) {
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(hub->getTeamActors()[i]->getPosition().x, 300.f - 60.f * i) << i;
     EXPECT_EQ(textOf(node(hub, "Root/Preview/Power_Info/Num")), "1235");
     EXPECT_EQ(hub->armatureRegistrations(), 1) << "one armature name, registered once";
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
 
     model().arrayInfos[0].pets[1] = nullptr;
     hub = open();
@@ -366,7 +366,7 @@ TEST_F(PetFightHubTest, ATeamIndexOutsideTheListShowsAnEmptyTeam) {
     CPetFightingIdle* hub = open();
     EXPECT_TRUE(hub->getTeamActors().empty());
     EXPECT_EQ(textOf(node(hub, "Root/Preview/Power_Info/Num")), "0");
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
     state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0, {pet(0)}, 50.f);
     model().UseTeamIdx = 4;
     hub = open();
@@ -430,7 +430,7 @@ TEST_F(PetFightHubTest, TheBarShowsTheSearchTheStayOrTheButton) {
     EXPECT_TRUE(loading->isVisible());
     EXPECT_FALSE(bar(hub, "Battle")->isVisible());
     EXPECT_FALSE(bar(hub, "Btn_Battle")->isVisible());
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
 
     // Searching 3-8, whose search time is 0: a full bar and no time left.
     state({{3, 10, 2}}, {1, 0, 1}, 0, {3, 8, 2}, nowMs());
@@ -438,7 +438,7 @@ TEST_F(PetFightHubTest, TheBarShowsTheSearchTheStayOrTheButton) {
     EXPECT_EQ(hub->getBarStateShown(), 1);
     EXPECT_EQ(dynamic_cast<engine::ui::LoadingBar*>(bar(hub, "Idle"))->getPercent(), 100.f);
     EXPECT_EQ(textOf(bar(hub, "Idle/Time")), "0");
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
 
     // Staying on 3-12 at difficulty 2.
     state({{3, 20, 2}}, {3, 12, 2}, nowMs() - 5000, {1, 0, 1}, 0);
@@ -448,7 +448,7 @@ TEST_F(PetFightHubTest, TheBarShowsTheSearchTheStayOrTheButton) {
     EXPECT_EQ(textOf(bar(hub, "Battle/Tag")), "stay 3-12 T94023");
     EXPECT_FALSE(bar(hub, "Idle")->isVisible());
     EXPECT_FALSE(bar(hub, "Btn_Battle")->isVisible());
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
 
     // The search of 3-7 is over: the stage can be fought.
     state({{3, 10, 2}}, {1, 0, 1}, 0, {3, 7, 2}, nowMs() - 125000);
@@ -499,7 +499,7 @@ TEST_F(PetFightHubTest, AHubKeptByAReferenceSaysThePlayerLeftAtItsRemovalOnly) {
     state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     engine::RefPtr<CPetFightingIdle> hub(open());
     ASSERT_TRUE(h.waitForSent(1061, 1));
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub.get());
     ASSERT_TRUE(h.waitForSent(1061, 2));
     hub.reset();
     h.step();
@@ -520,7 +520,7 @@ TEST_F(PetFightHubTest, ARefusedStatusOfTheHubShowsTheNotSentTip) {
     EXPECT_EQ(tip(), "T3004") << "the coming in";
     MessageTip::deinit();
     EXPECT_EQ(tip(), "");
-    hub->removeFromParentAndCleanup(true);
+    closeHub(hub);
     h.step();
     EXPECT_EQ(tip(), "T3004") << "the leaving";
     EXPECT_TRUE(h.sentOf<pto::user::CUpdateUserStatus>(1061).empty());

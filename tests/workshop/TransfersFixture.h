@@ -21,6 +21,7 @@
 #include "tests/support/UiTexts.h"
 #include "tests/workshop/MessagesFixture.h"
 #include "workshop/model/MapEditorMgr.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 
 namespace workshoptest {
@@ -105,6 +106,11 @@ protected:
         WorkshopMgr::s_strDeleteUrl = server.url("/delete");
         WorkshopMgr::s_strDownloadUrl = server.url("/files");
         fired();
+    }
+    // As the publish window's button (a test upload: the map detail's) starts it: in its press.
+    static bool upload(bool testUpload) {
+        const engine::acts::Scope press(engine::acts::Context::Press, testUpload ? "CustomMapDetailInfo" : "PublishMapHUD");
+        return mgr().UploadMap(testUpload);
     }
     void TearDown() override {
         mgr().JoinTransfers();

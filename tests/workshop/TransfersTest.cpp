@@ -53,7 +53,7 @@ TEST_F(Transfers, AnUploadSendsItsPartsInOrderAndEndsWithTheServersDetails) {
         timeLimit(123);
         const size_t before = server.requests().size();
 
-        ASSERT_TRUE(mgr().UploadMap(c.test));
+        ASSERT_TRUE(upload(c.test));
         const auto pre = takeSent<me::CPreUploadMap>();
         ASSERT_EQ(pre.size(), 1u);
         EXPECT_EQ(pre[0].has_mapid(), c.id != 0);
@@ -127,7 +127,7 @@ TEST_F(Transfers, AReplyNamingAReleaseOfTheSameMapCompletesAtOnceAndRemovesThatR
     e->mutable_testmap()->set_version(2);
     server.route("/upload", {200, R"({"fileName":"draft","mapUrl":"maps/91/1"})"});
 
-    ASSERT_TRUE(mgr().UploadMap(false));
+    ASSERT_TRUE(upload(false));
     tokenArrives();
     ASSERT_TRUE(stepUntilFired("Data(-1,-1,0)"));
     EXPECT_TRUE(contains(firedSoFar, "Progress(100)"));
@@ -188,7 +188,7 @@ TEST_F(Transfers, AFailedUploadShowsItsTipAndEndsWithMinusOne) {
         WorkshopMgr::s_strUploadUrl = c.url.empty() ? server.url("/upload") : c.url;
         MapInfo* e = currentMap(100, me::LocalFileState_3);
         views.tips.clear();
-        ASSERT_TRUE(mgr().UploadMap(false));
+        ASSERT_TRUE(upload(false));
         tokenArrives();
         ASSERT_TRUE(stepUntilFired("Progress(-1)"));
         EXPECT_EQ(views.tips, std::vector<std::string>{"text 100176"});
@@ -220,7 +220,7 @@ TEST_F(Transfers, AnHttpsUploadTrustsOnlyTheConfiguredStore) {
         WorkshopMgr::InitWorkshopMapInfo(&index());
         session::MultipartPost::setTrustStore(c.store);
         currentMap(101, me::LocalFileState_3);
-        ASSERT_TRUE(mgr().UploadMap(false));
+        ASSERT_TRUE(upload(false));
         tokenArrives();
         ASSERT_TRUE(stepUntilFired(c.ends));
         mgr().m_bUploading = 0;
@@ -250,7 +250,7 @@ TEST_F(Transfers, AnUploadThatCannotStartSaysWhy) {
         views.tips.clear();
         data::LogicLink::SendSink kept;
         if (c.refuseSend) kept = data::LogicLink::setSendSink(nullptr);
-        EXPECT_FALSE(mgr().UploadMap(false));
+        EXPECT_FALSE(upload(false));
         if (c.refuseSend) data::LogicLink::setSendSink(kept);
         EXPECT_EQ(views.tips, c.tips);
         EXPECT_EQ(fired(), c.events);
@@ -261,16 +261,16 @@ TEST_F(Transfers, AnUploadThatCannotStartSaysWhy) {
     }
     // Nothing without a current map, or while another upload runs.
     mgr().m_pCurMapInfo = nullptr;
-    EXPECT_FALSE(mgr().UploadMap(true));
+    EXPECT_FALSE(upload(true));
     currentMap(103, me::LocalFileState_3);
     mgr().m_bUploading = 1;
-    EXPECT_FALSE(mgr().UploadMap(true));
+    EXPECT_FALSE(upload(true));
     EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(Transfers, ATestUploadOfAnUnchangedTestVersionSendsOnlyItsTexts) {
     currentMap(95, me::LocalFileState_0);
-    ASSERT_TRUE(mgr().UploadMap(true));
+    ASSERT_TRUE(upload(true));
     EXPECT_TRUE(takeSent<me::CPreUploadMap>().empty());
     const auto change = takeSent<me::CChangeMapInfo>();
     ASSERT_EQ(change.size(), 1u);
@@ -288,7 +288,7 @@ TEST_F(Transfers, ATestUploadOfAnUnchangedTestVersionSendsOnlyItsTexts) {
 TEST_F(Transfers, AReplyAfterTheTimeOutIsMergedButEndsNothing) {
     server.route("/upload", {200, R"({"fileName":"draft","mapUrl":"maps/late"})"});
     MapInfo* e = currentMap(104, me::LocalFileState_3);
-    ASSERT_TRUE(mgr().UploadMap(false));
+    ASSERT_TRUE(upload(false));
     tokenArrives();
     ASSERT_TRUE(server.waitForRequests(1));
     // The progress bar's ten seconds.
@@ -316,7 +316,7 @@ TEST_F(Transfers, ATokenAfterTheTimeOutStartsNothingAndTheNextUploadIsItsOwn) {
         SCOPED_TRACE(c.name);
         WorkshopMgr::InitWorkshopMapInfo(&index());
         currentMap(110, me::LocalFileState_3);
-        ASSERT_TRUE(mgr().UploadMap(false));  // a publish
+        ASSERT_TRUE(upload(false));  // a publish
         ASSERT_EQ(takeSent<me::CPreUploadMap>().size(), 1u);
         Singleton<LogicEventSystem>::ms_Singleton->UploadProgressTick.FireEvent(LogicEventArgs());
         EXPECT_FALSE(mgr().m_bUploading);
@@ -338,7 +338,7 @@ TEST_F(Transfers, ATokenAfterTheTimeOutStartsNothingAndTheNextUploadIsItsOwn) {
         EXPECT_TRUE(harness_.logs.contains("an upload that ended"));
 
         // The next upload asks again and posts what is current then, with its own flag.
-        ASSERT_TRUE(mgr().UploadMap(true));
+        ASSERT_TRUE(upload(true));
         ASSERT_EQ(takeSent<me::CPreUploadMap>().size(), 1u);
         tokenArrives("fresh");
         ASSERT_TRUE(stepUntilFired("Progress(80)"));

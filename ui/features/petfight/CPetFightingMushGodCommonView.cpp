@@ -33,8 +33,6 @@ CPetFightingMushGodCommonView* CPetFightingMushGodCommonView::create() {
     return engine::createObject<CPetFightingMushGodCommonView>();
 }
 
-CPetFightingMushGodCommonView::~CPetFightingMushGodCommonView() { CPetFightingShowMushComb::askForNext(); }
-
 engine::Node* CPetFightingMushGodCommonView::slotButton(int slot) const {
     return nodes::child(rootNode, "Root/Wnd/Panel_Mushroon_God/Price_" + std::to_string(slot + 1));
 }
@@ -61,7 +59,7 @@ bool CPetFightingMushGodCommonView::initLayer(const pto::common::SGetMushroomGod
         refreshListView(selected);
     else
         refreshAllSoltListView();
-    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    ui::common::addBackKeyListener(this, [this] { close(); });
     return true;
 }
 
@@ -163,6 +161,13 @@ void CPetFightingMushGodCommonView::onClickAllSlotButton(engine::Ref* sender, Ph
     refreshAllSoltListView();
 }
 
+// The queued component popups wait behind the view: the press that closes it asks for the next
+// one (its destructor runs in the lobby's leave too, which starts nothing).
+void CPetFightingMushGodCommonView::close() {
+    CPetFightingShowMushComb::askForNext();
+    removeFromParentAndCleanup(true);
+}
+
 void CPetFightingMushGodCommonView::onClickCloseButton(engine::Ref*, Phase type) {
-    if (type == Phase::Ended) removeFromParentAndCleanup(true);
+    if (type == Phase::Ended) close();
 }

@@ -24,7 +24,6 @@ public:
     static constexpr int kTextFight = 1226;
 
     static CPetFightingMushGodCommonView* create();
-    ~CPetFightingMushGodCommonView() override;
     const char* getKind() const override { return kClassName; }
 
     bool initLayer(const pto::common::SGetMushroomGodInfo* info);
@@ -44,6 +43,7 @@ public:
     const MushRoomGodItemData& getOverview() const { return overview; }
 
 private:
+    void close();
     engine::Node* slotButton(int slot) const;
 
     engine::Node* rootNode = nullptr;

@@ -30,7 +30,6 @@ CPetFightingShowMushComb* CPetFightingShowMushComb::create() {
     return engine::createObject<CPetFightingShowMushComb>();
 }
 
-CPetFightingShowMushComb::~CPetFightingShowMushComb() { askForNext(); }
 
 void CPetFightingShowMushComb::askForNext() {
     // A popup can go while the lobby is being torn down: the next one is asked for on the next
@@ -58,7 +57,7 @@ bool CPetFightingShowMushComb::initLayer(const MushRoomGodItemData* shown) {
         rootNode->runAction(t);
         t->play("in", false);
     }
-    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    ui::common::addBackKeyListener(this, [this] { close(); });
     return true;
 }
 
@@ -79,15 +78,22 @@ void CPetFightingShowMushComb::showGlow(const char* path, bool on) {
     if (auto* t = dynamic_cast<engine::Timeline*>(glow->getActionByTag(glow->getTag()))) t->play("animation0", true);
 }
 
+// Asked for in the press that closes it: a destructor also runs in the lobby's leave, which
+// starts nothing.
+void CPetFightingShowMushComb::close() {
+    askForNext();
+    removeFromParentAndCleanup(true);
+}
+
 void CPetFightingShowMushComb::onClickCloseButton(engine::Ref*, Phase type) {
-    if (type == Phase::Ended) removeFromParentAndCleanup(true);
+    if (type == Phase::Ended) close();
 }
 
 void CPetFightingShowMushComb::onClickGotoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     // Kept alive across the button: removed first, touched no more after that.
     retain();
-    removeFromParentAndCleanup(true);
+    close();
     ui::neighbours::LobbyMatchCalls& main = lobby();
     if (engine::Node* scene = main.lobbyNode()) {
         main.touchPetIdle();

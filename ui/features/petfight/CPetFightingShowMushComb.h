@@ -2,8 +2,9 @@
 
 // The popup that announces one new mushroom-god component on the lobby: its name, picture,
 // the glow of the two highest grades and its skills; the go button leads to the mushroom-god
-// window of the pet fighting hub. When it goes, the next queued component is asked for on the
-// next frame, while the lobby still runs.
+// window of the pet fighting hub. When its own press closes it, the next queued component is
+// asked for on the next frame, while the lobby still runs (one it leaves with waits for the
+// component manager's own poll or the next lobby).
 
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -20,9 +21,8 @@ public:
     static constexpr const char* kNextTimer = "CPetFightingShowMushComb::next";
 
     static CPetFightingShowMushComb* create();
-    ~CPetFightingShowMushComb() override;
     // Asks the component manager for the next queued popup on the next frame, when the lobby
-    // then runs: what a popup or a viewed mushroom god does as it goes.
+    // then runs: what a popup or a viewed mushroom god does as its press closes it.
     static void askForNext();
     const char* getKind() const override { return kClassName; }
     // Reads the component only during the call. False when the layout is missing.
@@ -33,6 +33,7 @@ public:
     engine::Node* getRoot() const { return rootNode; }
 
 private:
+    void close();
     void showGlow(const char* path, bool on);
 
     engine::Node* rootNode = nullptr;
