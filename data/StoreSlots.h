@@ -54,13 +54,8 @@ public:
 // The lobby scene: its children and the calls the stores make on it.
 class LobbySlot : public SceneSlot {
 public:
-    virtual void updateRoleInfo(bool self) { SEAM_DEFAULT(); }
-    virtual void updateInviteInfo() { SEAM_DEFAULT(); }
     // Replaces the "AnniversaryPanel" child by the anniversary hub on that tab.
     virtual void openAnniversaryPanel(int tab) { SEAM_DEFAULT(); }
-    // The match areas arrived again: the "SettingPanel" child, when there is one, draws its zone
-    // and an open zone list from them; false when there is no such panel.
-    virtual bool settingPanelMatchAreas() { SEAM_DEFAULT(); return false; }
     // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road
     // cell's claim button, tagged with the task id, to that window's claim handler. False, with
     // nothing bound, without that window.

@@ -98,10 +98,7 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRechargePage),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge)});
     static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
-            SEAM_ANSWERS(MainScene, updateRoleInfo),
-            SEAM_ANSWERS(MainScene, updateInviteInfo),
             SEAM_ANSWERS(MainScene, openAnniversaryPanel),
-            SEAM_ANSWERS(MainScene, settingPanelMatchAreas),
             SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
             SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),
             SEAM_ANSWERS_AS(MainScene, touchVIPView, void()),
@@ -261,6 +258,8 @@ void MainScene::registerCallbacks() {
     m_notices.onStateEvent(&LogicEventSystem::VIPInfoChange, call(&MainScene::onVIPDataChanged));
     m_notices.onEvent(&LogicEventSystem::AnniversaryWebShare, call(&MainScene::onAnniversaryWebShare));
     m_points.open();
+    m_header.open();
+    m_invite.open();
     m_openWindows.open();
 }
 

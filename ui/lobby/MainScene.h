@@ -232,7 +232,8 @@ public:
     // The horn's passes and their length for a bar and text width (d in seconds).
     static void goldenHornPasses(float barWidth, float textWidth, float& d, int& n);
     void touchChat(engine::Ref* sender, engine::ui::TouchEventType type);
-    void updateInviteInfo() override;
+    // The invitation button's point and the open invitation window, from the role store.
+    void updateInviteInfo();
     // The news strip, its fans' cell shown (the friend store's notice of a new fan).
     void showNewFansTip();
     bool hideNewFansTip(int kind);
@@ -243,7 +244,6 @@ public:
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
     bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
-    bool settingPanelMatchAreas() override;
     // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
     // The stores' timers: repeating, keyed, stopped with the lobby.
@@ -255,7 +255,9 @@ public:
 
     // --- role header
     static constexpr size_t kNameMaxBytes = 511;
-    void updateRoleInfo(bool flag) override;
+    // The name, head, tier and experience bar, and the open own profile; with `flag` the tier's
+    // icons and the fight boxes' point too. Drawn again on every change of the own role.
+    void updateRoleInfo(bool flag);
     void setRoomRoleIconByFightLevel(int fightLevel);
     void showVIPLevelUpView();
 
@@ -590,6 +592,9 @@ public:
     // requests' wait.
     LinkingHold m_reloginWait;
     LinkingHold m_matchWait;
+    // The role header (and the open own profile) from the role store.
+    ui::common::RedrawDoor m_header{this, [this] { updateRoleInfo(true); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::RedrawDoor m_invite{this, [this] { updateInviteInfo(); }, {&LogicEventSystem::InviteRewardUpdate}};
     engine::Node* m_pLuckBagWebNode = nullptr;
     // The activity-mode button's picture as last loaded.
     const char* m_pActiveGameImage = nullptr;
