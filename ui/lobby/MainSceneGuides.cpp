@@ -368,7 +368,8 @@ void MainScene::updateReadStoryGetTipsHUD(float) {
 }
 
 void MainScene::showNewGrowupTaskTip() {
-    if (!CTeamMgr::Instance()->IsInRoom() || getChildByName("GrowupHUD") != nullptr) return;
+    // In a room: the lobby holds its window as a direct child.
+    if (getChildByName("CreateTeam") == nullptr || getChildByName("GrowupHUD") != nullptr) return;
     engine::Node* room = findRoomWindow(this, 3);
     if (room == nullptr) return;
     engine::Node* tips = room->getChildByName("NewGrowupTaskTips");
