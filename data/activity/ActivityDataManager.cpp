@@ -113,10 +113,9 @@ void ActivityDataManager::processSActivityBulletinPictureNotice(const pto::activ
                 downloads.addDownload(act.actconfig().desc());
             }
             setOnlineActivityStartTime(&m);
-            // The list the server sends unasked opens the panel (the lobby's notice); an ask
-            // that waited for a list then opens it on its own page.
-            if (CUserGuideMgr::Instance()->CheckUserGuideState()) data::StoreNotices<data::ActivityPanelNotice>::post(engine::doors::key(), {});
-            if (!m_onlineTimerScheduled) startOnlineActivityTimer();
+            // The list the server sends unasked opens the panel (the lobby's notice, while the
+            // tutorial lets it); an ask that waited for a list then opens it on its own page.
+            data::StoreNotices<data::ActivityPanelNotice>::post(engine::doors::key(), {});
             data::fireAnswer(m);
             break;
         }

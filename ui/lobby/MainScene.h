@@ -450,6 +450,8 @@ public:
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
     void openAnniversaryPanel(int tab) override;
     void updateLotteryPoint();
+    // Neither the tutorial's steps nor its overlay on that lobby hold other popups back.
+    static bool tutorialLetsPopupsShow(engine::Node& lobby);
 
     // --- panel returns and popups
     static constexpr float kGuildTipSeconds = 2.5f;

@@ -101,6 +101,13 @@ engine::Node* findRoomWindow(engine::Node* n, int depth) {
 
 // --- the tutorial
 
+bool MainScene::tutorialLetsPopupsShow(engine::Node& lobby) {
+    engine::Node* overlay = lobby.getChildByName("UserGuide");
+    if (overlay != nullptr && overlay->isVisible() && CUserGuideMgr::Instance()->mainStep != CUserGuideMgr::kFinished)
+        return false;
+    return CUserGuideMgr::Instance()->CheckUserGuideState();
+}
+
 void MainScene::showUserGuide() {
     CUserGuideMgr* store = CUserGuideMgr::Instance();
     const int s = store->mainStep;
