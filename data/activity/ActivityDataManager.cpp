@@ -175,19 +175,6 @@ bool ActivityDataManager::checkIsEndTimtout(int subBegin, int subEnd) const {
     return now < secondsOfDay(subBegin) || now > secondsOfDay(subEnd);
 }
 
-void ActivityDataManager::startOnlineActivityTimer() {
-    if (m_onlineTimerScheduled) return;
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    if (lobby == nullptr) return;
-    lobby->schedule([this] { updateOnlineActivity(1.0f); }, 1.0f, kOnlineTimerKey);
-    m_onlineTimerScheduled = true;
-}
-
-void ActivityDataManager::endOnlineActivityTimer() {
-    if (data::LobbySlot* lobby = data::StoreSlots::lobby()) lobby->unschedule(kOnlineTimerKey);
-    m_onlineTimerScheduled = false;
-}
-
 void ActivityDataManager::setOnlineActivityStartTime(const pto::activity::SDynamicActivityListNotice* notice) {
     if (notice == nullptr) return;
     const int64_t now = CTimeMgr::Instance()->GetCurTime();

@@ -5,6 +5,7 @@
 #include "common/common.pb.h"
 #include "config/common/CommonRecords.h"
 #include "config/pet/PetRecords.h"
+#include "data/LobbyNeighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -229,6 +230,22 @@ TEST_F(TimersTest, TheSaleGiftCountsDownThenAsksForFreshDataOnceAnHour) {
 }
 
 TEST_F(TimersTest, ThePreorderButtonFollowsItsStateAndStopsAtTheEnd) {
+// The online-time activities count the lobby's seconds on the lobby's own timer; the activity
+// store holds no timer of a window.
+TEST_F(TimersTest, TheOnlineActivitiesCountTheLobbysSecondsOnItsOwnTimer) {
+    struct Counting : data::ActivityStoreNeighbour {
+        void updateOnlineActivity() override { ++seconds; }
+        int seconds = 0;
+    } counting;
+    korvo_util::Neighbour<data::ActivityStoreNeighbour>::swap(&counting);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    const int before = counting.seconds;
+    for (int i = 0; i < 3; ++i) h->step(1.0f);
+    EXPECT_EQ(counting.seconds, before + 3);
+    korvo_util::Neighbour<data::ActivityStoreNeighbour>::install(nullptr);
+}
+
     auto& store = *CStoreDataInfoMgr::Instance();
     store.m_tomorrowStatus = 2;
     store.m_tomorrowEndTime = nowMs() + 10000;

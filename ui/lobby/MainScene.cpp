@@ -376,7 +376,9 @@ void MainScene::onEnter() {
 
     auto& social = korvo_util::Neighbour<data::SocialStoreNeighbour>::get();
     social.CheckNewFriendTip();
-    korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().startOnlineActivityTimer();
+    // The online-time activities count the lobby's seconds, on its own timer.
+    engine::Node::schedule([](float) { korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().updateOnlineActivity(); },
+                           1.0f, kOnlineActivityTimer);
     showNewFightRewardBoxAnim();
     onGetOnTheRankingList();
 
@@ -490,7 +492,7 @@ void MainScene::onExit() {
     lobby::uninstallLobbyJumpAnswer();
     lobby::uninstallOwnWindows();
     lobby::stopStoreNotices(*this);
-    korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().endOnlineActivityTimer();
+    engine::Node::unschedule(kOnlineActivityTimer);
 }
 
 void MainScene::initPlayerInfo() {

@@ -114,6 +114,7 @@ public:
     static constexpr float MAX_WAIT_TIME_FOR_OPEN_MAP_INFO_HUD = 3.0f;
     static constexpr float MAX_WAIT_TIME_FOR_OPEN_MAP_DETAIL_INFO_HUD = 3.0f;
     static constexpr int64_t kIdleHintMs = 11000;
+    static constexpr const char* kOnlineActivityTimer = "MainScene.onlineActivity";
     static constexpr uint32_t kNewPlayerLevel = 5;
     static inline float kSmallMatchCancelSeconds = 480.0f;
     static constexpr float kPopupGateSeconds = 0.15f;
