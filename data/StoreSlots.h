@@ -64,8 +64,6 @@ public:
     virtual void onClickItemDetail(int itemId) { SEAM_DEFAULT(); }
     // Opens the VIP window, as the lobby's VIP button does.
     virtual void touchVIPView() { SEAM_DEFAULT(); }
-    // Refreshes the lobby's pre-order entry after the pre-order window closed.
-    virtual void showTomorrowBox() { SEAM_DEFAULT(); }
 };
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request

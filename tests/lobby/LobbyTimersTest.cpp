@@ -16,6 +16,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "recharge/recharge.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "ui/common/UiEvents.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 
 namespace lobbytest {
@@ -229,7 +230,6 @@ TEST_F(TimersTest, TheSaleGiftCountsDownThenAsksForFreshDataOnceAnHour) {
     EXPECT_FALSE(button->isVisible());
 }
 
-TEST_F(TimersTest, ThePreorderButtonFollowsItsStateAndStopsAtTheEnd) {
 // The online-time activities count the lobby's seconds on the lobby's own timer; the activity
 // store holds no timer of a window.
 TEST_F(TimersTest, TheOnlineActivitiesCountTheLobbysSecondsOnItsOwnTimer) {
@@ -246,6 +246,7 @@ TEST_F(TimersTest, TheOnlineActivitiesCountTheLobbysSecondsOnItsOwnTimer) {
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::install(nullptr);
 }
 
+TEST_F(TimersTest, ThePreorderButtonFollowsItsStateAndStopsAtTheEnd) {
     auto& store = *CStoreDataInfoMgr::Instance();
     store.m_tomorrowStatus = 2;
     store.m_tomorrowEndTime = nowMs() + 10000;
@@ -271,7 +272,10 @@ TEST_F(TimersTest, TheOnlineActivitiesCountTheLobbysSecondsOnItsOwnTimer) {
     h->frames(62);
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_Preorder/Tag_1")->isVisible());
 
-    // Each state, shown once: visibility of the button, "Tag" and "Tag_1".
+    // Each state, drawn as the pre-order window's closing tells it: visibility of the button,
+    // "Tag" and "Tag_1".
+    StringArgs closed;
+    closed.text = "TomorrowGiftView";
     struct Case {
         int status;
         int64_t endIn;  // seconds from now
@@ -284,7 +288,7 @@ TEST_F(TimersTest, TheOnlineActivitiesCountTheLobbysSecondsOnItsOwnTimer) {
         store.m_tomorrowStatus = c.status;
         store.m_tomorrowEndTime = nowMs() + c.endIn * 1000;
         store.m_tomorrowShown = c.shown;
-        s->showTomorrowBox();
+        ui::common::fireUi(&LogicEventSystem::PanelClosed, closed);
         EXPECT_EQ(button->isVisible(), c.button);
         EXPECT_EQ(tag->isVisible(), c.tag);
         EXPECT_EQ(at("Root/BtnBar_2/Btn_Preorder/Tag_1")->isVisible(), c.tag1);

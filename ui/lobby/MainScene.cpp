@@ -101,8 +101,7 @@ struct MainSceneSeams {
             SEAM_ANSWERS(MainScene, openAnniversaryPanel),
             SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
             SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),
-            SEAM_ANSWERS_AS(MainScene, touchVIPView, void()),
-            SEAM_ANSWERS(MainScene, showTomorrowBox)
+            SEAM_ANSWERS_AS(MainScene, touchVIPView, void())
         });
     // The lobby is a scene slot through the lobby's holder, not the battle scene's.
     static inline const bool sceneSlot =
@@ -258,9 +257,9 @@ void MainScene::registerCallbacks() {
     m_notices.onStateEvent(&LogicEventSystem::VIPInfoChange, call(&MainScene::onVIPDataChanged));
     m_notices.onEvent(&LogicEventSystem::AnniversaryWebShare, call(&MainScene::onAnniversaryWebShare));
     m_points.open();
+    m_openWindows.open();
     m_header.open();
     m_invite.open();
-    m_openWindows.open();
 }
 
 // Every point and mark of the lobby's buttons from the stores, on any of their events.

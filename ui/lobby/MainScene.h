@@ -301,7 +301,8 @@ public:
     void initMatchBtn();
     void initHeroLuckBuffButton();
     void initHeadButton();
-    void showTomorrowBox() override;
+    // The pre-order entry, shown and ticking (again after the pre-order window closed).
+    void showTomorrowBox();
     void updateJigsawPoint();
     void initMoreMode();
     void initNewBoxButton();
@@ -449,10 +450,10 @@ public:
     void onClickItemDetail(int itemId) override;
     void onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType);
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
-    void openAnniversaryPanel(int tab) override;
-    void updateLotteryPoint();
     // Neither the tutorial's steps nor its overlay on that lobby hold other popups back.
     static bool tutorialLetsPopupsShow(engine::Node& lobby);
+    void openAnniversaryPanel(int tab) override;
+    void updateLotteryPoint();
 
     // --- panel returns and popups
     static constexpr float kGuildTipSeconds = 2.5f;
@@ -591,13 +592,13 @@ public:
     ui::common::RedrawDoor m_openWindows{this, [this] { drawOpenWindows(); },
                                          {&LogicEventSystem::RechargeOpen, &LogicEventSystem::OpenAchievement,
                                           &LogicEventSystem::StoreOpen}};
+    // The role header (and the open own profile) from the role store.
+    ui::common::RedrawDoor m_header{this, [this] { updateRoleInfo(true); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::RedrawDoor m_invite{this, [this] { updateInviteInfo(); }, {&LogicEventSystem::InviteRewardUpdate}};
     // The relogin's own wait (the role check to the lobby's data), and the match and room
     // requests' wait.
     LinkingHold m_reloginWait;
     LinkingHold m_matchWait;
-    // The role header (and the open own profile) from the role store.
-    ui::common::RedrawDoor m_header{this, [this] { updateRoleInfo(true); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
-    ui::common::RedrawDoor m_invite{this, [this] { updateInviteInfo(); }, {&LogicEventSystem::InviteRewardUpdate}};
     engine::Node* m_pLuckBagWebNode = nullptr;
     // The activity-mode button's picture as last loaded.
     const char* m_pActiveGameImage = nullptr;
