@@ -19,8 +19,7 @@ namespace {
 // through the anniversary hub, which keeps them in the store and redraws an open hub.
 class ActivityStoreNeighbourAnswer : public data::ActivityStoreNeighbour {
 public:
-    void startOnlineActivityTimer() override { ActivityDataManager::Instance()->startOnlineActivityTimer(); }
-    void endOnlineActivityTimer() override { ActivityDataManager::Instance()->endOnlineActivityTimer(); }
+    void updateOnlineActivity() override { ActivityDataManager::Instance()->updateOnlineActivity(1.0f); }
     bool getLocalAnniversaryPointData(const std::string& key, const std::string& value) override {
         return ActivityDataManager::Instance()->getLocalAnniversaryPointData(key, value);
     }

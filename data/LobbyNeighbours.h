@@ -65,8 +65,8 @@ public:
 class ActivityStoreNeighbour {
 public:
     virtual ~ActivityStoreNeighbour() = default;
-    virtual void startOnlineActivityTimer() { SEAM_DEFAULT(); }
-    virtual void endOnlineActivityTimer() { SEAM_DEFAULT(); }
+    // A second of the lobby's: the online-time activities count it.
+    virtual void updateOnlineActivity() { SEAM_DEFAULT(); }
     virtual void setActivityTextCacheData(const pto::activity::SActivityBulletinTextNotice& notice) {
         SEAM_DEFAULT();
     }

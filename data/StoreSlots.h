@@ -54,13 +54,8 @@ public:
 // The lobby scene: its children and the calls the stores make on it.
 class LobbySlot : public SceneSlot {
 public:
-    virtual void updateRoleInfo(bool self) { SEAM_DEFAULT(); }
-    virtual void updateInviteInfo() { SEAM_DEFAULT(); }
     // Replaces the "AnniversaryPanel" child by the anniversary hub on that tab.
     virtual void openAnniversaryPanel(int tab) { SEAM_DEFAULT(); }
-    // The match areas arrived again: the "SettingPanel" child, when there is one, draws its zone
-    // and an open zone list from them; false when there is no such panel.
-    virtual bool settingPanelMatchAreas() { SEAM_DEFAULT(); return false; }
     // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road
     // cell's claim button, tagged with the task id, to that window's claim handler. False, with
     // nothing bound, without that window.
@@ -69,8 +64,6 @@ public:
     virtual void onClickItemDetail(int itemId) { SEAM_DEFAULT(); }
     // Opens the VIP window, as the lobby's VIP button does.
     virtual void touchVIPView() { SEAM_DEFAULT(); }
-    // Refreshes the lobby's pre-order entry after the pre-order window closed.
-    virtual void showTomorrowBox() { SEAM_DEFAULT(); }
 };
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request

@@ -92,7 +92,8 @@ struct RechargeOfferNotice {
 // A store's box offered the store's coin page and the player took it: the store window on it.
 struct StoreOfferNotice {};
 
-// The full activity list came unasked once the tutorial is done: the activity panel, on no page.
+// The full activity list came unasked: the activity panel, on no page, unless the tutorial holds
+// the screen.
 struct ActivityPanelNotice {};
 
 // Items an operation gave (the server's notice, or a window showing what it got): the

@@ -1,7 +1,7 @@
 #pragma once
 
 // Every event set of LogicEventSystem, in member order. Sets 0 to 236 are held by value,
-// 237 to 313 by pointer. The comment names the argument record the firing code builds
+// 237 to 315 by pointer. The comment names the argument record the firing code builds
 // ("never fired" for sets that nothing fires). Each list takes a macro X(name, kind), the kind
 // being who fires the set (events/LogicEventSet.h):
 //   World  the battle's world: battle/model, battle/match and the world layer of battle/view;
@@ -326,5 +326,7 @@
     X(RealNameStatus, Store)              /* 310 LogicEventArgs */ \
     X(NewsTipsChange, Store)              /* 311 LogicEventArgs */ \
     X(CustomMapRankUpdate, Store)         /* 312 IntArgs */ \
-    X(SettingsChanged, Ui)                /* 313 LogicEventArgs */
+    X(SettingsChanged, Ui)                /* 313 LogicEventArgs */ \
+    X(InviteRewardUpdate, Store)          /* 314 LogicEventArgs */ \
+    X(MatchAreaUpdate, Store)             /* 315 LogicEventArgs */
 // clang-format on

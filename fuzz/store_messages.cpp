@@ -209,7 +209,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             storeview::setWholeName(RoleInfoManager::s_Instance, bench->nameHolder->getChildByName("Label"),
                                     text);
             CTeamMgr::Instance()->checkInMainSceneSysGame();
-            CTeamMgr::Instance()->IsInRoom();
             const int filter = take == 0 ? 0 : static_cast<int8_t>(data[pos]);
             RoomMgr::Instance()->searchRoom(text, filter, take % 2 == 0, filter, -1, 1);
             RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, 1, false, true, filter, 7, 3);

@@ -113,10 +113,9 @@ void ActivityDataManager::processSActivityBulletinPictureNotice(const pto::activ
                 downloads.addDownload(act.actconfig().desc());
             }
             setOnlineActivityStartTime(&m);
-            // The list the server sends unasked opens the panel (the lobby's notice); an ask
-            // that waited for a list then opens it on its own page.
-            if (CUserGuideMgr::Instance()->CheckUserGuideState()) data::StoreNotices<data::ActivityPanelNotice>::post(engine::doors::key(), {});
-            if (!m_onlineTimerScheduled) startOnlineActivityTimer();
+            // The list the server sends unasked opens the panel (the lobby's notice, while the
+            // tutorial lets it); an ask that waited for a list then opens it on its own page.
+            data::StoreNotices<data::ActivityPanelNotice>::post(engine::doors::key(), {});
             data::fireAnswer(m);
             break;
         }
@@ -174,19 +173,6 @@ bool ActivityDataManager::checkIsEndTimtout(int subBegin, int subEnd) const {
     const int64_t seconds = clock->GetCurTime() / 1000 + clock->timeZoneOffset;
     const int64_t now = ((seconds % 86400) + 86400) % 86400;
     return now < secondsOfDay(subBegin) || now > secondsOfDay(subEnd);
-}
-
-void ActivityDataManager::startOnlineActivityTimer() {
-    if (m_onlineTimerScheduled) return;
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    if (lobby == nullptr) return;
-    lobby->schedule([this] { updateOnlineActivity(1.0f); }, 1.0f, kOnlineTimerKey);
-    m_onlineTimerScheduled = true;
-}
-
-void ActivityDataManager::endOnlineActivityTimer() {
-    if (data::LobbySlot* lobby = data::StoreSlots::lobby()) lobby->unschedule(kOnlineTimerKey);
-    m_onlineTimerScheduled = false;
 }
 
 void ActivityDataManager::setOnlineActivityStartTime(const pto::activity::SDynamicActivityListNotice* notice) {

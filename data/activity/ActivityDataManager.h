@@ -40,7 +40,6 @@ class ActivityDataManager {
 public:
     static constexpr int kRedPoints = 6;
     static constexpr int kOnlineActivityType = 24;
-    static constexpr const char* kOnlineTimerKey = "ActivityDataManager.online";
     // Seen-flag words of the anniversary pages.
     static constexpr const char* kJigsawSeen = "anniversary_jigsan";
     static constexpr const char* kSlotSeen = "anniversary_slot";
@@ -73,8 +72,8 @@ public:
     int getFinishedActivityNum() const;
     // True when the server's time of day lies outside [subBegin, subEnd] (HHMMSS); never for end 0.
     bool checkIsEndTimtout(int subBegin, int subEnd) const;
-    void startOnlineActivityTimer();
-    void endOnlineActivityTimer();
+    // The online-time activities' progress by the server's time now, each one reached told to
+    // the server; the lobby's own timer calls it every second it is up.
     void updateOnlineActivity(float dt);
     void setOnlineActivityStartTime(const pto::activity::SDynamicActivityListNotice* notice);
     bool isDoubleRewardOpen(int type) const;
@@ -120,7 +119,6 @@ public:
     const pto::activity::SSyncAnniversarySystemOpen* anniversarySystemOpen() const { return m_systemOpen.get(); }
     void setPlyBlessingData(const pto::logic::SSyncPlyBlessingDonate& message);
     const pto::logic::SSyncPlyBlessingDonate* plyBlessingData() const { return m_plyBlessing.get(); }
-    bool onlineTimerScheduled() const { return m_onlineTimerScheduled; }
     const std::unordered_map<uint32_t, int64_t>& onlineStartTimes() const { return m_onlineStartTimes; }
 
     // Either jigsaw shows it: the anniversary jigsaw's claimable pieces or the activity jigsaw's.
@@ -135,7 +133,6 @@ private:
     void showJigsawPoint();
 
     std::unordered_map<uint32_t, int64_t> m_onlineStartTimes;
-    bool m_onlineTimerScheduled = false;
     std::unique_ptr<pto::activity::SDynamicActivityListNotice> m_listCache;
     std::vector<std::unique_ptr<pto::activity::SActivityBulletinText>> m_bulletinTexts;
     bool m_needOpenSevenDays = false;

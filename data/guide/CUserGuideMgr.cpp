@@ -71,13 +71,8 @@ void CUserGuideMgr::Clear() {
     data::fireEvent(&LogicEventSystem::UserGuideUpdate, args);
 }
 
-bool CUserGuideMgr::CheckUserGuideState() const {
-    if (mainStep == kFinished) return true;
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    if (lobby == nullptr) return true;
-    if (lobby->isChildVisible("UserGuide")) return false;
-    return mainStep != 0 || subStep != 0;
-}
+// Only the tutorial's first step, not yet begun, holds them.
+bool CUserGuideMgr::CheckUserGuideState() const { return mainStep != 0 || subStep != 0; }
 
 bool CUserGuideMgr::sendStep(int step, int type) {
     pto::common::CUpdateGuideStep m;

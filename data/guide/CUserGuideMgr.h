@@ -29,7 +29,8 @@ public:
     void Clear();
 
     bool CheckStep(int step, int sub) const { return mainStep == step && subStep == sub; }
-    // Whether other popups may show now.
+    // Whether the tutorial's steps let other popups show (a tutorial overlay on the screen holds
+    // them too; that is the lobby's to judge: MainScene::tutorialLetsPopupsShow).
     bool CheckUserGuideState() const;
     // A negative step reports the next one.
     // Moves the progress on and sends it; false when the send was refused.

@@ -383,9 +383,12 @@ void ClanDataManager::processSGuildApplyInfoResponse(const pto::guild::SGuildApp
     fireGuild(kOwnGuild);
 }
 
+void ClanDataManager::guildWindowShown(bool shown) {
+    m_guildWindowsShown = std::max(m_guildWindowsShown + (shown ? 1 : -1), 0);
+}
+
 void ClanDataManager::processSGuildRefreshNotice(const pto::guild::SGuildRefreshNotice& m) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    if (lobby == nullptr || !lobby->hasChild(kMainWindow)) return;
+    if (m_guildWindowsShown == 0) return;
     pto::guild::CGuildRefreshRequire echo;
     auto* ref = echo.mutable_refdata();
     if (m.has_refdata()) {

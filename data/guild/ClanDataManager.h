@@ -47,7 +47,6 @@ public:
     static constexpr int kTextExpanded = 15042;
     static constexpr int kTextExpandFailed = 15043;
     static constexpr int kExpandSound = 323;
-    static constexpr const char* kMainWindow = "GuildMainHUD";
 
     static ClanDataManager s_Instance;
 
@@ -94,7 +93,10 @@ public:
     void processSGuildLogInfoResponse(const pto::guild::SGuildLogInfoResponse& m);
     void processSGuildSelectResponse(const pto::guild::SGuildSelectResponse& m);
     void processSGuildApplyInfoResponse(const pto::guild::SGuildApplyInfoResponse& m);
+    // A refresh the server offers is echoed only while the player looks at the guild: its main
+    // window says so as it enters and leaves the screen.
     void processSGuildRefreshNotice(const pto::guild::SGuildRefreshNotice& m);
+    void guildWindowShown(bool shown);
     void processSGuildRefreshResponse(const pto::guild::SGuildRefreshResponse& m);
     void processSGuildDemonRewardData(const pto::common::SGuildDemonRewardData& m);
     void processSGuildSignResponse(const pto::guild::SGuildSignResponse& m);
@@ -123,4 +125,5 @@ private:
     void modifyAnswer(int retCode, const pto::guild::PBGuildInfo* info, bool hasInfo);
 
     std::vector<data::LogicLink::Registration> m_handlers;
+    int m_guildWindowsShown = 0;
 };

@@ -1,5 +1,6 @@
 #include "data/pve/CPveStageDataMgr.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "config/TableConfigs.h"
@@ -392,10 +393,13 @@ bool CPveStageDataMgr::onEquipChanged(const LogicEventArgs&) {
 
 // --- equipment popups
 
+void CPveStageDataMgr::equipPopupShown(bool shown) {
+    m_equipPopupsShown = std::max(m_equipPopupsShown + (shown ? 1 : -1), 0);
+}
+
 void CPveStageDataMgr::showEquipGet(int itemId, bool allowDuplicate) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    if (lobby == nullptr) return;
-    if (!lobby->hasChild(kPopupName)) {
+    if (data::StoreSlots::sceneType() != data::kSceneLobby) return;
+    if (m_equipPopupsShown == 0) {
         if (!data::StoreNotices<data::PveEquipNotice>::post(engine::doors::key(), {itemId}))
             engine::log("CPveStageDataMgr: the popup of equipment %d could not be made", itemId);
         return;

@@ -92,8 +92,11 @@ public:
     // LastFreeOpenTime of the single draw plus its cool-down, in 64 bits; none without the setting.
     std::optional<int64_t> boxFreeTime(int openType) const;
 
+    // In the lobby: the popup of that piece, or queued behind the one on the screen.
     void showEquipGet(int itemId, bool allowDuplicate);
     void showNextEquipGet();
+    // The popup tells it as it enters and leaves the screen: the store keeps whether one shows.
+    void equipPopupShown(bool shown);
     void setFirstMapLastMaxLevel();
 
     std::vector<GeniusLevelInfo> m_geniusLevels;
@@ -121,6 +124,7 @@ public:
     std::map<pto::shop::EquipBoxOpenType, std::vector<pto::shop::PlanDropItem>> m_boxDropItems;
     std::string m_boxTip;
     std::deque<std::pair<int, bool>> m_pendingEquipShows;
+    int m_equipPopupsShown = 0;
     bool m_equipCanCompose = false;
     int m_firstMapLastMaxLevel = -1;
     bool m_firstMapJustCompleted = false;

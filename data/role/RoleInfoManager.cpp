@@ -187,7 +187,6 @@ void RoleInfoManager::clear() {
     // The lobby's header and the open profile redraw, as after the full role sync, and the
     // windows of the season, the daily limits, the fight boxes and the head list; the jewel
     // box's sync is not fired, as it may open the new-key popup.
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateRoleInfo(true);
     data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
     data::fireEvent(&LogicEventSystem::DailyDataSync);
     data::fireEvent(&LogicEventSystem::SeasonInfoUpdate);
@@ -577,7 +576,7 @@ void RoleInfoManager::processSSyncShareDate(const pto::common::SSyncShareDate& m
 
 void RoleInfoManager::processSInvateRewardInfo(const pto::assign::SInvateRewardInfo& m) {
     m_inviteRewards.assign(m.rewardinfos().begin(), m.rewardinfos().end());
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateInviteInfo();
+    data::fireEvent(&LogicEventSystem::InviteRewardUpdate);
 }
 
 void RoleInfoManager::processSSyncVoiceOpenInfo(const pto::common::SSyncVoiceOpenInfo& m) {
@@ -591,13 +590,13 @@ void RoleInfoManager::processSSyncVoiceOpenInfo(const pto::common::SSyncVoiceOpe
 void RoleInfoManager::processSSSyncMatchAreaInfo(const pto::user::SSyncMatchAreaInfo& m) {
     m_matchAreaInfo = std::make_unique<pto::user::SSyncMatchAreaInfo>(m);
     // An open settings panel draws the areas (a reconnect sends them again).
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->settingPanelMatchAreas();
+    data::fireEvent(&LogicEventSystem::MatchAreaUpdate);
 }
 
 void RoleInfoManager::processSChooseMatchArea(const pto::user::SChooseMatchArea& m) {
     m_chosenMatchArea = m.choosematcharea();
     // An open settings panel draws its zone from here; the one that asked closes its list (its ask).
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->settingPanelMatchAreas();
+    data::fireEvent(&LogicEventSystem::MatchAreaUpdate);
     data::fireAnswer(m);
 }
 

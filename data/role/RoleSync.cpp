@@ -236,7 +236,6 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
         data::fireEvent(&LogicEventSystem::OpenClan, a);
     }
     if (m.has_userinfo()) data::fireEvent(&LogicEventSystem::RoleCertifyUpdate);
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateRoleInfo(true);
     // The team rooms draw the switch from the item store; the sync is its other writer.
     if (starCardSwitch) data::fireEvent(&LogicEventSystem::SaveStarCardSwitch);
     data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
@@ -276,8 +275,8 @@ void RoleInfoManager::processSGetSocialData(const pto::friends::SGetSocialData& 
     if (m.has_fansnum()) m_selfInfo.fansNum = m.fansnum();
     if (m.has_praisenum()) m_selfInfo.praiseNum = m.praisenum();
     // The own profile draws these counts, and they come after the role's own sync (a
-    // reconnect's too): the lobby refreshes it as it does for that sync.
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateRoleInfo(true);
+    // reconnect's too): told as that sync is.
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
 }
 
 void RoleInfoManager::processEnhanceInfo(const pto::common::EnhanceInfo& m) {

@@ -72,11 +72,6 @@ void CTeamMgr::clearGroupOpenInfo() {
     m_showGroupId = 0;
 }
 
-bool CTeamMgr::IsInRoom() {
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    return lobby != nullptr && lobby->hasChild("CreateTeam");
-}
-
 void CTeamMgr::ClearTeamMessages() { data::Neighbour<data::ChatNeighbour>::get().clearTeamMessages(); }
 
 int CTeamMgr::GetRefuseReason(int index) {

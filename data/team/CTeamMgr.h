@@ -43,7 +43,6 @@ public:
     virtual int getGroupMemberNum() const { return m_memberNum; }
     const pto::room::SGroupOpen* getSGroupOpen() const { return m_groupOpen.get(); }
 
-    bool IsInRoom();
     // The server ended the player's group since its last group-open: no room opens on it.
     bool groupEnded() const { return m_groupEnded; }
     static void ClearTeamMessages();

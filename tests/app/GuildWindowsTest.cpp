@@ -259,6 +259,24 @@ TEST_F(GuildWindows, OpenClanBuildsRefreshesAndRemoves) {
     EXPECT_EQ(sentNow<pto::guild::CGuildLogInfoRequire>().size(), 2u);
 }
 
+// The server's refresh offer is echoed while the guild window is on the screen, and not once
+// it has gone, whichever way it went.
+TEST_F(GuildWindows, TheRefreshOfferIsEchoedOnlyWhileTheGuildWindowShows) {
+    ASSERT_NE(enterConnected(), nullptr);
+    pto::guild::SGuildRefreshNotice offer;
+    offer.mutable_refdata()->set_reftype(2);
+    serverSends(offer);
+    EXPECT_TRUE(sentNow<pto::guild::CGuildRefreshRequire>().empty());
+    guildArrives(guildOf({member("me", 1)}));
+    ASSERT_NE(mainWindow(), nullptr);
+    serverSends(offer);
+    EXPECT_EQ(sentNow<pto::guild::CGuildRefreshRequire>().size(), 1u);
+    operationAnswer(4);  // the guild left: its window goes
+    ASSERT_EQ(mainWindow(), nullptr);
+    serverSends(offer);
+    EXPECT_EQ(sentNow<pto::guild::CGuildRefreshRequire>().size(), 1u);
+}
+
 // A member list that fitted its view grows past it (the whole guild arrives): the window shows the
 // list's top, as one opened now does, not its end; a place the player scrolled to is kept counted
 // from the top.

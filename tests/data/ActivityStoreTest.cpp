@@ -78,7 +78,6 @@ protected:
         recorder.watch(events.BlessingDonate, "BlessingDonate");
     }
     ~ActivityStore() override {
-        store().endOnlineActivityTimer();
         store().unregisterHandlers();
         store().clear();
         AssignTaskDataManager::s_pInstance.unregisterHandlers();
@@ -150,16 +149,24 @@ TEST_F(ActivityStore, OnlineTimeSubActivitySendsOnceWhenItsMinutesAreReached) {
     addSub(m, 77, ActivityDataManager::kOnlineActivityType, 10, 12);
     deliver(m);
     EXPECT_EQ(store().onlineStartTimes().at(77), CTimeMgr::Instance()->GetCurTime() - 600000);
-    EXPECT_TRUE(store().onlineTimerScheduled());
-    tick(119);
+    // The store keeps no timer of its own: the lobby's counts its seconds.
+    tick(5);
+    EXPECT_EQ(store().getPictureCacheData()->subact(0).progress(), 10u);
+    auto online = [this](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            tick(1);
+            store().updateOnlineActivity(1.0f);
+        }
+    };
+    online(114);
     EXPECT_TRUE(takeSent<pto::activity::CDynamicSubActivityTimeFinish>().empty());
     EXPECT_EQ(store().getPictureCacheData()->subact(0).progress(), 11u);
-    tick(1);
+    online(1);
     const auto sent = takeSent<pto::activity::CDynamicSubActivityTimeFinish>();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].uid(), 77u);
     EXPECT_EQ(store().getPictureCacheData()->subact(0).progress(), 12u);
-    tick(180);
+    online(180);
     EXPECT_TRUE(takeSent<pto::activity::CDynamicSubActivityTimeFinish>().empty());
 }
 

@@ -333,11 +333,13 @@ TEST_F(GuildStore, RefreshNoticeEchoedOnlyWithTheGuildWindowOpen) {
     m.mutable_refdata()->add_resuserid("u2");
     deliver(m);
     EXPECT_TRUE(takeSent<pto::guild::CGuildRefreshRequire>().empty());
+    // A child of that name on the lobby is no shown guild window: the store never looks.
     lobby.scene->addChild(engine::Node::create(), 0, "GuildMainHUD");
-    sceneManager.sceneType = 4;
     deliver(m);
     EXPECT_TRUE(takeSent<pto::guild::CGuildRefreshRequire>().empty());
-    sceneManager.sceneType = 3;
+    // Told left once more than shown, the next showing still counts.
+    store().guildWindowShown(false);
+    store().guildWindowShown(true);
     deliver(m);
     deliver(pto::guild::SGuildRefreshNotice());
     auto echoes = takeSent<pto::guild::CGuildRefreshRequire>();
@@ -347,6 +349,9 @@ TEST_F(GuildStore, RefreshNoticeEchoedOnlyWithTheGuildWindowOpen) {
     EXPECT_FALSE(echoes[0].refdata().has_guildid());
     EXPECT_TRUE(echoes[1].has_refdata());
     EXPECT_FALSE(echoes[1].refdata().has_reftype());
+    store().guildWindowShown(false);
+    deliver(m);
+    EXPECT_TRUE(takeSent<pto::guild::CGuildRefreshRequire>().empty());
 }
 
 TEST_F(GuildStore, RewardsLastFirstAndReplaced) {

@@ -403,9 +403,10 @@ TEST_F(PveStore, PveTasksOfAMapGoByWeightWithTiesInRowOrder) {
 TEST_F(PveStore, EquipmentPopupsQueueWhileOneIsShownAndOnlyInTheLobby) {
     auto store = made();
     storetest::RecordingViews popups;
-    notices.hear<data::PveEquipNotice>([this, &popups](const data::PveEquipNotice& n) {
+    // The popup says it shows as it enters the screen: the store never looks at the lobby.
+    notices.hear<data::PveEquipNotice>([&store, &popups](const data::PveEquipNotice& n) {
         popups.made.push_back("GetEquipView(" + std::to_string(n.itemId) + ")");
-        lobby.addChild(storetest::asWindow(engine::Node::create()), CPveStageDataMgr::kPopupZ, CPveStageDataMgr::kPopupName);
+        store->equipPopupShown(true);
         return true;
     });
 
@@ -416,7 +417,7 @@ TEST_F(PveStore, EquipmentPopupsQueueWhileOneIsShownAndOnlyInTheLobby) {
 
     sceneManager.sceneType = 3;
     store->showEquipGet(5, false);
-    EXPECT_EQ(lobby.children(), (std::vector<std::pair<std::string, int>>{{"showEquipGet", 700}}));
+    EXPECT_EQ(popups.made, (std::vector<std::string>{"GetEquipView(5)"}));
     store->showEquipGet(7, false);
     store->showEquipGet(7, false);
     store->showEquipGet(8, true);
@@ -428,7 +429,7 @@ TEST_F(PveStore, EquipmentPopupsQueueWhileOneIsShownAndOnlyInTheLobby) {
     // While the popup stands, the next one waits at the tail again.
     store->showNextEquipGet();
     EXPECT_EQ(store->m_pendingEquipShows.size(), 3u);
-    lobby.removeChild("showEquipGet");
+    store->equipPopupShown(false);
     store->showNextEquipGet();
     EXPECT_EQ(popups.made, (std::vector<std::string>{"GetEquipView(5)", "GetEquipView(8)"}));
     EXPECT_EQ(store->m_pendingEquipShows.size(), 2u);

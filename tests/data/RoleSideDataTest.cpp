@@ -312,11 +312,15 @@ TEST_F(RoleSide, DailyShareInvitationAndVoiceData) {
     deliver(pto::common::SSyncOpenFightLevel());
     EXPECT_FALSE(store.IsFightLevelOpen(5));
 
+    // The invitation's rewards are told, for the lobby's button to draw: the lobby is not called.
+    recorder.watch(events.InviteRewardUpdate, "Invite");
+    recorder.take();
     pto::assign::SInvateRewardInfo invite;
     invite.add_rewardinfos()->set_rewardid(4);
     deliver(invite);
     EXPECT_EQ(store.m_inviteRewards.size(), 1u);
-    EXPECT_EQ(lobby.calls, std::vector<std::string>{"updateInviteInfo"});
+    EXPECT_EQ(recorder.take(), Events{"Invite"});
+    EXPECT_TRUE(lobby.calls.empty());
 
     pto::common::SSyncVoiceOpenInfo voice;
     voice.set_openim(true);
@@ -326,14 +330,16 @@ TEST_F(RoleSide, DailyShareInvitationAndVoiceData) {
 
 TEST_F(RoleSide, MatchAreasAndConfiguration) {
     recorder.watch(events.MatchSignUp, "SignUp");
+    // The chosen area and the areas are told, for an open settings panel to draw, whether one
+    // is open or not: the lobby is not called.
+    recorder.watch(events.MatchAreaUpdate, "Areas");
+    lobby.scene->addChild(engine::Node::create(), 0, "SettingPanel");
     pto::user::SChooseMatchArea choose;
     choose.set_choosematcharea(4);
-    deliver(choose);  // no settings panel: only stored
-    EXPECT_EQ(store.m_chosenMatchArea, 4u);
-    EXPECT_TRUE(lobby.calls.empty());
-    lobby.scene->addChild(engine::Node::create(), 0, "SettingPanel");
     deliver(choose);
-    EXPECT_EQ(lobby.calls, std::vector<std::string>{"SettingPanel"});
+    EXPECT_EQ(store.m_chosenMatchArea, 4u);
+    EXPECT_EQ(recorder.take(), Events{"Areas"});
+    EXPECT_TRUE(lobby.calls.empty());
 
     pto::user::SSyncMatchAreaInfo areas;
     auto* a = areas.add_matchareainfos();
@@ -344,6 +350,7 @@ TEST_F(RoleSide, MatchAreasAndConfiguration) {
     deliver(areas);
     ASSERT_NE(store.m_matchAreaInfo, nullptr);
     EXPECT_EQ(store.m_matchAreaInfo->matchareainfos(0).areaname(), "east");
+    EXPECT_EQ(recorder.take(), Events{"Areas"});
 
     pto::logic::SMatchConfigInfo config;
     deliver(config);  // empty: nothing fetched, and the event tells a form up that its tournament went

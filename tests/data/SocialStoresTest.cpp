@@ -260,20 +260,6 @@ TEST_F(SocialStores, RefuseReasonsAndSystemGameChecks) {
     EXPECT_FALSE(team().checkInMainSceneSysGame());
 }
 
-TEST_F(SocialStores, InRoomNeedsTheTeamWindowAsADirectChild) {
-    EXPECT_FALSE(team().IsInRoom());
-    engine::Node* holder = engine::Node::create();
-    growLobby.scene->addChild(holder, 0, "Holder");
-    engine::Node* nested = engine::Node::create();
-    nested->setName("CreateTeam");
-    holder->addChild(nested);
-    EXPECT_FALSE(team().IsInRoom());
-    growLobby.scene->addChild(engine::Node::create(), 0, "CreateTeam");
-    EXPECT_TRUE(team().IsInRoom());
-    data::StoreSlots::setLobby(nullptr);
-    EXPECT_FALSE(team().IsInRoom());
-}
-
 TEST_F(SocialStores, ClearLeavesNoGroupForTheNextAccount) {
     pto::room::SGroupOpen open;
     open.set_groupid(12);

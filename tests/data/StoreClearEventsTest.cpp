@@ -105,7 +105,7 @@ protected:
 };
 
 TEST_F(StoreClearEvents, EachClearOfAStoreWindowsDrawFiresItsFullRefresh) {
-    // What the clear fires, and what it asks of the lobby for the parts the lobby draws itself.
+    // What the clear fires; the lobby draws its own parts from those events, no clear calls it.
     struct Case {
         const char* step;
         Events fired;
@@ -135,7 +135,7 @@ TEST_F(StoreClearEvents, EachClearOfAStoreWindowsDrawFiresItsFullRefresh) {
         {"CUserGuideMgr::Clear", {"Guide(100,0)"}},
         {"AssignTaskDataManager::clearData", {"Tasks"}},
         {"CustomHeadIconManager::clearData", {"Photos(0)", "Photos(1)"}},
-        {"RoleInfoManager::clear", {"Level", "Daily", "Season", "FightBoxes", "Heads"}, {"updateRoleInfo(true)"}},
+        {"RoleInfoManager::clear", {"Level", "Daily", "Season", "FightBoxes", "Heads"}},
         {"PetWeaponDataManager::clear", {"Island(1)", "Island(0)", "IslandList(1)", "IslandExp(1)", "IslandTip"}},
         {"MushRoomGodItemDataManager::clear", {"Slot(-1)"}},
         {"VIPDataMgr::Clear", {"VIP"}},

@@ -82,14 +82,7 @@ public:
     void addChild(data::StoreWindow* window, int z, const std::string& name) override {
         scene->addChild(asNode(window), z, name);
     }
-    void updateRoleInfo(bool self) override { calls.push_back(self ? "updateRoleInfo(true)" : "updateRoleInfo(false)"); }
-    void updateInviteInfo() override { calls.push_back("updateInviteInfo"); }
     void openAnniversaryPanel(int tab) override { calls.push_back("openAnniversaryPanel(" + std::to_string(tab) + ")"); }
-    bool settingPanelMatchAreas() override {
-        if (!scene->getChildByName("SettingPanel")) return false;
-        calls.push_back("SettingPanel");
-        return true;
-    }
     // Name and z-order of each child, in child order.
     std::vector<std::pair<std::string, int>> children() const {
         std::vector<std::pair<std::string, int>> out;

@@ -275,13 +275,8 @@ TEST_F(GuideStore, PopupGateAndSwitchedOff) {
     EXPECT_FALSE(guide().CheckUserGuideState());
     guide().subStep = 1;
     EXPECT_TRUE(guide().CheckUserGuideState());
-    engine::Node* overlay = engine::Node::create();
-    lobby.scene->addChild(overlay, 0, "UserGuide");
-    EXPECT_FALSE(guide().CheckUserGuideState());
-    overlay->setVisible(false);
-    EXPECT_TRUE(guide().CheckUserGuideState());
-    overlay->setVisible(true);
-    data::StoreSlots::setLobby(nullptr);
+    // The overlay on the lobby is the lobby's to judge: the store never looks at it.
+    lobby.scene->addChild(engine::Node::create(), 0, "UserGuide");
     EXPECT_TRUE(guide().CheckUserGuideState());
 
     ReadIniConfig::OPEN_USER_GUIDE = false;

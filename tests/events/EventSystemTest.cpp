@@ -1,4 +1,4 @@
-// The event system as a whole: its 314 sets, their ids and where they live.
+// The event system as a whole: its 316 sets, their ids and where they live.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -62,7 +62,7 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(Singleton<LogicEventSystem>::ms_Singleton, system.get());
 
     const std::vector<LogicEventSet*> sets = setsInMemberOrder(*system);
-    ASSERT_EQ(sets.size(), 314u);
+    ASSERT_EQ(sets.size(), 316u);
     EXPECT_EQ(system->GetAllEventSets(), sets);
     const auto* begin = reinterpret_cast<const unsigned char*>(system.get());
     const auto* end = begin + sizeof(LogicEventSystem);
@@ -82,6 +82,8 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(sets[311], system->NewsTipsChange);
     EXPECT_EQ(sets[312], system->CustomMapRankUpdate);
     EXPECT_EQ(sets[313], system->SettingsChanged);
+    EXPECT_EQ(sets[314], system->InviteRewardUpdate);
+    EXPECT_EQ(sets[315], system->MatchAreaUpdate);
     EXPECT_EQ(sets[9], &system->CreatorProfileUpdate);
 
     system.reset();

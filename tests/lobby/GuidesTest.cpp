@@ -7,6 +7,8 @@
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/guide/CUserGuideMgr.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/Timeline.h"
 #include "engine/base/DoorKeyRing.h"
@@ -92,6 +94,39 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
     store->mainStep = 0;
     s->showUserGuide();
     EXPECT_NE(s->getChildByName("GuideStartPictures"), nullptr);
+}
+
+// The tutorial holds other popups back by its steps and by its overlay shown on the lobby; the
+// lobby judges the overlay, so the activity list's notice is held there, not by the store.
+TEST_F(GuidesTest, TheTutorialsStepsAndItsShownOverlayHoldThePopupsBack) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* store = CUserGuideMgr::Instance();
+    engine::Node* overlay = engine::Node::create();
+    s->addChild(overlay, 0, "UserGuide");
+    struct Case {
+        int step;
+        int sub;
+        bool overlayShown;
+        bool lets;
+    };
+    const Case cases[] = {
+        {CUserGuideMgr::kFinished, 0, true, true},  // finished: an overlay left up holds nothing
+        {3, 0, true, false},
+        {3, 0, false, true},
+        {0, 0, false, false},  // the first step, not begun
+        {0, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step * 10 + c.sub);
+        store->mainStep = c.step;
+        store->subStep = c.sub;
+        overlay->setVisible(c.overlayShown);
+        EXPECT_EQ(MainScene::tutorialLetsPopupsShow(*s), c.lets);
+        if (!c.lets) {
+            EXPECT_FALSE(data::StoreNotices<data::ActivityPanelNotice>::post(engine::doors::key(), {}));
+        }
+    }
 }
 
 TEST_F(GuidesTest, ARefusedStepOfATutorialIsToldToThePlayer) {

@@ -5,6 +5,7 @@
 #include "common/common.pb.h"
 #include "config/common/CommonRecords.h"
 #include "config/pet/PetRecords.h"
+#include "data/LobbyNeighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -15,6 +16,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "recharge/recharge.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "ui/common/UiEvents.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 
 namespace lobbytest {
@@ -228,6 +230,22 @@ TEST_F(TimersTest, TheSaleGiftCountsDownThenAsksForFreshDataOnceAnHour) {
     EXPECT_FALSE(button->isVisible());
 }
 
+// The online-time activities count the lobby's seconds on the lobby's own timer; the activity
+// store holds no timer of a window.
+TEST_F(TimersTest, TheOnlineActivitiesCountTheLobbysSecondsOnItsOwnTimer) {
+    struct Counting : data::ActivityStoreNeighbour {
+        void updateOnlineActivity() override { ++seconds; }
+        int seconds = 0;
+    } counting;
+    korvo_util::Neighbour<data::ActivityStoreNeighbour>::swap(&counting);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    const int before = counting.seconds;
+    for (int i = 0; i < 3; ++i) h->step(1.0f);
+    EXPECT_EQ(counting.seconds, before + 3);
+    korvo_util::Neighbour<data::ActivityStoreNeighbour>::install(nullptr);
+}
+
 TEST_F(TimersTest, ThePreorderButtonFollowsItsStateAndStopsAtTheEnd) {
     auto& store = *CStoreDataInfoMgr::Instance();
     store.m_tomorrowStatus = 2;
@@ -254,7 +272,10 @@ TEST_F(TimersTest, ThePreorderButtonFollowsItsStateAndStopsAtTheEnd) {
     h->frames(62);
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_Preorder/Tag_1")->isVisible());
 
-    // Each state, shown once: visibility of the button, "Tag" and "Tag_1".
+    // Each state, drawn as the pre-order window's closing tells it: visibility of the button,
+    // "Tag" and "Tag_1".
+    StringArgs closed;
+    closed.text = "TomorrowGiftView";
     struct Case {
         int status;
         int64_t endIn;  // seconds from now
@@ -267,7 +288,7 @@ TEST_F(TimersTest, ThePreorderButtonFollowsItsStateAndStopsAtTheEnd) {
         store.m_tomorrowStatus = c.status;
         store.m_tomorrowEndTime = nowMs() + c.endIn * 1000;
         store.m_tomorrowShown = c.shown;
-        s->showTomorrowBox();
+        ui::common::fireUi(&LogicEventSystem::PanelClosed, closed);
         EXPECT_EQ(button->isVisible(), c.button);
         EXPECT_EQ(tag->isVisible(), c.tag);
         EXPECT_EQ(at("Root/BtnBar_2/Btn_Preorder/Tag_1")->isVisible(), c.tag1);

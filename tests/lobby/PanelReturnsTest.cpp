@@ -287,6 +287,15 @@ TEST_F(PanelReturnsTest, TheNewGrowthTaskTipWaitsASecondAndShowsOnlyInARoom) {
     h->frames(31);
     EXPECT_FALSE(stores.newRewardTask);
     EXPECT_FALSE(features.has("NewFans"));
+    // A room window deeper in the lobby is not the lobby's room: no tip.
+    auto* holder = engine::Layer::create();
+    s->addChild(holder, 0, "Holder");
+    holder->addChild(engine::Layer::create(), 0, "CreateTeam");
+    stores.newRewardTask = true;
+    events.TaskInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
+    h->frames(31);
+    EXPECT_FALSE(features.has("NewFans"));
+    s->removeChildByName("Holder", true);
     // In a room, with the growth road open: no tip either.
     auto* room = engine::Layer::create();
     s->addChild(room, 10, "CreateTeam");

@@ -12,6 +12,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/media/Texture.h"
+#include "friends/friends.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "vip/vip.pb.h"
 
@@ -88,6 +89,34 @@ TEST_F(RoleHeaderTest, NameKeepsItsTagAndIsCutOnACharacterBoundary) {
     EXPECT_EQ(lobby::cutUtf8("abc", 511), "abc");
     EXPECT_EQ(lobby::cutUtf8("a\xE2\x82\xAC", 3), "a");  // a three-byte character never split
     EXPECT_EQ(lobby::cutUtf8("\xE2\x82\xAC", 0), "");
+}
+
+// The role store only changes what it holds and tells it: the header draws itself again from
+// the store on that, whatever the change came with.
+TEST_F(RoleHeaderTest, TheRoleStoresChangesRedrawTheHeader) {
+    addText(40001, "#1#2");
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    RoleInfoManager::s_Instance.init();
+    auto& self = RoleInfoManager::s_Instance.m_selfInfo;
+    struct Case {
+        const char* step;
+        std::function<void()> run;
+        const char* name;
+    };
+    const Case cases[] = {
+        // The social counts come after the role's own sync: the header is drawn from it again.
+        {"social counts", [&] { receive(pto::friends::SGetSocialData()); }, "Ann#0042"},
+        // A logout's clear empties the role: its header with it.
+        {"clear", [] { RoleInfoManager::s_Instance.clear(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        self.nickName = "Ann#0042";
+        c.run();
+        EXPECT_EQ(textOf(at("Root/PlayerBar/Name")), c.name);
+    }
+    RoleInfoManager::s_Instance.unregisterHandlers();
 }
 
 TEST_F(RoleHeaderTest, ExperienceBarOverTheLevelTable) {

@@ -273,17 +273,20 @@ TEST_F(SocialTest, OnlyUnclaimedReachedInvitationRewardsCount) {
         r.set_targetprogress(target);
         return r;
     };
-    RoleInfoManager::s_Instance.m_inviteRewards = {reward(false, 3, 3), reward(true, 9, 3), reward(false, 2, 3),
-                                                   reward(false, 5, 3)};
+    // The rewards come to the role store, which tells them: the lobby draws its button from there.
+    auto sync = [](std::initializer_list<pto::assign::SInvateRewardInfo_RewardInfo> rewards) {
+        pto::assign::SInvateRewardInfo m;
+        for (const auto& r : rewards) *m.add_rewardinfos() = r;
+        RoleInfoManager::s_Instance.processSInvateRewardInfo(m);
+    };
     tresk::testsupport::asPressOf(s, [&] { s->touchInviteFriends(nullptr, engine::ui::TouchEventType::Ended); });
-    s->updateInviteInfo();
+    sync({reward(false, 3, 3), reward(true, 9, 3), reward(false, 2, 3), reward(false, 5, 3)});
     engine::Node* point = at("Root/BtnBar_2/Btn_Invite/Point");
     ASSERT_NE(point, nullptr);
     EXPECT_TRUE(point->isVisible());
     EXPECT_EQ(dynamic_cast<engine::ui::Text*>(at("Root/BtnBar_2/Btn_Invite/Point/Num"))->getString(), "2");
     EXPECT_EQ(features.calls, std::vector<std::string>{"update invite"});
-    RoleInfoManager::s_Instance.m_inviteRewards = {reward(true, 9, 3)};
-    s->updateInviteInfo();
+    sync({reward(true, 9, 3)});
     EXPECT_FALSE(point->isVisible());
 }
 

@@ -151,6 +151,29 @@ TEST_F(Pages, ChoosingTheRecommendedZoneShowsTheBoxBeforeTheWindowCloses) {
     EXPECT_EQ(zoneText(p), "T40101");
 }
 
+// The areas come unasked (again after a reconnect): the role store only keeps them and tells
+// it, and every open panel, the lobby's or a battle's, draws its zone and an open list again.
+TEST_F(Pages, AreasTheRoleStoreGetsRedrawEachOpenPanelsZoneAndList) {
+    stores.best = 22;
+    SettingPanel* lobby = open();
+    SettingPanel* battle = SettingPanel::createSettingPanel(true, true, true);
+    scene->addChild(battle, 0, "BattleSetting");
+    battle->showSelectZone();
+    EXPECT_EQ(zoneText(lobby), "T40102");
+    EXPECT_TRUE(rows(battle).empty());
+    pto::user::SSyncMatchAreaInfo m;
+    for (auto [id, name] : {std::pair{11u, "north"}, {22u, "south"}}) {
+        auto* a = m.add_matchareainfos();
+        a->set_areaid(id);
+        a->set_areaname(name);
+    }
+    RoleInfoManager::s_Instance.processSSSyncMatchAreaInfo(m);
+    EXPECT_EQ(zoneText(lobby), "T40105");
+    EXPECT_EQ(lobby->getZoneWindow(), nullptr);  // no list opened by the redraw
+    ASSERT_NE(battle->getZoneWindow(), nullptr);
+    EXPECT_EQ(rows(battle).size(), 2u);
+}
+
 // The answer reaches the panel that chose, wherever it is (a battle's too); an answer for
 // another area, or one nobody asked for, leaves an open list as it is.
 TEST_F(Pages, TheAnswerReachesThePanelThatChoseOnly) {

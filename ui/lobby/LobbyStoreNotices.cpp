@@ -105,7 +105,9 @@ public:
             return true;
         });
         m_door.onStoreNotice<data::ActivityPanelNotice>([this](const data::ActivityPanelNotice&) {
+            if (!MainScene::tutorialLetsPopupsShow(m_lobby)) return false;
             MainScene::OpenActivityPanel(-1, &m_lobby);
+            return true;
         });
         m_door.onStoreNotice<data::ItemsGainedNotice>([this](const data::ItemsGainedNotice& n) {
             storeview::showItemsGained(m_lobby, n.items);

@@ -98,14 +98,10 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRechargePage),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge)});
     static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
-            SEAM_ANSWERS(MainScene, updateRoleInfo),
-            SEAM_ANSWERS(MainScene, updateInviteInfo),
             SEAM_ANSWERS(MainScene, openAnniversaryPanel),
-            SEAM_ANSWERS(MainScene, settingPanelMatchAreas),
             SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
             SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),
-            SEAM_ANSWERS_AS(MainScene, touchVIPView, void()),
-            SEAM_ANSWERS(MainScene, showTomorrowBox)
+            SEAM_ANSWERS_AS(MainScene, touchVIPView, void())
         });
     // The lobby is a scene slot through the lobby's holder, not the battle scene's.
     static inline const bool sceneSlot =
@@ -262,6 +258,8 @@ void MainScene::registerCallbacks() {
     m_notices.onEvent(&LogicEventSystem::AnniversaryWebShare, call(&MainScene::onAnniversaryWebShare));
     m_points.open();
     m_openWindows.open();
+    m_header.open();
+    m_invite.open();
 }
 
 // Every point and mark of the lobby's buttons from the stores, on any of their events.
@@ -377,7 +375,9 @@ void MainScene::onEnter() {
 
     auto& social = korvo_util::Neighbour<data::SocialStoreNeighbour>::get();
     social.CheckNewFriendTip();
-    korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().startOnlineActivityTimer();
+    // The online-time activities count the lobby's seconds, on its own timer.
+    engine::Node::schedule([](float) { korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().updateOnlineActivity(); },
+                           1.0f, kOnlineActivityTimer);
     showNewFightRewardBoxAnim();
     onGetOnTheRankingList();
 
@@ -491,7 +491,7 @@ void MainScene::onExit() {
     lobby::uninstallLobbyJumpAnswer();
     lobby::uninstallOwnWindows();
     lobby::stopStoreNotices(*this);
-    korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().endOnlineActivityTimer();
+    engine::Node::unschedule(kOnlineActivityTimer);
 }
 
 void MainScene::initPlayerInfo() {

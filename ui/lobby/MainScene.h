@@ -114,6 +114,7 @@ public:
     static constexpr float MAX_WAIT_TIME_FOR_OPEN_MAP_INFO_HUD = 3.0f;
     static constexpr float MAX_WAIT_TIME_FOR_OPEN_MAP_DETAIL_INFO_HUD = 3.0f;
     static constexpr int64_t kIdleHintMs = 11000;
+    static constexpr const char* kOnlineActivityTimer = "MainScene.onlineActivity";
     static constexpr uint32_t kNewPlayerLevel = 5;
     static inline float kSmallMatchCancelSeconds = 480.0f;
     static constexpr float kPopupGateSeconds = 0.15f;
@@ -232,7 +233,8 @@ public:
     // The horn's passes and their length for a bar and text width (d in seconds).
     static void goldenHornPasses(float barWidth, float textWidth, float& d, int& n);
     void touchChat(engine::Ref* sender, engine::ui::TouchEventType type);
-    void updateInviteInfo() override;
+    // The invitation button's point and the open invitation window, from the role store.
+    void updateInviteInfo();
     // The news strip, its fans' cell shown (the friend store's notice of a new fan).
     void showNewFansTip();
     bool hideNewFansTip(int kind);
@@ -243,7 +245,6 @@ public:
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
     bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
-    bool settingPanelMatchAreas() override;
     // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
     // The stores' timers: repeating, keyed, stopped with the lobby.
@@ -255,7 +256,9 @@ public:
 
     // --- role header
     static constexpr size_t kNameMaxBytes = 511;
-    void updateRoleInfo(bool flag) override;
+    // The name, head, tier and experience bar, and the open own profile; with `flag` the tier's
+    // icons and the fight boxes' point too. Drawn again on every change of the own role.
+    void updateRoleInfo(bool flag);
     void setRoomRoleIconByFightLevel(int fightLevel);
     void showVIPLevelUpView();
 
@@ -298,7 +301,8 @@ public:
     void initMatchBtn();
     void initHeroLuckBuffButton();
     void initHeadButton();
-    void showTomorrowBox() override;
+    // The pre-order entry, shown and ticking (again after the pre-order window closed).
+    void showTomorrowBox();
     void updateJigsawPoint();
     void initMoreMode();
     void initNewBoxButton();
@@ -446,6 +450,8 @@ public:
     void onClickItemDetail(int itemId) override;
     void onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType);
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
+    // Neither the tutorial's steps nor its overlay on that lobby hold other popups back.
+    static bool tutorialLetsPopupsShow(engine::Node& lobby);
     void openAnniversaryPanel(int tab) override;
     void updateLotteryPoint();
 
@@ -586,6 +592,9 @@ public:
     ui::common::RedrawDoor m_openWindows{this, [this] { drawOpenWindows(); },
                                          {&LogicEventSystem::RechargeOpen, &LogicEventSystem::OpenAchievement,
                                           &LogicEventSystem::StoreOpen}};
+    // The role header (and the open own profile) from the role store.
+    ui::common::RedrawDoor m_header{this, [this] { updateRoleInfo(true); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::RedrawDoor m_invite{this, [this] { updateInviteInfo(); }, {&LogicEventSystem::InviteRewardUpdate}};
     // The relogin's own wait (the role check to the lobby's data), and the match and room
     // requests' wait.
     LinkingHold m_reloginWait;

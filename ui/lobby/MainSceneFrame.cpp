@@ -64,7 +64,7 @@ void MainScene::step(float dt) {
     updateStayingFlag();
 
     // Popup gate: the time counts while no tutorial holds the screen.
-    if (CUserGuideMgr::Instance()->CheckUserGuideState()) m_fTimeSinceEnter += dt;
+    if (tutorialLetsPopupsShow(*this)) m_fTimeSinceEnter += dt;
     if (m_fTimeSinceEnter >= kPopupGateSeconds) {
         const bool backGift = ItemManager::s_pItemManager.m_backGiftPending;
         if ((backGift || role.m_fightTierChanged) && !isOtherPanelCoverTheMainScene()) {

@@ -101,6 +101,13 @@ engine::Node* findRoomWindow(engine::Node* n, int depth) {
 
 // --- the tutorial
 
+bool MainScene::tutorialLetsPopupsShow(engine::Node& lobby) {
+    engine::Node* overlay = lobby.getChildByName("UserGuide");
+    if (overlay != nullptr && overlay->isVisible() && CUserGuideMgr::Instance()->mainStep != CUserGuideMgr::kFinished)
+        return false;
+    return CUserGuideMgr::Instance()->CheckUserGuideState();
+}
+
 void MainScene::showUserGuide() {
     CUserGuideMgr* store = CUserGuideMgr::Instance();
     const int s = store->mainStep;
@@ -361,7 +368,8 @@ void MainScene::updateReadStoryGetTipsHUD(float) {
 }
 
 void MainScene::showNewGrowupTaskTip() {
-    if (!CTeamMgr::Instance()->IsInRoom() || getChildByName("GrowupHUD") != nullptr) return;
+    // In a room: the lobby holds its window as a direct child.
+    if (getChildByName("CreateTeam") == nullptr || getChildByName("GrowupHUD") != nullptr) return;
     engine::Node* room = findRoomWindow(this, 3);
     if (room == nullptr) return;
     engine::Node* tips = room->getChildByName("NewGrowupTaskTips");

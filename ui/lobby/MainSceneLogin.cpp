@@ -305,7 +305,7 @@ void MainScene::enterCity(const pto::city::SEnterCity& m) {
 }
 
 bool MainScene::onShowActivityBulletinPicture(const LogicEventArgs&) {
-    if (CUserGuideMgr::Instance()->CheckUserGuideState() && !CStoreDataInfoMgr::Instance()->m_adPictureShown)
+    if (tutorialLetsPopupsShow(*this) && !CStoreDataInfoMgr::Instance()->m_adPictureShown)
         AdPictureView::openAdPicturePublic();
     return true;
 }

@@ -162,7 +162,7 @@ void MainScene::touchSevenDays(engine::Ref*, engine::ui::TouchEventType type) {
 
 void MainScene::openSevenDaysAfterPictures() {
     drawSevenDaysPoint();
-    if (CUserGuideMgr::Instance()->CheckUserGuideState()) touchSevenDays(nullptr, Phase::Ended);
+    if (tutorialLetsPopupsShow(*this)) touchSevenDays(nullptr, Phase::Ended);
 }
 
 void MainScene::touchFirstPay(engine::Ref* sender, engine::ui::TouchEventType type) {

@@ -54,6 +54,8 @@ bool MainScene::onPanelClosed(const LogicEventArgs& args) {
         showGuildReward();
     else if (a->text == "ChatPanel" || a->text == "EmailPanel")
         showUnreadMessages();
+    else if (a->text == TomorrowGiftView::kName)
+        showTomorrowBox();
     return true;
 }
 

@@ -103,7 +103,6 @@ void MainScene::touchSetting(engine::Ref*, engine::ui::TouchEventType type) {
     CommonScene::addChild(panel, 0, engine::Node::kInvalidTag, SettingPanel::kChildName);
 }
 
-bool MainScene::settingPanelMatchAreas() { return SettingPanel::forwardMatchAreas(this); }
 
 void MainScene::onClickSevenDaysActivity(engine::Ref*) {
     lobby::addWindow(this, "SevenDaysActivityView", "SevenDaysActivityView", 0, panelInit("SevenDaysActivityView"));

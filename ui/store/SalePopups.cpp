@@ -22,6 +22,7 @@
 #include "shop/shop.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/UiEvents.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/VIPView.h"
 #include "util/TextNumber.h"
@@ -318,7 +319,9 @@ void TomorrowGiftView::onClickCloseButton(engine::Ref*, TouchType type) {
     auto finish = [this] {
         engine::RefPtr<Node> keep(this);
         removeFromParentAndCleanup(true);
-        if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->showTomorrowBox();
+        StringArgs closed;
+        closed.text = kName;
+        ui::common::fireUi(&LogicEventSystem::PanelClosed, closed);
     };
     engine::Timeline* closing = m_rootNode != nullptr ? engine::LayoutLoader::createTimeline(kLayout) : nullptr;
     if (closing == nullptr || !closing->hasAnimation("Close")) {

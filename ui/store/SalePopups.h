@@ -55,6 +55,9 @@ private:
 
 class TomorrowGiftView : public engine::Layer {
 public:
+    // Told as the closed panel's name once the window has left (the lobby draws its pre-order
+    // entry again).
+    static constexpr const char* kName = "TomorrowGiftView";
     using TouchType = engine::ui::TouchEventType;
     static constexpr const char* kLayout = "Gui/PreorderPackage.csb";
     static constexpr const char* kTickKey = "TomorrowGiftTick";

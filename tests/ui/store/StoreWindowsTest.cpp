@@ -29,6 +29,7 @@
 #include "shop/shop.pb.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/data/StoreTables.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
@@ -69,8 +70,18 @@ struct Lobby : data::LobbySlot {
     void removeChild(const std::string&) override {}
     void addChild(data::StoreWindow*, int, const std::string&) override {}
     void touchVIPView() override { calls.push_back("touchVIPView"); }
-    void showTomorrowBox() override { calls.push_back("showTomorrowBox"); }
     std::vector<std::string> calls;
+};
+// The names of the closed panels, as the windows tell them.
+struct ClosedPanels : ILogicEventHandler {
+    ClosedPanels() {
+        Singleton<LogicEventSystem>::ms_Singleton->PanelClosed.RegisterCallback(
+            engine::doors::key(), this, [this](const LogicEventArgs& a) {
+                if (const auto* s = dynamic_cast<const StringArgs*>(&a)) names.push_back(s->text);
+                return true;
+            });
+    }
+    std::vector<std::string> names;
 };
 struct InLobby : data::SceneManagerSlot {
     int currentSceneType() override { return type; }
@@ -742,6 +753,7 @@ TEST_F(PreorderWindow, BuyingOnlyInTheBuyPhaseWithAProduct) {
 }
 
 TEST_F(PreorderWindow, ClosesAtStatusFiveOrAnExpiredBuyPhaseOnce) {
+    ClosedPanels closedPanels;
     for (int s : {5, 2}) {
         status(s, s == 5 ? 3600 : 1);
         TomorrowGiftView* v = openView();
@@ -758,7 +770,9 @@ TEST_F(PreorderWindow, ClosesAtStatusFiveOrAnExpiredBuyPhaseOnce) {
         EXPECT_TRUE(closed(v)) << s;
         seconds(2.0f);
     }
-    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"showTomorrowBox", "showTomorrowBox"}));
+    // Told once per closing, after the window has left; the lobby is not called.
+    EXPECT_EQ(closedPanels.names, (std::vector<std::string>{"TomorrowGiftView", "TomorrowGiftView"}));
+    EXPECT_TRUE(lobby.calls.empty());
 
     // The back key runs the same close.
     status(2, 3600);
@@ -769,7 +783,8 @@ TEST_F(PreorderWindow, ClosesAtStatusFiveOrAnExpiredBuyPhaseOnce) {
     h.key(engine::KeyCode::Back);
     seconds(1.0f);
     EXPECT_TRUE(closed(v));
-    EXPECT_EQ(lobby.calls.size(), 3u);
+    EXPECT_EQ(closedPanels.names.size(), 3u);
+    EXPECT_TRUE(lobby.calls.empty());
 }
 
 }  // namespace

@@ -20,6 +20,16 @@ GetEquipView::~GetEquipView() {
     if (m_closedByPlayer) CPveStageDataMgr::Instance()->showNextEquipGet();
 }
 
+void GetEquipView::onEnter() {
+    engine::Layer::onEnter();
+    CPveStageDataMgr::Instance()->equipPopupShown(true);
+}
+
+void GetEquipView::onExit() {
+    CPveStageDataMgr::Instance()->equipPopupShown(false);
+    engine::Layer::onExit();
+}
+
 bool GetEquipView::initLayer(int itemId) {
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(); });
     m_root = HelpFunc::CreateUINode(kLayout, true);

@@ -16,6 +16,9 @@ public:
     GetEquipView() = default;
     ~GetEquipView() override;
     const char* getKind() const override { return kClassName; }
+    // The PvE store keeps whether a popup shows.
+    void onEnter() override;
+    void onExit() override;
 
     bool initLayer(int itemId);
     void onClickCloseButton();

@@ -134,14 +134,10 @@ SettingPanel* SettingPanel::createSettingPanel(bool showExit, bool showReturn, b
     return panel;
 }
 
-bool SettingPanel::forwardMatchAreas(engine::Node* lobby) {
-    auto* panel = lobby != nullptr ? dynamic_cast<SettingPanel*>(lobby->getChildByName(kChildName)) : nullptr;
-    if (panel == nullptr) return false;
-    engine::RefPtr<SettingPanel> keep(panel);
-    panel->refreshZone();
+void SettingPanel::drawZones() {
+    refreshZone();
     // The open list's rows are the old areas: drawn again from the new ones.
-    if (panel->zoneWindow != nullptr) panel->showSelectZone();
-    return true;
+    if (zoneWindow != nullptr) showSelectZone();
 }
 
 engine::Node* SettingPanel::find(const std::string& rest) const {
@@ -278,7 +274,7 @@ void SettingPanel::initPage1() {
     zoneLabel = dynamic_cast<engine::ui::Text*>(find("/Page_1/CellList/Cell_9/Tag"));
     if (auto* zone = dynamic_cast<engine::ui::Widget*>(find("/Page_1/CellList/Cell_9/Btn_Switch")))
         zone->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickSelectZone(s, t); });
-    refreshZone();
+    zones_.open();
     switches_.open();
 }
 

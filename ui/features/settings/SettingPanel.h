@@ -42,9 +42,6 @@ public:
     static constexpr const char* kChildName = "SettingPanel";
 
     static SettingPanel* createSettingPanel(bool showExit, bool showReturn, bool inBattle);
-    // The lobby's hand-over of a zone reply: to its child "SettingPanel" when it is a settings
-    // panel, which then refreshes its zone row; false when there is none.
-    static bool forwardMatchAreas(engine::Node* lobby);
 
     SettingPanel();
     ~SettingPanel() override;
@@ -120,6 +117,7 @@ private:
     engine::Node* find(const std::string& rest) const;
     // The general page's switches, from the settings they show.
     void drawSwitches();
+    void drawZones();
     // After a press changed a setting: every open panel draws it, this one too (with no bus).
     void settingChanged();
     void confirmLanguage();
@@ -147,6 +145,8 @@ private:
     bool lobbyLayout_ = false;
     ui::common::Asker asker_{kChildName, this};
     ui::common::RedrawDoor switches_{this, [this] { drawSwitches(); }, {&LogicEventSystem::SettingsChanged}};
+    // The zone and an open zone list, from the match areas the role store holds.
+    ui::common::RedrawDoor zones_{this, [this] { drawZones(); }, {&LogicEventSystem::MatchAreaUpdate}};
     engine::EventListenerKeyboard* panelKeys_ = nullptr;
     engine::EventListenerKeyboard* popupKeys_ = nullptr;
 };

@@ -44,6 +44,16 @@ GuildMainHUD::GuildMainHUD() = default;
 
 GuildMainHUD::~GuildMainHUD() = default;
 
+void GuildMainHUD::onEnter() {
+    engine::Layer::onEnter();
+    clans().guildWindowShown(true);
+}
+
+void GuildMainHUD::onExit() {
+    clans().guildWindowShown(false);
+    engine::Layer::onExit();
+}
+
 const pto::guild::PBGuildMemberInfo* GuildMainHUD::selectedMember() const {
     return m_selectedMemberId.empty() ? nullptr : memberOf(ownGuild(), m_selectedMemberId);
 }

@@ -54,6 +54,9 @@ public:
     GuildMainHUD();
     ~GuildMainHUD() override;
     void update(float dt) override;
+    // The guild store echoes the server's refreshes while the window is on the screen.
+    void onEnter() override;
+    void onExit() override;
 
     void show();
     void hide();
