@@ -431,9 +431,12 @@ void CBattlePassView::claimTask(uint32_t taskId) {
 }
 
 void CBattlePassView::showLevelUp() {
-    CLevelUpView* popup = ui::neighbours::openWindow<CLevelUpView>(this, [] { return CLevelUpView::create(); });
+    CLevelUpView* popup = ui::neighbours::openWindow<CLevelUpView>(this, [] {
+        CLevelUpView* w = CLevelUpView::create();
+        if (w != nullptr) w->initLayer();
+        return w;
+    });
     if (popup == nullptr) return;
-    popup->initLayer();
     replacePassChild(this, popup, kLevelUpName);
 }
 
