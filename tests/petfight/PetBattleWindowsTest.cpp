@@ -115,6 +115,16 @@ TEST_F(PetBattleStartTest, EachKindShowsItsOpponentAndEndsOnceBeforeLeaving) {
     }
 }
 
+// The player's own side is the role store's while the screen runs: a rename there shows, as it
+// would on a screen opened now.
+TEST_F(PetBattleStartTest, ThePlayersOwnSideFollowsTheRoleStore) {
+    self("Me", 2);
+    CPetFightingBattleStart* s = open(0, kEnemy, kStage);
+    EXPECT_EQ(textOf(at(s->getRoot(), "Root/Player_1/Name_1")), "Me");
+    self("Renamed", 2);
+    EXPECT_EQ(textOf(at(s->getRoot(), "Root/Player_1/Name_1")), "Renamed");
+}
+
 TEST_F(PetBattleStartTest, AnOpponentsCustomHeadNameReachesOnlyTheHeadFiller) {
     self("Me", 2);
     opponent("Rival", "../../etc/passwd");

@@ -43,7 +43,7 @@ bool CPetFightingBattleStart::initLayer(int kind, int enemyEnhanceId, const PetF
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     battleKind = kind;
-    fillPlayer();
+    m_redraw.open();
     fillOpponentName(checkpoint);
     fillOpponentHead(enemyEnhanceId);
     engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout);

@@ -6,6 +6,8 @@
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 struct PetFightingCheckpoint;
 
@@ -32,4 +34,6 @@ private:
     engine::Node* rootNode = nullptr;
     int battleKind = 0;
     bool ended = false;
+    // The player's own side is the role store's: it draws again when the role changes.
+    ui::common::RedrawDoor m_redraw{this, [this] { fillPlayer(); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
 };
