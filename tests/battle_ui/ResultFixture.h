@@ -267,11 +267,13 @@ protected:
     }
     // A standard screen added to the running scene, as the battle scene adds it.
     BattleResult2* open(bool expBar = false) {
-        BattleResult2* screen = BattleResult2::create();
-        EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(screen->initLayer(expBar));
-        h.runningScene()->addChild(screen, 11, "BattleResult");
-        return screen;
+        return tresk::testsupport::asOpeningOf("BattleResult2", [&] {
+            BattleResult2* screen = BattleResult2::create();
+            EXPECT_NE(screen, nullptr);
+            EXPECT_TRUE(screen->initLayer(expBar));
+            h.runningScene()->addChild(screen, 11, "BattleResult");
+            return screen;
+        });
     }
     // Steps the manual clock by `seconds` in frames of 1/30 s.
     void run(float seconds) {

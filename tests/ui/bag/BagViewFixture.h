@@ -168,10 +168,12 @@ protected:
         tresk::testsupport::deliverEncoded(m);
     }
     CBagView* open() {
-        bag = CBagView::create();
-        bag->retain();
-        EXPECT_TRUE(bag->initLayer());
-        scene->addChild(bag, 0, "BagView");
+        tresk::testsupport::asOpeningOf("CBagView", [&] {
+            bag = CBagView::create();
+            bag->retain();
+            EXPECT_TRUE(bag->initLayer());
+            scene->addChild(bag, 0, "BagView");
+        });
         return bag;
     }
     bool bagOpen() const { return bag != nullptr && bag->getParent() != nullptr; }
