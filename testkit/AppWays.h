@@ -72,6 +72,20 @@ decltype(auto) asSceneLeave(F&& f) {
     return std::forward<F>(f)();
 }
 
+// A press on a window known by name only (a stand-in's window the test holds no node of).
+template <class F>
+decltype(auto) asPressOf(std::string window, F&& f) {
+    const engine::acts::Scope press(engine::acts::Context::Press, std::move(window));
+    return std::forward<F>(f)();
+}
+
+// A timer of `node`'s window firing, for a test that runs the timer's step itself.
+template <class F>
+decltype(auto) asTimerOf(const engine::Node* node, F&& f) {
+    const engine::acts::Scope timer(engine::acts::Context::Timer, node, &engine::Node::nameWindowOf);
+    return std::forward<F>(f)();
+}
+
 // The running scene's own step (its per-frame update), where the app reads a leave the player
 // asked for.
 template <class F>

@@ -109,7 +109,7 @@ protected:
         store().Init();
     }
     ~PveWorldLinks() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         store().Deinit();
         store().Clear();
         data::StoreSlots::setLobby(nullptr);

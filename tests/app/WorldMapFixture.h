@@ -94,7 +94,7 @@ protected:
         VIPDataMgr::Instance()->m_frozen = false;
     }
     ~WorldMapFixture() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         store().Deinit();
         store().Clear();
         tasks().unregisterHandlers();

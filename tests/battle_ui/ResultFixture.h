@@ -101,7 +101,8 @@ struct Neighbours : ui::neighbours::BattleResultCalls {
     int versionFlag = 1;
     engine::Node* createMvpScreen(std::function<void()> onClose) override {
         calls.push_back("mvp");
-        mvpClose = std::move(onClose);
+        // The screen closes by the press on its close button.
+        mvpClose = [onClose = std::move(onClose)] { tresk::testsupport::asPressOf(std::string("BattleResultMVP"), onClose); };
         return engine::Node::create();
     }
     engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel&) override {

@@ -72,7 +72,7 @@ protected:
         previousEnhance = Neighbour<ui::neighbours::EnhanceCalls>::swap(&jumps);
     }
     ~PetLifeTest() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         Neighbour<ui::neighbours::ActivityRoomCalls>::swap(previousStore);
         Neighbour<ui::neighbours::EnhanceCalls>::swap(previousEnhance);
     }

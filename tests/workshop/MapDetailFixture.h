@@ -49,7 +49,7 @@ protected:
         CreativePlayerInfoMgr::Instance().m_ownInfo.level = 7;
     }
     void TearDown() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
         SceneManager::Instance()->m_pCurScene = nullptr;

@@ -32,6 +32,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
+#include "testkit/AppWays.h"
 
 namespace bagviewtest {
 
@@ -99,7 +100,7 @@ protected:
     }
     ~BagViewTest() override {
         if (bag != nullptr) bag->release();
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         for (const char* cls : {"GrowupReadStoryTipsHUD", "ItemDetail"}) ui::neighbours::WindowMakers::remove(cls);
         ItemManager::s_pItemManager.unregisterHandlers();
         ItemManager::s_pItemManager.clear();
