@@ -638,11 +638,11 @@ void BattleFieldController::dealSelectHero(const SFrameUpdate__SelectHero& op) {
     a.selectValue2 = static_cast<int32_t>(op.chooseskillid());
     a.selectValue3 = op.choosepetid_size() > 0 ? static_cast<int32_t>(op.choosepetid(0)) : 0;
     // Kept, so a hero choice opened later shows the picks made before it.
-    PlayerInfoManager::HeroChoice c;
-    c.seat = a.playerIndex;
+    SelectTeammateInfo c;
+    c.playerIndex = a.playerIndex;
     c.nickname = a.selectText;
-    c.skillId = a.selectValue2;
-    c.petId = a.selectValue3;
+    c.chooseSkillId = a.selectValue2;
+    c.choosePetId = a.selectValue3;
     c.teamIndex = a.selectValue1;
     c.heroSelectId = a.value1;
     c.heroLevel = a.value2;

@@ -356,17 +356,17 @@ void PlayerInfoManager::setPlayerPetByIndex(int seat, int petIndex) {
     p->pet = petIndex < static_cast<int>(p->pets.size()) ? p->pets[static_cast<std::size_t>(petIndex)]
                                                          : SPetInfo{};
 }
-bool PlayerInfoManager::setHeroChoice(const HeroChoice& choice) {
+bool PlayerInfoManager::setHeroChoice(const SelectTeammateInfo& choice) {
     std::size_t ofTeam = 0;
-    for (HeroChoice& c : heroChoices_) {
-        if (c.seat == choice.seat) {
+    for (SelectTeammateInfo& c : heroChoices_) {
+        if (c.playerIndex == choice.playerIndex) {
             c = choice;
             return true;
         }
         if (c.teamIndex == choice.teamIndex) ++ofTeam;
     }
     if (ofTeam >= kMaxChoicesPerTeam) {
-        engine::log("players: a hero choice of seat %d past %zu teammates; ignored", choice.seat, kMaxChoicesPerTeam);
+        engine::log("players: a hero choice of seat %d past %zu teammates; ignored", choice.playerIndex, kMaxChoicesPerTeam);
         return false;
     }
     heroChoices_.push_back(choice);

@@ -147,6 +147,18 @@ struct CampInfo {
     int32_t total() const { return score.basicScore + score.areaScore; }
 };
 
+// One seat's pick on the hero choice, from the hero-selection frame operation; the seat is the
+// record's key. A seat picks before its hero enters, so the picks are kept apart from the players.
+struct SelectTeammateInfo {
+    int32_t playerIndex = 0;
+    std::string nickname;
+    int32_t chooseSkillId = 0;
+    int32_t choosePetId = 0;  // the first chosen pet, 0 when none
+    int32_t teamIndex = 0;
+    int32_t heroSelectId = 0;
+    int32_t heroLevel = 0;
+};
+
 class PlayerInfoManager : public ILogicEventHandler {
 public:
     static constexpr int kCampCount = 102;
@@ -173,17 +185,6 @@ public:
         int32_t total = 0;
     };
 
-    // One seat's pick on the hero choice, from the hero-selection frame operation. A seat picks
-    // before its hero enters, so the picks are kept apart from the player records.
-    struct HeroChoice {
-        int32_t seat = 0;
-        std::string nickname;
-        int32_t skillId = 0;
-        int32_t petId = 0;
-        int32_t teamIndex = 0;
-        int32_t heroSelectId = 0;
-        int32_t heroLevel = 0;
-    };
     // No camp seats more players: a crafted frame's further seats of a team are refused.
     static constexpr std::size_t kMaxChoicesPerTeam = 12;
 
@@ -254,9 +255,9 @@ public:
     void setPlayerPetByIndex(int seat, int petIndex);
     // A seat's pick, in place of its last one; false (logged) for a new seat of a team that has
     // kMaxChoicesPerTeam already.
-    bool setHeroChoice(const HeroChoice& choice);
+    bool setHeroChoice(const SelectTeammateInfo& choice);
     // The picks in the order their seats first picked, each seat's last one.
-    const std::vector<HeroChoice>& getHeroChoices() const { return heroChoices_; }
+    const std::vector<SelectTeammateInfo>& getHeroChoices() const { return heroChoices_; }
     void clearPlayInfoByRepick(int seat);
     void setTeamRank(int camp, int rank);
     bool onTeamOut(const LogicEventArgs& args);
@@ -337,7 +338,7 @@ private:
     FlatKeyIndex<BattleData> statsIndex_;
     uint64_t statsVersion_ = kStaleStats;
     std::vector<PlayInfo*> allInfos;
-    std::vector<HeroChoice> heroChoices_;
+    std::vector<SelectTeammateInfo> heroChoices_;
     std::map<int32_t, int32_t> campRanks;
     // What the last ranking read and wrote, entry by entry of allInfos. Sorting a list that
     // is already sorted, by keys that have not changed, gives the same list and ranks, so

@@ -383,18 +383,8 @@ bool SelectHero::onSelectHeroEvent(const LogicEventArgs& args) {
 std::vector<SelectTeammateInfo> SelectHero::teammates() const {
     std::vector<SelectTeammateInfo> out;
     const int team = Controls::get().getLocalTeamIndex();
-    for (const PlayerInfoManager::HeroChoice& c : PlayerInfoManager::Instance().getHeroChoices()) {
-        if (c.teamIndex != team || out.size() >= kMaxTeammates) continue;
-        SelectTeammateInfo t;
-        t.playerIndex = c.seat;
-        t.nickname = c.nickname;
-        t.chooseSkillId = c.skillId;
-        t.choosePetId = c.petId;
-        t.teamIndex = c.teamIndex;
-        t.heroSelectId = c.heroSelectId;
-        t.heroLevel = c.heroLevel;
-        out.push_back(std::move(t));
-    }
+    for (const SelectTeammateInfo& c : PlayerInfoManager::Instance().getHeroChoices())
+        if (c.teamIndex == team && out.size() < kMaxTeammates) out.push_back(c);
     return out;
 }
 

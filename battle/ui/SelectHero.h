@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/ControlLinks.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
@@ -23,17 +24,6 @@ enum class TouchEventType;
 namespace config::hero {
 struct HeroSelectConfig;
 }
-
-// One teammate's current choice, as the battle's register of players keeps it.
-struct SelectTeammateInfo {
-    int playerIndex = 0;
-    std::string nickname;
-    int chooseSkillId = 0;
-    int choosePetId = 0;
-    int teamIndex = 0;
-    int heroSelectId = 0;
-    int heroLevel = 0;
-};
 
 class SelectHero : public engine::Layer,
                    public ILogicEventHandler,

@@ -406,8 +406,8 @@ TEST_F(SelectHeroTest, TeammatesOfTheOwnTeamAreListedByPlayer) {
         if (openedFirst) open();
         // As the frame's hero-selection operation is dealt: kept, then told.
         auto pick = [&](int seat, int team, int heroSelect, int level, const std::string& name) {
-            PlayerInfoManager::HeroChoice c;
-            c.seat = seat;
+            SelectTeammateInfo c;
+            c.playerIndex = seat;
             c.teamIndex = team;
             c.heroSelectId = heroSelect;
             c.heroLevel = level;

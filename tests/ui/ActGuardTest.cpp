@@ -25,6 +25,7 @@
 #include "engine/base/Acts.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ActFaults.h"
+#include "tests/ui/BoxSceneTest.h"
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -66,14 +67,10 @@ ui::common::AskKind<Int2Args>& heroListAsk() {
     return kind;
 }
 
-class ActGuardTest : public ::testing::Test {
+class ActGuardTest : public uitest::BoxSceneTest {
 protected:
     void SetUp() override {
-        h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
-        tresk::testsupport::addUiText(3004, "Not sent");
-        scene = uitest::TestCommonScene::create();
-        h->runScene(scene);
-        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
+        BoxSceneTest::SetUp();
         window = GuardedWindow::create();
         window->markWindowRoot();
         scene->addChild(window, 10, "GuardedWindow");
@@ -84,14 +81,10 @@ protected:
         lobby::stopStoreNotices(*scene);
         ui::neighbours::WindowMakers::remove("UserLevelUp");
         data::StoreSlots::removeViews(&views);
-        PopBoxesManager::Instance()->deInit();
-        PopBoxesManager::destroy();
-        h.reset();
+        BoxSceneTest::TearDown();
     }
     static void storeChanged() { data::fireEvent(&LogicEventSystem::CurrencyUpdate, Int2Args()); }
 
-    std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
-    uitest::TestCommonScene* scene = nullptr;
     GuardedWindow* window = nullptr;
     storeview::StoreWindowViews views;
 };

@@ -21,6 +21,7 @@
 #include "tests/ui/UiFixture.h"
 #include "ui/common/Ask.h"
 #include "ui/common/MessageTip.h"
+#include "tests/ui/BoxSceneTest.h"
 #include "ui/common/PopBoxesManager.h"
 
 namespace {
@@ -64,19 +65,10 @@ AskKind<pto::logic::SPetFightPveSweep>& sweepAsk() {
 
 bool sent() { return true; }
 
-class AskTest : public ::testing::Test {
+class AskTest : public uitest::BoxSceneTest {
 protected:
-    void SetUp() override {
-        h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
-        tresk::testsupport::addUiText(AskKindBase::kRefusedText, "Not sent");
-        scene = uitest::TestCommonScene::create();
-        h->runScene(scene);
-        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
-    }
     void TearDown() override {
-        PopBoxesManager::Instance()->deInit();
-        PopBoxesManager::destroy();
-        h.reset();
+        BoxSceneTest::TearDown();
         zeph::xconf::TableConfigs::releaseAllForTesting();
     }
 
@@ -93,8 +85,6 @@ protected:
     }
     static std::string tipText() { return tresk::testsupport::shownTip(); }
 
-    std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
-    uitest::TestCommonScene* scene = nullptr;
 };
 
 // Which asker an answer reaches: each case asks in order, then the answers come.

@@ -14,6 +14,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ActFaults.h"
+#include "tests/ui/BoxSceneTest.h"
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -33,23 +34,17 @@ using ui::common::AskKind;
 using Answer = pto::logic::SMushroomGodPvpInfo;
 using Notice = pto::logic::SBackGift;
 
-class DoorsMeanTest : public ::testing::Test {
+class DoorsMeanTest : public uitest::BoxSceneTest {
 protected:
     void SetUp() override {
-        h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
-        tresk::testsupport::addUiText(3004, "Not sent");
-        scene = uitest::TestCommonScene::create();
-        h->runScene(scene);
-        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
+        BoxSceneTest::SetUp();
         window = engine::Layer::create();
         window->markWindowRoot();
         scene->addChild(window, 10, "Listener");
     }
     void TearDown() override {
         for (data::LogicLink::Registration& r : stores) data::LogicLink::off(engine::doors::key(), r);
-        PopBoxesManager::Instance()->deInit();
-        PopBoxesManager::destroy();
-        h.reset();
+        BoxSceneTest::TearDown();
     }
     // A store that handles M and fires the pieces' set for it.
     template <class M>
@@ -65,8 +60,6 @@ protected:
         data::LogicLink::dispatch(data::LogicLink::idOf<M>(), &m);
     }
 
-    std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
-    uitest::TestCommonScene* scene = nullptr;
     engine::Layer* window = nullptr;
     std::vector<data::LogicLink::Registration> stores;
 };

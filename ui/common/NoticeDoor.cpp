@@ -17,6 +17,18 @@ namespace ui::common {
 
 namespace {
 std::string nameOfNoticeWindow(const void* window) { return static_cast<const engine::Node*>(window)->windowName(); }
+
+std::string messageName(int id) {
+    const std::unique_ptr<pto::Message> message(zeph::net::ProtocolMap::createProtocol(id));
+    return message != nullptr ? message->GetTypeName() : std::to_string(id);
+}
+
+// " A B C": the requests a message answers, by name.
+std::string requestNames(const std::vector<int>& requests) {
+    std::string names;
+    for (const int r : requests) names += " " + messageName(r);
+    return names;
+}
 }  // namespace
 
 NoticeDoor::~NoticeDoor() {
@@ -42,12 +54,7 @@ bool NoticeDoor::declare(int id, const std::string& message, bool stateAnswer) c
     if (stateAnswer) {
         line += " as an answer that tells the player's state, but no request is answered by it: it is a notice";
     } else {
-        line += " as a notice, but it answers";
-        for (const int r : requests) {
-            const std::unique_ptr<pto::Message> request(zeph::net::ProtocolMap::createProtocol(r));
-            line += " " + (request != nullptr ? request->GetTypeName() : std::to_string(r));
-        }
-        line += ": the asker hears its answer through its ask";
+        line += " as a notice, but it answers" + requestNames(requests) + ": the asker hears its answer through its ask";
     }
     engine::acts::doorFault(line);
     return false;
@@ -80,14 +87,9 @@ void NoticeDoor::checkEventNotice() const {
     if (id < 0) return;
     const std::vector<int> requests = pto::requestsAnsweredBy(id);
     if (requests.empty()) return;
-    const std::unique_ptr<pto::Message> message(zeph::net::ProtocolMap::createProtocol(id));
-    std::string line = "notice door: " + m_window->windowName() + " hears an event as a notice, fired on " +
-                       (message != nullptr ? message->GetTypeName() : std::to_string(id)) + ", which answers";
-    for (const int r : requests) {
-        const std::unique_ptr<pto::Message> request(zeph::net::ProtocolMap::createProtocol(r));
-        line += " " + (request != nullptr ? request->GetTypeName() : std::to_string(r));
-    }
-    engine::acts::doorFault(line + ": the asker hears its answer through its ask, or the door hears a state event");
+    engine::acts::doorFault("notice door: " + m_window->windowName() + " hears an event as a notice, fired on " +
+                            messageName(id) + ", which answers" + requestNames(requests) +
+                            ": the asker hears its answer through its ask, or the door hears a state event");
 }
 
 void NoticeDoor::listenOn(int id, zeph::net::PtoInvoker::Handler handler) {

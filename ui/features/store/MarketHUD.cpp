@@ -321,27 +321,18 @@ void MarketHUD::updateResetButton() {
     const int total = static_cast<int>(costs.size());
     const int used = std::clamp(mh::market().m_curHmRfTimes, 0, total);
     engine::Node* tips = nodes::child(resetButton, "Tips");
-    if (used < total) {
-        nodes::setText(tips, mh::formatted(mh::kTextRefreshTimes,
-                                           std::to_string(total - used) + "/" + std::to_string(total)));
-        nodes::showAt(resetButton, "Icon", true);
-        nodes::showAt(resetButton, "Num", true);
-        storeview::setMoneyView(mh::items(), resetButton,
-                                static_cast<config::shop::MoneyType>(costs[used].moneytype()),
-                                costs[used].moneynums(), false);
-        mh::setUsable(resetButton, true);
-        return;
-    }
-    nodes::setText(tips, mh::formatted(mh::kTextRefreshTimes, "0/" + std::to_string(total)));
+    const bool left = used < total;
+    nodes::setText(tips, mh::formatted(mh::kTextRefreshTimes, std::to_string(total - used) + "/" + std::to_string(total)));
     // The price is shown or hidden in every state: a button that showed no price keeps none of it.
+    // It is the next refresh's price while some are left, else the last one's.
     nodes::showAt(resetButton, "Icon", total > 0);
     nodes::showAt(resetButton, "Num", total > 0);
     if (total > 0) {
-        storeview::setMoneyView(mh::items(), resetButton,
-                                static_cast<config::shop::MoneyType>(costs.back().moneytype()),
-                                costs.back().moneynums(), false);
+        const auto& cost = left ? costs[static_cast<std::size_t>(used)] : costs.back();
+        storeview::setMoneyView(mh::items(), resetButton, static_cast<config::shop::MoneyType>(cost.moneytype()),
+                                cost.moneynums(), false);
     }
-    mh::setUsable(resetButton, false);
+    mh::setUsable(resetButton, left);
 }
 
 bool MarketHUD::getCanClickRefresh() const { return !mh::refreshAsk().out(m_asker); }
