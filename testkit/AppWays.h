@@ -8,6 +8,7 @@
 //   tresk::testsupport::asLaunchOf(stage, [&] { director.runWithScene(stage); });
 //   tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
 //   tresk::testsupport::asPressOf(button, [&] { button->getTouchEventListener()(button, kEnded); });
+//   bag = tresk::testsupport::asOpeningOf("CBagView", [] { return CBagView::create(); });
 
 #include <string>
 #include <utility>
@@ -51,6 +52,41 @@ decltype(auto) asPressOf(const engine::Node* node, F&& f) {
     return std::forward<F>(f)();
 }
 
+// A window's opening by its opener, for a test that makes the window itself: what its making
+// starts (its actions, its timers, its first sends) is of that opening.
+template <class F>
+decltype(auto) asOpeningOf(std::string window, F&& f) {
+    const engine::acts::Scope opening(engine::acts::Context::Opening, std::move(window));
+    return std::forward<F>(f)();
+}
+
+// The running scene's leave, as the director runs it at a switch (for a fixture whose scene's
+// windows go when the test ends): the scene is cut first, so what its exit hooks and
+// destructors do is judged as a leave's.
+template <class F>
+decltype(auto) asSceneLeave(F&& f) {
+    const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    const uint64_t serial = scene != nullptr ? scene->serial() : engine::acts::kNoScene;
+    if (scene != nullptr && !engine::acts::isCut(serial)) engine::acts::cut(serial, scene->leaveMessages());
+    const engine::acts::Scope leave(engine::acts::Context::Leave,
+                                    scene != nullptr ? scene->windowName() : std::string("the test's scene"), serial);
+    return std::forward<F>(f)();
+}
+
+// A press on a window known by name only (a stand-in's window the test holds no node of).
+template <class F>
+decltype(auto) asPressOf(std::string window, F&& f) {
+    const engine::acts::Scope press(engine::acts::Context::Press, std::move(window));
+    return std::forward<F>(f)();
+}
+
+// A timer of `node`'s window firing, for a test that runs the timer's step itself.
+template <class F>
+decltype(auto) asTimerOf(const engine::Node* node, F&& f) {
+    const engine::acts::Scope timer(engine::acts::Context::Timer, node, &engine::Node::nameWindowOf);
+    return std::forward<F>(f)();
+}
+
 // The running scene's own step (its per-frame update), where the app reads a leave the player
 // asked for.
 template <class F>
@@ -58,6 +94,12 @@ decltype(auto) asSceneStep(F&& f) {
     const engine::acts::Scope step(engine::acts::Context::Timer, engine::Director::getInstance().getRunningScene(),
                                    &engine::Node::nameWindowOf);
     return std::forward<F>(f)();
+}
+
+// A window taken down by the press on its own close button, for a test that closes it itself;
+// none there, nothing.
+inline void closeAsPress(engine::Node* window) {
+    if (window != nullptr) asPressOf(window, [window] { window->removeFromParent(); });
 }
 
 // The same press held for a block: `const auto press = tresk::testsupport::pressOf(button);`.

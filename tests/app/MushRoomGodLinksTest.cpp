@@ -137,7 +137,7 @@ protected:
         EXPECT_TRUE(h.connect());
     }
     ~MushRoomGodLinks() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         h.step();
         data::DataStores::clearData();
         data::DataStores::deInit();

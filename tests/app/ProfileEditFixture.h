@@ -24,6 +24,7 @@
 #include "tests/support/UiTexts.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/features/profile/CreateRole.h"
+#include "testkit/AppWays.h"
 
 namespace profileedit {
 
@@ -111,9 +112,12 @@ protected:
     }
 
     CreateRole* openEditor() {
-        CreateRole* e = CreateRole::create();
-        e->initCreateRole();
-        profile->addChild(e, 0, CreateRole::kClassName);
+        CreateRole* e = nullptr;
+        tresk::testsupport::asOpeningOf("CreateRole", [&] {
+            e = CreateRole::create();
+            e->initCreateRole();
+            profile->addChild(e, 0, CreateRole::kClassName);
+        });
         return e;
     }
     CreateRole* editor() {

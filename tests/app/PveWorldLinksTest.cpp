@@ -38,6 +38,7 @@
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "util/Neighbour.h"
+#include "testkit/AppWays.h"
 
 namespace pveworldtest {
 
@@ -108,7 +109,7 @@ protected:
         store().Init();
     }
     ~PveWorldLinks() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         store().Deinit();
         store().Clear();
         data::StoreSlots::setLobby(nullptr);
@@ -184,10 +185,12 @@ protected:
         view->onClickObtainButton();
     }
     MallView* openMall() {
-        MallView* view = MallView::create();
-        view->initLayer();
-        scene->addChild(view, 0, "MallView");
-        return view;
+        return tresk::testsupport::asOpeningOf("MallView", [&] {
+            MallView* view = MallView::create();
+            view->initLayer();
+            scene->addChild(view, 0, "MallView");
+            return view;
+        });
     }
     // The mall's paid draw of an open type (1..4), its cost owned, sent on a live connection.
     void drawOn(MallView* mall, int type) {

@@ -38,6 +38,7 @@
 #include "ui/features/pveworld/WorldMapView.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorldMapCalls.h"
+#include "testkit/AppWays.h"
 
 namespace worldmaptest {
 
@@ -93,7 +94,7 @@ protected:
         VIPDataMgr::Instance()->m_frozen = false;
     }
     ~WorldMapFixture() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         store().Deinit();
         store().Clear();
         tasks().unregisterHandlers();
@@ -189,10 +190,12 @@ protected:
     }
 
     WorldMapView* openWorldMap() {
-        WorldMapView* view = WorldMapView::create();
-        scene->addChild(view, 100, WorldMapView::kClassName);
-        view->initLayer();
-        return view;
+        return tresk::testsupport::asOpeningOf(WorldMapView::kClassName, [&] {
+            WorldMapView* view = WorldMapView::create();
+            scene->addChild(view, 100, WorldMapView::kClassName);
+            view->initLayer();
+            return view;
+        });
     }
 
     static engine::Node* node(engine::Node* root, const std::string& path) {

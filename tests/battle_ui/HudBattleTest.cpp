@@ -20,6 +20,7 @@
 #include "battle/view/ModelLook.h"
 #include "events/LogicEventSystem.h"
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 
 using namespace hudtest;
 
@@ -206,7 +207,7 @@ protected:
         offerScene.pending = &pending;
         ViewScene::swap(&offerScene);
         boxes = PopBoxesManager::Instance();
-        boxes->init();
+        tresk::testsupport::asSceneEntry([this] { boxes->init(); });
     }
     void TearDown() override {
         for (pto::Message* m : pending) delete m;

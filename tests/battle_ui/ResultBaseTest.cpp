@@ -83,7 +83,7 @@ TEST_F(ResultBase, OverseasPackageOnChannelZeroSharesALinkWithoutCapture) {
     });
     engine::ui::Widget* b = shareButton(s);
     ASSERT_NE(b, nullptr);
-    s->showCloseBtn();
+    tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
     s->onClickShareButton(b, kEnded);
     EXPECT_EQ(captures, 0);
     EXPECT_FALSE(b->isEnabled());
@@ -102,7 +102,7 @@ TEST_F(ResultBase, ACaptureHidesTheShareButtonsAndShowsTheQrThenRestoresThem) {
     BattleResult2* s = open();
     ASSERT_NE(s->getQrImage(), nullptr);
     EXPECT_TRUE(s->isQrReady());
-    s->showCloseBtn();
+    tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
     engine::ui::Widget* b = shareButton(s);
     engine::ui::ImageView* qr = s->getQrImage();
     s->readyToShare(true);
@@ -139,7 +139,7 @@ TEST_F(ResultBase, PressingShareCapturesAtOnceWithTheShareLookThenRestoresIt) {
         return true;
     });
     s = open();
-    s->showCloseBtn();
+    tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
     s->onClickShareButton(shareButton(s), kEnded);
     EXPECT_FALSE(buttonShown);
     EXPECT_TRUE(qrShown);
@@ -152,7 +152,7 @@ TEST_F(ResultBase, TheRewardIsClaimedOncePerShareStartedHereAndNotForAnothers) {
     ASSERT_TRUE(h.connect());
     BattleResult2* first = open();
     BattleResult2* second = open();
-    second->showCloseBtn();
+    tresk::testsupport::asTimerOf(second, [&] { second->showCloseBtn(); });
     second->onClickShareButton(shareButton(second), kEnded);
     EXPECT_TRUE(second->isShareClicked());
     fireShareFinished(false);  // a failed share ends it and claims nothing

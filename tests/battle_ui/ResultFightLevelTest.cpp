@@ -38,8 +38,8 @@ protected:
     // The page shown after the MVP screen, as the player reaches it.
     BattleResult2* openPage() {
         BattleResult2* s = open();
-        s->showCloseBtn();
-        s->onClickSubClose(s->getSubCloseButton(), kEnded);
+        tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
+        tresk::testsupport::asPressOf(s, [&] { s->onClickSubClose(s->getSubCloseButton(), kEnded); });
         neighbours.mvpClose();
         run(1.0f);  // the deferred first step runs (with nothing to show yet)
         return s;

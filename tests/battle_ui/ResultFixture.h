@@ -101,7 +101,8 @@ struct Neighbours : ui::neighbours::BattleResultCalls {
     int versionFlag = 1;
     engine::Node* createMvpScreen(std::function<void()> onClose) override {
         calls.push_back("mvp");
-        mvpClose = std::move(onClose);
+        // The screen closes by the press on its close button.
+        mvpClose = [onClose = std::move(onClose)] { tresk::testsupport::asPressOf(std::string("BattleResultMVP"), onClose); };
         return engine::Node::create();
     }
     engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel&) override {
@@ -267,11 +268,13 @@ protected:
     }
     // A standard screen added to the running scene, as the battle scene adds it.
     BattleResult2* open(bool expBar = false) {
-        BattleResult2* screen = BattleResult2::create();
-        EXPECT_NE(screen, nullptr);
-        EXPECT_TRUE(screen->initLayer(expBar));
-        h.runningScene()->addChild(screen, 11, "BattleResult");
-        return screen;
+        return tresk::testsupport::asOpeningOf("BattleResult2", [&] {
+            BattleResult2* screen = BattleResult2::create();
+            EXPECT_NE(screen, nullptr);
+            EXPECT_TRUE(screen->initLayer(expBar));
+            h.runningScene()->addChild(screen, 11, "BattleResult");
+            return screen;
+        });
     }
     // Steps the manual clock by `seconds` in frames of 1/30 s.
     void run(float seconds) {

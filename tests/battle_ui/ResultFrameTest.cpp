@@ -171,8 +171,8 @@ TEST_F(ResultFrame, ThroughTheMvpScreenAndAPendingSeasonToThePage) {
     RoleInfoManager::s_Instance.m_pendingSeasonResult = std::make_unique<pto::common::SSeasonFightLevel>();
     BattleResult2* s = open();
     run(2.1f);
-    s->showCloseBtn();
-    s->onClickSubClose(closeButton(s), kEnded);
+    tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
+    tresk::testsupport::asPressOf(s, [&] { s->onClickSubClose(closeButton(s), kEnded); });
     EXPECT_EQ(neighbours.calls, std::vector<std::string>{"mvp"});
     EXPECT_FLOAT_EQ(scene.viewScale, 1.f);
     ASSERT_NE(s->getChildByName("ResultMVP"), nullptr);
@@ -222,8 +222,8 @@ TEST_F(ResultFrame, AVictoryModeLevelShowsWonOrLostAndSkipsTheMvpScreen) {
         run(2.1f);
         EXPECT_EQ(scene.sounds, std::vector<int>{won ? 180 : 182});
         // The panel's close button goes straight to the page.
-        s->showCloseBtn();
-        s->onClickSubClose(closeButton(s), kEnded);
+        tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
+        tresk::testsupport::asPressOf(s, [&] { s->onClickSubClose(closeButton(s), kEnded); });
         EXPECT_TRUE(neighbours.calls.empty());
         EXPECT_EQ(s->getChildByName("ResultMVP"), nullptr);
         EXPECT_TRUE(s->getPageRoot()->isVisible());
@@ -237,8 +237,8 @@ TEST_F(ResultFrame, AVictoryModeLevelShowsWonOrLostAndSkipsTheMvpScreen) {
 TEST_F(ResultFrame, SpectatorsLeaveFromThePanel) {
     SpectatorSystem::getInstance()->SetMode(1);
     BattleResult2* s = open();
-    s->showCloseBtn();
-    s->onClickSubClose(closeButton(s), kEnded);
+    tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
+    tresk::testsupport::asPressOf(s, [&] { s->onClickSubClose(closeButton(s), kEnded); });
     EXPECT_TRUE(has("exit home"));
     EXPECT_TRUE(neighbours.calls.empty());
     EXPECT_EQ(s->getParent(), nullptr);
@@ -257,7 +257,7 @@ TEST_F(ResultFrame, BackKeyGoesToTheTopmostVisiblePanel) {
     h.key(engine::KeyCode::Back);  // the panel takes it while its close button is hidden
     EXPECT_FALSE(has("exit home"));
     EXPECT_TRUE(neighbours.calls.empty());
-    s->showCloseBtn();
+    tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
     h.key(engine::KeyCode::Back);  // then acts as its close button
     EXPECT_EQ(neighbours.calls, std::vector<std::string>{"mvp"});
     neighbours.mvpClose();

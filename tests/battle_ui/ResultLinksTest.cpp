@@ -86,7 +86,7 @@ TEST_F(ResultLinks, TheQrPictureShowsOnlyWhileACaptureIsSharedWithThePictureDown
         if (c.shows) {
             EXPECT_EQ(qr->getTextureFile(), (cache / "qr.png").string());
         }
-        s->showCloseBtn();
+        tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
         EXPECT_FALSE(qr->isVisible());
         // A capture that is saved, then one that cannot be written.
         for (bool saved : {true, false}) {

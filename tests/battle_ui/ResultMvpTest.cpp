@@ -273,7 +273,7 @@ TEST_F(ResultMvp, StandardScreenOpensTheMvpScreenWhenNoStandInDoes) {
     BattleResult2* s = open();
     ASSERT_NE(s->getSubCloseButton(), nullptr);
     s->getSubCloseButton()->setVisible(true);
-    s->onClickSubClose(s->getSubCloseButton(), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickSubClose(s->getSubCloseButton(), kEnded); });
     auto* m = dynamic_cast<BattleResultMVP*>(s->getChildByName("ResultMVP"));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(textAt(slot(m, 1), "Name"), "P0");

@@ -34,8 +34,8 @@ protected:
     }
     BattleResult2* openPage() {
         BattleResult2* s = open();
-        s->showCloseBtn();
-        s->onClickSubClose(s->getSubCloseButton(), kEnded);
+        tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
+        tresk::testsupport::asPressOf(s, [&] { s->onClickSubClose(s->getSubCloseButton(), kEnded); });
         neighbours.mvpClose();
         run(1.0f);
         return s;
@@ -65,8 +65,8 @@ protected:
     }
     // The page revealed on a lost star with the keep-stars video available: its offer box.
     ConfirmBox* offerVideo(BattleResult2* s) {
-        s->showCloseBtn();
-        s->onClickSubClose(s->getSubCloseButton(), kEnded);
+        tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
+        tresk::testsupport::asPressOf(s, [&] { s->onClickSubClose(s->getSubCloseButton(), kEnded); });
         neighbours.mvpClose();
         fightLevel(s, 3, 2, 3, 1, 2, 0, 0, 0);
         run(1.5f);

@@ -17,6 +17,7 @@
 #include "ui/features/petfight/CPetGrowUpTask.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/EnhanceCalls.h"
+#include "testkit/AppWays.h"
 
 namespace petgrowup {
 namespace {
@@ -71,7 +72,7 @@ protected:
         previousEnhance = Neighbour<ui::neighbours::EnhanceCalls>::swap(&jumps);
     }
     ~PetLifeTest() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         Neighbour<ui::neighbours::ActivityRoomCalls>::swap(previousStore);
         Neighbour<ui::neighbours::EnhanceCalls>::swap(previousEnhance);
     }
@@ -329,7 +330,7 @@ TEST_F(PetLifeTest, ThePopupsBarHoldsAnyProgressToItsGoal) {
         auto* bar = dynamic_cast<engine::ui::Slider*>(node(popup->getRoot(), "Root/Wnd/Info/Panel_Progress/ProcessBar"));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->getPercent(), c.percent);
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -361,7 +362,7 @@ TEST_F(PetLifeTest, TheRedPointCountsOneClaimableTaskAndGradeThreeDrawsNothing) 
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(shown(s, "Root/Panel_Tab/Btn_2/Point"));
     EXPECT_EQ(textAt(s, "Root/Panel_Tab/Btn_2/Point/Num"), "1");
-    s->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(s);
 
     s = openLife(1);
     ASSERT_NE(s, nullptr);
@@ -408,7 +409,7 @@ TEST_F(PetLifeTest, JumpsByConditionType) {
             EXPECT_EQ(jumps.stores.size(), c.store ? 1u : 0u);
             ASSERT_EQ(jumps.panels.size(), c.panel ? 1u : 0u);
             if (c.panel) { EXPECT_EQ(jumps.panels[0], pet(0)); }
-            s->removeFromParentAndCleanup(true);
+            tresk::testsupport::closeAsPress(s);
         }
     }
 }
@@ -466,7 +467,7 @@ TEST_F(PetLifeTest, TheSkillPanelNamesTheGrowthSkillAndKeepsItsTextsPastTheList)
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(node(popup->getRoot(), "Root/Wnd/Info/Panel_Skill")->isVisible());
         EXPECT_EQ(textOf(node(popup->getRoot(), "Root/Wnd/Info/Panel_Skill/Tips")), lv == 0 ? "skill 0" : "tips");
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -480,7 +481,7 @@ TEST_F(PetLifeTest, TheStoryPointIsSetByActionsClearedByTheStoryAndKeptAcrossARe
     ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::assign::CGetTaskPrize>()));
     tasks({{taskId(0, 1), 10, true}}, false);
     EXPECT_TRUE(shown(s, "Root/Panel_LifeTab/Btn_Huiyilu/Point"));
-    s->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(s);
 
     // A restart: the model forgets and reads the settings again.
     restartModel();
@@ -649,14 +650,14 @@ TEST_F(PetExchangeTest, OnlyItsOwnExchangeAnswerClosesThePopup) {
             const size_t before = exchanges().size();
             press(button(e));
             ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::logic::CPetGrowthRepeatCostPiece>(), before + 1));
-            e->removeFromParentAndCleanup(true);
+            tresk::testsupport::closeAsPress(e);
             e = openExchange(s);
             ASSERT_NE(e, nullptr);
         }
         done(0, c.count);
         EXPECT_EQ(s->getChildByName(CPetGrowUpExchange::kClassName), e);
         EXPECT_EQ(tip(), "");
-        e->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(e);
     }
 }
 
@@ -752,7 +753,7 @@ TEST_F(PetExchangeTest, PriceAndOwnedEdges) {
         EXPECT_EQ(bar(e), c.barShown);
         EXPECT_EQ(at(e, "Root/Wnd_1/Btn/Tag"), c.label);
         if (c.grade == 3) { EXPECT_EQ(e->getGain(), 0); }
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
     EXPECT_EQ(CPetGrowUpExchange::priceOf(30, 300000000, 10), INT_MAX);
     EXPECT_EQ(CPetGrowUpExchange::priceOf(30, 2, 10), 50);
@@ -826,7 +827,7 @@ TEST_F(PetStoryTest, TheStripHasTheGradesCellsAndOnlyChaptersWithTasksAreDrawn) 
             EXPECT_EQ(tip(), "");
             EXPECT_FALSE(panelShown(st));
         }
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 

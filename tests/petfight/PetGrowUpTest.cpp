@@ -11,6 +11,7 @@
 #include "events/LogicEventSystem.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/neighbours/PetCalls.h"
+#include "testkit/AppWays.h"
 
 namespace petgrowup {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(PetGrowUpTest, TheGridOrdersTeamMembersFirstThenPowerThenCardId) {
         // The free comparison agrees with the grid, both ways.
         EXPECT_TRUE(sort_for_pet_growth(record(c.order[0]), record(c.order[1]))) << c.what;
         EXPECT_FALSE(sort_for_pet_growth(record(c.order[1]), record(c.order[0]))) << c.what;
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
     EXPECT_TRUE(sort_for_pet_growth(record(0), nullptr));
     EXPECT_FALSE(sort_for_pet_growth(nullptr, record(0)));
@@ -91,8 +92,8 @@ TEST_F(PetGrowUpTest, TheWishedPetAndThePageTheScreenOpensOn) {
         EXPECT_FALSE(shown(screen, "Root/Panel_LevelTab"));
         EXPECT_TRUE(shown(screen, "Root/Panel_LifeTab"));
     }
-    now->removeFromParentAndCleanup(true);
-    s->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(now);
+    tresk::testsupport::closeAsPress(s);
     cards({PetSpec{5, 300, {1, 1, 1, 0}, 1}, PetSpec{5, 200, {1, 1, 1, 0}, 1}, PetSpec{5, 100, {1, 1, 1, 0}, 0}});
 
     s = open(0, record(1), 1);
@@ -220,7 +221,7 @@ TEST_F(PetGrowUpTest, GradeDecidesTheLifePageAndMemoriesButtons) {
         EXPECT_EQ(shown(s, "Root/Panel_LevelTab"), !cases[i].life) << cases[i].grade;
         press(node(s, "Root/Panel_Tab/Btn_1"));
         EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -318,7 +319,7 @@ TEST_F(PetGrowUpTest, TheLevelPageShowsEachStateOfThePet) {
             EXPECT_EQ(cost->getString(), shortB ? "3/6" : "3/3") << c.what;
             EXPECT_EQ(cost->getTextColor().g, shortB ? 0 : 255) << c.what;
         }
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -400,7 +401,7 @@ TEST_F(PetGrowUpTest, ATapFeedsWhatTheLevelStillNeedsUpToWhatIsOwned) {
             EXPECT_TRUE(s->isReady()) << c.what;
         }
         EXPECT_EQ(tip(), c.tip) << c.what;
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -414,7 +415,7 @@ TEST_F(PetGrowUpTest, AStepUpNeedsAllThreeCosts) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].enhanceuid(), static_cast<uint32_t>(pet(0)));
     EXPECT_FALSE(s->isReady());
-    s->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(s);
 
     // Coins short and no store offer: the tip.
     items({{kCoin, 499}});
@@ -422,7 +423,7 @@ TEST_F(PetGrowUpTest, AStepUpNeedsAllThreeCosts) {
     press(upButton(s));
     EXPECT_EQ(tip(), "no step");
     EXPECT_TRUE(s->isReady());
-    s->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(s);
 
     // A step row of two costs: the button does nothing.
     items({{kCoin, 500}});
@@ -520,7 +521,7 @@ TEST_F(PetGrowUpTest, HoldingRepeatsOneRequestAtATimeAfterTheThreshold) {
     flush();
     EXPECT_EQ(lvups().size(), 2u);
     EXPECT_FALSE(s->isScheduled(CPetFightingPetGrowUp::kHoldKey));
-    s->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(s);
 
     // 100 ms: ticks every 0.3 s; 0.3 and exactly 0.6 s of hold do not pass, 0.9 s does.
     interval(100);
@@ -620,13 +621,13 @@ TEST_F(PetGrowUpTest, TheBarFillsToFullInAboutTheIntervalAfterALevelUpThenShowsZ
     EXPECT_EQ(bar->getPercent(), 0);
 
     // Experience over a denominator below 2 is read over 1.
-    s->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(s);
     s = open(0, record(1), 0);
     ASSERT_EQ(s->selectedPet(), record(1));
     EXPECT_FLOAT_EQ(s->getBarTarget(), 100.f);
 
     // Experience far past what the level needs fills the bar, and no further.
-    s->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(s);
     growth(1, {5, 6, INT32_MAX, 0});
     s = open(0, record(1), 0);
     EXPECT_FLOAT_EQ(s->getBarTarget(), 100.f);
@@ -705,7 +706,7 @@ TEST_F(PetGrowUpTest, ALateAnswerToAClosedScreenIsNotTheReopenedScreensOwn) {
             ASSERT_EQ(stepups(++steps).size(), steps);
         else
             ASSERT_EQ(lvups(++levels).size(), levels);
-        first->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(first);
 
         CPetFightingPetGrowUp* second = open(0, record(c.reopenOn), 0);
         const int logged = h.logs.count("no longer waits on; used up");
@@ -739,7 +740,7 @@ TEST_F(PetGrowUpTest, ALateAnswerToAClosedScreenIsNotTheReopenedScreensOwn) {
             EXPECT_TRUE(shown(second, "Root/Panel_LevelTab/PetInfo/LevelUp"));
         }
         EXPECT_TRUE(second->isReady());
-        second->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(second);
     }
 }
 
@@ -918,7 +919,7 @@ TEST_F(StepSuccTest, TheOldStarsFollowThePreviousStepsPattern) {
         for (int star = 1; star <= 5; ++star)
             EXPECT_EQ(frame(p, star), c.frames[static_cast<size_t>(star - 1)]) << c.pattern << " star " << star;
         EXPECT_EQ(text(p, "Root/Panel_Pet/Pet_Old/Icon/Level"), "Lv.37");
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -930,7 +931,7 @@ TEST_F(StepSuccTest, PowerAndLevelLimitsOfBothSteps) {
     EXPECT_EQ(text(p, "Root/Panel_Tag_1/Num_New"), "150");
     EXPECT_EQ(text(p, "Root/Panel_Tag_2/Num_Old"), "10");
     EXPECT_EQ(text(p, "Root/Panel_Tag_2/Num_New"), "20");
-    p->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(p);
 
     // A weaker new step shows the old power twice.
     step(1)->FightPower = 50;

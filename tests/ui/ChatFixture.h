@@ -149,7 +149,7 @@ protected:
         ASSERT_TRUE(h->connect());
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildrenWithCleanup(true); });
         if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
         CVoiceMgr::SetOpenInfo(false, false, false, false);
         PopBoxesManager::destroy();

@@ -3,6 +3,7 @@
 
 #include "engine/base/DoorKeyRing.h"
 #include "tests/ui/ChatFixture.h"
+#include "testkit/AppWays.h"
 
 namespace chattest {
 
@@ -110,8 +111,8 @@ TEST_F(ChatTest, AnEchoClearsOnlyTheFieldOfTheWindowThatSentTheLine) {
         serve(echo);
         EXPECT_EQ(a->inputField()->getString(), "draft");
         EXPECT_EQ(b->inputField()->getString(), "");
-        scene->removeChildByName("ChatA", true);
-        scene->removeChildByName("ChatB", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("ChatA"));
+        tresk::testsupport::closeAsPress(scene->getChildByName("ChatB"));
         h->frames(2);
         g_nowMs += 1200;
     }
@@ -273,7 +274,7 @@ TEST_F(ChatVoiceTest, ChannelVoiceFilesPlayOnlyOnOwnLinesAndAddressesOnlyOverHtt
         voice.calls.clear();
         touchBubble(w, 0, "Cell_3/Msg_2");
         EXPECT_EQ(voice.recorded(), c.calls);
-        scene->removeChildByName("ChatPanel", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel"));
     }
 }
 

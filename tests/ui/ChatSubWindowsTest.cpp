@@ -1,6 +1,7 @@
 // The chat window's new-conversation popup and the quick message windows, with the stores filled
 // by the loopback server's frames.
 #include "tests/ui/ChatSubWindowsKit.h"
+#include "testkit/AppWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace chattest {
@@ -45,7 +46,7 @@ TEST_F(ChatCreateTest, RowsAreTheStoredFansAndAMoreFansRowWhileTheServerHoldsMor
             engine::Node* second = p->table()->cellAtIndex(1)->getChildByName("Cell");
             EXPECT_TRUE(shownAt(second, "Cell_1/Follow/Fans"));
         }
-        scene->removeChildByName("ChatPanel", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel"));
         CFriendDataMgr::destroyInstance();
     }
 }
@@ -212,7 +213,7 @@ TEST_F(QuickMsgTest, ThePopupCountsAgainstTheLimitAndSendsNewAndEditedEntries) {
         EXPECT_EQ(set.back().fastno(), 651);
         EXPECT_EQ(set.back().fastpos(), 7);
         EXPECT_EQ(set.back().chatcontent(), "changed");
-        scene->removeChildByName("Quick", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("Quick"));
     }
 }
 
@@ -265,7 +266,7 @@ TEST_F(QuickMsgTest, DeletingSendsAndRemembersOnlyPresets) {
                 EXPECT_EQ(stored, "");
                 EXPECT_EQ(chat().fastChats[list].size(), 2u) << "the server's answer removes it";
             }
-            scene->removeChildByName("Quick", true);
+            tresk::testsupport::closeAsPress(scene->getChildByName("Quick"));
             chat().fastChats[0].clear();
             chat().fastChats[1].clear();
         }

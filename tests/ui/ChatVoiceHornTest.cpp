@@ -4,6 +4,7 @@
 
 #include "engine/Timeline.h"
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace chattest {
@@ -163,7 +164,7 @@ TEST_F(ChatTalkTest, UploadEventsChooseTheLineByTheirTag) {
             ASSERT_EQ(all.size(), sentBefore + 1);
             EXPECT_EQ(all.back(), c.sent);
         }
-        scene->removeChildByName("ChatPanel", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel"));
     }
     const auto sent = h->sentOf<pto::chat::CChatMessage>(data::LogicLink::idOf<pto::chat::CChatMessage>());
     auto privateVoice = std::find_if(sent.begin(), sent.end(), [](const auto& m) { return m.chattype() == 2; });
@@ -177,7 +178,7 @@ TEST_F(ChatTalkTest, AClosedWindowSendsNothingWhenItsUploadArrives) {
     ASSERT_NE(w, nullptr);
     down();
     seconds(2.f);
-    scene->removeChildByName("ChatPanel", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel"));
     // The teardown ended the recording and uploaded it.
     EXPECT_EQ(recording(), (Strings{"start PUBLIC_TAB_0", "stop", "upload PUBLIC_TAB_0 [] 6000"}));
     const int before = chat().msgSeq;
@@ -322,7 +323,7 @@ TEST_F(ChatHornTest, TheLimitCountsDisplayWidth) {
             EXPECT_EQ(textAt(hw->root(), "Root/Wnd/LimitTips"), c.label);
         }
         EXPECT_EQ(enabledAt(hw->root(), "Root/Wnd/Btn_Enter"), c.sendable);
-        scene->removeChildByName("ChatPanel", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel"));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "data/DataStores.h"
 #include "testkit/MonkeyChecks.h"
+#include "testkit/AppWays.h"
 
 namespace chattest {
 
@@ -65,7 +66,7 @@ TEST_F(ChatTest, OpenersChooseTabAndSubTabAndStackTheButtons) {
             }
         }
         EXPECT_EQ(shownAt(w->root(), "Root/Wnd/Public"), c.wantTab == Chat::CHAT_TAB_PUBLIC);
-        scene->removeChildByName("ChatPanel", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel"));
     }
 }
 
@@ -116,7 +117,7 @@ TEST_F(ChatTest, ReopeningWithTheLastStateRestoresTheTextUnlessAShareIsPending) 
     w = openLobby(-1, false);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->inputField()->getString(), "not sent yet");
-    scene->removeChildByName("ChatPanel", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel"));
     EquiDataMgr::Instance()->setShareEquipChatMsg("[Sword]");
     w = openLobby(-1, false);
     EXPECT_EQ(w->inputField()->getString(), "[Sword]");
@@ -128,7 +129,7 @@ TEST_F(ChatTest, PrivateTabTakesTheFirstConversationAndRemovingItLeavesNone) {
     EXPECT_TRUE(shownAt(empty->root(), "Root/Wnd/History/Tips"));
     EXPECT_EQ(empty->numberOfCellsInTableView(empty->table()), 0);
     EXPECT_EQ(empty->tableCellSizeForIndex(empty->table(), 0).width, 0.f);
-    scene->removeChildByName("ChatPanel", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel"));
 
     serve(privateLine("ann", "me", "hi from ann", 1700000000000));
     serve(privateLine("bob", "me", "hi from bob", 1700000001000));
@@ -647,7 +648,7 @@ TEST_F(ChatTest, TheOpenListFollowsTheStoreThroughALogoutANewRoomAndTheHistory) 
             EXPECT_EQ(shownAt(w->root(), "Root/Wnd/Message/Btn_Remove"), c.rows != 0) << c.name;
             EXPECT_EQ(w->conversationList()->getItems().size(), c.rows != 0 ? 1u : 0u) << c.name;
         }
-        scene->removeChildByName("ChatPanel", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel"));
     }
     settings.setStringForKey("CHAT_DATA_me", "");
 }

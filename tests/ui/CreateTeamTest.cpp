@@ -23,6 +23,7 @@
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -72,9 +73,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(mapId));
-        CreateTeam* w = CreateTeam::create();
-        w->initLayer(&m, CreateTeam::kLayout);
-        scene->addChild(w, 100, CreateTeam::kWindowName);
+        CreateTeam* w = nullptr;
+        tresk::testsupport::asOpeningOf("CreateTeam", [&] {
+            w = CreateTeam::create();
+            w->initLayer(&m, CreateTeam::kLayout);
+            scene->addChild(w, 100, CreateTeam::kWindowName);
+        });
         return w;
     }
     static SGroupMemberInfo list(std::initializer_list<std::tuple<const char*, int, bool>> rows) {
@@ -396,9 +400,12 @@ protected:
     CreateTeam* open(int members, bool openMic) {
         pto::room::SGroupOpen o;
         o.set_groupid(42);
-        CreateTeam* w = CreateTeam::create();
-        w->initLayer(&o, CreateTeam::kLayout);
-        scene->addChild(w, 100, CreateTeam::kWindowName);
+        CreateTeam* w = nullptr;
+        tresk::testsupport::asOpeningOf("CreateTeam", [&] {
+            w = CreateTeam::create();
+            w->initLayer(&o, CreateTeam::kLayout);
+            scene->addChild(w, 100, CreateTeam::kWindowName);
+        });
         pto::room::SGroupMemberInfo m;
         m.set_groupid(42);
         m.set_openmic(openMic);
@@ -502,9 +509,11 @@ protected:
             registerText(id, "Q" + std::to_string(id));
         pto::room::SGroupOpen o;
         o.set_groupid(42);
-        room = CreateTeam::create();
-        room->initLayer(&o, CreateTeam::kLayout);
-        scene->addChild(room, 100, CreateTeam::kWindowName);
+        tresk::testsupport::asOpeningOf("CreateTeam", [&] {
+            room = CreateTeam::create();
+            room->initLayer(&o, CreateTeam::kLayout);
+            scene->addChild(room, 100, CreateTeam::kWindowName);
+        });
         chat = room->getRootNode()->getChildByPath("Root/Wnd/Chat");
     }
     // A line the chat store took (the team channel's are kept), then told.

@@ -35,7 +35,7 @@ protected:
         scene = startCommonScene();
         boxes = PopBoxesManager::Instance();
         boxes->m_bNetErrorBoxEnabled = true;
-        boxes->init();
+        tresk::testsupport::asSceneEntry([this] { boxes->init(); });
         previousSink = engine::setLogSink([this](const std::string& l) { logs.lines.push_back(l); });
     }
     void TearDown() override {
@@ -102,7 +102,7 @@ TEST_F(PopBoxes, BuiltHiddenOnTheSceneAtTheirDepths) {
 
     // A second init builds nothing.
     engine::Node* before = confirmRoot();
-    boxes->init();
+    tresk::testsupport::asSceneEntry([this] { boxes->init(); });
     EXPECT_EQ(confirmRoot(), before);
     EXPECT_EQ(scene->getChildrenCount(), 4u);
 }
@@ -310,7 +310,7 @@ TEST_F(PopBoxes, ACallbackMayTearTheBoxesDown) {
     EXPECT_EQ(boxes->m_pConfirmBox, nullptr);
     frames(1, 0.1f);
 
-    boxes->init();
+    tresk::testsupport::asSceneEntry([this] { boxes->init(); });
     boxes->showConfirmBox(acts(), "Quit?", onSure, [&] {
         ++cancel;
         boxes->deInit();
@@ -319,7 +319,7 @@ TEST_F(PopBoxes, ACallbackMayTearTheBoxesDown) {
     EXPECT_EQ(cancel, 1);
     frames(1, 0.1f);
 
-    boxes->init();
+    tresk::testsupport::asSceneEntry([this] { boxes->init(); });
     boxes->showNetErrorBox(
         acts(), "Lost",
         [&] {
@@ -412,7 +412,7 @@ TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
     auto* next = uitest::TestCommonScene::create();
     director().replaceScene(next);
     frames(1, 0.f);
-    boxes->init();
+    tresk::testsupport::asSceneEntry([this] { boxes->init(); });
     EXPECT_FALSE(confirmRoot()->isVisible());
     EXPECT_EQ(confirmRoot()->getParent(), next);
     boxes->showConfirmBox(acts(), "Fresh", onSure, onCancel);

@@ -12,6 +12,7 @@
 #include "tests/ui/SettingsFixture.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "user/user.pb.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -23,8 +24,11 @@ protected:
     // The role store hands the area's answer to the panel's ask through the bus.
     LogicEventSystem bus;
     SettingPanel* open(bool inBattle = false) {
-        SettingPanel* p = SettingPanel::createSettingPanel(false, false, inBattle);
-        scene->addChild(p, 0, SettingPanel::kChildName);
+        SettingPanel* p = nullptr;
+        tresk::testsupport::asOpeningOf("SettingPanel", [&] {
+            p = SettingPanel::createSettingPanel(false, false, inBattle);
+            scene->addChild(p, 0, SettingPanel::kChildName);
+        });
         return p;
     }
     static engine::Node* at(SettingPanel* p, const std::string& path) { return p->getRootNode()->getChildByPath(path); }
@@ -178,8 +182,11 @@ TEST_F(Pages, AreasTheRoleStoreGetsRedrawEachOpenPanelsZoneAndList) {
 // another area, or one nobody asked for, leaves an open list as it is.
 TEST_F(Pages, TheAnswerReachesThePanelThatChoseOnly) {
     areas();
-    SettingPanel* p = SettingPanel::createSettingPanel(true, true, true);
-    scene->addChild(p, 0, "BattleSetting");
+    SettingPanel* p = nullptr;
+    tresk::testsupport::asOpeningOf("SettingPanel", [&] {
+        p = SettingPanel::createSettingPanel(true, true, true);
+        scene->addChild(p, 0, "BattleSetting");
+    });
     p->showSelectZone();
     pto::user::SChooseMatchArea reply;
     reply.set_choosematcharea(11);

@@ -23,6 +23,7 @@
 #include "ui/scene/SettingsCallsAnswer.h"
 #include "ui/store/SettingsStoreAnswer.h"
 #include "user/user.pb.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -40,9 +41,12 @@ void registerLanguage(int id, int index, const std::string& name, int order, boo
 class Panel : public SettingsTest {
 protected:
     SettingPanel* open(bool inBattle) {
-        SettingPanel* p = SettingPanel::createSettingPanel(true, true, inBattle);
-        EXPECT_NE(p, nullptr);
-        scene->addChild(p, 0, SettingPanel::kChildName);
+        SettingPanel* p = nullptr;
+        tresk::testsupport::asOpeningOf("SettingPanel", [&] {
+            p = SettingPanel::createSettingPanel(true, true, inBattle);
+            EXPECT_NE(p, nullptr);
+            scene->addChild(p, 0, SettingPanel::kChildName);
+        });
         return p;
     }
     static engine::Node* at(SettingPanel* p, const std::string& rest) {
@@ -220,9 +224,12 @@ protected:
 
 TEST_F(PanelsOnABus, EveryOpenPanelDrawsTheSwitchesAsTheSettingsAreNow) {
     SettingPanel* first = open(false);
-    SettingPanel* second = SettingPanel::createSettingPanel(true, true, false);
+    SettingPanel* second = nullptr;
+    tresk::testsupport::asOpeningOf("SettingPanel", [&] {
+        second = SettingPanel::createSettingPanel(true, true, false);
+        if (second != nullptr) scene->addChild(second, 0, "second");
+    });
     ASSERT_NE(second, nullptr);
-    scene->addChild(second, 0, "second");
     for (const char* cell : {"Cell_1", "Cell_2", "Cell_3", "Cell_4", "Cell_5", "Cell_7", "Cell_8", "Cell_10"}) {
         const bool was = on(switchOf(second, cell));
         press(switchOf(first, cell));

@@ -12,6 +12,7 @@
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/features/teamroom/CreateTeam.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -48,9 +49,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(mapId));
-        CreateTeam* w = CreateTeam::create();
-        w->initLayer(&m, CreateTeam::kLayout);
-        scene->addChild(w, 100, CreateTeam::kWindowName);
+        CreateTeam* w = nullptr;
+        tresk::testsupport::asOpeningOf("CreateTeam", [&] {
+            w = CreateTeam::create();
+            w->initLayer(&m, CreateTeam::kLayout);
+            scene->addChild(w, 100, CreateTeam::kWindowName);
+        });
         return w;
     }
     static SGroupMemberInfo crowd(int n) {

@@ -79,7 +79,7 @@ protected:
         workshop::CreatorDynamics::remove(&dynamics);
         ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::remove(&jumps);
         server.releaseStalls();
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         harness_.step();
         cm::setRequestTimeout(previousTimeout_);
         mgr().m_mapCommentUrl.clear();

@@ -16,6 +16,7 @@
 #include "ui/scene/SceneManager.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
+#include "testkit/AppWays.h"
 
 namespace workshoptest {
 
@@ -33,7 +34,7 @@ protected:
         harness_.runScene(scene);
         SceneManager::Instance()->m_pCurScene = scene;
         SceneManager::Instance()->m_eSceneType = Scene_Main;
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         parent = engine::Node::create();
         scene->addChild(parent);
         for (int id : {100158, 100159, 100172, 100186, 100187, 100188, 100235, 100259})
@@ -48,7 +49,7 @@ protected:
         CreativePlayerInfoMgr::Instance().m_ownInfo.level = 7;
     }
     void TearDown() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
         SceneManager::Instance()->m_pCurScene = nullptr;
@@ -91,7 +92,7 @@ protected:
 
     // ---- the page
     Page* open(engine::Node* under = nullptr) {
-        Page::Open(under != nullptr ? under : parent);
+        tresk::testsupport::asOpeningOf(Page::WND_NAME, [&] { Page::Open(under != nullptr ? under : parent); });
         auto* p = dynamic_cast<Page*>((under != nullptr ? under : parent)->getChildByName(Page::WND_NAME));
         EXPECT_NE(p, nullptr);
         return p;

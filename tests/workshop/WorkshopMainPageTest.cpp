@@ -146,10 +146,12 @@ protected:
     }
     static void fireCoverDownload() { events()->CoverIconDownload->FireEvent(engine::doors::key(), LogicEventArgs(), true); }
     Main* openPage() {
-        Main* page = Main::create();
-        EXPECT_NE(page, nullptr);
-        if (page != nullptr) parent->addChild(page, 0, Main::kHallName);
-        return page;
+        return tresk::testsupport::asOpeningOf(Main::kHallName, [&] {
+            Main* page = Main::create();
+            EXPECT_NE(page, nullptr);
+            if (page != nullptr) parent->addChild(page, 0, Main::kHallName);
+            return page;
+        });
     }
     static engine::Node* at(Main* p, const std::string& path) { return nodes::child(p->pageNode(), path); }
     static engine::ui::TableViewCell* row(Main* p, long r) { return p->mapTableView()->cellAtIndex(r); }

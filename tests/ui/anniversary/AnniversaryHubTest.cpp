@@ -80,9 +80,12 @@ protected:
     // As the lobby's openers do: made, built on a tab, added under its name.
     AnniversaryPanel* open(int tab) {
         scene->removeChildByName(AnniversaryPanel::kClassName, true);
-        AnniversaryPanel* hub = AnniversaryPanel::create();
-        EXPECT_TRUE(hub->initLayer(tab));
-        scene->addChild(hub, 0, AnniversaryPanel::kClassName);
+        AnniversaryPanel* hub = nullptr;
+        tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] {
+            hub = AnniversaryPanel::create();
+            EXPECT_TRUE(hub->initLayer(tab));
+            scene->addChild(hub, 0, AnniversaryPanel::kClassName);
+        });
         return hub;
     }
     static void select(AnniversaryPanel* hub, int tab) {

@@ -32,6 +32,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
+#include "testkit/AppWays.h"
 
 namespace bagviewtest {
 
@@ -99,7 +100,7 @@ protected:
     }
     ~BagViewTest() override {
         if (bag != nullptr) bag->release();
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         for (const char* cls : {"GrowupReadStoryTipsHUD", "ItemDetail"}) ui::neighbours::WindowMakers::remove(cls);
         ItemManager::s_pItemManager.unregisterHandlers();
         ItemManager::s_pItemManager.clear();
@@ -168,10 +169,12 @@ protected:
         tresk::testsupport::deliverEncoded(m);
     }
     CBagView* open() {
-        bag = CBagView::create();
-        bag->retain();
-        EXPECT_TRUE(bag->initLayer());
-        scene->addChild(bag, 0, "BagView");
+        tresk::testsupport::asOpeningOf("CBagView", [&] {
+            bag = CBagView::create();
+            bag->retain();
+            EXPECT_TRUE(bag->initLayer());
+            scene->addChild(bag, 0, "BagView");
+        });
         return bag;
     }
     bool bagOpen() const { return bag != nullptr && bag->getParent() != nullptr; }

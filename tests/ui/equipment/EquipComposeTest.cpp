@@ -28,7 +28,7 @@ using ComposeSelection = std::map<uint64_t, int>;
 class EquipCompose : public equiptest::EquipmentTest {
 protected:
     EquipComposeView* openView() {
-        view = open(EquipComposeView::create());
+        view = tresk::testsupport::asOpeningOf("EquipComposeView", [&] { return open(EquipComposeView::create()); });
         return view;
     }
     // The list cell's tap target of a piece, or null when it is not on a drawn row.

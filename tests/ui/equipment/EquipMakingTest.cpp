@@ -35,7 +35,7 @@ protected:
         own({piece(101, equiptest::kHelm), piece(102, equiptest::kHelm, 1, 2, 1), piece(103, equiptest::kHelm, 3)});
     }
     EquipMakingView* openView() {
-        view = open(EquipMakingView::create());
+        view = tresk::testsupport::asOpeningOf("EquipMakingView", [&] { return open(EquipMakingView::create()); });
         return view;
     }
     Node* cell(int n) const { return view->getRoot()->getChildByPath(kMakingCells + std::to_string(n)); }

@@ -207,7 +207,7 @@ protected:
     }
 
     EquipmentView* openView() {
-        view = open(EquipmentView::create());
+        view = tresk::testsupport::asOpeningOf("EquipmentView", [&] { return open(EquipmentView::create()); });
         return view;
     }
     Node* at(const std::string& path) const { return view->getRoot()->getChildByPath(path); }

@@ -25,6 +25,7 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/TeamPanelCalls.h"
 #include "ui/features/teamroom/CreateTeamComponentView.h"
+#include "testkit/AppWays.h"
 
 namespace paneltest {
 
@@ -190,11 +191,14 @@ protected:
 
     // The panel on the layout the lobby's new layout embeds.
     Panel* build() {
-        container = HelpFunc::CreateUINode("Gui/Hero_Team.csb", false);
-        EXPECT_NE(container, nullptr);
-        scene->addChild(container, 10, "Hero_Info");
-        panel = std::make_unique<Panel>();
-        panel->initLayer(container);
+        // The lobby's opening builds its team panel.
+        tresk::testsupport::asOpeningOf("Hero_Team", [&] {
+            container = HelpFunc::CreateUINode("Gui/Hero_Team.csb", false);
+            EXPECT_NE(container, nullptr);
+            scene->addChild(container, 10, "Hero_Info");
+            panel = std::make_unique<Panel>();
+            panel->initLayer(container);
+        });
         return panel.get();
     }
     engine::Node* at(const std::string& path) { return container->getChildByPath(path); }

@@ -26,6 +26,7 @@
 #include "tests/ui/battlepass/BattlePassFixture.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyCalls.h"
+#include "testkit/AppWays.h"
 
 namespace seasontest {
 
@@ -66,7 +67,7 @@ protected:
         Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&seasonLobby);
         prevMatching = Neighbour<ui::neighbours::LobbyCalls>::swap(&matching);
         seasonLobby.node = scene;
-        PopBoxesManager::Instance()->init();
+        tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         if (LogicEventSystem* e = events()) {
             e->SaveStarCardSwitch.RegisterCallback(engine::doors::key(), &recorder, [this](const LogicEventArgs&) {
                 fired.push_back("switch");

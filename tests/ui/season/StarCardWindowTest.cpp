@@ -8,6 +8,7 @@
 #include "ui/features/store/NewItemHUD.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "testkit/AppWays.h"
 
 namespace seasontest {
 namespace {
@@ -18,7 +19,9 @@ class StarCardWindow : public SeasonTest {
 protected:
     // The window as a team room opens it, on the scene under its name.
     CSaveStarCardNewView* open(bool useMode, bool canUse, bool buyOnly) {
-        engine::Node* made = Neighbour<ui::neighbours::TeamRoomCalls>::get().createSaveStarCardView(useMode, canUse, buyOnly);
+        engine::Node* made = tresk::testsupport::asPressOf(scene, [&] {
+            return Neighbour<ui::neighbours::TeamRoomCalls>::get().createSaveStarCardView(useMode, canUse, buyOnly);
+        });
         auto* view = dynamic_cast<CSaveStarCardNewView*>(made);
         EXPECT_NE(view, nullptr);
         if (view != nullptr) scene->addChild(view, 0, CSaveStarCardNewView::kName);

@@ -12,6 +12,7 @@
 #include "tests/ui/store/MallFixture.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/store/StoreWindowViews.h"
+#include "testkit/AppWays.h"
 
 namespace malltest {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(CStoreViewTest, OpeningAgainReplacesTheStoreAndBadArgumentsAddNothing) {
     EXPECT_EQ(view()->getCurrentPage(), STORE_TAB_BUY);
     EXPECT_EQ(sceneCalls.tracked, (std::vector<std::string>{"Enter_shop|", "Enter_shop|"}));
 
-    scene->removeChildByName(CStoreView::kName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
     for (auto [page, subTab] : {std::pair{8, 0}, std::pair{-1, 0}, std::pair{0, 7}, std::pair{2, -1}}) {
         EXPECT_FALSE(NewStore::openNewStorePublic(page, subTab, -1, false)) << page << " " << subTab;
         EXPECT_EQ(storeViews(), 0);

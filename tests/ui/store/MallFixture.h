@@ -165,7 +165,8 @@ protected:
         });
     }
     ~MallTest() override {
-        if (scene != nullptr) scene->removeChildByName(CStoreView::kName, true);
+        if (scene != nullptr)
+            tresk::testsupport::asSceneLeave([this] { scene->removeChildByName(CStoreView::kName, true); });
         h.step();
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousScene);
         Neighbour<ui::neighbours::StoreDataCalls>::swap(previousSlots);

@@ -30,9 +30,12 @@ protected:
     std::string price() const { return textAt(panel(), std::string(kBuy) + "/Cost/Num"); }
     bool step(const char* name) const { return usable(panel(), std::string(kMany) + name); }
     static void touchCell(MarketHUD* hud, long index) {
-        hud->tableCellTouched(hud->getTable(), hud->getTable()->cellAtIndex(index));
+        engine::ui::TableViewCell* cell = hud->getTable()->cellAtIndex(index);
+        tresk::testsupport::asPressOf(cell, [&] { hud->tableCellTouched(hud->getTable(), cell); });
     }
-    static void max(MarketHUD* hud) { hud->onClickMax(nullptr, TouchEventType::Ended); }
+    static void max(MarketHUD* hud) {
+        tresk::testsupport::asPressOf(hud, [&] { hud->onClickMax(nullptr, TouchEventType::Ended); });
+    }
 };
 
 TEST_F(MarketBuyWindowTest, PrivateGoodsPriceByTierUpToTheAffordableMaximum) {

@@ -23,6 +23,7 @@
 #include "tests/support/LogicMessages.h"
 #include "tests/ui/bag/BagFixture.h"
 #include "ui/features/store/MarketHUD.h"
+#include "testkit/AppWays.h"
 
 namespace markettest {
 
@@ -142,9 +143,12 @@ protected:
 
     MarketHUD* openHud(pto::shop::ShopType type, const std::string& layout = "",
                        engine::Node* parent = nullptr) {
-        MarketHUD* hud = MarketHUD::create();
-        (parent != nullptr ? parent : storeView)->addChild(hud, 0, MarketHUD::kClassName);
-        hud->show(type, layout);
+        MarketHUD* hud = tresk::testsupport::asOpeningOf(MarketHUD::kClassName, [&] {
+            MarketHUD* made = MarketHUD::create();
+            (parent != nullptr ? parent : storeView)->addChild(made, 0, MarketHUD::kClassName);
+            made->show(type, layout);
+            return made;
+        });
         EXPECT_NE(hud->getRoot(), nullptr);
         return hud;
     }

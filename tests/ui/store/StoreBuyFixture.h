@@ -25,6 +25,7 @@
 #include "ui/features/store/CNewStoreBuyView.h"
 #include "ui/features/store/CNewStoreGoldHouseView.h"
 #include "ui/features/store/StoreScreensAnswer.h"
+#include "testkit/AppWays.h"
 
 namespace storebuytest {
 
@@ -77,7 +78,8 @@ protected:
         engine::setCurrentLanguage(1);
     }
     ~StoreBuyTest() override {
-        if (scene != nullptr) scene->removeChildByName(CStoreView::kName, true);
+        if (scene != nullptr)
+            tresk::testsupport::asSceneLeave([this] { scene->removeChildByName(CStoreView::kName, true); });
         h.step();
         storescreens::uninstallStoreScreens();
         engine::setCurrentLanguage(0);

@@ -12,6 +12,7 @@
 #include "engine/ui/Controls.h"
 #include "tests/ui/store/MarketFixture.h"
 #include "tests/ui/store/StoreBuyFixture.h"
+#include "testkit/AppWays.h"
 
 namespace storebuytest {
 namespace pagetests {
@@ -151,7 +152,7 @@ TEST_F(StoreBuyPageTest, TheStoreOpensItsCommodityAQuarterSecondLaterOnlyOnTheRe
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->getItemId(), kHero);
 
-    scene->removeChildByName(CStoreView::kName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
     page = buyPage(0, 2);  // the skin is on tab 1
     ASSERT_NE(page, nullptr);
     h.step(0.3f);
@@ -207,7 +208,7 @@ TEST_F(StoreBuyPageTest, LabelsAndTheirPicturesByLanguage) {
     };
     for (const Case& k : {Case{1, "", ""}, Case{0, "hot_cn.png", "new_cn.png"}, Case{2, "hot_cn.png", "new_cn.png"}}) {
         engine::setCurrentLanguage(k.language);
-        scene->removeChildByName(CStoreView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
         CNewStoreBuyView* page = buyPage();
         ASSERT_NE(page, nullptr);
         auto frame = [&](int n, const char* name) {

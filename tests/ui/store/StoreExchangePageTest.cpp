@@ -18,6 +18,7 @@
 #include "ui/features/activities/ActivityExchangePanel.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/store/StoreSlotFill.h"
+#include "testkit/AppWays.h"
 
 namespace storepagestest {
 namespace {
@@ -97,7 +98,7 @@ TEST_F(StoreExchangePageTest, ShowsAtMostSixTabsAndHidesTheButtonsOfMissingOnes)
         tap(p->getRoot(), "Page/TabBar/Tab_3");
         EXPECT_EQ(p->getCurrentTab(), 2);
         EXPECT_TRUE(usable(p->getRoot(), "Page/TabBar/Tab_1"));
-        scene->removeChildByName(CStoreView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
         h.step();
     }
 }
@@ -181,7 +182,7 @@ TEST_F(StoreExchangePageTest, CountsDownToTheTabsEndAndStopsWhenNothingIsLeft) {
         h.step();
         EXPECT_TRUE(p->isCountingDown());
         EXPECT_EQ(tips(p), k.text) << k.leftMs;
-        scene->removeChildByName(CStoreView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
         h.step();
     }
     record({Tab{{exGoods(1)}, 2, "", nowMs() + ms(5)}, Tab{{exGoods(2)}, 0}, Tab{{exGoods(3)}, 1, "plain words"}});
@@ -350,7 +351,7 @@ TEST_F(StoreExchangePageTest, SlotTagsKeepTheirIdsInsideTheIntRange) {
         if (popup != nullptr) {
             EXPECT_EQ(popup->root()->getChildByPath("Root/Wnd/Main/Btn_Get")->getTag(), c.id);
         }
-        scene->removeChildByName(CStoreView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
         h.step();
     }
 }

@@ -18,6 +18,7 @@
 #include "tests/support/PngFiles.h"
 #include "tests/ui/store/MarketFixture.h"
 #include "tests/ui/store/StorePagesFixture.h"
+#include "testkit/AppWays.h"
 
 namespace storepagestest {
 namespace {
@@ -54,7 +55,8 @@ protected:
         });
     }
     ~StoreRecommendPageTest() override {
-        if (scene != nullptr) scene->removeChildByName(CStoreView::kName, true);
+        if (scene != nullptr)
+            tresk::testsupport::asSceneLeave([this] { scene->removeChildByName(CStoreView::kName, true); });
         h.step();
         Singleton<LogicEventSystem>::ms_Singleton->StoreJump.UnRegisterCallback(engine::doors::key(), &jumps);
         Singleton<LogicEventSystem>::ms_Singleton->StoreItemClicked.UnRegisterCallback(engine::doors::key(), &jumps);
@@ -317,7 +319,7 @@ TEST_F(StoreRecommendPageTest, FollowsOnlyThreeNumberJumpPaths) {
         EXPECT_EQ(jumped, k.jumps) << k.jump;
         p->pageViewJump(1);  // past the adverts
         p->pageViewJump(-1);
-        scene->removeChildByName(CStoreView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
         h.step();
     }
 }
@@ -356,7 +358,7 @@ TEST_F(StoreRecommendPageTest, ARotationSettingThatIsNoPositiveNumberKeepsTwoSec
         CNewStoreRecommendView* p = withAdverts({});
         ASSERT_NE(p, nullptr);
         EXPECT_FLOAT_EQ(p->rotationInterval(), k.interval) << k.setting;
-        scene->removeChildByName(CStoreView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
         h.step();
     }
 }
@@ -507,7 +509,7 @@ TEST_F(StoreRecommendPageTest, OpensTheStoresCommodityOnlyWhenItIsListed) {
     recommendPage(2);
     h.frames(30);
     EXPECT_EQ(dialog(), nullptr);
-    scene->removeChildByName(CStoreView::kName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
     h.step();
     recommendPage(1);
     h.frames(30);

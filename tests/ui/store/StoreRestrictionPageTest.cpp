@@ -8,6 +8,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/ui/store/StorePagesFixture.h"
+#include "testkit/AppWays.h"
 
 namespace storepagestest {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(StoreRestrictionPageTest, LaysOutFourColumnsWithOneSpareRowBand) {
         if (k.goods == 4) {
             for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(p->cell(i)->getPosition().y, 20 + 120) << i;
         }
-        scene->removeChildByName(CStoreView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
         h.step();
     }
 }
