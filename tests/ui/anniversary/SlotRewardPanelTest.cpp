@@ -11,6 +11,7 @@
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
 #include "engine/ui/Text.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace annivtest {
@@ -293,22 +294,8 @@ TEST_F(SlotRewardPanelTest, TheRulesButtonOpensOneRulesPopup) {
     for (engine::Node* c : p->getChildren()) popups += c->getName() == CommonRulerTipsView::kRootName;
     EXPECT_EQ(popups, 1);
     engine::Node* rules = p->getChildByName(CommonRulerTipsView::kRootName);
-    {
-        // A copy made again from how the rules opened shows the same texts.
-        std::function<void(const engine::Node*, std::vector<std::string>&)> texts = [&texts](const engine::Node* n,
-                                                                                        std::vector<std::string>& out) {
-            if (const auto* t = dynamic_cast<const engine::ui::Text*>(n)) out.push_back(t->getString());
-            for (const engine::Node* c : n->getChildren()) texts(c, out);
-        };
-        ASSERT_NE(rules->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*rules->windowRecord(), p));
-        ASSERT_NE(copy.get(), nullptr);
-        std::vector<std::string> shown, copied;
-        texts(rules, shown);
-        texts(copy.get(), copied);
-        EXPECT_FALSE(shown.empty());
-        EXPECT_EQ(copied, shown);
-    }
+    // A copy made again from how the rules opened shows the same texts.
+    tresk::testsupport::expectCopyShowsTheSameTexts(rules, p);
 }
 
 TEST_F(SlotRewardPanelTest, TheBroadcastShowsTheNextNoticeOfItsChannel) {

@@ -31,6 +31,7 @@
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "engine/ui/Text.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/neighbours/WindowOpening.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/ModelWidgetCalls.h"
@@ -551,22 +552,8 @@ TEST_F(EquipmentScreen, OtherButtonsOpenTheirScreensAndSpaceHidesEverything) {
     view->onClickRulesBtn(menu()->getChildByPath("Details/Tip"));
     engine::Node* rules = view->getRoot()->getChildByName(CommonRulerTipsView::kRootName);
     ASSERT_NE(rules, nullptr);
-    {
-        // A copy made again from how the rules opened shows the same texts.
-        std::function<void(const engine::Node*, std::vector<std::string>&)> texts = [&texts](const engine::Node* n,
-                                                                                        std::vector<std::string>& out) {
-            if (const auto* t = dynamic_cast<const engine::ui::Text*>(n)) out.push_back(t->getString());
-            for (const engine::Node* c : n->getChildren()) texts(c, out);
-        };
-        ASSERT_NE(rules->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*rules->windowRecord(), view));
-        ASSERT_NE(copy.get(), nullptr);
-        std::vector<std::string> shown, copied;
-        texts(rules, shown);
-        texts(copy.get(), copied);
-        EXPECT_FALSE(shown.empty());
-        EXPECT_EQ(copied, shown);
-    }
+    // A copy made again from how the rules opened shows the same texts.
+    tresk::testsupport::expectCopyShowsTheSameTexts(rules, view);
     view->onClickShowEnhanceBtn(nullptr);
     setItem(kStardust, 5);
     view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
