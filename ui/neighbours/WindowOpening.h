@@ -217,10 +217,12 @@ struct Registration {
         ((out += (out.empty() ? "" : ", ") + typeName<Args>()), ...);
         return out;
     }
-    // The maker's own type names the function it is written in: "Owner::press(...)::{lambda()#1}".
+    // The maker's own type names the function it is written in: "Owner::press(...)::{lambda()#1}"
+    // as gcc names a lambda, "Owner::press(...)::$_0" as clang does.
     static std::string site() {
         const std::string maker = demangled(typeid(Make));
-        const size_t lambda = maker.rfind("::{lambda");
+        size_t lambda = maker.rfind("::{lambda");
+        if (lambda == std::string::npos) lambda = maker.rfind("::$_");
         return lambda == std::string::npos ? std::string() : maker.substr(0, lambda);
     }
     static inline const bool registered =
