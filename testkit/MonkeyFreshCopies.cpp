@@ -161,6 +161,9 @@ void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::strin
 }
 
 void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut) {
+    // Replayed only on copies made from a record; the copies by class name, which take no touch
+    // at a point nor a back key, leave the window that took it out, as they always did.
+    if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
         Pressed& p = pressesOn[a];
         if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false, {}, {}, {}, {}, {}};
@@ -173,6 +176,9 @@ void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::
 }
 
 void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
+    // Replayed only on copies made from a record; the copies by class name, which take no touch
+    // at a point nor a back key, leave the window that took it out, as they always did.
+    if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
         Pressed& p = pressesOn[a];
         if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false, {}, {}, {}, {}, {}};
