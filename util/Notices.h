@@ -35,7 +35,8 @@ public:
         m_hearers.push_back({id, std::move(hear)});
         return id;
     }
-    void stop(uint64_t id) {
+    // With the key too: a window that stopped a store's hearer would silence it.
+    void stop(engine::doors::Key, uint64_t id) {
         std::erase_if(m_hearers, [id](const Entry& e) { return e.id == id; });
     }
 
@@ -84,7 +85,7 @@ public:
             return hear(*static_cast<const T*>(notice));
         });
     }
-    static void stop(uint64_t id) { channel().stop(id); }
+    static void stop(engine::doors::Key key, uint64_t id) { channel().stop(key, id); }
     static NoticeChannel& channel() {
         static NoticeChannel hearers;
         return hearers;

@@ -237,7 +237,7 @@ TEST_F(StoreViewsLinks, AStoresBoxRunsItsActionOnYesOnly) {
     press(confirmBox(), "Root/Wnd/Btn_Yes");
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(confirmBox()->isVisible());
-    data::StoreNotices<data::BindChannelNotice>::stop(hearing);
+    data::StoreNotices<data::BindChannelNotice>::stop(engine::doors::key(), hearing);
 }
 
 TEST_F(StoreViewsLinks, ARefusedStoreSendShowsTheNotSentTip) {

@@ -373,7 +373,7 @@ TEST_F(WorkshopLinks, TheHostsSavedCoverIsToldOnTheEngineThread) {
     EXPECT_TRUE(engine::HostBridge::getInstance().callNative(platform::kImagePickerClass, "onImageCoverSaved", {}));
     h.step(0.5f);
     EXPECT_EQ(threads.size(), 1u);
-    korvo_util::Notices<platform::CoverPictureSaved>::stop(hearing);
+    korvo_util::Notices<platform::CoverPictureSaved>::stop(engine::doors::key(), hearing);
 }
 
 // The cover window's change-cover button reaches the host's picker through the app.

@@ -91,7 +91,7 @@ TEST(StoreNotices, HearersRunInOrderAndChangesDuringAPostHoldForTheNextOne) {
     const uint64_t first = Channel::listen(engine::doors::key(), [&](const Ping& p) {
         heard.push_back("first " + std::to_string(p.value));
         // Stops the next hearer and starts another while the notice is out.
-        Channel::stop(second);
+        Channel::stop(engine::doors::key(), second);
         if (late == 0) late = Channel::listen(engine::doors::key(), [&](const Ping& q) {
             heard.push_back("late " + std::to_string(q.value));
             return true;
@@ -108,8 +108,8 @@ TEST(StoreNotices, HearersRunInOrderAndChangesDuringAPostHoldForTheNextOne) {
     heard.clear();
     EXPECT_TRUE(Channel::post(engine::doors::key(), {3}));
     EXPECT_EQ(heard, (std::vector<std::string>{"first 3", "late 3"}));
-    Channel::stop(first);
-    Channel::stop(late);
+    Channel::stop(engine::doors::key(), first);
+    Channel::stop(engine::doors::key(), late);
     EXPECT_FALSE(Channel::post(engine::doors::key(), {4}));
 }
 

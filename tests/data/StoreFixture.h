@@ -211,7 +211,7 @@ public:
     template <class T>
     void hear(typename data::StoreNotices<T>::Hear react) {
         const uint64_t id = data::StoreNotices<T>::listen(engine::doors::key(), std::move(react));
-        stops_.push_back([id] { data::StoreNotices<T>::stop(id); });
+        stops_.push_back([id] { data::StoreNotices<T>::stop(engine::doors::key(), id); });
     }
 
 private:

@@ -128,7 +128,7 @@ private:
             note(n);
             return true;
         });
-        stops_.push_back([id] { korvo_util::Notices<T>::stop(id); });
+        stops_.push_back([id] { korvo_util::Notices<T>::stop(engine::doors::key(), id); });
     }
     std::vector<std::function<void()>> stops_;
 };

@@ -20,7 +20,7 @@ public:
                                                                        gains.push_back(n.items);
                                                                        return true;
                                                                    })) {}
-    ~GainedItems() { data::StoreNotices<data::ItemsGainedNotice>::stop(id_); }
+    ~GainedItems() { data::StoreNotices<data::ItemsGainedNotice>::stop(engine::doors::key(), id_); }
     GainedItems(const GainedItems&) = delete;
     GainedItems& operator=(const GainedItems&) = delete;
 

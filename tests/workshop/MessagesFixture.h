@@ -81,7 +81,7 @@ protected:
         for (LogicEventSet* s : {&bus->WorkshopDataUpdate, bus->UploadProgress, bus->CustomMapInfoForCreator,
                                  bus->MapRankSet, bus->MapRankClear})
             s->UnRegisterCallback(engine::doors::key(), &recorder);
-        data::StoreNotices<data::SameMapConflictNotice>::stop(conflictHearing_);
+        data::StoreNotices<data::SameMapConflictNotice>::stop(engine::doors::key(), conflictHearing_);
         data::StoreSlots::setLobby(nullptr);
         korvo_util::Neighbour<data::StoreViews>::install(nullptr);
         data::LogicLink::setSendSink(previousSink_);

@@ -114,7 +114,7 @@ void NoticeDoor::listenStore(korvo_util::NoticeChannel& channel, std::function<b
         hearPosted([&] { shown = react(notice); });
         return shown;
     });
-    m_stops.push_back([&channel, id] { channel.stop(id); });
+    m_stops.push_back([&channel, id] { channel.stop(engine::doors::key(), id); });
 }
 
 void NoticeDoor::hearPosted(const std::function<void()>& react) {
