@@ -54,10 +54,10 @@ void LogicLink::stopHearing(engine::doors::Key key, Hearing& hearing) {
 
 int LogicLink::dispatching() { return LogicNet::Instance()->dispatching(); }
 
-void LogicLink::dispatch(int id, pto::Message* message) {
+void LogicLink::dispatch(engine::doors::Key key, int id, pto::Message* message) {
     const engine::acts::Scope handling(engine::acts::Context::Handling,
                                        message != nullptr ? message->GetTypeName() : std::to_string(id));
-    LogicNet::Instance()->dispatch(zeph::net::PtoWatcher::PtoUnit{id, message}, nullptr);
+    LogicNet::Instance()->dispatch(key, zeph::net::PtoWatcher::PtoUnit{id, message}, nullptr);
 }
 
 }  // namespace data

@@ -91,16 +91,17 @@ public:
     // Installs the sink (null: sends go to the connection again); returns the previous one.
     static SendSink setSendSink(SendSink sink);
 
-    // Hands a received message to its handler, as the connection's dispatch does.
-    static void dispatch(int id, pto::Message* message);
+    // Hands a received message to its handler, as the connection's dispatch does; with the key,
+    // or a window could hand a store a message the server never sent.
+    static void dispatch(engine::doors::Key key, int id, pto::Message* message);
     // The id of the message being handled now, -1 outside a dispatch (LogicNet::dispatching).
     static int dispatching();
     template <class T>
         requires std::is_base_of_v<google::protobuf::MessageLite, T>
-    static void dispatch(int id, T* message) {
-        if (message == nullptr) return dispatch(id, static_cast<pto::Message*>(nullptr));
+    static void dispatch(engine::doors::Key key, int id, T* message) {
+        if (message == nullptr) return dispatch(key, id, static_cast<pto::Message*>(nullptr));
         auto view = pto::StockMessage<T>::borrow(*message);
-        dispatch(id, &view);
+        dispatch(key, id, &view);
     }
     // The logic connection's handler table.
     static zeph::net::PtoInvoker& invoker();

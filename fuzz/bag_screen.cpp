@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureScreens(scene);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     pto::backpack::SSynItem m;
-    if (m.ParsePartialFromString(bytes)) data::LogicLink::dispatch(data::LogicLink::idOf<pto::backpack::SSynItem>(), &m);
+    if (m.ParsePartialFromString(bytes)) data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::backpack::SSynItem>(), &m);
     engine::Director::getInstance().mainLoop(1.f / 30);
     return 0;
 }

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (at < size) {
         const size_t length = data[at++];
         const size_t take = length < size - at ? length : size - at;
-        net->handlePacket(data + at, take);
+        net->handlePacket(engine::doors::key(), data + at, take);
         at += take;
     }
     std::vector<BattleNet::Unit> units;

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 copy.mutable_authorinfo()->clear_authoruserid();
                 mgr.SendCustomMapInfoCmd(0, "");
             }
-            data::LogicLink::dispatch(zeph::net::ProtocolMap::idOf<pto::mapeditor::SCustomMapInfo>(), &copy);
+            data::LogicLink::dispatch(engine::doors::key(), zeph::net::ProtocolMap::idOf<pto::mapeditor::SCustomMapInfo>(), &copy);
             page->initUI(own, page->curTabIndex);
             pressAll(page);
             scene->removeChildByName(CreativePlayerInfoView::kClassName, true);

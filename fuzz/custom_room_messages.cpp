@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         pto::room::SChangePos m;
         if (m.ParseFromString(bytes))
-            data::LogicLink::dispatch(data::LogicLink::idOf<pto::room::SChangePos>(), &m);
+            data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::room::SChangePos>(), &m);
     }
     engine::Director::getInstance().mainLoop(1.f / 30);
     return 0;

@@ -156,11 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (pick & 0x40) {
         pto::equip::SEquipProInfo m;
-        if (m.ParsePartialFromString(bytes)) data::LogicLink::dispatch(data::LogicLink::idOf<pto::equip::SEquipProInfo>(), &m);
+        if (m.ParsePartialFromString(bytes)) data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::equip::SEquipProInfo>(), &m);
     } else {
         pto::equip::SEquipBackChange m;
         if (m.ParsePartialFromString(bytes))
-            data::LogicLink::dispatch(data::LogicLink::idOf<pto::equip::SEquipBackChange>(), &m);
+            data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::equip::SEquipBackChange>(), &m);
     }
     // Act on whatever the store holds now: a check, the chooser redrawn, a make and a compose.
     (void)making->isProducible();

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hud->show(chicken ? pto::shop::ShopType_1 : pto::shop::ShopType_0,
               chicken ? MarketHUD::kFragmentLayout : "");
     hud->showBuyWindow(0);
-    data::LogicLink::dispatch(id, message.get());
+    data::LogicLink::dispatch(engine::doors::key(), id, message.get());
     hud->updateShop();
     if (engine::ui::TableView* table = hud->getTable())
         for (long i = 0; i < 6; ++i) hud->tableCellTouched(table, table->cellAtIndex(i));

@@ -38,7 +38,7 @@ void opponentPage(engine::Scene* scene, const uint8_t* body, int length) {
     PetFightingSelectPlayer* page = PetFightingSelectPlayer::create();
     if (!page->initLayer(0, 0)) return;
     scene->addChild(page, 0, PetFightingSelectPlayer::kClassName);
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::logic::SMushroomGodPvpInfo>(), &message);
+    data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::logic::SMushroomGodPvpInfo>(), &message);
     fuzzsupport::frames(4, 0.1f);
     press(page->getRoot(), "Root/Page/Btn_Right");
     press(page->getRoot(), "Root/Page/Btn_Left");

@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scene->addChild(hud, 0, MushRoomGodHUD::kClassName);
     press(hud, "Root/Panel_Tab/Btn_2");
     intoState(hud, state);
-    data::LogicLink::dispatch(id, message.get());
+    data::LogicLink::dispatch(engine::doors::key(), id, message.get());
     frames(8);
     for (const char* path : {"Root/Synthesis_Show/Root/But_Save", "Root/Synthesis_Show/Root/But_Not_Save",
                              "Root/Panel_Tab/Btn_1", "Root/Panel_God/Panel_Mushroon_God/Price_1",

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (view == nullptr) return 0;
         engine::RefPtr<PetEggView> keep(view);
         scene->addChild(view, 0, PetEggView::kClassName);
-        data::LogicLink::dispatch(id, message.get());
+        data::LogicLink::dispatch(engine::doors::key(), id, message.get());
         view->updatePetEggData();
         frames(8);
         pressAll(view);

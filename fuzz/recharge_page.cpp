@@ -33,7 +33,7 @@ RechargeHUD* ensurePage(engine::Scene* scene) {
 template <class M>
 void deliver(const std::string& body) {
     M m;
-    if (m.ParseFromString(body)) data::LogicLink::dispatch(data::LogicLink::idOf<M>(), &m);
+    if (m.ParseFromString(body)) data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<M>(), &m);
 }
 
 }  // namespace

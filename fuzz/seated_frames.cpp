@@ -297,7 +297,7 @@ private:
     }
     void feed(int id, const pto::Message& m) {
         const std::string bytes = std::string(1, static_cast<char>(id)) + m.SerializePartialAsString();
-        net_->handlePacket(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        net_->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
 
     Script& s_;

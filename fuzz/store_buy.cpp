@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::frames(2, 0.2f);
     buy->onClickItemButton(1);
 
-    data::LogicLink::dispatch(id, message.get());
+    data::LogicLink::dispatch(engine::doors::key(), id, message.get());
     gold->freshTableView(false);
     for (int tab = 0; tab < CNewStoreBuyView::kTabCount; ++tab) {
         buy->setTab(tab);

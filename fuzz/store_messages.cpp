@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int id = bench->ids[pick % bench->ids.size()];
             std::unique_ptr<pto::Message> m(zeph::net::ProtocolMap::createProtocol(id));
             if (m && m->ParsePartialFromArray(data + pos, static_cast<int>(take)) && m->IsInitialized())
-                data::LogicLink::dispatch(id, m.get());
+                data::LogicLink::dispatch(engine::doors::key(), id, m.get());
         }
         pos += take;
     }

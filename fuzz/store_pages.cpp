@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     exchange->initPage(0);
     fuzzsupport::frames(2, 0.2f);
 
-    data::LogicLink::dispatch(id, message.get());
+    data::LogicLink::dispatch(engine::doors::key(), id, message.get());
     // A change of every goods the record holds, as the server would send them.
     if (const pto::shop::SExchangeShopInfo* info = CStoreDataInfoMgr::Instance()->getExchangeShopInfo()) {
         for (int t = 0; t < info->tabinfos_size() && t < 8; ++t) {

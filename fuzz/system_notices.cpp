@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pto::StockMessage<SSystemNotice> message;
     if (message->ParsePartialFromArray(body, static_cast<int>(length)) && message->IsInitialized()) {
         zeph::net::PtoWatcher::PtoUnit unit{zeph::net::ProtocolMap::idOf<SSystemNotice>(), &message};
-        LogicNet::Instance()->m_invoker.invokeProtocolHandler(unit, nullptr);
+        LogicNet::Instance()->m_invoker.invokeProtocolHandler(engine::doors::key(), unit, nullptr);
     }
     if (data[0] & 2) NoticeMgr::getInstance()->AddGoldenHornNotice(std::string(body, length));
     for (int i = 0; i < 4; ++i) {

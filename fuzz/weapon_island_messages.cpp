@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WeaponView* view = WeaponView::create();
     if (view == nullptr) __builtin_trap();
     scene->addChild(view, 0, WeaponView::kClassName);
-    data::LogicLink::dispatch(id, message.get());
+    data::LogicLink::dispatch(engine::doors::key(), id, message.get());
     view->showWeaponIslandByOwner(form != 1);
     view->showExpAddAni(7);
     view->showPetEnergyPoint(0.f);

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pto::room::SRoomNum rooms;
             rooms.set_mapid(details.mapid());
             rooms.set_roomnum(3);
-            data::LogicLink::dispatch(zeph::net::ProtocolMap::idOf<pto::room::SRoomNum>(), &rooms);
+            data::LogicLink::dispatch(engine::doors::key(), zeph::net::ProtocolMap::idOf<pto::room::SRoomNum>(), &rooms);
             if (auto* page = CustomMapDetailInfoHUD::Find(nullptr, CustomMapDetailInfoHUD::kFindDepth))
                 page->setTab(1);
         }

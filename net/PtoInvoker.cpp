@@ -44,7 +44,7 @@ bool PtoInvoker::putBack(engine::doors::Key, int id, Token own, const Registered
     return true;
 }
 
-void PtoInvoker::invokeProtocolHandler(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
+void PtoInvoker::invokeProtocolHandler(engine::doors::Key, const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
     auto it = handlers_.find(unit.id);
     if (it == handlers_.end()) return;
     // Held for the call: the handler may remove itself from the table while it runs.

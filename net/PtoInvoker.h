@@ -65,7 +65,8 @@ public:
 
     // Calls the handler of unit.id with (unit.message, watcher); nothing without one. The
     // message stays the caller's. The handler may register or remove handlers, its own too.
-    void invokeProtocolHandler(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher);
+    // With the key: a message handed in here reaches a store as the server's word.
+    void invokeProtocolHandler(engine::doors::Key, const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher);
 
 private:
     Token set(int id, const Handler& handler);

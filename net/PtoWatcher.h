@@ -30,11 +30,6 @@ public:
     void ping() override;
     void onClosed() override;
 
-    // Receives each decoded message; the callee owns it. Looper thread.
-    virtual void processProtocol(const PtoUnit& unit) = 0;
-    // The body of a frame whose id has no registered class; valid during the call only.
-    virtual void handleUnknownProtocol(int id, unsigned char* body, int length);
-
     // Takes ownership of one frame and queues it; false when it was refused.
     bool sendUnique(zeph::dataformat::Octets* frame);
     // Queues a frame from any thread. Refused (false) before the watcher has a looper and
@@ -56,6 +51,12 @@ public:
     int frameLength = -1;
 
 protected:
+    // Receives each decoded message; the callee owns it. Looper thread. Called by the watcher
+    // itself only, on what it read off its socket: a message handed in from outside would reach
+    // the stores as the server's word.
+    virtual void processProtocol(const PtoUnit& unit) = 0;
+    // The body of a frame whose id has no registered class; valid during the call only.
+    virtual void handleUnknownProtocol(int id, unsigned char* body, int length);
     // Ends the connection for a reason: logged, kept as the close reason, then handleBroken.
     void breakConnection(const char* reason);
 

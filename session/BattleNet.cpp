@@ -713,7 +713,7 @@ void BattleNet::_HandleENetEvent(ENetEvent* event, void* user) {
                 if (!self->isClosingPeer(event->peer)) enet_peer_disconnect(event->peer, 0);
                 return;
             }
-            self->handlePacket(event->packet->data, event->packet->dataLength);
+            self->handlePacket(engine::doors::key(), event->packet->data, event->packet->dataLength);
             enet_packet_destroy(event->packet);
             return;
         case ENET_EVENT_TYPE_DISCONNECT:
@@ -724,7 +724,7 @@ void BattleNet::_HandleENetEvent(ENetEvent* event, void* user) {
     }
 }
 
-void BattleNet::handlePacket(const uint8_t* data, size_t length) {
+void BattleNet::handlePacket(engine::doors::Key, const uint8_t* data, size_t length) {
     if (data == nullptr || length == 0) {
         engine::log("BattleNet: packet without an id byte dropped");
         return;
@@ -767,7 +767,7 @@ void BattleNet::handlePacket(const uint8_t* data, size_t length) {
     } else if (pto::message_cast<SFrameUpdate>(message) != nullptr) {
         delete message;
     } else {
-        processProtocol({id, message});
+        processProtocol(engine::doors::key(), {id, message});
     }
 }
 
@@ -875,7 +875,7 @@ void BattleNet::processFrameUpdate(SFrameUpdate* frame) {
         m_logicFramesBuilt.fetch_add(1);
         SFrameUpdate_Impl* unit = m_pendingImpl;
         m_pendingImpl = nullptr;
-        processProtocol({kFrameUnitId, unit});
+        processProtocol(engine::doors::key(), {kFrameUnitId, unit});
     }
 }
 
@@ -906,7 +906,7 @@ void BattleNet::SetServerPackFrequency(int value) { m_packFrequency.store(value 
 
 void BattleNet::setHasSendCBattleReady(bool flag) { m_battleReady.store(flag); }
 
-void BattleNet::processProtocol(const Unit& unit) {
+void BattleNet::processProtocol(engine::doors::Key, const Unit& unit) {
     if (unit.message == nullptr) return;
     if (unit.id == kFrameUnitId) {
         ReplaySystem* replay = ReplaySystem::getInstance();
@@ -938,11 +938,11 @@ int BattleNet::FetchProtocols(std::vector<Unit>& units, std::size_t most) {
     return taken;
 }
 
-void BattleNet::invokeProtocolHandler(const Unit& unit) {
+void BattleNet::invokeProtocolHandler(engine::doors::Key key, const Unit& unit) {
     const engine::acts::Scope handling(engine::acts::Context::Handling,
                                        unit.message != nullptr ? unit.message->GetTypeName() : std::to_string(unit.id));
     try {
-        m_invoker.invokeProtocolHandler(unit, nullptr);
+        m_invoker.invokeProtocolHandler(key, unit, nullptr);
     } catch (const std::exception& e) {
         engine::log("BattleNet: handler of message %d threw: %s", unit.id, e.what());
     } catch (...) {
@@ -953,13 +953,13 @@ void BattleNet::invokeProtocolHandler(const Unit& unit) {
 
 void BattleNet::UpdateNet() {
     Unit unit{};
-    if (m_frameQueue.tryPop(unit)) invokeProtocolHandler(unit);
+    if (m_frameQueue.tryPop(unit)) invokeProtocolHandler(engine::doors::key(), unit);
     ProcessNonFrameProtocols();
 }
 
 void BattleNet::ProcessNonFrameProtocols() {
     Unit unit{};
-    while (m_otherQueue.tryPop(unit)) invokeProtocolHandler(unit);
+    while (m_otherQueue.tryPop(unit)) invokeProtocolHandler(engine::doors::key(), unit);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -973,7 +973,7 @@ void BattleNet::ProcessLocalProtocol() {
         commands.swap(m_localCommands);
     }
     CombineAndRealeaseSubProtocols(impl, commands);
-    processProtocol({kFrameUnitId, impl});
+    processProtocol(engine::doors::key(), {kFrameUnitId, impl});
 }
 
 namespace {

@@ -105,14 +105,16 @@ public:
 
     void UpdateNet();
     void ProcessNonFrameProtocols();
-    void invokeProtocolHandler(const Unit& unit);
+    // Runs a unit's handler; with the key, as the intake below: what goes in reaches the battle
+    // and the stores as the server's word.
+    void invokeProtocolHandler(engine::doors::Key, const Unit& unit);
     void ResetData();
     void ResetBeforeConnect();
 
     // Moves queued frame units to the end of units, at most `most` of them (a spectator
     // fewer); the rest stay queued. The number moved.
     int FetchProtocols(std::vector<Unit>& units, std::size_t most = SIZE_MAX);
-    void processProtocol(const Unit& unit);
+    void processProtocol(engine::doors::Key, const Unit& unit);
     void ProcessLocalProtocol();
     void CombineAndRealeaseSubProtocols(pto::battle::SFrameUpdate_Impl* impl, std::vector<LocalCommand>& commands);
     void SetServerPackFrequency(int value);
@@ -120,7 +122,7 @@ public:
     void updateLastOperateMessage(uint32_t number);
 
     // One received packet from the peer, byte 0 the id (loop thread; the fuzz target too).
-    void handlePacket(const uint8_t* data, size_t length);
+    void handlePacket(engine::doors::Key, const uint8_t* data, size_t length);
     // The operation kind (0..15) of a message, -1 for any other.
     static int operationKind(const pto::Message& message);
 

@@ -73,16 +73,16 @@ void LogicNet::Connection::onConnectionCallback(bool success) {
 }
 
 void LogicNet::Connection::processProtocol(const PtoUnit& unit) {
-    m_net->processProtocol(unit);
+    m_net->processProtocol(engine::doors::key(), unit);
     framesReceived++;
 }
 
 void LogicNet::Connection::handleUnknownProtocol(int id, unsigned char* body, int length) {
-    m_net->OnUnknownProtocol(id, body, length);
+    m_net->OnUnknownProtocol(engine::doors::key(), id, body, length);
     framesReceived++;
 }
 
-void LogicNet::processProtocol(const PtoWatcher::PtoUnit& unit) {
+void LogicNet::processProtocol(engine::doors::Key, const PtoWatcher::PtoUnit& unit) {
     PtoData d;
     d.kind = PtoData::kMessage;
     d.id = unit.id;
@@ -90,7 +90,7 @@ void LogicNet::processProtocol(const PtoWatcher::PtoUnit& unit) {
     m_recvQueue.push(d);
 }
 
-void LogicNet::OnUnknownProtocol(int id, unsigned char* bytes, int size) {
+void LogicNet::OnUnknownProtocol(engine::doors::Key, int id, unsigned char* bytes, int size) {
     PtoData d;
     d.kind = PtoData::kUnknown;
     d.id = id;
@@ -113,13 +113,13 @@ void LogicNet::stopHearing(engine::doors::Key, int id, HearerToken token) {
     if (it->second.empty()) m_hearers.erase(it);
 }
 
-void LogicNet::dispatch(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
+void LogicNet::dispatch(engine::doors::Key key, const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
     struct Running {
         int& at;
         int was;
         ~Running() { at = was; }
     } running{m_dispatching, std::exchange(m_dispatching, unit.id)};
-    m_invoker.invokeProtocolHandler(unit, watcher);
+    m_invoker.invokeProtocolHandler(key, unit, watcher);
     const auto it = m_hearers.find(unit.id);
     if (it == m_hearers.end()) return;
     // Walked on a copy: a hearer may stop hearing, its own or another's, while it runs.
@@ -133,12 +133,12 @@ void LogicNet::dispatch(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
     }
 }
 
-void LogicNet::invokeProtocolHandler(const PtoWatcher::PtoUnit& unit) {
+void LogicNet::invokeProtocolHandler(engine::doors::Key key, const PtoWatcher::PtoUnit& unit) {
     // Its store's handling; the store's doors push their own contexts in it.
     const engine::acts::Scope handling(engine::acts::Context::Handling,
                                        unit.message != nullptr ? unit.message->GetTypeName() : std::to_string(unit.id));
     try {
-        dispatch(unit, m_connection);
+        dispatch(key, unit, m_connection);
     } catch (const std::exception& e) {
         engine::log("LogicNet: handler of message %d threw: %s", unit.id, e.what());
     } catch (...) {
@@ -249,7 +249,7 @@ void LogicNet::UpdateNet() {
     }
     PtoData d;
     if (!m_recvQueue.tryPop(d)) return;
-    if (d.kind == PtoData::kMessage) invokeProtocolHandler({d.id, d.message});
+    if (d.kind == PtoData::kMessage) invokeProtocolHandler(engine::doors::key(), {d.id, d.message});
     d.release();
 }
 

@@ -41,8 +41,6 @@ public:
     public:
         explicit Connection(LogicNet* owner) : m_net(owner) {}
         void onConnectionCallback(bool success) override;
-        void processProtocol(const PtoUnit& unit) override;
-        void handleUnknownProtocol(int id, unsigned char* body, int length) override;
 
         LogicNet* m_net;
         // For tests that hand frames over with a scripted server: this connection's local port
@@ -51,6 +49,10 @@ public:
         std::atomic<int> localPort{0};
         std::atomic<uint64_t> framesSent{0};
         std::atomic<uint64_t> framesReceived{0};
+
+    private:
+        void processProtocol(const PtoUnit& unit) override;
+        void handleUnknownProtocol(int id, unsigned char* body, int length) override;
     };
 
     static LogicNet* Instance();
@@ -94,13 +96,14 @@ public:
     void clearHandler(engine::doors::Key key) { m_invoker.clearHandler(key); }
 
     // The three queue steps, also offered here: queue a message, queue an unknown frame,
-    // run the handler of a message.
-    void processProtocol(const zeph::net::PtoWatcher::PtoUnit& unit);
-    void OnUnknownProtocol(int id, unsigned char* bytes, int size);
-    void invokeProtocolHandler(const zeph::net::PtoWatcher::PtoUnit& unit);
+    // run the handler of a message. Each takes the key: what goes in reaches the stores as the
+    // server's word, so a window could make one up.
+    void processProtocol(engine::doors::Key, const zeph::net::PtoWatcher::PtoUnit& unit);
+    void OnUnknownProtocol(engine::doors::Key, int id, unsigned char* bytes, int size);
+    void invokeProtocolHandler(engine::doors::Key, const zeph::net::PtoWatcher::PtoUnit& unit);
     // The same without the catch (data::LogicLink::dispatch, the tests' hand-over): the handler
     // on the table, then the message's hearers.
-    void dispatch(const zeph::net::PtoWatcher::PtoUnit& unit, zeph::net::PtoWatcher* watcher);
+    void dispatch(engine::doors::Key, const zeph::net::PtoWatcher::PtoUnit& unit, zeph::net::PtoWatcher* watcher);
     // The id of the message whose handler or hearers run now (the innermost), -1 outside a
     // dispatch: what a store fires there tells of that message. Main thread only.
     int dispatching() const { return m_dispatching; }

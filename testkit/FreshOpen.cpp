@@ -336,7 +336,7 @@ void FreshOpen::Impl::deliver(int id, const std::string& bytes) {
     served[id] = bytes;
     std::unique_ptr<pto::Message> msg(zeph::net::ProtocolMap::createProtocol(id));
     if (msg == nullptr || !msg->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) return;
-    LogicNet::Instance()->invokeProtocolHandler({id, msg.get()});
+    LogicNet::Instance()->invokeProtocolHandler(engine::doors::key(), {id, msg.get()});
 }
 
 // A group's message, built once: every run of the group sends the same.

@@ -533,7 +533,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                 const std::string bytes = messages_.answerOn(*twin, *last, messages_.scriptedFor(f.id), f)->SerializePartialAsString();
                 std::unique_ptr<pto::Message> msg(zeph::net::ProtocolMap::createProtocol(twin->id));
                 if (msg == nullptr || !msg->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) continue;
-                LogicNet::Instance()->invokeProtocolHandler({twin->id, msg.get()});
+                LogicNet::Instance()->invokeProtocolHandler(engine::doors::key(), {twin->id, msg.get()});
             }
         }
     };

@@ -177,7 +177,7 @@ protected:
         e->set_battlestage(stage);
         e->set_framepersecond(30);
         e->set_gamelimittime(60);
-        BattleNet::Instance()->processProtocol(
+        BattleNet::Instance()->processProtocol(engine::doors::key(),
             {idOf<pto::room::SEnterBattle>(), new pto::StockMessage<pto::room::SEnterBattle>(e)});
     }
     static void serverFrameWithOwnHero() {
@@ -188,7 +188,7 @@ protected:
         add->set_heroid(scenetest::kSampleHero);
         add->set_teamindex(1);
         add->mutable_playerinfo()->set_accountid("U1");
-        BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit});
+        BattleNet::Instance()->processProtocol(engine::doors::key(), {BattleNet::kFrameUnitId, unit});
     }
     bool networkBattle(const pto::room::SMatchStart& m) {
         if (!receiveMatchStart(m)) return false;
@@ -550,7 +550,7 @@ TEST_F(BattleStartLinks, APveLevelChangeRemakesTheHeroWithWhatItBrought) {
     add->set_teamindex(1);
     add->mutable_playerinfo()->set_accountid("U1");
     add->set_pvebringdata(brought.SerializeAsString());
-    BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit});
+    BattleNet::Instance()->processProtocol(engine::doors::key(), {BattleNet::kFrameUnitId, unit});
     ASSERT_TRUE(runUntil(playing));
 
     auto ownHero = []() -> const Hero* {

@@ -431,7 +431,7 @@ void relayOwnHero(int seat, int camp) {
     add->set_heroid(kSampleHero);
     add->set_teamindex(static_cast<uint32_t>(camp));
     add->mutable_playerinfo()->set_accountid("me");
-    BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit});
+    BattleNet::Instance()->processProtocol(engine::doors::key(), {BattleNet::kFrameUnitId, unit});
 }
 
 TEST_F(GameSceneTest, TeamOutOnTeamMapsReportsTheTeamAndOpensTheOwnResult) {
@@ -578,7 +578,7 @@ TEST_F(GameSceneTest, AUnitWithoutFramesIsDroppedAndStepsNothing) {
     GameScene* scene = show(false);
     start(scene);
     const int frame = BattleManager::ConstInstance()->getFrameCount();
-    BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, new pto::battle::SFrameUpdate_Impl()});
+    BattleNet::Instance()->processProtocol(engine::doors::key(), {BattleNet::kFrameUnitId, new pto::battle::SFrameUpdate_Impl()});
     engine::Director::getInstance().mainLoop(1.0f / 30.0f);
     EXPECT_EQ(BattleManager::ConstInstance()->getFrameCount(), frame);
     EXPECT_EQ(scene->bufferedUnits(), 0u);
@@ -646,7 +646,7 @@ TEST_F(GameSceneTest, NetworkPacingByTheClockAndTheBuffer) {
         for (int i = 0; i < c.buffered; ++i) {
             auto* unit = new pto::battle::SFrameUpdate_Impl();
             unit->add_frames();
-            net->processProtocol({BattleNet::kFrameUnitId, unit});
+            net->processProtocol(engine::doors::key(), {BattleNet::kFrameUnitId, unit});
         }
         const int frame = BattleManager::ConstInstance()->getFrameCount();
         const int64_t sinceStart = static_cast<int64_t>(SysTime::Instance()->getTimeSinceBattleStart() * 1000.0f);
@@ -674,7 +674,7 @@ TEST_F(GameSceneTest, LateJoinerCatchesUpAHundredFramesARenderFrame) {
     for (int i = 0; i < 300; ++i) {
         auto* unit = new pto::battle::SFrameUpdate_Impl();
         unit->add_frames();
-        net->processProtocol({BattleNet::kFrameUnitId, unit});
+        net->processProtocol(engine::doors::key(), {BattleNet::kFrameUnitId, unit});
     }
     engine::Director::getInstance().mainLoop(1.0f / 30.0f);  // the entry is processed
     ASSERT_TRUE(scene->isBattleStarted());

@@ -88,11 +88,11 @@ protected:
         EXPECT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(seat), nullptr) << seat;
     }
     // One frame unit in, and the render frames that apply it.
-    void relay(SFrameUpdate_Impl* unit) { BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit}); }
+    void relay(SFrameUpdate_Impl* unit) { BattleNet::Instance()->processProtocol(engine::doors::key(), {BattleNet::kFrameUnitId, unit}); }
     // One packet as the battle server sends it, through the connection's receive path.
     void fromServer(int id, const pto::Message& m) {
         const std::string bytes = std::string(1, static_cast<char>(id)) + m.SerializePartialAsString();
-        BattleNet::Instance()->handlePacket(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        BattleNet::Instance()->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     void play(SFrameUpdate_Impl* unit) {
         relay(unit);

@@ -210,12 +210,12 @@ TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
     run(0.1f);  // the autorelease pool lets the older screen go
     pto::common::SSyncGameOverInfo info;
     info.set_maplevel(3);
-    data::LogicLink::dispatch(id, &info);
+    data::LogicLink::dispatch(engine::doors::key(), id, &info);
     ASSERT_NE(newer->getGameOverInfo(), nullptr);
     EXPECT_EQ(newer->getGameOverInfo()->maplevel(), 3);
     // A later copy (a poll's answer, a resend) answers nothing the screen still waits for.
     info.set_maplevel(4);
-    data::LogicLink::dispatch(id, &info);
+    data::LogicLink::dispatch(engine::doors::key(), id, &info);
     EXPECT_EQ(newer->getGameOverInfo()->maplevel(), 3);
     newer->removeFromParentAndCleanup(true);
     run(0.1f);
@@ -224,14 +224,14 @@ TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
     BattleResult2* next = open();
     EXPECT_EQ(next->getGameOverInfo(), nullptr);
     info.set_maplevel(5);
-    data::LogicLink::dispatch(id, &info);
+    data::LogicLink::dispatch(engine::doors::key(), id, &info);
     ASSERT_NE(next->getGameOverInfo(), nullptr);
     EXPECT_EQ(next->getGameOverInfo()->maplevel(), 5);
     next->removeFromParentAndCleanup(true);
     run(0.1f);
     // With no report out a screen joins nothing: a summary then reaches no screen.
     BattleResult2* unasked = open();
-    data::LogicLink::dispatch(id, &info);
+    data::LogicLink::dispatch(engine::doors::key(), id, &info);
     EXPECT_EQ(unasked->getGameOverInfo(), nullptr);
     unasked->removeFromParentAndCleanup(true);
 }

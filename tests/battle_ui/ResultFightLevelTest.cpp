@@ -243,13 +243,13 @@ TEST_F(ResultFightLevel, TheMatchsEndReachesNoScreenOfABattleBeingLeft) {
     pto::common::SSyncGameOverInfo summary;
     summary.set_maplevel(3);
     engine::Director::getInstance().cutRunningScene();
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::common::SSyncFightLevel>(), &change);
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::common::SSyncGameOverInfo>(), &summary);
+    data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::common::SSyncFightLevel>(), &change);
+    data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::common::SSyncGameOverInfo>(), &summary);
     EXPECT_FALSE(shown(s->getPageRoot(), "RankChange"));
     EXPECT_EQ(s->getGameOverInfo(), nullptr);
     engine::Director::getInstance().uncutRunningScene();
     // The level change is a notice: once the scene stays, it is heard again.
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::common::SSyncFightLevel>(), &change);
+    data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::common::SSyncFightLevel>(), &change);
     EXPECT_TRUE(shown(s->getPageRoot(), "RankChange"));
 }
 

@@ -284,7 +284,7 @@ TEST_F(HudReactionTest, BestPlayerRowFollowsOnlyTheAnswerToItsOwnPoll) {
     m.set_monthlycard(true);
 
     // Unasked (another HUD's poll, or one from before this battle): nothing is drawn.
-    data::LogicLink::dispatch(id, &m);
+    data::LogicLink::dispatch(engine::doors::key(), id, &m);
     EXPECT_FALSE(hud->bestPlayerReceived);
     EXPECT_NE(textOf(name), "ace");
 
@@ -292,13 +292,13 @@ TEST_F(HudReactionTest, BestPlayerRowFollowsOnlyTheAnswerToItsOwnPoll) {
     hud->sendCGetBestPlayer();
     ASSERT_EQ(sentOf<pto::room::CGetBestPlayer>().size(), 1u);
     m.set_maplevel(5);
-    data::LogicLink::dispatch(id, &m);
+    data::LogicLink::dispatch(engine::doors::key(), id, &m);
     EXPECT_FALSE(hud->bestPlayerReceived);
 
     // An empty name hides the row and keeps polling.
     m.set_maplevel(2);
     m.set_nickname("");
-    data::LogicLink::dispatch(id, &m);
+    data::LogicLink::dispatch(engine::doors::key(), id, &m);
     EXPECT_FALSE(visible(name));
     EXPECT_FALSE(visible(score));
     EXPECT_FALSE(hud->bestPlayerReceived);
@@ -306,7 +306,7 @@ TEST_F(HudReactionTest, BestPlayerRowFollowsOnlyTheAnswerToItsOwnPoll) {
     // Each poll is its own request: the next one's answer draws the row.
     hud->sendCGetBestPlayer();
     m.set_nickname("ace#1");
-    data::LogicLink::dispatch(id, &m);
+    data::LogicLink::dispatch(engine::doors::key(), id, &m);
     EXPECT_TRUE(hud->bestPlayerReceived);
     EXPECT_EQ(textOf(name), "ace");
     EXPECT_EQ(textOf(score), "99");
@@ -314,7 +314,7 @@ TEST_F(HudReactionTest, BestPlayerRowFollowsOnlyTheAnswerToItsOwnPoll) {
 
     // Used up: a second copy of that answer changes nothing.
     m.set_nickname("other#2");
-    data::LogicLink::dispatch(id, &m);
+    data::LogicLink::dispatch(engine::doors::key(), id, &m);
     EXPECT_EQ(textOf(name), "ace");
 }
 

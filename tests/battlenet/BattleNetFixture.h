@@ -192,7 +192,7 @@ protected:
     // Feeds one packet to the receive path.
     void feed(int id, const pto::Message& m) {
         std::string bytes = packet(id, m);
-        net()->handlePacket(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        net()->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     void enterBattle(uint32_t fps) {
         pto::room::SEnterBattle enter;

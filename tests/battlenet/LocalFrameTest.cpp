@@ -182,7 +182,7 @@ TEST_F(LocalFrameTest, ScriptedSeatsReplaceTheLocalFrame) {
     pairs.emplace_back(2, new pto::battle::COperateMessage__NormalAttack());
     net()->CombineAndRealeaseSubProtocols(impl, pairs);
     EXPECT_TRUE(pairs.empty());
-    net()->processProtocol({98, impl});
+    net()->processProtocol(engine::doors::key(), {98, impl});
     std::vector<BattleNet::Unit> units;
     ASSERT_EQ(net()->FetchProtocols(units), 1);
     auto* got = pto::message_cast<pto::battle::SFrameUpdate_Impl>(units[0].message);

@@ -116,7 +116,7 @@ protected:
             for (int i = 0; i < n; ++i) {
                 auto* frame = replay()->GetFrame();
                 if (frame == nullptr) break;
-                net()->processProtocol({98, frame});
+                net()->processProtocol(engine::doors::key(), {98, frame});
             }
             for (auto& b : fetchBytes()) units.push_back(b);
         }
@@ -181,7 +181,7 @@ TEST_F(ReplayTest, UnitsReadIntoOneUnitEqualFreshOnes) {
 
     auto start = battleStart();
     replay()->StartRecord(&start, true);
-    for (int i = 0; i < 2; ++i) net()->processProtocol({98, new pto::battle::SFrameUpdate_Impl()});
+    for (int i = 0; i < 2; ++i) net()->processProtocol(engine::doors::key(), {98, new pto::battle::SFrameUpdate_Impl()});
     for (auto& b : fetchBytes()) (void)b;
     replay()->RecordEnd(60, ReplaySystem::EndReason::kGameOver);
     replay()->EndRecordOrRelay(true);
@@ -198,7 +198,7 @@ TEST_F(ReplayTest, StartRecordsComeFirstAndEndWritesTheQueue) {
     auto start = battleStart();
     replay()->StartRecord(&start, false);
     // Frames arriving at once may be queued before the file is open.
-    for (int i = 0; i < 5; ++i) net()->processProtocol({98, new pto::battle::SFrameUpdate_Impl()});
+    for (int i = 0; i < 5; ++i) net()->processProtocol(engine::doors::key(), {98, new pto::battle::SFrameUpdate_Impl()});
     for (auto& b : fetchBytes()) (void)b;
     replay()->EndRecordOrRelay(true);
     const std::string path = recentPath();
@@ -219,7 +219,7 @@ TEST_F(ReplayTest, StartRecordsComeFirstAndEndWritesTheQueue) {
 TEST_F(ReplayTest, TheEndRecordEndsThePlaybackAndReadsAsAnEmptyUnitToOlderReaders) {
     auto start = battleStart();
     replay()->StartRecord(&start, true);
-    for (int i = 0; i < 3; ++i) net()->processProtocol({98, new pto::battle::SFrameUpdate_Impl()});
+    for (int i = 0; i < 3; ++i) net()->processProtocol(engine::doors::key(), {98, new pto::battle::SFrameUpdate_Impl()});
     for (auto& b : fetchBytes()) (void)b;
     replay()->RecordEnd(900, ReplaySystem::EndReason::kFrameLimit);
     replay()->EndRecordOrRelay(true);
@@ -354,7 +354,7 @@ TEST_F(ReplayTest, RecordingThatCannotOpenItsFileEndsAndRestartsCleanly) {
     std::ofstream(dir / "korvo_replay") << "x";
     auto start = battleStart();
     replay()->StartRecord(&start, false);
-    net()->processProtocol({98, new pto::battle::SFrameUpdate_Impl()});
+    net()->processProtocol(engine::doors::key(), {98, new pto::battle::SFrameUpdate_Impl()});
     fetchBytes();
     replay()->StartRecord(&start, false);  // ignored while the first is not ended
     EXPECT_EQ(replay()->GetState(), ReplaySystem::kRecording);
@@ -377,7 +377,7 @@ TEST_F(ReplayTest, RecordingDiedOnAWriteErrorRestartsCleanly) {
     for (int i = 0; i < 2000; ++i) {
         auto* impl = new pto::battle::SFrameUpdate_Impl();
         impl->add_frames()->add_gmcommand()->set_commandstring(std::string(40, 'x'));
-        net()->processProtocol({98, impl});
+        net()->processProtocol(engine::doors::key(), {98, impl});
         fetchBytes();
     }
     ASSERT_TRUE(LoopbackWait([&] { return !replay()->isRecordingActive(); }));

@@ -54,8 +54,8 @@ TEST_F(BadMessages, EveryHandledIdIgnoresAnotherClassAndNull) {
         configtest::LogCapture log;
         pto::common::CGetRoleInfo wrong;  // a client message no store handles
         wrong.set_userid("x");
-        data::LogicLink::dispatch(id, &wrong);
-        data::LogicLink::dispatch(id, nullptr);
+        data::LogicLink::dispatch(engine::doors::key(), id, &wrong);
+        data::LogicLink::dispatch(engine::doors::key(), id, nullptr);
         EXPECT_TRUE(log.contains("not the registered class")) << log.all();
         EXPECT_TRUE(log.contains("null")) << log.all();
         EXPECT_EQ(log.lines.size(), 2u);
@@ -68,21 +68,21 @@ TEST_F(BadMessages, AnEmptyMessageOfEveryHandledClassIsSafe) {
         SCOPED_TRACE(id);
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
         ASSERT_NE(empty, nullptr);
-        data::LogicLink::dispatch(id, empty.get());
+        data::LogicLink::dispatch(engine::doors::key(), id, empty.get());
     }
     // Twice, in every scene the stores tell apart.
     for (int scene : {-1, 3, 4, 7}) {
         sceneManager.sceneType = scene;
         for (int id : storetest::handledMessageIds()) {
             std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
-            data::LogicLink::dispatch(id, empty.get());
+            data::LogicLink::dispatch(engine::doors::key(), id, empty.get());
         }
     }
     data::StoreSlots::setViews(nullptr);  // and with no windows at all
     data::StoreSlots::setLobby(nullptr);
     for (int id : storetest::handledMessageIds()) {
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
-        data::LogicLink::dispatch(id, empty.get());
+        data::LogicLink::dispatch(engine::doors::key(), id, empty.get());
     }
 }
 

@@ -28,23 +28,23 @@ TEST_F(Link, HandlersSeeOnlyTheirClassAndAnOldOwnerCannotRemoveANewOne) {
     EXPECT_EQ(first.id, 6007);
     pto::common::SSynServerTime time;
     time.set_servertime(5);
-    LogicLink::dispatch(6007, &time);
+    LogicLink::dispatch(engine::doors::key(), 6007, &time);
     auto second = LogicLink::on<pto::common::SSynServerTime>(engine::doors::key(),
         [&](const pto::common::SSynServerTime&) { calls.push_back("second"); });
     LogicLink::off(engine::doors::key(), first);  // late: the newer handler stays
     EXPECT_EQ(first.id, 0);
-    LogicLink::dispatch(6007, &time);
+    LogicLink::dispatch(engine::doors::key(), 6007, &time);
     {
         configtest::LogCapture log;
         pto::common::CGetRoleInfo other;
-        LogicLink::dispatch(6007, &other);
-        LogicLink::dispatch(6007, nullptr);
+        LogicLink::dispatch(engine::doors::key(), 6007, &other);
+        LogicLink::dispatch(engine::doors::key(), 6007, nullptr);
         EXPECT_EQ(log.lines.size(), 2u);
         EXPECT_TRUE(log.contains("message 6007 is pto.common.CGetRoleInfo"));
     }
     LogicLink::off(engine::doors::key(), second);
     LogicLink::off(engine::doors::key(), second);  // twice is harmless
-    LogicLink::dispatch(6007, &time);
+    LogicLink::dispatch(engine::doors::key(), 6007, &time);
     EXPECT_EQ(calls, (std::vector<std::string>{"first 5", "second"}));
 }
 

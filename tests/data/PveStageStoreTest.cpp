@@ -498,7 +498,7 @@ TEST_F(PveStore, WrongEmptyAndNullMessagesChangeNothing) {
     deliver(levels({{kFirstMap, 3}}));
     const std::string filled = describe(*store);
     pto::shop::COpenEquipBox wrong;
-    for (int id : storetest::pveMessageIds()) data::LogicLink::dispatch(id, &wrong);
+    for (int id : storetest::pveMessageIds()) data::LogicLink::dispatch(engine::doors::key(), id, &wrong);
     EXPECT_EQ(describe(*store), filled);
 }
 

@@ -600,8 +600,8 @@ TEST_F(SocialStores, EveryHandledIdIgnoresAnotherClassNullAndEmptyMessages) {
         ASSERT_GT(id, 0);
         configtest::LogCapture log;
         pto::room::CRoomList wrong;  // a client message no store handles
-        data::LogicLink::dispatch(id, &wrong);
-        data::LogicLink::dispatch(id, nullptr);
+        data::LogicLink::dispatch(engine::doors::key(), id, &wrong);
+        data::LogicLink::dispatch(engine::doors::key(), id, nullptr);
         EXPECT_TRUE(log.contains("not the registered class")) << log.all();
         EXPECT_TRUE(log.contains("null")) << log.all();
     }
@@ -611,14 +611,14 @@ TEST_F(SocialStores, EveryHandledIdIgnoresAnotherClassNullAndEmptyMessages) {
         for (int id : ids) {
             std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
             ASSERT_NE(empty, nullptr);
-            data::LogicLink::dispatch(id, empty.get());
+            data::LogicLink::dispatch(engine::doors::key(), id, empty.get());
         }
     }
     data::StoreSlots::setViews(nullptr);
     data::StoreSlots::setLobby(nullptr);
     for (int id : ids) {
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
-        data::LogicLink::dispatch(id, empty.get());
+        data::LogicLink::dispatch(engine::doors::key(), id, empty.get());
     }
 }
 

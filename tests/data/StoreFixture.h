@@ -310,13 +310,13 @@ private:
 template <class Wrong>
 void dispatchOddMessages(int id, RecordingSceneManager& scenes, std::initializer_list<int> sceneTypes) {
     Wrong wrong;
-    data::LogicLink::dispatch(id, &wrong);
-    data::LogicLink::dispatch(id, nullptr);
+    data::LogicLink::dispatch(engine::doors::key(), id, &wrong);
+    data::LogicLink::dispatch(engine::doors::key(), id, nullptr);
     for (int scene : sceneTypes) {
         scenes.sceneType = scene;
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
         ASSERT_NE(empty, nullptr);
-        data::LogicLink::dispatch(id, empty.get());
+        data::LogicLink::dispatch(engine::doors::key(), id, empty.get());
     }
 }
 

@@ -171,8 +171,8 @@ TEST_F(Stores2Logout, EveryHandledIdIgnoresAnotherClassAndNull) {
         ASSERT_GT(id, 0);
         configtest::LogCapture log;
         pto::common::CGetRoleInfo wrong;
-        data::LogicLink::dispatch(id, &wrong);
-        data::LogicLink::dispatch(id, nullptr);
+        data::LogicLink::dispatch(engine::doors::key(), id, &wrong);
+        data::LogicLink::dispatch(engine::doors::key(), id, nullptr);
         EXPECT_TRUE(log.contains("not the registered class")) << log.all();
         EXPECT_TRUE(log.contains("null")) << log.all();
     }
@@ -187,7 +187,7 @@ TEST_F(Stores2Logout, EmptyMessagesInEveryScene) {
             for (int id : storetest::handledMessageIds2()) {
                 std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
                 ASSERT_NE(empty, nullptr);
-                data::LogicLink::dispatch(id, empty.get());
+                data::LogicLink::dispatch(engine::doors::key(), id, empty.get());
             }
         }
     }
@@ -196,7 +196,7 @@ TEST_F(Stores2Logout, EmptyMessagesInEveryScene) {
     data::StoreSlots::setBattleScene(nullptr);
     for (int id : storetest::handledMessageIds2()) {
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
-        data::LogicLink::dispatch(id, empty.get());
+        data::LogicLink::dispatch(engine::doors::key(), id, empty.get());
     }
     RechargeManager::s_Instance.PushBackDelayRechargeInfos("p", 1, "");
     RechargeManager::s_Instance.DoDelayRecharge();

@@ -312,7 +312,7 @@ protected:
     template <class M>
     void receive(const M& message) {
         auto view = pto::StockMessage<M>::borrow(message);
-        LogicNet::Instance()->dispatch({idOf<M>(), &view}, nullptr);
+        LogicNet::Instance()->dispatch(engine::doors::key(), {idOf<M>(), &view}, nullptr);
     }
     static void touch(engine::Node* n, engine::ui::TouchEventType type) {
         auto* w = dynamic_cast<engine::ui::Widget*>(n);

@@ -18,7 +18,7 @@ struct Table {
     PtoInvoker::Token add(int id, const std::string& who) {
         return invoker.registerHandler(engine::doors::key(), id, [this, who](auto*, auto*) { calls.push_back(who); });
     }
-    void deliver(int id) { invoker.invokeProtocolHandler({id, &msg}, nullptr); }
+    void deliver(int id) { invoker.invokeProtocolHandler(engine::doors::key(), {id, &msg}, nullptr); }
 };
 
 }  // namespace

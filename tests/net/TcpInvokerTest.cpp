@@ -19,19 +19,19 @@ TEST(TcpInvoker, CallsTheHandlerOfTheIdWithMessageAndWatcher) {
         EXPECT_EQ(w, nullptr);
         calls.push_back("first");
     });
-    invoker.invokeProtocolHandler({1, &msg}, nullptr);
-    invoker.invokeProtocolHandler({2, &msg}, nullptr);  // no handler: nothing happens
+    invoker.invokeProtocolHandler(engine::doors::key(), {1, &msg}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {2, &msg}, nullptr);  // no handler: nothing happens
     invoker.registerHandler(engine::doors::key(), 1,
                             [&](pto::Message*, PtoWatcher*) { calls.push_back("second"); });
-    invoker.invokeProtocolHandler({1, &msg}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {1, &msg}, nullptr);
     invoker.unregisterHandler(engine::doors::key(), 1);
-    invoker.invokeProtocolHandler({1, &msg}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {1, &msg}, nullptr);
     invoker.registerHandler(engine::doors::key(), 3,
                             [&](pto::Message*, PtoWatcher*) { calls.push_back("third"); });
     invoker.clearHandler(engine::doors::key());
-    invoker.invokeProtocolHandler({3, &msg}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {3, &msg}, nullptr);
     invoker.registerHandler(engine::doors::key(), 4, PtoInvoker::Handler());  // an empty handler is skipped
-    invoker.invokeProtocolHandler({4, &msg}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {4, &msg}, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
 }
 
@@ -43,9 +43,9 @@ TEST(TcpInvoker, AnOldOwnerCannotRemoveANewerOwnersHandler) {
     auto newWindow = invoker.registerHandler(engine::doors::key(), 7, [&](auto*, auto*) { calls.push_back("new"); });
     EXPECT_NE(oldWindow, newWindow);
     EXPECT_FALSE(invoker.unregisterHandler(engine::doors::key(), 7, oldWindow));  // the old window closes late
-    invoker.invokeProtocolHandler({7, &msg}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {7, &msg}, nullptr);
     EXPECT_TRUE(invoker.unregisterHandler(engine::doors::key(), 7, newWindow));
-    invoker.invokeProtocolHandler({7, &msg}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {7, &msg}, nullptr);
     EXPECT_FALSE(invoker.unregisterHandler(engine::doors::key(), 7, newWindow));
     EXPECT_EQ(calls, (std::vector<std::string>{"new"}));
 }
@@ -60,7 +60,7 @@ TEST(TcpInvoker, AHandlerMayRemoveOrReplaceItselfWhileItRuns) {
         invoker.registerHandler(engine::doors::key(), 5, [&](auto*, auto*) { calls.push_back("replacement"); });
         calls.push_back(captured);  // the running handler's captures are still valid
     });
-    invoker.invokeProtocolHandler({5, &msg}, nullptr);
-    invoker.invokeProtocolHandler({5, &msg}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {5, &msg}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {5, &msg}, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"kept alive through the call", "replacement"}));
 }

@@ -120,7 +120,7 @@ TEST_F(TcpLooperTest, ClientAndServerExchangeRegisteredMessages) {
             ASSERT_EQ(r.id, kRoleId);
             std::unique_ptr<pto::Message> m(ProtocolMap::createProtocol(r.id));
             ASSERT_TRUE(m->ParseFromArray(r.body.data(), static_cast<int>(r.body.size())));
-            invoker.invokeProtocolHandler({r.id, m.get()}, &client);
+            invoker.invokeProtocolHandler(engine::doors::key(), {r.id, m.get()}, &client);
         }
         ASSERT_EQ(roleIds.size(), static_cast<size_t>(kCount));
         EXPECT_EQ(roleIds.back(), (int64_t{1} << 40) | (kCount - 1));

@@ -77,10 +77,10 @@ TEST_F(PlatformTest, LiveLinksReachTheConnectionAndTheDevice) {
     });
     pto::user::SOnlineDuration duration;
     auto view = pto::StockMessage<pto::user::SOnlineDuration>::borrow(duration);
-    LogicNet::Instance()->m_invoker.invokeProtocolHandler({1202, &view}, nullptr);
+    LogicNet::Instance()->m_invoker.invokeProtocolHandler(engine::doors::key(), {1202, &view}, nullptr);
     EXPECT_EQ(seen, 1);
     live.unregisterHandler(engine::doors::key(), 1202, token);
-    LogicNet::Instance()->m_invoker.invokeProtocolHandler({1202, &view}, nullptr);
+    LogicNet::Instance()->m_invoker.invokeProtocolHandler(engine::doors::key(), {1202, &view}, nullptr);
     EXPECT_EQ(seen, 1);
 
     // Without a connection a send is dropped and freed.

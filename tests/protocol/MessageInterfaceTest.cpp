@@ -145,15 +145,15 @@ TEST_F(MessageInterfaceTest, OneInvokerDispatchesAStockAndAPositionalMessage) {
     pto::battle::CNetReconnect reconnect;
     reconnect.set_matchid(9);
     pto::StockMessage<pto::user::SGMSwitch> gm;
-    invoker.invokeProtocolHandler({ProtocolMap::getProtocolTypeId(login), &login}, nullptr);
-    invoker.invokeProtocolHandler({ProtocolMap::getProtocolTypeId(reconnect), &reconnect}, nullptr);
-    invoker.invokeProtocolHandler({ProtocolMap::getProtocolTypeId(gm), &gm}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {ProtocolMap::getProtocolTypeId(login), &login}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {ProtocolMap::getProtocolTypeId(reconnect), &reconnect}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {ProtocolMap::getProtocolTypeId(gm), &gm}, nullptr);
     // A message of another class under a typed handler's id never reaches it.
-    invoker.invokeProtocolHandler({ProtocolMap::idOf<pto::user::SLogin>(), &reconnect}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {ProtocolMap::idOf<pto::user::SLogin>(), &reconnect}, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"login 4", "reconnect 9", "pto.user.SGMSwitch"}));
 
     invoker.unregisterHandler<pto::user::SLogin>(engine::doors::key());
-    invoker.invokeProtocolHandler({ProtocolMap::getProtocolTypeId(login), &login}, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), {ProtocolMap::getProtocolTypeId(login), &login}, nullptr);
     EXPECT_EQ(calls.size(), 3u);
     // A class without an id registers nothing.
     EXPECT_EQ(invoker.registerHandler<pto::battle::PlayerInfo>(engine::doors::key(), [](pto::battle::PlayerInfo*, PtoWatcher*) {}), 0u);

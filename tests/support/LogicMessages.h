@@ -23,7 +23,7 @@ void deliverEncoded(const T& message) {
     ASSERT_NE(decoded, nullptr);
     const std::string bytes = message.SerializePartialAsString();
     ASSERT_TRUE(decoded->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size())));
-    data::LogicLink::dispatch(id, decoded.get());
+    data::LogicLink::dispatch(engine::doors::key(), id, decoded.get());
 }
 
 // The recorded messages of class T, decoded; the others stay in `sent` (records with `id` and

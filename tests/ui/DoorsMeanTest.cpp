@@ -57,7 +57,7 @@ protected:
     template <class M>
     static void arrive() {
         M m;
-        data::LogicLink::dispatch(data::LogicLink::idOf<M>(), &m);
+        data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<M>(), &m);
     }
 
     engine::Layer* window = nullptr;

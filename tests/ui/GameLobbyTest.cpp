@@ -223,7 +223,7 @@ protected:
         return list;
     }
     // The server's reply, handed to its handler as the connection's dispatch does.
-    static void deliverRank(pto::rank::SSendCustomMapRankList message) { data::LogicLink::dispatch(kRankReply, &message); }
+    static void deliverRank(pto::rank::SSendCustomMapRankList message) { data::LogicLink::dispatch(engine::doors::key(), kRankReply, &message); }
     void tapTab(GameLobby* l, int tab) {
         engine::ui::TableView* view = l->getTabTableView();
         ASSERT_NE(view, nullptr);
@@ -830,7 +830,7 @@ pto::mapeditor::SSearchMap searchReply(const std::string& text, int page, int al
     return m;
 }
 
-void deliverSearch(pto::mapeditor::SSearchMap m) { data::LogicLink::dispatch(kSearchReply, &m); }
+void deliverSearch(pto::mapeditor::SSearchMap m) { data::LogicLink::dispatch(engine::doors::key(), kSearchReply, &m); }
 
 std::vector<int> range(int from, int to) {
     std::vector<int> out;

@@ -319,14 +319,14 @@ TEST_F(NoticeMgrTest, HandlerIsRegisteredByTokenAndRemovedByIt) {
     SSystemNotice n = textNotice("via table", 1);
     auto wrapped = pto::StockMessage<SSystemNotice>::borrow(n);
     zeph::net::PtoWatcher::PtoUnit unit{zeph::net::ProtocolMap::idOf<SSystemNotice>(), &wrapped};
-    invoker.invokeProtocolHandler(unit, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), unit, nullptr);
     EXPECT_EQ(mgr->getContentList(1).size(), 1u);
 
     // A newer owner of the id keeps its handler when the store ends.
     int other = 0;
     auto token = invoker.registerHandler(engine::doors::key(), unit.id, [&](pto::Message*, zeph::net::PtoWatcher*) { ++other; });
     mgr->end();
-    invoker.invokeProtocolHandler(unit, nullptr);
+    invoker.invokeProtocolHandler(engine::doors::key(), unit, nullptr);
     EXPECT_EQ(other, 1);
     EXPECT_EQ(mgr->getContentList(1).size(), 1u);
     invoker.unregisterHandler(engine::doors::key(), unit.id, token);

@@ -296,13 +296,13 @@ TEST_F(SignUpTest, OnlyTheAnswerToItsOwnSignUpClosesTheForm) {
     MatchSignUpHUD* second = open();
     pto::logic2::SMatchUserInfo answer;
     answer.set_id(12);
-    data::LogicLink::dispatch(3081, &answer);
+    data::LogicLink::dispatch(engine::doors::key(), 3081, &answer);
     EXPECT_NE(second->getParent(), nullptr) << "the closed form's answer";
-    data::LogicLink::dispatch(3081, &answer);
+    data::LogicLink::dispatch(engine::doors::key(), 3081, &answer);
     EXPECT_NE(second->getParent(), nullptr) << "nothing asked";
     ok(second);
     ASSERT_EQ(entries().size(), 2u);
-    data::LogicLink::dispatch(3081, &answer);
+    data::LogicLink::dispatch(engine::doors::key(), 3081, &answer);
     EXPECT_EQ(second->getParent(), nullptr);
 }
 

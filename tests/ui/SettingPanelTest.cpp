@@ -386,18 +386,18 @@ TEST_F(Panel, TheGiftCodeAnswerIsShownOnlyToThePanelThatSentTheCode) {
     const int id = data::LogicLink::idOf<pto::logic::SObtainSerialSuccess>();
     SettingPanel* p = open(false);
     pto::logic::SObtainSerialSuccess answer;
-    data::LogicLink::dispatch(id, &answer);
+    data::LogicLink::dispatch(engine::doors::key(), id, &answer);
     EXPECT_EQ(tipText(), "") << "nobody asked";
     type(p->getRootNode()->getChildByPath("Root/Page_3/Input/Field"), "GIFT1");
     p->onClickGiftCodeSendButton(nullptr, engine::ui::TouchEventType::Ended);
-    data::LogicLink::dispatch(id, &answer);
+    data::LogicLink::dispatch(engine::doors::key(), id, &answer);
     EXPECT_EQ(tipText(), "T10457");
     type(p->getRootNode()->getChildByPath("Root/Page_3/Input/Field"), "GIFT2");
     p->onClickGiftCodeSendButton(nullptr, engine::ui::TouchEventType::Ended);
     p->removeFromParent();
     frames(1, 0.f);
     MessageTip::deinit();
-    data::LogicLink::dispatch(id, &answer);
+    data::LogicLink::dispatch(engine::doors::key(), id, &answer);
     EXPECT_EQ(tipText(), "") << "the closed panel's";
 }
 

@@ -47,7 +47,7 @@ protected:
         m.set_isaddopen(open);
         m.set_realnameflag(registered);
         m.set_isadult(adult);
-        data::LogicLink::dispatch(data::LogicLink::idOf<pto::user::SRealNameStatus>(), &m);
+        data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::user::SRealNameStatus>(), &m);
     }
     static void fill(Verification_EnterHUD* w, const std::string& name, const std::string& number) {
         type(w->getRoot()->getChildByPath("Root/Wnd/Input_Name/TextField"), name);

@@ -527,7 +527,7 @@ TEST_F(LocalIndex, InitRegistersTheWorkshopMessagesAndEventsAndDeinitRemovesThem
     init();
     for (int id : ids) EXPECT_NE(data::LogicLink::invoker().current(engine::doors::key(), id).token, 0u) << id;
     pto::mapeditor::SCustomMapInfo profile;
-    data::LogicLink::dispatch(8100, &profile);
+    data::LogicLink::dispatch(engine::doors::key(), 8100, &profile);
     EXPECT_NE(mgr().m_pCustomMapInfo, nullptr);
 
     // The upload's time-out makes the manager ready for the next upload.

@@ -239,7 +239,7 @@ TEST_F(CustomRoomTest, SwapRequestsAndAnswers) {
         m.set_changesrcid(id);
         m.set_changesrcname(std::string(id) + " name");
         m.set_changesrcheadicon(1);
-        data::LogicLink::dispatch(data::LogicLink::idOf<pto::room::SChangePos>(), &m);
+        data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::room::SChangePos>(), &m);
     };
     ask("me");
     EXPECT_FALSE(shown(r->getRootNode(), "Root/SwapWnd"));
@@ -384,7 +384,7 @@ TEST_F(CustomRoomTest, ALaterRoomKeepsItsSwapHandler) {
     m.set_changesrcid("bob");
     m.set_changesrcname("b");
     m.set_changesrcheadicon(0);
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::room::SChangePos>(), &m);
+    data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::room::SChangePos>(), &m);
     EXPECT_EQ(second->getPendingSwapRequesterId(), "bob");
 }
 

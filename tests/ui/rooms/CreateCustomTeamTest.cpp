@@ -193,7 +193,7 @@ TEST_F(CampRowRoomTest, RefusedSendsShowTheTipAndNoSuccess) {
     ask.set_changesrcid("bob");
     ask.set_changesrcname("Bob");
     ask.set_changesrcheadicon(0);
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::room::SChangePos>(), &ask);
+    data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::room::SChangePos>(), &ask);
     EXPECT_EQ(r->getPendingSwapRequesterId(), "bob");
     data::LogicLink::setSendSink(nullptr);  // refused from here on
     pressAt(root, "Root/SwapWnd/Wnd/Btn_No");

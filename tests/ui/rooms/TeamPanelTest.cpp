@@ -108,13 +108,13 @@ TEST_F(TeamPanelTest, StartAloneOpensAGroupOnTheModesMapThenMatches) {
     // The search's result answers it; SGroupInfo answers a later press as well.
     pto::room::SErrorCode searching;
     searching.set_errorcode(static_cast<pto::room::EERRORCODE>(0));
-    data::LogicLink::dispatch(idOf<pto::room::SErrorCode>(), &searching);
+    data::LogicLink::dispatch(engine::doors::key(), idOf<pto::room::SErrorCode>(), &searching);
     step(CreateTeamComponentView::kGroupAliveMs / 1000 + 1);
     tap("Game/Play");
     EXPECT_EQ(panelLobby.calls.size(), 2u);
     pto::room2::SGroupInfo info;
     info.set_groupid(7);
-    data::LogicLink::dispatch(idOf<pto::room2::SGroupInfo>(), &info);
+    data::LogicLink::dispatch(engine::doors::key(), idOf<pto::room2::SGroupInfo>(), &info);
     EXPECT_EQ(sent<pto::room::CGroupMatchUp>(idOf<pto::room::CGroupMatchUp>()).size(), 2u);
 }
 
@@ -153,7 +153,7 @@ TEST_F(TeamPanelTest, ASwitchedMapChangesTheModeUnlessRefused) {
         pto::room2::SSwitchMap m;
         m.set_mapid(c.mode == 6 ? 480223 : 20223);
         if (c.result >= 0) m.set_result(c.result == 1);
-        data::LogicLink::dispatch(idOf<pto::room2::SSwitchMap>(), &m);
+        data::LogicLink::dispatch(engine::doors::key(), idOf<pto::room2::SSwitchMap>(), &m);
         EXPECT_EQ(p->getModeType(), c.mode);
         // The switch window closes through its own ask; the panel closes nothing.
         EXPECT_NE(scene->getChildByName("CreateTeamSwitchGameMode"), nullptr);
@@ -169,7 +169,7 @@ TEST_F(TeamPanelTest, ASwitchedMapChangesTheModeUnlessRefused) {
     pto::room2::SSwitchMap m;
     m.set_mapid(50223);
     m.set_result(true);
-    data::LogicLink::dispatch(idOf<pto::room2::SSwitchMap>(), &m);
+    data::LogicLink::dispatch(engine::doors::key(), idOf<pto::room2::SSwitchMap>(), &m);
     EXPECT_EQ(p->getModeType(), 6);
 }
 
@@ -311,7 +311,7 @@ TEST_F(TeamPanelTest, AnOldPanelTakesOnlyItsOwnHandlersAlong) {
     panel.reset();
     pto::room2::SSwitchMap m;
     m.set_mapid(20223);
-    data::LogicLink::dispatch(idOf<pto::room2::SSwitchMap>(), &m);
+    data::LogicLink::dispatch(engine::doors::key(), idOf<pto::room2::SSwitchMap>(), &m);
     EXPECT_EQ(newer->getModeType(), 1);
     newer.reset();
     EXPECT_FALSE(data::LogicLink::invoker().current(engine::doors::key(), idOf<pto::room2::SSwitchMap>()).handler);
