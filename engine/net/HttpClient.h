@@ -36,7 +36,6 @@ public:
     // Who hears the reply. Only the holders of the door key (engine/base/DoorKey.h): window code
     // hears its web answers through its asks (AskKind::answerReplyOf in ui/common/Ask.h).
     void setResponseCallback(const doors::Key&, Callback cb) { callback_ = std::move(cb); }
-    const Callback& getResponseCallback() const { return callback_; }
     // This request's own connect and whole-transfer limits in milliseconds, in place of the
     // client's; 0 keeps the client's.
     void setTimeoutsMs(long connectMs, long readMs) {
@@ -47,6 +46,11 @@ public:
     long getReadTimeoutMs() const { return readTimeoutMs_; }
 
 private:
+    // Only the client calls the callback: one handed out would let a window answer a request
+    // that another asked, with a reply the server never gave.
+    friend class HttpClient;
+    const Callback& getResponseCallback() const { return callback_; }
+
     HttpRequest() = default;
     std::string url_;
     Type type_ = Type::Get;
