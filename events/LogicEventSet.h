@@ -48,10 +48,14 @@ private:
     void fire(const LogicEventArgs& args, bool flag) { OrderedEventSet::FireEvent(args, flag); }
 };
 
+// Each kind derives from LogicEventSet as a virtual base, so a LogicEventSet& (or a reference to
+// its base) cannot be cast down to a kind, not even by a C-style cast: a store's set cast down to
+// a world's or a window's set would be joined or fired without the key.
+
 // A set the stores, session/ or platform/ fire: joined and fired with the key only, so window
 // code, which hears it through its doors, never fires it: what it tells is what a store holds,
 // which only the store changes (a window calls the store).
-class StoreEventSet final : public LogicEventSet {
+class StoreEventSet final : public virtual LogicEventSet {
 public:
     using LogicEventSet::LogicEventSet;
     void FireEvent(engine::doors::Key, const LogicEventArgs& args, bool flag = true) { fire(args, flag); }
@@ -64,7 +68,7 @@ public:
 
 // A set the battle's world fires (battle/model, battle/match, the world layer): the battle's
 // views hear it without a key, since nothing of a store or the server passes there.
-class WorldEventSet final : public LogicEventSet {
+class WorldEventSet final : public virtual LogicEventSet {
 public:
     using LogicEventSet::LogicEventSet;
     using LogicEventSet::RegisterCallback;
@@ -76,7 +80,7 @@ public:
 
 // A set windows fire for other windows (a panel closed, a value edited): heard, as a store's
 // set, through the doors; anyone fires it.
-class UiEventSet final : public LogicEventSet {
+class UiEventSet final : public virtual LogicEventSet {
 public:
     using LogicEventSet::LogicEventSet;
     void FireEvent(const LogicEventArgs& args, bool flag = true) { fire(args, flag); }
