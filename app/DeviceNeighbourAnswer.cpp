@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager.h"
+#include "platform/SDKManager_Android.h"
 #include "platform/VoiceMgr.h"
 
 namespace app {
@@ -56,7 +57,13 @@ DeviceNeighbourAnswer g_deviceNeighbour;
 
 }  // namespace
 
-void installDeviceNeighbourAnswer() { data::Neighbour<data::DeviceNeighbour>::install(&g_deviceNeighbour); }
+// The host answers the device's and the platform's asks (the clipboard, a ping, a network change,
+// the SDK's results) through native entries: registered with the device's answers, at start-up.
+void installDeviceNeighbourAnswer() {
+    data::Neighbour<data::DeviceNeighbour>::install(&g_deviceNeighbour);
+    DeviceManager::registerNativeEntries();
+    SDKManager_Android::registerNativeEntries();
+}
 void uninstallDeviceNeighbourAnswer() { data::Neighbour<data::DeviceNeighbour>::install(nullptr); }
 
 }  // namespace app

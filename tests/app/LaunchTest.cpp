@@ -145,6 +145,30 @@ TEST_F(LaunchTest, TheStartUpRoadReachesTheStartScene) {
     EXPECT_STREQ(h.runningScene()->getKind(), "StartScene");
 }
 
+// The host's answers to the device's and the platform's asks come through native entries: the
+// launch itself registers them, and each answer's work runs at the engine's next frame.
+TEST_F(LaunchTest, TheLaunchRegistersTheHostsNativeAnswers) {
+    auto& host = engine::HostBridge::getInstance();
+    const std::string activity = host.getActivityClass();
+    using V = engine::HostValue;
+    EXPECT_FALSE(host.callNative(activity, "GetFromClipboardCallBack", {V(std::string("before"))}));
+    launch();
+    EXPECT_TRUE(host.callNativeFromHostThread(activity, "GetFromClipboardCallBack", {V(std::string("pasted"))}));
+    EXPECT_TRUE(host.callNativeFromHostThread(activity, "PingIPCallBack",
+                                              {V(std::string("pingIP{10.0.0.9}pingIP rtt min/avg/max/mdev = 1/4.5/6/0"))}));
+    EXPECT_TRUE(host.callNativeFromHostThread(DeviceManager::kNetworkStatusClass, "onNetworkStatusChanged", {}));
+    EXPECT_TRUE(host.callNativeFromHostThread(activity, "vqSDKCallBack", {V(6), V(1), V(std::string("{}"))}));
+    for (const char* entry : {"didReceiveMemoryWarning", "GameSirEvent", "GameSirStick", "GameSirButton", "SingleSDKCallBack"})
+        EXPECT_TRUE(host.callNative(activity, entry, {})) << entry;
+    // Nothing of the answers ran on the host's thread; the next frame runs them.
+    EXPECT_FALSE(h.logs.contains("GetFromClipboardCallBack pasted"));
+    EXPECT_FALSE(h.logs.contains("PingIPCallBack:pingIP{10.0.0.9}"));
+    h.step();
+    EXPECT_TRUE(h.logs.contains("GetFromClipboardCallBack pasted"));
+    EXPECT_TRUE(h.logs.contains("PingIPCallBack:pingIP{10.0.0.9}"));
+    EXPECT_TRUE(h.logs.contains("vqSDKCallBack requestCode 6 resultCode 1"));
+}
+
 TEST_F(LaunchTest, LanguageTable) {
     struct Case {
         int saved;   // -1: nothing saved
