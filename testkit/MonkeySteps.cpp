@@ -622,7 +622,8 @@ void MonkeySteps::goLobby() {
 std::string MonkeySteps::oneStep() {
     std::string what = anyStep();
     boxes.noteBox(windows.lastTapped ? windows.lastTapped.get() : nullptr);
-    windows.lastTapped = engine::RefPtr<engine::Node>();
+    // A press may have closed the window this hold kept: it goes as in that press.
+    tresk::testsupport::letGoInPressOf(windows.lastTapped);
     return what;
 }
 std::string MonkeySteps::anyStep() {
