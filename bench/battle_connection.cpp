@@ -68,7 +68,7 @@ void enter60(BattleNet* net) {
     enter.set_gamelimittime(0);
     pto::StockMessage<pto::room::SEnterBattle> m(new pto::room::SEnterBattle(enter));
     std::string bytes = packetOf(103, m);
-    net->handlePacket(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    net->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     net->ProcessNonFrameProtocols();
 }
 
@@ -91,7 +91,7 @@ void BM_IntakeFrameMessage(benchmark::State& state) {
     for (auto _ : state) {
         net->ResetData();
         net->setHasSendCBattleReady(true);
-        net->handlePacket(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        net->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         units.clear();
         net->FetchProtocols(units);
         for (auto& u : units) delete u.message;

@@ -108,7 +108,7 @@ void BM_CatchUpRenderFrame(benchmark::State& state) {
     int64_t ran = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < kCatchUp; ++i) net->processProtocol({BattleNet::kFrameUnitId, unit(++frame, rng, number)});
+        for (int i = 0; i < kCatchUp; ++i) net->processProtocol(engine::doors::key(), {BattleNet::kFrameUnitId, unit(++frame, rng, number)});
         net->m_minLag.store(0);
         net->m_logicFramesBuilt += kCatchUp;
         g_now += kCatchUp * 1000 / 30 + 70;  // the clock says all of them are due

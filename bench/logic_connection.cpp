@@ -180,7 +180,7 @@ void BM_UpdateNetDispatch(benchmark::State& state) {
     });
     for (auto _ : state) {
         // As the network thread queues it, then the main thread's frame.
-        net->processProtocol({id, zeph::net::ProtocolMap::createProtocol(id)});
+        net->processProtocol(engine::doors::key(), {id, zeph::net::ProtocolMap::createProtocol(id)});
         net->UpdateNet();
     }
     net->clearHandler(engine::doors::key());
