@@ -128,17 +128,20 @@ class LobbyNotices {
 public:
     LobbyNotices(NodeScene& lobby, RecordingViews& views) {
         hear<data::LevelUpNotice>([&lobby, &views](const data::LevelUpNotice& n) {
+            if (!onScreen()) return false;
             lobby.removeChild("UserLevelUp");
             views.made.push_back("UserLevelUp(" + std::to_string(n.newLevel) + "," + std::to_string(n.levelsGained) + ")");
             lobby.addChild(views.make("UserLevelUp"), 700, "UserLevelUp");
             return true;
         });
         hear<data::SeasonResultNotice>([&lobby, &views](const data::SeasonResultNotice&) {
+            if (!onScreen()) return false;
             lobby.removeChild("SeasonResult");
             lobby.addChild(views.make("SeasonResult"), 600, "SeasonResult");
             return true;
         });
         hear<data::BackGiftNotice>([&lobby, &views](const data::BackGiftNotice& n) {
+            if (!onScreen()) return false;
             engine::Node* old = asNode(lobby.getChild("BackGiftLayer"));
             if (old != nullptr && old->getTag() == RecordingViews::kBackGiftTag) lobby.removeChild("BackGiftLayer");
             views.made.push_back("PlayerBackGift(" + std::to_string(n.offlineDays) + ")");
@@ -207,6 +210,12 @@ public:
     LobbyNotices& operator=(const LobbyNotices&) = delete;
 
     bool refuseMushComb = false;
+
+    // The lobby hears its popups' notices only while it is the running scene: installed and
+    // named by the scene manager (a scene being left hears none).
+    static bool onScreen() {
+        return data::StoreSlots::lobby() != nullptr && data::StoreSlots::sceneType() == data::kSceneLobby;
+    }
 
     template <class T>
     void hear(typename data::StoreNotices<T>::Hear react) {
