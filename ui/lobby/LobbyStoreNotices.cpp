@@ -67,7 +67,12 @@ public:
                                       return enhance.initNewPetShowView(w, n.enhanceId, n.popupIndex, n.fromEnhance);
                                   })
                       : makeBuilt("ShowSkillGet", [&](engine::Node* w) { return enhance.initShowSkillGet(w, n.enhanceId); });
-            return add(popup, CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName);
+            if (!add(popup, CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName)) return false;
+            // The next card comes once this popup has left the lobby, however it leaves (the pet
+            // popup's own close calls only on its OK): the lobby looks for it while it stands.
+            m_lobby.schedule([lobby = &m_lobby](float) { nextCardOnceThePopupLeft(*lobby); },
+                             CEnhanceMgr::kPopupPollInterval, kCardPopupsTimer);
+            return true;
         });
         m_door.onStoreNotice<data::BackGiftNotice>([this](const data::BackGiftNotice& n) {
             auto& popups = Neighbour<ui::neighbours::LobbyPopupCalls>::get();
@@ -159,6 +164,16 @@ public:
 private:
     // The wait before a cover's crop window, as the avatar's.
     static constexpr float kCoverClipDelay = CustomHeadIconManager::kClipDelay;
+
+    static constexpr const char* kCardPopupsTimer = "CardPopups";
+
+    // The lobby's own timer: it outlives this hearing (a lobby left and entered again).
+    static void nextCardOnceThePopupLeft(engine::Node& lobby) {
+        if (lobby.getChildByName(CEnhanceMgr::kPopupName) != nullptr) return;
+        if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->showNextEnhanceGet();
+        // A next card shown scheduled the look again for its own popup.
+        if (lobby.getChildByName(CEnhanceMgr::kPopupName) == nullptr) lobby.unschedule(kCardPopupsTimer);
+    }
 
     // The avatar's crop window, or a reload of the open one.
     void showImageClip() {
