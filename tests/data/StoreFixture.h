@@ -194,12 +194,13 @@ public:
             lobby.calls.push_back("showNewFansTip");
             return true;
         });
-        // The mushroom-god popup records the component.
+        // The mushroom-god popup records the component and tells the store it shows.
         hear<data::MushCombNotice>([this, &lobby, &views](const data::MushCombNotice& n) {
             if (refuseMushComb) return false;
             views.made.push_back("ShowMushComb(" + std::to_string(n.record.uid) + ")");
             lobby.addChild(asWindow(engine::Node::create()), MushRoomGodItemDataManager::kPopupZ,
                            MushRoomGodItemDataManager::kPopupName);
+            MushRoomGodItemDataManager::Instance()->combPopupShown(true);  // as the popup's entry tells
             return true;
         });
     }

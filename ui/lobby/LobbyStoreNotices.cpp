@@ -84,11 +84,16 @@ public:
                        500, "BackGiftLayer");
         });
         m_door.onStoreNotice<data::MushCombNotice>([this](const data::MushCombNotice& n) {
-            return add(makeBuilt("CPetFightingShowMushComb",
-                                 [&](engine::Node* w) {
-                                     return Neighbour<ui::neighbours::PetCalls>::get().initShowMushComb(w, n.record);
-                                 }),
-                       MushRoomGodItemDataManager::kPopupZ, MushRoomGodItemDataManager::kPopupName);
+            if (!add(makeBuilt("CPetFightingShowMushComb",
+                               [&](engine::Node* w) {
+                                   return Neighbour<ui::neighbours::PetCalls>::get().initShowMushComb(w, n.record);
+                               }),
+                     MushRoomGodItemDataManager::kPopupZ, MushRoomGodItemDataManager::kPopupName))
+                return false;
+            // The next component likewise, once this popup has left the lobby.
+            m_lobby.schedule([lobby = &m_lobby](float) { nextCombOnceThePopupLeft(*lobby); },
+                             MushRoomGodItemDataManager::kPopupPollInterval, kCombPopupsTimer);
+            return true;
         });
         m_door.onStoreNotice<data::PveEquipNotice>([this](const data::PveEquipNotice& n) {
             return add(makeBuilt("GetEquipView",
@@ -170,9 +175,23 @@ private:
     // The lobby's own timer: it outlives this hearing (a lobby left and entered again).
     static void nextCardOnceThePopupLeft(engine::Node& lobby) {
         if (lobby.getChildByName(CEnhanceMgr::kPopupName) != nullptr) return;
-        if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->showNextEnhanceGet();
-        // A next card shown scheduled the look again for its own popup.
-        if (lobby.getChildByName(CEnhanceMgr::kPopupName) == nullptr) lobby.unschedule(kCardPopupsTimer);
+        CEnhanceMgr* store = CEnhanceMgr::existing();
+        if (store != nullptr) store->showNextEnhanceGet();
+        // A next card shown scheduled the look again for its own popup; cards held back (the
+        // super box open) keep it looking.
+        if (lobby.getChildByName(CEnhanceMgr::kPopupName) == nullptr && (store == nullptr || store->getQueue.empty()))
+            lobby.unschedule(kCardPopupsTimer);
+    }
+
+    static constexpr const char* kCombPopupsTimer = "MushCombPopups";
+
+    static void nextCombOnceThePopupLeft(engine::Node& lobby) {
+        if (lobby.getChildByName(MushRoomGodItemDataManager::kPopupName) != nullptr) return;
+        MushRoomGodItemDataManager* store = MushRoomGodItemDataManager::Instance();
+        store->showMushGodComb();
+        // Components held back (a pet battle playing) keep it looking.
+        if (lobby.getChildByName(MushRoomGodItemDataManager::kPopupName) == nullptr && store->combQueue.empty())
+            lobby.unschedule(kCombPopupsTimer);
     }
 
     // The avatar's crop window, or a reload of the open one.
