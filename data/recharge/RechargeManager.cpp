@@ -354,11 +354,8 @@ void RechargeManager::OrderResponseToSDK() {
 
 void RechargeManager::processSPaySuccessNotice(const pto::recharge::SPaySuccessNotice& message) {
     if (message.rechargefieldtype() != kMonthCardKind) return;
-    if (data::StoreSlots::currentLobby() != nullptr) {
-        data::StoreNotices<data::MonthCardNotice>::post(engine::doors::key(), {});
-    } else {
-        m_monthCardWindowPending = true;
-    }
+    // Shown by a lobby on the screen; otherwise at the lobby's next entry.
+    if (!data::StoreNotices<data::MonthCardNotice>::post(engine::doors::key(), {})) m_monthCardWindowPending = true;
     data::StoreSlots::sceneManager().trackEvent("Month_card", "");
 }
 

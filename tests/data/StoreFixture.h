@@ -149,6 +149,7 @@ public:
             return true;
         });
         hear<data::MonthCardNotice>([&lobby, &views](const data::MonthCardNotice&) {
+            if (!onScreen()) return false;
             lobby.removeChild("UserGetMonthCard");
             lobby.addChild(views.make("UserGetMonthCard"), 400, "UserGetMonthCard");
             return true;
