@@ -131,6 +131,12 @@ public:
         m_door.onStoreNotice<data::StoreOfferNotice>([](const data::StoreOfferNotice&) {
             Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(4, 0, -1, true);
         });
+        m_door.onStoreNotice<data::TomorrowGiftNotice>([this](const data::TomorrowGiftNotice&) {
+            auto* scene = dynamic_cast<MainScene*>(&m_lobby);
+            if (scene == nullptr) return false;
+            scene->onShowTomorrowGiftView();
+            return true;
+        });
         m_door.onStoreNotice<data::NewFansNotice>([this](const data::NewFansNotice&) {
             auto* scene = dynamic_cast<MainScene*>(&m_lobby);
             if (scene == nullptr) return false;

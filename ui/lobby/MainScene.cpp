@@ -237,7 +237,6 @@ void MainScene::registerCallbacks() {
     m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, call(&MainScene::freshPetWeaponData));
     m_notices.onEvent(&LogicEventSystem::ShowRestrictionView, call(&MainScene::onShowRestrictionView));
     m_notices.onEvent(&LogicEventSystem::ShowHeroExpView, call(&MainScene::onShowHeroExpView));
-    m_notices.onEvent(&LogicEventSystem::ShowTomorrowGiftView, call(&MainScene::onShowTomorrowGiftView));
     m_notices.onEvent(&LogicEventSystem::ShowCreativeInfo, call(&MainScene::onShowCreativeInfoView));
     m_notices.onEvent(&LogicEventSystem::PublishDynamicTip, call(&MainScene::onShowPublishDynamicTip));
     m_notices.onEvent(&LogicEventSystem::MapIsOld, call(&MainScene::onMapIsOld));

@@ -358,7 +358,8 @@ public:
     bool onOpenPetLottery(const LogicEventArgs& args);
     bool onShowRestrictionView(const LogicEventArgs& args);
     bool onShowHeroExpView(const LogicEventArgs& args);
-    bool onShowTomorrowGiftView(const LogicEventArgs& args);
+    // The shop store's pre-order gift notice.
+    void onShowTomorrowGiftView();
     bool onShowCreativeInfoView(const LogicEventArgs& args);
     bool onShowPublishDynamicTip(const LogicEventArgs& args);
     bool onShowMatchSignUp(const LogicEventArgs& args);
