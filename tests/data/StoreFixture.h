@@ -60,29 +60,17 @@ public:
     NodeScene() : scene(engine::Scene::create()) { scene->retain(); }
     ~NodeScene() override { scene->release(); }
     data::StoreWindow* getChild(const std::string& name) override { return asWindow(scene->getChildByName(name)); }
-    bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override {
+    // The lobby's own adding inside its direct child, as its notice holder does.
+    bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) {
         engine::Node* holder = scene->getChildByName(parent);
         if (holder == nullptr) return false;
         holder->addChild(asNode(window), 0, name);
         return true;
     }
-    // Timers on the director's scheduler, running even though the scene is not on screen.
-    void schedule(std::function<void()> callback, float interval, const std::string& key) override {
-        engine::Director::getInstance().getScheduler().schedule([callback](float) { callback(); }, scene, interval,
-                                                                false, key);
-    }
-    void unschedule(const std::string& key) override {
-        engine::Director::getInstance().getScheduler().unschedule(key, scene);
-    }
-    bool isChildVisible(const std::string& name) override {
-        engine::Node* child = scene->getChildByName(name);
-        return child != nullptr && child->isVisible();
-    }
     void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
     void addChild(data::StoreWindow* window, int z, const std::string& name) override {
         scene->addChild(asNode(window), z, name);
     }
-    void openAnniversaryPanel(int tab) override { calls.push_back("openAnniversaryPanel(" + std::to_string(tab) + ")"); }
     // Name and z-order of each child, in child order.
     std::vector<std::pair<std::string, int>> children() const {
         std::vector<std::pair<std::string, int>> out;
