@@ -633,14 +633,15 @@ TEST_F(CardPopup, APopupGoneWithoutItsCloseLetsTheNextComeByTheLobbysLook) {
     harness.frames(1);
     engine::RefPtr<ShowSkillGet> first(popup());
     ASSERT_NE(first.get(), nullptr);
-    lobby.scene->removeChild(first.get(), true);
+    // Another window's press takes it off.
+    tresk::testsupport::asPressOf(lobby.scene, [&] { lobby.scene->removeChild(first.get(), true); });
     EXPECT_EQ(popup(), nullptr);
     harness.frames(12);
     ASSERT_NE(popup(), nullptr);
     EXPECT_EQ(nodes::getText(popup()->m_root->getChildByPath("Root/Name")), "card" + std::to_string(kCardBase + 10000));
     EXPECT_TRUE(store->getQueue.empty());
     auto& scheduler = engine::Director::getInstance().getScheduler();
-    lobby.scene->removeChildByName("ShowSkillGet", true);
+    tresk::testsupport::asPressOf(lobby.scene, [&] { lobby.scene->removeChildByName("ShowSkillGet", true); });
     harness.frames(12);
     EXPECT_EQ(popup(), nullptr);
     EXPECT_FALSE(scheduler.isScheduled("CardPopups", lobby.scene));
