@@ -5,7 +5,6 @@
 // scene slot by the battle scene, the views (window factories, toasts, boxes) and the scene
 // manager calls by app/ at start-up. With a slot empty nothing is shown and nothing breaks.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,17 +34,10 @@ public:
     virtual ~SceneSlot() = default;
     virtual StoreWindow* getChild(const std::string& name) = 0;
     bool hasChild(const std::string& name) { return getChild(name) != nullptr; }
-    // A direct child of that name that is visible.
-    virtual bool isChildVisible(const std::string& name) { SEAM_DEFAULT(); return false; }
     // Removes the child of that name with cleanup; nothing when there is none.
     virtual void removeChild(const std::string& name) = 0;
     // Adds the window under that name and z-order; the scene owns it from here on.
     virtual void addChild(StoreWindow* window, int z, const std::string& name) = 0;
-    // Adds the window to the direct child `parent` under `name`; false when there is no such child.
-    virtual bool addToChild(const std::string& parent, StoreWindow* window, const std::string& name) { SEAM_DEFAULT(); return false; }
-    // A repeating timer owned by the scene (it stops with the scene); a key already in use is replaced.
-    virtual void schedule(std::function<void()> callback, float interval, const std::string& key) { SEAM_DEFAULT(); }
-    virtual void unschedule(const std::string& key) { SEAM_DEFAULT(); }
     // A player's head was touched: `tag` 1 asks for the role card, 2 opens the quick-operation
     // popup next to `button`; the mushroom-god variant asks for the mushroom-god information.
     virtual void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, StoreWindow* button) { SEAM_DEFAULT(); }
@@ -54,8 +46,6 @@ public:
 // The lobby scene: its children and the calls the stores make on it.
 class LobbySlot : public SceneSlot {
 public:
-    // Replaces the "AnniversaryPanel" child by the anniversary hub on that tab.
-    virtual void openAnniversaryPanel(int tab) { SEAM_DEFAULT(); }
     // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road
     // cell's claim button, tagged with the task id, to that window's claim handler. False, with
     // nothing bound, without that window.

@@ -53,6 +53,10 @@ struct PveEquipNotice {
     int itemId = 0;
 };
 
+// The pre-order gift is due: the lobby opens its window the first time ever, or redraws or
+// closes an open one by the offer's status. Not shown, the store tells it again at its next check.
+struct TomorrowGiftNotice {};
+
 // A month card bought while in the lobby: its window, replacing an open one.
 struct MonthCardNotice {};
 

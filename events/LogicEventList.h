@@ -256,7 +256,7 @@
     X(CustomInviteMsgEdit, Ui)            /* 240 EditedTextArgs */ \
     X(ShowRestrictionView, Store)         /* 241 Int2Args */ \
     X(ShowHeroExpView, Store)             /* 242 Int2Args */ \
-    X(ShowTomorrowGiftView, Store)        /* 243 LogicEventArgs */ \
+    X(ShowTomorrowGiftView, Store)        /* 243 never fired */ \
     X(PetFightingIdleClosed, Ui)          /* 244 LogicEventArgs or IntArgs */ \
     X(NewPetAssigned, Store)              /* 245 IntArgs */ \
     X(ReportCommentSuccess, Ui)           /* 246 IntArgs */ \

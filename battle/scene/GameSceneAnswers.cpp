@@ -442,30 +442,11 @@ data::StoreWindow* StoreSlotAnswer::getChild(const std::string& name) {
     return storeview::asStoreWindow(scene.getChildByName(name));
 }
 
-bool StoreSlotAnswer::isChildVisible(const std::string& name) {
-    const engine::Node* child = scene.getChildByName(name);
-    return child != nullptr && child->isVisible();
-}
-
 void StoreSlotAnswer::removeChild(const std::string& name) { scene.removeChildByName(name, true); }
 
 void StoreSlotAnswer::addChild(data::StoreWindow* window, int z, const std::string& name) {
     if (window != nullptr) scene.addChild(storeview::asNode(window), z, name);
 }
-
-bool StoreSlotAnswer::addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) {
-    engine::Node* holder = scene.getChildByName(parent);
-    if (holder == nullptr || window == nullptr) return false;
-    holder->addChild(storeview::asNode(window), 0, name);
-    return true;
-}
-
-void StoreSlotAnswer::schedule(std::function<void()> callback, float interval, const std::string& key) {
-    if (!callback) return;
-    scene.schedule([callback = std::move(callback)](float) { callback(); }, interval, key);
-}
-
-void StoreSlotAnswer::unschedule(const std::string& key) { scene.unschedule(key); }
 
 // The head button carries the player and the kind of touch, as the scene's own handlers read them.
 void StoreSlotAnswer::onHeadClicked(const std::string&, int, bool mushroomGod, data::StoreWindow* button) {
@@ -687,10 +668,6 @@ bool sceneEntered() { return GameScene::current() != nullptr; }
 });
 [[maybe_unused]] const bool g_storeSlot =
     korvo_util::Neighbour<data::SceneSlot>::answeredWhile<StoreSlotAnswer>("GameScene", {
-    SEAM_ANSWERS(StoreSlotAnswer, isChildVisible),
-    SEAM_ANSWERS(StoreSlotAnswer, addToChild),
-    SEAM_ANSWERS(StoreSlotAnswer, schedule),
-    SEAM_ANSWERS(StoreSlotAnswer, unschedule),
     SEAM_ANSWERS(StoreSlotAnswer, onHeadClicked),
 });
 

@@ -222,16 +222,12 @@ struct HudMakerAnswer : HudPanelMakers {
 };
 
 // The stores' slot of the battle scene (data::StoreSlots::battleScene) while it is entered:
-// the windows they add by name, the retry timer, the touched player heads.
+// the windows they add by name and the touched player heads.
 struct StoreSlotAnswer : data::SceneSlot {
     explicit StoreSlotAnswer(GameScene& s) : scene(s) {}
     data::StoreWindow* getChild(const std::string& name) override;
-    bool isChildVisible(const std::string& name) override;
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
-    bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
-    void schedule(std::function<void()> callback, float interval, const std::string& key) override;
-    void unschedule(const std::string& key) override;
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
     GameScene& scene;
 };

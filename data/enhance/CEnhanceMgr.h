@@ -99,9 +99,13 @@ public:
     void UpdateEnhanceOpenInfo(bool fire);
     void updateLimitInfo();
 
-    // Card-obtained popups.
+    // Card-obtained popups: in the lobby, the popup of that card, or queued behind the one on
+    // the screen. showNextEnhanceGet shows the next queued once none is on the screen (the
+    // popup's close and the lobby's look for its popup call it).
     void showEnhanceGet(int id, bool repeat);
     void showNextEnhanceGet();
+    // The popup tells it as it enters and leaves the screen: the store keeps whether one shows.
+    void cardPopupShown(bool shown);
     void convItemShowEnhanceGet(int id, bool repeat) { showEnhanceGet(id, repeat); }
 
     // Handlers.
@@ -194,6 +198,7 @@ public:
     std::map<int, std::vector<int>> slaveIds;
     int newPetShowCount = 0;
     std::list<std::pair<int, bool>> getQueue;
+    int cardPopupsShown = 0;
     std::map<int, std::vector<int>> petSkins;
     std::map<int, int> skinGradeIds;
     std::map<int, int> heroSkinIds;

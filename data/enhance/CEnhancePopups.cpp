@@ -13,11 +13,12 @@ using Record = SEnhanceInfoWithConfig;
 
 // ---------------------------------------------------------------- card-obtained popups
 
+void CEnhanceMgr::cardPopupShown(bool shown) { cardPopupsShown = std::max(cardPopupsShown + (shown ? 1 : -1), 0); }
+
 void CEnhanceMgr::showEnhanceGet(int id, bool repeat) {
     if (data::Neighbour<data::SuperBoxCalls>::get().isSuperBoxOpen()) return;
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    if (lobby == nullptr) return;
-    if (lobby->hasChild(kPopupName)) {
+    if (data::StoreSlots::sceneType() != data::kSceneLobby) return;
+    if (cardPopupsShown > 0) {
         if (!repeat && std::any_of(getQueue.begin(), getQueue.end(), [id](const auto& q) { return q.first == id; }))
             return;
         getQueue.emplace_back(id, repeat);
@@ -27,9 +28,8 @@ void CEnhanceMgr::showEnhanceGet(int id, bool repeat) {
 }
 
 bool CEnhanceMgr::showPopup(int id, bool repeat) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
     const Record* r = FindEnhanceInfoByID(id);
-    if (lobby == nullptr || r == nullptr || r->config == nullptr) {
+    if (r == nullptr || r->config == nullptr) {
         engine::log("CEnhanceMgr: no record of card %d; its popup is dropped", id);
         return false;
     }
@@ -41,26 +41,13 @@ bool CEnhanceMgr::showPopup(int id, bool repeat) {
         engine::log("CEnhanceMgr: the popup of card %d could not be made; dropped", id);
         return false;
     }
-    // The next entry comes once this popup has left the lobby, however it leaves.
-    lobby->schedule([] {
-        if (s_pInstance != nullptr) {
-            s_pInstance->showNextEnhanceGet();
-        } else if (data::LobbySlot* now = data::StoreSlots::currentLobby()) {
-            now->unschedule("CEnhanceMgr::popups");
-        }
-    }, kPopupPollInterval, "CEnhanceMgr::popups");
     return true;
 }
 
 void CEnhanceMgr::showNextEnhanceGet() {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    if (lobby == nullptr) return;
-    // A popup still on the lobby (one calling while it dies) keeps the queue as it is.
-    if (lobby->hasChild(kPopupName)) return;
-    if (getQueue.empty()) {
-        lobby->unschedule("CEnhanceMgr::popups");
-        return;
-    }
+    if (data::StoreSlots::sceneType() != data::kSceneLobby) return;
+    // A popup still on the screen (one calling while it dies) keeps the queue as it is.
+    if (cardPopupsShown > 0) return;
     pumpQueue();
 }
 

@@ -254,12 +254,11 @@ void ItemManager::showItemNotice(const pto::backpack::SOptItemNotice& notice) {
 }
 
 void ItemManager::showBackGiftLayer() {
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    if (lobby == nullptr) return;
-    if (m_backGiftNotice != nullptr) {
-        data::StoreNotices<data::BackGiftNotice>::post(engine::doors::key(), {m_backGiftOfflineDays, *m_backGiftNotice});
-        m_backGiftNotice.reset();
-    }
+    // A gift no lobby on the screen showed waits for the next call.
+    if (m_backGiftNotice != nullptr &&
+        !data::StoreNotices<data::BackGiftNotice>::post(engine::doors::key(), {m_backGiftOfflineDays, *m_backGiftNotice}))
+        return;
+    m_backGiftNotice.reset();
     m_backGiftPending = false;
 }
 

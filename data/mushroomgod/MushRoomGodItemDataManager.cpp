@@ -231,14 +231,13 @@ void MushRoomGodItemDataManager::addMushGodCombData(const MushRoomGodItemData& r
     if (record.grade >= setting.value_or(kDefaultPopupGrade)) combQueue.push_back(record);
 }
 
+void MushRoomGodItemDataManager::combPopupShown(bool shown) {
+    combPopupsShown = std::max(combPopupsShown + (shown ? 1 : -1), 0);
+}
+
 void MushRoomGodItemDataManager::showMushGodComb() {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
     // Outside the lobby, or while a popup stands (one calling as it dies), the queue waits.
-    if (lobby == nullptr || lobby->hasChild(kPopupName)) return;
-    if (combQueue.empty()) {
-        lobby->unschedule(kPopupTimer);
-        return;
-    }
+    if (data::StoreSlots::sceneType() != data::kSceneLobby || combPopupsShown > 0) return;
     if (holdCombShow) return;
     while (!combQueue.empty()) {
         const MushRoomGodItemData next = combQueue.front();
@@ -249,12 +248,7 @@ void MushRoomGodItemDataManager::showMushGodComb() {
 }
 
 bool MushRoomGodItemDataManager::realShowMushGodComb(const MushRoomGodItemData& record) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    if (lobby == nullptr || lobby->hasChild(kPopupName)) return false;
-    if (!data::StoreNotices<data::MushCombNotice>::post(engine::doors::key(), {record})) return false;
-    // The next entry comes once this popup has left the lobby, however it leaves.
-    lobby->schedule([] { Instance()->showMushGodComb(); }, kPopupPollInterval, kPopupTimer);
-    return true;
+    return data::StoreNotices<data::MushCombNotice>::post(engine::doors::key(), {record});
 }
 
 bool MushRoomGodItemDataManager::openMushRoomCommonView(const std::string& guid) {

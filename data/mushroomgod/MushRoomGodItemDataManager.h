@@ -65,7 +65,6 @@ public:
     static constexpr int kAutoMixGroupSetting = 8140240;
     static constexpr int kPopupZ = 700;
     static constexpr const char* kPopupName = "CPetFightingShowMushComb";
-    static constexpr const char* kPopupTimer = "MushRoomGodItemDataManager::popups";
     // How often the lobby checks whether the shown popup has gone and the next may come.
     static constexpr float kPopupPollInterval = 0.1f;
 
@@ -102,12 +101,13 @@ public:
 
     // Queues the record for a popup when its grade reaches the setting.
     void addMushGodCombData(const MushRoomGodItemData& record);
-    // Shows the first queued popup when nothing holds it and the lobby has none open. An entry
-    // leaves the queue when its popup opened, or when its popup could not be made.
+    // Shows the first queued popup in the lobby when nothing holds it and none is on the screen.
+    // An entry leaves the queue when its popup opened, or when its popup could not be made.
     void showMushGodComb();
-    // Opens the popup for the record on the lobby; false when there is no lobby, a popup is
-    // already open or none could be made.
+    // Posts the popup for the record; false when nobody showed it.
     bool realShowMushGodComb(const MushRoomGodItemData& record);
+    // The popup tells it as it enters and leaves the screen: the store keeps whether one shows.
+    void combPopupShown(bool shown);
     void clearMushGodCombDatas() { combQueue.clear(); }
     void addMushRoomGodRedPointData(int uid);
     void removeMushRoomGodRedPointByUid(int uid);
@@ -125,6 +125,7 @@ public:
     std::map<int32_t, int32_t> slotUids;
     std::list<MushRoomGodItemData> combQueue;
     bool holdCombShow = false;
+    int combPopupsShown = 0;
     std::vector<int32_t> redPointUids;
     bool repeatSkillTip = true;
 

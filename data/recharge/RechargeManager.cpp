@@ -39,15 +39,6 @@ bool productLess(const pto::recharge::RechargeFiledItem& a, const pto::recharge:
     return a.productid() < b.productid();
 }
 
-// The scene that owns the retry timer: the battle scene in battle, the lobby in the lobby.
-data::SceneSlot* timerScene() {
-    switch (data::StoreSlots::sceneType()) {
-    case data::kSceneBattle: return data::StoreSlots::battleScene();
-    case data::kSceneLobby: return data::StoreSlots::lobby();
-    default: return nullptr;
-    }
-}
-
 }  // namespace
 
 int32_t SRechargeInfo::s_iKey = 0;
@@ -208,8 +199,7 @@ void RechargeManager::PushBackDelayRechargeInfos(const std::string& proid, int p
     m_delayRechargeInfos.push_back(info);
     const int scene = data::StoreSlots::sceneType();
     if (scene != data::kSceneBattle && scene != data::kSceneLobby) return;
-    if (data::SceneSlot* owner = timerScene())
-        owner->schedule([this] { DoDelayRecharge(); }, kDelayRechargeInterval, kDelayRechargeKey);
+    // Sent now; one a closed connection lost goes again at the next login.
     DoDelayRecharge();
 }
 
@@ -224,16 +214,6 @@ void RechargeManager::DoDelayRecharge() {
     }
     data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text(kVisitorDelayText)});
     std::erase_if(m_delayRechargeInfos, [&](const SRechargeInfo& info) { return info.userId == user; });
-}
-
-bool RechargeManager::hasQueuedForCurrentUser() const {
-    const std::string user = currentUserId();
-    return std::any_of(m_delayRechargeInfos.begin(), m_delayRechargeInfos.end(),
-                       [&](const SRechargeInfo& info) { return info.userId == user; });
-}
-
-void RechargeManager::stopDelayTimer() {
-    if (data::SceneSlot* owner = timerScene()) owner->unschedule(kDelayRechargeKey);
 }
 
 void RechargeManager::endWait() {
@@ -298,21 +278,15 @@ void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse&
             // Another account's purchases wait for that account's login.
             const std::string user = currentUserId();
             std::erase_if(m_delayRechargeInfos, [&](const SRechargeInfo& info) { return info.userId == user; });
-            stopDelayTimer();
             return;
         }
-        if (m_answeredRechargeInfos.count(key) != 0) {
-            if (!hasQueuedForCurrentUser()) stopDelayTimer();
-            return;
-        }
+        if (m_answeredRechargeInfos.count(key) != 0) return;
         auto it = std::find_if(m_delayRechargeInfos.begin(), m_delayRechargeInfos.end(),
                                [key](const SRechargeInfo& info) { return info.key == key; });
         if (it != m_delayRechargeInfos.end()) {
             m_answeredRechargeInfos[key] = *it;
             m_delayRechargeInfos.erase(it);
         }
-        // The timer keeps resending the purchases still waiting for their answer.
-        if (!hasQueuedForCurrentUser()) stopDelayTimer();
     }
     m_pendingOrder = std::make_unique<pto::recharge::SOrderResponse>(message);
     if (!data::StoreSlots::sceneManager().isVisitor()) {
@@ -354,11 +328,8 @@ void RechargeManager::OrderResponseToSDK() {
 
 void RechargeManager::processSPaySuccessNotice(const pto::recharge::SPaySuccessNotice& message) {
     if (message.rechargefieldtype() != kMonthCardKind) return;
-    if (data::StoreSlots::currentLobby() != nullptr) {
-        data::StoreNotices<data::MonthCardNotice>::post(engine::doors::key(), {});
-    } else {
-        m_monthCardWindowPending = true;
-    }
+    // Shown by a lobby on the screen; otherwise at the lobby's next entry.
+    if (!data::StoreNotices<data::MonthCardNotice>::post(engine::doors::key(), {})) m_monthCardWindowPending = true;
     data::StoreSlots::sceneManager().trackEvent("Month_card", "");
 }
 

@@ -35,8 +35,6 @@ public:
     static constexpr int kOverflowKind = 8;
     static constexpr int kPreOrderKind = 9;
     static constexpr int kBattlePassKind = 10;
-    static constexpr float kDelayRechargeInterval = 3.0f;
-    static constexpr const char* kDelayRechargeKey = "DelayRecharge";
 
     struct RechargeData {
         std::vector<pto::recharge::SRecharegeData_PayFields> payFields;
@@ -77,6 +75,9 @@ public:
     // False when the order request was not queued on the connection.
     bool SendRechargeCmd(int productId, int price, const std::string& text);
     bool SendRechargeCmd(const std::string& proid, int price, int key, const std::string& text);
+    // A purchase queued until its order answer: sent at once in the lobby or a battle, and again
+    // by DoDelayRecharge, which the lobby calls on each login (what a closed connection carried
+    // is lost with it).
     void PushBackDelayRechargeInfos(const std::string& proid, int price, const std::string& text);
     void DoDelayRecharge();
     void OrderResponseToSDK();
@@ -114,9 +115,6 @@ private:
     void pageAnswered(int page);
     static int rechargeRegion();
     static std::string currentUserId();
-    // The retry timer runs while the logged-in account has a purchase queued.
-    bool hasQueuedForCurrentUser() const;
-    void stopDelayTimer();
 
     std::vector<data::LogicLink::Registration> m_handlers;
 };

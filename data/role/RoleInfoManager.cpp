@@ -466,7 +466,8 @@ void RoleInfoManager::processSOptExecuteResult(const pto::common::SOptExecuteRes
 // ---- seasons
 
 void RoleInfoManager::processSSeasonFightLevel(const pto::common::SSeasonFightLevel& m) {
-    if (data::StoreSlots::currentLobby() != nullptr && data::StoreNotices<data::SeasonResultNotice>::post(engine::doors::key(), {m})) return;
+    // Heard by the lobby while it is on the screen; otherwise it waits for the lobby's entry.
+    if (data::StoreNotices<data::SeasonResultNotice>::post(engine::doors::key(), {m})) return;
     m_pendingSeasonResult = std::make_unique<pto::common::SSeasonFightLevel>(m);
 }
 

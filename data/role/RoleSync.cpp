@@ -246,13 +246,11 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
 void RoleInfoManager::processSNoticeUpgrade(const pto::common::SNoticeUpgrade& m) {
     m_levelUpPending = false;
     const int scene = data::StoreSlots::sceneType();
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
     if (!data::Neighbour<data::PetFightingNeighbour>::get().isBattleStarted() && scene == data::kSceneLobby) {
-        if (lobby != nullptr) {
-            m_oldLevel = m.oldlevel();
-            data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), 
-                {m.newlevel(), data::clampToInt32(static_cast<int64_t>(m.newlevel()) - m.oldlevel())});
-        }
+        m_oldLevel = m.oldlevel();
+        if (!data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(),
+                {m.newlevel(), data::clampToInt32(static_cast<int64_t>(m.newlevel()) - m.oldlevel())}))
+            engine::log("RoleInfoManager: no lobby on the screen showed the level-up to %u", m.newlevel());
     } else if (scene == data::kSceneBattle) {
         m_levelUpPending = true;
         m_oldLevel = m.oldlevel();

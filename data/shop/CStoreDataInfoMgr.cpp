@@ -441,9 +441,10 @@ void CStoreDataInfoMgr::checkAllRechargeGiftPackage() {
     announce(2, &LogicEventSystem::ShowRestrictionView);
     const bool due = m_tomorrowStatus == 3 || m_tomorrowStatus == 5 ||
                      ((m_tomorrowStatus == 2 || m_tomorrowStatus == 4) && now() < m_tomorrowEndTime);
-    if (data::StoreSlots::lobby() != nullptr && due && !m_tomorrowShown) {
+    if (due && !m_tomorrowShown) {
+        // The lobby's button draws by it while it hears the notice.
         m_tomorrowShown = true;
-        data::fireEvent(&LogicEventSystem::ShowTomorrowGiftView);
+        if (!data::StoreNotices<data::TomorrowGiftNotice>::post(engine::doors::key(), {})) m_tomorrowShown = false;
     }
 }
 

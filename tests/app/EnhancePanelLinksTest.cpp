@@ -624,4 +624,27 @@ TEST_F(CardPopup, ShowsCardsInTurnAndClosesByTheOutsideAreaOrTheBackKey) {
     EXPECT_EQ(sceneManager.sounds, (std::vector<int>{191, 191, 191}));
 }
 
+// A popup that leaves without its close calling (taken off by another window, kept alive) lets
+// the next card come by the lobby's own look for it, which stops once nothing is queued.
+TEST_F(CardPopup, APopupGoneWithoutItsCloseLetsTheNextComeByTheLobbysLook) {
+    syncAll({cardsOf(kCardBase, 100, 2)});
+    store->showEnhanceGet(kCardBase, false);
+    store->showEnhanceGet(kCardBase + 10000, false);
+    harness.frames(1);
+    engine::RefPtr<ShowSkillGet> first(popup());
+    ASSERT_NE(first.get(), nullptr);
+    // Another window's press takes it off.
+    tresk::testsupport::asPressOf(lobby.scene, [&] { lobby.scene->removeChild(first.get(), true); });
+    EXPECT_EQ(popup(), nullptr);
+    harness.frames(12);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(nodes::getText(popup()->m_root->getChildByPath("Root/Name")), "card" + std::to_string(kCardBase + 10000));
+    EXPECT_TRUE(store->getQueue.empty());
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    tresk::testsupport::asPressOf(lobby.scene, [&] { lobby.scene->removeChildByName("ShowSkillGet", true); });
+    harness.frames(12);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_FALSE(scheduler.isScheduled("CardPopups", lobby.scene));
+}
+
 }  // namespace

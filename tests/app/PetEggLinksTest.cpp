@@ -120,6 +120,8 @@ protected:
         // Over the app's scene manager answer, which a test scene does not run.
         previousScenes = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&scenes);
         data::StoreSlots::setLobby(&lobbySlot);
+        // A card popup already shows, so that every further show queues.
+        CEnhanceMgr::Instance()->cardPopupShown(true);
         eggs().init();
         scene = uitest::TestCommonScene::create();
         lobby.scene = scene;
@@ -131,6 +133,7 @@ protected:
         eggs().deInit();
         eggs().clear();
         CEnhanceMgr::Instance()->getQueue.clear();
+        CEnhanceMgr::Instance()->cardPopupShown(false);
         data::StoreSlots::setLobby(nullptr);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousScenes);
         Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);

@@ -127,8 +127,10 @@ TEST_F(PetStoresLinks, ALoginFillsTheStoresAndALogoutLeavesNothing) {
     login(1);
     // The two new components are announced one after the other.
     EXPECT_EQ(views.made.front(), "ShowMushComb(11)");
+    // Its popup leaves the screen and the lobby's look asks for the next.
     lobby.scene->removeChildByName(MushRoomGodItemDataManager::kPopupName, true);
-    step(0.2f);
+    mush()->combPopupShown(false);
+    mush()->showMushGodComb();
     EXPECT_EQ(views.made.back(), "ShowMushComb(21)");
     EXPECT_EQ(sceneManager.tracked, std::vector<std::string>{"AdvancedPet_10"});
     EXPECT_NE(snapshot(), fresh);

@@ -340,27 +340,13 @@ TEST(StoreViewsBattleSlot, TheBattleSceneIsTheStoresSlotWhileItRuns) {
     data::SceneSlot* slot = data::StoreSlots::battleScene();
     ASSERT_NE(slot, nullptr);
 
-    // A window the stores add by name is the scene's child; a child of a child too.
+    // A window the stores add by name is the scene's child.
     engine::Node* result = engine::Node::create();
     slot->addChild(storeview::asStoreWindow(result), 300, "BattleResult");
     EXPECT_EQ(scene->getChildByName("BattleResult"), result);
     EXPECT_TRUE(slot->hasChild("BattleResult"));
-    EXPECT_TRUE(slot->isChildVisible("BattleResult"));
-    EXPECT_TRUE(slot->addToChild("BattleResult", storeview::asStoreWindow(engine::Node::create()), "Inner"));
-    EXPECT_NE(result->getChildByName("Inner"), nullptr);
-    EXPECT_FALSE(slot->addToChild("Recharge", storeview::asStoreWindow(engine::Node::create()), "Inner"));
     slot->removeChild("BattleResult");
     EXPECT_FALSE(slot->hasChild("BattleResult"));
-
-    // The stores' timer runs with the scene until it is stopped.
-    int ticks = 0;
-    slot->schedule([&ticks] { ++ticks; }, 0.1f, "DelayRecharge");
-    scenetest::runScene([&ticks] { return ticks >= 2; }, 1.0f / 30.0f, 30);
-    EXPECT_GE(ticks, 2);
-    slot->unschedule("DelayRecharge");
-    const int stopped = ticks;
-    scenetest::runScene([] { return false; }, 1.0f / 30.0f, 6);
-    EXPECT_EQ(ticks, stopped);
 
     // A touched head asks for that player's card.
     engine::RefPtr<engine::ui::Button> head(engine::ui::Button::create());

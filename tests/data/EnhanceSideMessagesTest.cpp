@@ -16,21 +16,31 @@ namespace {
 using namespace enhancetest;
 
 // Popups as plain nodes named after the card they show, added to the lobby as the lobby's notice
-// holder adds them.
+// holder adds them; each tells the store it shows, as the real popups do on entering the screen.
 class PopupViews : public storetest::RecordingViews {
 public:
-    explicit PopupViews(storetest::LobbyNotices& notices, storetest::NodeScene& lobby) {
+    explicit PopupViews(storetest::LobbyNotices& notices, storetest::NodeScene& lobby) : m_lobby(lobby) {
         notices.hear<data::CardPopupNotice>([this, &lobby](const data::CardPopupNotice& n) {
             if (refuse) return false;
             shown.push_back(n.pet ? "Pet:" + std::to_string(n.enhanceId) + "/" + std::to_string(n.popupIndex) +
                                         (n.fromEnhance ? "e" : "r")
                                   : "ShowSkillGet:" + std::to_string(n.enhanceId));
             lobby.addChild(storetest::asWindow(engine::Node::create()), CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName);
+            CEnhanceMgr::existing()->cardPopupShown(true);
             return true;
         });
     }
+    // The popup leaves the screen and its close (or the lobby's look for it) asks for the next.
+    void close() {
+        m_lobby.removeChild(CEnhanceMgr::kPopupName);
+        CEnhanceMgr::existing()->cardPopupShown(false);
+        CEnhanceMgr::existing()->showNextEnhanceGet();
+    }
     bool refuse = false;
     std::vector<std::string> shown;
+
+private:
+    storetest::NodeScene& m_lobby;
 };
 
 struct SuperBox : data::SuperBoxCalls {
@@ -53,9 +63,6 @@ protected:
         recorder.watch(events.HeroUpgradeUpdate, "Hero", storetest::int2);
     }
     ~EnhanceSide() override { korvo_util::Neighbour<data::SuperBoxCalls>::install(nullptr); }
-    void step(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 10); ++i) engine::Director::getInstance().getScheduler().update(0.1f);
-    }
     static pto::activity::SGetLimitTimeFree periods(int64_t cur, int64_t next, std::vector<int64_t> ids) {
         pto::activity::SGetLimitTimeFree m;
         auto* p = m.add_limittimefree();
@@ -95,47 +102,39 @@ TEST_F(EnhanceSide, APopupAtATimeOnTheLobbyTheRestQueued) {
     EXPECT_EQ(lobby.children(), (std::vector<std::pair<std::string, int>>{{"ShowSkillGet", 700}}));
     // While the popup stands nothing moves on, even when it calls in while dying.
     store->showNextEnhanceGet();
-    step(1);
     EXPECT_EQ(popups.shown.size(), 1u);
     for (const char* next : {"ShowSkillGet:1130170", "ShowSkillGet:2000170", "ShowSkillGet:2000170"}) {
-        lobby.scene->removeChildByName("ShowSkillGet", true);
-        step(0.2f);
+        popups.close();
         EXPECT_EQ(popups.shown.back(), next);
         EXPECT_EQ(lobby.children().size(), 1u);
     }
     EXPECT_TRUE(store->getQueue.empty());
-    lobby.scene->removeChildByName("ShowSkillGet", true);
-    step(0.2f);
+    popups.close();
     EXPECT_EQ(popups.shown.size(), 4u);
     EXPECT_TRUE(lobby.children().empty());
 }
 
-// The popups' timer outlives a store taken down (a logout's teardown): its next pass stops it,
-// and a new store's popups start their own.
-TEST_F(EnhanceSide, ThePopupsTimerStopsItselfOnceTheStoreIsGone) {
+// The store queues by what the popups tell it: with no lobby slot installed the popups still
+// come in turn.
+TEST_F(EnhanceSide, ThePopupsFollowWhatTheyTellTheStoreNotTheLobbySlot) {
     sync({info(kSkin112, 1), info(kSkin113, 1)});
+    data::StoreSlots::setLobby(nullptr);
     store->showEnhanceGet(kSkin112, false);
     store->showEnhanceGet(kSkin113, false);
-    auto& scheduler = engine::Director::getInstance().getScheduler();
-    ASSERT_TRUE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));
-    CEnhanceMgr::destroyInstance();
-    EXPECT_TRUE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));  // the lobby untouched
-    lobby.scene->removeChildByName("ShowSkillGet", true);
-    step(0.2f);
-    EXPECT_FALSE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));
     EXPECT_EQ(popups.shown, std::vector<std::string>{"ShowSkillGet:1120170"});
-    store = CEnhanceMgr::Instance();
-    sync({info(kSkin113, 1)});
-    store->showEnhanceGet(kSkin113, false);
-    EXPECT_TRUE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));
+    EXPECT_EQ(store->getQueue.size(), 1u);
+    // A popup left on the lobby that told its leaving holds nothing back.
+    store->cardPopupShown(false);
+    store->showNextEnhanceGet();
+    EXPECT_EQ(popups.shown, (std::vector<std::string>{"ShowSkillGet:1120170", "ShowSkillGet:1130170"}));
+    data::StoreSlots::setLobby(&lobby);
 }
 
 TEST_F(EnhanceSide, PetsCountTheirStackedPopups) {
     sync({info(kPetA, 1), info(kPetC, 1)});
     store->showEnhanceGet(kPetA, false);
     store->convItemShowEnhanceGet(kPetC, true);
-    lobby.scene->removeChildByName("ShowSkillGet", true);
-    step(0.2f);
+    popups.close();
     EXPECT_EQ(popups.shown, (std::vector<std::string>{"Pet:3010170/1e", "Pet:3020170/2r"}));
     EXPECT_EQ(store->newPetShowCount, 2);
 }
@@ -158,8 +157,7 @@ TEST_F(EnhanceSide, PopupsThatCannotShowAreDroppedNotStalled) {
     store->showEnhanceGet(kSkin113, false);
     popups.refuse = true;
     store->showEnhanceGet(kSkin112, true);
-    lobby.scene->removeChildByName("ShowSkillGet", true);
-    step(0.2f);
+    popups.close();
     EXPECT_EQ(popups.shown, std::vector<std::string>{"ShowSkillGet:1120170"});
     popups.refuse = false;
     EXPECT_TRUE(store->getQueue.empty());

@@ -345,6 +345,21 @@ TEST_F(ItemStore, BackGiftWaitsForTheLobbyAndStarCards) {
     store.showBackGiftLayer();  // nothing pending: nothing new
     EXPECT_EQ(lobby.children().size(), 1u);
 
+    // Whoever hears it shows it, not the lobby slot: with none installed, a hearer takes the gift.
+    data::StoreSlots::setLobby(nullptr);
+    int taken = 0;
+    notices.hear<data::BackGiftNotice>([&taken](const data::BackGiftNotice& n) {
+        taken += n.offlineDays;
+        return true;
+    });
+    gift.set_offlinedays(4);
+    deliver(gift);
+    store.showBackGiftLayer();
+    EXPECT_EQ(taken, 4);
+    EXPECT_FALSE(store.m_backGiftPending);
+    EXPECT_EQ(store.m_backGiftNotice, nullptr);
+    data::StoreSlots::setLobby(&lobby);
+
     pto::room::SUseProtectStarCard card;
     card.set_oldfightlvl(1);
     card.set_oldfightstar(2);

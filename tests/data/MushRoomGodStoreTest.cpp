@@ -16,6 +16,12 @@ protected:
         for (const auto& s : r.skills) out.push_back(s.skillId);
         return out;
     }
+    // The popup leaves the screen, tells the store, and the lobby's look asks for the next.
+    void closePopup() {
+        lobby.removeChild(MushRoomGodItemDataManager::kPopupName);
+        mush()->combPopupShown(false);
+        mush()->showMushGodComb();
+    }
     std::vector<std::string> popups() const {
         std::vector<std::string> out;
         for (const auto& m : views.made)
@@ -81,14 +87,12 @@ TEST_F(MushRoomGod, PopupsShowInTurnAndWaitForHoldsOtherScenesAndOpenPopups) {
     // A second call while the popup stands keeps the next entry.
     mush()->showMushGodComb();
     EXPECT_EQ(mush()->combQueue.size(), 2u);
-    lobby.scene->removeChildByName("CPetFightingShowMushComb", true);
-    step(0.2f);
+    closePopup();
     EXPECT_EQ(popups(), (std::vector<std::string>{"ShowMushComb(1)", "ShowMushComb(2)"}));
 
     // Held: nothing shows; cleared, the first waiting entry shows.
     mush()->holdCombShow = true;
-    lobby.scene->removeChildByName("CPetFightingShowMushComb", true);
-    step(0.2f);
+    closePopup();
     mush()->showMushGodComb();
     EXPECT_EQ(popups().size(), 2u);
     mush()->holdCombShow = false;
@@ -97,13 +101,25 @@ TEST_F(MushRoomGod, PopupsShowInTurnAndWaitForHoldsOtherScenesAndOpenPopups) {
     EXPECT_TRUE(mush()->combQueue.empty());
 
     // Outside the lobby the entry stays until the lobby asks again.
-    lobby.scene->removeChildByName("CPetFightingShowMushComb", true);
+    closePopup();
     sceneManager.sceneType = 4;
     newComponents({component(4, 0, {7, 3})});
     EXPECT_EQ(mush()->combQueue.size(), 1u);
     sceneManager.sceneType = 3;
     mush()->showMushGodComb();
     EXPECT_EQ(popups().back(), "ShowMushComb(4)");
+}
+
+// The store queues by what the popups tell it, not by the lobby slot: with none installed the
+// popups still come in turn.
+TEST_F(MushRoomGod, ThePopupsFollowWhatTheyTellTheStoreNotTheLobbySlot) {
+    data::StoreSlots::setLobby(nullptr);
+    newComponents({component(1, 0, {7, 3}), component(2, 0, {7, 3})});
+    EXPECT_EQ(popups(), std::vector<std::string>{"ShowMushComb(1)"});
+    EXPECT_EQ(mush()->combQueue.size(), 1u);
+    closePopup();
+    EXPECT_EQ(popups(), (std::vector<std::string>{"ShowMushComb(1)", "ShowMushComb(2)"}));
+    data::StoreSlots::setLobby(&lobby);
 }
 
 TEST_F(MushRoomGod, APopupThatCannotBeMadeIsDroppedAndTheNextShown) {

@@ -46,6 +46,8 @@ protected:
     }
     ~PetStoresTest() override {
         clearStores();
+        // The stand-in lobby's popups go with it without leaving the screen.
+        mush()->combPopupsShown = 0;
         mush()->deInit();
         egg()->deInit();
         island()->deInit();
@@ -98,9 +100,6 @@ protected:
         pto::logic::SGetNewMushroomGodComponent m;
         for (const auto& c : components) *m.add_compo() = c;
         deliver(m);
-    }
-    void step(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 10); ++i) engine::Director::getInstance().getScheduler().update(0.1f);
     }
 };
 

@@ -310,27 +310,31 @@ TEST_F(RechargeStore, DelayedPurchasesAgainstOrderReplies) {
     EXPECT_TRUE(store.m_delayRechargeInfos.empty());
 }
 
-TEST_F(RechargeStore, RetryTimerStopsOnlyWithAnEmptyQueue) {
+// A queued purchase goes at once and again at each login until its answer; no timer of the
+// store's or of a scene's resends it meanwhile.
+TEST_F(RechargeStore, QueuedPurchasesGoAtOnceAndAgainAtEachLoginUntilAnswered) {
     store.PushBackDelayRechargeInfos("a", 100, "x");
     store.PushBackDelayRechargeInfos("b", 200, "y");
     const int k0 = store.m_delayRechargeInfos[0].key;
     EXPECT_EQ(takeSent<pto::recharge::COrderRequest>().size(), 3u);  // a, then a and b
+    stepScheduler(6.1f);
+    EXPECT_TRUE(takeSent<pto::recharge::COrderRequest>().empty());
     deliver(order(k0));
-    stepScheduler(3.05f);
+    store.DoDelayRecharge();  // the lobby's login answer
     auto resent = takeSent<pto::recharge::COrderRequest>();
     ASSERT_EQ(resent.size(), 1u);
     EXPECT_EQ(resent[0].proid(), "b");
     deliver(order(k0 + 1));
-    stepScheduler(6.1f);
+    store.DoDelayRecharge();
     EXPECT_TRUE(takeSent<pto::recharge::COrderRequest>().empty());
 
-    // In battle the battle scene owns the timer.
+    // In battle likewise.
     sceneManager.sceneType = 4;
     store.PushBackDelayRechargeInfos("c", 300, "");
-    stepScheduler(3.05f);
-    EXPECT_EQ(takeSent<pto::recharge::COrderRequest>().size(), 2u);
-    deliver(order(-1));
     stepScheduler(6.1f);
+    EXPECT_EQ(takeSent<pto::recharge::COrderRequest>().size(), 1u);
+    deliver(order(-1));
+    store.DoDelayRecharge();
     EXPECT_TRUE(takeSent<pto::recharge::COrderRequest>().empty());
 }
 
@@ -365,6 +369,19 @@ TEST_F(RechargeStore, MonthCardNoticeLimitGiftAndLogout) {
     deliver(notice);
     EXPECT_TRUE(store.m_monthCardWindowPending);
     EXPECT_EQ(sceneManager.tracked, (std::vector<std::string>{"Month_card", "Month_card", "Month_card"}));
+    // Whoever hears it shows it, not the lobby slot: with none installed, a hearer takes it.
+    sceneManager.sceneType = 3;
+    store.m_monthCardWindowPending = false;
+    data::StoreSlots::setLobby(nullptr);
+    int heard = 0;
+    notices.hear<data::MonthCardNotice>([&heard](const data::MonthCardNotice&) {
+        ++heard;
+        return true;
+    });
+    deliver(notice);
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(store.m_monthCardWindowPending);
+    data::StoreSlots::setLobby(&lobby);
 
     deliver(pto::recharge::SLimitGiftRewardTaken());  // no gift: only the refresh
     EXPECT_TRUE(recorder.take().empty());

@@ -210,6 +210,43 @@ TEST_F(RoleSide, SeasonPagesAndResults) {
     EXPECT_EQ(store.m_pendingSeasonResult->afterfightlevel(), 2u);
 }
 
+// The settlement and the level-up go to whoever hears them, never by the lobby slot: a hearer
+// on the screen with no lobby installed shows both; with nobody showing it, the settlement
+// stays in the store for the lobby's next entry (the level-up is only logged, as before).
+TEST_F(RoleSide, TheSettlementAndTheLevelUpAreHeardOrTheSettlementWaits) {
+    data::StoreSlots::setLobby(nullptr);
+    bool shows = true;
+    std::vector<std::string> heard;
+    notices.hear<data::SeasonResultNotice>([&](const data::SeasonResultNotice& n) {
+        heard.push_back("season " + std::to_string(n.result.afterfightlevel()));
+        return shows;
+    });
+    notices.hear<data::LevelUpNotice>([&](const data::LevelUpNotice& n) {
+        heard.push_back("level " + std::to_string(n.newLevel));
+        return shows;
+    });
+    pto::common::SSeasonFightLevel result;
+    result.set_afterfightlevel(3);
+    pto::common::SNoticeUpgrade up;
+    up.set_oldlevel(5);
+    up.set_newlevel(7);
+    deliver(result);
+    deliver(up);
+    EXPECT_EQ(heard, (std::vector<std::string>{"season 3", "level 7"}));
+    EXPECT_EQ(store.m_pendingSeasonResult, nullptr);
+    EXPECT_EQ(store.m_oldLevel, 5);
+
+    shows = false;
+    result.set_afterfightlevel(4);
+    deliver(result);
+    ASSERT_NE(store.m_pendingSeasonResult, nullptr);
+    EXPECT_EQ(store.m_pendingSeasonResult->afterfightlevel(), 4u);
+    shows = true;
+    store.showPendingSeasonResult();  // the lobby's entry
+    EXPECT_EQ(heard.back(), "season 4");
+    EXPECT_EQ(store.m_pendingSeasonResult, nullptr);
+}
+
 // A server sends its popups again after a reconnect: each stands on the lobby once.
 TEST_F(RoleSide, APopupSentTwiceStandsOnTheLobbyOnce) {
     pto::common::SSeasonFightLevel season;

@@ -75,7 +75,12 @@ protected:
         recorder.watch(events.NewStoreRedPoint, "ShopInfo");
         recorder.watch(events.ShowHeroExpView, "HeroExp", storetest::int2);
         recorder.watch(events.ShowRestrictionView, "Restriction", storetest::int2);
-        recorder.watch(events.ShowTomorrowGiftView, "Tomorrow");
+        // The lobby on the screen shows the pre-order gift; with none it is not shown.
+        notices.hear<data::TomorrowGiftNotice>([this](const data::TomorrowGiftNotice&) {
+            if (data::StoreSlots::lobby() == nullptr) return false;
+            recorder.fired.push_back("Tomorrow");
+            return true;
+        });
         recorder.watch(events.ExchangeShopUpdate, "Exchange", storetest::int2);
     }
     ~ShopStore() override {
@@ -395,6 +400,12 @@ TEST_F(ShopStore, BulletinsGiftNoticesAndTomorrowOffer) {
     data::StoreSlots::setLobby(nullptr);  // no lobby: not yet
     store().checkAllRechargeGiftPackage();
     EXPECT_TRUE(recorder.take().empty());
+    EXPECT_FALSE(store().m_tomorrowShown);
+    // Told to nobody, it is told at the next check that a lobby hears.
+    data::StoreSlots::setLobby(&lobby);
+    store().checkAllRechargeGiftPackage();
+    store().checkAllRechargeGiftPackage();
+    EXPECT_EQ(recorder.take(), Events{"Tomorrow"});
 
     store().Clear();
     EXPECT_EQ(store().m_tomorrowStatus, -1);

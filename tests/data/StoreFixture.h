@@ -60,29 +60,17 @@ public:
     NodeScene() : scene(engine::Scene::create()) { scene->retain(); }
     ~NodeScene() override { scene->release(); }
     data::StoreWindow* getChild(const std::string& name) override { return asWindow(scene->getChildByName(name)); }
-    bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override {
+    // The lobby's own adding inside its direct child, as its notice holder does.
+    bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) {
         engine::Node* holder = scene->getChildByName(parent);
         if (holder == nullptr) return false;
         holder->addChild(asNode(window), 0, name);
         return true;
     }
-    // Timers on the director's scheduler, running even though the scene is not on screen.
-    void schedule(std::function<void()> callback, float interval, const std::string& key) override {
-        engine::Director::getInstance().getScheduler().schedule([callback](float) { callback(); }, scene, interval,
-                                                                false, key);
-    }
-    void unschedule(const std::string& key) override {
-        engine::Director::getInstance().getScheduler().unschedule(key, scene);
-    }
-    bool isChildVisible(const std::string& name) override {
-        engine::Node* child = scene->getChildByName(name);
-        return child != nullptr && child->isVisible();
-    }
     void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
     void addChild(data::StoreWindow* window, int z, const std::string& name) override {
         scene->addChild(asNode(window), z, name);
     }
-    void openAnniversaryPanel(int tab) override { calls.push_back("openAnniversaryPanel(" + std::to_string(tab) + ")"); }
     // Name and z-order of each child, in child order.
     std::vector<std::pair<std::string, int>> children() const {
         std::vector<std::pair<std::string, int>> out;
@@ -128,17 +116,20 @@ class LobbyNotices {
 public:
     LobbyNotices(NodeScene& lobby, RecordingViews& views) {
         hear<data::LevelUpNotice>([&lobby, &views](const data::LevelUpNotice& n) {
+            if (!onScreen()) return false;
             lobby.removeChild("UserLevelUp");
             views.made.push_back("UserLevelUp(" + std::to_string(n.newLevel) + "," + std::to_string(n.levelsGained) + ")");
             lobby.addChild(views.make("UserLevelUp"), 700, "UserLevelUp");
             return true;
         });
         hear<data::SeasonResultNotice>([&lobby, &views](const data::SeasonResultNotice&) {
+            if (!onScreen()) return false;
             lobby.removeChild("SeasonResult");
             lobby.addChild(views.make("SeasonResult"), 600, "SeasonResult");
             return true;
         });
         hear<data::BackGiftNotice>([&lobby, &views](const data::BackGiftNotice& n) {
+            if (!onScreen()) return false;
             engine::Node* old = asNode(lobby.getChild("BackGiftLayer"));
             if (old != nullptr && old->getTag() == RecordingViews::kBackGiftTag) lobby.removeChild("BackGiftLayer");
             views.made.push_back("PlayerBackGift(" + std::to_string(n.offlineDays) + ")");
@@ -146,6 +137,7 @@ public:
             return true;
         });
         hear<data::MonthCardNotice>([&lobby, &views](const data::MonthCardNotice&) {
+            if (!onScreen()) return false;
             lobby.removeChild("UserGetMonthCard");
             lobby.addChild(views.make("UserGetMonthCard"), 400, "UserGetMonthCard");
             return true;
@@ -191,12 +183,13 @@ public:
             lobby.calls.push_back("showNewFansTip");
             return true;
         });
-        // The mushroom-god popup records the component.
+        // The mushroom-god popup records the component and tells the store it shows.
         hear<data::MushCombNotice>([this, &lobby, &views](const data::MushCombNotice& n) {
             if (refuseMushComb) return false;
             views.made.push_back("ShowMushComb(" + std::to_string(n.record.uid) + ")");
             lobby.addChild(asWindow(engine::Node::create()), MushRoomGodItemDataManager::kPopupZ,
                            MushRoomGodItemDataManager::kPopupName);
+            MushRoomGodItemDataManager::Instance()->combPopupShown(true);  // as the popup's entry tells
             return true;
         });
     }
@@ -207,6 +200,12 @@ public:
     LobbyNotices& operator=(const LobbyNotices&) = delete;
 
     bool refuseMushComb = false;
+
+    // The lobby hears its popups' notices only while it is the running scene: installed and
+    // named by the scene manager (a scene being left hears none).
+    static bool onScreen() {
+        return data::StoreSlots::lobby() != nullptr && data::StoreSlots::sceneType() == data::kSceneLobby;
+    }
 
     template <class T>
     void hear(typename data::StoreNotices<T>::Hear react) {

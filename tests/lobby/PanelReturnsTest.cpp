@@ -4,6 +4,7 @@
 
 #include "config/common/CommonRecords.h"
 #include "testkit/AppWays.h"
+#include "data/WindowNotices.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
@@ -211,30 +212,30 @@ TEST_F(PanelReturnsTest, ThePreorderGiftOpensByItselfOnceEver) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto& store = *CStoreDataInfoMgr::Instance();
-    auto& events = *Singleton<LogicEventSystem>::ms_Singleton;
+    auto tomorrow = [] { return data::StoreNotices<data::TomorrowGiftNotice>::post(engine::doors::key(), {}); };
     engine::Node* button = at("Root/BtnBar_2/Btn_Preorder");
     ASSERT_NE(button, nullptr);
     // Ended with no window: nothing, the button not refreshed.
     store.m_tomorrowStatus = 5;
     button->setVisible(false);
-    events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
+    EXPECT_TRUE(tomorrow());
     EXPECT_FALSE(button->isVisible());
 
     store.m_tomorrowStatus = 2;
     store.m_tomorrowEndTime = (ScreenTestHarness::serverSeconds.load() + 3600) * 1000LL;
-    events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
+    EXPECT_TRUE(tomorrow());
     ASSERT_NE(dynamic_cast<TomorrowGiftView*>(s->getChildByName("TomorrowGiftView")), nullptr);
     EXPECT_EQ(s->getChildByName("TomorrowGiftView")->getLocalZOrder(), 100);
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("SHOW_TOMORROW_GIFT", false));
     s->removeChildByName("TomorrowGiftView", true);
-    events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
+    EXPECT_TRUE(tomorrow());
     store.m_tomorrowStatus = 3;
-    events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
+    EXPECT_TRUE(tomorrow());
     EXPECT_EQ(s->getChildByName("TomorrowGiftView"), nullptr);
     // Ended with the window open: it goes.
     tresk::testsupport::asPressOf(s, [&] { s->touchTomorrowGift(nullptr, kEnded); });
     store.m_tomorrowStatus = 5;
-    events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
+    EXPECT_TRUE(tomorrow());
     EXPECT_EQ(s->getChildByName("TomorrowGiftView"), nullptr);
 }
 

@@ -107,13 +107,6 @@ struct LobbySlot : data::LobbySlot {
     void addChild(data::StoreWindow* window, int z, const std::string& name) override {
         scene->addChild(storeview::asNode(window), z, name);
     }
-    void schedule(std::function<void()> callback, float interval, const std::string& key) override {
-        engine::Director::getInstance().getScheduler().schedule([callback](float) { callback(); }, scene, interval,
-                                                                false, key);
-    }
-    void unschedule(const std::string& key) override {
-        engine::Director::getInstance().getScheduler().unschedule(key, scene);
-    }
 };
 
 struct LobbyKind : data::SceneManagerSlot {

@@ -67,7 +67,12 @@ public:
                                       return enhance.initNewPetShowView(w, n.enhanceId, n.popupIndex, n.fromEnhance);
                                   })
                       : makeBuilt("ShowSkillGet", [&](engine::Node* w) { return enhance.initShowSkillGet(w, n.enhanceId); });
-            return add(popup, CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName);
+            if (!add(popup, CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName)) return false;
+            // The next card comes once this popup has left the lobby, however it leaves (the pet
+            // popup's own close calls only on its OK): the lobby looks for it while it stands.
+            m_lobby.schedule([lobby = &m_lobby](float) { nextCardOnceThePopupLeft(*lobby); },
+                             CEnhanceMgr::kPopupPollInterval, kCardPopupsTimer);
+            return true;
         });
         m_door.onStoreNotice<data::BackGiftNotice>([this](const data::BackGiftNotice& n) {
             auto& popups = Neighbour<ui::neighbours::LobbyPopupCalls>::get();
@@ -79,11 +84,16 @@ public:
                        500, "BackGiftLayer");
         });
         m_door.onStoreNotice<data::MushCombNotice>([this](const data::MushCombNotice& n) {
-            return add(makeBuilt("CPetFightingShowMushComb",
-                                 [&](engine::Node* w) {
-                                     return Neighbour<ui::neighbours::PetCalls>::get().initShowMushComb(w, n.record);
-                                 }),
-                       MushRoomGodItemDataManager::kPopupZ, MushRoomGodItemDataManager::kPopupName);
+            if (!add(makeBuilt("CPetFightingShowMushComb",
+                               [&](engine::Node* w) {
+                                   return Neighbour<ui::neighbours::PetCalls>::get().initShowMushComb(w, n.record);
+                               }),
+                     MushRoomGodItemDataManager::kPopupZ, MushRoomGodItemDataManager::kPopupName))
+                return false;
+            // The next component likewise, once this popup has left the lobby.
+            m_lobby.schedule([lobby = &m_lobby](float) { nextCombOnceThePopupLeft(*lobby); },
+                             MushRoomGodItemDataManager::kPopupPollInterval, kCombPopupsTimer);
+            return true;
         });
         m_door.onStoreNotice<data::PveEquipNotice>([this](const data::PveEquipNotice& n) {
             return add(makeBuilt("GetEquipView",
@@ -120,6 +130,12 @@ public:
         });
         m_door.onStoreNotice<data::StoreOfferNotice>([](const data::StoreOfferNotice&) {
             Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(4, 0, -1, true);
+        });
+        m_door.onStoreNotice<data::TomorrowGiftNotice>([this](const data::TomorrowGiftNotice&) {
+            auto* scene = dynamic_cast<MainScene*>(&m_lobby);
+            if (scene == nullptr) return false;
+            scene->onShowTomorrowGiftView();
+            return true;
         });
         m_door.onStoreNotice<data::NewFansNotice>([this](const data::NewFansNotice&) {
             auto* scene = dynamic_cast<MainScene*>(&m_lobby);
@@ -159,6 +175,30 @@ public:
 private:
     // The wait before a cover's crop window, as the avatar's.
     static constexpr float kCoverClipDelay = CustomHeadIconManager::kClipDelay;
+
+    static constexpr const char* kCardPopupsTimer = "CardPopups";
+
+    // The lobby's own timer: it outlives this hearing (a lobby left and entered again).
+    static void nextCardOnceThePopupLeft(engine::Node& lobby) {
+        if (lobby.getChildByName(CEnhanceMgr::kPopupName) != nullptr) return;
+        CEnhanceMgr* store = CEnhanceMgr::existing();
+        if (store != nullptr) store->showNextEnhanceGet();
+        // A next card shown scheduled the look again for its own popup; cards held back (the
+        // super box open) keep it looking.
+        if (lobby.getChildByName(CEnhanceMgr::kPopupName) == nullptr && (store == nullptr || store->getQueue.empty()))
+            lobby.unschedule(kCardPopupsTimer);
+    }
+
+    static constexpr const char* kCombPopupsTimer = "MushCombPopups";
+
+    static void nextCombOnceThePopupLeft(engine::Node& lobby) {
+        if (lobby.getChildByName(MushRoomGodItemDataManager::kPopupName) != nullptr) return;
+        MushRoomGodItemDataManager* store = MushRoomGodItemDataManager::Instance();
+        store->showMushGodComb();
+        // Components held back (a pet battle playing) keep it looking.
+        if (lobby.getChildByName(MushRoomGodItemDataManager::kPopupName) == nullptr && store->combQueue.empty())
+            lobby.unschedule(kCombPopupsTimer);
+    }
 
     // The avatar's crop window, or a reload of the open one.
     void showImageClip() {

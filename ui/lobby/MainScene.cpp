@@ -98,7 +98,6 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRechargePage),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge)});
     static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
-            SEAM_ANSWERS(MainScene, openAnniversaryPanel),
             SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
             SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),
             SEAM_ANSWERS_AS(MainScene, touchVIPView, void())
@@ -106,10 +105,6 @@ struct MainSceneSeams {
     // The lobby is a scene slot through the lobby's holder, not the battle scene's.
     static inline const bool sceneSlot =
         korvo_util::seams::answeredWhile(typeid(data::SceneSlot), "MainScene", &slotRunning, {
-            SEAM_ANSWERS(MainScene, isChildVisible),
-            SEAM_ANSWERS(MainScene, addToChild),
-            SEAM_ANSWERS_AS(MainScene, schedule, void(std::function<void()>, float, const std::string&)),
-            SEAM_ANSWERS(MainScene, unschedule),
             SEAM_ANSWERS(MainScene, onHeadClicked)
         });
     static inline const bool entry = korvo_util::seams::answeredWhile(
@@ -237,7 +232,6 @@ void MainScene::registerCallbacks() {
     m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, call(&MainScene::freshPetWeaponData));
     m_notices.onEvent(&LogicEventSystem::ShowRestrictionView, call(&MainScene::onShowRestrictionView));
     m_notices.onEvent(&LogicEventSystem::ShowHeroExpView, call(&MainScene::onShowHeroExpView));
-    m_notices.onEvent(&LogicEventSystem::ShowTomorrowGiftView, call(&MainScene::onShowTomorrowGiftView));
     m_notices.onEvent(&LogicEventSystem::ShowCreativeInfo, call(&MainScene::onShowCreativeInfoView));
     m_notices.onEvent(&LogicEventSystem::PublishDynamicTip, call(&MainScene::onShowPublishDynamicTip));
     m_notices.onEvent(&LogicEventSystem::MapIsOld, call(&MainScene::onMapIsOld));
@@ -509,11 +503,6 @@ void MainScene::initPlayerInfo() {
 
 data::StoreWindow* MainScene::getChild(const std::string& name) { return asWindow(getChildByName(name)); }
 
-bool MainScene::isChildVisible(const std::string& name) {
-    engine::Node* n = getChildByName(name);
-    return n != nullptr && n->isVisible();
-}
-
 void MainScene::removeChild(const std::string& name) { removeChildByName(name, true); }
 
 // The button carries the player and the kind of touch, as the handlers read them.
@@ -526,20 +515,6 @@ void MainScene::onHeadClicked(const std::string&, int, bool mushroomGod, data::S
         onClickHeadIcon(head, engine::ui::TouchEventType::Ended);
 }
 
-void MainScene::schedule(std::function<void()> callback, float interval, const std::string& key) {
-    if (!callback) return;
-    CommonScene::schedule([callback = std::move(callback)](float) { callback(); }, interval, key);
-}
-
-void MainScene::unschedule(const std::string& key) { CommonScene::unschedule(key); }
-
 void MainScene::addChild(data::StoreWindow* window, int z, const std::string& name) {
     if (window != nullptr) CommonScene::addChild(asNode(window), z, engine::Node::kInvalidTag, name);
-}
-
-bool MainScene::addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) {
-    engine::Node* holder = getChildByName(parent);
-    if (holder == nullptr || window == nullptr) return false;
-    holder->addChild(asNode(window), 0, name);
-    return true;
 }

@@ -241,18 +241,12 @@ public:
 
     // --- the lobby slot of the stores
     data::StoreWindow* getChild(const std::string& name) override;
-    bool isChildVisible(const std::string& name) override;
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
-    bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
     // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
-    // The stores' timers: repeating, keyed, stopped with the lobby.
-    void schedule(std::function<void()> callback, float interval, const std::string& key) override;
-    void unschedule(const std::string& key) override;
     using CommonScene::addChild;
     using CommonScene::removeChild;
-    using CommonScene::schedule;
 
     // --- role header
     static constexpr size_t kNameMaxBytes = 511;
@@ -358,7 +352,8 @@ public:
     bool onOpenPetLottery(const LogicEventArgs& args);
     bool onShowRestrictionView(const LogicEventArgs& args);
     bool onShowHeroExpView(const LogicEventArgs& args);
-    bool onShowTomorrowGiftView(const LogicEventArgs& args);
+    // The shop store's pre-order gift notice.
+    void onShowTomorrowGiftView();
     bool onShowCreativeInfoView(const LogicEventArgs& args);
     bool onShowPublishDynamicTip(const LogicEventArgs& args);
     bool onShowMatchSignUp(const LogicEventArgs& args);
@@ -452,7 +447,7 @@ public:
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
     // Neither the tutorial's steps nor its overlay on that lobby hold other popups back.
     static bool tutorialLetsPopupsShow(engine::Node& lobby);
-    void openAnniversaryPanel(int tab) override;
+    void openAnniversaryPanel(int tab);
     void updateLotteryPoint();
 
     // --- panel returns and popups

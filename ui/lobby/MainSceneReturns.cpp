@@ -149,12 +149,12 @@ bool MainScene::onShowHeroExpView(const LogicEventArgs& args) {
     return true;
 }
 
-bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) {
+void MainScene::onShowTomorrowGiftView() {
     const int s = CStoreDataInfoMgr::Instance()->m_tomorrowStatus;
     auto* open = dynamic_cast<TomorrowGiftView*>(getChildByName("TomorrowGiftView"));
     switch (s) {
     case 5:
-        if (open == nullptr) return true;
+        if (open == nullptr) return;
         removeChildByName("TomorrowGiftView", true);
         break;
     case 4:
@@ -180,10 +180,9 @@ bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) {
         break;
     }
     default:
-        return true;
+        return;
     }
     showTomorrowBox();
-    return true;
 }
 
 bool MainScene::onAnniversaryWebShare(const LogicEventArgs& args) {

@@ -34,6 +34,16 @@ ShowSkillGet::~ShowSkillGet() {
     if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->showNextEnhanceGet();
 }
 
+void ShowSkillGet::onEnter() {
+    engine::Layer::onEnter();
+    if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->cardPopupShown(true);
+}
+
+void ShowSkillGet::onExit() {
+    if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->cardPopupShown(false);
+    engine::Layer::onExit();
+}
+
 bool ShowSkillGet::initLayer(const config::skill::EnhanceConfig* config, int) {
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {

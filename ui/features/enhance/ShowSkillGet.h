@@ -30,6 +30,9 @@ public:
 
     static ShowSkillGet* create();
     ~ShowSkillGet() override;
+    // The card store keeps whether a card popup shows.
+    void onEnter() override;
+    void onExit() override;
 
     // The card id is not used; the store passes the configuration's.
     bool initLayer(const config::skill::EnhanceConfig* config, int cardId);

@@ -31,6 +31,16 @@ CPetFightingShowMushComb* CPetFightingShowMushComb::create() {
 }
 
 
+void CPetFightingShowMushComb::onEnter() {
+    engine::Layer::onEnter();
+    MushRoomGodItemDataManager::Instance()->combPopupShown(true);
+}
+
+void CPetFightingShowMushComb::onExit() {
+    MushRoomGodItemDataManager::Instance()->combPopupShown(false);
+    engine::Layer::onExit();
+}
+
 void CPetFightingShowMushComb::askForNext() {
     // A popup can go while the lobby is being torn down: the next one is asked for on the next
     // frame, and only when the lobby then runs and is the running scene.

@@ -25,6 +25,9 @@ public:
     // then runs: what a popup or a viewed mushroom god does as its press closes it.
     static void askForNext();
     const char* getKind() const override { return kClassName; }
+    // The mushroom-god store keeps whether a component popup shows.
+    void onEnter() override;
+    void onExit() override;
     // Reads the component only during the call. False when the layout is missing.
     bool initLayer(const MushRoomGodItemData* component);
     void refreshUI();

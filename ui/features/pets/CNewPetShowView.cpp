@@ -48,6 +48,16 @@ CNewPetShowView::~CNewPetShowView() {
     if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->showNextEnhanceGet();
 }
 
+void CNewPetShowView::onEnter() {
+    engine::Layer::onEnter();
+    if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->cardPopupShown(true);
+}
+
+void CNewPetShowView::onExit() {
+    if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->cardPopupShown(false);
+    engine::Layer::onExit();
+}
+
 int CNewPetShowView::showGrade(const config::skill::EnhanceConfig* config, const SEnhanceInfoWithConfig* record) {
     if (config == nullptr || record == nullptr) return 0;
     if (!record->unlocked()) {

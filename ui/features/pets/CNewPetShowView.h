@@ -33,6 +33,9 @@ public:
 
     static CNewPetShowView* create();
     ~CNewPetShowView() override;
+    // The card store keeps whether a card popup shows.
+    void onEnter() override;
+    void onExit() override;
 
     // The grade a card shows for the player's record of it (null: none): 3 to 6 are C to S.
     static int showGrade(const config::skill::EnhanceConfig* config, const SEnhanceInfoWithConfig* record);
