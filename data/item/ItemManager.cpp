@@ -240,6 +240,8 @@ void ItemManager::processingOptItemNotice(const pto::backpack::SOptItemNotice& n
     }
 }
 
+void ItemManager::gainsShown() { m_unshownGains.clear(); }
+
 void ItemManager::clientShowItem(const pto::backpack::SOptItemNotice& notice) { showItemNotice(notice); }
 
 void ItemManager::showItemNotice(const pto::backpack::SOptItemNotice& notice) {

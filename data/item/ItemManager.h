@@ -81,7 +81,7 @@ public:
     // The gain notices a scene took to show and the player has not yet seen through, in their
     // order: the items-gained popup draws them all, whenever it is opened.
     const std::vector<std::unique_ptr<pto::backpack::SOptItemNotice>>& unshownGains() const { return m_unshownGains; }
-    void gainsShown() { m_unshownGains.clear(); }
+    void gainsShown();
     void showBackGiftLayer();
 
     // The event ticket, a price item with its own coin picture (ui/store/ItemCells.h).
