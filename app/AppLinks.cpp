@@ -137,12 +137,17 @@ void installLinks() {
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::install(&g_settingsSceneManager);
     ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(&g_settingsStores);
     // Every scene's loading cover, which the battle and the city fill with their progress.
+    // A scene's cover starts its loading anew; its tip, picked here, is its opening's.
     CommonSceneNeighbours::get().makeLoadingLayer = []() -> engine::Node* {
-        return ui::neighbours::openWindow<LoadingLayer>(nullptr, [] {
-            LoadingLayer* layer = LoadingLayer::create();
-            if (layer != nullptr) layer->initLayer();
-            return layer;
-        });
+        LoadingLayer::startLoading();
+        return ui::neighbours::openWindow<LoadingLayer>(
+            nullptr,
+            [](const std::string& tip) {
+                LoadingLayer* layer = LoadingLayer::create();
+                if (layer != nullptr) layer->initLayer(tip);
+                return layer;
+            },
+            LoadingLayer::pickTip());
     };
     // Every scene's banner layer for the server's notices.
     CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* {

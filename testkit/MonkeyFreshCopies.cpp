@@ -52,6 +52,8 @@ constexpr int kAnswerRounds = 6;
 constexpr size_t kNamed = 3;
 // The longest frame a copy's ageing takes.
 constexpr int64_t kAgeStepMs = 2500;
+// The child's status when a copy's press took the app out of the walk's scene.
+constexpr int kSceneLeft = 4;
 
 // The windows under a window, not below it (a window maker's class, or any window a maker made,
 // as a room the lobby opens into the top window): each is compared as a window of its own,
@@ -376,6 +378,7 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             monkeyQuietInChild();
             // A fault the copies meet here is the report's, never the child's own end.
             stopOnFault_ = false;
+            const engine::Scene* forkedIn = windows_.running();
             for (size_t k = from; k < compared.size(); ++k) {
                 std::string differences;
                 const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences);
@@ -385,6 +388,9 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
                     if (n <= 0 && errno != EINTR) ::_exit(3);
                     if (n > 0) at += static_cast<size_t>(n);
                 }
+                // A copy's press took the app out of the scene: the rest are made in a child of
+                // their own, from the walk's scene.
+                if (windows_.running() != forkedIn && k + 1 < compared.size()) ::_exit(kSceneLeft);
             }
             ::_exit(0);
         }
@@ -440,6 +446,10 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
                 this->differences.push_back(cls + " | after a " + shape + " | step " + std::to_string(step_) + " | " + differences);
         }
         if (done >= compared.size()) return;
+        if (!hung && WIFEXITED(status) && WEXITSTATUS(status) == kSceneLeft) {
+            from = done;
+            continue;
+        }
         // A child that hung may have been forked while a thread of the walk held a lock the child
         // needs: made once more from the window it hung on, a second hang is the copy's.
         if (hung && attempt == 0) {
@@ -505,6 +515,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     // On the scene, so the copy takes the taps its window took; a holder of its own, so nothing
     // finds it by name (the child's scene is gone with it).
     engine::Scene* scene = windows_.running();
+    // Held: a copy's press may take the app out of the scene, which the next frame frees.
+    const engine::RefPtr<engine::Node> heldScene(scene);
     const engine::RefPtr<engine::Node> holder(engine::Node::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
@@ -671,6 +683,15 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         childFrame(kMonkeyFrame);
         childFrame(kMonkeyFrame);
         innersGoAfter(tapIndex);
+        // The same press took the app out of its scene on the copy, never on the window (it is
+        // still up in it): that is their difference, and nothing more of the copy is drawn.
+        if (windows_.running() != scene || scene->isInCutScene()) {
+            differences = (taps->paths[tapIndex].empty() ? std::string("its touch ") + std::to_string(tapIndex + 1)
+                                                         : taps->paths[tapIndex]) +
+                          ": the window's press left it in its scene, the copy's took the app out of it";
+            holder->removeFromParent();
+            return true;
+        }
     }
     liveUntil(comparedAt);
     const Drawn aged = withTaken(ownDraw(window, classes), before, placed, copy.get()),

@@ -91,11 +91,16 @@ void CityScene::onEnter() {
     // city shows its progress, so it makes the loading layer itself.
     if (dynamic_cast<LoadingLayer*>(m_pLoadingLayer) == nullptr) {
         if (m_pLoadingLayer != nullptr) m_pLoadingLayer->removeFromParent();
-        LoadingLayer* loading = ui::neighbours::openWindow<LoadingLayer>(this, [] { return LoadingLayer::create(); });
-        if (loading != nullptr) {
-            loading->initLayer();
-            addChild(loading, kTopLayerZOrder, -1, "LoadingLayer");
-        }
+        LoadingLayer::startLoading();
+        LoadingLayer* loading = ui::neighbours::openWindow<LoadingLayer>(
+            this,
+            [](const std::string& tip) {
+                LoadingLayer* layer = LoadingLayer::create();
+                if (layer != nullptr) layer->initLayer(tip);
+                return layer;
+            },
+            LoadingLayer::pickTip());
+        if (loading != nullptr) addChild(loading, kTopLayerZOrder, -1, "LoadingLayer");
         m_pLoadingLayer = loading;
     }
 

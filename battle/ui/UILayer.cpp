@@ -464,6 +464,9 @@ void UILayer::initPhoneState() {
         signalBars[k - 1] = phoneStateNode->getChildByPath("Singnal/" + std::to_string(k));
         wifiBars[k - 1] = phoneStateNode->getChildByPath("Wifi/" + std::to_string(k));
     }
+    // Drawn from the opening on, as a HUD opened later draws them: the timers only refresh them.
+    drawPing();
+    drawBattery();
 }
 
 void UILayer::initLTBtnBar() {

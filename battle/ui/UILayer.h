@@ -186,6 +186,9 @@ public:
     void updatePUGEProgress(float);
     void updatePing(float dt);
     void updatePhoneState(float dt);
+    // The ping and the battery as they are now; the timers above redraw them.
+    void drawPing();
+    void drawBattery();
     bool onContinueKill(const LogicEventArgs& a);
     void sendCGetBestPlayer();
     void removeGlobalInfo();

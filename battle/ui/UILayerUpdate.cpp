@@ -243,6 +243,10 @@ void UILayer::updatePing(float dt) {
     pingTimer += dt;
     if (pingTimer < 1.f) return;
     pingTimer = 0.f;
+    drawPing();
+}
+
+void UILayer::drawPing() {
     BattleNet* net = BattleNet::Instance();
     int p = net ? net->GetPingInMS() : -1;
     setText(netPingText, fmt("Ping: %d ms", p));
@@ -274,10 +278,15 @@ void UILayer::updatePhoneState(float dt) {
     if (!batteryBar || !batteryPercentText) return;
     phoneStateTimer += dt;
     if (phoneStateTimer <= 2.f) return;
+    drawBattery();
+    phoneStateTimer = 0.f;
+}
+
+void UILayer::drawBattery() {
+    if (!batteryBar || !batteryPercentText) return;
     const float b = DeviceManager::s_Instance.GetBatteryLevel() * 100.f;
     setPercent(batteryBar, b);
     setText(batteryPercentText, std::to_string(toInt(b)) + "%");
-    phoneStateTimer = 0.f;
 }
 
 void UILayer::playTreasureAnim() {

@@ -83,6 +83,7 @@ void ItemManager::clear() {
     m_backGiftPending = false;
     m_backGiftOfflineDays = 0;
     m_backGiftNotice.reset();
+    m_unshownGains.clear();
     m_protectStarCard = false;
     // No item (id 0) at count 0: an open bag reads its lists again, now empty.
     fireInt2(&LogicEventSystem::BagItemCountChange, 0, 0);
@@ -239,12 +240,17 @@ void ItemManager::processingOptItemNotice(const pto::backpack::SOptItemNotice& n
     }
 }
 
+void ItemManager::gainsShown() { m_unshownGains.clear(); }
+
 void ItemManager::clientShowItem(const pto::backpack::SOptItemNotice& notice) { showItemNotice(notice); }
 
 void ItemManager::showItemNotice(const pto::backpack::SOptItemNotice& notice) {
     if (notice.opttype() == 15) return;
-    // The lobby, or a battle scene showing its result, shows the popup.
+    // The lobby, or a battle scene showing its result, shows the popup: the gain is held until
+    // the player has seen it through, so a popup opened again shows it too.
+    m_unshownGains.push_back(std::make_unique<pto::backpack::SOptItemNotice>(notice));
     if (data::StoreNotices<data::ItemsGainedNotice>::post(engine::doors::key(), {notice})) return;
+    if (!m_unshownGains.empty()) m_unshownGains.pop_back();
     if (notice.itemlist_size() == 1 && notice.itemlist(0).itemid() == static_cast<uint32_t>(kNoticeItem)) {
         Int2Args args;
         args.value1 = kNoticeItem;

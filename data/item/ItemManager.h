@@ -78,6 +78,10 @@ public:
     bool ComposeItem(int targetItemId, int count, int sourceItemId, int buyFragmentCount);
     void clientShowItem(const pto::backpack::SOptItemNotice& notice);
     void processingOptItemNotice(const pto::backpack::SOptItemNotice& notice);
+    // The gain notices a scene took to show and the player has not yet seen through, in their
+    // order: the items-gained popup draws them all, whenever it is opened.
+    const std::vector<std::unique_ptr<pto::backpack::SOptItemNotice>>& unshownGains() const { return m_unshownGains; }
+    void gainsShown();
     void showBackGiftLayer();
 
     // The event ticket, a price item with its own coin picture (ui/store/ItemCells.h).
@@ -106,6 +110,7 @@ public:
     bool m_backGiftPending = false;
     int32_t m_backGiftOfflineDays = 0;
     std::unique_ptr<pto::backpack::SOptItemNotice> m_backGiftNotice;
+    std::vector<std::unique_ptr<pto::backpack::SOptItemNotice>> m_unshownGains;
     std::map<config::item::ItemJumpType, int> m_jumpGroups;
 
 private:

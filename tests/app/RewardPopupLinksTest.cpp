@@ -19,6 +19,7 @@
 #include "data/item/ItemManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/WindowRecord.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
@@ -43,6 +44,7 @@
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "ui/lobby/LobbyWindows.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -377,6 +379,41 @@ TEST_F(RewardPopupLinks, ANoticeOnPageTwoAppendsItsConversions) {
     ASSERT_EQ(cells(), 2u);
     EXPECT_EQ(cell(1)->getName(), std::to_string(kHero));
     EXPECT_EQ(cell(1)->getStringTag(), "3");
+}
+
+TEST_F(RewardPopupLinks, APopupOpenedAgainShowsEveryGainNotSeenThroughOnEachPage) {
+    auto cellsOf = [](const GetItemsCommon* p) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (engine::ui::Widget* c : p->list()->getItems()) out.emplace_back(c->getName(), c->getStringTag());
+        return out;
+    };
+    send(notice({{kCoins, 100}, {kStory, 1}}, {Conv{kCard, 1, {{kCoins, 10}}}}));
+    send(notice({{kCoins, 50}, {kBooty, 7}}, {Conv{kHero, 1, {{kDragon, 20}}}}));
+    ASSERT_NE(popup(), nullptr);
+    ASSERT_NE(popup()->windowRecord(), nullptr);
+    const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*popup()->windowRecord(), scene));
+    auto* again = dynamic_cast<GetItemsCommon*>(made.get());
+    ASSERT_NE(again, nullptr);
+    // Both notices' cells, the coins once with both gains summed, as on the popup the notices reached.
+    ASSERT_EQ(cellsOf(again), cellsOf(popup()));
+    EXPECT_EQ(cells(), 3u);
+    EXPECT_EQ(again->gains().coins, 150);
+    EXPECT_EQ(again->gains().booty, 7);
+    // Page 2: the conversions of every notice, not the last one's alone.
+    tapAt("Root/Wnd/Btn_Ok");
+    again->confirm();
+    ASSERT_EQ(popup()->page(), 2);
+    ASSERT_EQ(again->page(), 2);
+    ASSERT_EQ(cells(), 2u);
+    EXPECT_EQ(cellsOf(again), cellsOf(popup()));
+    EXPECT_EQ(again->gains().coins, popup()->gains().coins);
+    // Seen through, the gains are the item store's no longer: the next popup shows its own alone.
+    tapAt("Root/Wnd/Btn_Ok");
+    ASSERT_EQ(popup(), nullptr);
+    EXPECT_TRUE(ItemManager::s_pItemManager.unshownGains().empty());
+    send(notice({{kBooty, 3}}));
+    ASSERT_EQ(cells(), 1u);
+    EXPECT_EQ(cell(0)->getName(), std::to_string(kBooty));
 }
 
 TEST_F(RewardPopupLinks, TheSpaceAnswersAfterTwoSecondsTheButtonAndBackKeyAtOnce) {

@@ -7,6 +7,7 @@
 #include "battle/match/MatchRules.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/view/GameLayer.h"
+#include "engine/host/HostBridge.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
@@ -490,19 +491,27 @@ TEST(HudReadouts, RoyaleLocationBetweenTheSafeAndMistSquares) {
     EXPECT_EQ(UILayer::royaleLocation(flat, 150.f, 0.f), 0);
 }
 
-TEST_F(HudClockTest, PingRefreshesEachSecondAndBatteryAfterTwo) {
+TEST_F(HudClockTest, PingAndBatteryDrawnAtOpeningThenRefreshedEachSecondAndEveryTwo) {
+    // A HUD opened later draws what this one shows: nothing waits for the first refresh.
+    engine::HostBridge::getInstance().setAnswer("GetBatteryLevel", "()F", 0.25f);
     makeHud();
-    frames(nullptr, 29);
-    EXPECT_EQ(textOf(hud->netPingText), "");
-    frames(nullptr, 2);
     EXPECT_EQ(textOf(hud->netPingText), "Ping: -1 ms");
     EXPECT_EQ(textOf(hud->pingMsText), "420");
     EXPECT_TRUE(visible(hud->wifiNode));
     EXPECT_FALSE(visible(hud->signalNode));
     for (auto* b : hud->wifiBars) EXPECT_FALSE(visible(b));
-    EXPECT_EQ(textOf(hud->batteryPercentText), "");
+    EXPECT_EQ(textOf(hud->batteryPercentText), "25%");
+    // The battery changes: read again only after two seconds, the ping after each.
+    engine::HostBridge::getInstance().setAnswer("GetBatteryLevel", "()F", 0.5f);
+    dynamic_cast<engine::ui::Text*>(hud->pingMsText)->setString("");
+    frames(nullptr, 29);
+    EXPECT_EQ(textOf(hud->pingMsText), "");
+    frames(nullptr, 2);
+    EXPECT_EQ(textOf(hud->pingMsText), "420");
+    EXPECT_EQ(textOf(hud->batteryPercentText), "25%");
     frames(nullptr, 31);
-    EXPECT_EQ(textOf(hud->batteryPercentText), "0%");
+    EXPECT_EQ(textOf(hud->batteryPercentText), "50%");
+    engine::HostBridge::getInstance().reset();
 }
 
 }  // namespace

@@ -7,7 +7,17 @@
 
 using namespace viewtest;
 
-class LoadingLayerTest : public ViewTest {};
+class LoadingLayerTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        LoadingLayer::startLoading();
+    }
+    void TearDown() override {
+        LoadingLayer::startLoading();
+        ViewTest::TearDown();
+    }
+};
 
 TEST_F(LoadingLayerTest, ProgressClampsAndHidesAtAHundred) {
     LoadingLayer* l = LoadingLayer::create();
@@ -47,4 +57,38 @@ TEST_F(LoadingLayerTest, TipComesFromTheTableOfTheMapType) {
     LoadingLayer* l = LoadingLayer::create();
     l->initLayer();
     EXPECT_EQ(l->getRootNode()->getChildByPathAs<engine::ui::Text>("Root/Tips")->getString(), "common tip");
+}
+
+TEST_F(LoadingLayerTest, ACoverOpenedAgainDrawsTheLoadingItsSceneReported) {
+    auto textAt = [](LoadingLayer* l, const char* path) {
+        auto* t = l->getRootNode()->getChildByPathAs<engine::ui::Text>(path);
+        return t != nullptr ? t->getString() : "<none>";
+    };
+    auto percentOf = [](LoadingLayer* l) { return l->getRootNode()->getChildByPathAs<engine::ui::LoadingBar>("Root/Bar/Bar")->getPercent(); };
+    LoadingLayer* first = LoadingLayer::create();
+    first->initLayer("a tip");
+    stage->addChild(first);
+    first->show();
+    first->updatePercent(40.f);
+    LoadingLayer* again = LoadingLayer::create();
+    again->initLayer("a tip");
+    stage->addChild(again);
+    EXPECT_TRUE(again->isShow());
+    EXPECT_NE(again->getSpinner()->getCurrent(0), nullptr);
+    EXPECT_FLOAT_EQ(percentOf(again), 40.f);
+    EXPECT_EQ(textAt(again, "Root/Bar_Tips_2"), textAt(first, "Root/Bar_Tips_2"));
+    EXPECT_EQ(textAt(again, "Root/Tips"), "a tip");
+    // Done: every cover hides, and one opened after it too.
+    again->updatePercent(100.f);
+    first->updatePercent(100.f);
+    LoadingLayer* later = LoadingLayer::create();
+    later->initLayer("");
+    EXPECT_FALSE(later->isShow());
+    EXPECT_FLOAT_EQ(percentOf(later), 100.f);
+    // A new scene's loading starts hidden and at nothing.
+    LoadingLayer::startLoading();
+    LoadingLayer* next = LoadingLayer::create();
+    next->initLayer("");
+    EXPECT_FALSE(next->isShow());
+    EXPECT_FLOAT_EQ(percentOf(next), 0.f);
 }

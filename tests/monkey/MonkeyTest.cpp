@@ -688,6 +688,54 @@ void addButton(engine::Node* window, const char* name, std::function<void()> onP
     window->addChild(button);
 }
 
+// A window whose one button takes the app to a battle once the walk lets it (after the window's
+// own press): a copy made from its record takes that press again, and leaves.
+class MonkeyFreshSceneLeaver : public engine::Layer {
+public:
+    static inline bool leaves = false;
+    static MonkeyFreshSceneLeaver* create() { return engine::createObject<MonkeyFreshSceneLeaver>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Leave", [] {
+            if (leaves) SceneManager::Instance()->enterGameScene(true);
+        });
+        return true;
+    }
+};
+
+// The copy's press took the app out of the lobby where the window's did not: that is what the copy
+// shows otherwise, said as such; the child that made it goes on (the scene it stood in was freed
+// under it: the city's leave button, seed 1).
+TEST(MonkeyStep, ACopysPressThatLeavesTheSceneIsItsDifferenceNotTheEndOfTheComparison) {
+    const std::string name = "MonkeyFreshSceneLeaver";
+    ui::neighbours::WindowMakers::install<MonkeyFreshSceneLeaver>([]() -> engine::Node* { return MonkeyFreshSceneLeaver::create(); });
+    MonkeyFreshSceneLeaver::leaves = false;
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_NE(up.front()->windowRecord(), nullptr);
+    auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Leave"));
+    ASSERT_NE(button, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    MonkeyFreshSceneLeaver::leaves = true;
+    monkey.fullSync("SSyncEnhanceInfo");
+    MonkeyFreshSceneLeaver::leaves = false;
+    const std::string table = in.copies.table();
+    EXPECT_NE(table.find(name + " | after a sync"), std::string::npos) << table;
+    EXPECT_NE(table.find("Leave: the window's press left it in its scene, the copy's took the app out of it"), std::string::npos)
+        << table;
+    EXPECT_EQ(table.find("ended the process"), std::string::npos) << table;
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window that shows the choice a chooser opened into it made, and the chooser: its one button
 // tells the window under it (as the pet hub's map chooser tells the hub).
 class MonkeyFreshChoosing : public engine::Node {

@@ -18,6 +18,7 @@
 #include "engine/AsyncTasks.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
+#include "engine/WindowRecord.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
@@ -34,6 +35,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
@@ -226,6 +228,29 @@ TEST_F(MapEditorView, AReloadBuildsTheTileMapBorderShareCopyAndSevenDrawLayers) 
         EXPECT_FLOAT_EQ(sprites[i]->getScaleX(), pieces[i].scaleX) << i;
     }
     EXPECT_TRUE(view_->isTouchEnabled());
+}
+
+TEST_F(MapEditorView, AViewOpenedAgainFromItsRecordDrawsTheSameMapAndUnits) {
+    ASSERT_NE(enter(), nullptr);
+    paint(kKnight, 3, 4);
+    ASSERT_NE(viewAt(3, 3, 4), nullptr);
+    const engine::WindowRecord* record = view_->windowRecord();
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->again, nullptr);
+    const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*record, scene_));
+    auto* again = dynamic_cast<MapEditorLayer*>(made.get());
+    ASSERT_NE(again, nullptr);
+    // Its map, border and draw layers from the editor's model, as the scene's own view has them.
+    ASSERT_NE(again->background(), nullptr);
+    EXPECT_EQ(again->background()->getTag(), MapEditorLayer::kBackgroundTag);
+    EXPECT_EQ(again->background()->getContentSize(), view_->background()->getContentSize());
+    ASSERT_NE(again->beachBatch(), nullptr);
+    EXPECT_EQ(again->beachBatch()->getChildren().size(), view_->beachBatch()->getChildren().size());
+    MapEditorMgr::MapUnitData* unit = model()->GetMapUnitData(level(), 3, 3, 4);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_NE(again->getViewEntityByKey(unit->key), nullptr);
+    EXPECT_TRUE(again->isTouchEnabled());
+    again->deInit();
 }
 
 TEST_F(MapEditorView, TheBeachLaysTwoRingsWithoutFrameSeven) {

@@ -22,7 +22,7 @@ engine::ui::LoadingBar* barAt(engine::Node* root) {
 
 // The text of the k-th record of a tip table in id order, or null.
 template <class T>
-const char* pickTip() {
+const char* pickTipOf() {
     auto& table = zeph::xconf::TableConfigs::getTableConf_internal(T::runtime_typeid());
     if (table.empty()) return nullptr;
     size_t k = static_cast<size_t>(std::rand()) % table.size();
@@ -40,7 +40,16 @@ LoadingLayer::~LoadingLayer() {
     if (m_spinner) m_spinner->release();
 }
 
-void LoadingLayer::initLayer() {
+std::string LoadingLayer::pickTip() {
+    const bool battleGround = RoleInfoManager::s_Instance.m_mapInfo.GetMapType() == 1;
+    const char* tip = battleGround ? pickTipOf<config::resource::BattleGroundLoadingTipsConfig>()
+                                   : pickTipOf<config::resource::TipsResourceConfig>();
+    return tip != nullptr ? tip : "";
+}
+
+void LoadingLayer::initLayer() { initLayer(pickTip()); }
+
+void LoadingLayer::initLayer(const std::string& tip) {
     m_rootNode = HelpFunc::CreateUINode(kLayout, false);
     if (m_rootNode) {
         addChild(m_rootNode, 0, "LoadingLayer");
@@ -61,26 +70,36 @@ void LoadingLayer::initLayer() {
             m_spinner->setPosition(slot->getContentSize().width / 2, slot->getContentSize().height / 2);
         }
     }
-    const bool battleGround = RoleInfoManager::s_Instance.m_mapInfo.GetMapType() == 1;
-    const char* tip = battleGround ? pickTip<config::resource::BattleGroundLoadingTipsConfig>()
-                                   : pickTip<config::resource::TipsResourceConfig>();
-    if (tip) setLoadingText(tip);
+    if (!tip.empty()) setLoadingText(tip.c_str());
+    drawProgress();
+}
+
+void LoadingLayer::drawProgress() {
+    const Progress& p = progressNow();
+    if (p.reported) {
+        if (auto* bar = barAt(m_rootNode)) bar->setPercent(p.percent);
+        if (auto* label = nodes::childAs<engine::ui::Text>(m_rootNode, "Root/Bar_Tips_2"))
+            label->setString(TextFormatUtil::getSingleton()->formatText(TextConfigLoader::s_pInstance.getTextByID(kPercentText),
+                                                                         static_cast<int>(p.percent)));
+    }
+    if (m_rootNode) m_rootNode->setVisible(p.shown);
+    if (m_spinner) {
+        if (!p.shown) m_spinner->clearTracks();
+        else if (m_spinner->getCurrent(0) == nullptr) m_spinner->setAnimation(0, "flying", true);
+        m_spinner->setVisible(p.shown);
+    }
 }
 
 void LoadingLayer::show() {
-    if (m_rootNode) m_rootNode->setVisible(true);
-    if (m_spinner) {
-        m_spinner->setAnimation(0, "flying", true);
-        m_spinner->setVisible(true);
-    }
+    progressNow().shown = true;
+    // From its start again, as each showing plays it.
+    if (m_spinner) m_spinner->clearTracks();
+    drawProgress();
 }
 
 void LoadingLayer::hide() {
-    if (m_rootNode) m_rootNode->setVisible(false);
-    if (m_spinner) {
-        m_spinner->clearTracks();
-        m_spinner->setVisible(false);
-    }
+    progressNow().shown = false;
+    drawProgress();
 }
 
 bool LoadingLayer::isShow() const { return m_rootNode && m_rootNode->isVisible(); }
@@ -88,11 +107,11 @@ bool LoadingLayer::isShow() const { return m_rootNode && m_rootNode->isVisible()
 void LoadingLayer::updatePercent(float percent) {
     if (percent > 100.f) percent = 100.f;
     if (!(percent >= 0.f)) percent = 0.f;
-    if (auto* bar = barAt(m_rootNode)) bar->setPercent(percent);
-    if (auto* label = nodes::childAs<engine::ui::Text>(m_rootNode, "Root/Bar_Tips_2"))
-        label->setString(TextFormatUtil::getSingleton()->formatText(TextConfigLoader::s_pInstance.getTextByID(kPercentText),
-                                                                     static_cast<int>(percent)));
-    if (percent == 100.f) hide();
+    Progress& p = progressNow();
+    p.percent = percent;
+    p.reported = true;
+    if (percent == 100.f) p.shown = false;
+    drawProgress();
 }
 
 void LoadingLayer::setLoadingText(const char* text) {

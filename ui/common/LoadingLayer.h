@@ -4,6 +4,8 @@
 // percentage label, a spinner and one random tip. Hidden until a scene starts loading; it
 // hides itself when the progress reaches 100.
 
+#include <string>
+
 #include "engine/Node.h"
 
 namespace engine {
@@ -20,7 +22,21 @@ public:
     ~LoadingLayer() override;
     const char* getKind() const override { return "LoadingLayer"; }
 
+    // The running scene's loading as its scene reported it (shown, the progress): kept apart
+    // from the cover, so a cover opened again draws it too. A scene's opener of its cover
+    // starts it anew.
+    struct Progress {
+        bool shown = false;
+        bool reported = false;  // a percentage was reported
+        float percent = 0.f;
+    };
+    static const Progress& progress() { return progressNow(); }
+    static void startLoading() { progressNow() = {}; }
+    // One random tip of the table of the map type now (the opening's argument), "" when none.
+    static std::string pickTip();
+
     void initLayer();
+    void initLayer(const std::string& tip);
     void show();
     void hide();
     void deInit() { hide(); }
@@ -32,6 +48,13 @@ public:
     engine::SkeletonAnimation* getSpinner() const { return m_spinner; }
 
 private:
+    static Progress& progressNow() {
+        static Progress p;
+        return p;
+    }
+    // The bar, its label and the cover's visibility as the progress holds them.
+    void drawProgress();
+
     engine::Node* m_rootNode = nullptr;
     engine::SkeletonAnimation* m_spinner = nullptr;  // retained
 };

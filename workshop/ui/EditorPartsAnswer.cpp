@@ -15,7 +15,12 @@ namespace {
 class EditorPartsAnswer : public EditorPartsCalls {
 public:
     WorkshopEditorMapView* makeMapView() override {
-        return ui::neighbours::openWindow<MapEditorLayer>(nullptr, [] { return MapEditorLayer::create(); });
+        // The map drawn in its opening, so a view opened again draws it too.
+        return ui::neighbours::openWindow<MapEditorLayer>(nullptr, [] {
+            MapEditorLayer* view = MapEditorLayer::create();
+            if (view != nullptr) view->ReloadMap();
+            return view;
+        });
     }
     WorkshopEditorPanel* makeMapEditorPanel() override {
         return ui::neighbours::openWindow<MapEditorUILayer>(nullptr, [] { return MapEditorUILayer::create(); });

@@ -55,7 +55,6 @@ void WorkshopEditorScene::initLayer() {
         ui::neighbours::openWindow<WorkshopEditorUILayer>(this, [] { return WorkshopEditorUILayer::create(); });
     if (m_pEditorUILayer != nullptr) addChild(m_pEditorUILayer, 1);
     HelpFunc::SetRandSeed(static_cast<unsigned>(std::time(nullptr)));
-    if (m_pMapEditorLayer != nullptr) m_pMapEditorLayer->ReloadMap();
 }
 
 void WorkshopEditorScene::step(float dt) {

@@ -41,7 +41,7 @@ bool isPieceDestination(int id) {
 
 GetItemsCommon* GetItemsCommon::create() { return engine::createObject<GetItemsCommon>(); }
 
-GetItemsCommon::GetItemsCommon() : m_stored(std::make_unique<SOptItemNotice>()) {}
+GetItemsCommon::GetItemsCommon() = default;
 
 GetItemsCommon::~GetItemsCommon() = default;
 
@@ -61,6 +61,8 @@ bool GetItemsCommon::init() {
     m_cells.setList(nodes::childAs<engine::ui::ListView>(m_root, "Root/Wnd/List"), nodes::child(m_root, "Root/Wnd/Cell"));
     showWIthDelay(kItemsTipDelay);
     scheduleUpdate();
+    // What the item store holds unseen, drawn from the opening on.
+    drawPage();
     ui::common::addBackKeyListener(this, [this] { confirm(); });
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
         m_root->runAction(t);
@@ -72,51 +74,58 @@ bool GetItemsCommon::init() {
 void GetItemsCommon::update(float dt) { m_cells.stepBars(dt); }
 
 void GetItemsCommon::onExit() {
+    // Its gains went with it, seen through or torn down with its scene: no later popup shows them.
+    ItemManager::s_pItemManager.gainsShown();
     m_cells.gains.announceOnRemoval(this);
     engine::Layer::onExit();
 }
 
 void GetItemsCommon::updateLayer(const SOptItemNotice* notice) {
-    if (notice != nullptr) {
-        m_stored->mutable_itemlist()->CopyFrom(notice->itemlist());
-        m_stored->mutable_convitemlist()->CopyFrom(notice->convitemlist());
-        ItemManager::s_pItemManager.processingOptItemNotice(*notice);
-    }
-    drawPage(notice != nullptr);
+    if (notice != nullptr) ItemManager::s_pItemManager.processingOptItemNotice(*notice);
+    drawPage();
+    if (notice != nullptr) playPageSound();
+}
+
+void GetItemsCommon::playPageSound() {
+    if (m_page == 1 && m_cells.cellCount() > 0) data::StoreSlots::sceneManager().playSoundEffect(kItemsSound);
+    if (m_page == 2) data::StoreSlots::sceneManager().playSoundEffect(kConversionsSound);
 }
 
 void GetItemsCommon::addItem(int srcId, int srcCount, int desId, int desCount) {
     m_cells.addItem(srcId, srcCount, desId, desCount);
 }
 
-void GetItemsCommon::drawPage(bool fresh) {
-    if (m_page == 1) {
-        for (const auto& item : m_stored->itemlist()) {
+void GetItemsCommon::drawPage() {
+    // Every gain the item store holds unseen, in its order, whoever opened the popup: page 1's
+    // cells count into the gains on every page, page 2 shows the conversions over them.
+    const auto& notices = ItemManager::s_pItemManager.unshownGains();
+    if (m_page > 2) return;
+    removeAllItems();
+    m_cells.gains = rewards::Gains{};
+    for (const auto& notice : notices) {
+        for (const auto& item : notice->itemlist()) {
             const int id = noticeId(item.itemid());
-            if (!m_cells.hasCell(std::to_string(id))) {
+            if (!m_cells.hasCell(std::to_string(id)))
                 addItem(id, noticeCount(item.itemnums()), 0, 0);
-            } else if (fresh) {
+            else
                 // One cell per id, but every notice's gain counts.
                 m_cells.gains.add(id, noticeCount(item.itemnums()));
-            }
         }
-        for (const auto& conv : m_stored->convitemlist())
+        for (const auto& conv : notice->convitemlist())
             for (const auto& des : conv.desitemlist())
                 if (isPieceDestination(noticeId(des.itemid())))
                     addItem(noticeId(conv.srcitem().itemid()), noticeCount(conv.srcitem().itemnums()), noticeId(des.itemid()),
                             noticeCount(des.itemnums()));
-        if (m_cells.cellCount() > 0)
-            data::StoreSlots::sceneManager().playSoundEffect(kItemsSound);
-        else
-            scheduleOnce([this](float) { confirm(); }, 0.01f, "DelayEnterNextState");
-    } else if (m_page == 2) {
-        nodes::setTextAt(m_root, "Root/_Title/_Tag", nodes::text(kConversionsTitle));
-        for (const auto& conv : m_stored->convitemlist()) transferConvItem(conv);
-        playConvMoneyAnim();
-        data::StoreSlots::sceneManager().playSoundEffect(kConversionsSound);
-    } else {
-        removeAllItems();
     }
+    if (m_page == 1) {
+        if (m_cells.cellCount() == 0) scheduleOnce([this](float) { confirm(); }, 0.01f, "DelayEnterNextState");
+        return;
+    }
+    removeAllItems();
+    nodes::setTextAt(m_root, "Root/_Title/_Tag", nodes::text(kConversionsTitle));
+    for (const auto& notice : notices)
+        for (const auto& conv : notice->convitemlist()) transferConvItem(conv);
+    playConvMoneyAnim();
 }
 
 void GetItemsCommon::transferConvItem(const SOptItemNotice_ConvItem& conv) { transferConvItem(conv, 0); }
@@ -165,16 +174,23 @@ void GetItemsCommon::removeAllItems() { m_cells.clear(); }
 void GetItemsCommon::confirm() {
     if (m_page == 3) return;
     if (m_page == 1) {
-        removeAllItems();
         showWIthDelay(kItemsTipDelay);
         m_page = 2;
         bool any = false;
-        for (const auto& conv : m_stored->convitemlist()) any = any || hasConvItem(conv);
+        for (const auto& notice : ItemManager::s_pItemManager.unshownGains())
+            for (const auto& conv : notice->convitemlist()) any = any || hasConvItem(conv);
         if (!any) m_page = 3;
     } else {
         m_page = 3;
     }
-    drawPage(false);
+    if (m_page == 3) {
+        // Seen through: the gains are announced as the page last drawn counted them.
+        ItemManager::s_pItemManager.gainsShown();
+        removeAllItems();
+    } else {
+        drawPage();
+        playPageSound();
+    }
     ui::common::fireUi(&LogicEventSystem::GetItemsViewClosed);
     if (m_page == 3) removeFromParentAndCleanup(true);
 }

@@ -30,7 +30,8 @@ public:
     void update(float dt) override;
     void onExit() override;
 
-    // A notice replaces the stored lists and draws the current page; null only draws it.
+    // A notice the item store now holds among its unseen gains (its cards told to the enhance
+    // store), then the current page drawn from them all; null only draws it.
     void updateLayer(const pto::backpack::SOptItemNotice* notice);
     void addItem(int srcId, int srcCount, int desId, int desCount);
     void transferConvItem(const pto::backpack::SOptItemNotice_ConvItem& conv);
@@ -48,12 +49,14 @@ public:
     const rewards::Gains& gains() const { return m_cells.gains; }
 
 private:
-    void drawPage(bool fresh);
+    // The current page, from every gain the item store holds unseen.
+    void drawPage();
+    // The sound of the page shown: its items, or its conversions.
+    void playPageSound();
     void transferConvItem(const pto::backpack::SOptItemNotice_ConvItem& conv, int depth);
     bool hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& conv, int depth) const;
 
     engine::Node* m_root = nullptr;
     int m_page = 1;
     rewards::RewardCells m_cells{rewards::CellRules{}};
-    std::unique_ptr<pto::backpack::SOptItemNotice> m_stored;
 };
