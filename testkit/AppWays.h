@@ -123,4 +123,25 @@ inline void letGoInPressOf(engine::RefPtr<engine::Node>& held) {
     held = engine::RefPtr<engine::Node>();
 }
 
+// The stores' clear at a session's end, as the app runs it in the running scene's leave, for a
+// test that stays in that scene after it (a check that clears and fills the stores again): the
+// scene is cut while the clear runs, so what it makes windows do is judged as a leave's, and
+// takes input again after.
+template <class F>
+decltype(auto) asSessionClear(F&& f) {
+    const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    const uint64_t serial = scene != nullptr ? scene->serial() : engine::acts::kNoScene;
+    struct Recut {
+        uint64_t serial;
+        bool was;
+        ~Recut() {
+            if (!was) engine::acts::uncut(serial);
+        }
+    } const recut{serial, engine::acts::isCut(serial)};
+    if (!recut.was) engine::acts::cut(serial, scene->leaveMessages());
+    const engine::acts::Scope leave(engine::acts::Context::Leave,
+                                    scene != nullptr ? scene->windowName() : std::string("the test's scene"), serial);
+    return std::forward<F>(f)();
+}
+
 }  // namespace tresk::testsupport

@@ -29,6 +29,7 @@
 #include "net/ProtocolMap.h"
 #include "room/room.pb.h"
 #include "session/LogicNet.h"
+#include "testkit/AppWays.h"
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/MonkeyOpeners.h"
@@ -402,12 +403,13 @@ void FreshOpen::Impl::closeBoxes() {
 }
 
 void FreshOpen::Impl::closeWindows() {
-    // The copy goes whatever it is (one of a scene's own kind is none of the scene's).
-    if (fresh.window && fresh.window->getParent() != nullptr) fresh.window->removeFromParent();
+    // Each goes by the press on its own close button, as a player takes it down. The copy goes
+    // whatever it is (one of a scene's own kind is none of the scene's).
+    if (fresh.window && fresh.window->getParent() != nullptr) testsupport::closeAsPress(fresh.window.get());
     // In a battle the aged one may sit in the scene's own layers (a panel of its HUD).
-    if (battleMap != 0 && aged.window && aged.window->getParent() != nullptr) aged.window->removeFromParent();
+    if (battleMap != 0 && aged.window && aged.window->getParent() != nullptr) testsupport::closeAsPress(aged.window.get());
     for (const engine::RefPtr<engine::Node>& w : battleOpened)
-        if (w->getParent() != nullptr) w->removeFromParent();
+        if (w->getParent() != nullptr) testsupport::closeAsPress(w.get());
     battleOpened.clear();
     aged = {};
     fresh = {};
@@ -417,7 +419,7 @@ void FreshOpen::Impl::closeWindows() {
     std::vector<engine::RefPtr<engine::Node>> extra;
     for (engine::Node* c : s->getChildren())
         if (!mi->windows.isBase(c)) extra.emplace_back(c);
-    for (auto& c : extra) c->removeFromParent();
+    for (auto& c : extra) testsupport::closeAsPress(c.get());
     frame();
 }
 
@@ -436,9 +438,11 @@ void FreshOpen::Impl::rebuild() {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << baseSettings;
         settings.setFilePath(path);
     }
-    SceneManager::Instance()->clearData();
-    for (const Store& s : stores)
-        if (s.extraClear) s.extraClear();
+    testsupport::asSessionClear([this] {
+        SceneManager::Instance()->clearData();
+        for (const Store& s : stores)
+            if (s.extraClear) s.extraClear();
+    });
     served.clear();
     for (const auto& [id, bytes] : base) deliver(id, bytes);
     served = baseServed;
@@ -481,13 +485,15 @@ void FreshOpen::Impl::makeGroups() {
             void (*clear)() = s.clear;
             std::function<void()> extra = s.extraClear;
             all.push_back({s.name + ": its clear", {}, [clear, extra] {
-                               if (clear != nullptr) clear();
-                               if (extra) extra();
+                               testsupport::asSessionClear([&] {
+                                   if (clear != nullptr) clear();
+                                   if (extra) extra();
+                               });
                            }});
         }
     }
     all.push_back({"the reconnect's syncs", {}, [this] { reconnect(); }, true});
-    all.push_back({"a logout's clear", {}, [] { SceneManager::Instance()->clearData(); }, true});
+    all.push_back({"a logout's clear", {}, [] { testsupport::asSessionClear([] { SceneManager::Instance()->clearData(); }); }, true});
     addVariations(all);
     for (Group& g : all)
         if (wanted(g.name)) groups.push_back(std::move(g));
@@ -496,7 +502,8 @@ void FreshOpen::Impl::makeGroups() {
 
 // The lobby entered again, its own layers taken as it builds them.
 void FreshOpen::Impl::enterLobby() {
-    SceneManager::Instance()->enterMainScene(false);
+    // As the running scene's way back to the lobby, pressed.
+    testsupport::asPressOf(scene(), [] { SceneManager::Instance()->enterMainScene(false); });
     frame();
     frame();
     mi->windows.baseSettled(*mi);
@@ -600,7 +607,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         }
         mi->server.takeRequests();
         unanswered.clear();
-        ui::neighbours::SceneWindows::open(cls);
+        // The lobby's opener runs as the player's tap on the lobby that runs it.
+        testsupport::asPressOf(home, [&] { ui::neighbours::SceneWindows::open(cls); });
         frame();
         answerAll();
         frame();
@@ -625,7 +633,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     if (app != nullptr && *app->opener != '\0') {
         const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
         mi->server.takeRequests();
-        GuiJumpManager::runOpener(*home, app->opener, app->tag);
+        testsupport::asPressOf(home, [&] { GuiJumpManager::runOpener(*home, app->opener, app->tag); });
         frame();
         answerAll();
         frame();
@@ -642,16 +650,21 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         // Every scene makes it for itself: the scene's own made again as the scene makes it, or
         // (while that one is aside) a copy beside it, made the same way under its name.
         auto* common = dynamic_cast<CommonScene*>(s);
-        engine::Node* made = ui::neighbours::WindowMakers::make(cls);
-        if (common == nullptr || made == nullptr) {
+        // Made and added in the scene's entry, where the scene makes its own.
+        engine::Node* made = common == nullptr ? nullptr : testsupport::asSceneEntry([&] {
+            engine::Node* n = ui::neighbours::WindowMakers::make(cls);
+            if (n == nullptr) return n;
+            if (s->getChildByName(cls) != nullptr)
+                common->setPlayTimeOverlay(n);
+            else
+                s->addChild(n, CommonScene::kPlayTimeOverlayZOrder, cls);
+            return n;
+        });
+        if (made == nullptr) {
             out.why = "every scene makes it for itself, and this one made none";
             return out;
         }
         const engine::RefPtr<engine::Node> w(made);
-        if (s->getChildByName(cls) != nullptr)
-            common->setPlayTimeOverlay(made);
-        else
-            s->addChild(made, CommonScene::kPlayTimeOverlayZOrder, cls);
         out.window = w;
         out.top = w;
         out.how = "as every scene makes it for itself";
@@ -695,8 +708,11 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
               })
             : lobby::panelInit(cls.c_str());
     mi->server.takeRequests();
-    engine::Node* w = childName.empty() ? lobby::addWindow(holder, cls, childName, z, init)
-                                        : lobby::openWindow(holder, cls, childName, z, init);
+    // In a press of its holder, as the holder's button opens it.
+    engine::Node* w = testsupport::asPressOf(holder, [&] {
+        return childName.empty() ? lobby::addWindow(holder, cls, childName, z, init)
+                                 : lobby::openWindow(holder, cls, childName, z, init);
+    });
     if (w == nullptr) {
         out.why = out.how + "its maker or its set-up answered null";
         return out;
@@ -743,12 +759,17 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
         }
     }
     mi->server.takeRequests();
-    engine::Node* w = maker->make(open, choice.layout != nullptr ? choice.layout : "");
+    // The lobby makes and adds it in its notice of the group's opening.
+    const std::string lobbyName = engine::Node::nameWindowOf(home);
+    engine::Node* w = testsupport::asNoticeTo(lobbyName, [&] {
+        engine::Node* made = maker->make(open, choice.layout != nullptr ? choice.layout : "");
+        if (made != nullptr) home->addChild(made, choice.z, "CreateTeam");
+        return made;
+    });
     if (w == nullptr) {
         out.why = "its room maker answered null on the group-open message of map " + std::to_string(map);
         return out;
     }
-    home->addChild(w, choice.z, "CreateTeam");
     out.window = engine::RefPtr<engine::Node>(w);
     out.top = engine::RefPtr<engine::Node>(topOf(w));
     out.how = "by its room maker on the group-open message of " +
@@ -763,12 +784,13 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
 bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node* target) {
     engine::Scene* s = scene();
     // Only the window pressed is shown beside the scene's own layers and the boxes: its copy, or
-    // a popup a message brought up, would take the touch.
+    // a popup a message brought up, would take the touch. Each is hidden and shown again in a
+    // press of its own, as a window hides itself.
     std::vector<engine::RefPtr<engine::Node>> hidden;
     auto hide = [&hidden](engine::Node* n) {
         if (n == nullptr || !n->isVisible()) return;
         hidden.emplace_back(n);
-        n->setVisible(false);
+        testsupport::asPressOf(n, [n] { n->setVisible(false); });
     };
     const engine::Node* box = monkeyShownBox().root;
     if (s != nullptr)
@@ -798,7 +820,7 @@ bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node
         reached = reached && related;
     }
     MonkeyWindowState::touchEnded(at, false);
-    for (auto& h : hidden) h->setVisible(true);
+    for (auto& h : hidden) testsupport::asPressOf(h.get(), [&h] { h->setVisible(true); });
     return reached;
 }
 

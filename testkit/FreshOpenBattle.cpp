@@ -22,6 +22,7 @@
 #include "battle/battle.pb.h"
 #include "common/common.pb.h"
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 #include "testkit/FreshOpenImpl.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
@@ -104,7 +105,8 @@ std::string FreshOpen::Impl::enterBattle(int map) {
     auto& invoker = LogicNet::Instance()->m_invoker;
     const uint64_t mark = invoker.registerHandler(engine::doors::key(), kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
     invoker.unregisterHandler(engine::doors::key(), kProbeId);
-    MainScene::enterSingleBattle(map);
+    // As the lobby's single-battle button enters it.
+    testsupport::asPressOf(lobby(), [map] { MainScene::enterSingleBattle(map); });
     GameScene* game = nullptr;
     for (int i = 0; i < kBattleEntryFrames; ++i) {
         frame();
@@ -122,7 +124,7 @@ std::string FreshOpen::Impl::enterBattle(int map) {
         if (!picked && i >= kPickAfterFrames) {
             auto* add = new pto::battle::COperateMessage__AddHero();
             add->set_heroid(kPickedHero);
-            picked = session::BattleLink::get().sendCmd(add, true);
+            picked = testsupport::asPressOf(game, [add] { return session::BattleLink::get().sendCmd(add, true); });
         }
         frame();
         answerAll();
@@ -151,7 +153,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInBattle(const std::string& cls) {
     auto tryHere = [&]() -> bool {
         mi->server.takeRequests();
         unanswered.clear();
-        if (!ui::neighbours::SceneWindows::open(cls)) return false;
+        // The battle scene's opener runs as the player's tap on the running scene.
+        if (!testsupport::asPressOf(scene(), [&] { return ui::neighbours::SceneWindows::open(cls); })) return false;
         frame();
         answerAll();
         frame();

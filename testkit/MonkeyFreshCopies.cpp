@@ -33,6 +33,7 @@
 #include "engine/ui/Controls.h"
 #include "net/ProtocolMap.h"
 #include "session/LogicNet.h"
+#include "testkit/AppWays.h"
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/LoopbackTcpServer.h"
@@ -527,9 +528,12 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const int64_t comparedAt = MonkeyClocks::appMs;
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
-    const engine::RefPtr<engine::Node> copy(fromRecord(window) ? copyFromRecord(window, holder.get(), cls, subject)
-                                                              : lobby::addWindow(holder.get(), cls, window->getName(),
-                                                                                 window->getLocalZOrder(), init));
+    // One without a record opens by its maker, in an opening of its own as the app's opener runs it.
+    const engine::RefPtr<engine::Node> copy(
+        fromRecord(window) ? copyFromRecord(window, holder.get(), cls, subject)
+                           : tresk::testsupport::asOpeningOf(cls, [&] {
+                                 return lobby::addWindow(holder.get(), cls, window->getName(), window->getLocalZOrder(), init);
+                             }));
     if (!copy) return false;
     copy->setTag(window->getTag());
     // Its asks answered from the state that followed: the last message of the answer's kind.
@@ -609,7 +613,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     auto innersGoAfter = [&](size_t tap) {
         for (InnerLife& life : lives)
             if (!life.stays && life.made && (life.lastTap == tap || life.lastTap == SIZE_MAX)) {
-                life.made->removeFromParentAndCleanup(true);
+                // By the press on its own close button, as on the walk.
+                tresk::testsupport::asPressOf(life.made.get(), [&life] { life.made->removeFromParentAndCleanup(true); });
                 life.made = nullptr;
             }
     };
@@ -628,8 +633,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                     return setUpWindow(innerCls, n, *innerSubject);
                 })
                              : lobby::panelInit(innerCls.c_str());
-            engine::Node* made = inner.name.empty() ? lobby::addWindow(copy.get(), innerCls, inner.name, inner.z, innerInit)
-                                                    : lobby::openWindow(copy.get(), innerCls, inner.name, inner.z, innerInit);
+            // In a press of the copy, as its button opened it on the walk.
+            engine::Node* made = tresk::testsupport::asPressOf(copy.get(), [&] {
+                return inner.name.empty() ? lobby::addWindow(copy.get(), innerCls, inner.name, inner.z, innerInit)
+                                          : lobby::openWindow(copy.get(), innerCls, inner.name, inner.z, innerInit);
+            });
             lives[ni - 1].made = engine::RefPtr<engine::Node>(made);
             answer();
             childFrame(kMonkeyFrame);
@@ -638,7 +646,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         if (nj < jumpCount && (nt == tapCount || jumpAt <= tapAt)) {
             liveUntil(jumpAt);
-            GuiJumpManager::runStep(copy.get(), jumps->plans[nj++]);
+            tresk::testsupport::asPressOf(copy.get(), [&] { GuiJumpManager::runStep(copy.get(), jumps->plans[nj++]); });
             childFrame(kMonkeyFrame);
             continue;
         }
@@ -659,7 +667,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         std::vector<engine::RefPtr<engine::Node>> hidden;
         for (engine::Node* c : scene->getChildren())
             if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
-        for (auto& h : hidden) h->setVisible(false);
+        // Each hidden and shown again in a press of its own, as a window hides itself.
+        for (auto& h : hidden) tresk::testsupport::asPressOf(h.get(), [&h] { h->setVisible(false); });
         // Held too: a listener of their own that looks at no visibility (a picture's drag) would
         // take the copy's touch.
         std::vector<engine::RefPtr<engine::Node>> held;
@@ -674,7 +683,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                          taps->movedOut.count(tapIndex) > 0);
         }
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();
-        for (auto& h : hidden) h->setVisible(true);
+        for (auto& h : hidden) tresk::testsupport::asPressOf(h.get(), [&h] { h->setVisible(true); });
         // Cut by a drop on the walk: what it asked is never answered, and its waits end.
         if (taps->cut.count(nt - 1)) {
             asked = queuedNow();

@@ -782,7 +782,8 @@ std::string Monkey::pressAfterClose() { return impl_->steps.pressAfterClose(); }
 std::string Monkey::secondWindowDuringRequest() { return impl_->steps.reopenDuringRequest(false); }
 
 std::string Monkey::leaveInFrame(const std::string& className) {
-    impl_->windows.sm()->enterPetfightingScene(false);
+    // As the lobby's button enters it.
+    tresk::testsupport::asPressOf(impl_->windows.running(), [this] { impl_->windows.sm()->enterPetfightingScene(false); });
     impl_->frames(3);
     const std::string opened = impl_->steps.openAsApp(className);
     return opened + "; " + impl_->scenes.leaveInFrame();

@@ -47,6 +47,7 @@
 #include "session/NetEngine.h"
 #include "session/ReplaySystem.h"
 #include "session/UPSMgr.h"
+#include "testkit/AppWays.h"
 #include "testkit/RoadParts.h"
 #include "testkit/ScriptedInput.h"
 #include "testkit/Spawn.h"
@@ -249,6 +250,8 @@ private:
         if (lobby == nullptr) lobby = dynamic_cast<MainScene*>(sm()->getMainScene());
         auto* panel = lobby != nullptr ? dynamic_cast<CreateTeamComponentView*>(lobby->m_pTeamPanel) : nullptr;
         if (panel == nullptr) fail("lobby: no team panel");
+        // Where its buttons sit, which a press on them is of.
+        engine::Node* panelNode = panel->getRootNode() != nullptr ? panel->getRootNode() : static_cast<engine::Node*>(lobby);
         auto inRoom = [] {
             const pto::room::SGroupMemberInfo* m = CTeamMgr::Instance()->getSGroupMemberInfo();
             return CTeamMgr::Instance()->m_groupId == static_cast<int32_t>(kGroup) && m != nullptr &&
@@ -256,8 +259,11 @@ private:
         };
         if (seat_ == 1) {
             // The mode switch's choice: the sample's one team mode.
-            panel->syncMapType(kModeMapType);
-            panel->playGame();
+            // The mode switch and the play button, pressed.
+            testsupport::asPressOf(panelNode, [panel] {
+                panel->syncMapType(kModeMapType);
+                panel->playGame();
+            });
             until("team room created", [] { return CTeamMgr::Instance()->m_groupId == static_cast<int32_t>(kGroup); });
             until("team room joined by the invited", inRoom);
         } else {
@@ -265,12 +271,13 @@ private:
             auto* invite = lobbyChild<GroupInvite>(GroupInvite::kChildName);
             auto* list = invite->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Push/List");
             if (list == nullptr || list->getItems().empty()) fail("invitation: no row");
-            invite->onClickAcceptButton(list->getItem(0)->getChildByPathAs<engine::ui::Widget>("Btn_Yes"),
-                                        engine::ui::TouchEventType::Ended);
+            auto* accept = list->getItem(0)->getChildByPathAs<engine::ui::Widget>("Btn_Yes");
+            testsupport::asPressOf(accept != nullptr ? static_cast<engine::Node*>(accept) : invite,
+                                   [&] { invite->onClickAcceptButton(accept, engine::ui::TouchEventType::Ended); });
             until("team room joined", inRoom);
             engine::RefPtr<engine::ui::Button> ready(engine::ui::Button::create());
             ready->setTag(CreateTeamComponentView::PLAY_BTN_READY);
-            panel->onClickPlayBtn(ready.get(), engine::ui::TouchEventType::Ended);
+            testsupport::asPressOf(panelNode, [&] { panel->onClickPlayBtn(ready.get(), engine::ui::TouchEventType::Ended); });
         }
         until("match start, battle scene",
               [] { return sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr; });
@@ -318,7 +325,7 @@ private:
         until("result screen", [this] { return resultScreen() != nullptr; });
         readResults();
         BattleResultBase* screen = resultScreen();
-        screen->onClickHomeButton(nullptr, engine::ui::TouchEventType::Ended);
+        testsupport::asPressOf(screen, [screen] { screen->onClickHomeButton(nullptr, engine::ui::TouchEventType::Ended); });
         until("back in the lobby",
               [] { return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr; });
 

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/app/ProfileEditFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/profile/ChangeHeadPortrait.h"
@@ -76,10 +77,14 @@ protected:
         m.set_isopen(open);
         serverSends(m);
     }
+    // As the profile's head button opens it: in a press of the profile.
     ChangeHeadPortrait* open(int mode) {
-        ChangeHeadPortrait* c = ChangeHeadPortrait::create();
-        c->initLayer(mode);
-        profile->addChild(c);
+        ChangeHeadPortrait* c = tresk::testsupport::asPressOf(profile, [&] {
+            ChangeHeadPortrait* made = ChangeHeadPortrait::create();
+            made->initLayer(mode);
+            profile->addChild(made);
+            return made;
+        });
         chooser = c;
         return c;
     }

@@ -512,7 +512,7 @@ TEST_F(MushRoomGodLinks, AGrowthSyncUnderThePickedRowReplacesWithThePickedCompon
         } else {
             EXPECT_TRUE(visible(hud, kGod + "/Panel_Overview"));
         }
-        hud->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(hud);
     }
 }
 
@@ -690,7 +690,7 @@ TEST_F(MushRoomGodLinks, RepeatedSkillsAskAsTheRuleSays) {
             EXPECT_EQ(visible(hud, "Root/Reconfirm/Root/Wnd/Check_1"), c.box);
             EXPECT_FALSE(hud->mixing());
         }
-        hud->removeFromParent();
+        tresk::testsupport::closeAsPress(hud);
         h.step();
         uid += 10;
     }
@@ -711,7 +711,7 @@ TEST_F(MushRoomGodLinks, TheDoNotRemindBoxTurnsTheReminderOffThroughEveryButton)
         EXPECT_FALSE(store().repeatSkillTip) << b;
         EXPECT_FALSE(visible(hud, "Root/Reconfirm"));
         EXPECT_EQ(hud->mixing(), std::string(b) == "Btn_Synthesis") << b;
-        hud->removeFromParent();
+        tresk::testsupport::closeAsPress(hud);
         h.step();
         uid += 10;
     }
@@ -917,7 +917,7 @@ TEST_F(MushRoomGodLinks, AMissingOrBareLayoutLogsAndEveryReplyAndButtonIsHarmles
         // Without its mix button the window holds: the layout is at fault, and it is logged.
         hud->onClickBack(nullptr, TouchEventType::Ended);
         EXPECT_TRUE(isOpen()) << root;
-        hud->removeFromParent();
+        tresk::testsupport::closeAsPress(hud);
         h.step();
     }
     EXPECT_TRUE(h.logs.contains("Gui/PetPve_Mushroom_God.csb is missing"));

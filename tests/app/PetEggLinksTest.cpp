@@ -31,6 +31,7 @@
 #include "events/LogicEventSystem.h"
 #include "common/common.pb.h"
 #include "shop/shop.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -178,22 +179,27 @@ protected:
         ASSERT_TRUE(h.deliver(id, m));
         h.handleAll();
     }
+    // Each opened as its opener opens it, in its opening.
     PetEggView* openMachine() {
-        engine::Node* made = ui::neighbours::WindowMakers::make("PetEggView");
-        auto* view = dynamic_cast<PetEggView*>(made);
-        EXPECT_NE(view, nullptr);
-        if (view != nullptr) scene->addChild(view, 200, "PetEggView");
-        return view;
+        return tresk::testsupport::asOpeningOf("PetEggView", [&] {
+            engine::Node* made = ui::neighbours::WindowMakers::make("PetEggView");
+            auto* view = dynamic_cast<PetEggView*>(made);
+            EXPECT_NE(view, nullptr);
+            if (view != nullptr) scene->addChild(view, 200, "PetEggView");
+            return view;
+        });
     }
     ResultOfPetEggView* openResult(const pto::backpack::SOptItemNotice* notice, bool sweep) {
-        auto* view = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
-        EXPECT_NE(view, nullptr);
-        if (view == nullptr) return nullptr;
-        scene->addChild(view, 200, "ResultOfPetEggView");
-        // An egg result is of the latest opening, as the machine opens it.
-        if (!sweep) view->showDrawOf(eggs().lastOpenType);
-        Neighbour<ui::neighbours::PetCalls>::get().updateEggResult(view, notice, sweep);
-        return view;
+        return tresk::testsupport::asOpeningOf("ResultOfPetEggView", [&]() -> ResultOfPetEggView* {
+            auto* view = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
+            EXPECT_NE(view, nullptr);
+            if (view == nullptr) return nullptr;
+            scene->addChild(view, 200, "ResultOfPetEggView");
+            // An egg result is of the latest opening, as the machine opens it.
+            if (!sweep) view->showDrawOf(eggs().lastOpenType);
+            Neighbour<ui::neighbours::PetCalls>::get().updateEggResult(view, notice, sweep);
+            return view;
+        });
     }
 
     static engine::ui::Widget* widget(engine::Node* root, const std::string& path) {
@@ -258,7 +264,7 @@ TEST_F(PetEggLinks, DrawCostsTakeTheDiscountOnlyFromOne) {
         PetEggView* view = openMachine();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(textAt(view->getRoot(), "Root/Wnd_1/Cost/Num"), std::to_string(c.cost)) << c.discount;
-        view->removeFromParent();
+        tresk::testsupport::closeAsPress(view);
     }
 }
 
@@ -315,7 +321,7 @@ TEST_F(PetEggLinks, TheLuckyNoticeFollowsFirstOpenOrThePlanTips) {
         EXPECT_EQ(shown(view->getRoot(), "Root/Lucky"), c.shown) << c.tips;
         EXPECT_EQ(textAt(view->getRoot(), "Root/Lucky/Text"), c.text);
         EXPECT_EQ(shown(view->getRoot(), "Root/Wnd_2/Tips_4"), c.first);
-        view->removeFromParent();
+        tresk::testsupport::closeAsPress(view);
     }
 }
 
@@ -353,7 +359,7 @@ TEST_F(PetEggLinks, TapsWithinASecondOfADrawSendOne) {
     serverSends(4023, r);
     tap(view->getRoot(), "Ani_Mask");  // the draw's animation, skipped
     h.frames(3);
-    scene->removeChildByName("ResultOfPetEggView", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("ResultOfPetEggView"));
     h.step(1.1f);
     tap(view->getRoot(), "Root/Wnd_2/Btn_Ten");
     auto sent = draws(2);
@@ -430,7 +436,7 @@ TEST_F(PetEggLinks, TheAnimationPlaysByOpenTypeAndShowsTheResultOnce) {
                                 [](engine::Node* n) { return n->getName() == "ResultOfPetEggView"; }),
                   1)
             << c.type;
-        scene->removeChildByName("ResultOfPetEggView", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("ResultOfPetEggView"));
         EXPECT_EQ(mask->getChildByName("ani"), nullptr);
     }
     EXPECT_EQ(std::count(scenes.sounds.begin(), scenes.sounds.end(), PetEggView::kSoundOpen), 3);
@@ -497,7 +503,7 @@ TEST_F(PetEggLinks, TheFirstTimePanelShowsUntilAcknowledgedOncePerDevice) {
     PetEggView* view = openMachine();
     EXPECT_TRUE(shown(view->getRoot(), "Root/Wnd_3"));
     // Closed unread: the next machine shows it again, as a second machine up beside it would.
-    view->removeFromParent();
+    tresk::testsupport::closeAsPress(view);
     EXPECT_FALSE(engine::UserDefault::getInstance().getBoolForKey(PetEggView::kShownSetting, false));
     view = openMachine();
     EXPECT_TRUE(shown(view->getRoot(), "Root/Wnd_3"));
@@ -506,7 +512,7 @@ TEST_F(PetEggLinks, TheFirstTimePanelShowsUntilAcknowledgedOncePerDevice) {
     // An egg change draws the machine again: the panel stays down.
     serverSends(4021, data({plan(1, 10)}));
     EXPECT_FALSE(shown(view->getRoot(), "Root/Wnd_3"));
-    view->removeFromParent();
+    tresk::testsupport::closeAsPress(view);
     // The settings come back from their file.
     const std::string file = (h.scratchDir() / "settings.txt").string();
     engine::UserDefault::getInstance().setFilePath(file);
@@ -562,7 +568,7 @@ TEST_F(PetEggChests, ProgressCountsATenDrawAsTen) {
             EXPECT_EQ(widget(view->getRoot(), "Root/Reward/Reward_" + k)->isTouchEnabled(), n - 1 <= c.reached);
         }
         EXPECT_EQ(textAt(view->getRoot(), "Root/Reward/Jd_2/Tips"), "50");
-        view->removeFromParent();
+        tresk::testsupport::closeAsPress(view);
     }
 }
 
@@ -591,9 +597,9 @@ TEST_F(PetEggChests, MissingRowsHideTheirChestsAndLeaveTheBarEmpty) {
     EXPECT_FALSE(shown(root, "Root/Reward/Reward_3"));
     EXPECT_FALSE(shown(root, "Root/Reward/Check_3"));
     EXPECT_FALSE(widget(root, "Root/Reward/Reward_3")->isTouchEnabled());
-    view->onClickOpenChestButton(widget(root, "Root/Reward/Reward_3"));
+    tresk::testsupport::asPressOf(view, [&] { view->onClickOpenChestButton(widget(root, "Root/Reward/Reward_3")); });
     EXPECT_TRUE(h.logs.contains("chest 2 has no row"));
-    view->removeFromParent();
+    tresk::testsupport::closeAsPress(view);
     zeph::xconf::TableConfigs::releaseAllForTesting();
     setting(PetEggSystemDataManager::kPlanOneIntervalSetting, "60");
     view = withProgress(15, 3);
@@ -744,13 +750,13 @@ TEST_F(PetEggResults, PagesFollowTheNotice) {
         EXPECT_EQ(shown(view->getRoot(), "Root/Btn"), !c.sweep);
         for (int expected : c.pages) {
             tap(view->getRoot(), "Root/Btn/Btn_1");
-            if (c.sweep) view->onClickButtonBack(nullptr);
+            if (c.sweep) tresk::testsupport::asPressOf(view, [&] { view->onClickButtonBack(nullptr); });
             h.frames(2);
             const bool open = scene->getChildByName("ResultOfPetEggView") != nullptr;
             EXPECT_EQ(open ? view->page() : 0, expected) << c.name;
             if (!open) break;
         }
-        scene->removeChildByName("ResultOfPetEggView", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("ResultOfPetEggView"));
     }
 }
 
@@ -790,7 +796,7 @@ TEST_F(PetEggResults, PieceBarsStayInRange) {
             EXPECT_FLOAT_EQ(percentAt(cell, "BarPuzzle/Bar"), c.from);
             EXPECT_FLOAT_EQ(percentAt(cell, "BarPuzzle/Add"), c.to);
         }
-        scene->removeChildByName("ResultOfPetEggView", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("ResultOfPetEggView"));
     }
 }
 
@@ -840,10 +846,15 @@ TEST_F(PetEggResults, AnEggResultShowsTheStoresLastOpeningAndDrawsAnotherWithout
     };
     drawn(2, {{kSword, 1}});
     hold({conv(kPetCardItem, 1, {{kSword, 1}})});
-    auto* view = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
+    auto* view = tresk::testsupport::asOpeningOf("ResultOfPetEggView", [&] {
+        auto* made = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
+        if (made != nullptr) {
+            scene->addChild(made, 200, "ResultOfPetEggView");
+            made->showEggResult(eggs().lastOpenType);
+        }
+        return made;
+    });
     ASSERT_NE(view, nullptr);
-    scene->addChild(view, 200, "ResultOfPetEggView");
-    view->showEggResult(eggs().lastOpenType);
     EXPECT_EQ(shownCells(view), 1);
     EXPECT_EQ(CEnhanceMgr::Instance()->getQueue.size(), 1u);
     EXPECT_TRUE(shown(view->getRoot(), "Root/Btn/Btn_2"));
@@ -915,7 +926,7 @@ TEST_F(PetEggResults, DrawAgainAndSweepButtons) {
     auto sent = draws(1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].opentype(), pto::shop::EGGSYS_OPEN_TYPE_4);
-    scene->removeChildByName("ResultOfPetEggView", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("ResultOfPetEggView"));
 
     struct Case {
         const char* button;

@@ -192,7 +192,7 @@ TEST_F(ProfileActions, RelationButtonsAndCopyInTheOwnAndTheOtherWindow) {
         marker();
         EXPECT_EQ(sentCount<pto::friends::CPraisePlayer>() - praisesBefore, c.praises);
         EXPECT_EQ(sentCount<pto::friends::COperateFriend>(), operationsBefore);
-        lobby()->removeChildByName("ChatPanel", true);
+        tresk::testsupport::closeAsPress(lobby()->getChildByName("ChatPanel"));
     }
     // The like carries the viewed player's fields, unpaid.
     auto praises = sent<pto::friends::CPraisePlayer>();
@@ -216,7 +216,7 @@ TEST_F(ProfileActions, BlockingAsksFirstUnblockingDoesNotAndBothAskForTheBlackLi
     ASSERT_TRUE(confirmShown());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "T10307");
     // The window goes before the box is answered: the box's Yes does nothing and says so.
-    lobby()->removeChildByName("RoleInfo", true);
+    tresk::testsupport::closeAsPress(lobby()->getChildByName("RoleInfo"));
     release(at(confirmBox(), "Root/Wnd/Btn_Yes"));
     EXPECT_TRUE(h->logs.contains("its window has gone"));
     // Answered with the window up, it blocks the player of the press.
@@ -288,7 +288,7 @@ TEST_F(ProfileActions, TheBlockBoxBlocksThePlayerItAskedAboutOrNothing) {
             EXPECT_EQ(operations.back().friendop(), 3);
             EXPECT_EQ(operations.back().userid(), "V1");
         }
-        lobby()->removeChildByName("RoleInfo", true);
+        tresk::testsupport::closeAsPress(lobby()->getChildByName("RoleInfo"));
         h->step();
     }
 }
@@ -328,7 +328,7 @@ TEST_F(ProfileActions, TheChannelEditionBindsAndLogsOutAtOnceOthersOpenTheWindow
         usePackage(c.hostPackage);
         RoleInfoHUD* w = open(true);
         ASSERT_NE(w, nullptr);
-        w->removeChildByName("BindChannel", true);
+        tresk::testsupport::closeAsPress(w->getChildByName("BindChannel"));
         engine::HostBridge::getInstance().clearCalls();
         w->onClickRegist(nullptr, profilelinks::Touch::Ended);
         EXPECT_EQ(hostCalls("bind"), c.channel ? std::vector<std::string>{"bind 2"} : std::vector<std::string>{});
@@ -417,12 +417,12 @@ TEST_F(ProfileActions, AchievementsAskFirstThenOpenInTheLobbyOnTheirOwnAnswer) {
         EXPECT_TRUE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
         EXPECT_EQ(store.loadState, 1);
         if (c.closeFirst) {
-            asker->removeFromParent();
+            tresk::testsupport::closeAsPress(asker);
             h->step();
         }
         sync(false);
         EXPECT_EQ(shown(), c.opens) << c.name;
-        lobby()->removeChildByName("AchievementHUD", true);
+        tresk::testsupport::closeAsPress(lobby()->getChildByName("AchievementHUD"));
     }
 
     // Loaded: the lobby's window at once, nothing sent.
@@ -633,8 +633,9 @@ TEST_F(ProfileActions, TheOwnWorkshopAsksWhileOnlyAnotherCreatorsProfileIsHeld) 
     CreativePlayerInfoMgr::Instance().keepOther("V1");
     ASSERT_NE(open(true), nullptr);
     const size_t before = sentCount<pto::mapeditor::CCustomMapInfo>();
-    window()->onClickCreativeWorkshop(true);
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickCreativeWorkshop(true); });
     const auto asks = sent<pto::mapeditor::CCustomMapInfo>(before + 1);
+    ASSERT_FALSE(asks.empty());
     EXPECT_EQ(asks.back().userid(), "ME");
     EXPECT_EQ(pages, 0);
     StringArgs own;
@@ -655,7 +656,7 @@ TEST_F(ProfileActions, TheTitleTogglesAndHidesThreeSecondsAfterItsLoop) {
     m.mutable_userinfo()->set_title("Champion");
     serverSends(m);
     RoleInfoManager::s_Instance.setCertify("V1", true);
-    lobby()->removeChildByName("RoleInfo", true);
+    tresk::testsupport::closeAsPress(lobby()->getChildByName("RoleInfo"));
     auto* w = RoleInfoHUD::create();
     lobby()->addChild(w, 300, "RoleInfo");
     w->showPlayer("V1");

@@ -904,7 +904,7 @@ TEST_F(ProfileWindow, TheTitleShowsOnlyWithTheCertificationMark) {
         m.mutable_userinfo()->set_title(c.title);
         serverSends(m);
         RoleInfoManager::s_Instance.setCertify("V1", c.certified);
-        lobby()->removeChildByName("RoleInfo", true);
+        tresk::testsupport::closeAsPress(lobby()->getChildByName("RoleInfo"));
         auto* w = RoleInfoHUD::create();
         lobby()->addChild(w, 300, "RoleInfo");
         w->showPlayer("V1");
@@ -1117,7 +1117,7 @@ TEST_F(ProfileWindow, TheSeasonStatisticsAnswerRedrawsTheOpenRecordPage) {
         k->set_maplevel(2);
         serverSends(kda);
         EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H2 x5");
-        w->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(w.get());
         RoleInfoManager::s_Instance.m_viewed.clear();
     }
 }

@@ -23,6 +23,7 @@
 #include "events/LogicEventSystem.h"
 #include "friends/friends.pb.h"
 #include "platform/DeviceManager.h"
+#include "testkit/AppWays.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/profile/PlayerQuickOperation.h"
@@ -363,7 +364,7 @@ TEST_F(QuickOperationLinks, AHeadTappedInTheLobbyOpensTheBarWithTheActionsThatAp
         // The backdrop closes it.
         release(at(bar()->root(), "Root/Space"));
         EXPECT_EQ(bar(), nullptr);
-        s->removeChildByName("HeadCell", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("HeadCell"));
     }
 }
 
@@ -381,7 +382,7 @@ TEST_F(QuickOperationLinks, AMushroomGodOpensItsViewOnlyForTheWindowThatAsked) {
     for (const Case& c : {Case{"unasked", false, false, false}, Case{"asker closed", true, true, false},
                           Case{"asked", true, false, true}}) {
         SCOPED_TRACE(c.what);
-        s->removeChildByName("CPetFightingMushGodCommonView", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("CPetFightingMushGodCommonView"));
         auto row = std::make_unique<ui::common::Asker>("a ranking row");
         if (c.asks) {
             ASSERT_TRUE(storeview::askMushroomGod(*row, "p1"));
@@ -427,10 +428,10 @@ TEST_F(QuickOperationLinks, TheActionsSendOpenTheChatOrRefuseAndThenClose) {
             card.mutable_userinfo()->set_headicon(1);
             RoleInfoManager::s_Instance.processSSynRoleInfo(card);
             EXPECT_NE(s->getChildByName("RoleInfo"), nullptr);
-            s->removeChildByName("RoleInfo", true);
+            tresk::testsupport::closeAsPress(s->getChildByName("RoleInfo"));
         }
         EXPECT_EQ(bar(), nullptr);
-        s->removeChildByName("HeadCell", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("HeadCell"));
     }
     marker();
     auto roles = sent<pto::common::CGetRoleInfo>();
@@ -450,7 +451,7 @@ TEST_F(QuickOperationLinks, TheActionsSendOpenTheChatOrRefuseAndThenClose) {
     SChatInfo* record = CChatDataMgr::Instance()->GetChatInfoByUserId("fan", false);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->name, "Fanny#12");
-    s->removeChildByName("HeadCell", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("HeadCell"));
 
     // The fan leaves while the bar is up: the bar offers what applies now, no chat, and its first
     // button follows instead.
@@ -628,7 +629,7 @@ TEST_F(PraiseLinks, TheAvatarDownloadRedrawsTheHeadAndTheBackKeyCloses) {
     ASSERT_NE(popup(), nullptr);
     engine::Node* head = at(popup()->root(), "Root/Wnd/Main/Head");
     ASSERT_NE(head->getChildByName("Cell"), nullptr);
-    head->removeChildByName("Cell", true);
+    tresk::testsupport::closeAsPress(head->getChildByName("Cell"));
     Singleton<LogicEventSystem>::ms_Singleton->CustomHeadIconDownload.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_NE(head->getChildByName("Cell"), nullptr);
     h->key(engine::KeyCode::Back);

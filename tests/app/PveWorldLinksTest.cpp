@@ -319,14 +319,14 @@ TEST_F(PveWorldLinks, TalentPointsAndTheLevelUpButton) {
         talents({{1, 1}});
         TalentView* view = openTalents();
         EXPECT_EQ(textAt(view->getRoot(), "Root/Wnd/PlayerInfo/Points/Num"), c.shown);
-        view->removeFromParent();
+        tresk::testsupport::closeAsPress(view);
     }
     // Every talent at its top (the last level entry) hides the button; one below shows it.
     talents({{1, 2}, {2, 0}}, 3);
     TalentView* top = openTalents();
     EXPECT_FALSE(shown(top->getRoot(), "Root/Wnd/PlayerInfo/Btn_Enhance"));
     EXPECT_EQ(textAt(top->getRoot(), "Root/Wnd/PlayerInfo/Btn_Enhance/Text"), "Ups 3");
-    top->removeFromParent();
+    tresk::testsupport::closeAsPress(top);
     talents({{1, 1}, {2, 0}});
     TalentView* below = openTalents();
     EXPECT_TRUE(shown(below->getRoot(), "Root/Wnd/PlayerInfo/Btn_Enhance"));
@@ -698,7 +698,7 @@ TEST_F(PveWorldLinks, AnOpeningPlaysOnlyOnTheMallThatAskedForIt) {
         drawOn(first.get(), 1);
         second = MallView::create();
         second->initLayer();
-        scene->removeChildByName("MallView", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("MallView"));
         scene->addChild(second, 0, "MallView");
     }  // the old mall goes after the new one opened
     h.frames(1);

@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/rewards/RewardRows.h"
 #include "ui/common/MessageTip.h"
@@ -366,7 +367,7 @@ TEST_F(RewardPopupLinks, TheListWidthStopsAt800) {
         send(notice(items));
         ASSERT_NE(popup(), nullptr);
         EXPECT_FLOAT_EQ(popup()->list()->getContentSize().width, width) << n << " cells";
-        scene->removeChildByName("GetItemsCommon", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("GetItemsCommon"));
     }
 }
 
@@ -803,9 +804,9 @@ TEST_F(JewelBoxLinks, TheFirstChestOpensTheGuideOnlyForTheChestWindowThatOpenedI
         ASSERT_TRUE(h.deliver(data::LogicLink::idOf<pto::common::SOpenJewelBoxResult>(), result(c.total)));
         h.frames(2);
         EXPECT_EQ(guides.opened, c.guides);
-        scene->removeChildByName("CreateTeam", true);
-        scene->removeChildByName("GetItemsCommon", true);
-        scene->removeChildByName("JewelBox", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("CreateTeam"));
+        tresk::testsupport::closeAsPress(scene->getChildByName("GetItemsCommon"));
+        tresk::testsupport::closeAsPress(scene->getChildByName("JewelBox"));
         h.step(0.02f);
     }
     ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(before);

@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollView.h"
 #include "platform/VoiceMgr.h"
 #include "room2/room2.pb.h"
+#include "testkit/AppWays.h"
 #include "testkit/MonkeyChecks.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/features/matchflow/GroupInvite.h"
@@ -125,7 +126,7 @@ TEST_F(RoomLinksTest, TheTutorialOverlayTakesTheStandardRoomsStart) {
     EXPECT_EQ(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).size(), 1u);
 
     // The room gone, the start it handed over does nothing.
-    room->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(room);
     h->frames(1);
     UserGuide::RunFunction(guide->gameBeginAction);
     h->frames(2);
@@ -145,7 +146,7 @@ TEST_F(RoomLinksTest, NoHandOverOnceTheTutorialIsDoneOrWithoutAnOverlay) {
 
     // Without the overlay the call answers false; the room opens all the same.
     CUserGuideMgr::Instance()->mainStep = kTutorialStep;
-    s->removeChildByName("UserGuide", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("UserGuide"));
     auto& rooms = ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get();
     int ran = 0;
     EXPECT_FALSE(rooms.setGameBeginFunc([&ran] { ++ran; }, s));
@@ -474,7 +475,7 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
         if (c.change == kLogout) {
             h->step();
         } else {
-            window->removeFromParent();
+            tresk::testsupport::closeAsPress(window.get());
         }
     }
     for (const char* key : {GameLobby::MAP_STYLE_DATA_KEY, GameLobby::TEAM_COMBINE_DATA_KEY, GameLobby::OFFICIAL_TYPE_DATA_KEY})

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/FileUtils.h"
+#include "testkit/AppWays.h"
 #include "tests/app/WorldMapFixture.h"
 
 namespace worldmaptest {
@@ -42,7 +43,7 @@ TEST_F(SelectMapViewTest, CardsAreAPlaceholderTheGroupsTheClosingCardAndAPlaceho
         EXPECT_TRUE(items[groupCount + 1]->isVisible());
         EXPECT_EQ(unlockShown(v), groupCount > 0) << groups;
         EXPECT_EQ(shown(v->root(), "Root/Wnd/Info/Locked"), groupCount == 0) << groups;
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -77,7 +78,7 @@ TEST_F(SelectMapViewTest, TheFirstGroupIsOpenTheNextAfterThePreviousNormalMap) {
             EXPECT_EQ(v->chosenIndex(), 2u);
             EXPECT_EQ(v->currentMapId(), 0);
         }
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -158,7 +159,7 @@ TEST_F(SelectMapViewTest, TheFirstFrameJumpsToTheGivenIndexWhenTheListCanScroll)
     EXPECT_EQ(v->currentIndex(), 2);
 
     // Too few cards to scroll: no jump.
-    v->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(v);
     zeph::xconf::TableConfigs::releaseAllForTesting();
     for (int id : kMaps) map(id, kLevels, "Map " + std::to_string(id));
     start("2:3", "5001|5002");

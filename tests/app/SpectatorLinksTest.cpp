@@ -252,7 +252,7 @@ TEST_F(SpectatorLinks, TheListsWaitingBoxEndsWithItsAnswerOrWithTheWindow) {
 
     release(at(hud()->root(), "Root/TabBar/Tab_1"));
     EXPECT_TRUE(linkingShown());
-    lobby()->removeChildByName("SpectatorHUD", true);
+    tresk::testsupport::closeAsPress(lobby()->getChildByName("SpectatorHUD"));
     h->step();
     EXPECT_FALSE(linkingShown());
 }

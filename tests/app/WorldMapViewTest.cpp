@@ -4,6 +4,7 @@
 
 #include "engine/Timeline.h"
 #include "shop/shop.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/app/WorldMapFixture.h"
 #include "ui/features/equipment/EquipmentView.h"
 #include "ui/features/pveworld/MallView.h"
@@ -39,7 +40,7 @@ TEST_F(WorldMapViewTest, StartSelectionIsTheMapPlayedLast) {
         EXPECT_EQ(v->selectedMapId(), c.map) << c.what;
         EXPECT_EQ(v->groupIndex(), c.group) << c.what;
         EXPECT_EQ(v->mapIndex(), c.mapIndex) << c.what;
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 
     // The switch stays hidden until the normal map is finished.
@@ -49,7 +50,7 @@ TEST_F(WorldMapViewTest, StartSelectionIsTheMapPlayedLast) {
     EXPECT_FALSE(shown(v->root(), kDifficult));
     EXPECT_EQ(textAt(v->root(), "Root/Wnd/Map/NewMap/Progress"), "9/10");
     EXPECT_EQ(textAt(v->root(), "Root/Wnd/Map/NewMap/Name"), "Map 5001");
-    v->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(v);
     levels({{5001, 0, true, 10, 0}});
     v = openWorldMap();
     EXPECT_TRUE(shown(v->root(), kEasy));
@@ -75,7 +76,7 @@ TEST_F(WorldMapViewTest, ResetSelectMapOpensAGroupOnlyAfterThePreviousOne) {
         // The water plays the animation of the group shown.
         ASSERT_NE(v->waterTimeline(), nullptr);
         EXPECT_EQ(v->waterTimeline()->getCurrentAnimation(), "animation" + std::to_string(v->groupIndex()));
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -133,7 +134,7 @@ TEST_F(WorldMapViewTest, PlayStartsOrExplainsWhyNot) {
         EXPECT_EQ(lobby.matchUps, c.sent) << c.what;
         EXPECT_EQ(lobby.returnTarget, c.returnTarget) << c.what;
         EXPECT_EQ(approad::floatingTip() == "Tired", c.tired) << c.what;
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -177,7 +178,7 @@ TEST_F(WorldMapViewTest, MultiStaminaNeedsTheVipLevel) {
         EXPECT_EQ(store().getMapIdForMultiStamina(5001), c.accepted) << c.vip << c.frozen;
         EXPECT_EQ(approad::floatingTip(), c.accepted ? "" : "VIP 3") << c.vip << c.frozen;
         EXPECT_EQ(textAt(v->root(), "Root/Wnd/Btn/Num"), c.accepted ? "10" : "5");
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -221,7 +222,7 @@ TEST_F(WorldMapViewTest, TheMallOpensOnItsOwnRequestsBoxDataAndRefreshesAnOpenOn
     data.set_opensyncdata(false);
     serverSends(data);
     EXPECT_EQ(v->getChildByName(MallView::kClassName), second);
-    second->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(second);
     serverSends(data);
     EXPECT_EQ(v->getChildByName(MallView::kClassName), nullptr);
 
@@ -299,7 +300,7 @@ TEST_F(WorldMapViewTest, TheGuideShowsOnceAfterTheFirstMapAndOpensSelection) {
     tap(v->root(), "Root/Wnd/Guide/Btn");
     EXPECT_FALSE(shown(v->root(), "Root/Wnd/Guide"));
     EXPECT_NE(v->getChildByName(SelectMapView::kClassName), nullptr);
-    v->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(v);
     v = openWorldMap();
     EXPECT_FALSE(shown(v->root(), "Root/Wnd/Guide"));
 }
@@ -309,11 +310,10 @@ TEST_F(WorldMapViewTest, ChildScreensReplaceTheirOwnAndGoWithTheView) {
     WorldMapView* v = openWorldMap();
     // Each screen covers the world map; the buttons are pressed from code after the first.
     tap(v->root(), "Root/Wnd/BtnBar/Btn_Equipment");
-    v->onClickEquipmentButton();
-    v->onClickTalentButton();
-    v->onClickTalentButton();
-    v->onClickRankButton();
-    v->onClickSelectNewButton();
+    for (void (WorldMapView::*button)() : {&WorldMapView::onClickEquipmentButton, &WorldMapView::onClickTalentButton,
+                                           &WorldMapView::onClickTalentButton, &WorldMapView::onClickRankButton,
+                                           &WorldMapView::onClickSelectNewButton})
+        tresk::testsupport::asPressOf(v, [&] { (v->*button)(); });
     int equipment = 0;
     for (engine::Node* c : v->getChildren()) equipment += c->getName() == EquipmentView::kClassName;
     EXPECT_EQ(equipment, 1);
@@ -324,6 +324,7 @@ TEST_F(WorldMapViewTest, ChildScreensReplaceTheirOwnAndGoWithTheView) {
     for (const char* screen : {TalentView::kClassName, SelectMapView::kClassName}) {
         SCOPED_TRACE(screen);
         engine::Node* shown = v->getChildByName(screen);
+        ASSERT_NE(shown, nullptr);
         ASSERT_NE(shown->windowRecord(), nullptr);
         const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*shown->windowRecord(), v));
         ASSERT_NE(copy.get(), nullptr);
@@ -336,7 +337,7 @@ TEST_F(WorldMapViewTest, ChildScreensReplaceTheirOwnAndGoWithTheView) {
 
     // The back key closes the child on top first, then the view with what is left.
     for (engine::Node* c : std::vector<engine::Node*>(v->getChildren()))
-        if (c != v->getChildByName(WorldMapView::kClassName)) c->removeFromParentAndCleanup(true);
+        if (c != v->getChildByName(WorldMapView::kClassName)) tresk::testsupport::closeAsPress(c);
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(scene->getChildByName(WorldMapView::kClassName), nullptr);
 }
@@ -366,7 +367,7 @@ TEST_F(WorldMapViewTest, AMissingOrMalformedMultiStaminaRowMeansNoMultiplying) {
         tap(v->root(), "Root/Wnd/Btn");
         ASSERT_FALSE(lobby.matchUps.empty());
         EXPECT_EQ(lobby.matchUps.back(), std::make_pair(5001, 1)) << setting;
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
         h.logs.clear();
         if (row == nullptr) row = configrows::row<config::common::SvrGameConfig>(WorldMapView::kMultiStaminaSetting);
     }

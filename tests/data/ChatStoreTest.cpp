@@ -11,6 +11,7 @@
 #include "data/equip/EquiDataMgr.h"
 #include "engine/base/DoorKeyRing.h"
 #include "net/ProtocolMap.h"
+#include "testkit/AppWays.h"
 #include "tests/data/ChatMessages.h"
 #include "util/Utf8.h"
 #include "tests/data/ChatFixture.h"
@@ -20,6 +21,14 @@ namespace {
 using chattest::ChatStore;
 using chattest::line;
 using Strings = std::vector<std::string>;
+
+// A line the chat window's send button hands the store: in that press, as the app sends it.
+template <class... A>
+bool sendAsPress(A&&... a) {
+    return tresk::testsupport::asPressOf(std::string("ChatPanel"), [&] {
+        return CChatDataMgr::Instance()->SendChatMessage(std::forward<A>(a)...);
+    });
+}
 
 // ---- filing
 
@@ -343,9 +352,9 @@ TEST_F(ChatStore, SpeechToTextFillsTheRecordedPathsFirstVoiceLine) {
 // ---- sending
 
 TEST_F(ChatStore, TextIsStrippedOfSpacesAndAnEmptyOneRefused) {
-    EXPECT_FALSE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_PRIVATE, "   ", "bob"));
+    EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_PRIVATE, "   ", "bob"));
     EXPECT_EQ(hornViews.tips, Strings{"say something"});
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_PRIVATE, "  hello  ", "bob"));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_PRIVATE, "  hello  ", "bob"));
     auto sentLines = takeSent<pto::chat::CChatMessage>();
     ASSERT_EQ(sentLines.size(), 1u);
     EXPECT_EQ(sentLines[0].msg(), "hello");
@@ -355,39 +364,39 @@ TEST_F(ChatStore, TextIsStrippedOfSpacesAndAnEmptyOneRefused) {
 
 TEST_F(ChatStore, WorldLevelMinimumAppliesToBit8OnWorldAndSpectator) {
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 9;
-    EXPECT_FALSE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "hi", ""));
-    EXPECT_FALSE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_SPECTATOR, 8, "", "hi", ""));
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 1, "", "hi", ""));
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_GUILD, 9, "", "hi", ""));
+    EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "hi", ""));
+    EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_SPECTATOR, 8, "", "hi", ""));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 1, "", "hi", ""));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_GUILD, 9, "", "hi", ""));
     EXPECT_EQ(hornViews.tips, (Strings{"level too low", "level too low"}));
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "hi", ""));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "hi", ""));
 }
 
 TEST_F(ChatStore, RateWindowHoldsThreeLinesInTenSecondsToTheMillisecond) {
     store().worldRateCount = 3;
     store().worldRateWindow = 10;
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, "hi", ""));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, "hi", ""));
     storetest::FakeClock::seconds += 9;
     storetest::FakeClock::micros = 999000;  // 1 ms before the oldest is 10 s old
     EXPECT_EQ(store().GetWorldChatCoolTime(), 1);
-    EXPECT_FALSE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, "hi", ""));
+    EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, "hi", ""));
     EXPECT_TRUE(hornViews.tips.empty());  // the log line only
     // A voice card with a payload counts without being checked.
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 10, "", "card", "/rec.amr"));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 10, "", "card", "/rec.amr"));
     EXPECT_EQ(store().worldSendTimes.size(), 4u);
     storetest::FakeClock::seconds += 1;
     storetest::FakeClock::micros = 0;
     EXPECT_EQ(store().GetWorldChatCoolTime(), 0);
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, "hi", ""));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, "hi", ""));
     EXPECT_EQ(takeSent<pto::chat::CChatMessage>().size(), 5u);
 }
 
 TEST_F(ChatStore, InvitationAndRecruitCoolDownsSurviveClear) {
     EXPECT_EQ(store().inviteCoolTime, 30000);  // from the settings table
     EXPECT_EQ(store().recruitCoolTime, 10000);  // no row: the default
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "join me", R"({"type":1,"value":3})"));
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 8, "", "guild", R"({"type":2,"value":4})"));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "join me", R"({"type":1,"value":3})"));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 8, "", "guild", R"({"type":2,"value":4})"));
     storetest::FakeClock::seconds += 4;
     store().clear();
     EXPECT_EQ(store().GetWorldInviteCoolTime(), 26000);
@@ -405,8 +414,8 @@ TEST_F(ChatStore, CoolDownSettingsPastAnIntHoldAtTheLargest) {
     store().Init();
     EXPECT_EQ(store().inviteCoolTime, INT32_MAX);
     EXPECT_EQ(store().recruitCoolTime, INT32_MAX);
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "join me", R"({"type":1,"value":3})"));
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 8, "", "guild", R"({"type":2,"value":4})"));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "join me", R"({"type":1,"value":3})"));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 8, "", "guild", R"({"type":2,"value":4})"));
     storetest::FakeClock::seconds += 4;
     EXPECT_EQ(store().GetWorldInviteCoolTime(), INT32_MAX - 4000);
     EXPECT_EQ(store().GetWorldGuildRecruitCoolTime(), INT32_MAX - 4000);
@@ -416,8 +425,8 @@ TEST_F(ChatStore, DisconnectedLineShowsNotSentAndAdvancesNothing) {
     data::LogicLink::setSendSink(nullptr);
     store().worldRateCount = 5;
     store().worldRateWindow = 10;
-    EXPECT_FALSE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "join", R"({"type":1,"value":3})"));
-    EXPECT_FALSE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, "hi", ""));
+    EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "join", R"({"type":1,"value":3})"));
+    EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, "hi", ""));
     EXPECT_EQ(hornViews.tips, (Strings{"not sent", "not sent"}));
     EXPECT_EQ(store().msgSeq, 0);
     EXPECT_TRUE(store().worldSendTimes.empty());
@@ -438,9 +447,9 @@ TEST_F(ChatStore, SentLineCarriesTheOwnRecordGroupAndShare) {
     EquiDataMgr::Instance()->setShareEquipChatMsg("[Sword+5]");
     store().lastInputText = "typed";
     // One common character is not the share.
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_TEAM, 1, "", "S+", ""));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_TEAM, 1, "", "S+", ""));
     EXPECT_EQ(store().lastInputText, "typed");
-    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 1, "", "look [Sword+5]", ""));
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 1, "", "look [Sword+5]", ""));
     auto lines = takeSent<pto::chat::CChatMessage>();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].chattype(), 1);

@@ -33,6 +33,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
@@ -193,8 +194,11 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
     EXPECT_EQ(monkey.answerBox(Answer::Yes), "") << "no box shows yet";
     for (const auto& c : cases) {
         int sure = 0, cancel = 0;
-        PopBoxesManager::Instance()->showConfirmBox({engine::Director::getInstance().getRunningScene(), BoxRecheck::nothingElse()},
-                                                    "monkey?", [&sure] { ++sure; }, [&cancel] { ++cancel; });
+        engine::Scene* running = engine::Director::getInstance().getRunningScene();
+        tresk::testsupport::asPressOf(running, [&] {
+            PopBoxesManager::Instance()->showConfirmBox({running, BoxRecheck::nothingElse()}, "monkey?", [&sure] { ++sure; },
+                                                        [&cancel] { ++cancel; });
+        });
         EXPECT_EQ(monkey.topWindowName(), "ConfirmBox");
         const std::string what = monkey.answerBox(c.answer);
         EXPECT_NE(what.find("ConfirmBox"), std::string::npos) << what;
@@ -258,10 +262,12 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
             if (delay == 0) send();
             else delayer->scheduleOnce([send](float) { send(); }, delay, "send");
         };
-        if (c.netError)
-            PopBoxesManager::Instance()->showNetErrorBox(std::move(subject), "use?", use, nullptr);
-        else
-            PopBoxesManager::Instance()->showConfirmBox(std::move(subject), "use?", use);
+        tresk::testsupport::asPressOf(owner.get(), [&] {
+            if (c.netError)
+                PopBoxesManager::Instance()->showNetErrorBox(std::move(subject), "use?", use, nullptr);
+            else
+                PopBoxesManager::Instance()->showConfirmBox(std::move(subject), "use?", use);
+        });
         if (c.ownerGoes) owner->removeFromParent();
         const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
         EXPECT_NE(what.find(std::string(c.netError ? "NetErrorBox" : "ConfirmBox") + " over MonkeyBoxOwner"), std::string::npos)
@@ -309,14 +315,16 @@ TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItNames) {
         const size_t faultsBefore = monkey.faults().size();
         engine::RefPtr<engine::Node> opened;
         const std::string opens = c.opens;
-        PopBoxesManager::Instance()->showConfirmBox(
-            *c.names != '\0' ? BoxSubject::opening(owner.get(), c.names, BoxRecheck::nothingElse())
-                              : BoxSubject{owner.get(), BoxRecheck::nothingElse()}, "open?", [scene, opens, &opened] {
-                data::LogicLink::send(pto::backpack::CUseItem());
-                if (opens.empty()) return;
-                opened = engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::make(opens));
-                if (opened) scene->addChild(opened.get(), 500);
-            });
+        tresk::testsupport::asPressOf(owner.get(), [&] {
+            PopBoxesManager::Instance()->showConfirmBox(
+                *c.names != '\0' ? BoxSubject::opening(owner.get(), c.names, BoxRecheck::nothingElse())
+                                  : BoxSubject{owner.get(), BoxRecheck::nothingElse()}, "open?", [scene, opens, &opened] {
+                    data::LogicLink::send(pto::backpack::CUseItem());
+                    if (opens.empty()) return;
+                    opened = engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::make(opens));
+                    if (opened) scene->addChild(opened.get(), 500);
+                });
+        });
         const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
         EXPECT_NE(what.find("sent CUseItem"), std::string::npos) << what;
         if (*c.opens != '\0') {
@@ -327,7 +335,7 @@ TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItNames) {
             EXPECT_EQ(monkey.faults().back().window, "MonkeyBoxOwner");
             EXPECT_EQ(monkey.faults().back().detail, c.fails);
         }
-        if (opened) opened->removeFromParent();
+        if (opened) tresk::testsupport::closeAsPress(opened.get());
         owner->removeFromParent();
     }
     const std::string table = monkey.table();
@@ -793,8 +801,9 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
     auto* window = dynamic_cast<MonkeyFreshChoosing*>(up.front().get());
     ASSERT_NE(window, nullptr);
     tresk::testkit::Monkey::Impl& in = monkey.inside();
-    // As the open step opens a window into its owner.
-    engine::Node* chooser = lobby::openWindow(window, inner, inner, 0, lobby::panelInit(inner.c_str()));
+    // As the open step opens a window into its owner: in a press of the owner.
+    engine::Node* chooser = tresk::testsupport::asPressOf(
+        window, [&] { return lobby::openWindow(window, inner, inner, 0, lobby::panelInit(inner.c_str())); });
     ASSERT_NE(chooser, nullptr);
     in.copies.noteInner(window, chooser, inner, inner, 0, nullptr);
     auto* button = dynamic_cast<engine::ui::Widget*>(chooser->getChildByName("Btn_Choose"));
