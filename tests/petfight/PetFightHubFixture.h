@@ -138,8 +138,7 @@ protected:
         CEnhanceMgr::destroyInstance();
         CEnhanceMgr::Instance()->Init();
         scene = uitest::TestCommonScene::create();
-        // As the scenes that host the hub declare: its close at their leave tells the server.
-        scene->setLeaveMessages({pto::user::CUpdateUserStatus().GetTypeName(), pto::logic::CGetPetFightStayPrize().GetTypeName()});
+        petfightkit::hostsTheHub(scene);
         h.runScene(scene);
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
@@ -149,7 +148,7 @@ protected:
         cards();
     }
     ~PetFightHubTest() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         h.step();
         PopBoxesManager::Instance()->deInit();
         sdk.reset();

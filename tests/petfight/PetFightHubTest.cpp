@@ -504,7 +504,7 @@ TEST_F(PetFightHubTest, AHubKeptByAReferenceSaysThePlayerLeftAtItsRemovalOnly) {
     hub.reset();
     h.step();
     // A marker sent last arrives last.
-    ASSERT_TRUE(data::LogicLink::send(pto::logic::CResetPetFightPveLoseNum()));
+    ASSERT_TRUE(petfightkit::sendOrderMarker());
     ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::logic::CResetPetFightPveLoseNum>(), 1));
     const auto statuses = h.sentOf<pto::user::CUpdateUserStatus>(1061);
     ASSERT_EQ(statuses.size(), 2u);
