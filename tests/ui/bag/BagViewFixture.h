@@ -172,7 +172,7 @@ protected:
         tresk::testsupport::asOpeningOf("CBagView", [&] {
             bag = CBagView::create();
             bag->retain();
-            EXPECT_TRUE(bag->initLayer());
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CBagView", [&] { return bag->initLayer(); }));
             scene->addChild(bag, 0, "BagView");
         });
         return bag;

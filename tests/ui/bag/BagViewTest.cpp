@@ -571,7 +571,7 @@ TEST_F(BagViewTest, APieceListedAtZeroMarksItsTabInAnOpenBagAsInOneOpenedThen) {
     sync({{3000110, 0}});
     CBagView* later = CBagView::create();
     engine::RefPtr<CBagView> keep(later);
-    ASSERT_TRUE(later->initLayer());
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CBagView", [&] { return later->initLayer(); }));
     EXPECT_TRUE(shownAt(later->getRoot(), "Root/BtnBar/Tab_3/Point"));
     EXPECT_TRUE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_3/Point"));
     // Listed again at 0: nothing new, nothing drawn again.
@@ -693,7 +693,7 @@ protected:
         ItemManager::s_pItemManager.m_items[id] = std::make_unique<Item>(id, count);
         auto* d = CBagUseView::create();
         const Item item(id, count);
-        EXPECT_TRUE(d->initLayer(useMode, &item, std::move(cb)));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CBagUseView", [&] { return d->initLayer(useMode, &item, std::move(cb)); }));
         scene->addChild(d, 0, "BagUseView");
         return d;
     }
@@ -856,7 +856,7 @@ TEST_F(BagViewTest, EachRefusedSendShowsTip3004AndNothingElse) {
     // The dialog's confirm.
     auto* d = CBagUseView::create();
     const Item item(6000110, 3);
-    ASSERT_TRUE(d->initLayer(true, &item, nullptr));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CBagUseView", [&] { return d->initLayer(true, &item, nullptr); }));
     scene->addChild(d);
     tap(d->getRoot(), "Root/Wnd/Btn_Yes");
     EXPECT_EQ(tipText(), "T3004");

@@ -51,7 +51,7 @@ protected:
     BuyPhysicalView* open() {
         BuyPhysicalView* v = BuyPhysicalView::create();
         scene->addChild(v, 200, BuyPhysicalView::kName);
-        EXPECT_TRUE(v->initLayer(BuyPhysicalView::kStaminaItem, "Buy stamina", "Each purchase costs more"));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("BuyPhysicalView", [&] { return v->initLayer(BuyPhysicalView::kStaminaItem, "Buy stamina", "Each purchase costs more"); }));
         return v;
     }
     std::vector<pto::room2::CPVEFightPowerBuy> sentBuys() {

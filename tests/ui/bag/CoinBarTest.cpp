@@ -208,7 +208,7 @@ TEST_F(CoinBarTest, AnAnimatedWriteCountsUpOnlyFromAWrittenAmountMoreThanOneBelo
           Case{"never written", true, -1, 600, false}, Case{"gains not animated", false, 500, 600, false},
           Case{"a fall", true, 500, 400, false}}) {
         SCOPED_TRACE(c.what);
-        if (bar) bar->removeFromParent();
+        if (bar) tresk::testsupport::closeAsPress(bar.get());
         bar.reset();
         showBar(0, 0, 1, c.animate);
         if (c.from >= 0)
@@ -349,7 +349,7 @@ TEST_F(CoinBarTest, TheStaminaCellTicksEverySecondUntilStoppedOrOffTheScene) {
     h.step(1.f);
     EXPECT_EQ(textAt(cell(1), "Bar/Time"), "00:03:18");
 
-    bar->removeFromParent();
+    tresk::testsupport::closeAsPress(bar.get());
     ++h.serverSeconds;
     h.step(1.f);
     EXPECT_EQ(textAt(cell(1), "Bar/Time"), "00:03:18");

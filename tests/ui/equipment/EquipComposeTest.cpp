@@ -48,7 +48,7 @@ protected:
     void choose(uint64_t uid) {
         Node* hot = hotOf(uid);
         ASSERT_NE(hot, nullptr) << uid;
-        view->onClickEquipNode(hot);
+        tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(hot); });
     }
     Node* slotItem(int s) const { return view->getRoot()->getChildByPath("Root/Wnd/Composite/Slot_" + std::to_string(s) + "/Item"); }
     std::string slotPiece(int s) const {
@@ -105,7 +105,7 @@ TEST_F(EquipCompose, ChoosingFillsTheLowestFreeSlotAndLocksOtherKinds) {
     EXPECT_TRUE(shown(boots, "Locked"));
     EXPECT_FALSE(shown(boots, "Btn_Hot"));
     EXPECT_TRUE(shown(hotOf(301)->getParent(), "Selected"));
-    view->onClickEquipNode(boots->getChildByName("Btn_Hot"));  // a tap that still arrives
+    tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(boots->getChildByName("Btn_Hot")); });  // a tap that still arrives
     EXPECT_EQ(view->getSelection().size(), 1u);
 
     choose(302);
@@ -161,7 +161,7 @@ TEST_F(EquipCompose, UsingUpALevelledPieceAsksFirst) {
             EXPECT_TRUE(view->isComposing());
         }
         h.frames(31);
-        view->removeFromParent();
+        tresk::testsupport::closeAsPress(view);
     }
     EXPECT_EQ(sent(3).size(), 3u);
 }
@@ -202,7 +202,7 @@ TEST_F(EquipCompose, TheLevelledPieceBoxsYesComposesThePiecesItAskedAboutOrNothi
             EXPECT_EQ(h.sentFrames(10005).size(), sends);
             EXPECT_GT(h.logs.count("the pieces changed while the box was open"), logged);
         }
-        view->removeFromParent();
+        tresk::testsupport::closeAsPress(view);
     }
 }
 

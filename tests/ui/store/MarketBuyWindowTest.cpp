@@ -348,8 +348,8 @@ TEST_F(MarketBuyWindowTest, AStoreViewGoneWithThePanelLeavesNothingBehind) {
     coins.value2 = 5;
     events()->CurrencyUpdate.FireEvent(engine::doors::key(), coins);
     hud->changeItemBarValue(1);
-    hud->onClickMax(nullptr, TouchEventType::Ended);
-    hud->onClickButtonBuyItem(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickMax(nullptr, TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickButtonBuyItem(nullptr, TouchEventType::Ended); });
     EXPECT_TRUE(sentOf<pto::shop::CBuyGoods>().empty());
     touchCell(hud, 0);  // no store view: no panel
     EXPECT_EQ(hud->getBuyWindow(), nullptr);
