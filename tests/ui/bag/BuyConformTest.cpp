@@ -11,6 +11,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/LogicLink.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "engine/ui/Controls.h"
@@ -61,6 +62,8 @@ protected:
     }
     // Whatever was sent before it has reached the server once this marker has.
     void flush() {
+        // The marker is the test's own word, sent as a press of no scene sends one.
+        const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
         ASSERT_TRUE(data::LogicLink::send(pto::recharge::CSlotMachineData()));
         ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::recharge::CSlotMachineData>(), ++flushes));
     }
