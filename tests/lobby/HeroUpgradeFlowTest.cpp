@@ -454,7 +454,7 @@ TEST_F(UpgradeFlow, TheSkillPointBadgeAndTheDoubleRewardMark) {
         EXPECT_TRUE(shownAt("Root/Btn_Camp/Point"));
         EXPECT_EQ(textAt("Root/Btn_Camp/Point/Num"), "4");
     }
-    w->refreshDoubelReward();
+    tresk::testsupport::asRedrawOf(w, [&] { w->refreshDoubelReward(); });
     EXPECT_FALSE(shownAt("Root/Page/Enhance/Icon_Anniversary"));
 }
 
@@ -649,8 +649,8 @@ TEST_F(UpgradeFlow, TheLineScrollsTwentyCellsAtMostAndShowsTheLastStepsTips) {
     engine::Node* done = nodes::child(p->cell(9), "Skill_On/Particle_1");
     ASSERT_NE(done, nullptr);
     const size_t before = done->getChildren().size();
-    p->refresh();
-    p->refresh();
+    tresk::testsupport::asRedrawOf(p, [&] { p->refresh(); });
+    tresk::testsupport::asRedrawOf(p, [&] { p->refresh(); });
     EXPECT_EQ(done->getChildren().size(), before);
     tresk::testsupport::asPressOf(w, [&] { w->hide(); });
 

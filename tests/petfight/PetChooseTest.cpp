@@ -96,7 +96,7 @@ protected:
         scene->addChild(hub, 100, "CPetFightingIdleView");
         return tresk::testsupport::asOpeningOf(Choose::kClassName, [&] {
             auto* s = Choose::create();
-            EXPECT_TRUE(s->initLayer(teamIndex));
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("Choose", [&] { return s->initLayer(teamIndex); }));
             hub->addChild(s, 0, Choose::kClassName);
             return s;
         });
@@ -739,7 +739,7 @@ TEST_F(PetChooseTest, APetWithoutItsDataRowShowsOnlyItsIcon) {
     own();
     team({0, 1}, 8);
     auto* popup = CPetFightingPetInfo::create();
-    ASSERT_TRUE(popup->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(1))));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingPetInfo", [&] { return popup->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(1))); }));
     scene->addChild(popup);
     const auto layout = CPetFightingPetInfo::create();
     ASSERT_TRUE(layout->initLayer(nullptr));
@@ -761,7 +761,7 @@ protected:
     }
     CPetFightingTeamInfo* openInfo(int teamIndex = 0) {
         auto* p = CPetFightingTeamInfo::create();
-        EXPECT_TRUE(p->initLayer(teamIndex));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingTeamInfo", [&] { return p->initLayer(teamIndex); }));
         scene->addChild(p, 0, CPetFightingTeamInfo::kClassName);
         return p;
     }

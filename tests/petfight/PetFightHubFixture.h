@@ -217,7 +217,7 @@ protected:
     CPetFightingIdle* open(bool prize = false) {
         return tresk::testsupport::asPressOf(scene, [&] {
             CPetFightingIdle* hub = CPetFightingIdle::create();
-            EXPECT_TRUE(hub->initLayer(prize));
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return hub->initLayer(prize); }));
             scene->addChild(hub, kHubZ, "CPetFightingIdleView");
             return hub;
         });
@@ -226,7 +226,7 @@ protected:
     CPetFightingIdle* openAt(Stage s, bool stayCheck = false) {
         return tresk::testsupport::asSceneEntry([&] {
             CPetFightingIdle* hub = CPetFightingIdle::create();
-            EXPECT_TRUE(hub->initLayer(s.map, s.stage, s.difficulty, stayCheck, SweepPara{}));
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return hub->initLayer(s.map, s.stage, s.difficulty, stayCheck, SweepPara{}); }));
             scene->addChild(hub, kHubZ, "CPetFightingIdleView");
             return hub;
         });

@@ -266,7 +266,7 @@ protected:
         return hot != nullptr ? hot->getTag() : -1;
     }
     static void closeBox() {
-        if (boxShown()) box()->onClickCancel(nullptr, TouchEventType::Ended);
+        if (boxShown()) tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, TouchEventType::Ended); });
     }
     // A popup made by the app's maker, set up and added to the hub stand-in under its name.
     template <class T, class SetUp>

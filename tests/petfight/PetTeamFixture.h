@@ -324,7 +324,7 @@ protected:
         }
         return tresk::testsupport::asOpeningOf(CPetFightingNewArrayed::kClassName, [&] {
             auto* s = CPetFightingNewArrayed::create();
-            EXPECT_TRUE(s->initLayer());
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingNewArrayed", [&] { return s->initLayer(); }));
             hub->addChild(s, 0, CPetFightingNewArrayed::kClassName);
             return s;
         });

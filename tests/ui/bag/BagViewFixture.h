@@ -192,7 +192,7 @@ protected:
         return h.sentOf<M>(data::LogicLink::idOf<M>());
     }
     void select(int itemId) {
-        bag->gotoItem(itemId);
+        tresk::testsupport::asPressOf(bag, [&] { bag->gotoItem(itemId); });
         h.step(0.05f);
     }
     void clearTip() { MessageTip::deinit(); }

@@ -319,7 +319,7 @@ TEST_F(BagViewTest, PiecesAskBeforeTheEnhancePanel) {
         open();
         tap(bag->getRoot(), "Root/Info/Btn_Use");
         EXPECT_EQ(confirmText(), owned ? "T1509" : "T1508");
-        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
         EXPECT_EQ(calls.log, (std::vector<std::string>{"enhance 1,2,0,880"}));
         calls.log.clear();
         bag->release();
@@ -340,7 +340,7 @@ TEST_F(BagViewTest, ASpentTrialCardAsksAndTheContinuationGoesToTheCount) {
     tap(bag->getRoot(), "Root/Info/Btn_Use");
     EXPECT_EQ(confirmText(), "T1225 I6000110");
     EXPECT_TRUE(sent<pto::backpack::CUseItem>().empty()) << "nothing before the answer";
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sent<pto::backpack::CUseItem>().size(), 1u);
 }
 
@@ -390,7 +390,7 @@ TEST_F(BagViewTest, ABoxsYesActsOnTheItemItNamedOrOnNothingOnceItLeft) {
             select(other);
         ASSERT_EQ(bag->getSelection(0), other);
         const int logged = h.logs.count("left the bag");
-        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
         if (c.piece) {
             EXPECT_EQ(calls.log, c.itemLeaves ? std::vector<std::string>{} : std::vector<std::string>{"enhance 1,2,0,880"});
         } else {
@@ -590,7 +590,7 @@ TEST_F(BagViewTest, GotoItemSelectsAndScrollsAfterItsDelay) {
     };
     for (const Case& k : {Case{0, -(c * rows - H)}, Case{9, -(c * rows - c * 2 - H)}, Case{19, -0.f}}) {
         const int id = 1000110 + k.position * 1000;
-        bag->gotoItem(id);
+        tresk::testsupport::asPressOf(bag, [&] { bag->gotoItem(id); });
         EXPECT_EQ(bag->getSelection(0), id);
         t->setContentOffset(engine::Vec2(0, -1), false);
         h.step(0.01f);
@@ -598,7 +598,7 @@ TEST_F(BagViewTest, GotoItemSelectsAndScrollsAfterItsDelay) {
         h.step(0.02f);
         EXPECT_FLOAT_EQ(t->getContentOffset().y, std::max(k.y, t->minContainerOffset().y)) << k.position;
     }
-    bag->gotoItem(4242110);
+    tresk::testsupport::asPressOf(bag, [&] { bag->gotoItem(4242110); });
     EXPECT_EQ(bag->getSelection(0), 1000110 + 19 * 1000) << "an unknown id changes nothing";
 }
 

@@ -157,7 +157,7 @@ TEST_F(EquipCompose, UsingUpALevelledPieceAsksFirst) {
             ASSERT_NE(named, nullptr);
             EXPECT_EQ(named->field, "mainequipid");
             EXPECT_EQ(named->id, std::to_string(c.order[0]));
-            PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
             EXPECT_TRUE(view->isComposing());
         }
         h.frames(31);
@@ -190,7 +190,7 @@ TEST_F(EquipCompose, TheLevelledPieceBoxsYesComposesThePiecesItAskedAboutOrNothi
             change(2, piece(303, kHelm));
         }
         const int logged = h.logs.count("the pieces changed while the box was open");
-        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         h.frames(40);
         if (c.meanwhile == 0) {
             const auto requests = sent(++sends);

@@ -857,7 +857,7 @@ TEST_F(EquipmentScreen, EnhanceButtonRefusalsConfirmAndSend) {
     view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
     pressEnhance();
     EXPECT_EQ(confirmText(), "T120044");
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     change(3, piece(4, kCrown, 1, 2), 5);
     h.step(1.1f);
     setItem(kProtect, 1);
@@ -996,7 +996,7 @@ TEST_F(EquipmentScreen, TheConfirmBoxSendsWhatItOpenedWith) {
     ASSERT_EQ(confirmText(), "T120044");
     change(3, piece(2, kCrown, 1, 3), 5);  // a result for another piece in between
     EXPECT_EQ(view->getSelectedId(), 1u);
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     const auto sentAwake = sent<pto::equip::CEquipAwakeLevelUp>(10011);
     ASSERT_EQ(sentAwake.size(), 1u);
     EXPECT_EQ(sentAwake[0].equipid(), 1u);
@@ -1010,7 +1010,7 @@ TEST_F(EquipmentScreen, TheConfirmBoxSendsWhatItOpenedWith) {
     ASSERT_EQ(confirmText(), "T120044");
     own({piece(2, kCrown, 1, 3)});
     h.logs.clear();
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_TRUE(h.logs.contains("about equipid 1 no longer holds (the piece is no longer owned)"));
     settle();
     EXPECT_EQ(sent<pto::equip::CEquipAwakeLevelUp>(10011).size(), 1u);

@@ -183,7 +183,7 @@ TEST_F(MarketBuyWindowTest, CoinsShortOpensTheMushroomPurchaseOnConfirmation) {
     setBalance(ItemManager::kCoin, 40);
     tap(panel(), kBuy);
     ASSERT_EQ(confirmText(), "T201");
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
     auto* dialog = dynamic_cast<BuyConform*>(scene->getChildByName(BuyConform::kName));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getMode(), BuyConform::BuyItem_Mushroom);
