@@ -87,6 +87,14 @@ decltype(auto) asTimerOf(const engine::Node* node, F&& f) {
     return std::forward<F>(f)();
 }
 
+// A redraw of `node`'s window, as its redraw door runs one on a store's event, for a test that
+// changed the store by hand and redraws the window itself.
+template <class F>
+decltype(auto) asRedrawOf(const engine::Node* node, F&& f) {
+    const engine::acts::Scope redraw(engine::acts::Context::Redraw, node, &engine::Node::nameWindowOf);
+    return std::forward<F>(f)();
+}
+
 // The running scene's own step (its per-frame update), where the app reads a leave the player
 // asked for.
 template <class F>

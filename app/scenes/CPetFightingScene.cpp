@@ -1,19 +1,16 @@
 #include "app/scenes/CPetFightingScene.h"
 
 #include "app/scenes/MakeScene.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
-#include "logic/logic.pb.h"
-#include "user/user.pb.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
 CPetFightingScene* CPetFightingScene::create() {
     CPetFightingScene* scene = makeScene<CPetFightingScene>();
-    // Its leave takes the hub down, which tells the server the player left it, and the hub's
-    // loot window, which collects what it showed.
-    if (scene != nullptr)
-        scene->setLeaveMessages({pto::user::CUpdateUserStatus().GetTypeName(), pto::logic::CGetPetFightStayPrize().GetTypeName()});
+    // Its leave takes the hub and its windows down, which still tell the server.
+    if (scene != nullptr) scene->setLeaveMessages(CPetFightingModel::hubLeaveMessages());
     return scene;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/common.pb.h"
+#include "user/user.pb.h"
 #include "config/TableConfigs.h"
 #include "config/hero/HeroRosterRecords.h"
 #include "config/petfight/PveStageRecords.h"
@@ -830,6 +831,11 @@ std::vector<int32_t> CPetFightingModel::_splitSites(const std::string& text, con
 }
 
 // ---------------------------------------------------------------- limits and activities
+
+std::vector<std::string> CPetFightingModel::hubLeaveMessages() {
+    return {pto::user::CUpdateUserStatus().GetTypeName(), pto::logic::CGetPetFightStayPrize().GetTypeName(),
+            pto::logic::CSavePetFightArray().GetTypeName()};
+}
 
 int CPetFightingModel::getPrizeMaxCount() {
     const std::optional<int> base = settingNumber(kPrizeBaseSetting);

@@ -256,6 +256,11 @@ public:
     // log line.
     static std::vector<int32_t> _splitSites(const std::string& text, const std::string& separator);
 
+    // What the hub and its windows still tell the server as a scene that hosts them is left:
+    // that the player left the hub, the loot window's collect and the team screen's edits. Such
+    // a scene declares them as its leave messages.
+    static std::vector<std::string> hubLeaveMessages();
+
     // --- limits, activities, the guide and the story flags
     static int getPrizeMaxCount();
     int getMaxStayingTime();

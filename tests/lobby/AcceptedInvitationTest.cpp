@@ -38,7 +38,7 @@ TEST_F(AcceptedInvitationTest, AcceptingClosesTheMoreModesBar) {
     ASSERT_TRUE(bar->isVisible());
 
     GroupInvite* window = GroupInvite::create();
-    window->initLayer();
+    tresk::testsupport::asOpeningOf("GroupInvite", [&] { return window->initLayer(); });
     s->addChild(window, 200, GroupInvite::kChildName);
     pto::room::SGroupInvite invite;
     invite.set_inviterid("ann");
@@ -52,7 +52,7 @@ TEST_F(AcceptedInvitationTest, AcceptingClosesTheMoreModesBar) {
     ASSERT_NE(list, nullptr);
     auto* yes = list->getItem(0)->getChildByPathAs<engine::ui::Widget>("Btn_Yes");
     ASSERT_NE(yes, nullptr);
-    window->onClickAcceptButton(yes, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(window, [&] { window->onClickAcceptButton(yes, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(bar->isVisible());
 }
 

@@ -54,14 +54,14 @@ TEST_F(LobbyTest, EachActivityRoomOpensFromItsGroupOpen) {
     fireErrorCode(16);
     EXPECT_EQ(red->getChildByName("SennaruMatchingView"), nullptr);
     // Each room is left before the next group opens: an open room is the lobby's top window.
-    red->onClickLeaveButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(red, [&] { red->onClickLeaveButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
 
     fireGroupOpen(officialMap(1201));
     auto* three = dynamic_cast<CreateTeamThreeHero*>(s->getChildByName("CreateTeam"));
     ASSERT_NE(three, nullptr);
     EXPECT_EQ(three->getLocalZOrder(), 0);
-    three->onClickLeaveButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(three, [&] { three->onClickLeaveButton(nullptr, matchflow::TouchType::Ended); });
 
     fireGroupOpen(officialMap(1001));
     auto* pubg = dynamic_cast<CreateTeam_PUBG*>(s->getChildByName("CreateTeam"));
@@ -69,7 +69,7 @@ TEST_F(LobbyTest, EachActivityRoomOpensFromItsGroupOpen) {
     EXPECT_EQ(pubg->getLocalZOrder(), 100);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CSetBetItem>()));  // its stake goes out at once
 
-    pubg->onClickLeaveButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(pubg, [&] { pubg->onClickLeaveButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>(), 3));
     rooms::uninstallActivityRooms();

@@ -82,7 +82,7 @@ TEST_F(AnniversaryReportTest, TheHubRedrawsItsTabRedPointsOnTheItemCounts) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     AnniversaryPanel* hub = AnniversaryPanel::create();
-    ASSERT_TRUE(hub->initLayer(1));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] { return hub->initLayer(1); }));
     s->addChild(hub, 0, AnniversaryPanel::kClassName);
     EXPECT_FALSE(hub->tabButton(0)->getChildByName("Point")->isVisible());
     ItemManager::s_pItemManager.m_anniversaryItemOwned = true;

@@ -63,7 +63,7 @@ protected:
     void closePopup() {
         CAdPictureView* p = popup();
         ASSERT_NE(p, nullptr);
-        p->onClickCancelButton(p, kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickCancelButton(p, kEnded); });
     }
     void panelClosed() { events().ActivityPanelClosed.FireEvent(LogicEventArgs(), true); }
     static std::string held(const std::string& name) { return "https://cdn.example/" + name; }
@@ -105,11 +105,11 @@ TEST_F(BulletinPicturesTest, JumpsEndTheSequenceOrKeepThePopup) {
     ActivityDataManager::Instance()->setIsNeedOpenSevenDays(true);
     panelClosed();
     ASSERT_EQ(shown(), "web");
-    popup()->onClickJoinButton(nullptr, kEnded);  // a web page: the popup stays
+    tresk::testsupport::asPressOf(popup(), [&] { popup()->onClickJoinButton(nullptr, kEnded); });  // a web page: the popup stays
     EXPECT_EQ(shown(), "web");
     closePopup();
     ASSERT_EQ(shown(), "jump");
-    popup()->onClickJoinButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(popup(), [&] { popup()->onClickJoinButton(nullptr, kEnded); });
     EXPECT_EQ(popup(), nullptr);
     EXPECT_TRUE(CStoreDataInfoMgr::Instance()->m_adPictureJoined);
     panelClosed();

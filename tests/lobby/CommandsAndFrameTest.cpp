@@ -181,9 +181,9 @@ TEST_F(LobbyTest, CoveringWindowsAndTheFirstWinMask) {
     s->m_pSpaceMask->setVisible(true);
     for (auto phase : {engine::ui::TouchEventType::Began, engine::ui::TouchEventType::Moved,
                        engine::ui::TouchEventType::Canceled})
-        s->onClickSpace(nullptr, phase);
+        tresk::testsupport::asPressOf(s, [&] { s->onClickSpace(nullptr, phase); });
     EXPECT_TRUE(s->m_pFirstWinTips->isVisible());
-    s->onClickSpace(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickSpace(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(s->m_pFirstWinTips->isVisible());
     EXPECT_FALSE(s->m_pSpaceMask->isVisible());
 }

@@ -65,8 +65,8 @@ TEST_F(CreatorWindowsTest, TheLobbyOpensTheCreatorPageAndThePublishPopup) {
     // A map of a dynamic that no list holds: the lobby asks for it and waits.
     engine::Node* tag = engine::Node::create();
     tag->setStringTag("1099511627776");
-    second->onClickMap(tag);
-    second->onClickMap(tag);
+    tresk::testsupport::asPressOf(second, [&] { second->onClickMap(tag); });
+    tresk::testsupport::asPressOf(second, [&] { second->onClickMap(tag); });
     EXPECT_EQ(workshop.calls, (std::vector<std::string>{"getMapInfo 1099511627776 0"})) << "one request while waiting";
     EXPECT_TRUE(s->waitingForMapDetail());
 
@@ -118,7 +118,7 @@ TEST_F(CreatorWindowsTest, ACreatorPageClosedDuringTheMapWaitGetsNoDetailPage) {
         auto pages = named(s, CreativePlayerInfoView::kClassName);
         ASSERT_EQ(pages.size(), 1u);
         auto* page = dynamic_cast<CreativePlayerInfoView*>(pages[0]);
-        page->onClickMap(tag.get());
+        tresk::testsupport::asPressOf(page, [&] { page->onClickMap(tag.get()); });
         EXPECT_EQ(workshop.calls.back(), "getMapInfo 1099511627776 0") << "the whole 64-bit id";
         if (closed) {
             page->removeFromParentAndCleanup(true);

@@ -52,7 +52,7 @@ TEST_F(LobbyTest, CreateARoomThenOpenFillAndLeaveBothCustomRooms) {
     fillRoom({{"U1", 1}, {"U2", 2}});
     EXPECT_TRUE(campRows->getSelfIsCaptain());
     EXPECT_EQ(campRows->getMemberCount(), 2);
-    campRows->onClickLeaveButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(campRows, [&] { campRows->onClickLeaveButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
 
@@ -67,7 +67,7 @@ TEST_F(LobbyTest, CreateARoomThenOpenFillAndLeaveBothCustomRooms) {
     fillRoom({{"U1", 1}, {"U2", 3}, {"U3", 5}});
     EXPECT_EQ(workshopRoom->GetUserId(5), "U2");  // camp 2's first place: row 3 + 2
     EXPECT_EQ(workshopRoom->GetUserId(7), "U3");  // the first spectator place
-    workshopRoom->onClickLeaveButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(workshopRoom, [&] { workshopRoom->onClickLeaveButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>(), 2));
 

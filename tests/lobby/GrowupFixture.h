@@ -91,7 +91,7 @@ protected:
     }
     void TearDown() override {
         if (jumpsOn) ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(previousJumps);
-        if (MainScene* s = lobby()) s->removeChildByName("GrowupHUD", true);
+        if (MainScene* s = lobby()) tresk::testsupport::closeAsPress(s->getChildByName("GrowupHUD"));
         h->step();
         GrowupLayoutCache::destroyInstance();
         ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::swap(previousGuide);

@@ -60,19 +60,19 @@ protected:
     }
     GrowupHUD* openGuide(int subTab = 1) {
         GrowupHUD* g = openGrowup();
-        g->setTab(4);
+        tresk::testsupport::asPressOf(g, [&] { g->setTab(4); });
         g->setGuildTab(subTab);
         return g;
     }
     void pressStrategy(GrowupHUD* g, int id) {
         auto* b = engine::ui::Button::create();
         b->setTag(id);
-        g->onClickStrategyGoButton(b, kEnded);
+        tresk::testsupport::asPressOf(g, [&] { g->onClickStrategyGoButton(b, kEnded); });
     }
     void openHero(GrowupHUD* g, int id) {
         auto* b = engine::ui::Button::create();
         b->setTag(id);
-        g->onClickHeroInfoButton(b, kEnded);
+        tresk::testsupport::asPressOf(g, [&] { g->onClickHeroInfoButton(b, kEnded); });
     }
 };
 
@@ -197,7 +197,7 @@ TEST_F(GrowupGuideTest, StrategyActionsJumpCloseOrKeepTheWindow) {
         jumps.calls.clear();
         MessageTip::deinit();
         GrowupHUD* g = openGuide();
-        g->refreshGuildStrategy(1);
+        tresk::testsupport::asRedrawOf(g, [&] { g->refreshGuildStrategy(1); });
         ASSERT_NE(g->strategyPopup(), nullptr);
         pressStrategy(g, c.id);
         EXPECT_EQ(jumps.calls, c.calls) << c.id;
@@ -217,15 +217,15 @@ TEST_F(GrowupGuideTest, StrategyActionsJumpCloseOrKeepTheWindow) {
     ASSERT_NE(box, nullptr);
     EXPECT_NE(growup(), nullptr);
     EXPECT_TRUE(jumps.calls.empty());
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, kEnded); });
     EXPECT_EQ(jumps.calls, (std::vector<std::string>{"jump 7100 node"}));
     EXPECT_EQ(growup(), nullptr);
     jumps.calls.clear();
     g = openGuide();
     pressStrategy(g, 7);
-    lobby()->removeChildByName("GrowupHUD", true);
+    tresk::testsupport::closeAsPress(lobby()->getChildByName("GrowupHUD"));
     h->step();
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, kEnded); });
     EXPECT_TRUE(jumps.calls.empty());
 }
 

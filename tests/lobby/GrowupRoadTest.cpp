@@ -94,7 +94,7 @@ TEST_F(GrowupRoadTest, TimeTextsShowHoursAndMinutesUntilTheDailyRefresh) {
     EXPECT_EQ(g->timeText(), "daily 2562047788015215:30");
     taskInfo({}, static_cast<double>(now - 100));
     // Without daily tasks the daily page's countdown is the "none" text, refreshed each second.
-    g->setTab(1);
+    tresk::testsupport::asPressOf(g, [&] { g->setTab(1); });
     engine::Node* none = at(g, "Page/PageLayout_2/Page_2/Page/Page_2/Tips");
     EXPECT_TRUE(shown(none));
     EXPECT_EQ(textOf(none), "none 0:0");
@@ -120,7 +120,7 @@ TEST_F(GrowupRoadTest, RedPointsCountClaimableTasksAndTheGuideTabHasNone) {
         EXPECT_EQ(textOf(in(point, "Num")), std::to_string(count)) << tab;
     }
     // The group page's own tabs count the chains of their big type.
-    g->setTab(3);
+    tresk::testsupport::asPressOf(g, [&] { g->setTab(3); });
     engine::Node* page = g->page(4);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(shown(in(page, "Tab_1/Point")));
@@ -154,12 +154,12 @@ TEST_F(GrowupRoadTest, TheTutorialsExitRewardButtonClosesTheWindowOnlyWhileItExi
     CUserGuideMgr::Instance()->mainStep = 12;
     GrowupHUD* g = openGrowup();
     ASSERT_EQ(guide.exitReward.size(), 1u);
-    guide.exitReward[0](nullptr, kEnded);
+    tresk::testsupport::asPressOf("UserGuide", [&] { guide.exitReward[0](nullptr, kEnded); });
     EXPECT_FALSE(g->root()->isVisible());
     h->step(0.02f);
     EXPECT_EQ(growup(), nullptr);
     // The overlay outlives the window: its button then does nothing.
-    guide.exitReward[0](nullptr, kEnded);
+    tresk::testsupport::asPressOf("UserGuide", [&] { guide.exitReward[0](nullptr, kEnded); });
     h->step();
 }
 
@@ -170,10 +170,10 @@ TEST_F(GrowupRoadTest, AReopenedWindowReusesTheCachedPagesAndOnlyItReceivesTheir
     taskInfo({{10322, 2, 5}, {321, 1, 5}});
     GrowupHUD* first = openGrowup();
     ASSERT_NE(first, nullptr);
-    first->setTab(1);
+    tresk::testsupport::asPressOf(first, [&] { first->setTab(1); });
     engine::Node* daily = first->page(2);
     ASSERT_NE(daily, nullptr);
-    first->setTab(2);
+    tresk::testsupport::asPressOf(first, [&] { first->setTab(2); });
     engine::Node* level = first->page(3);
     ASSERT_NE(level, nullptr);
     click(at(first, "_Title/Btn_Close"));
@@ -183,12 +183,12 @@ TEST_F(GrowupRoadTest, AReopenedWindowReusesTheCachedPagesAndOnlyItReceivesTheir
     // The next window shows the very same page nodes.
     GrowupHUD* second = openGrowup();
     ASSERT_NE(second, nullptr);
-    second->setTab(1);
+    tresk::testsupport::asPressOf(second, [&] { second->setTab(1); });
     EXPECT_EQ(second->page(2), daily);
     click(in(daily, "Cell_1/Btn_Get"));
     EXPECT_EQ(waitSent<pto::assign::CGetTaskPrize>().size(), 1u);
     EXPECT_EQ(sent<pto::assign::CGetTaskPrize>()[0].taskid(), 10322u);
-    second->setTab(2);
+    tresk::testsupport::asPressOf(second, [&] { second->setTab(2); });
     EXPECT_EQ(second->page(3), level);
     ASSERT_NE(second->pageView(), nullptr);
     engine::Node* station = in(second->pageView()->getPages()[0], "Level_1/Level/Item/Btn_Hot");
@@ -205,13 +205,13 @@ TEST_F(GrowupRoadTest, BindingsTheNewWindowDoesNotSetAreDropped) {
     tasks().setDailyTaskResetLimitNum(3);
     taskInfo({{10322, 2, 1}, {10323, 3, 0}});
     GrowupHUD* first = openGrowup();
-    first->setTab(1);
+    tresk::testsupport::asPressOf(first, [&] { first->setTab(1); });
     engine::Node* daily = first->page(2);
     ASSERT_NE(daily, nullptr);
     auto* replace = dynamic_cast<engine::ui::Widget*>(in(daily, "Cell_1/Btn_close"));
     ASSERT_NE(replace, nullptr);
     ASSERT_TRUE(replace->getTouchEventListener());
-    lobby()->removeChildByName("GrowupHUD", true);
+    tresk::testsupport::closeAsPress(lobby()->getChildByName("GrowupHUD"));
     h->step();
     // The daily task is gone: the next window leaves the cell unbound, and nothing of the old
     // window stays bound to it.
@@ -219,12 +219,12 @@ TEST_F(GrowupRoadTest, BindingsTheNewWindowDoesNotSetAreDropped) {
     GrowupHUD* second = openGrowup();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->page(2), nullptr);
-    second->setTab(1);
+    tresk::testsupport::asPressOf(second, [&] { second->setTab(1); });
     EXPECT_EQ(second->page(2), daily);
     EXPECT_FALSE(shown(in(daily, "Cell_1")));
     EXPECT_FALSE(replace->getTouchEventListener());
     // The group page's tabs are bound to the new window when it attaches them.
-    second->setTab(3);
+    tresk::testsupport::asPressOf(second, [&] { second->setTab(3); });
     auto* tab = dynamic_cast<engine::ui::Widget*>(in(second->page(4), "Tab_2"));
     ASSERT_NE(tab, nullptr);
     click(tab);
@@ -349,7 +349,7 @@ TEST_F(GrowupLevelTest, PagesArePreloadedOnePerHalfSecondThenTheTimerStops) {
     EXPECT_EQ(cache->levelPages().size(), 3u);
     // The level tab then uses the preloaded pages.
     engine::ui::Widget* firstPage = cache->levelPages()[0];
-    g->setTab(2);
+    tresk::testsupport::asPressOf(g, [&] { g->setTab(2); });
     EXPECT_EQ(map(g, 0), firstPage);
 }
 
@@ -369,7 +369,7 @@ TEST_F(GrowupLevelTest, AClaimWhileTheRewardPopupIsOpenSendsNothing) {
     click(hot);
     h->frames(3);
     EXPECT_TRUE(sent<pto::assign::CGetTaskPrize>().empty());
-    lobby()->removeChildByName("GetItemsCommon", true);
+    tresk::testsupport::closeAsPress(lobby()->getChildByName("GetItemsCommon"));
     isPopup = realIsPopup;
     click(hot);
     ASSERT_EQ(waitSent<pto::assign::CGetTaskPrize>().size(), 1u);

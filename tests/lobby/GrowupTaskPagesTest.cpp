@@ -87,8 +87,9 @@ TEST_F(GrowupTaskPagesTest, ASecondWindowUpLoadsItsOwnPagesAndLeavesTheFirstItsO
     ASSERT_NE(first, nullptr);
     engine::Node* shownPage = first->page(1);
     ASSERT_NE(shownPage, nullptr);
-    auto* second = dynamic_cast<GrowupHUD*>(
-        lobby::addWindow(lobby(), "GrowupHUD", "GrowupHUDBeside", 0, lobby::panelInit("GrowupHUD", 0)));
+    auto* second = dynamic_cast<GrowupHUD*>(tresk::testsupport::asOpeningOf("GrowupHUD", [&] {
+        return lobby::addWindow(lobby(), "GrowupHUD", "GrowupHUDBeside", 0, lobby::panelInit("GrowupHUD", 0));
+    }));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->page(1), shownPage);
     ASSERT_NE(second->page(1), nullptr);
@@ -101,7 +102,7 @@ TEST_F(GrowupTaskPagesTest, DailyTasksShowTheirStateAndTheReplacementsLeft) {
     for (int i = 1; i <= 3; ++i) task<DailyRandomTaskConfig>(i * 10000 + 322, 5);
     enterLobby();
     GrowupHUD* g = openGrowup();
-    g->setTab(1);
+    tresk::testsupport::asPressOf(g, [&] { g->setTab(1); });
     // Used replacements per case, the limit, whether a month card runs, and the shown text.
     struct Case {
         int used, limit;
@@ -132,7 +133,7 @@ TEST_F(GrowupTaskPagesTest, DailyTasksShowTheirStateAndTheReplacementsLeft) {
     EXPECT_FALSE(shown(in(g->page(2), "Tips")));
     // A month card names its own text.
     RechargeManager::s_Instance.m_rechargeData.monthCardEnd = ScreenTestHarness::serverSeconds.load() + 3600;
-    g->setTab(1);
+    tresk::testsupport::asPressOf(g, [&] { g->setTab(1); });
     EXPECT_EQ(textOf(in(g->page(2), "Tips_2")), "card left 0");
     RechargeManager::s_Instance.m_rechargeData.monthCardEnd = 0;
 
@@ -162,7 +163,7 @@ TEST_F(GrowupTaskPagesTest, TheQuerysRefreshStampRedrawsTheOpenCountdownAfterARe
     task<DailyRandomTaskConfig>(10322, 5);
     enterLobby();
     GrowupHUD* g = openGrowup();
-    g->setTab(1);
+    tresk::testsupport::asPressOf(g, [&] { g->setTab(1); });
     const double now = static_cast<double>(ScreenTestHarness::serverSeconds.load());
     taskInfo({{10322, 2, 1}}, now + 3600 + 30);
     ASSERT_EQ(textOf(in(g->page(2), "Tips_1")), "daily 1:0");
@@ -185,7 +186,7 @@ TEST_F(GrowupTaskPagesTest, TheGoButtonJumpsByTheTaskRecordAndClosesTheWindow) {
     auto go = [&](int id) {
         auto* b = engine::ui::Button::create();
         b->setTag(id);
-        g->onClickTaskGotoUIButton(b, kEnded);
+        tresk::testsupport::asPressOf(g, [&] { g->onClickTaskGotoUIButton(b, kEnded); });
     };
     // No record, another class, jump type 0: nothing, the window stays.
     for (int id : {40320, 10324, 30320}) go(id);
@@ -214,7 +215,7 @@ TEST_F(GrowupTaskPagesTest, ThePetUpgradeTaskStartsItsTutorialOnlyWhenSwitchedOn
         GrowupHUD* g = openGrowup();
         auto* b = engine::ui::Button::create();
         b->setTag(780320);
-        g->onClickTaskGotoUIButton(b, kEnded);
+        tresk::testsupport::asPressOf(g, [&] { g->onClickTaskGotoUIButton(b, kEnded); });
         if (c.sent) ++count;
         if (c.sent) waitSent<pto::common::CUpdateGuideStep>(count);
         h->frames(2);
@@ -231,7 +232,7 @@ TEST_F(GrowupTaskPagesTest, ThePetUpgradeTaskStartsItsTutorialOnlyWhenSwitchedOn
 TEST_F(GrowupTaskPagesTest, ARefusedTutorialStepShowsNoWaitingBox) {
     enterLobby();
     h->disconnect();
-    EXPECT_FALSE(GrowupHUD::showGuide(lobby()));
+    EXPECT_FALSE(tresk::testsupport::asPressOf(lobby(), [&] { return GrowupHUD::showGuide(lobby()); }));
     EXPECT_FALSE(linkingShown());
     EXPECT_EQ(lastTip(), "T3004");
 }
@@ -275,7 +276,7 @@ TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShow
         ASSERT_NE(g, nullptr);
         auto* b = engine::ui::Button::create();
         b->setTag(780320);
-        g->onClickTaskGotoUIButton(b, kEnded);
+        tresk::testsupport::asPressOf(g, [&] { g->onClickTaskGotoUIButton(b, kEnded); });
         waitSent<pto::common::CUpdateGuideStep>(++steps);
         ASSERT_EQ(sent<pto::common::CUpdateGuideStep>().size(), steps);
         h->frames(2);
@@ -290,14 +291,14 @@ TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShow
                 break;
             }
             case Then::WindowCloses:
-                target->removeFromParent();
+                tresk::testsupport::closeAsPress(target);
                 EXPECT_FALSE(linkingShown());
                 // The next window's own wait is not ended by the closed one's late answer.
                 other = PopBoxesManager::Instance()->holdLinkingBox("other", false);
                 ASSERT_TRUE(answer());
                 h->frames(2);
                 EXPECT_TRUE(linkingShown());
-                PopBoxesManager::Instance()->releaseLinkingBox(other);
+                tresk::testsupport::asPressOf(lobby(), [&] { PopBoxesManager::Instance()->releaseLinkingBox(other); });
                 break;
             case Then::ConnectionLost:
                 ASSERT_TRUE(h->loseConnection(true));
@@ -308,7 +309,7 @@ TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShow
                 break;
         }
         EXPECT_FALSE(linkingShown());
-        lobby()->removeChildByName("EnhancePanel", true);
+        tresk::testsupport::closeAsPress(lobby()->getChildByName("EnhancePanel"));
         h->frames(2);
     }
 }
@@ -326,7 +327,7 @@ protected:
     }
     GrowupHUD* openGroup() {
         GrowupHUD* g = openGrowup();
-        g->setTab(3);
+        tresk::testsupport::asPressOf(g, [&] { g->setTab(3); });
         return g;
     }
     engine::ui::ListView* list(GrowupHUD* g) { return dynamic_cast<engine::ui::ListView*>(in(g->page(4), "List_1")); }
@@ -338,7 +339,7 @@ TEST_F(GrowupGroupTest, ThePageOpensOnTheFirstBigTypeWithAClaimableChain) {
     taskInfo({{70323, 3, 5}});
     EXPECT_EQ(openGroup()->currentGroupTab(), 3);
     taskInfo({});
-    lobby()->removeChildByName("GrowupHUD", true);
+    tresk::testsupport::closeAsPress(lobby()->getChildByName("GrowupHUD"));
     EXPECT_EQ(openGroup()->currentGroupTab(), 1);
 }
 
@@ -403,7 +404,7 @@ TEST_F(GrowupGroupTest, PressingTheSelectedTabRefreshesNothingAndANewWindowStart
     nodes::setText(in(l->getItem(0), "Title"), "changed");
     click(in(g->page(4), "Tab_2"));
     EXPECT_EQ(textOf(in(l->getItem(0), "Title")), "changed");
-    lobby()->removeChildByName("GrowupHUD", true);
+    tresk::testsupport::closeAsPress(lobby()->getChildByName("GrowupHUD"));
     h->step();
     g = openGroup();
     click(in(g->page(4), "Tab_2"));

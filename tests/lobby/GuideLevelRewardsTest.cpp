@@ -28,7 +28,7 @@ protected:
     void press(UserGuide* g, int type, int sub) {
         CUserGuideMgr::Instance()->mainStep = type;
         CUserGuideMgr::Instance()->subStep = sub;
-        g->onClickAbilityButton(nullptr, kEnded);
+        tresk::testsupport::asPressOf(g, [&] { g->onClickAbilityButton(nullptr, kEnded); });
     }
     static std::pair<int, int> progress() {
         return {CUserGuideMgr::Instance()->mainStep, CUserGuideMgr::Instance()->subStep};
@@ -42,7 +42,7 @@ TEST_F(GuideLevelRewardsTest, StepsEightAndNineClaimTheTwoLevelRewardsTheServerR
     taskInfo({{321, 1, 5}, {10321, 1, 0}});
     ASSERT_NE(openGrowup(), nullptr);
     UserGuide* g = UserGuide::create();
-    ASSERT_TRUE(g->initLayer());
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("UserGuide", [&] { return g->initLayer(); }));
     s->addChild(g, 400, "TutorialUnderTest");
     g->SetGoRewardFunc([](engine::Ref*, engine::ui::TouchEventType) {}, nullptr);
 

@@ -24,6 +24,7 @@
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "logic/logic.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/LogicMessages.h"
 #include "tests/support/UiTexts.h"

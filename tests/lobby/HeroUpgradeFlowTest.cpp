@@ -107,26 +107,34 @@ protected:
             h->step();
             if (hud() != nullptr) return hud();
         }
-        if (hud() != nullptr) hud()->removeFromParent();
+        tresk::testsupport::closeAsPress(hud());
         h->step();
-        auto* w = HeroUpgradeHUD::create();
-        lobby()->addChild(w, 100, HeroUpgradeHUD::kClassName);
-        w->show(0);
+        auto* w = tresk::testsupport::asOpeningOf(HeroUpgradeHUD::kClassName, [&] {
+            auto* made = HeroUpgradeHUD::create();
+            lobby()->addChild(made, 100, HeroUpgradeHUD::kClassName);
+            made->show(0);
+            return made;
+        });
         h->step();
         return w;
     }
-    void press(HeroUpgradeHUD* w) { w->onClickUpgrade(node("Root/Page/Enhance/Btn_Enhance"), TouchEventType::Ended); }
+    void press(HeroUpgradeHUD* w) {
+        engine::Node* button = node("Root/Page/Enhance/Btn_Enhance");
+        tresk::testsupport::asPressOf(w, [&] { w->onClickUpgrade(button, TouchEventType::Ended); });
+    }
 
     // The awaken line opened from the page's button.
     HeroUpgradeProgress* openLine(HeroUpgradeHUD* w) {
-        w->onClickGoToUpgrade(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickGoToUpgrade(nullptr, TouchEventType::Ended); });
         return line(w);
     }
     static HeroUpgradeProgress* line(HeroUpgradeHUD* w) {
         return dynamic_cast<HeroUpgradeProgress*>(w->getChildByName("HeroUpgradeProgress"));
     }
     static engine::Node* lineButton(HeroUpgradeProgress* p) { return nodes::child(p->getRoot(), "Root/Btn_Enhance"); }
-    static void pressLine(HeroUpgradeProgress* p) { p->onClickUpgrade(lineButton(p), TouchEventType::Ended); }
+    static void pressLine(HeroUpgradeProgress* p) {
+        tresk::testsupport::asPressOf(p, [&] { p->onClickUpgrade(lineButton(p), TouchEventType::Ended); });
+    }
     // Sets the count of the step to `next` of hero B.
     static void stepCount(int hero, int next, int count) {
         const auto* row = zeph::xconf::TableConfigs::get<config::hero::HeroSelectConfig>(hero);
@@ -169,10 +177,11 @@ TEST_F(UpgradeFlow, ThePagesGoOnStatesDecideWhatAPressSends) {
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->getHeroList().front()->heroId, kHeroB);
         sent.clear();
-        w->onClickGoonUntilNextLevel(nullptr, c.tick ? CheckEvent::Selected : CheckEvent::Unselected);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, c.tick ? CheckEvent::Selected : CheckEvent::Unselected); });
         if (c.run) {
             press(w);
-            w->updateHUD(false, true);
+            // The attempt's animation ends: the window's own action redraws it.
+            tresk::testsupport::asTimerOf(w, [&] { w->updateHUD(false, true); });
             sent.clear();
         }
         press(w);
@@ -193,15 +202,15 @@ TEST_F(UpgradeFlow, ThePagesGoOnStatesDecideWhatAPressSends) {
 TEST_F(UpgradeFlow, UntickingInARunLeavesItRunningUntilTheNextModelEvent) {
     HeroUpgradeHUD* w = fresh();
     own(50);
-    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     EXPECT_EQ(w->getGoOnTargetLevel(), 0);
     press(w);
     ASSERT_TRUE(w->isGoOnRunning());
-    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected); });
     EXPECT_EQ(pageFace(), "Tag");
     EXPECT_TRUE(w->isGoOnRunning());
     EXPECT_TRUE(w->isGoOnStopRequested());
-    w->onFrameEvent("2");
+    tresk::testsupport::asTimerOf(w, [&] { w->onFrameEvent("2"); });
     if (w->getPageModelNodes().at(0) != nullptr) {
         EXPECT_FALSE(w->isGoOnRunning());
         EXPECT_FALSE(w->isGoOnStopRequested());
@@ -211,7 +220,7 @@ TEST_F(UpgradeFlow, UntickingInARunLeavesItRunningUntilTheNextModelEvent) {
 TEST_F(UpgradeFlow, TheLastLevelIsAConfigErrorWhileTheBarShowsTheLastMaterial) {
     HeroUpgradeHUD* w = fresh();
     // C stands at 25 of 26 entries: no step 26.
-    w->showSeleceHeroInfo(1, true, false);
+    tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(1, true, false); });
     ASSERT_EQ(w->getHeroList().at(1)->heroId, kHeroC);
     own(7);
     w->showCoinBar();
@@ -238,8 +247,8 @@ TEST_F(UpgradeFlow, AffordabilityOfAPlainAndAGoOnAttempt) {
         booty(250);
         price(c.price);
         sent.clear();
-        w->updateHUD(true, false);
-        if (c.goOn) w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+        tresk::testsupport::asRedrawOf(w, [&] { w->updateHUD(true, false); });
+        if (c.goOn) tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
         press(w);
         EXPECT_EQ(attempts().size(), c.sends ? 1u : 0u);
         if (c.box != 0) {
@@ -252,7 +261,7 @@ TEST_F(UpgradeFlow, AffordabilityOfAPlainAndAGoOnAttempt) {
 TEST_F(UpgradeFlow, AnUnusableHeroOpensTheCardBox) {
     HeroUpgradeHUD* w = fresh();
     // A (level 24) has its card at level 0.
-    w->showSeleceHeroInfo(2, true, false);
+    tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(2, true, false); });
     ASSERT_EQ(w->getHeroList().at(2)->heroId, kHeroA);
     own(50);
     press(w);
@@ -277,7 +286,7 @@ TEST_F(UpgradeFlow, ADoublePressSendsOneRequestUntilTheAnswer) {
     press(w);
     EXPECT_EQ(attempts().size(), 2u);
     // A closed connection releases it too.
-    data::fireEvent(&LogicEventSystem::LogicNetClosed, LogicEventArgs());
+    tresk::testsupport::asNoticeTo(HeroUpgradeHUD::kClassName, [] { data::fireEvent(&LogicEventSystem::LogicNetClosed, LogicEventArgs()); });
     EXPECT_FALSE(w->isUpgradeAwaiting());
 }
 
@@ -296,7 +305,7 @@ TEST_F(UpgradeFlow, AGoOnRunGoesOnThroughTheHitEffectUntilTheLevelRises) {
     HeroUpgradeHUD* w = fresh();
     if (w->getPageModelNodes().at(0) == nullptr) GTEST_SKIP() << "no model on the page";
     own(50);
-    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     press(w);
     ASSERT_EQ(attempts().size(), 1u);
     // A failure: the hit effect's second event sends the next attempt.
@@ -324,7 +333,7 @@ TEST_F(UpgradeFlow, AGoOnRunEndsWhenTheConnectionCloses) {
         if (w->getPageModelNodes().at(0) == nullptr) GTEST_SKIP() << "no model on the page";
         own(50);
         ASSERT_TRUE(h->connect());
-        w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
         const size_t before = attempts().size();
         press(w);
         ASSERT_EQ(attempts().size(), before + 1);
@@ -340,8 +349,8 @@ TEST_F(UpgradeFlow, AGoOnRunEndsWhenTheConnectionCloses) {
         answer(kHeroB, 0, 0, 50);
         h->frames(40);
         EXPECT_EQ(attempts().size(), before + 2);
-        p->removeFromParent();
-        w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected);
+        tresk::testsupport::closeAsPress(p);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected); });
         h->disconnect();
     }
 }
@@ -349,17 +358,17 @@ TEST_F(UpgradeFlow, AGoOnRunEndsWhenTheConnectionCloses) {
 TEST_F(UpgradeFlow, FrameEventFourWithNoResultEndsARunThatPassedItsTarget) {
     HeroUpgradeHUD* w = fresh();
     own(50);
-    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     press(w);
     answer(kHeroB, 0, 1, 0);  // lvAdd 0 recorded, level now past the target
-    w->onFrameEvent("4");
+    tresk::testsupport::asTimerOf(w, [&] { w->onFrameEvent("4"); });
     EXPECT_FALSE(w->isGoOnRunning());
     EXPECT_EQ(w->getGoOnTargetLevel(), 1);
     EXPECT_EQ(pageFace(), "Tag_go");
     // Unknown events and a particle event without a system do nothing.
-    w->onFrameEvent("9");
-    w->onFrameEvent("Particle_6");
-    w->onFrameEvent("Particle_1");
+    tresk::testsupport::asTimerOf(w, [&] { w->onFrameEvent("9"); });
+    tresk::testsupport::asTimerOf(w, [&] { w->onFrameEvent("Particle_6"); });
+    tresk::testsupport::asTimerOf(w, [&] { w->onFrameEvent("Particle_1"); });
 }
 
 // A failure's astrolabe plays the next level's fall, counted past an int for the server's top
@@ -377,7 +386,7 @@ TEST_F(UpgradeFlow, AFailuresAstrolabeNamesTheNextLevelAtAnyLevel) {
         answer(kHeroB, -1, static_cast<int>(level), 40);
         ASSERT_EQ(w->getLastUpgradeResult(), -1);
         sounds();
-        w->onFrameEvent("4");
+        tresk::testsupport::asTimerOf(w, [&] { w->onFrameEvent("4"); });
         EXPECT_EQ(sounds(), std::vector<int>{344});
         if (level < 10) {
             EXPECT_EQ(timeline->getCurrentAnimation(), "Fail_" + std::to_string(level + 1));
@@ -389,7 +398,7 @@ TEST_F(UpgradeFlow, ARefusedPagePressShowsTheTipAndKeepsTheState) {
     HeroUpgradeHUD* w = fresh();
     own(50);
     refuseSends();
-    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     press(w);
     EXPECT_EQ(toastText(), "T3004");
     EXPECT_FALSE(w->isGoOnRunning());
@@ -410,7 +419,7 @@ TEST_F(UpgradeFlow, ThePageSoundsASentPressAndTheBannerOfTheRecordedResult) {
         answer(kHeroB, lvAdd, lvAdd == 1 ? 1 : 0, 40);
         ASSERT_EQ(w->getLastUpgradeResult(), lvAdd);
         sounds();
-        w->onFrameEvent("3");
+        tresk::testsupport::asTimerOf(w, [&] { w->onFrameEvent("3"); });
         EXPECT_EQ(sounds(), std::vector<int>{banner});
     }
     // A refused press is silent.
@@ -426,7 +435,7 @@ TEST_F(UpgradeFlow, TheStopFromAnInvitationActsOnlyOnARun) {
     own(50);
     ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().stopHeroAutoUpgrade();
     EXPECT_FALSE(w->isGoOnStopRequested());
-    w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     press(w);
     ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().stopHeroAutoUpgrade();
     EXPECT_TRUE(w->isGoOnStopRequested());
@@ -445,7 +454,7 @@ TEST_F(UpgradeFlow, TheSkillPointBadgeAndTheDoubleRewardMark) {
         EXPECT_TRUE(shownAt("Root/Btn_Camp/Point"));
         EXPECT_EQ(textAt("Root/Btn_Camp/Point/Num"), "4");
     }
-    w->refreshDoubelReward();
+    tresk::testsupport::asRedrawOf(w, [&] { w->refreshDoubelReward(); });
     EXPECT_FALSE(shownAt("Root/Page/Enhance/Icon_Anniversary"));
 }
 
@@ -456,11 +465,11 @@ TEST_F(UpgradeFlow, StepThreeShowsOneOverlayAndItsTouchReportsStepFour) {
     CUserGuideMgr::Instance()->heroUpgradeStep = 3;
     HeroUpgradeHUD* w = fresh();
     ASSERT_NE(w->getGuideNode(), nullptr);
-    w->show(0);
+    tresk::testsupport::asOpeningOf(HeroUpgradeHUD::kClassName, [&] { w->show(0); });
     int overlays = 0;
     for (const engine::Node* c : w->getChildren()) overlays += c->getName() == "EnhanceGuide" ? 1 : 0;
     EXPECT_EQ(overlays, 1);
-    w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended); });
     auto steps = sentOf<pto::common::CUpdateGuideStep>();
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].step(), 4u);
@@ -527,7 +536,7 @@ TEST_F(UpgradeFlow, StepFourOpensTheAwakenLineOnTheNextFrameEvenWithTheGuideSwit
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->getGuideNode() != nullptr, on);
         CUserGuideMgr::Instance()->heroUpgradeStep = 4;
-        w->onUserGuideUpdate(LogicEventArgs());
+        tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(w), [&] { w->onUserGuideUpdate(LogicEventArgs()); });
         EXPECT_EQ(line(w), nullptr);
         h->frames(1);
         EXPECT_NE(line(w), nullptr);
@@ -560,16 +569,16 @@ TEST_F(UpgradeFlow, TheMainTutorialsSlotsCallTheWindowAndAreEmptiedWhenItGoes) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(guide->chooseWawaliAction.handler);
     ASSERT_TRUE(guide->chooseHeroAction.handler);
-    UserGuide::RunFunction(guide->chooseWawaliAction);
+    tresk::testsupport::asPressOf("UserGuide", [&] { UserGuide::RunFunction(guide->chooseWawaliAction); });
     EXPECT_EQ(w->getCurrentHeroIndex(), 1);
     // Released the way the app closes it: the slots are empty, running them does nothing.
-    w->hide();
+    tresk::testsupport::asPressOf(w, [&] { w->hide(); });
     h->step();
     EXPECT_EQ(hud(), nullptr);
     EXPECT_FALSE(guide->chooseWawaliAction.handler);
     EXPECT_FALSE(guide->chooseHeroAction.handler);
-    UserGuide::RunFunction(guide->chooseWawaliAction);
-    UserGuide::RunFunction(guide->chooseHeroAction);
+    tresk::testsupport::asPressOf("UserGuide", [&] { UserGuide::RunFunction(guide->chooseWawaliAction); });
+    tresk::testsupport::asPressOf("UserGuide", [&] { UserGuide::RunFunction(guide->chooseHeroAction); });
     CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
 }
 
@@ -578,11 +587,11 @@ TEST_F(UpgradeFlow, WithoutTheOverlayOrWithTheTutorialDoneNoSlotIsFilled) {
     CUserGuideMgr::Instance()->mainStep = 6;
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    if (engine::Node* g = s->getChildByName("UserGuide")) g->removeFromParent();
+    if (engine::Node* g = s->getChildByName("UserGuide")) tresk::testsupport::closeAsPress(g);
     press(at("Root/BtnBar_1/Btn_2"));
     h->step();
     ASSERT_NE(hud(), nullptr);
-    hud()->hide();
+    tresk::testsupport::asPressOf(hud(), [&] { hud()->hide(); });
     CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
 }
 
@@ -640,10 +649,10 @@ TEST_F(UpgradeFlow, TheLineScrollsTwentyCellsAtMostAndShowsTheLastStepsTips) {
     engine::Node* done = nodes::child(p->cell(9), "Skill_On/Particle_1");
     ASSERT_NE(done, nullptr);
     const size_t before = done->getChildren().size();
-    p->refresh();
-    p->refresh();
+    tresk::testsupport::asRedrawOf(p, [&] { p->refresh(); });
+    tresk::testsupport::asRedrawOf(p, [&] { p->refresh(); });
     EXPECT_EQ(done->getChildren().size(), before);
-    w->hide();
+    tresk::testsupport::asPressOf(w, [&] { w->hide(); });
 
     setLevel(kHeroB, 24, 0);
     w = fresh();
@@ -651,14 +660,14 @@ TEST_F(UpgradeFlow, TheLineScrollsTwentyCellsAtMostAndShowsTheLastStepsTips) {
     engine::Node* c24 = p->cell(24);
     EXPECT_TRUE(nodes::shown(nodes::child(c24, "Skill_Run/Image_4")));
     EXPECT_FALSE(nodes::shown(nodes::child(c24, "Skill_Run/Image_4_1")));
-    p->onClickSkill(nodes::child(c24, "Skill_Run/Btn_1"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickSkill(nodes::child(c24, "Skill_Run/Btn_1"), TouchEventType::Ended); });
     EXPECT_TRUE(nodes::shown(nodes::child(p->getRoot(), "Root/Tips_LV5")));
     EXPECT_EQ(nodes::getText(nodes::child(p->getRoot(), "Root/Tips_LV5/Name")), "step 25");
 }
 
 TEST_F(UpgradeFlow, AtTheMaximumTheButtonHidesAndTheLabelShows) {
     HeroUpgradeHUD* w = fresh();
-    w->showSeleceHeroInfo(1, true, false);  // C at 25
+    tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(1, true, false); });  // C at 25
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(nodes::shown(nodes::child(p->getRoot(), "Root/Btn_Enhance")));
@@ -681,7 +690,7 @@ TEST_F(UpgradeFlow, LuckShowsWhileActiveAndHidesAtItsSecond) {
     h->serverSeconds += 3;
     h->frames(40);
     EXPECT_FALSE(nodes::shown(nodes::child(p->getRoot(), "Root/Bless")));
-    p->removeFromParent();
+    tresk::testsupport::closeAsPress(p);
     b.luckLeftCount = 0;
     p = openLine(w);
     EXPECT_EQ(p->getLuckInfo(), nullptr);
@@ -699,7 +708,7 @@ TEST_F(UpgradeFlow, LinePressesGuardsAndBoxes) {
     pressLine(p);
     EXPECT_TRUE(confirmShown(10221));
     EXPECT_TRUE(attempts().empty());
-    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
     pressLine(p);
     ASSERT_EQ(attempts().size(), 1u);
@@ -719,7 +728,7 @@ TEST_F(UpgradeFlow, AFailureInAutoContinueSendsTheNextAttemptAndASuccessEndsTheR
     HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     own(50);
-    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     pressLine(p);
     ASSERT_EQ(attempts().size(), 1u);
     answer(kHeroB, 0, 0, 60);
@@ -742,7 +751,7 @@ TEST_F(UpgradeFlow, ShortMaterialAtAChainEndEndsTheRun) {
     HeroUpgradeProgress* p = openLine(w);
     own(2);
     price(0);
-    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     pressLine(p);
     ASSERT_EQ(attempts().size(), 1u);
     own(0);
@@ -757,10 +766,10 @@ TEST_F(UpgradeFlow, UntickingInAChainSendsNothingAtItsEnd) {
     HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     own(50);
-    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     pressLine(p);
     answer(kHeroB, 0, 0, 40);
-    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected); });
     h->frames(30);
     EXPECT_EQ(attempts().size(), 1u);
     EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFacePlain);
@@ -770,7 +779,7 @@ TEST_F(UpgradeFlow, OtherCodesListSyncsAndOtherHeroesStartNoChain) {
     HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     own(50);
-    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     pressLine(p);
     ASSERT_EQ(attempts().size(), 1u);
     listSync();
@@ -791,7 +800,7 @@ TEST_F(UpgradeFlow, ALevelChangeWithNoOutcomeEndsTheAutomaticRun) {
         HeroUpgradeHUD* w = fresh();
         HeroUpgradeProgress* p = openLine(w);
         own(50);
-        p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
         pressLine(p);
         ASSERT_EQ(attempts().size(), 1u);
         ASSERT_EQ(p->getFace(), HeroUpgradeProgress::kFaceRunning);
@@ -817,7 +826,7 @@ TEST_F(UpgradeFlow, ARefusedSendAtEachLineSite) {
     HeroUpgradeProgress* p = openLine(w);
     own(50);
     // The automatic attempt after a failure.
-    p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
     pressLine(p);
     refuseSends();
     answer(kHeroB, 0, 0, 40);
@@ -833,7 +842,7 @@ TEST_F(UpgradeFlow, ARefusedSendAtEachLineSite) {
     EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
     MessageTip::deinit();
     // The tutorial touches.
-    p->onClickUpgradeGuide(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickUpgradeGuide(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(toastText(), "T3004");
 }
 
@@ -846,17 +855,17 @@ TEST_F(UpgradeFlow, TheLineTutorialRunsFromFourToSix) {
     if (p == nullptr) p = openLine(w);
     ASSERT_NE(p->getGuideNode(), nullptr);
     EXPECT_FALSE(nodes::shown(nodes::child(p->getGuideNode(), "Root/End")));
-    p->onClickUpgradeGuide(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickUpgradeGuide(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sentOf<pto::common::CUpdateGuideStep>().back().step(), 5u);
     CUserGuideMgr::Instance()->heroUpgradeStep = 5;
-    p->onUserGuideUpdate(LogicEventArgs());
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(p), [&] { p->onUserGuideUpdate(LogicEventArgs()); });
     EXPECT_EQ(attempts().size(), 1u);
     answer(kHeroB, 0, 0, 40);
     EXPECT_TRUE(nodes::shown(nodes::child(p->getGuideNode(), "Root/End")));
-    p->onClickEndGuide(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickEndGuide(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sentOf<pto::common::CUpdateGuideStep>().back().step(), 6u);
     CUserGuideMgr::Instance()->heroUpgradeStep = 6;
-    p->onUserGuideUpdate(LogicEventArgs());
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(p), [&] { p->onUserGuideUpdate(LogicEventArgs()); });
     EXPECT_EQ(p->getGuideNode(), nullptr);
     CUserGuideMgr::Instance()->heroUpgradeStep = 0;
 }
@@ -1019,7 +1028,7 @@ TEST_F(UpgradeFlow, TheLineClosesByItsButtonAndTheBackKey) {
     HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
-    p->onClickCloseButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCloseButton(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(line(w), nullptr);
     h->step();
     // An answer after it went reaches nothing freed.
@@ -1167,7 +1176,7 @@ TEST_F(UpgradeOnLoopback, ALateAnswerPlaysNothingInTheWindowOpenedAgain) {
         }
         ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::logic::CHeroUpgrade>(), before + 1));
         if (onLine) {
-            p->onClickCloseButton(nullptr, TouchEventType::Ended);
+            tresk::testsupport::asPressOf(p, [&] { p->onClickCloseButton(nullptr, TouchEventType::Ended); });
             h->step();
             p = openLine(w);
             ASSERT_NE(p, nullptr);
@@ -1197,7 +1206,7 @@ TEST_F(UpgradeOnLoopback, ALateAnswerPlaysNothingInTheWindowOpenedAgain) {
         EXPECT_TRUE(sounds().empty());
         if (p != nullptr) {
             EXPECT_FALSE(p->isRequestPending());
-            p->removeFromParent();
+            tresk::testsupport::closeAsPress(p);
         }
         EXPECT_FALSE(w->isUpgradeAwaiting());
     }
@@ -1224,14 +1233,14 @@ TEST_F(UpgradeOnLoopback, GoOnFromEachWindowRunsUntilTheLevelRises) {
         if (c.onLine) {
             HeroUpgradeProgress* p = openLine(w);
             ASSERT_NE(p, nullptr);
-            p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+            tresk::testsupport::asPressOf(p, [&] { p->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
             pressLine(p);
             ASSERT_TRUE(runUntil([&] {
                 return heroB().totalLv == start + 1 && !p->isAnimationPlaying() && !p->isRequestPending();
             }));
             EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceArmed);
         } else {
-            w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+            tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected); });
             press(w);
             ASSERT_TRUE(runUntil([&] { return heroB().totalLv == start + 1 && !w->isGoOnRunning(); }));
             EXPECT_EQ(pageFace(), "Tag_go");
@@ -1242,7 +1251,7 @@ TEST_F(UpgradeOnLoopback, GoOnFromEachWindowRunsUntilTheLevelRises) {
         ASSERT_EQ(sent.size(), c.sends);
         for (size_t i = 1; i < sent.size(); ++i) EXPECT_TRUE(sent[i].canbuymaterial());
         EXPECT_EQ(heroB().totalLv, start + 1);
-        w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected); });
     }
 }
 
@@ -1256,20 +1265,20 @@ TEST_F(UpgradeOnLoopback, TheTutorialRunsFromStepThreeToSix) {
     own(50);
     serve({0});
     // Step 3: the page's overlay reports 4, and the awaken line opens with its own.
-    w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended); });
     ASSERT_TRUE(runUntil([&] { return line(w) != nullptr; }));
     EXPECT_EQ(stepsSent().back().step(), 4u);
     EXPECT_EQ(w->getGuideNode(), nullptr);
     HeroUpgradeProgress* p = line(w);
     ASSERT_NE(p->getGuideNode(), nullptr);
     // Step 4 to 5: the attempt goes out, and its answer shows the end of the tutorial.
-    p->onClickUpgradeGuide(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickUpgradeGuide(nullptr, TouchEventType::Ended); });
     ASSERT_TRUE(runUntil([&] { return CUserGuideMgr::Instance()->heroUpgradeStep == 5 && !attemptsSent().empty(); }));
     ASSERT_TRUE(runUntil([&] { return !p->isRequestPending(); }));
     EXPECT_EQ(attemptsSent().size(), 1u);
     EXPECT_TRUE(nodes::shown(nodes::child(p->getGuideNode(), "Root/End")));
     // Step 6 closes it.
-    p->onClickEndGuide(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickEndGuide(nullptr, TouchEventType::Ended); });
     ASSERT_TRUE(runUntil([&] { return p->getGuideNode() == nullptr; }));
     EXPECT_EQ(stepsSent().back().step(), 6u);
     EXPECT_EQ(CUserGuideMgr::Instance()->heroUpgradeStep, 6);
@@ -1294,7 +1303,7 @@ TEST_F(UpgradeOnLoopback, OnlyItsOwnTutorialStepOpensTheAwakenLine) {
     w = hud();
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->getGuideNode(), nullptr);
-    w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended); });
     ASSERT_TRUE(runUntil([&] { return line(w) != nullptr; }));
     EXPECT_EQ(w->getGuideNode(), nullptr);
     CUserGuideMgr::Instance()->heroUpgradeStep = 0;

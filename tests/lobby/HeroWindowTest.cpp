@@ -64,20 +64,20 @@ TEST_F(HeroWindow, TheHeroButtonOpensItOnTheEnhanceTabAndAsksForTheList) {
     checkEnhanceTab();
 
     // The introduction tab once, then another: the flag stays.
-    w->onClickTabs(node("Root/Page/TabBar/Tab_1"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickTabs(node("Root/Page/TabBar/Tab_1"), TouchEventType::Ended); });
     EXPECT_TRUE(w->isIntroTabOpened());
     EXPECT_TRUE(shownAt("Root/Page/Introduction"));
-    w->onClickTabs(node("Root/Page/TabBar/Tab_3"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickTabs(node("Root/Page/TabBar/Tab_3"), TouchEventType::Ended); });
     EXPECT_TRUE(w->isIntroTabOpened());
     EXPECT_EQ(w->getCurrentTab(), 2);
     // A sender that is not a button changes nothing.
-    w->onClickTabs(node("Root/Page/Mastery"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickTabs(node("Root/Page/Mastery"), TouchEventType::Ended); });
     EXPECT_EQ(w->getCurrentTab(), 2);
 
     // A second show keeps the nodes, rebuilds the list and pages and asks again.
     engine::Node* root = w->getRoot();
     const HeroUpgradeInfo* first = w->getHeroList().front();
-    w->show(2);
+    tresk::testsupport::asOpeningOf(HeroUpgradeHUD::kClassName, [&] { w->show(2); });
     EXPECT_EQ(w->getRoot(), root);
     EXPECT_EQ(w->getHeroList().size(), 4u);
     EXPECT_EQ(w->getHeroList().front(), first);
@@ -170,44 +170,45 @@ TEST_F(HeroWindow, TheListKeepsItsScrollOnARefreshAndResetsOnARebuild) {
     const engine::Vec2 start = table->getContentOffset();
     table->setContentOffset(engine::Vec2(0.f, start.y + 7.f), false);
     const engine::Vec2 moved = table->getContentOffset();
-    w->updateHUD(false, false);
+    tresk::testsupport::asRedrawOf(w, [&] { w->updateHUD(false, false); });
     EXPECT_EQ(table->getContentOffset().y, moved.y);
-    w->updateHUD(true, false);
+    tresk::testsupport::asRedrawOf(w, [&] { w->updateHUD(true, false); });
     EXPECT_EQ(table->getContentOffset().y, start.y);
 }
 
 TEST_F(HeroWindow, ScrollByIdSelectsOnTheNextFrameAndJumpToUpgradeLeavesThePages) {
     HeroUpgradeHUD* w = open();
     ASSERT_NE(w, nullptr);
-    w->scrollToHeroItemCellByHeroId(kHeroA);
+    tresk::testsupport::asPressOf(w, [&] { w->scrollToHeroItemCellByHeroId(kHeroA); });
     EXPECT_EQ(w->getCurrentHeroIndex(), 0);
     h->step();
     EXPECT_EQ(w->getCurrentHeroIndex(), 2);
-    w->scrollToHeroItemCellByHeroId(12345);  // not listed
+    tresk::testsupport::asPressOf(w, [&] { w->scrollToHeroItemCellByHeroId(12345); });  // not listed
     h->step();
     EXPECT_EQ(w->getCurrentHeroIndex(), 2);
 
     // The fourth hero: it becomes current while the carousel stays on the page it showed.
     const long page = w->getHeroPageView()->getCurrentPageIndex();
-    w->jumpToUpgrade(w->getHeroList().at(3));
+    tresk::testsupport::asPressOf(w, [&] { w->jumpToUpgrade(w->getHeroList().at(3)); });
     EXPECT_EQ(w->getCurrentHeroIndex(), 3);
     EXPECT_EQ(w->getHeroPageView()->getCurrentPageIndex(), page);
     HeroUpgradeInfo foreign;
-    w->jumpToUpgrade(&foreign);
-    w->jumpToUpgrade(nullptr);
+    tresk::testsupport::asPressOf(w, [&] { w->jumpToUpgrade(&foreign); });
+    tresk::testsupport::asPressOf(w, [&] { w->jumpToUpgrade(nullptr); });
     EXPECT_EQ(w->getCurrentHeroIndex(), 3);
 }
 
 TEST_F(HeroWindow, TheJumpDispatcherAndTheLuckButtonReachAnOpenWindow) {
     HeroUpgradeHUD* w = open();
     ASSERT_NE(w, nullptr);
-    ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::get().scrollToHero(w, kHeroC);
+    // The jump's button, pressed on another window.
+    tresk::testsupport::asPressOf(lobby(), [&] { ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::get().scrollToHero(w, kHeroC); });
     h->step();
     EXPECT_EQ(w->getCurrentHeroIndex(), 1);
     // A hero with a luck bonus becomes current through the luck button's seam.
     HeroUpgradeDataManager::s_Instance.heroes[kHeroA].luckExpireTime = CTimeMgr::Instance()->GetCurTime() + 60000;
     HeroUpgradeDataManager::s_Instance.heroes[kHeroA].luckLeftCount = 1;
-    ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get().jumpToHeroLuck(w);
+    tresk::testsupport::asPressOf(lobby(), [&] { ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::get().jumpToHeroLuck(w); });
     ASSERT_EQ(HeroUpgradeDataManager::s_Instance.getHeroLuckInfo(), &HeroUpgradeDataManager::s_Instance.heroes[kHeroA]);
     EXPECT_EQ(w->getCurrentHeroIndex(), 2);
 }
@@ -217,15 +218,15 @@ TEST_F(HeroWindow, DetailsFollowTheShownHero) {
     ASSERT_NE(w, nullptr);
     // Same index without force changes nothing.
     nodes::setTextAt(w->getRoot(), "Root/Hero/HeroName", "stale");
-    w->showSeleceHeroInfo(0, false, true);
+    tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(0, false, true); });
     EXPECT_EQ(textAt("Root/Hero/HeroName"), "stale");
-    w->showSeleceHeroInfo(0, true, true);
+    tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(0, true, true); });
     EXPECT_EQ(textAt("Root/Hero/HeroName"), "hero20280");
     // Clamping.
-    w->showSeleceHeroInfo(-3, false, true);
+    tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(-3, false, true); });
     EXPECT_EQ(w->getCurrentHeroIndex(), 0);
     EXPECT_FALSE(nodes::childAs<engine::ui::Widget>(w->getRoot(), "Root/Hero/Btn_L")->isBright());
-    w->showSeleceHeroInfo(17, false, true);
+    tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(17, false, true); });
     EXPECT_EQ(w->getCurrentHeroIndex(), 3);
     EXPECT_FALSE(nodes::childAs<engine::ui::Widget>(w->getRoot(), "Root/Hero/Btn_R")->isBright());
     EXPECT_TRUE(nodes::childAs<engine::ui::Widget>(w->getRoot(), "Root/Hero/Btn_L")->isBright());
@@ -241,7 +242,7 @@ TEST_F(HeroWindow, DetailsFollowTheShownHero) {
     const Case cases[] = {{0, 0, true, 40.f - cw}, {2, 24, true, 40.f - 21 * cw}, {1, 25, false, 40.f - 21 * cw}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.totalLv);
-        w->showSeleceHeroInfo(static_cast<int>(c.index), true, true);
+        tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(static_cast<int>(c.index), true, true); });
         EXPECT_EQ(w->getHeroList()[c.index]->totalLv, c.totalLv);
         for (const char* p : {"Root/Page/Enhance/Btn_Enhance", "Root/Page/Enhance/CheckBox", "Root/Page/Enhance/Tag_1"})
             EXPECT_EQ(shownAt(p), c.button) << p;
@@ -267,7 +268,7 @@ TEST_F(HeroWindow, DetailsFollowTheShownHero) {
         }
     }
     // Moving from the last level back down shows the button again.
-    w->showSeleceHeroInfo(0, true, true);
+    tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(0, true, true); });
     EXPECT_TRUE(shownAt("Root/Page/Enhance/Btn_Enhance"));
     EXPECT_EQ(textAt("Root/Page/Enhance/Text_1"), "T100257 0");
     // The header stars of lv 3.
@@ -285,7 +286,7 @@ TEST_F(HeroWindow, TheMaterialCountTurnsRedOneAboveTheOwnedCount) {
     ASSERT_NE(num, nullptr);
     for (auto [owned, red] : {std::pair{2, false}, std::pair{1, true}}) {
         ItemManager::s_pItemManager.m_items[kMaterial] = std::make_unique<Item>(kMaterial, owned);
-        w->showSeleceHeroInfo(0, true, false);
+        tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(0, true, false); });
         EXPECT_EQ(num->getString(), "2");
         EXPECT_EQ(num->getTextColor().g == 0, red) << owned;
     }
@@ -346,13 +347,13 @@ TEST_F(HeroWindow, StepTipsOfFifthAndOtherSteps) {
     ASSERT_NE(w, nullptr);
     auto press = [&](int step) {
         auto* b = nodes::child(w->getAwakenListView()->getItems()[static_cast<size_t>(step)], "Skill_Off/Btn_1");
-        w->onClickSkill(b, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickSkill(b, TouchEventType::Ended); });
     };
     press(24);
     EXPECT_TRUE(shownAt("Root/Page/Enhance/Tips_LV5"));
     EXPECT_TRUE(shownAt("Root/Space"));
     EXPECT_EQ(textAt("Root/Page/Enhance/Tips_LV5/Name"), "step 25");
-    w->onClickSpace(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickSpace(nullptr, TouchEventType::Ended); });
     EXPECT_FALSE(shownAt("Root/Page/Enhance/Tips_LV5"));
     press(9);
     EXPECT_TRUE(shownAt("Root/Page/Enhance/Tips"));
@@ -427,7 +428,7 @@ TEST_F(HeroWindow, TheSkinsSnapOnlyAfterTheFirstTouchAndTheIntroductionTab) {
     events.touchCancelled(3, engine::Vec2(1, 1));
     settle();
     EXPECT_NEAR(list->getInnerContainerPosition().x, -2.f * cw, 1e-3f);
-    w->onClickTabs(node("Root/Page/TabBar/Tab_1"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickTabs(node("Root/Page/TabBar/Tab_1"), TouchEventType::Ended); });
     list->setInnerContainerPosition(engine::Vec2(-1.9f * cw, 0.f));
     touchEnd();
     h->frames(3);  // 0.1 s: half way
@@ -612,12 +613,12 @@ TEST_F(HeroWindow, AHeroWithoutSkinsOffersNoneOfTheLastHerosCardButtons) {
         r->info.set_level(static_cast<uint32_t>(c.level));
         r->ownPieces = c.owned;
         r->needPieces = c.needed;
-        w->onClickLeft(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickLeft(nullptr, TouchEventType::Ended); });
         h->step();
         ASSERT_EQ(w->getCentredSkinIndex(), 3);
         ASSERT_TRUE(shownAt(c.offered));
         ASSERT_TRUE(shownAt("Root/Page/Introduction/Skin_Info"));
-        w->onClickRight(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickRight(nullptr, TouchEventType::Ended); });
         h->step();
         ASSERT_EQ(w->getHeroList()[static_cast<size_t>(w->getCurrentHeroIndex())]->heroId, kHeroC);
         expectNoCard();
@@ -626,7 +627,7 @@ TEST_F(HeroWindow, AHeroWithoutSkinsOffersNoneOfTheLastHerosCardButtons) {
     sync({{kCardB, 1, -1}, {kCardC, 1, -1}, {kCardA, 1, -1}, {kSkinCard2, 1, 0}, {kSkinCard3, 1, -1}});
     h->step();
     expectNoCard();
-    w->onClickLeft(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickLeft(nullptr, TouchEventType::Ended); });
     h->step();
     EXPECT_EQ(w->getCentredSkinIndex(), 2);
     EXPECT_TRUE(shownAt("Root/Btn_Select"));
@@ -647,13 +648,13 @@ TEST_F(HeroWindow, ButtonsOfTheCentredCard) {
     ASSERT_EQ(w->getCentredSkinIndex(), 3);
     // Equip: OpenType 3 gives the toast and sends nothing.
     record(kSkinCard3)->info.set_opentype(3);
-    w->onClickEquip(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickEquip(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(tipText(), "T1553");
     EXPECT_TRUE(sentOf<pto::logic::CChooseEnhance>().empty());
     record(kSkinCard3)->info.set_opentype(0);
-    w->onClickEquip(nullptr, TouchEventType::Began);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickEquip(nullptr, TouchEventType::Began); });
     EXPECT_TRUE(sentOf<pto::logic::CChooseEnhance>().empty());
-    w->onClickEquip(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickEquip(nullptr, TouchEventType::Ended); });
     auto chosen = sentOf<pto::logic::CChooseEnhance>();
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].uid(), static_cast<uint32_t>(kSkinCard3));
@@ -667,14 +668,14 @@ TEST_F(HeroWindow, ButtonsOfTheCentredCard) {
     auto* target = configrows::row<config::item::BaseItemConfig>(7030110);
     piece->ComposeTarget = target;
     record(kSkinCard3)->pieceItem = piece;
-    w->onClickBuy(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickBuy(nullptr, TouchEventType::Ended); });
     record(kCardB)->pieceItem = nullptr;
     w->getSkinListView()->setInnerContainerPosition(engine::Vec2(0.f, 0.f));
     w->update(0.f);
     ASSERT_EQ(w->getCentredSkinIndex(), 1);
-    w->onClickBuy(nullptr, TouchEventType::Ended);  // no piece item: nothing opens
+    tresk::testsupport::asPressOf(w, [&] { w->onClickBuy(nullptr, TouchEventType::Ended); });  // no piece item: nothing opens
     record(kCardB)->pieceItem = piece;
-    w->onClickBuy(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickBuy(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(store.opened, (std::vector<std::tuple<int, int, int>>{{1, 1, 7020110}, {1, 0, 7030110}}));
     ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::swap(previous);
 
@@ -682,7 +683,7 @@ TEST_F(HeroWindow, ButtonsOfTheCentredCard) {
     refuseSends();
     for (auto handler : {&HeroUpgradeHUD::onClickEquip, &HeroUpgradeHUD::onClickUnlock, &HeroUpgradeHUD::onClickUp}) {
         MessageTip::deinit();
-        (w->*handler)(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { (w->*handler)(nullptr, TouchEventType::Ended); });
         EXPECT_EQ(tipText(), "T3004");
     }
 }
@@ -691,7 +692,7 @@ TEST_F(HeroWindow, SelectChoosesTheHeroAndClosesOnceHalfASecondLater) {
     CloseCounter closes;
     HeroUpgradeHUD* w = open();
     ASSERT_NE(w, nullptr);
-    w->onClickSelect(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickSelect(nullptr, TouchEventType::Ended); });
     auto chosen = sentOf<pto::logic::CChooseEnhance>();
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].uid(), static_cast<uint32_t>(kCardB));
@@ -702,9 +703,9 @@ TEST_F(HeroWindow, SelectChoosesTheHeroAndClosesOnceHalfASecondLater) {
     EXPECT_EQ(closes.count, 1);
     EXPECT_TRUE(w->isClosing());
     // A second close while "all_out" plays does nothing.
-    w->onClickSelect(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickSelect(nullptr, TouchEventType::Ended); });
     h->key(engine::KeyCode::Back);
-    w->onClickButtonBack(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickButtonBack(nullptr, TouchEventType::Ended); });
     h->frames(20);
     EXPECT_EQ(closes.count, 1);
     EXPECT_EQ(hud(), nullptr);
@@ -715,7 +716,7 @@ TEST_F(HeroWindow, ARefusedSelectShowsTheTipAndKeepsTheWindow) {
     HeroUpgradeHUD* w = open();
     ASSERT_NE(w, nullptr);
     refuseSends();
-    w->onClickSelect(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickSelect(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(tipText(), "T3004");
     h->frames(30);
     EXPECT_EQ(closes.count, 0);
@@ -726,10 +727,10 @@ TEST_F(HeroWindow, TheBackKeyActsOnceAndOnlyWhileVisible) {
     CloseCounter closes;
     HeroUpgradeHUD* w = open();
     ASSERT_NE(w, nullptr);
-    w->setVisible(false);
+    tresk::testsupport::asPressOf(w, [&] { w->setVisible(false); });
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(closes.count, 0);
-    w->setVisible(true);
+    tresk::testsupport::asPressOf(w, [&] { w->setVisible(true); });
     h->key(engine::KeyCode::Back);
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(closes.count, 1);
@@ -746,8 +747,11 @@ TEST_F(HeroWindow, BannersHideTwoSecondsAfterTheirLastFrame) {
     engine::Node* hit = node("Root/Hero/Enhance_Hit_Effect");
     ASSERT_NE(banner, nullptr);
     for (engine::Node* n : {banner, hit}) {
-        n->setVisible(true);
-        dynamic_cast<engine::Timeline*>(n->getActionByTag(n->getTag()))->play("Play", false);
+        // As the window's frame event plays it.
+        tresk::testsupport::asTimerOf(w, [&] {
+            n->setVisible(true);
+            dynamic_cast<engine::Timeline*>(n->getActionByTag(n->getTag()))->play("Play", false);
+        });
     }
     h->frames(16);  // past the half second of the animation
     EXPECT_FALSE(hit->isVisible());
@@ -889,9 +893,9 @@ TEST_F(HeroWindow, TheListFollowsTheShownHeroByWholeCells) {
     const Case cases[] = {{-150.f, 3, 0.f}, {0.f, 0, -150.f}, {-150.f, 1, -150.f}, {0.f, 2, 0.f}, {-150.f, 2, -50.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        w->showSeleceHeroInfo(c.index == 0 ? 1 : 0, true, false);
+        tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(c.index == 0 ? 1 : 0, true, false); });
         table->setContentOffset(engine::Vec2(0.f, c.start), false);
-        w->showSeleceHeroInfo(c.index, true, false);
+        tresk::testsupport::asPressOf(w, [&] { w->showSeleceHeroInfo(c.index, true, false); });
         EXPECT_FLOAT_EQ(table->getContentOffset().y, c.after);
     }
 }

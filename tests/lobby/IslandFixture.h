@@ -168,7 +168,7 @@ protected:
         const size_t before = sentCount<pto::friends::CGetShowPetWeaponInfo>();
         engine::RefPtr<engine::Node> head(engine::Node::create());
         head->setName(answer.guid());
-        v->onClickIconInRankingList(head.get());
+        tresk::testsupport::asPressOf(v, [&] { v->onClickIconInRankingList(head.get()); });
         EXPECT_TRUE(h->waitForSent(idOf<pto::friends::CGetShowPetWeaponInfo>(), before + 1));
         receive(answer);
     }

@@ -33,6 +33,7 @@
 #include "session/NetworkStatusManager.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "engine/base/Acts.h"
 #include "ui/common/MessageTip.h"
@@ -225,7 +226,8 @@ protected:
     }
 
     void TearDown() override {
-        h.reset();
+        // The test's end is the running scene's leave: the connection closes in it.
+        tresk::testsupport::asSceneLeave([this] { h.reset(); });
         CTeamMgr::Instance()->m_memberInfo.reset();  // the member list fillRoom left
         for (const char* cls : {"DifficultyHUD", "MatchingView", "GroupInvite", "GameLobby", "CustomMapInfoHUD"})
             ui::neighbours::WindowMakers::remove(cls);

@@ -161,7 +161,7 @@ TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
     auto* room = engine::Layer::create();
     room->setVisible(false);
     s->addChild(room, 100, "CreateTeam");
-    s->onClickMatchCancel(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickMatchCancel(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(room->isVisible());
     s->m_nMatchTypeTab = 1;
     s->MatchUp();  // CGroupUp on the team map

@@ -136,7 +136,7 @@ TEST_F(ModeButtonsTest, BarWithATeamOnlyOffersToLeaveIt) {
         auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->isVisible());
-        box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_EQ(s->getChildByName("DifficultyHUD"), nullptr);
     }
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>(), 2));
@@ -193,7 +193,7 @@ TEST_F(ModeButtonsTest, TheLeaveBoxLeavesOnlyTheTeamItAskedAbout) {
             team.processSGroupOpen(open);
         }
         h->logs.clear();
-        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         if (c.why != nullptr) {
             EXPECT_TRUE(h->logs.contains(c.why));
         }

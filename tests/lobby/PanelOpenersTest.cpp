@@ -106,18 +106,18 @@ TEST_F(OpenersTest, TheJewelBoxOpensOnlyUnlockedAndTheFirstWinTipsToggle) {
     ASSERT_NE(s, nullptr);
     auto& box = RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0];
     box.unlockState = 0;
-    s->onClickJewelBox(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickJewelBox(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(tips(), std::vector<int>{10220});
     EXPECT_EQ(s->getChildByName("JewelBox"), nullptr);
     box.unlockState = 1;
-    s->onClickJewelBox(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickJewelBox(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_NE(s->getChildByName("JewelBox"), nullptr);
 
     ASSERT_NE(s->m_pFirstWinTips, nullptr);
-    s->onClickFirstWin(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickFirstWin(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_TRUE(s->m_pFirstWinTips->isVisible());
     EXPECT_TRUE(s->m_pSpaceMask->isVisible());
-    s->onClickFirstWin(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickFirstWin(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(s->m_pFirstWinTips->isVisible());
 }
 
@@ -136,11 +136,11 @@ TEST_F(OpenersTest, TheSeasonButtonAcknowledgesTheLevelOnlyWhenTheRequestGoesOut
     auto& role = RoleInfoManager::s_Instance;
     role.m_selfInfo.fightLevel = 7;
     role.m_ackFightLevel = -1;
-    s->onClickOpenSeasonMapInfo(nullptr, engine::ui::TouchEventType::Ended);  // disconnected
+    tresk::testsupport::asPressOf(s, [&] { s->onClickOpenSeasonMapInfo(nullptr, engine::ui::TouchEventType::Ended); });  // disconnected
     EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
     EXPECT_EQ(role.m_ackFightLevel, -1);
     ASSERT_TRUE(h->connect());
-    s->onClickOpenSeasonMapInfo(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickOpenSeasonMapInfo(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CReachLevelACK>()));
     EXPECT_EQ(h->sentOf<pto::common::CReachLevelACK>(idOf<pto::common::CReachLevelACK>())[0].fightlevel(), 7u);
     EXPECT_EQ(role.m_ackFightLevel, 7);

@@ -75,7 +75,7 @@ TEST_F(PanelReturnsTest, TheKeyBannerOffersTheChestOnlyWithKeysAndBoxesLeft) {
         EXPECT_EQ(confirmShown(), c.offered);
     }
     // Its confirm opens the jewel box.
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, kEnded); });
     EXPECT_NE(s->getChildByName("JewelBox"), nullptr);
     // Other names, in another case, do nothing.
     PopBoxesManager::Instance()->hideConfirmBox();

@@ -97,7 +97,7 @@ protected:
         EXPECT_TRUE(h->connect());
         MainScene* s = enter();
         if (s == nullptr) return nullptr;
-        s->onClickBtnPetEgg(nullptr);
+        tresk::testsupport::asPressOf(s, [&] { s->onClickBtnPetEgg(nullptr); });
         EXPECT_TRUE(h->waitForSent(4020));
         data.set_eggplanid(9);
         data.set_autosyncdata(false);
@@ -213,7 +213,7 @@ TEST_F(PetEggVisitTest, AResultOpensOnlyForTheMachinesOwnDraw) {
             ASSERT_TRUE(h->waitForSent(4022, ++draws));
         }
         if (c.closeFirst) {
-            machine->removeFromParent();
+            tresk::testsupport::closeAsPress(machine);
             h->step();
         }
         serverSends(4023, result(2, false));

@@ -262,7 +262,7 @@ TEST_F(PetEntriesTest, TheEggMachineOpensOnItsDataAndTheLobbyOpensNoResult) {
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->onClickBtnPetEgg(nullptr);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickBtnPetEgg(nullptr); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::shop::CGetEggSystemData>()));
     auto* events = Singleton<LogicEventSystem>::ms_Singleton;
     IntArgs a;
@@ -285,7 +285,7 @@ TEST_F(PetEntriesTest, TheEggMachineOpensOnItsDataAndTheLobbyOpensNoResult) {
 
     h->disconnect();
     h->logs.clear();
-    s->onClickBtnPetEgg(nullptr);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickBtnPetEgg(nullptr); });
     EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
 }
 
@@ -326,7 +326,7 @@ TEST_F(PetEntriesTest, TheIslandAndTheEggMachineOpenOnlyOnTheirOwnAnswer) {
             if (c.button != nullptr)
                 press(at(c.button));
             else
-                lobby()->onClickBtnPetEgg(nullptr);
+                tresk::testsupport::asPressOf(lobby(), [&] { lobby()->onClickBtnPetEgg(nullptr); });
         };
         c.answer();
         EXPECT_EQ(s->getChildByName(c.window), nullptr) << "unasked";

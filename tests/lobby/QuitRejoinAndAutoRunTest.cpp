@@ -73,7 +73,7 @@ TEST_F(QuitTest, TheBackKeyLeavesThroughThePlatformOrAsksFirstOverseas) {
         if (box != nullptr) {
             EXPECT_EQ(textOf(box->getRoot(), "Root/Wnd/Tips"), "leave?");
             EXPECT_TRUE(endCodes.empty());
-            box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
             EXPECT_EQ(endCodes, std::vector<int>{0});
         }
         // Another key does nothing.
@@ -97,9 +97,9 @@ TEST_F(QuitTest, CodeTwentyThreeQuitsWhicheverButtonIsPressed) {
         EXPECT_EQ(textOf(box->getRoot(), "Root/Wnd/Tips"), "you were logged in elsewhere");
         EXPECT_TRUE(endCodes.empty());
         if (sure)
-            box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         else
-            box->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickCancel(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_EQ(endCodes, std::vector<int>{0});
         EXPECT_TRUE(tips().empty());
         SceneManager::Instance()->enterCityScene(false);
@@ -142,7 +142,7 @@ TEST_F(LobbyTest, TheRejoinOfferNamesTheMapAndReconnectsOnConfirm) {
     ASSERT_TRUE(box != nullptr && box->isVisible());
     EXPECT_EQ(textOf(box->getRoot(), "Root/Wnd/Tips"), "rejoin Canyon?");
     EXPECT_TRUE(h->sentOf<pto::room::CMatchUp>(idOf<pto::room::CMatchUp>()).empty());
-    box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchUp>()));
     auto sent = h->sentOf<pto::room::CMatchUp>(idOf<pto::room::CMatchUp>());
     ASSERT_EQ(sent.size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(LobbyTest, TheRejoinOfferNamesTheMapAndReconnectsOnConfirm) {
     ASSERT_TRUE(box->isVisible());
     lobby()->m_nSmallMatchType = 1;
     MessageTip::deinit();
-    box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(tresk::testsupport::shownTip(), "a match search has started since");
     const pto::room::CMatchCancel marker;
@@ -190,7 +190,7 @@ TEST_F(LobbyTest, ThePlayTimeLimitReachedElsewhereShowsOnEnteringTheLobby) {
         EXPECT_FALSE(SceneManager::Instance()->IsReachAntiAddictionTime());
         SingleButtonBox* box = boxes->m_pSingleButtonBox;
         ASSERT_TRUE(box != nullptr && box->isVisible());
-        box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_EQ(shell.verifications.size(), certified ? 0u : 1u);
         if (!certified) {
             EXPECT_EQ(shell.verifications[0], s);

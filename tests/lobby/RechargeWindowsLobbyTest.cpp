@@ -306,7 +306,7 @@ TEST_F(RechargeWindowsLobbyTest, AGuestsYesToTheBindPromptOpensTheBindWindowInTh
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(page->getChildByName("BindChannel"), nullptr);
-    box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     auto* bind = dynamic_cast<BindChannelHUD*>(page->getChildByName("BindChannel"));
     ASSERT_NE(bind, nullptr);
     EXPECT_TRUE(bind->isVisible());
@@ -398,7 +398,7 @@ TEST_F(RechargeWindowsLobbyTest, TheBindingBoxBindsOnlyWhileStillAVisitor) {
         if (boundMeanwhile) SceneManager::Instance()->setIsVisitor(false);
         boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
         EXPECT_EQ(recharge->getChildByName("BindChannel") != nullptr, !boundMeanwhile);
-        recharge->removeFromParent();
+        tresk::testsupport::closeAsPress(recharge);
     }
 }
 

@@ -88,8 +88,8 @@ TEST_F(RightBarTest, StoreButtonsOpenTheirTabsAndThePreorderAndSettingWindowsSta
     EXPECT_EQ(named(s, "SettingPanel"), 1);
     EXPECT_NE(dynamic_cast<SettingPanel*>(s->getChildByName("SettingPanel")), nullptr);
     // The seven-day activity window opens again on each click.
-    s->onClickSevenDaysActivity(nullptr);
-    s->onClickSevenDaysActivity(nullptr);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickSevenDaysActivity(nullptr); });
+    tresk::testsupport::asPressOf(s, [&] { s->onClickSevenDaysActivity(nullptr); });
     EXPECT_EQ(named(s, "SevenDaysActivityView"), 2);
 }
 
@@ -284,20 +284,20 @@ TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {
     auto* icon = engine::Node::create();
     for (int tag : {0, -3}) {
         icon->setTag(tag);
-        s->onClickItemDetail(icon, kEnded);
+        tresk::testsupport::asPressOf(s, [&] { s->onClickItemDetail(icon, kEnded); });
     }
-    s->onClickItemDetail(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickItemDetail(nullptr, kEnded); });
     EXPECT_EQ(s->getChildByName("ItemDetail"), nullptr);
     icon->setTag(20110);
-    s->onClickItemDetail(icon, engine::ui::TouchEventType::Began);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickItemDetail(icon, engine::ui::TouchEventType::Began); });
     EXPECT_EQ(s->getChildByName("ItemDetail"), nullptr);
-    s->onClickItemDetail(icon, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickItemDetail(icon, kEnded); });
     ASSERT_NE(s->getChildByName("ItemDetail"), nullptr);
     EXPECT_EQ(s->getChildByName("ItemDetail")->getLocalZOrder(), 999);
     EXPECT_TRUE(features.has("ItemDetail 20110"));
 
     s->addChild(engine::Node::create(), 0, "EnhancePanel");
-    s->onClickExitEnhancePanel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickExitEnhancePanel(nullptr, kEnded); });
     EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
 
     MainScene::OpenActivityPanel(4);
@@ -492,8 +492,8 @@ protected:
     }
     // Picks the row, confirms it, and the server answers with that area.
     void pick(SettingPanel* p, size_t row, uint32_t area) {
-        p->onClickCell(rows(p)[row]->getChildByPath("Button_1"), kEnded);
-        p->onClickYes(nullptr, kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickCell(rows(p)[row]->getChildByPath("Button_1"), kEnded); });
+        tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, kEnded); });
         ASSERT_TRUE(h->waitForSent(idOf<pto::user::CChooseMatchArea>()));
         pto::user::SChooseMatchArea reply;
         reply.set_choosematcharea(area);
@@ -518,7 +518,7 @@ TEST_F(SettingsFromTheLobby, APickedMatchAreaRedrawsTheListAndClosesIt) {
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(box->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips")->getString(), "T180005");
-    box->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, kEnded); });
     EXPECT_EQ(panel->getZoneWindow(), nullptr);
     EXPECT_EQ(zoneText(panel), "T40105");
 

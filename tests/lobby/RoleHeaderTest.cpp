@@ -157,13 +157,13 @@ TEST_F(RoleHeaderTest, RewardBoxPointCountsUnopenedBoxes) {
     role.m_fightRewardBoxes[2] = {2, true, false};
     role.m_fightRewardBoxes[3] = {3, true, true};
     role.m_fightRewardBoxes[4] = {4, false, false};
-    s->refreshFightPoint();
+    tresk::testsupport::asRedrawOf(s, [&] { s->refreshFightPoint(); });
     EXPECT_TRUE(at("Root/Battle/Btn_5/Point")->isVisible());
     EXPECT_EQ(textOf(at("Root/Battle/Btn_5/Point/Num")), "2");
     ASSERT_GE(s->m_vecMoreModeRedPoints.size(), 3u);
     EXPECT_EQ(s->m_vecMoreModeRedPoints[2], 2u);
     role.m_fightRewardBoxes.clear();
-    s->refreshFightPoint();
+    tresk::testsupport::asRedrawOf(s, [&] { s->refreshFightPoint(); });
     EXPECT_FALSE(at("Root/Battle/Btn_5/Point")->isVisible());
     EXPECT_EQ(s->m_vecMoreModeRedPoints[2], 0u);
 }

@@ -516,7 +516,7 @@ TEST_F(LobbyTest, TheStandardRoomOpensFillsAndLeaves) {
     fireErrorCode(16);
     EXPECT_EQ(room->getChildByName(CreateTeam::kMatchingName), nullptr);
 
-    room->onClickLeaveButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(room, [&] { room->onClickLeaveButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
     teamroom::uninstallTeamRooms();
@@ -540,7 +540,7 @@ TEST_F(LobbyTest, TheBettingRoomOpensFillsAndLeaves) {
     EXPECT_NE(room->getChildByName(CreateTeamActivity::kMatchingName), nullptr);
     EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);  // the room answers the code itself
 
-    room->onClickLeaveButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(room, [&] { room->onClickLeaveButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(s->getChildByName("CreateTeam"), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
     teamroom::uninstallTeamRooms();

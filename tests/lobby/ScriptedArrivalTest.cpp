@@ -80,7 +80,7 @@ TEST_F(ScriptedArrivalTest, TheLobbyShowsWhatTheStoresReceivedAndEveryButtonOpen
     stores.finished = 2;
     stores.enhanceFlag = true;
     stores.enhanceNew = {{102, 1}};
-    s->refreshActivityPoint();
+    tresk::testsupport::asRedrawOf(s, [&] { s->refreshActivityPoint(); });
     s->freshEnhanceRedPointUpdate();
     h->frames(3);
 

@@ -269,12 +269,12 @@ TEST_F(IslandExp, TheOwnerPanelFollowsTheFriendStore) {
         EXPECT_EQ(follow->getChildByPath("Press/2")->isVisible(), c.two);
     }
     // Buttons: they only ask the store; lifting a block only for a blocked owner.
-    v->onClickCancelBlockButton(root->getChildByPath("Root/Friend/Btn_Blacklist"));
+    tresk::testsupport::asPressOf(v, [&] { v->onClickCancelBlockButton(root->getChildByPath("Root/Friend/Btn_Blacklist")); });
     friends.blocked.clear();
-    v->onClickCancelBlockButton(root->getChildByPath("Root/Friend/Btn_Blacklist"));
-    v->onClickFollowButton(follow);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickCancelBlockButton(root->getChildByPath("Root/Friend/Btn_Blacklist")); });
+    tresk::testsupport::asPressOf(v, [&] { v->onClickFollowButton(follow); });
     friends.following = {"U2"};
-    v->onClickFollowButton(follow);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickFollowButton(follow); });
     EXPECT_EQ(friends.ops, (std::vector<std::string>{"4 U2", "1 U2", "2 U2"}));
     // The panel changes only when the store reports.
     EXPECT_TRUE(shown(root, "Root/Friend/Btn_Blacklist"));
@@ -334,7 +334,7 @@ TEST_F(IslandExp, TheRankingPagesFillFromTheirAnswersAndAHeadVisits) {
     auto* list1 = dynamic_cast<engine::ui::ListView*>(root->getChildByPath("Root/RankList/Page/Page_1/List"));
     engine::Node* head = list1->getItems()[0]->getChildByName("U8");
     ASSERT_NE(head, nullptr);
-    v->onClickIconInRankingList(head);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickIconInRankingList(head); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::friends::CGetShowPetWeaponInfo>()));
     auto asked = h->sentOf<pto::friends::CGetShowPetWeaponInfo>(idOf<pto::friends::CGetShowPetWeaponInfo>());
     EXPECT_EQ(asked[0].guid(), "U8");
@@ -344,9 +344,9 @@ TEST_F(IslandExp, TheRankingPagesFillFromTheirAnswersAndAHeadVisits) {
 
     rankList(44, true, {"U1"});
     engine::Node* self = list1->getItems()[0]->getChildByName("U1");
-    v->onClickIconInRankingList(self);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickIconInRankingList(self); });
     EXPECT_TRUE(v->isOwn());
-    v->onClickIconInRankingList(self);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickIconInRankingList(self); });
     EXPECT_TRUE(v->isOwn());
     EXPECT_EQ(sentCount<pto::friends::CGetShowPetWeaponInfo>(), 1u);
 }
@@ -361,7 +361,7 @@ TEST_F(IslandExp, ArrivalsAlternateOverTheAnchorsAndSkipPetsWithoutARecord) {
         ASSERT_NE(v, nullptr);
         pto::common::SPetWeaponAddPet added;
         for (int id : c.ids) added.add_newpetlist(static_cast<uint32_t>(id));
-        v->onClickBtnAssign(nullptr);  // the arrivals play for the island's own request
+        tresk::testsupport::asPressOf(v, [&] { v->onClickBtnAssign(nullptr); });  // the arrivals play for the island's own request
         receive(added);
         std::vector<int> effects;
         for (engine::Node* anchor : v->ownAnchors()) {
@@ -396,11 +396,11 @@ TEST_F(IslandExp, TheLevelUpSequenceIgnoresTheButtonAndOpensTheWindow) {
     receive(record({}, 2, 0));
     EXPECT_FALSE(v->levelUpPlaying()) << "a level raised by nobody's request here plays nothing";
     receive(record({}, 1, 0));
-    v->onClickBtnLevelUp(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickBtnLevelUp(nullptr); });
     receive(record({}, 2, 0));
     EXPECT_TRUE(v->levelUpPlaying());
     EXPECT_TRUE(shown(v->getRoot(), "Root/NextLevel/Paticle"));
-    v->onClickBtnLevelUp(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickBtnLevelUp(nullptr); });
     h->frames(20);
     EXPECT_TRUE(v->levelUpPlaying());
     h->frames(20);
@@ -412,7 +412,7 @@ TEST_F(IslandExp, TheLevelUpSequenceIgnoresTheButtonAndOpensTheWindow) {
     EXPECT_EQ(textOf(window->getRoot(), "Root/Level"), "2");
     EXPECT_EQ(textOf(window->getRoot(), "Root/Tips_1"), "93501 2 2");
     EXPECT_EQ(textOf(window->getRoot(), "Root/Tips_2"), "bonus 2");
-    v->onClickBtnLevelUp(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickBtnLevelUp(nullptr); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponLevelUP>(), 2));
     EXPECT_EQ(sentCount<pto::common::CPetWeaponLevelUP>(), 2u);
 
@@ -522,7 +522,7 @@ TEST_F(IslandExp, TheOpenLevelWindowRedrawsOnTheIslandsRecord) {
     for (int l = 1; l <= 4; ++l) levelRowOf(l)->Description = "b" + std::to_string(l);
     WeaponView* v = openIsland(record({}, 1));
     ASSERT_NE(v, nullptr);
-    v->onClickLevelInfoBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickLevelInfoBtn(nullptr); });
     auto* info = dynamic_cast<WeaponIslandLevelInfoView*>(v->getChildByName(WeaponView::kLevelInfoName));
     ASSERT_NE(info, nullptr);
     engine::Node* mine = info->getRoot()->getChildByPath("Root/MineLevel");
@@ -542,7 +542,7 @@ TEST_F(IslandExp, TheOpenLevelWindowRedrawsOnTheIslandsRecord) {
 TEST_F(IslandExp, TheLevelTableHighlightsReachedLevelsAndHidesTheLastLine) {
     WeaponView* v = openIsland(record({}, 2));
     ASSERT_NE(v, nullptr);
-    v->onClickLevelInfoBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickLevelInfoBtn(nullptr); });
     auto* info = dynamic_cast<WeaponIslandLevelInfoView*>(v->getChildByName(WeaponView::kLevelInfoName));
     ASSERT_NE(info, nullptr);
     engine::ui::TableView* table = info->table();
@@ -564,7 +564,7 @@ TEST_F(IslandExp, TheLevelTableHighlightsReachedLevelsAndHidesTheLastLine) {
     }
     // A visited island's level and owner name, without its '#' tag.
     visit(v, otherIsland("U2"));
-    v->onClickLevelInfoBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickLevelInfoBtn(nullptr); });
     auto* other = dynamic_cast<WeaponIslandLevelInfoView*>(v->getChildren().back());
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(textOf(other->getRoot(), "Root/MineLevel/Title"), "Other");

@@ -315,7 +315,7 @@ TEST_F(Island, ARefusedSendAtEachButtonShowsTip3004) {
     MessageTip::deinit();
     auto* head = engine::ui::Button::create();
     head->setName("U9");
-    v->onClickIconInRankingList(head);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickIconInRankingList(head); });
     EXPECT_EQ(tipText(), "3004");
 }
 
@@ -396,7 +396,7 @@ TEST_F(Island, ARoundOfTheIsland) {
     auto* list = dynamic_cast<engine::ui::ListView*>(root->getChildByPath("Root/RankList/Page/Page_2/List"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItems().size(), 1u);
-    v->onClickIconInRankingList(list->getItems()[0]->getChildByName("U2"));
+    tresk::testsupport::asPressOf(v, [&] { v->onClickIconInRankingList(list->getItems()[0]->getChildByName("U2")); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::friends::CGetShowPetWeaponInfo>()));
     pto::friends::SGetShowPetWeaponInfo other;
     other.set_guid("U2");

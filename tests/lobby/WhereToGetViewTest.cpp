@@ -154,7 +154,7 @@ protected:
     WtgView* open(int id, bool pieceCounter = false, bool isItem = true, int extra = -1) {
         if (lobby() == nullptr) enter();
         WtgView* v = WtgView::create();
-        ok = v->initLayer(id, pieceCounter, isItem, extra);
+        ok = tresk::testsupport::asOpeningOf("WtgView", [&] { return v->initLayer(id, pieceCounter, isItem, extra); });
         lobby()->addChild(v, 0, WtgView::kClassName);
         return v;
     }
@@ -172,7 +172,7 @@ protected:
         return n != nullptr ? nodes::getText(n->getChildByPath(path)) : "<none>";
     }
     static void go(WtgView* v, int i, bool main = true) {
-        v->onClickGoButton(row(v, i, main)->getChildByPath("Cell_1/Btn_Go"), kEnded);
+        tresk::testsupport::asPressOf(v, [&] { v->onClickGoButton(row(v, i, main)->getChildByPath("Cell_1/Btn_Go"), kEnded); });
     }
     static std::vector<int> kinds(WtgView* v) {
         std::vector<int> out;
@@ -197,7 +197,7 @@ protected:
         }
         return out;
     }
-    static void confirm() { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, kEnded); }
+    static void confirm() { tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, kEnded); }); }
     static bool confirmShown() {
         auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
         return box != nullptr && box->isVisible();
@@ -251,7 +251,7 @@ TEST_F(WhereToGetTest, OnlyTheFirstWayOfAKindOffersIt) {
         ASSERT_EQ(kinds(v), std::vector<int>{c.kind});  // nothing added: the kind was listed
         EXPECT_EQ(std::get<1>(v->groups()[0]), WtgView::Expandable);
         EXPECT_EQ(wayStates(v, 0), (std::vector<int>{WtgView::Go, WtgView::Unavailable}));
-        v->removeFromParent();
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -285,7 +285,7 @@ TEST_F(WhereToGetTest, AStageDropWayExpandsIntoItsStages) {
     EXPECT_TRUE(shownAt(r, "Cell_1/Btn_Detail"));
     EXPECT_FALSE(shownAt(r, "Cell_1/Btn_Go"));
     EXPECT_EQ(textAt(r, "Cell_1/Tips"), "drops");
-    v->onClickWatchButton(r->getChildByPath("Cell_1/Btn_Detail"), kEnded);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickWatchButton(r->getChildByPath("Cell_1/Btn_Detail"), kEnded); });
     EXPECT_FALSE(v->mainListShown());
     EXPECT_TRUE(shownAt(v->layout(), "Root/Wnd/PetPVE"));
     ASSERT_NE(row(v, 0, false), nullptr);
@@ -307,13 +307,13 @@ TEST_F(WhereToGetTest, AStageAheadOfTheProgressAsksFirst) {
         progress.reached[2] = c.reached;
         WtgView* v = open(kWtgItem);
         EXPECT_EQ(wayStates(v, 0), std::vector<int>{c.state});
-        v->removeFromParent();
+        tresk::testsupport::closeAsPress(v);
     }
     // No stage at difficulty 2: the tip, and the hub at the difficulty-1 progress.
     progress.reached[2] = {3, 0};
     progress.reached[1] = {6, 4};
     WtgView* v = open(kWtgItem);
-    v->onClickWatchButton(row(v, 0)->getChildByPath("Cell_1/Btn_Detail"), kEnded);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickWatchButton(row(v, 0)->getChildByPath("Cell_1/Btn_Detail"), kEnded); });
     EXPECT_TRUE(shownAt(row(v, 0, false), "Cell_1/Tips_2"));
     go(v, 0, false);
     EXPECT_TRUE(hub.opened.empty());
@@ -333,7 +333,7 @@ TEST_F(WhereToGetTest, TheWaysAreWorkedOutAgainOnTheStoresEvents) {
     for (StoreEventSet LogicEventSystem::*set : {&LogicEventSystem::PVEArrayedChange, &LogicEventSystem::TaskInfoUpdate}) {
         progress.reached[2] = {2, 9};
         WtgView* v = open(kWtgItem);
-        v->onClickWatchButton(row(v, 0)->getChildByPath("Cell_1/Btn_Detail"), kEnded);
+        tresk::testsupport::asPressOf(v, [&] { v->onClickWatchButton(row(v, 0)->getChildByPath("Cell_1/Btn_Detail"), kEnded); });
         ASSERT_EQ(wayStates(v, 0), std::vector<int>{WtgView::Ahead});
         progress.reached[2] = {4, 0};
         (Singleton<LogicEventSystem>::ms_Singleton->*set).FireEvent(engine::doors::key(), LogicEventArgs());
@@ -361,13 +361,13 @@ TEST_F(WhereToGetTest, AConfirmationOutlivingItsViewOpensNothing) {
             WtgView* v = open(kWtgItem);
             engine::RefPtr<WtgView> held(keepAlive ? v : nullptr);
             if (wayId == 131) {
-                v->onClickWatchButton(row(v, 0)->getChildByPath("Cell_1/Btn_Detail"), kEnded);
+                tresk::testsupport::asPressOf(v, [&] { v->onClickWatchButton(row(v, 0)->getChildByPath("Cell_1/Btn_Detail"), kEnded); });
                 go(v, 0, false);
             } else {
                 go(v, 0);
             }
             ASSERT_TRUE(confirmShown());
-            v->removeFromParent();
+            tresk::testsupport::closeAsPress(v);
             h->step();
             confirm();
             EXPECT_TRUE(hub.opened.empty());
@@ -392,7 +392,7 @@ TEST_F(WhereToGetTest, StoreTabFollowsTheItemKind) {
         sold.itemIds = {kWtgItem + c.kind};
         CStoreDataInfoMgr::Instance()->m_commodities = {sold};
         WtgView* v = open(kWtgItem + c.kind);
-        v->onClickGoButton(nullptr, kEnded);  // no tag: nothing
+        tresk::testsupport::asPressOf(v, [&] { v->onClickGoButton(nullptr, kEnded); });  // no tag: nothing
         EXPECT_TRUE(features.calls.empty());
         go(v, 0);
         EXPECT_EQ(features.calls, std::vector<std::string>{"store 1 " + std::to_string(c.tab) + " " +
@@ -495,7 +495,7 @@ TEST_F(WhereToGetTest, OutsideTheLobbyLobbyWaysStayOpenAndPetWaysClose) {
         SCOPED_TRACE(wayId);
         item(kWtgItem, 2, {{wayId, true}});
         WtgView* v = WtgView::create();
-        ASSERT_TRUE(v->initLayer(kWtgItem, false, true, -1));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf("WtgView", [&] { return v->initLayer(kWtgItem, false, true, -1); }));
         battle->addChild(v, 0, WtgView::kClassName);
         go(v, 0);
         EXPECT_EQ(battle->getChildByName(WtgView::kClassName) != nullptr, staysOpen);
@@ -515,7 +515,7 @@ TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
     EXPECT_TRUE(h->logs.contains("CGetAchieveInfo was not sent"));
     EXPECT_TRUE(tips().empty());
     EXPECT_EQ(wayStates(offline, 0), (std::vector<int>{WtgView::Go, WtgView::Go}));
-    offline->removeFromParent();
+    tresk::testsupport::closeAsPress(offline);
     ASSERT_TRUE(h->connect());
     WtgView* v = open(kWtgItem);
     EXPECT_EQ(wayStates(v, 0), (std::vector<int>{WtgView::Go, WtgView::Go}));  // open until the store says
@@ -653,7 +653,7 @@ TEST_F(WhereToGetTest, TheCardCounterShowsThePiecesThatMatter) {
         if (c.counter != nullptr) {
             EXPECT_EQ(textAt(v->layout(), "Root/Wnd/Main/Count/State"), c.counter);
         }
-        v->removeFromParent();
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -676,7 +676,7 @@ TEST_F(WhereToGetTest, TheCardCounterFollowsTheCardStoresEvent) {
     card.info.set_validtime(std::numeric_limits<int64_t>::max() / 2);
     Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs());
     EXPECT_FALSE(shownAt(v->layout(), "Root/Wnd/Main/Count")) << "a card at its top site counts no pieces";
-    v->removeFromParent();
+    tresk::testsupport::closeAsPress(v);
 }
 
 TEST_F(WhereToGetTest, ACardWithoutPieceItemStillCloses) {
@@ -689,7 +689,7 @@ TEST_F(WhereToGetTest, ACardWithoutPieceItemStillCloses) {
         EXPECT_FALSE(ok);
         EXPECT_TRUE(v->groups().empty());
         EXPECT_EQ(v->mainTable(), nullptr);
-        if (byButton) v->onClickCloseButton(v->layout()->getChildByPath("Root/Wnd/Btn_Close"), kEnded);
+        if (byButton) tresk::testsupport::asPressOf(v, [&] { v->onClickCloseButton(v->layout()->getChildByPath("Root/Wnd/Btn_Close"), kEnded); });
         else h->key(engine::KeyCode::Back);
         EXPECT_FALSE(isOpen());
     }

@@ -66,7 +66,7 @@ TEST_F(DrawnWholePetFight, EachWindowRedrawsWhatItDrawsOfItsStoresKeepingThePlay
         return [this, teams, list]() -> engine::Node* {
             teams(list, 0);
             auto* s = CPetFightingNewArrayed::create();
-            EXPECT_TRUE(s->initLayer());
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingNewArrayed", [&] { return s->initLayer(); }));
             scene->addChild(s, kHubZ, CPetFightingNewArrayed::kClassName);
             return s;
         };

@@ -97,7 +97,7 @@ protected:
         tresk::testsupport::asPressOf(scene, [&] {
             if (hub != nullptr) hub->removeFromParentAndCleanup(true);
             hub = CPetFightingIdle::create();
-            EXPECT_TRUE(hub->initLayer(false));
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return hub->initLayer(false); }));
             scene->addChild(hub, 100, "CPetFightingIdleView");
         });
     }
@@ -526,11 +526,11 @@ TEST_F(PetBattleViewTest, OnlyAWonMapStageAsksToStayAndOnlyWhileIdlingNowhere) {
         CPetFightingView* v = c.pvpBattle ? pvp(c.battle) : stage(c.battle, c.type);
         ASSERT_NE(v, nullptr) << c.what;
         RechargeManager::s_Instance.m_rechargeData.monthCardEnd = h.serverSeconds + 100;
-        v->onClickCancelButton(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(v, [&] { v->onClickCancelButton(nullptr, engine::ui::TouchEventType::Ended); });
         h.step();
         engine::Node* w = result(v);
         ASSERT_NE(w, nullptr) << c.what;
-        if (auto* won = dynamic_cast<CPetFightingResult*>(w)) won->onClickCloseButton(nullptr, TouchEventType::Ended);
+        if (auto* won = dynamic_cast<CPetFightingResult*>(w)) tresk::testsupport::asPressOf(won, [&] { won->onClickCloseButton(nullptr, TouchEventType::Ended); });
         else h.key(engine::KeyCode::Back);
         EXPECT_EQ(shownView(), nullptr) << c.what;
         EXPECT_EQ(task.values.size(), c.tasks) << c.what;

@@ -176,6 +176,7 @@ protected:
         CEnhanceMgr::Instance()->Init();
         mush()->clear();
         scene = uitest::TestCommonScene::create();
+        petfightkit::hostsTheHub(scene);
         h.runScene(scene);
         lobbyCalls.node = scene;
         lobbySlot.scene = scene;
@@ -188,7 +189,7 @@ protected:
     }
     ~PetBattleWindowsTest() override {
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         h.step();
         mush()->clear();
         data::StoreSlots::setLobby(nullptr);

@@ -52,7 +52,7 @@ protected:
     CPetFightingBattleStart* open(int kind, int enemy, const PetFightingCheckpoint& c) {
         view->removeChildByName(CPetFightingBattleStart::kClassName, true);
         auto* s = CPetFightingBattleStart::create();
-        EXPECT_TRUE(s->initLayer(kind, enemy, c));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingBattleStart", [&] { return s->initLayer(kind, enemy, c); }));
         view->addChild(s, 0, CPetFightingBattleStart::kClassName);
         return s;
     }
@@ -145,7 +145,7 @@ TEST_F(PetBattleStartTest, ALayoutWithoutItsAnimationEndsOnTheNextFrame) {
     Heard ended;
     ended.hear(events().PetFightingBattleStart);
     auto* s = CPetFightingBattleStart::create();
-    ASSERT_TRUE(s->initLayer(0, kEnemy, kStage));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingBattleStart", [&] { return s->initLayer(0, kEnemy, kStage); }));
     view->addChild(s, 0, CPetFightingBattleStart::kClassName);
     EXPECT_TRUE(ended.values.empty());
     h.frames(2);
@@ -164,13 +164,13 @@ protected:
     }
     CPetFightingResult* win(const PetFightingBattleResult& r, int rounds = 3) {
         auto* w = CPetFightingResult::create();
-        EXPECT_TRUE(w->initLayer(rounds, r));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingResult", [&] { return w->initLayer(rounds, r); }));
         view->addChild(w, 0, CPetFightingResult::kClassName);
         return w;
     }
     CPetFightingResultFailed* lost(const PetFightingBattleResult& r, const PetFightingCheckpoint& c) {
         auto* w = CPetFightingResultFailed::create();
-        EXPECT_TRUE(w->initLayer(3, r, c));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingResultFailed", [&] { return w->initLayer(3, r, c); }));
         view->addChild(w, 0, CPetFightingResultFailed::kClassName);
         return w;
     }
@@ -277,7 +277,7 @@ TEST_F(PetBattleResultTest, OneBackKeyClosesOneWindow) {
     win(battle(0, true));
     h.step();
     auto* top = CPetFightingResult::create();
-    ASSERT_TRUE(top->initLayer(1, battle(1, true)));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingResult", [&] { return top->initLayer(1, battle(1, true)); }));
     view->addChild(top, 1, "top");
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(closed.values, std::vector<int>{-2}) << "the top window took the key and stopped it";
@@ -425,7 +425,7 @@ TEST_F(PetMushCombTest, OnlyTheTwoHighestGradesGlowEachInItsColour) {
         const MushRoomGodItemData shown = component(10 + c.grade, c.grade);
         spriteFrames({shown.icon});
         auto* p = CPetFightingShowMushComb::create();
-        ASSERT_TRUE(p->initLayer(&shown));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingShowMushComb", [&] { return p->initLayer(&shown); }));
         scene->addChild(p, 700, "probe");
         EXPECT_EQ(textOf(at(p->getRoot(), "Root/Name")), shown.name);
         EXPECT_EQ(glowing(at(p->getRoot(), "Root/Item/Effects_Violet")), c.violet) << c.grade;

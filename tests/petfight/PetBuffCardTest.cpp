@@ -38,7 +38,7 @@ protected:
         hub = engine::Node::create();
         scene->addChild(hub, 100, "CPetFightingIdleView");
         auto* w = CPetFightingBuffCard::create();
-        EXPECT_TRUE(w->initLayer());
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingBuffCard", [&] { return w->initLayer(); }));
         hub->addChild(w, 0, CPetFightingBuffCard::kClassName);
         return w;
     }

@@ -94,10 +94,12 @@ protected:
     Choose* openChoose(int teamIndex = 0) {
         hub = engine::Node::create();
         scene->addChild(hub, 100, "CPetFightingIdleView");
-        auto* s = Choose::create();
-        EXPECT_TRUE(s->initLayer(teamIndex));
-        hub->addChild(s, 0, Choose::kClassName);
-        return s;
+        return tresk::testsupport::asOpeningOf(Choose::kClassName, [&] {
+            auto* s = Choose::create();
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("Choose", [&] { return s->initLayer(teamIndex); }));
+            hub->addChild(s, 0, Choose::kClassName);
+            return s;
+        });
     }
     bool chooseOpen() const { return hub != nullptr && hub->getChildByName(Choose::kClassName) != nullptr; }
 
@@ -546,16 +548,25 @@ TEST_F(PetChooseTest, ClosingSavesOnlyAfterEditsAndAlwaysFiresTheArrowEvent) {
     EXPECT_EQ(heard.count["anim"], 2);
 }
 
+// Gone with the hub's close, or with the scene that hosts the hub as it is left (the lobby's or
+// the pet fighting scene's leave, at a switch or a logout): the edits reach the server once.
 TEST_F(PetChooseTest, AScreenGoneWithItsParentSavesItsEditsOnce) {
-    own();
-    team({0, 1}, 8);
-    Choose* s = openChoose();
-    press(node(s->getRoot(), "Root/Team/Btn_Down"));
-    hub->removeFromParentAndCleanup(true);
-    hub = nullptr;
-    h.step();
-    EXPECT_EQ(lastSavedPets(), ids({1, 0}));
-    EXPECT_EQ(saves(), 1u);
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "the scene's leave" : "the hub's close");
+        own();
+        team({0, 1}, 8);
+        const size_t before = saves();
+        Choose* s = openChoose();
+        press(node(s->getRoot(), "Root/Team/Btn_Down"));
+        if (leave)
+            tresk::testsupport::asSceneLeave([&] { scene->removeAllChildren(); });
+        else
+            tresk::testsupport::closeAsPress(hub);
+        hub = nullptr;
+        h.step();
+        EXPECT_EQ(lastSavedPets(), ids({1, 0}));
+        EXPECT_EQ(saves(), before + 1);
+    }
 }
 
 // Edits the server's team replaced while the screen was open are not sent over it at the close,
@@ -728,7 +739,7 @@ TEST_F(PetChooseTest, APetWithoutItsDataRowShowsOnlyItsIcon) {
     own();
     team({0, 1}, 8);
     auto* popup = CPetFightingPetInfo::create();
-    ASSERT_TRUE(popup->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(1))));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingPetInfo", [&] { return popup->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(1))); }));
     scene->addChild(popup);
     const auto layout = CPetFightingPetInfo::create();
     ASSERT_TRUE(layout->initLayer(nullptr));
@@ -750,7 +761,7 @@ protected:
     }
     CPetFightingTeamInfo* openInfo(int teamIndex = 0) {
         auto* p = CPetFightingTeamInfo::create();
-        EXPECT_TRUE(p->initLayer(teamIndex));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingTeamInfo", [&] { return p->initLayer(teamIndex); }));
         scene->addChild(p, 0, CPetFightingTeamInfo::kClassName);
         return p;
     }

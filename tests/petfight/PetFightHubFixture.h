@@ -138,8 +138,7 @@ protected:
         CEnhanceMgr::destroyInstance();
         CEnhanceMgr::Instance()->Init();
         scene = uitest::TestCommonScene::create();
-        // As the scenes that host the hub declare: its close at their leave tells the server.
-        scene->setLeaveMessages({pto::user::CUpdateUserStatus().GetTypeName(), pto::logic::CGetPetFightStayPrize().GetTypeName()});
+        petfightkit::hostsTheHub(scene);
         h.runScene(scene);
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
@@ -149,7 +148,7 @@ protected:
         cards();
     }
     ~PetFightHubTest() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         h.step();
         PopBoxesManager::Instance()->deInit();
         sdk.reset();
@@ -218,7 +217,7 @@ protected:
     CPetFightingIdle* open(bool prize = false) {
         return tresk::testsupport::asPressOf(scene, [&] {
             CPetFightingIdle* hub = CPetFightingIdle::create();
-            EXPECT_TRUE(hub->initLayer(prize));
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return hub->initLayer(prize); }));
             scene->addChild(hub, kHubZ, "CPetFightingIdleView");
             return hub;
         });
@@ -227,7 +226,7 @@ protected:
     CPetFightingIdle* openAt(Stage s, bool stayCheck = false) {
         return tresk::testsupport::asSceneEntry([&] {
             CPetFightingIdle* hub = CPetFightingIdle::create();
-            EXPECT_TRUE(hub->initLayer(s.map, s.stage, s.difficulty, stayCheck, SweepPara{}));
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return hub->initLayer(s.map, s.stage, s.difficulty, stayCheck, SweepPara{}); }));
             scene->addChild(hub, kHubZ, "CPetFightingIdleView");
             return hub;
         });

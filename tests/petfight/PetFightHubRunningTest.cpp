@@ -591,20 +591,20 @@ TEST_F(PetFightRunningTest, TooManyLostBattlesAskToPayForTheReset) {
     press(node(hub, "Root/Preview/Bar/Btn_Battle"));
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(sentCount<pto::logic::CStartPetFightPve>(), 0u);
-    box->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sentCount<pto::logic::CResetPetFightPveLoseNum>(), 1u);
     EXPECT_EQ(sentCount<pto::logic::CStartPetFightPve>(), 0u);
 
     // Cancelled: nothing.
     press(node(hub, "Root/Preview/Bar/Btn_Battle"));
-    box->onClickCancel(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickCancel(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sentCount<pto::logic::CResetPetFightPveLoseNum>(), 1u);
 
     // A box whose hub is gone sends nothing.
     press(node(hub, "Root/Preview/Bar/Btn_Battle"));
     closeHub(hub);
     h.step();
-    box->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sentCount<pto::logic::CResetPetFightPveLoseNum>(), 1u);
 
     // The losses stop barring the stage while the box is open (a sync of the count): the Yes
@@ -614,7 +614,7 @@ TEST_F(PetFightRunningTest, TooManyLostBattlesAskToPayForTheReset) {
     ASSERT_TRUE(box->isVisible());
     loseState(0, nowMs() + 60000);
     h.logs.clear();
-    box->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sentCount<pto::logic::CResetPetFightPveLoseNum>(), 1u);
     EXPECT_TRUE(h.logs.contains("no longer holds (the lost battles no longer bar the stage)"));
     closeHub(hub);
@@ -1242,7 +1242,7 @@ TEST_F(PetFightRunningTest, APlainHubChoosesAsOneOpenedNowUntilThePlayerChooses)
     const int followed = hub->getSelectedStage();
     CPetFightingIdle* now = CPetFightingIdle::create();
     engine::RefPtr<CPetFightingIdle> keep(now);
-    ASSERT_TRUE(now->initLayer(false));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return now->initLayer(false); }));
     EXPECT_EQ(followed, now->getSelectedStage());
     EXPECT_EQ(hub->getCurrentMap(), now->getCurrentMap());
     EXPECT_NE(followed, first) << "the progress moved the next stage to win";

@@ -228,7 +228,7 @@ TEST_F(PetFightHubTest, TheAdButtonTipsTheCoolDownOrAsksAndThenPlaysTheAd) {
     sm().m_flags.musicOn = true;
     press(node(hub, "Root/Ad/Ad_btn"));
     ASSERT_TRUE(PopBoxesManager::Instance()->m_pConfirmBox->isVisible());
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_FALSE(sm().m_flags.musicOn);
     EXPECT_EQ(sdk->ads, (std::vector<std::pair<int, int>>{{140, 6}}));
 
@@ -239,7 +239,7 @@ TEST_F(PetFightHubTest, TheAdButtonTipsTheCoolDownOrAsksAndThenPlaysTheAd) {
     shareRecord(nowMs() + 60000);
     sm().m_flags.musicOn = true;
     h.logs.clear();
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_TRUE(sm().m_flags.musicOn);
     EXPECT_EQ(sdk->ads.size(), 1u);
     EXPECT_TRUE(h.logs.contains("about sharetype 140 no longer holds (the advertisement is not ready any more)"));
@@ -250,7 +250,7 @@ TEST_F(PetFightHubTest, TheAdButtonTipsTheCoolDownOrAsksAndThenPlaysTheAd) {
     closeHub(hub);
     h.step();
     sm().m_flags.musicOn = true;
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_TRUE(sm().m_flags.musicOn);
     EXPECT_EQ(sdk->ads.size(), 1u);
 }
@@ -504,7 +504,7 @@ TEST_F(PetFightHubTest, AHubKeptByAReferenceSaysThePlayerLeftAtItsRemovalOnly) {
     hub.reset();
     h.step();
     // A marker sent last arrives last.
-    ASSERT_TRUE(data::LogicLink::send(pto::logic::CResetPetFightPveLoseNum()));
+    ASSERT_TRUE(petfightkit::sendOrderMarker());
     ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::logic::CResetPetFightPveLoseNum>(), 1));
     const auto statuses = h.sentOf<pto::user::CUpdateUserStatus>(1061);
     ASSERT_EQ(statuses.size(), 2u);
@@ -531,7 +531,7 @@ TEST_F(PetFightHubTest, AHubRemovedWithItsParentClearsTheFlagButKeepsTheMusic) {
     auto* lobby = engine::Node::create();
     scene->addChild(lobby);
     CPetFightingIdle* hub = CPetFightingIdle::create();
-    ASSERT_TRUE(hub->initLayer(true));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return hub->initLayer(true); }));
     lobby->addChild(hub, kHubZ, "CPetFightingIdleView");
     EXPECT_TRUE(sm().m_bPurgeBlocked);
     lobby->removeFromParentAndCleanup(true);
@@ -660,7 +660,7 @@ TEST_F(PetFightHubTest, SceneSevenRebuildsItsOneHubAndNeverOpensTheStayingPrize)
         EXPECT_EQ(hub->getCurrentMap(), 2);
         run(0.3f);
         EXPECT_EQ(hub->getChildByName("CPetFightingStayingPrize"), nullptr);
-        seven->removeFromParent();
+        tresk::testsupport::closeAsPress(seven);
     }
     EXPECT_TRUE(model().openStayingPrizeView);
     EXPECT_TRUE(windows.calls.empty());

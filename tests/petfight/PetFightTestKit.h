@@ -19,6 +19,8 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "logic/logic.pb.h"
+#include "data/petfight/CPetFightingModel.h"
+#include "engine/Node.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 
 namespace petfightkit {
@@ -35,6 +37,17 @@ struct RecordingRooms : ui::neighbours::ActivityRoomCalls {
                         std::to_string(item) + (flag ? " true" : " false"));
     }
 };
+
+// The test's scene stands in for one that hosts the hub (the lobby or the pet fighting scene):
+// it declares their leave messages.
+inline void hostsTheHub(engine::Scene* scene) { scene->setLeaveMessages(CPetFightingModel::hubLeaveMessages()); }
+
+// A marker sent last arrives last: the test's own word on the connection, sent as a press of no
+// scene sends one (the scene may be cut by then), so what the app sent before it is at the server.
+inline bool sendOrderMarker() {
+    const engine::acts::Scope press(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
+    return data::LogicLink::send(pto::logic::CResetPetFightPveLoseNum());
+}
 
 struct Widgets {
     static void press(engine::Node* n) {

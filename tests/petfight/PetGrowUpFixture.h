@@ -107,12 +107,13 @@ protected:
         CEnhanceMgr::destroyInstance();
         CEnhanceMgr::Instance()->Init();
         scene = uitest::TestCommonScene::create();
+        scene->setLeaveMessages(CPetFightingModel::hubLeaveMessages());  // as the scenes that host the hub
         h.runScene(scene);
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
     }
     ~PetGrowUpTest() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         h.step();
         PopBoxesManager::Instance()->deInit();
         data::DataStores::clearData();

@@ -859,7 +859,7 @@ TEST_F(PetGrowUpTest, TheHubOpensTheScreenThroughTheAppsAnswers) {
     EXPECT_TRUE(shown(screen(), "Root/Panel_LifeTab"));
     EXPECT_EQ(hub->getChildren().size(), 1u);
 
-    hub->onClickEnhanceButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickEnhanceButton(nullptr, TouchEventType::Ended); });
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(screen()->getSelectedIndex(), 0);
     EXPECT_TRUE(shown(screen(), "Root/Panel_LevelTab"));
@@ -886,7 +886,7 @@ protected:
     std::string sheetFile;
     CPetGrowUpStepSucc* popup(int i) {
         CPetGrowUpStepSucc* p = CPetGrowUpStepSucc::create();
-        EXPECT_TRUE(p->initLayer(record(i)));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetGrowUpStepSucc", [&] { return p->initLayer(record(i)); }));
         scene->addChild(p, 20, CPetGrowUpStepSucc::kClassName);
         return p;
     }

@@ -112,7 +112,7 @@ protected:
             scene->addChild(hub, 100, "CPetFightingIdleView");
         }
         auto* s = CPetFightingHeroChoose::create();
-        EXPECT_TRUE(s->initLayer(team));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingHeroChoose", [&] { return s->initLayer(team); }));
         hub->addChild(s, 0, CPetFightingHeroChoose::kClassName);
         return s;
     }
@@ -205,7 +205,7 @@ TEST_F(HeroChooseTest, ATeamSyncMovesTheMarkOfTheHeroInUse) {
 TEST_F(HeroChooseTest, TheHeroInUseIsTheTeamsOwnNotTheDrawnCards) {
     ownHeroes();
     CPetFightingHeroChoose* s = CPetFightingHeroChoose::create();
-    ASSERT_TRUE(s->initLayer(0));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingHeroChoose", [&] { return s->initLayer(0); }));
     // No card drawn yet: the team's own hero still counts as in use.
     EXPECT_EQ(s->getInUseHeroId(), kHeroA);
     const int first = static_cast<int>(model().getAllHeros().front()->info.uid());
@@ -233,7 +233,7 @@ TEST_F(HeroChooseTest, AChoiceThatCannotBeMadeIsDisabledAndTheHandlerRefusesToo)
         CPetFightingHeroChoose* s = openChoice(c.team);
         tapCard(s, c.hero);
         EXPECT_FALSE(enabled(insert(s)));
-        s->onClickChooseButton(insert(s), TouchEventType::Ended);
+        tresk::testsupport::asPressOf(s, [&] { s->onClickChooseButton(insert(s), TouchEventType::Ended); });
         EXPECT_TRUE(choiceOpen());
         EXPECT_EQ(heard.count["anim"], 0);
         EXPECT_EQ(model().team(0)->heroIds, std::vector<int32_t>{kHeroA});
@@ -457,7 +457,7 @@ TEST_F(HeroChooseTest, TheSkillPopupArrowsStopAtTheEnds) {
                           Case{2, "Root/Wnd/Btn_R", 3, ""}}) {
         SCOPED_TRACE(c.star);
         auto* info = CPetFightingHeroInfo::create();
-        ASSERT_TRUE(info->initLayer(c.star, kHeroA));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingHeroInfo", [&] { return info->initLayer(c.star, kHeroA); }));
         scene->addChild(info, 0, CPetFightingHeroInfo::kClassName);
         engine::Node* title = node(info->getRoot(), "Root/Wnd/Title");
         nodes::setText(title, "stale");
@@ -475,7 +475,7 @@ TEST_F(HeroChooseTest, TheSkillPopupArrowsStopAtTheEnds) {
 
 TEST_F(HeroChooseTest, TheSkillPopupKeepsTheNameOfAnUnknownCard) {
     auto* info = CPetFightingHeroInfo::create();
-    ASSERT_TRUE(info->initLayer(1, 2990170));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingHeroInfo", [&] { return info->initLayer(1, 2990170); }));
     scene->addChild(info, 0, CPetFightingHeroInfo::kClassName);
     nodes::setText(node(info->getRoot(), "Root/Wnd/Card/Name"), "kept");
     press(node(info->getRoot(), "Root/Wnd/Btn_R"));

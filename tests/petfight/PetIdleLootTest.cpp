@@ -148,11 +148,11 @@ TEST_F(PetIdleLootTest, TheAddButtonHidesWhileAMonthCardRunsAndOtherwiseOffersTh
     press(add);
     ASSERT_TRUE(boxShown());
     EXPECT_EQ(boxText(), "month card?");
-    box()->onClickCancel(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sent<pto::recharge::CGetRechargeFields>().size(), before);
     press(add);
     ASSERT_TRUE(boxShown());
-    box()->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
     const auto asks = sent<pto::recharge::CGetRechargeFields>();
     ASSERT_EQ(asks.size(), before + 1);
     EXPECT_EQ(asks.back().type(), 2);
@@ -183,7 +183,7 @@ TEST_F(PetIdleLootTest, TheMonthCardOffersYesAsksForItsPageWithTheListsHeldOrSay
         const size_t before = sent<pto::recharge::CGetRechargeFields>().size();
         press(add);
         ASSERT_TRUE(boxShown());
-        box()->onClickSure(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
         const auto asks = sent<pto::recharge::CGetRechargeFields>();
         ASSERT_EQ(asks.size(), before + 1) << "round " << round;
         EXPECT_EQ(asks.back().type(), 2);
@@ -194,7 +194,7 @@ TEST_F(PetIdleLootTest, TheMonthCardOffersYesAsksForItsPageWithTheListsHeldOrSay
     ASSERT_TRUE(boxShown());
     monthCard(3600 * 1000);
     const size_t before = sent<pto::recharge::CGetRechargeFields>().size();
-    box()->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sent<pto::recharge::CGetRechargeFields>().size(), before);
     EXPECT_FALSE(boxShown());
     EXPECT_EQ(tip(), "the shortage it offered to cover has passed");

@@ -151,7 +151,7 @@ TEST_F(PetLevelRewardTest, TheDifficultyMarksFollowOneToThreeAndOtherValuesLeave
         CPetFightingTaskView* v = openTasks(4, difficulty);
         ASSERT_NE(v, nullptr);
         setMarks(v, true);
-        v->refreshUI();
+        tresk::testsupport::asRedrawOf(v, [&] { v->refreshUI(); });
         EXPECT_EQ(marks(v), shown) << difficulty;
         // Cells are drawn whatever the difficulty.
         if (difficulty == 0 || difficulty == 4) {

@@ -53,7 +53,7 @@ const Case kCases[] = {
         {"pet choice",
          [](PetLogoutInFrameTest& t) {
              auto* s = Choose::create();
-             EXPECT_TRUE(s->initLayer(0));
+             EXPECT_TRUE(tresk::testsupport::asOpeningOf("Choose", [&] { return s->initLayer(0); }));
              EXPECT_EQ(s->getPool().size(), static_cast<size_t>(kPets));
              return t.onHub(s, Choose::kClassName);
          },
@@ -91,7 +91,7 @@ const Case kCases[] = {
         {"growth screen",
          [](PetLogoutInFrameTest& t) {
              auto* s = GrowUp::create();
-             EXPECT_TRUE(s->initLayer(0, 0, 0));
+             EXPECT_TRUE(tresk::testsupport::asOpeningOf("GrowUp", [&] { return s->initLayer(0, 0, 0); }));
              EXPECT_EQ(s->getDisplayed().size(), static_cast<size_t>(kPets));
              t.onHub(s, GrowUp::kClassName);
              // The hold starts before the logout: its ticks come after it.

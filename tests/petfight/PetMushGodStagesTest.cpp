@@ -106,7 +106,7 @@ protected:
 
     CPetFightingActiveStage* openStages(int buff = 0) {
         auto* w = CPetFightingActiveStage::create();
-        EXPECT_TRUE(w->initLayer(buff));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingActiveStage", [&] { return w->initLayer(buff); }));
         scene->addChild(w, 0, CPetFightingActiveStage::kClassName);
         return w;
     }
@@ -117,7 +117,7 @@ protected:
     static Page* pageOf(CPetFightingActiveStage* w) { return dynamic_cast<Page*>(w->getChildByName(Page::kClassName)); }
     Page* openPage(int stage, int buff = 0) {
         auto* p = Page::create();
-        EXPECT_TRUE(p->initLayer(stage, buff));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("Page", [&] { return p->initLayer(stage, buff); }));
         scene->addChild(p, 0, Page::kClassName);
         return p;
     }
@@ -620,7 +620,7 @@ protected:
     }
     CPetFightingMushGodCommonView* openView(const pto::common::SGetMushroomGodInfo& m) {
         auto* v = CPetFightingMushGodCommonView::create();
-        EXPECT_TRUE(v->initLayer(&m));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingMushGodCommonView", [&] { return v->initLayer(&m); }));
         scene->addChild(v, 999, CPetFightingMushGodCommonView::kClassName);
         return v;
     }

@@ -24,7 +24,7 @@ protected:
         model().guidePassed = true;
         state({}, {{1, 25, 1, 0}, {1, 4, 2, 0}});
         CPetFightingIdle* idle = CPetFightingIdle::create();
-        if (!idle->initLayer(1, 4, 2, false, SweepPara{})) return nullptr;
+        if (!tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return idle->initLayer(1, 4, 2, false, SweepPara{}); })) return nullptr;
         scene->addChild(idle, kHubZ, "CPetFightingIdleView");
         return idle;
     }
@@ -413,7 +413,7 @@ TEST_F(PetStageMapTest, TheNewMapShowsItsDifficultyAndStartsItsParticlesAtTheLvE
     EXPECT_TRUE(nodes::shown(lan));
     EXPECT_TRUE(lan->isActive());
     EXPECT_FALSE(nodes::shown(node(root, "Root/lv")));
-    p->onFrameEvent("lvx", 0);
+    tresk::testsupport::asTimerOf(p, [&] { p->onFrameEvent("lvx", 0); });
     EXPECT_FALSE(nodes::shown(node(root, "Root/lv")));
 
     CPetFightingNextMap* missing = openNextMap(7, 1);

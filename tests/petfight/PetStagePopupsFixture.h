@@ -153,12 +153,13 @@ protected:
         PetWeaponDataManager::Instance()->clear();
         model().mapOpenCount = 0;  // counted anew from this bench's map rows
         scene = uitest::TestCommonScene::create();
+        petfightkit::hostsTheHub(scene);
         h.runScene(scene);
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
     }
     ~PetStagePopupsTest() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         h.step();
         PopBoxesManager::Instance()->deInit();
         ui::neighbours::WindowMakers::remove("CPetFightingSweepResultView");
@@ -215,10 +216,9 @@ protected:
     template <class M>
     std::vector<M> sent() {
         // A marker sent last arrives last: everything sent before it is at the server.
-        pto::logic::CResetPetFightPveLoseNum marker;
         const int markerId = data::LogicLink::idOf<pto::logic::CResetPetFightPveLoseNum>();
         const size_t markers = h.sentFrames(markerId).size();
-        EXPECT_TRUE(data::LogicLink::send(marker));
+        EXPECT_TRUE(petfightkit::sendOrderMarker());
         EXPECT_TRUE(h.waitForSent(markerId, markers + 1));
         return h.sentOf<M>(data::LogicLink::idOf<M>());
     }
@@ -266,7 +266,7 @@ protected:
         return hot != nullptr ? hot->getTag() : -1;
     }
     static void closeBox() {
-        if (boxShown()) box()->onClickCancel(nullptr, TouchEventType::Ended);
+        if (boxShown()) tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, TouchEventType::Ended); });
     }
     // A popup made by the app's maker, set up and added to the hub stand-in under its name.
     template <class T, class SetUp>

@@ -83,12 +83,12 @@ TEST_F(PetStayCheckTest, TheNoTicketsBoxAndThePlusButtonOpenTheStoreAtTheTicket)
     CPetFightingStayCheck* p = open();
     press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     ASSERT_TRUE(boxShown());
-    box()->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
     ASSERT_EQ(rooms.calls.size(), 1u);
     EXPECT_EQ(rooms.calls.back(), "Store 4 0 910560110 true");
     press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up_2"));
     ASSERT_TRUE(boxShown());
-    box()->onClickCancel(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(rooms.calls.size(), 1u);
     press(node(p->getRoot(), "Root/Wnd/Mop_Up/Btn"));
     EXPECT_EQ(rooms.calls.size(), 2u);
@@ -107,7 +107,7 @@ TEST_F(PetStayCheckTest, TheNoTicketsBoxAndThePlusButtonOpenTheStoreAtTheTicket)
         ASSERT_TRUE(boxShown());
         bag({{kTicket, c.arrived}});
         const size_t before = rooms.calls.size();
-        box()->onClickSure(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
         EXPECT_FALSE(boxShown());
         EXPECT_EQ(rooms.calls.size(), before + (c.opens ? 1 : 0));
     }

@@ -174,7 +174,7 @@ TEST_F(PetSweepResultTest, TheTargetTextShowsOnceWhenReachedAndNeverWithoutATarg
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(tagText(v), run[0].shown) << run[0].remaining;
         for (size_t i = 1; i < run.size(); ++i) {
-            v->refreshUI(r, kStage, run[i].target, run[i].remaining);
+            tresk::testsupport::asRedrawOf(v, [&] { v->refreshUI(r, kStage, run[i].target, run[i].remaining); });
             EXPECT_EQ(tagText(v), run[i].shown) << "refresh " << i;
         }
     }
@@ -203,7 +203,7 @@ TEST_F(PetSweepResultTest, RowsEnterOneAfterAnotherAndARefreshStartsOverAtTheFir
     ASSERT_TRUE(untilShown(2));
     EXPECT_EQ(visibleRows(), (std::vector<bool>{true, true, true, false, false}));
 
-    v->refreshUI(reply({{{kLootB, 1}}, {{kLootC, 1}}, {{kLootD, 1}}}), kStage, -1, -1);
+    tresk::testsupport::asRedrawOf(v, [&] { v->refreshUI(reply({{{kLootB, 1}}, {{kLootC, 1}}, {{kLootD, 1}}}), kStage, -1, -1); });
     EXPECT_EQ(visibleRows(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(v->getNextRow(), 1);
     ASSERT_TRUE(untilShown(1));

@@ -153,13 +153,14 @@ protected:
         CEnhanceMgr::destroyInstance();
         CEnhanceMgr::Instance()->Init();
         scene = uitest::TestCommonScene::create();
+        petfightkit::hostsTheHub(scene);
         h.runScene(scene);
         lobby.node = scene;
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
     }
     ~PetTeamTest() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         h.step();
         PopBoxesManager::Instance()->deInit();
         for (const char* name : kOpenedNames) ui::neighbours::WindowMakers::remove(name);
@@ -233,10 +234,9 @@ protected:
     template <class M>
     std::vector<M> sent() {
         // A marker sent last arrives last: everything sent before it is at the server.
-        pto::logic::CResetPetFightPveLoseNum marker;
         const size_t markers =
             h.sentFrames(data::LogicLink::idOf<pto::logic::CResetPetFightPveLoseNum>()).size();
-        EXPECT_TRUE(data::LogicLink::send(marker));
+        EXPECT_TRUE(petfightkit::sendOrderMarker());
         EXPECT_TRUE(
             h.waitForSent(data::LogicLink::idOf<pto::logic::CResetPetFightPveLoseNum>(), markers + 1));
         return h.sentOf<M>(data::LogicLink::idOf<M>());
@@ -322,10 +322,12 @@ protected:
             hub = engine::Node::create();
             scene->addChild(hub, 100, "CPetFightingIdleView");
         }
-        auto* s = CPetFightingNewArrayed::create();
-        EXPECT_TRUE(s->initLayer());
-        hub->addChild(s, 0, CPetFightingNewArrayed::kClassName);
-        return s;
+        return tresk::testsupport::asOpeningOf(CPetFightingNewArrayed::kClassName, [&] {
+            auto* s = CPetFightingNewArrayed::create();
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingNewArrayed", [&] { return s->initLayer(); }));
+            hub->addChild(s, 0, CPetFightingNewArrayed::kClassName);
+            return s;
+        });
     }
     bool screenOpen() const {
         return hub != nullptr && hub->getChildByName(CPetFightingNewArrayed::kClassName) != nullptr;
@@ -346,7 +348,7 @@ protected:
         auto* s = hub != nullptr ? dynamic_cast<CPetFightingNewArrayed*>(hub->getChildByName(CPetFightingNewArrayed::kClassName))
                                  : nullptr;
         ASSERT_NE(s, nullptr);
-        s->guideStep(step);
+        tresk::testsupport::asPressOf(s, [&] { s->guideStep(step); });
     }
 
     ScreenTestHarness h;

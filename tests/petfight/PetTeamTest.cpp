@@ -28,7 +28,7 @@ void touchRow(CPetFightingNewArrayed* s, int row, const engine::Vec2& at) {
     engine::ui::TableViewCell* cell = s->tableCellAtIndex(s->getTable(), row);
     engine::Touch touch;
     touch.setTouchInfo(0, at);
-    s->tableCellTouched(s->getTable(), cell, &touch);
+    tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(s->getTable(), cell, &touch); });
 }
 
 engine::Vec2 hotCentre(CPetFightingNewArrayed* s, int position) {
@@ -330,7 +330,7 @@ TEST_F(PetTeamTest, TheScreenDrawsTheModelsTeamAfterEveryChangeOfIt) {
         if (what == "the arrangement's yes") {
             press(node(s->getRoot(), "Root/Team/Btn_Auto"));
             ASSERT_TRUE(boxShown());
-            box()->onClickSure(nullptr, TouchEventType::Ended);
+            tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
         } else if (what == "the pet choice's insert") {
             model().addPetIntoArrayed(true, 0, pet(5), 1);
         } else if (what == "the pet choice's move") {
@@ -420,7 +420,7 @@ TEST_F(PetTeamTest, TheAutomaticArrangementSavesAfterItsBoxAndABoxLeftByAClosedS
     heard.hear(Singleton<LogicEventSystem>::ms_Singleton->PVECanPlayAnimForHp, "186");
     press(node(s->getRoot(), "Root/Team/Btn_Auto"));
     ASSERT_TRUE(boxShown());
-    box()->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
     auto saves = sent<pto::logic::CSavePetFightArray>();
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].array().petids_size(), 3);
@@ -429,7 +429,7 @@ TEST_F(PetTeamTest, TheAutomaticArrangementSavesAfterItsBoxAndABoxLeftByAClosedS
     press(node(s->getRoot(), "Root/Team/Btn_Auto"));
     s->removeFromParentAndCleanup(true);
     h.step();
-    box()->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sent<pto::logic::CSavePetFightArray>().size(), 1u);
     EXPECT_EQ(heard.count["186"], 1);
 }
@@ -476,7 +476,7 @@ TEST_F(PetTeamTest, TheAutomaticArrangementsYesArrangesTheTeamItAskedAboutOrNoth
         const size_t saved = sent<pto::logic::CSavePetFightArray>().size();
         const char* why = c.meanwhile == Meanwhile::TeamGone ? "left the team list" : "is no longer at its place";
         const int logged = h.logs.count(why);
-        box()->onClickSure(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
         const auto saves = sent<pto::logic::CSavePetFightArray>();
         if (c.meanwhile != Meanwhile::OtherTab) {
             EXPECT_EQ(saves.size(), saved);
@@ -584,7 +584,7 @@ TEST_F(PetTeamTest, TheUnlockWindowJudgesCoinsThenKeysAndSendsOneRequest) {
         }
         if (c.storeBox) {
             EXPECT_EQ(boxText(), "T92006");
-            box()->onClickSure(nullptr, TouchEventType::Ended);
+            tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
             EXPECT_EQ(rooms.calls.back(), "Store 1 6 900010110 true");
         }
         s->removeFromParentAndCleanup(true);
@@ -599,7 +599,7 @@ TEST_F(PetTeamTest, TheUnlockWindowClosesWithoutSendingAndARefusedSendShowsTheRe
     CPetFightingNewArrayed* s = open();
     h.step();
     for (const char* how : {"Root/Space", "Root/Wnd/Btn_No", "back"}) {
-        s->openUnlockSiteView();
+        tresk::testsupport::asPressOf(s, [&] { s->openUnlockSiteView(); });
         auto* wnd =
             dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
         ASSERT_NE(wnd, nullptr) << how;
@@ -613,7 +613,7 @@ TEST_F(PetTeamTest, TheUnlockWindowClosesWithoutSendingAndARefusedSendShowsTheRe
     }
     EXPECT_TRUE(sent<pto::logic::CPetFightPositionUnlock>().empty());
 
-    s->openUnlockSiteView();
+    tresk::testsupport::asPressOf(s, [&] { s->openUnlockSiteView(); });
     h.disconnect();
     auto* wnd = dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
     ASSERT_NE(wnd, nullptr);
@@ -629,7 +629,7 @@ TEST_F(PetTeamTest, UnlockEventsOpenTheWindowOrSayAllAreOpenAndTheNewCountIsShow
     CPetFightingNewArrayed* s = open();
     fire(&LogicEventSystem::OpenUnlockSiteView);
     EXPECT_NE(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
-    s->removeChildByName(CPetFightingConfirmWnd::kClassName, true);
+    tresk::testsupport::closeAsPress(s->getChildByName(CPetFightingConfirmWnd::kClassName));
 
     unlocked(4);
     EXPECT_EQ(tip(), "") << "an unlock no screen asked for only redraws";
@@ -700,7 +700,7 @@ TEST_F(PetTeamTest, ThePowerBreakdownCutsEachPartAndSumsTheCutParts) {
         m.add_unlockpositions(0);
         serverSends(m);
         auto* p = CPetFightingPowerInfo::create();
-        ASSERT_TRUE(p->initLayer(0));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingPowerInfo::kClassName, [&] { return p->initLayer(0); }));
         scene->addChild(p);
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_3/Num_3")), c.heroText);
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_2/Num_2")), c.petText);
@@ -774,7 +774,7 @@ TEST_F(PetTeamTest, TheGeneralAdviceTakesTheBestOwnedPetAndTheFirstWeakestHero) 
     e.set_level(0);
     never->setInfo(e);
     auto* p = CPetFightingUpgradePowder::create();
-    ASSERT_TRUE(p->initLayer());
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return p->initLayer(); }));
     scene->addChild(p);
     EXPECT_EQ(p->getAdvisedPet(), pet(7));
     EXPECT_EQ(p->getAdvisedHero(), kHeroA);
@@ -787,7 +787,7 @@ TEST_F(PetTeamTest, BothAdviceButtonsOfAPanelRunItsActionOnce) {
     cards();
     for (const char* button : {"Button_1", "Btn_Enter"}) {
         auto* p = CPetFightingUpgradePowder::create();
-        ASSERT_TRUE(p->initLayer());
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return p->initLayer(); }));
         scene->addChild(p, 0, CPetFightingUpgradePowder::kClassName);
         rooms.calls.clear();
         press(node(p->getRoot(), std::string("Root/Wnd/Advice_2/Panel_1/") + button));
@@ -835,14 +835,14 @@ TEST_F(PetTeamTest, TheScreenAndItsPopupsFollowAMoveOfTheTeamInUseItDidNotAskFor
 TEST_F(PetTeamTest, EnhanceAdviceOpensTheAbilityWindowOnlyForAPetWithACard) {
     cards();
     auto* none = CPetFightingUpgradeLevel::create();
-    ASSERT_TRUE(none->initLayer(nullptr));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradeLevel::kClassName, [&] { return none->initLayer(nullptr); }));
     scene->addChild(none, 0, "None");
     press(node(none->getRoot(), "Root/Wnd/Advice_2/Panel_1/Button_1"));
     EXPECT_EQ(scene->getChildByName("None"), nullptr);
     EXPECT_EQ(scene->getChildByName("EnhancePanel"), nullptr);
 
     auto* one = CPetFightingUpgradeLevel::create();
-    ASSERT_TRUE(one->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradeLevel::kClassName, [&] { return one->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))); }));
     scene->addChild(one, 0, "One");
     press(node(one->getRoot(), "Root/Wnd/Advice_2/Panel_1/Btn_Enter"));
     EXPECT_EQ(scene->getChildByName("One"), nullptr);
@@ -863,7 +863,7 @@ TEST_F(PetTeamTest, TheHeroJumpUsesTheLastMatchingHeroRow) {
     hero(13, false, true);
     hero(14, true, false);
     auto* p = CPetFightingUpgradePowder::create();
-    ASSERT_TRUE(p->initLayer());
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return p->initLayer(); }));
     scene->addChild(p);
     press(node(p->getRoot(), "Root/Wnd/Advice_2/Panel_1/Button_1"));
     EXPECT_EQ(rooms.calls.back(), "Jump 3000 12");
@@ -878,7 +878,7 @@ TEST_F(PetTeamTest, TheUnlockAdviceTellsAnOpenTeamScreenOrTheHubAndNothingWithou
     int& created = heard.count["190"];
     auto unlockAdvice = [&] {
         auto* p = CPetFightingUpgradePowder::create();
-        ASSERT_TRUE(p->initLayer());
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return p->initLayer(); }));
         scene->addChild(p, 0, "Advice");
         press(node(p->getRoot(), "Root/Wnd/Advice_3/Panel_1/Btn_Enter"));
         EXPECT_EQ(scene->getChildByName("Advice"), nullptr);
@@ -892,7 +892,7 @@ TEST_F(PetTeamTest, TheUnlockAdviceTellsAnOpenTeamScreenOrTheHubAndNothingWithou
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(created, 0);
 
-    hub->removeChildByName(CPetFightingNewArrayed::kClassName, true);
+    tresk::testsupport::closeAsPress(hub->getChildByName(CPetFightingNewArrayed::kClassName));
     unlockAdvice();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(created, 1);
@@ -902,7 +902,7 @@ TEST_F(PetTeamTest, PetGrowthAdviceOpensTheGrowthScreenOnTheHubOnly) {
     cards();
     teams({{{0}, 10}, {{1}, 10}}, 3, 1);
     auto* general = CPetFightingUpgradePowder::create();
-    ASSERT_TRUE(general->initLayer());
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return general->initLayer(); }));
     scene->addChild(general);
     press(node(general->getRoot(), "Root/Wnd/Advice_4/Panel_1/Button_1"));
     EXPECT_TRUE(windows.calls.empty());  // no hub
@@ -919,7 +919,7 @@ TEST_F(PetTeamTest, PetGrowthAdviceOpensTheGrowthScreenOnTheHubOnly) {
     EXPECT_EQ(s->getChildByName(CPetFightingUpgradeLevel::kClassName), nullptr);
 
     general = CPetFightingUpgradePowder::create();
-    ASSERT_TRUE(general->initLayer());
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return general->initLayer(); }));
     scene->addChild(general);
     press(node(general->getRoot(), "Root/Wnd/Advice_4/Panel_1/Button_1"));
     EXPECT_EQ(windows.calls.back(), "PetGrowUp 0 none 0");
@@ -953,7 +953,7 @@ TEST_F(PetTeamTest, ThePetAdviceLooksItsPetUpAfterACardSync) {
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"PetGrowUp 1 " + std::to_string(pet(1)) + " 0"}));
 
     auto* lone = CPetFightingUpgradeLevel::create();
-    ASSERT_TRUE(lone->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradeLevel::kClassName, [&] { return lone->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))); }));
     scene->addChild(lone, 0, "Lone");
     serverSends(pto::logic::SSyncEnhanceInfo());
     EXPECT_EQ(scene->getChildByName("Lone"), nullptr);
@@ -963,12 +963,12 @@ TEST_F(PetTeamTest, ThePetAdviceLooksItsPetUpAfterACardSync) {
 TEST_F(PetTeamTest, AdvicePopupsCloseOnTheBackdropAndTheBackKey) {
     cards();
     auto* a = CPetFightingUpgradePowder::create();
-    ASSERT_TRUE(a->initLayer());
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return a->initLayer(); }));
     scene->addChild(a, 0, "A");
     press(node(a->getRoot(), "Root/Space"));
     EXPECT_EQ(scene->getChildByName("A"), nullptr);
     auto* b = CPetFightingUpgradeLevel::create();
-    ASSERT_TRUE(b->initLayer(nullptr));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradeLevel::kClassName, [&] { return b->initLayer(nullptr); }));
     scene->addChild(b, 0, "B");
     h.step();
     h.key(engine::KeyCode::Back);
@@ -983,21 +983,28 @@ TEST_F(PetTeamTest, TheAppBuildsTheTeamScreenAndTheHubOpensItOnItsUnlock) {
     teams({{{0}, 10}}, 3);
     // The app's own answer, not the bench's.
     Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
-    engine::Node* w = ui::neighbours::WindowMakers::make(CPetFightingNewArrayed::kClassName);
+    engine::Node* w = tresk::testsupport::asOpeningOf(CPetFightingNewArrayed::kClassName, [] {
+        return ui::neighbours::WindowMakers::make(CPetFightingNewArrayed::kClassName);
+    });
     ASSERT_NE(dynamic_cast<CPetFightingNewArrayed*>(w), nullptr);
-    EXPECT_TRUE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initNewArrayed(w));
+    EXPECT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingNewArrayed::kClassName, [&] {
+        return Neighbour<ui::neighbours::PetFightWindowCalls>::get().initNewArrayed(w);
+    }));
     EXPECT_NE(dynamic_cast<CPetFightingNewArrayed*>(w)->getRoot(), nullptr);
     EXPECT_EQ(rooms.calls.front(), "CoinBar 8 2 1");
 
-    CPetFightingIdle* idle = CPetFightingIdle::create();
-    scene->addChild(idle, 100, "Idle");
+    CPetFightingIdle* idle = tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] {
+        CPetFightingIdle* made = CPetFightingIdle::create();
+        scene->addChild(made, 100, "Idle");
+        return made;
+    });
     fire(&LogicEventSystem::CreateUnlockSiteView);
     auto* s = dynamic_cast<CPetFightingNewArrayed*>(idle->getChildByName(CPetFightingNewArrayed::kClassName));
     ASSERT_NE(s, nullptr);
     EXPECT_NE(s->getRoot(), nullptr);
     EXPECT_NE(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
     // An open team screen is left as it is.
-    s->removeChildByName(CPetFightingConfirmWnd::kClassName, true);
+    tresk::testsupport::closeAsPress(s->getChildByName(CPetFightingConfirmWnd::kClassName));
     fire(&LogicEventSystem::CreateUnlockSiteView);
     EXPECT_EQ(idle->getChildByName(CPetFightingNewArrayed::kClassName), s);
     EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);

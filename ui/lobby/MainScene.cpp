@@ -12,6 +12,7 @@
 #include "data/LobbyNeighbours.h"
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "data/team/CTeamMgr.h"
@@ -41,7 +42,6 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/scene/SceneManager.h"
-#include "user/user.pb.h"
 #include "util/Neighbour.h"
 
 namespace lobby {
@@ -126,9 +126,8 @@ MainScene* MainScene::create() {
 }
 
 MainScene::MainScene() {
-    // Its leave takes the pet hub down with it, which tells the server the player left it, and
-    // the hub's loot window, which collects what it showed.
-    setLeaveMessages({pto::user::CUpdateUserStatus().GetTypeName(), pto::logic::CGetPetFightStayPrize().GetTypeName()});
+    // Its leave takes the pet hub and its windows down with it, which still tell the server.
+    setLeaveMessages(CPetFightingModel::hubLeaveMessages());
     CTeamMgr::Instance();
     m_vecMoreModeRedPoints.assign(6, 0);
     m_vecReadStoryTips.clear();

@@ -172,7 +172,7 @@ protected:
         tresk::testsupport::asOpeningOf("CBagView", [&] {
             bag = CBagView::create();
             bag->retain();
-            EXPECT_TRUE(bag->initLayer());
+            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CBagView", [&] { return bag->initLayer(); }));
             scene->addChild(bag, 0, "BagView");
         });
         return bag;
@@ -181,6 +181,8 @@ protected:
     engine::Node* child(const char* name) const { return bag->getChildByName(name); }
     // Whatever was sent before it has reached the server once this marker has.
     void flush() {
+        // The marker is the test's own word, sent as a press of no scene sends one.
+        const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
         ASSERT_TRUE(data::LogicLink::send(pto::recharge::CSlotMachineData()));
         ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::recharge::CSlotMachineData>(), ++flushes));
     }
@@ -190,7 +192,7 @@ protected:
         return h.sentOf<M>(data::LogicLink::idOf<M>());
     }
     void select(int itemId) {
-        bag->gotoItem(itemId);
+        tresk::testsupport::asPressOf(bag, [&] { bag->gotoItem(itemId); });
         h.step(0.05f);
     }
     void clearTip() { MessageTip::deinit(); }

@@ -319,7 +319,7 @@ TEST_F(BagViewTest, PiecesAskBeforeTheEnhancePanel) {
         open();
         tap(bag->getRoot(), "Root/Info/Btn_Use");
         EXPECT_EQ(confirmText(), owned ? "T1509" : "T1508");
-        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
         EXPECT_EQ(calls.log, (std::vector<std::string>{"enhance 1,2,0,880"}));
         calls.log.clear();
         bag->release();
@@ -340,7 +340,7 @@ TEST_F(BagViewTest, ASpentTrialCardAsksAndTheContinuationGoesToTheCount) {
     tap(bag->getRoot(), "Root/Info/Btn_Use");
     EXPECT_EQ(confirmText(), "T1225 I6000110");
     EXPECT_TRUE(sent<pto::backpack::CUseItem>().empty()) << "nothing before the answer";
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sent<pto::backpack::CUseItem>().size(), 1u);
 }
 
@@ -390,7 +390,7 @@ TEST_F(BagViewTest, ABoxsYesActsOnTheItemItNamedOrOnNothingOnceItLeft) {
             select(other);
         ASSERT_EQ(bag->getSelection(0), other);
         const int logged = h.logs.count("left the bag");
-        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
         if (c.piece) {
             EXPECT_EQ(calls.log, c.itemLeaves ? std::vector<std::string>{} : std::vector<std::string>{"enhance 1,2,0,880"});
         } else {
@@ -571,7 +571,7 @@ TEST_F(BagViewTest, APieceListedAtZeroMarksItsTabInAnOpenBagAsInOneOpenedThen) {
     sync({{3000110, 0}});
     CBagView* later = CBagView::create();
     engine::RefPtr<CBagView> keep(later);
-    ASSERT_TRUE(later->initLayer());
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CBagView", [&] { return later->initLayer(); }));
     EXPECT_TRUE(shownAt(later->getRoot(), "Root/BtnBar/Tab_3/Point"));
     EXPECT_TRUE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_3/Point"));
     // Listed again at 0: nothing new, nothing drawn again.
@@ -590,7 +590,7 @@ TEST_F(BagViewTest, GotoItemSelectsAndScrollsAfterItsDelay) {
     };
     for (const Case& k : {Case{0, -(c * rows - H)}, Case{9, -(c * rows - c * 2 - H)}, Case{19, -0.f}}) {
         const int id = 1000110 + k.position * 1000;
-        bag->gotoItem(id);
+        tresk::testsupport::asPressOf(bag, [&] { bag->gotoItem(id); });
         EXPECT_EQ(bag->getSelection(0), id);
         t->setContentOffset(engine::Vec2(0, -1), false);
         h.step(0.01f);
@@ -598,7 +598,7 @@ TEST_F(BagViewTest, GotoItemSelectsAndScrollsAfterItsDelay) {
         h.step(0.02f);
         EXPECT_FLOAT_EQ(t->getContentOffset().y, std::max(k.y, t->minContainerOffset().y)) << k.position;
     }
-    bag->gotoItem(4242110);
+    tresk::testsupport::asPressOf(bag, [&] { bag->gotoItem(4242110); });
     EXPECT_EQ(bag->getSelection(0), 1000110 + 19 * 1000) << "an unknown id changes nothing";
 }
 
@@ -693,7 +693,7 @@ protected:
         ItemManager::s_pItemManager.m_items[id] = std::make_unique<Item>(id, count);
         auto* d = CBagUseView::create();
         const Item item(id, count);
-        EXPECT_TRUE(d->initLayer(useMode, &item, std::move(cb)));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CBagUseView", [&] { return d->initLayer(useMode, &item, std::move(cb)); }));
         scene->addChild(d, 0, "BagUseView");
         return d;
     }
@@ -856,7 +856,7 @@ TEST_F(BagViewTest, EachRefusedSendShowsTip3004AndNothingElse) {
     // The dialog's confirm.
     auto* d = CBagUseView::create();
     const Item item(6000110, 3);
-    ASSERT_TRUE(d->initLayer(true, &item, nullptr));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CBagUseView", [&] { return d->initLayer(true, &item, nullptr); }));
     scene->addChild(d);
     tap(d->getRoot(), "Root/Wnd/Btn_Yes");
     EXPECT_EQ(tipText(), "T3004");

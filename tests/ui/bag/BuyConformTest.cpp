@@ -11,6 +11,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/LogicLink.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "engine/ui/Controls.h"
@@ -48,19 +49,21 @@ protected:
         BuyConform* d = BuyConform::create();
         scene->addChild(d, 200, BuyConform::kName);
         const bool ok = mode == BuyConform::BuyItem_Mushroom
-                            ? d->initLayerWithBuyMushroomInfo(gem, animation)
-                            : d->initLayerWithBuyItem(gem, animation, static_cast<BuyConform::BuyItem>(mode));
+                            ? tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithBuyMushroomInfo(gem, animation); })
+                            : tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithBuyItem(gem, animation, static_cast<BuyConform::BuyItem>(mode)); });
         EXPECT_TRUE(ok);
         return d;
     }
     BuyConform* openEnhance() {
         BuyConform* d = BuyConform::create();
         scene->addChild(d, 200, BuyConform::kName);
-        EXPECT_TRUE(d->initLayerWithEnhanceInfo(&card));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceInfo(&card); }));
         return d;
     }
     // Whatever was sent before it has reached the server once this marker has.
     void flush() {
+        // The marker is the test's own word, sent as a press of no scene sends one.
+        const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
         ASSERT_TRUE(data::LogicLink::send(pto::recharge::CSlotMachineData()));
         ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::recharge::CSlotMachineData>(), ++flushes));
     }
@@ -537,7 +540,7 @@ TEST_F(EnhancePieces, AnOwnedCardOrCompletePiecesBuyNothing) {
         EXPECT_EQ(d->getBuyCount(), 1);
         EXPECT_FALSE(usable(d->getRoot(), "Wnd/Btn_Buy"));
         tap(d->getRoot(), "Wnd/SelectNum/Btn_U");
-        d->onClickPurchaseButton(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(d, [&] { d->onClickPurchaseButton(nullptr, TouchEventType::Ended); });
         EXPECT_EQ(d->getBuyCount(), 1);
         d->removeFromParentAndCleanup(true);
     }
@@ -569,7 +572,7 @@ TEST_F(EnhancePieces, OpeningAgainKeepsOneRootAndOneBackKeyListener) {
     BuyConform* d = openItem(3);
     h.step();
     const size_t listeners = engine::Director::getInstance().getEventDispatcher().getListenerCount();
-    EXPECT_TRUE(d->initLayerWithBuyItem(gem, 0, BuyConform::BuyItem_3));
+    EXPECT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithBuyItem(gem, 0, BuyConform::BuyItem_3); }));
     h.step();
     EXPECT_EQ(engine::Director::getInstance().getEventDispatcher().getListenerCount(), listeners);
     int roots = 0;
@@ -584,7 +587,7 @@ TEST_F(EnhancePieces, OpeningAgainKeepsOneRootAndOneBackKeyListener) {
 
 TEST_F(EnhancePieces, ADialogOpenedAgainForAnItemForgetsTheCard) {
     BuyConform* d = openEnhance();
-    EXPECT_TRUE(d->initLayerWithBuyItem(gem, 0, BuyConform::BuyItem_3));
+    EXPECT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithBuyItem(gem, 0, BuyConform::BuyItem_3); }));
     d->setBuyCount(5);
     card.ownPieces = 10;
     pieces(kPiece, 10);
@@ -600,7 +603,7 @@ TEST_F(EnhancePieces, TheBackKeyClosesOnlyAShownDialog) {
     scene->addChild(holder);
     BuyConform* d = BuyConform::create();
     holder->addChild(d);
-    ASSERT_TRUE(d->initLayerWithEnhanceInfo(&card));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceInfo(&card); }));
     holder->setVisible(false);
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(d->getParent(), holder);
@@ -647,7 +650,7 @@ TEST_F(EnhancePieces, AFullCardSyncWhileOpenIsReadAgainOrClosesTheDialog) {
         h.logs.clear();
         BuyConform* d = BuyConform::create();
         scene->addChild(d, 200, BuyConform::kName);
-        ASSERT_TRUE(d->initLayerWithEnhanceInfo(store->FindEnhanceInfoByID(kCard)));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceInfo(store->FindEnhanceInfoByID(kCard)); }));
         d->setBuyCount(5);
         syncFrame();
         if (!kept) {
@@ -692,18 +695,18 @@ TEST_F(EnhancePieces, ACardGoneWithoutAnEventClosesTheDialogAtTheNextPress) {
     EXPECT_TRUE(sent<pto::backpack::CComposeItem>().empty());
     // A card that the store does not hold opens nothing.
     BuyConform* other = BuyConform::create();
-    EXPECT_FALSE(other->initLayerWithEnhanceInfo(&stranger));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return other->initLayerWithEnhanceInfo(&stranger); }));
     EXPECT_EQ(other->getRoot(), nullptr);
 }
 
 TEST_F(EnhancePieces, ANullRecordOrAMissingLayoutOpensNothing) {
     BuyConform* d = BuyConform::create();
-    EXPECT_FALSE(d->initLayerWithEnhanceInfo(nullptr));
-    EXPECT_FALSE(d->initLayerWithBuyItem(nullptr, 0, BuyConform::BuyItem_1));
-    EXPECT_FALSE(d->initLayerWithBuyMushroomInfo(nullptr, 0));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceInfo(nullptr); }));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithBuyItem(nullptr, 0, BuyConform::BuyItem_1); }));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithBuyMushroomInfo(nullptr, 0); }));
     engine::FileUtils::getInstance().setSearchPaths({});
     engine::FileUtils::getInstance().setResourceRoot(h.scratchDir().string());
-    EXPECT_FALSE(d->initLayerWithEnhanceInfo(&card));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceInfo(&card); }));
     EXPECT_EQ(d->getRoot(), nullptr);
     EXPECT_TRUE(h.logs.contains("Gui/Wnd_BuyItems.csb did not load"));
 }

@@ -8,6 +8,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "data/LogicLink.h"
+#include "engine/base/Acts.h"
 #include "recharge/recharge.pb.h"
 #include "room2/room2.pb.h"
 #include "tests/ui/bag/BagFixture.h"
@@ -51,7 +52,7 @@ protected:
     BuyPhysicalView* open() {
         BuyPhysicalView* v = BuyPhysicalView::create();
         scene->addChild(v, 200, BuyPhysicalView::kName);
-        EXPECT_TRUE(v->initLayer(BuyPhysicalView::kStaminaItem, "Buy stamina", "Each purchase costs more"));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("BuyPhysicalView", [&] { return v->initLayer(BuyPhysicalView::kStaminaItem, "Buy stamina", "Each purchase costs more"); }));
         return v;
     }
     std::vector<pto::room2::CPVEFightPowerBuy> sentBuys() {
@@ -59,6 +60,8 @@ protected:
             data::LogicLink::idOf<pto::room2::CPVEFightPowerBuy>());
     }
     void flush() {
+        // The marker is the test's own word, sent as a press of no scene sends one.
+        const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
         ASSERT_TRUE(data::LogicLink::send(pto::recharge::CSlotMachineData()));
         ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::recharge::CSlotMachineData>(), ++flushes));
     }

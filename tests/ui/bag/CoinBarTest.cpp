@@ -208,15 +208,15 @@ TEST_F(CoinBarTest, AnAnimatedWriteCountsUpOnlyFromAWrittenAmountMoreThanOneBelo
           Case{"never written", true, -1, 600, false}, Case{"gains not animated", false, 500, 600, false},
           Case{"a fall", true, 500, 400, false}}) {
         SCOPED_TRACE(c.what);
-        if (bar) bar->removeFromParent();
+        if (bar) tresk::testsupport::closeAsPress(bar.get());
         bar.reset();
         showBar(0, 0, 1, c.animate);
         if (c.from >= 0)
-            bar->setCoinNum(c.from, false);
+            tresk::testsupport::asRedrawOf(bar.get(), [&] { bar->setCoinNum(c.from, false); });
         else
             cell(0)->getChildByPath("Bar/Num")->setTag(-1);  // the layout's unset tag
         EXPECT_EQ(shown(cell(0)), c.from);
-        bar->setCoinNum(c.to, true);
+        tresk::testsupport::asRedrawOf(bar.get(), [&] { bar->setCoinNum(c.to, true); });
         EXPECT_EQ(bar->isScheduled(CoinBar::kCoinCountKey), c.countsUp);
         EXPECT_EQ(shown(cell(0)), c.countsUp ? c.from : c.to);
     }
@@ -341,15 +341,15 @@ TEST_F(CoinBarTest, TheStaminaCellTicksEverySecondUntilStoppedOrOffTheScene) {
     fire(*events()->UserLevelDataUpdate);
     EXPECT_EQ(num(cell(1)), "4/10");
 
-    bar->setPhysicalTimeSchedule(false);
+    tresk::testsupport::asOpeningOf("CoinBar", [&] { bar->setPhysicalTimeSchedule(false); });
     ++h.serverSeconds;
     h.step(1.f);
     EXPECT_EQ(textAt(cell(1), "Bar/Time"), "00:03:19");
-    bar->setPhysicalTimeSchedule(true);
+    tresk::testsupport::asOpeningOf("CoinBar", [&] { bar->setPhysicalTimeSchedule(true); });
     h.step(1.f);
     EXPECT_EQ(textAt(cell(1), "Bar/Time"), "00:03:18");
 
-    bar->removeFromParent();
+    tresk::testsupport::closeAsPress(bar.get());
     ++h.serverSeconds;
     h.step(1.f);
     EXPECT_EQ(textAt(cell(1), "Bar/Time"), "00:03:18");
@@ -454,7 +454,7 @@ TEST_F(CoinBarTest, ShopRoutesOpenTheirDialogOnTheLobbyOnly) {
         SCOPED_TRACE(c.type);
         showBar(0, 0, c.type);
         lobby.main = nullptr;
-        bar->showBuyOneItem(static_cast<COINBAR_TYPE>(c.type));
+        tresk::testsupport::asPressOf(bar.get(), [&] { bar->showBuyOneItem(static_cast<COINBAR_TYPE>(c.type)); });
         EXPECT_EQ(scene->getChildByName(c.child), nullptr);
         lobby.main = scene;
         tap(cell(0), "Bar/Btn_Add");
@@ -463,7 +463,7 @@ TEST_F(CoinBarTest, ShopRoutesOpenTheirDialogOnTheLobbyOnly) {
         EXPECT_EQ(dialog->getLocalZOrder(), 200);
         // A copy made again from how it opened is the same dialog.
         ASSERT_NE(dialog->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*dialog->windowRecord(), scene));
+        const engine::RefPtr<engine::Node> copy(tresk::testsupport::asOpeningOf("BuyConform", [&] { return ui::neighbours::WindowClasses::again(*dialog->windowRecord(), scene); }));
         ASSERT_NE(copy.get(), nullptr) << dialog->windowRecord()->describe();
         if (c.mode >= 0) {
             auto* buy = dynamic_cast<BuyConform*>(dialog);
@@ -492,18 +492,18 @@ TEST_F(CoinBarTest, AnOpenBuyDialogIsReusedAndTheStaminaDialogReplaced) {
     auto* first = dynamic_cast<BuyConform*>(scene->getChildByName("BuyConform"));
     ASSERT_NE(first, nullptr);
     // The dialog now covers the bar: the second press comes from the code.
-    bar->showBuyOneItem(COINBAR_COIN);
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->showBuyOneItem(COINBAR_COIN); });
     EXPECT_EQ(scene->getChildByName("BuyConform"), first);
     EXPECT_EQ(animationOf(first->getRoot()), "Birth");
 
-    bar->showBuyOneItem(COINBAR_PHYSICAL);
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->showBuyOneItem(COINBAR_PHYSICAL); });
     engine::Node* stamina = scene->getChildByName("BuyPhysicalView");
     ASSERT_NE(stamina, nullptr);
     int dialogs = 0;
     for (engine::Node* n : scene->getChildren()) dialogs += n->getName() == "BuyPhysicalView";
     EXPECT_EQ(dialogs, 1);
     engine::RefPtr<engine::Node> kept(stamina);
-    bar->showBuyOneItem(COINBAR_PHYSICAL);
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->showBuyOneItem(COINBAR_PHYSICAL); });
     EXPECT_NE(scene->getChildByName("BuyPhysicalView"), stamina);
     EXPECT_EQ(stamina->getParent(), nullptr);
 }
@@ -527,9 +527,9 @@ TEST_F(CoinBarTest, OtherRoutesReachTheStoreTheJumpAndTheRecharge) {
 
     showBar(8, 9, 4);
     lobby.main = nullptr;
-    bar->showBuyOneItem(COINBAR_CHICKEN_KEY);
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->showBuyOneItem(COINBAR_CHICKEN_KEY); });
     EXPECT_TRUE(features.calls.empty());
-    bar->showBuyOneItem(COINBAR_MONTH_CARD);
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->showBuyOneItem(COINBAR_MONTH_CARD); });
     EXPECT_EQ(std::count(sent.begin(), sent.end(), fieldsId), 1);
     lobby.main = scene;
     tap(cell(2), "Bar/Btn_Add");
@@ -542,7 +542,7 @@ TEST_F(CoinBarTest, OtherRoutesReachTheStoreTheJumpAndTheRecharge) {
     EXPECT_EQ(jumps.calls, std::vector<std::string>{"31000 '' null"});
 
     showBar(3, 7, 2);
-    bar->showBuyOneItem(COINBAR_BOOTY);
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->showBuyOneItem(COINBAR_BOOTY); });
     EXPECT_EQ(std::count(sent.begin(), sent.end(), fieldsId), 2);
     const size_t before = sent.size();
     for (int i : {1, 2}) bar->touchAdd(widget(cell(i), "Bar/Btn_Add"), TouchEventType::Ended);
@@ -572,12 +572,12 @@ TEST_F(CoinBarTest, AMarkedShortagePresetsTheMissingCountAndAPressByHandClearsIt
         syncItems({{ItemManager::kGem, c.owned}, {kCoin, c.coins}});
         showBar(0, 10, 0);
         pets.mark = 2;
-        bar->showBuyOneItem(COINBAR_BEKON_GEM);
+        tresk::testsupport::asPressOf(bar.get(), [&] { bar->showBuyOneItem(COINBAR_BEKON_GEM); });
         auto* dialog = dynamic_cast<BuyConform*>(scene->getChildByName("BuyPetGem"));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getBuyCount(), c.count);
         // A copy made again from how it opened presets the same count, the mark cleared or not.
-        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*dialog->windowRecord(), scene));
+        const engine::RefPtr<engine::Node> copy(tresk::testsupport::asOpeningOf("BuyConform", [&] { return ui::neighbours::WindowClasses::again(*dialog->windowRecord(), scene); }));
         auto* again = dynamic_cast<BuyConform*>(copy.get());
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->getBuyCount(), c.count);
@@ -665,7 +665,7 @@ TEST_F(CoinBarTest, TheCountUpAddsNinePercentOfWhatIsLeftPlusOneEachFrame) {
         SCOPED_TRACE(c.gain);
         syncItems({{kCoin, 500 + c.gain}});
         showBar(0, 1, 1);
-        bar->setCoinNum(500, false);
+        tresk::testsupport::asRedrawOf(bar.get(), [&] { bar->setCoinNum(500, false); });
         bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jinbi"));
         std::vector<int> steps;
         for (int i = 0; i < 200 && bar->isScheduled(CoinBar::kCoinCountKey); ++i) {

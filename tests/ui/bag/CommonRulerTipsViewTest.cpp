@@ -22,7 +22,7 @@ protected:
     CommonRulerTipsView* open(int id, engine::Node* parent = nullptr) {
         CommonRulerTipsView* v = CommonRulerTipsView::create();
         (parent != nullptr ? parent : scene)->addChild(v, 0, "CommonRulerTipsView");
-        v->initLayer(id);
+        tresk::testsupport::asOpeningOf("CommonRulerTipsView", [&] { return v->initLayer(id); });
         return v;
     }
     static std::string title(CommonRulerTipsView* v) {
@@ -60,7 +60,7 @@ TEST_F(RulesPopup, TheTextArgumentFillsTheRowOfTheKeyAsGiven) {
     rulesRow(3010186, "Bets", "Stake #1 coins");
     CommonRulerTipsView* v = CommonRulerTipsView::create();
     scene->addChild(v);
-    v->initLayer(301, std::string("500"));
+    tresk::testsupport::asOpeningOf("CommonRulerTipsView", [&] { return v->initLayer(301, std::string("500")); });
     EXPECT_EQ(title(v), "Bets");
     EXPECT_EQ(description(v), "Stake 500 coins");
 }
@@ -73,7 +73,7 @@ TEST_F(RulesPopup, AHugeIdHasNoRow) {
     EXPECT_EQ(CommonRulerTipsView::rowOf(wide), nullptr);
     CommonRulerTipsView* v = open(300000);
     EXPECT_EQ(title(v), "Rules") << "the layout's own text";
-    v->initLayer(300000, std::string("x"));
+    tresk::testsupport::asOpeningOf("CommonRulerTipsView", [&] { return v->initLayer(300000, std::string("x")); });
     EXPECT_EQ(description(v), "");
     EXPECT_TRUE(h.logs.contains("rules row 3000000186 is out of range"));
 
@@ -136,7 +136,7 @@ TEST_F(RulesPopup, ALayoutWithoutTitleOrTextStillOpensAndCloses) {
     ASSERT_NE(v->getRoot(), nullptr);
     v->setTitle("x");
     v->setDes("y");
-    v->initLayer(1, std::string("z"));
+    tresk::testsupport::asOpeningOf("CommonRulerTipsView", [&] { return v->initLayer(1, std::string("z")); });
     tap(v->getRoot(), "Root/Space");
     EXPECT_FALSE(onScene(v));
 }

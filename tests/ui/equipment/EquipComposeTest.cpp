@@ -48,7 +48,7 @@ protected:
     void choose(uint64_t uid) {
         Node* hot = hotOf(uid);
         ASSERT_NE(hot, nullptr) << uid;
-        view->onClickEquipNode(hot);
+        tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(hot); });
     }
     Node* slotItem(int s) const { return view->getRoot()->getChildByPath("Root/Wnd/Composite/Slot_" + std::to_string(s) + "/Item"); }
     std::string slotPiece(int s) const {
@@ -105,7 +105,7 @@ TEST_F(EquipCompose, ChoosingFillsTheLowestFreeSlotAndLocksOtherKinds) {
     EXPECT_TRUE(shown(boots, "Locked"));
     EXPECT_FALSE(shown(boots, "Btn_Hot"));
     EXPECT_TRUE(shown(hotOf(301)->getParent(), "Selected"));
-    view->onClickEquipNode(boots->getChildByName("Btn_Hot"));  // a tap that still arrives
+    tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(boots->getChildByName("Btn_Hot")); });  // a tap that still arrives
     EXPECT_EQ(view->getSelection().size(), 1u);
 
     choose(302);
@@ -157,11 +157,11 @@ TEST_F(EquipCompose, UsingUpALevelledPieceAsksFirst) {
             ASSERT_NE(named, nullptr);
             EXPECT_EQ(named->field, "mainequipid");
             EXPECT_EQ(named->id, std::to_string(c.order[0]));
-            PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
             EXPECT_TRUE(view->isComposing());
         }
         h.frames(31);
-        view->removeFromParent();
+        tresk::testsupport::closeAsPress(view);
     }
     EXPECT_EQ(sent(3).size(), 3u);
 }
@@ -190,7 +190,7 @@ TEST_F(EquipCompose, TheLevelledPieceBoxsYesComposesThePiecesItAskedAboutOrNothi
             change(2, piece(303, kHelm));
         }
         const int logged = h.logs.count("the pieces changed while the box was open");
-        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         h.frames(40);
         if (c.meanwhile == 0) {
             const auto requests = sent(++sends);
@@ -202,7 +202,7 @@ TEST_F(EquipCompose, TheLevelledPieceBoxsYesComposesThePiecesItAskedAboutOrNothi
             EXPECT_EQ(h.sentFrames(10005).size(), sends);
             EXPECT_GT(h.logs.count("the pieces changed while the box was open"), logged);
         }
-        view->removeFromParent();
+        tresk::testsupport::closeAsPress(view);
     }
 }
 

@@ -345,7 +345,7 @@ TEST_F(EquipMaking, TheAddButtonsOpenTheChooserTheBoxOrTheWayToGetTheItem) {
     auto candidates = chooser->getCandidates();
     std::sort(candidates.begin(), candidates.end());
     EXPECT_EQ(candidates, (std::vector<uint64_t>{102, 103}));
-    chooser->removeFromParent();
+    tresk::testsupport::closeAsPress(chooser);
 
     // No boots owned: the box names the quality text of the kind and its name.
     showTab(4);
@@ -424,7 +424,7 @@ TEST_F(MakingChooser, APieceGoneWhileOpenIsNeitherShownNorPlaced) {
         if (row(c, 0)->getChildByPath("Cell_" + std::to_string(i) + "/Btn_Hot")->getStringTag() == "103")
             hot = row(c, 0)->getChildByPath("Cell_" + std::to_string(i) + "/Btn_Hot");
     ASSERT_NE(hot, nullptr);
-    c->onClickEquipNode(hot);
+    tresk::testsupport::asPressOf(c, [&] { c->onClickEquipNode(hot); });
     EXPECT_EQ(c->getSelected(), 103u);
     change(2, piece(103, equiptest::kHelm));
     c->getTable()->reloadData();

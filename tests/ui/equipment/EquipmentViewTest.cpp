@@ -232,7 +232,7 @@ protected:
     void touchListed(uint64_t uid) {
         Node* hot = listHot(uid);
         ASSERT_NE(hot, nullptr) << uid;
-        view->onClickEquipNode(hot);
+        tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(hot); });
     }
     static Node* hotFor(uint64_t uid, int parentTag) {
         Node* cell = Node::create();
@@ -245,7 +245,7 @@ protected:
     void select(uint64_t uid) {
         Node* holder = hotFor(uid, 0);
         view->addChild(holder->getParent());
-        view->onClickEquipNode(holder);
+        tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(holder); });
     }
     template <class S>
     void fire(S* LogicEventSystem::*set, const std::string& textArg = "") {
@@ -398,7 +398,7 @@ TEST_F(EquipmentScreen, RowsOfPiecesSeparatorAndRefineMaterials) {
             for (int k = 1; k <= 4; ++k)
                 EXPECT_TRUE(shown(last, "EquipCell/Cell_" + std::to_string(k))) << k;
         }
-        view->removeFromParent();
+        tresk::testsupport::closeAsPress(view);
     }
 }
 
@@ -428,7 +428,7 @@ TEST_F(EquipmentScreen, OrdersAndTheFilterLook) {
     EXPECT_EQ(view->getUnworn(), (Ids{1, 9, 3, 2, 4}));
     Node* showBtn = at("Root/Wnd/Equipment/Tab/Btn_Show");
     Node* filter = at("Root/Wnd/Equipment/Tab/FilterView");
-    view->onClickSortBtn(showBtn);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickSortBtn(showBtn); });
     EXPECT_TRUE(filter->isVisible());
     struct Case {
         int order;
@@ -437,8 +437,8 @@ TEST_F(EquipmentScreen, OrdersAndTheFilterLook) {
     // Order 1: position lowest first (halo 1, boots 2, ring 3, rag 4); order 2: quality highest
     // first (halo 6, boots 3, ring 2, rag 1); the piece without a row last in both.
     for (const Case& c : {Case{1, {3, 1, 2, 4, 9}}, Case{2, {3, 1, 2, 4, 9}}, Case{3, {1, 9, 3, 2, 4}}}) {
-        view->onClickSortBtn(showBtn);
-        view->onClickFilterTypeBtn(filter->getChildByName("Btn_" + std::to_string(c.order)));
+        tresk::testsupport::asPressOf(view, [&] { view->onClickSortBtn(showBtn); });
+        tresk::testsupport::asPressOf(view, [&] { view->onClickFilterTypeBtn(filter->getChildByName("Btn_" + std::to_string(c.order))); });
         EXPECT_EQ(view->getOrderType(), c.order);
         EXPECT_EQ(view->getUnworn(), c.expected) << c.order;
         EXPECT_FALSE(filter->isVisible());
@@ -466,7 +466,7 @@ TEST_F(EquipmentScreen, APieceGoneBeforeItsRowIsDrawnIsNotDrawn) {
 TEST_F(EquipmentScreen, MenuPlaceLabelsAndButtonsFollowTheTouchedPiece) {
     own({piece(1, kCrown, 1, 0, 1), piece(2, kHelm), piece(3, kRag), piece(4, kHalo)});
     openView();
-    view->onClickEquipNode(slotHot(1));
+    tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(slotHot(1)); });
     EXPECT_EQ(view->getSelectedId(), 1u);
     EXPECT_TRUE(menu()->isVisible());
     EXPECT_TRUE(shown(menu(), "Details"));
@@ -494,7 +494,7 @@ TEST_F(EquipmentScreen, MenuPlaceLabelsAndButtonsFollowTheTouchedPiece) {
     }
 
     // A piece no longer owned: the menu hides and nothing else changes.
-    view->onClickEquipNode(hotFor(66, 0));
+    tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(hotFor(66, 0)); });
     EXPECT_FALSE(menu()->isVisible());
 }
 
@@ -508,8 +508,8 @@ TEST_F(EquipmentScreen, WearAndTakeOffSendOneRequestAndHideTheMenu) {
     EXPECT_EQ(on[0].equipid(), 2u);
     EXPECT_FALSE(menu()->isVisible());
 
-    view->onClickEquipNode(slotHot(1));
-    view->onClickOperateEquipBtn(menu()->getChildByName("Equip"));
+    tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(slotHot(1)); });
+    tresk::testsupport::asPressOf(view, [&] { view->onClickOperateEquipBtn(menu()->getChildByName("Equip")); });
     const auto off = sent<pto::equip::CEquipTakeOff>(10004);
     ASSERT_EQ(off.size(), 1u);
     EXPECT_EQ(off[0].equipid(), 1u);
@@ -526,13 +526,13 @@ TEST_F(EquipmentScreen, ShareAboveQualityFourOnly) {
     own({piece(1, kHelm), piece(2, kCrown)});
     openView();
     touchListed(1);
-    view->onClickShareBtn(menu()->getChildByName("Share"));
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShareBtn(menu()->getChildByName("Share")); });
     EXPECT_EQ(tipText(), "T120038");
     EXPECT_TRUE(jumps.jumps.empty());
     EXPECT_TRUE(store().getShareEquipChatMsg().empty());
 
     touchListed(2);
-    view->onClickShareBtn(menu()->getChildByName("Share"));
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShareBtn(menu()->getChildByName("Share")); });
     EXPECT_EQ(jumps.jumps, (std::vector<std::string>{"17000|"}));
     EXPECT_FALSE(store().getShareEquipChatMsg().empty());
     EXPECT_FALSE(store().getShareEquipInfo().empty());
@@ -549,16 +549,16 @@ TEST_F(EquipmentScreen, OtherButtonsOpenTheirScreensAndSpaceHidesEverything) {
     view->removeChildByName("EquipMakingView", true);
 
     touchListed(2);
-    view->onClickRulesBtn(menu()->getChildByPath("Details/Tip"));
+    tresk::testsupport::asPressOf(view, [&] { view->onClickRulesBtn(menu()->getChildByPath("Details/Tip")); });
     engine::Node* rules = view->getRoot()->getChildByName(CommonRulerTipsView::kRootName);
     ASSERT_NE(rules, nullptr);
     // A copy made again from how the rules opened shows the same texts.
     tresk::testsupport::expectCopyShowsTheSameTexts(rules, view);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     setItem(kStardust, 5);
     view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
     EXPECT_EQ(view->getStardustCount(), 1);
-    view->onClickSpaceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickSpaceBtn(nullptr); });
     EXPECT_FALSE(menu()->isVisible());
     EXPECT_FALSE(enhancePanel()->isVisible());
     EXPECT_FALSE(levelPanel()->isVisible());
@@ -578,7 +578,7 @@ TEST_F(EquipmentScreen, BackKeyClosesOnlyWhenVisibleAndNotStopped) {
     ASSERT_NE(stopper, nullptr);
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(view->getParent(), scene);
-    top->removeFromParent();
+    tresk::testsupport::closeAsPress(top);
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(view->getParent(), nullptr);
 }
@@ -618,7 +618,7 @@ TEST_F(EquipmentScreen, LevelUpAnswersByCountsAndLevels) {
         MessageTip::deinit();
         openView();
         touchListed(1);
-        view->onClickShowLevelUpBtn(menu()->getChildByName("Level"));
+        tresk::testsupport::asPressOf(view, [&] { view->onClickShowLevelUpBtn(menu()->getChildByName("Level")); });
         EXPECT_TRUE(levelPanel()->isVisible()) << c.name;
         EXPECT_FALSE(shown(menu(), "Details")) << c.name;
         EXPECT_TRUE(menu()->isVisible()) << c.name;
@@ -626,12 +626,12 @@ TEST_F(EquipmentScreen, LevelUpAnswersByCountsAndLevels) {
         EXPECT_EQ(shown(levelPanel(), "Details/Btn_2/Tag_2"), c.topLabel) << c.name;
         EXPECT_EQ(shown(levelPanel(), "Details/Btn_2/Tag_1"), !c.topLabel) << c.name;
         EXPECT_EQ(shown(levelPanel(), "Details/Cost"), !c.topLabel) << c.name;
-        view->onClickLevelUpBtn(levelPanel()->getChildByPath("Details/Btn_2"));
+        tresk::testsupport::asPressOf(view, [&] { view->onClickLevelUpBtn(levelPanel()->getChildByPath("Details/Btn_2")); });
         if (c.sends) ++expectedSends;
         EXPECT_EQ(tipText(), c.tip) << c.name;
         EXPECT_EQ(scene->getChildByName("CUBE") != nullptr, c.cubePurchase) << c.name;
         scene->removeChildByName("CUBE", true);
-        view->removeFromParent();
+        tresk::testsupport::closeAsPress(view);
     }
     const auto ups = sent<pto::equip::CEquipLevelUp>(10010);
     ASSERT_EQ(static_cast<int>(ups.size()), expectedSends);
@@ -644,7 +644,7 @@ TEST_F(EquipmentScreen, LevelUpCostTextsAndTheEventWhileClosed) {
     setItem(kOre, 1);
     openView();
     touchListed(1);
-    view->onClickShowLevelUpBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowLevelUpBtn(nullptr); });
     EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_2/Num"), "ok 5/5");  // owned = needed is enough
     EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_1/Num"), "short 1/3");
     EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_1/Text"), "Ore");
@@ -653,7 +653,7 @@ TEST_F(EquipmentScreen, LevelUpCostTextsAndTheEventWhileClosed) {
     setItem(kCube, 2);
     fire(&LogicEventSystem::CubeCountChange);
     EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_2/Num"), "short 2/5");
-    view->onClickSpaceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickSpaceBtn(nullptr); });
     setItem(kCube, 9);
     fire(&LogicEventSystem::CubeCountChange);
     EXPECT_FALSE(levelPanel()->isVisible());
@@ -676,13 +676,13 @@ TEST_F(EquipmentScreen, BrokenLevelUpDataRefusesWithoutARequest) {
     openView();
     for (uint64_t id : {1u, 2u}) {
         touchListed(id);
-        view->onClickShowLevelUpBtn(nullptr);
-        view->onClickLevelUpBtn(nullptr);
+        tresk::testsupport::asPressOf(view, [&] { view->onClickShowLevelUpBtn(nullptr); });
+        tresk::testsupport::asPressOf(view, [&] { view->onClickLevelUpBtn(nullptr); });
     }
     EXPECT_FALSE(shown(levelPanel(), "Details/Cost"));
-    view->onClickEquipNode(hotFor(66, 0));
-    view->onClickLevelUpBtn(nullptr);
-    view->onClickShowLevelUpBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(hotFor(66, 0)); });
+    tresk::testsupport::asPressOf(view, [&] { view->onClickLevelUpBtn(nullptr); });
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowLevelUpBtn(nullptr); });
     EXPECT_FALSE(menu()->isVisible());
     EXPECT_TRUE(h.logs.contains("level-up cost"));
     settle();
@@ -697,12 +697,12 @@ TEST_F(EquipmentScreen, EnhancePanelOpensAboveQualityOneAndShowsTheChance) {
     setItem(kStardust, 5);
     openView();
     touchListed(1);
-    view->onClickShowEnhanceBtn(menu()->getChildByName("Enhance"));
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(menu()->getChildByName("Enhance")); });
     EXPECT_EQ(tipText(), "T10831");
     EXPECT_FALSE(enhancePanel()->isVisible());
 
     touchListed(2);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     EXPECT_TRUE(enhancePanel()->isVisible());
     EXPECT_FALSE(levelPanel()->isVisible());
     EXPECT_EQ(textOf(enhancePanel(), "Details/Rate/Rate/Text_62"), "T100258(30)%");
@@ -721,7 +721,7 @@ TEST_F(EquipmentScreen, ChooserEndsStopTheRepeatAndShortStardustOpensThePurchase
     own({piece(1, kCrown)});
     openView();
     touchListed(1);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     Node* add = enhanceAt("Details/Rate/Btn_Add");
     Node* reduce = enhanceAt("Details/Rate/Btn_Reduce");
 
@@ -740,11 +740,11 @@ TEST_F(EquipmentScreen, ChooserEndsStopTheRepeatAndShortStardustOpensThePurchase
     EXPECT_FALSE(view->isScheduled(EquipmentView::kHoldKey));
     EXPECT_FALSE(dynamic_cast<engine::ui::Widget*>(add)->isEnabled());
     EXPECT_EQ(scene->getChildByName(BuyConform::kName), nullptr);
-    view->onClickSpaceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickSpaceBtn(nullptr); });
 
     // Three owned, count 3: adding stops the repeat and opens the purchase in mode 4, once.
     setItem(kStardust, 3);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     for (int i = 0; i < 3; ++i) view->OnClickChangeStardustNum(add);
     view->onHoldDownChangeStardustNum(add, engine::ui::TouchEventType::Began);
     h.step(0.26f);
@@ -764,7 +764,7 @@ TEST_F(EquipmentScreen, AOneSecondHoldIsFourRepeatsAndAClick) {
     setItem(kStardust, 10);
     openView();
     touchListed(1);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     Node* add = enhanceAt("Details/Rate/Btn_Add");
     auto& events = engine::Director::getInstance().getEventDispatcher();
     const engine::Size& size = add->getContentSize();
@@ -800,7 +800,7 @@ TEST_F(EquipmentScreen, TheStardustCountFollowsTheOwnedCountDown) {
         SCOPED_TRACE(c.what);
         setItem(kStardust, 5);
         touchListed(1);
-        view->onClickShowEnhanceBtn(nullptr);
+        tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
         for (int i = 0; i < 3; ++i) view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
         ASSERT_EQ(view->getStardustCount(), 3);
         setItem(kStardust, c.ownedAfter);
@@ -815,7 +815,7 @@ TEST_F(EquipmentScreen, TheStardustCountFollowsTheOwnedCountDown) {
         EXPECT_EQ(sentAwake.back().stardustnum(), static_cast<uint32_t>(c.count));
         change(3, piece(1, kCrown, 1, 0), 5);  // its answer: the next attempt may ask
         h.step(1.1f);
-        view->onClickSpaceBtn(nullptr);
+        tresk::testsupport::asPressOf(view, [&] { view->onClickSpaceBtn(nullptr); });
     }
 }
 
@@ -827,7 +827,7 @@ TEST_F(EquipmentScreen, EnhanceButtonRefusalsConfirmAndSend) {
 
     // At the limit: the panel shows the top label and the button refuses with 246.
     touchListed(3);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     EXPECT_TRUE(shown(enhancePanel(), "Details/Btn/Tag_1"));
     EXPECT_FALSE(shown(enhancePanel(), "Details/Rate"));
     pressEnhance();
@@ -835,13 +835,13 @@ TEST_F(EquipmentScreen, EnhanceButtonRefusalsConfirmAndSend) {
 
     // Cubes short: the coin bar's cube purchase, nothing sent.
     touchListed(2);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     pressEnhance();
     EXPECT_NE(scene->getChildByName("CUBE"), nullptr);
 
     // At the protect level: sent at once, switch off.
     touchListed(4);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     EXPECT_EQ(switchTag(), 0);
     pressEnhance();
     EXPECT_EQ(confirmText(), "");
@@ -853,17 +853,17 @@ TEST_F(EquipmentScreen, EnhanceButtonRefusalsConfirmAndSend) {
     setItem(kCube, 10);
     setItem(kStardust, 5);
     touchListed(4);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
     pressEnhance();
     EXPECT_EQ(confirmText(), "T120044");
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     change(3, piece(4, kCrown, 1, 2), 5);
     h.step(1.1f);
     setItem(kProtect, 1);
     consumablesChanged();  // the player pressed nothing: the switch stays off
     EXPECT_EQ(switchTag(), 0);
-    view->onClickProtectSwitch(enhanceAt("Details/Protect/Btn_Switch"));
+    tresk::testsupport::asPressOf(view, [&] { view->onClickProtectSwitch(enhanceAt("Details/Protect/Btn_Switch")); });
     EXPECT_EQ(switchTag(), 1);
     EXPECT_TRUE(shown(enhancePanel(), "Details/Protect/Btn_Switch/On"));
     pressEnhance();
@@ -884,7 +884,7 @@ TEST_F(EquipmentScreen, AnUnreadableProtectLevelConfirmsEveryUnprotectedAttempt)
     setItem(kBooty, 100);
     openView();
     touchListed(1);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     pressEnhance();
     EXPECT_EQ(confirmText(), "T120044");
     settle();
@@ -895,14 +895,14 @@ TEST_F(EquipmentScreen, SwitchWithoutAnItemOpensThePurchaseAndKeepsThePlayersCho
     own({piece(1, kCrown, 1, 0)});
     openView();
     touchListed(1);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     Node* sw = enhanceAt("Details/Protect/Btn_Switch");
     EXPECT_EQ(switchTag(), 0);
-    view->onClickProtectSwitch(sw);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickProtectSwitch(sw); });
     EXPECT_EQ(switchTag(), 0);
     auto* dialog = dynamic_cast<BuyConform*>(scene->getChildByName(BuyConform::kName));
     ASSERT_NE(dialog, nullptr);
-    view->onClickProtectSwitch(sw);  // reused, not a second dialog
+    tresk::testsupport::asPressOf(view, [&] { view->onClickProtectSwitch(sw); });  // reused, not a second dialog
     int dialogs = 0;
     for (Node* c : scene->getChildren()) dialogs += c->getName() == BuyConform::kName ? 1 : 0;
     EXPECT_EQ(dialogs, 1);
@@ -911,13 +911,13 @@ TEST_F(EquipmentScreen, SwitchWithoutAnItemOpensThePurchaseAndKeepsThePlayersCho
     setItem(kProtect, 1);
     consumablesChanged();
     EXPECT_EQ(switchTag(), 1);
-    view->onClickProtectSwitch(sw);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickProtectSwitch(sw); });
     EXPECT_EQ(switchTag(), 0);
     setItem(kProtect, 2);
     consumablesChanged();
     EXPECT_EQ(switchTag(), 0);
     // On again, then the last item used up elsewhere: off.
-    view->onClickProtectSwitch(sw);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickProtectSwitch(sw); });
     EXPECT_EQ(switchTag(), 1);
     ItemManager::s_pItemManager.m_items.erase(kProtect);
     consumablesChanged();
@@ -935,7 +935,7 @@ TEST_F(EquipmentScreen, OnlyItsOwnEnhanceAnswerPlaysAResultOnThePieceItAskedFor)
     openView();
     auto askFor = [&](uint64_t id) {
         touchListed(id);
-        view->onClickShowEnhanceBtn(nullptr);
+        tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
         view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
         pressEnhance();
     };
@@ -965,7 +965,7 @@ TEST_F(EquipmentScreen, OnlyItsOwnEnhanceAnswerPlaysAResultOnThePieceItAskedFor)
             ASSERT_EQ(sent<pto::equip::CEquipAwakeLevelUp>(10011, ++sends).back().equipid(), c.asked);
         }
         touchListed(c.selected);
-        view->onClickShowEnhanceBtn(nullptr);
+        tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
         view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
         const int stardust = view->getStardustCount();
         hideResults();
@@ -979,7 +979,7 @@ TEST_F(EquipmentScreen, OnlyItsOwnEnhanceAnswerPlaysAResultOnThePieceItAskedFor)
         if (c.result != nullptr) {
             EXPECT_FALSE(shown(enhancePanel(), c.result)) << "hidden when Play ends";
         }
-        view->onClickSpaceBtn(nullptr);
+        tresk::testsupport::asPressOf(view, [&] { view->onClickSpaceBtn(nullptr); });
     }
 }
 
@@ -989,14 +989,14 @@ TEST_F(EquipmentScreen, TheConfirmBoxSendsWhatItOpenedWith) {
     setItem(kStardust, 5);
     openView();
     touchListed(1);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
     view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
     pressEnhance();
     ASSERT_EQ(confirmText(), "T120044");
     change(3, piece(2, kCrown, 1, 3), 5);  // a result for another piece in between
     EXPECT_EQ(view->getSelectedId(), 1u);
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     const auto sentAwake = sent<pto::equip::CEquipAwakeLevelUp>(10011);
     ASSERT_EQ(sentAwake.size(), 1u);
     EXPECT_EQ(sentAwake[0].equipid(), 1u);
@@ -1005,12 +1005,12 @@ TEST_F(EquipmentScreen, TheConfirmBoxSendsWhatItOpenedWith) {
 
     // A sync that no longer holds the piece before the Yes: nothing is sent, and the log says why.
     touchListed(1);
-    view->onClickShowEnhanceBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     pressEnhance();
     ASSERT_EQ(confirmText(), "T120044");
     own({piece(2, kCrown, 1, 3)});
     h.logs.clear();
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_TRUE(h.logs.contains("about equipid 1 no longer holds (the piece is no longer owned)"));
     settle();
     EXPECT_EQ(sent<pto::equip::CEquipAwakeLevelUp>(10011).size(), 1u);
@@ -1031,27 +1031,27 @@ TEST_F(EquipmentScreen, RefusedSendsShowTheTipAndKeepThePanels) {
     const Step steps[] = {
         {"take off",
          [&] {
-             view->onClickEquipNode(slotHot(4));
-             view->onClickOperateEquipBtn(menu()->getChildByName("Equip"));
+             tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(slotHot(4)); });
+             tresk::testsupport::asPressOf(view, [&] { view->onClickOperateEquipBtn(menu()->getChildByName("Equip")); });
          },
          [&] { return menu()->isVisible(); }},
         {"put on",
          [&] {
              touchListed(2);
-             view->onClickOperateEquipBtn(menu()->getChildByName("Equip"));
+             tresk::testsupport::asPressOf(view, [&] { view->onClickOperateEquipBtn(menu()->getChildByName("Equip")); });
          },
          [&] { return menu()->isVisible(); }},
         {"level up",
          [&] {
-             view->onClickEquipNode(slotHot(4));
-             view->onClickShowLevelUpBtn(nullptr);
-             view->onClickLevelUpBtn(nullptr);
+             tresk::testsupport::asPressOf(view, [&] { view->onClickEquipNode(slotHot(4)); });
+             tresk::testsupport::asPressOf(view, [&] { view->onClickShowLevelUpBtn(nullptr); });
+             tresk::testsupport::asPressOf(view, [&] { view->onClickLevelUpBtn(nullptr); });
          },
          [&] { return levelPanel()->isVisible(); }},
         {"awake",
          [&] {
              touchListed(2);
-             view->onClickShowEnhanceBtn(nullptr);
+             tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
              pressEnhance();
          },
          [&] { return enhancePanel()->isVisible(); }},

@@ -82,7 +82,7 @@ protected:
         for (auto& e : rewards) r.push_back(&e);
         for (auto& e : extra) x.push_back(&e);
         panel = GetItemPanel::create();
-        EXPECT_TRUE(panel->initLayer(r, x, multiplied));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("GetItemPanel", [&] { return panel->initLayer(r, x, multiplied); }));
         scene->addChild(panel, 200, GetItemPanel::kName);
         return panel;
     }

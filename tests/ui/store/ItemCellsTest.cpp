@@ -85,7 +85,7 @@ protected:
         const auto p = w->convertToWorldSpace(engine::Vec2(5, 5));
         touch.startAt(0, p);
         ASSERT_TRUE(w->onTouchBegan(&touch, nullptr));
-        w->onTouchEnded(&touch, nullptr);
+        tresk::testsupport::asPressOf(w, [&] { w->onTouchEnded(&touch, nullptr); });
     }
     void own(int itemId, int count) {
         pto::backpack::SSynItem m;

@@ -372,7 +372,7 @@ TEST_F(LotteryPanelTest, SkipLightsTheWonCellsAtOnceAndTheListFollowsHalfASecond
     EXPECT_EQ(p->ringSlot(4)->configType, 2);
     auto* check = nodes::childAs<engine::ui::CheckBox>(p->getRoot(), "Root/Check_Skip");
     ASSERT_NE(check, nullptr);
-    p->onClickSkip(true);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickSkip(true); });
     p->doLottery(-1);
     deliver(result({5, 10}));
     EXPECT_FALSE(p->isReelRunning());
@@ -464,7 +464,7 @@ TEST_F(LotteryPanelTest, WithoutABonusTheExtraListAndTipsAreEmpty) {
     LotteryPanel* p = lotteryPage(d);
     EXPECT_TRUE(p->bonusList().empty());
     EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_1/Tips"), "");
-    p->onClickSkip(true);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickSkip(true); });
     p->doLottery(-1);
     deliver(result({2}));
     h.frames(16);
@@ -474,7 +474,7 @@ TEST_F(LotteryPanelTest, WithoutABonusTheExtraListAndTipsAreEmpty) {
 TEST_F(LotteryPanelTest, ASecondPanelsHandlerSurvivesTheFirst) {
     LotteryPanel* first = lotteryPage(slotData(1));
     LotteryPanel* second = lotteryPage(slotData(1));
-    second->onClickSkip(true);
+    tresk::testsupport::asPressOf(second, [&] { second->onClickSkip(true); });
     second->doLottery(-1);
     first->removeFromParentAndCleanup(true);
     h.step();
@@ -490,7 +490,7 @@ TEST_F(LotteryPanelTest, AClosedPanelsLateResultIsNotTheNextPanelsDraw) {
     first->removeFromParentAndCleanup(true);
     h.step();
     LotteryPanel* second = lotteryPage(slotData(1));
-    second->onClickSkip(true);
+    tresk::testsupport::asPressOf(second, [&] { second->onClickSkip(true); });
     second->doLottery(-1);
     deliver(result({3}));
     EXPECT_TRUE(wonCells(second).empty()) << "the closed panel's draw";

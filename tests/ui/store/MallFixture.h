@@ -234,7 +234,7 @@ protected:
         slots.data = std::make_unique<pto::recharge::SSlotMachineData>(d);
         LotteryPanel* panel = LotteryPanel::create();
         scene->addChild(panel, 0, "lotteryPage");
-        EXPECT_TRUE(panel->initLayer(slots.data.get(), inStore ? "Gui/Mall_SlotMachine.csb" : ""));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("LotteryPanel", [&] { return panel->initLayer(slots.data.get(), inStore ? "Gui/Mall_SlotMachine.csb" : ""); }));
         panel->setVisible(true);
         return panel;
     }

@@ -183,7 +183,7 @@ TEST_F(MarketBuyWindowTest, CoinsShortOpensTheMushroomPurchaseOnConfirmation) {
     setBalance(ItemManager::kCoin, 40);
     tap(panel(), kBuy);
     ASSERT_EQ(confirmText(), "T201");
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
     auto* dialog = dynamic_cast<BuyConform*>(scene->getChildByName(BuyConform::kName));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getMode(), BuyConform::BuyItem_Mushroom);
@@ -348,8 +348,8 @@ TEST_F(MarketBuyWindowTest, AStoreViewGoneWithThePanelLeavesNothingBehind) {
     coins.value2 = 5;
     events()->CurrencyUpdate.FireEvent(engine::doors::key(), coins);
     hud->changeItemBarValue(1);
-    hud->onClickMax(nullptr, TouchEventType::Ended);
-    hud->onClickButtonBuyItem(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickMax(nullptr, TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickButtonBuyItem(nullptr, TouchEventType::Ended); });
     EXPECT_TRUE(sentOf<pto::shop::CBuyGoods>().empty());
     touchCell(hud, 0);  // no store view: no panel
     EXPECT_EQ(hud->getBuyWindow(), nullptr);

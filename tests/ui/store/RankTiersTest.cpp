@@ -69,12 +69,12 @@ protected:
         scene_ = engine::Scene::create();
         tresk::testsupport::asLaunchOf(scene_, [&] { d.runWithScene(scene_); });
         d.mainLoop(0.f);
-        holder->removeFromParent();
+        tresk::testsupport::closeAsPress(holder);
         scene_->addChild(holder);
         d.mainLoop(0.f);
     }
     ~RankTiers() override {
-        holder->removeFromParent();
+        tresk::testsupport::closeAsPress(holder);
         engine::Director::getInstance().reset();
         role.m_openFightLevels.clear();
     }

@@ -48,7 +48,7 @@ protected:
     void tapTag(int tag) {
         engine::RefPtr<engine::ui::Button> b(engine::ui::Button::create());
         b->setTag(tag);
-        page->onClickItem(b.get(), engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(page, [&] { page->onClickItem(b.get(), engine::ui::TouchEventType::Ended); });
     }
     RechargeHUD* page = nullptr;
 };

@@ -265,7 +265,7 @@ TEST_F(RoleWidgets, HeadTouchesReachTheCurrentScene) {
         engine::Touch touch;
         touch.startAt(0, engine::Vec2(25, 100));
         ASSERT_TRUE(hot->onTouchBegan(&touch, nullptr));
-        hot->onTouchEnded(&touch, nullptr);
+        tresk::testsupport::asPressOf(hot, [&] { hot->onTouchEnded(&touch, nullptr); });
     };
     tap();
     scene.type = 7;  // no scene to act on

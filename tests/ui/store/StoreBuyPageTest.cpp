@@ -168,7 +168,7 @@ TEST_F(StoreBuyPageTest, ASecondOpeningReplacesTheDialogAndOutsideTheLobbyNothin
     EXPECT_EQ(dialogs(), 1);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(textAt(dialog()->getRoot(), "Root/Wnd/Main/Btn_Buy/Cost/Num"), "200");
-    page->onClickItemButton(77);  // not in the store
+    tresk::testsupport::asPressOf(page, [&] { page->onClickItemButton(77); });  // not in the store
     EXPECT_EQ(textAt(dialog()->getRoot(), "Root/Wnd/Main/Btn_Buy/Cost/Num"), "200");
 
     view()->removeChildByName(CNewStoreBuyItemView::kName, true);
@@ -186,7 +186,7 @@ TEST_F(StoreBuyPageTest, TabsOutsideZeroToSixBuildNothing) {
     for (int tab : {7, -1}) {
         CNewStoreBuyView* page = CNewStoreBuyView::create();
         scene->addChild(page);
-        page->initLayer(tab, -1);
+        tresk::testsupport::asOpeningOf("CNewStoreBuyView", [&] { return page->initLayer(tab, -1); });
         EXPECT_FALSE(page->isBuilt()) << tab;
         EXPECT_EQ(page->getChildByName(CNewStoreBuyView::kRootName), nullptr) << tab;
         page->removeFromParentAndCleanup(true);

@@ -311,13 +311,13 @@ TEST_F(StoreExchangePageTest, ASlotOpensThePopupForItsGoodsAndAnUnknownOneOpensN
     record({Tab{{exGoods(1), exGoods(2)}}});
     NewStoreExchange* p = exchangePage();
     ASSERT_NE(p, nullptr);
-    p->onClickItemButton(99);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickItemButton(99); });
     EXPECT_EQ(panel(), nullptr);
     tap(p->slot(0, 2), "Back");
     auto* popup = dynamic_cast<ActivityExchangePanel*>(panel());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->mode(), ActivityExchangePanel::kGoods);
-    p->onClickItemButton(1);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickItemButton(1); });
     int panels = 0;
     for (engine::Node* c : view()->getChildren()) panels += c->getName() == NewStoreExchange::kPanelName;
     EXPECT_EQ(panels, 1);
@@ -373,7 +373,7 @@ TEST_F(StoreExchangePageTest, WithoutARecordEveryTabIsHiddenAndNothingOpens) {
     ASSERT_NE(p, nullptr);
     for (int i = 1; i <= 6; ++i) EXPECT_FALSE(shownAt(p->getRoot(), "Page/TabBar/Tab_" + std::to_string(i)));
     EXPECT_EQ(rowCount(p), 0u);
-    p->onClickItemButton(1);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickItemButton(1); });
     EXPECT_EQ(panel(), nullptr);
     EXPECT_EQ(NewStoreExchange::getItemPrice(1, 2, "10|20|30"), 50);
 }

@@ -197,7 +197,7 @@ TEST_F(StoreGoldHouseTest, OnlyListedGoodsAndTaggedSlotsOpenTheDialog) {
     goldHouse(numbered(2));
     CNewStoreGoldHouseView* page = goldPage();
     ASSERT_NE(page, nullptr);
-    page->onClickItemButton(99);
+    tresk::testsupport::asPressOf(page, [&] { page->onClickItemButton(99); });
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(h.logs.contains("goods 99 is not in the gold house"));
     slot(page, 0, 1)->setTag(10000);

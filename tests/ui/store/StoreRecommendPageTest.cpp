@@ -225,7 +225,7 @@ TEST_F(StoreRecommendPageTest, BuildsThePagesOnlyOnceEveryPictureIsOnTheDevice) 
     EXPECT_FALSE(p->pagesBuilt());
     EXPECT_EQ(p->getPageView()->getPageCount(), 0u);
     EXPECT_EQ(dots(p)->getItems().size(), 2u);
-    p->refreshPageView();
+    tresk::testsupport::asRedrawOf(p, [&] { p->refreshPageView(); });
     EXPECT_FALSE(p->pagesBuilt());
     // The server now has the picture; the page sees it at the next showing.
     server.route("/ads/missing.png", {200, "x"});
@@ -423,7 +423,7 @@ TEST_F(StoreRecommendPageTest, RecommendedCellsShowTheirStateLabelsPiecesAndShow
     EXPECT_EQ(textAt(cellOf(3), "Name"), "offer 3");
 
     // Bought to its limit: the dialog opens with the sold-out flag.
-    p->onClickItemButton(5, 1);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickItemButton(5, 1); });
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(dialog()->isSoldOut());
 }
@@ -480,7 +480,7 @@ TEST_F(StoreRecommendPageTest, ADiscountThatEndedOrBeganSinceThePageWasBuiltIsNo
     ASSERT_NE(p, nullptr);
     at(kStart + 20);
     storeChanged = 0;
-    p->onClickItemButton(1, 2);  // ended: the store drops it and tells the windows
+    tresk::testsupport::asPressOf(p, [&] { p->onClickItemButton(1, 2); });  // ended: the store drops it and tells the windows
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(tipText(), "T10717");
     EXPECT_EQ(discountChanged, 0);
@@ -490,7 +490,7 @@ TEST_F(StoreRecommendPageTest, ADiscountThatEndedOrBeganSinceThePageWasBuiltIsNo
     // The event rebuilt the lists: commodity 2's discount has begun since.
     const int64_t rebuilt = p->getPageTime();
     EXPECT_EQ(rebuilt, ms(kStart + 20));
-    p->onClickItemButton(3, 2);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickItemButton(3, 2); });
     ASSERT_NE(dialog(), nullptr);
     scene->getChildByName(CStoreView::kName)->removeChildByName(CNewStoreBuyItemView::kName, true);
     // Began after the page time.
@@ -498,7 +498,7 @@ TEST_F(StoreRecommendPageTest, ADiscountThatEndedOrBeganSinceThePageWasBuiltIsNo
     shop({.plain = {Entry{1}, Entry{2}, Entry{3}},
           .discounts = {{2, 60, ms(kStart + 10), ms(kStart + 100)}}});
     at(kStart + 11);
-    p->onClickItemButton(2, 2);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickItemButton(2, 2); });
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(discountChanged, 1);
     EXPECT_EQ(p->getPageTime(), ms(kStart + 11));

@@ -135,7 +135,7 @@ TEST_F(StoreRestrictionPageTest, BoughtToTheLimitIsMarkedAndOpensTheDialogSoldOu
     EXPECT_FALSE(shownAt(gone, "Cost/Num"));
     EXPECT_FALSE(shownAt(gone, "Cost/Tag_Get"));
     EXPECT_TRUE(shownAt(p->cell(0), "Cost/Num"));
-    p->onClickItemButton(gone);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickItemButton(gone); });
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(dialog()->isSoldOut());
 }

@@ -314,7 +314,7 @@ TEST_F(StoreWindows, VipLimitedGiftsAndTheFrozenRule) {
     auto buttons = [&](VIPView* v) {
         std::string out;
         for (int level = 0; level < 4; ++level) {
-            v->refreshPage(level);
+            tresk::testsupport::asRedrawOf(v, [&] { v->refreshPage(level); });
             Node* page = v->getPageView()->getPages()[static_cast<size_t>(level)]->getChildByName("page");
             out += usable(page, "Root/Purchase_bg/Purchase_btn") ? "B" : "-";
         }
@@ -349,7 +349,7 @@ TEST_F(StoreWindows, VipBuyingSendsOnlyWithEnoughBootyAndReportsARefusedSend) {
     ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);  // yes: the recharge page
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });  // yes: the recharge page
     EXPECT_EQ(sentOf<pto::recharge::CGetRechargeFields>().size(), 1u);
 
     setBooty(20);
@@ -471,10 +471,10 @@ TEST_F(StoreWindows, VipGiftBuyJudgesTheGiftAsTheStoreHoldsItAtThePress) {
     for (int state : {2, 2, 3, 2}) bought.add_viplimitgift()->set_state(static_cast<pto::vip::GiftState>(state));
     ASSERT_NE(buy, nullptr);
     vip().m_vipInfo = std::make_unique<pto::vip::SVipInfo>(bought);  // written without an event yet
-    v->onClickBuyGiftButton(buy, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickBuyGiftButton(buy, engine::ui::TouchEventType::Ended); });
     EXPECT_TRUE(sentOf<pto::vip::CBuyVipLimitGift>().empty());
     vipInfo(2, 400, false, {2, 2, 2, 2});
-    v->onClickBuyGiftButton(buy, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickBuyGiftButton(buy, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(sentOf<pto::vip::CBuyVipLimitGift>().size(), 1u);
 }
 
@@ -485,7 +485,7 @@ TEST_F(StoreWindows, MonthCardWindowBuiltOnceAndPlayedOnEachCall) {
     ASSERT_NE(card->getTimeline(), nullptr);
     EXPECT_EQ(card->getTimeline()->getCurrentAnimation(), "animation0");
     h.frames(40);
-    card->initLayer();
+    tresk::testsupport::asOpeningOf("UserGetMonthCard", [&] { return card->initLayer(); });
     EXPECT_EQ(card->getChildrenCount(), 1u);
     EXPECT_EQ(card->getChildren().front()->getName(), "UserGetMonthCard");
     EXPECT_TRUE(card->getTimeline()->isPlaying());

@@ -86,7 +86,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(button);
         engine::Touch touch;
         touch.startAt(0, w->convertToWorldSpace(engine::Vec2(5, 5)));
-        if (w->onTouchBegan(&touch, nullptr)) w->onTouchEnded(&touch, nullptr);
+        if (w->onTouchBegan(&touch, nullptr)) tresk::testsupport::asPressOf(w, [&] { w->onTouchEnded(&touch, nullptr); });
     }
     static int particleHolders(Node* best) {
         int n = 0;
