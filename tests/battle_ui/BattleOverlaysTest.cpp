@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "OverlayFixture.h"
+#include "testkit/AppWays.h"
 #include "battle/model/Entity.h"
 #include "battle/ui/BattleHUD_HowToPlay.h"
 #include "battle/ui/BattleHUD_PUBG.h"
@@ -74,7 +75,7 @@ TEST_F(OverlayTest, ReadyCountdownsCountThreeTwoOneGoAndCompleteOnce) {
         run(0.1f);
         EXPECT_EQ(done, 1);
     }
-    BattleHUD_FootBallReady* f = BattleHUD_FootBallReady::create();
+    BattleHUD_FootBallReady* f = tresk::testsupport::asOpeningOf("BattleHUD_FootBallReady", [&] { return BattleHUD_FootBallReady::create(); });
     stage->addChild(f);
     f->show(nullptr);
     f->onFrameEvent("other", 3);
@@ -201,9 +202,9 @@ TEST_F(OverlayTest, HowToPlayTextsByMapKindAndOneWindowAtATime) {
     hud->setVisible(true);
     w->ShowBg(true);
     EXPECT_TRUE(w->getBackNode()->isVisible());
-    w->onClickCloseBtn(nullptr, engine::ui::TouchEventType::Began);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickCloseBtn(nullptr, engine::ui::TouchEventType::Began); });
     EXPECT_EQ(w->getParent(), hud);
-    w->onClickCloseBtn(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickCloseBtn(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(hud->getChildByName(BattleHUD_HowToPlay::kName), nullptr);
 
     map = saved;
@@ -240,7 +241,7 @@ protected:
         view->retain();
         scene.mainKey = heroes[0]->getKey();
         scene.views[scene.mainKey] = view;
-        hud = BattleHUD_PUBG::create();
+        hud = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
         ASSERT_NE(hud, nullptr);
         stage->addChild(hud, 0, BattleHUD_PUBG::kName);
         root = hud->getLayout();
@@ -296,7 +297,7 @@ protected:
 TEST_F(PubgTest, TheAliveCountIsDrawnAtTheOpening) {
     EXPECT_EQ(textAt(root, "Root/Node_RT/Alive/Num"), "3");
     PlayerInfoManager::Instance().setPlayerLive(heroes[1]->getKey(), false);
-    BattleHUD_PUBG* copy = BattleHUD_PUBG::create();
+    BattleHUD_PUBG* copy = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
     ASSERT_NE(copy, nullptr);
     stage->addChild(copy);
     EXPECT_EQ(textAt(copy->getLayout(), "Root/Node_RT/Alive/Num"), "2");
@@ -416,7 +417,7 @@ TEST_F(PubgTest, TwoHudsInSequenceDoNotShareTheCountdownSecond) {
     advance(1.5f);
     EXPECT_EQ(hud->getLastCountdownSecond(), 4);
     hud->hide();
-    BattleHUD_PUBG* next = BattleHUD_PUBG::create();
+    BattleHUD_PUBG* next = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
     stage->addChild(next);
     EXPECT_EQ(next->getLastCountdownSecond(), 0);
     next->applyScript(R"({"opt":[{"show_dark_spreed":1,"count_down":5}]})");

@@ -123,8 +123,8 @@ protected:
         EXPECT_NE(hero, nullptr);
         CreateEntityEventArgs created;
         created.entity = hero;
-        events_->EntityCreate.FireEvent(created, true);
-        world->setMainHeroKey(own->common.key);
+        tresk::testsupport::asSceneStep([&] { events_->EntityCreate.FireEvent(created, true); });
+        tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(own->common.key); });
         makeHud();
         hud->gameLayer = world;
         return hero;
@@ -134,7 +134,7 @@ protected:
         PlayInfo* p = addPlayerWithHero(bm, seat, camp);
         CreateEntityEventArgs created;
         created.entity = bm->findEntityByKey(p->common.key);
-        events_->EntityCreate.FireEvent(created, true);
+        tresk::testsupport::asSceneStep([&] { events_->EntityCreate.FireEvent(created, true); });
         return p->common.key;
     }
     void startBoxes() {

@@ -53,7 +53,7 @@ protected:
         PlayerInfoManager::Instance().clear();
         me = add(1, 0.f, 0.f);
         links.mainKey = me->getKey();
-        hud = MapIndicatorHUD::create();
+        hud = tresk::testsupport::asOpeningOf("MapIndicatorHUD", [&] { return MapIndicatorHUD::create(); });
         hud->retain();
         hud->m_rootNode->setContentSize(engine::Size(1000, 600));
     }

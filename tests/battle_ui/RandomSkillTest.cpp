@@ -24,13 +24,14 @@ protected:
     }
     void make() {
         if (layer) layer->release();
-        layer = RandomSkillLayer::CreateRandomSkillLayer();
-        ASSERT_NE(layer, nullptr);
-        layer->retain();
         auto* scene = engine::Scene::create();
-        scene->addChild(layer);
         tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
         step(0.f);
+        // Made in the battle scene's entry, once that scene runs: what it starts is that scene's.
+        layer = tresk::testsupport::asSceneEntry([] { return RandomSkillLayer::CreateRandomSkillLayer(); });
+        ASSERT_NE(layer, nullptr);
+        layer->retain();
+        scene->addChild(layer);
     }
     void step(float dt) { engine::Director::getInstance().mainLoop(dt); }
     void steps(float seconds) {
@@ -66,7 +67,7 @@ TEST_F(RandomSkillTest, OnePickPerOffer) {
     offer();
     steps(1.f);
     ASSERT_TRUE(layer->CanSelectSkill());
-    layer->onClickSkill(layer->m_pSkillButtons[2], T::Ended);
+    tresk::testsupport::asPressOf(layer, [&] { layer->onClickSkill(layer->m_pSkillButtons[2], T::Ended); });
     EXPECT_EQ(sent.ops, Ops{"AddSkill 3 true"});
     EXPECT_FALSE(layer->CanSelectSkill());
     // A key after the hit, a second touch: nothing more.
@@ -74,7 +75,7 @@ TEST_F(RandomSkillTest, OnePickPerOffer) {
     EXPECT_FALSE(layer->m_isSelecting);
     EXPECT_TRUE(panelShown());
     layer->SelectSkill(1);
-    layer->onClickSkill(layer->m_pSkillButtons[0], T::Ended);
+    tresk::testsupport::asPressOf(layer, [&] { layer->onClickSkill(layer->m_pSkillButtons[0], T::Ended); });
     EXPECT_EQ(sent.ops.size(), 1u);
     // The next offer takes a pick again, by key during its reveal.
     offer();

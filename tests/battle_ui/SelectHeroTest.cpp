@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ControlsFixture.h"
+#include "testkit/AppWays.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/SelectHero.h"
 #include "config/TableConfigs.h"
@@ -295,7 +296,7 @@ TEST_F(SelectHeroTest, EachOpeningConfirmsOnce) {
     panel->update(1.f);
     EXPECT_EQ(sent.ops, Ops{"AddHero 5002 true"});
     for (int i = 0; i < 20; ++i) panel->update(1.f);
-    panel->onClickFight(nullptr, T::Ended);  // still waiting for the answer
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickFight(nullptr, T::Ended); });  // still waiting for the answer
     EXPECT_EQ(addHeroCount(), 1);
 
     struct Case {
@@ -351,13 +352,13 @@ TEST_F(SelectHeroTest, RefusedSendAndRefusedHeroKeepThePanelOpen) {
     panel->setSelectIndex(3);
     links.calls.clear();
     sent.accept = false;
-    panel->onClickFight(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickFight(nullptr, T::Ended); });
     EXPECT_EQ(links.calls, Ops{"tip 3004"});
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey(SelectHero::kSavedIndexKey), 2);
     sent.accept = true;
     sent.ops.clear();
     links.calls.clear();
-    panel->onClickFight(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickFight(nullptr, T::Ended); });
     EXPECT_EQ(sent.ops, Ops{"AddHero 5003 true"});
     // The battle refuses the hero: the first available one is selected, and may be confirmed.
     addHero(1, true);  // someone else's answer
@@ -368,7 +369,7 @@ TEST_F(SelectHeroTest, RefusedSendAndRefusedHeroKeepThePanelOpen) {
     EXPECT_EQ(panel->m_selectIndex, 2);
     EXPECT_TRUE(panel->isVisible());
     sent.ops.clear();
-    panel->onClickFight(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickFight(nullptr, T::Ended); });
     EXPECT_EQ(sent.ops, Ops{"AddHero 5002 true"});
 }
 

@@ -422,7 +422,7 @@ TEST_F(HudClockTest, KillNoticesQueueThreeSecondsApartAndColourByTheMainHerosCam
     addRecord(kSeat, 10, 1);
     GameLayer* world = GameLayer::create();
     stage->addChild(world);
-    world->setMainHeroKey(10);
+    tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(10); });
     makeHud();
     hud->gameLayer = world;
     auto fire = [&](int count, const char* killer, int killerCamp, int victimCamp) {

@@ -384,7 +384,7 @@ TEST_F(HudDirectiveTest, CommandPanelLeavesOnlyForALeadingLeaveAndSendsTheRest) 
     const Case cases[] = {{"", 0, 0}, {"-leave now", 1, 0}, {"x -leave", 1, 1}, {"-add", 1, 2}};
     for (const Case& c : cases) {
         field->setString(c.text);
-        hud->onClickCheat(nullptr, ended);
+        tresk::testsupport::asPressOf(hud, [&] { hud->onClickCheat(nullptr, ended); });
         EXPECT_EQ(leave.leaves, c.leaves) << c.text;
         EXPECT_EQ(ops.ops.size(), c.sent) << c.text;
         EXPECT_EQ(field->getString(), c.text);  // the field keeps its text

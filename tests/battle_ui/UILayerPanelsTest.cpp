@@ -62,8 +62,8 @@ protected:
         EXPECT_NE(hero, nullptr);
         CreateEntityEventArgs created;
         created.entity = hero;
-        events_->EntityCreate.FireEvent(created, true);
-        world->setMainHeroKey(hero->getKey());
+        tresk::testsupport::asSceneStep([&] { events_->EntityCreate.FireEvent(created, true); });
+        tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(hero->getKey()); });
         EXPECT_NE(world->getViewEntityByKey(hero->getKey()), nullptr);
         makeHud();
         hud->gameLayer = world;
@@ -280,7 +280,7 @@ TEST_F(HudPanelTest, PlayerInfoKeepsThreePerTeamWithTheTeamsRankAndBestScore) {
         r->score = p.score;
         r->common.nickName = "n" + std::to_string(p.seat);
     }
-    hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     ASSERT_NE(hud->playerInfoPanel, nullptr);
     engine::Node* team1 = hud->playerInfoPanel->getChildByPath("Root/Wnd/Playerinfo/Team_1");
     EXPECT_EQ(textOf(team1->getChildByName("Tag_Rank")), "4");  // the last shown player's rank
@@ -296,7 +296,7 @@ TEST_F(HudPanelTest, PlayerInfoKeepsThreePerTeamWithTheTeamsRankAndBestScore) {
     EXPECT_EQ(textOf(team1->getChildByPath("P1/KDA")), "3/0/0");
     engine::Node* team3 = hud->playerInfoPanel->getChildByPath("Root/Wnd/Playerinfo/Team_3");
     EXPECT_FALSE(visible(team3->getChildByName("P1")));  // camp 7 has no panel
-    hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     EXPECT_EQ(hud->playerInfoPanel, nullptr);
     EXPECT_EQ(hud->getChildByName("PlayerInfo"), nullptr);
 }
@@ -350,11 +350,11 @@ TEST_F(HudPanelTest, EveryOperationSurvivesALayoutWithoutOptionalNodes) {
     hud->showPveDamage(engine::Vec2(), 1, 3);
     hud->setTaskData(1, "t", 1, 2);
     hud->setTaskData("t", 1, 2, true);
-    hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     hud->updatePlayerInfo();
-    hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
-    hud->onClickMiniMap(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
-    hud->onClickSkillTips(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickMiniMap(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSkillTips(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     ContinuekillEventArgs kill(1, 4, "a", "b", 1, 2);
     events_->ContinueKill.FireEvent(kill, true);
     hud->updateUILayer(1.f / 30.f);
