@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/LogicLink.h"
+#include "testkit/AppWays.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/workshop/MapDetailFixture.h"
 #include "workshop/screens/CreativePlayerInfoView.h"
@@ -98,7 +99,7 @@ protected:
 
     // ---- the page
     View* openPage(bool own, int tab = 1) {
-        View* v = View::create();
+        View* v = tresk::testsupport::asOpeningOf("CreativePlayerInfoView", [&] { return View::create(); });
         parent->addChild(v, 0, View::kClassName);
         v->initUI(own, tab);
         return v;

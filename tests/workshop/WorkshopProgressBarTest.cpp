@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 #include "engine/base/FileUtils.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -126,7 +127,7 @@ TEST_F(ProgressBarTest, StepsOfOneWindow) {
             EXPECT_EQ(ticks_.count, st.ticks);
         }
         EXPECT_EQ(bar->tipsText()->getString(), s.tip);
-        owner->removeFromParent();
+        tresk::testsupport::closeAsPress(owner);
     }
 }
 
@@ -150,7 +151,7 @@ TEST_F(ProgressBarTest, AShownBarDrawsOnlyItsOwnUploadAndOnlyItsEndHidesIt) {
     // The end is used up: a later failure report changes nothing the screen decides by.
     progress(-1);
     EXPECT_EQ(bar->uploadEnd(), PB::UploadEnd::Done);
-    owner->removeFromParent();
+    tresk::testsupport::closeAsPress(owner);
 }
 
 TEST_F(ProgressBarTest, OpenReplacesTheParentsWindow) {
@@ -205,7 +206,7 @@ TEST_F(ProgressBarTest, RecordsHowTheUploadEnded) {
         for (int v : c.events) progress(v);
         EXPECT_EQ(bar->uploadEnd(), c.end) << c.type << " " << c.sent;
         EXPECT_FALSE(bar->wasCancelled());
-        owner->removeFromParent();
+        tresk::testsupport::closeAsPress(owner);
     }
 }
 
