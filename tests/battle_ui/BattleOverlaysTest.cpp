@@ -107,11 +107,11 @@ TEST_F(OverlayTest, DamageNumbersOnePerHitRemovedAtTheirLastFrame) {
     Node* container = Node::create();
     hud->addChild(container, 0, BattleHUD_PveDamage::kContainerName);
     const engine::Size win(1280, 720);
-    BattleHUD_PveDamage* a = BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 0, 120);
+    BattleHUD_PveDamage* a = tresk::testsupport::asSceneStep([&] { return BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 0, 120); });
     run(0.2f);
-    BattleHUD_PveDamage* b = BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 1, 999);
-    BattleHUD_PveDamage* c = BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 1, 5);
-    BattleHUD_PveDamage* none = BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 2, 7);
+    BattleHUD_PveDamage* b = tresk::testsupport::asSceneStep([&] { return BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 1, 999); });
+    BattleHUD_PveDamage* c = tresk::testsupport::asSceneStep([&] { return BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 1, 5); });
+    BattleHUD_PveDamage* none = tresk::testsupport::asSceneStep([&] { return BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 2, 7); });
     ASSERT_TRUE(a && b && c && none);
     EXPECT_EQ(container->getChildrenCount(), 4u);
     EXPECT_FLOAT_EQ(b->getPositionX(), 60.f);
@@ -136,7 +136,7 @@ TEST_F(OverlayTest, DamageNumbersOnePerHitRemovedAtTheirLastFrame) {
     a->release();
     run(0.3f);
     EXPECT_EQ(container->getChildrenCount(), 1u);  // the kind-2 one shows nothing and stays
-    EXPECT_EQ(BattleHUD_PveDamage::addTo(nullptr, engine::Vec2(), win, 0, 1), nullptr);
+    EXPECT_EQ(tresk::testsupport::asSceneStep([&] { return BattleHUD_PveDamage::addTo(nullptr, engine::Vec2(), win, 0, 1); }), nullptr);
 }
 
 // ---------------------------------------------------------------- how to play
@@ -256,13 +256,13 @@ protected:
         a.entityKey = key == -2 ? heroes[0]->getKey() : key;
         a.eventId = id;
         a.param = text;
-        events_->EntityFunctionView.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     }
     void kill(int killed, int killer) {
         KillEventArgs a;
         a.killedKey = killed;
         a.killerKey = killer;
-        events_->HeroKilled.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->HeroKilled.FireEvent(a, true); });
     }
     std::vector<std::string> lines() const {
         std::vector<std::string> out;

@@ -144,7 +144,7 @@ protected:
             a.entityKey = watch.key;
             a.eventId = it->second.first;
             a.param = it->second.second;
-            events_->EntityFunctionView.FireEvent(a, true);
+            tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
         };
         Run out;
         EXPECT_TRUE(battle.start(config()));

@@ -139,7 +139,7 @@ protected:
     }
     void startBoxes() {
         boxes = PopBoxesManager::Instance();
-        boxes->init();
+        tresk::testsupport::asSceneEntry([&] { boxes->init(); });
     }
     void step(float dt, int n = 1) {
         for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(dt);
@@ -149,7 +149,7 @@ protected:
         a.entityKey = key;
         a.eventId = id;
         a.param = params;
-        events_->EntityFunctionView.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     }
     std::vector<std::string> chatLines() const {
         std::vector<std::string> out;

@@ -39,7 +39,7 @@ protected:
     }
     void offer(int key = 7, std::array<std::string, 3> icons = {"ic_a", "ic_b", "ic_c"}) {
         HeroScoreLevelupEventArgs a(key, 0, icons[0], icons[1], icons[2], "A", "B", "C");
-        events_->HeroScoreLevelup.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->HeroScoreLevelup.FireEvent(a, true); });
     }
     void removal() { offer(7, {HeroScoreLevelupEventArgs::kRemovePanel, "", ""}); }
     bool panelShown() const { return layer->m_pPanel->isVisible(); }
@@ -169,10 +169,10 @@ TEST_F(RandomSkillTest, TrailOnlyForSlotFourOfMainHero) {
         a.entityKey = c.key;
         a.buttonIndex = c.button;
         a.flag = c.flag;
-        events_->SkillIconUpdate.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->SkillIconUpdate.FireEvent(a, true); });
         EXPECT_EQ(!links.calls.empty(), c.trail) << c.key << " " << c.button;
         EXPECT_EQ(layer->m_selectedIndex, c.flag ? 0 : 1);
-        events_->SkillIconUpdate.FireEvent(a, true);  // consumed: never twice
+        tresk::testsupport::asSceneStep([&] { events_->SkillIconUpdate.FireEvent(a, true); });  // consumed: never twice
         EXPECT_LE(links.calls.size(), 1u);
     }
 }
@@ -181,11 +181,11 @@ TEST_F(RandomSkillTest, ConfirmationShowsIntroductionForSixSeconds) {
     ConformRandomSkillEventArgs a;
     a.entityKey = 7;
     a.skill = 424242;  // no row: shown, nothing filled
-    events_->ConformRandomSkill.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ConformRandomSkill.FireEvent(a, true); });
     EXPECT_TRUE(layer->m_pTooltip->isVisible());
     layer->fadeOutSkillIntroduce(0.f);
     a.entityKey = 8;
-    events_->ConformRandomSkill.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ConformRandomSkill.FireEvent(a, true); });
     EXPECT_FALSE(layer->m_pTooltip->isVisible());
 }
 

@@ -59,7 +59,7 @@ protected:
         KillEventArgs k;
         k.killedKey = killed;
         k.killerKey = killer;
-        events_->HeroKilled.FireEvent(k, true);
+        tresk::testsupport::asSceneStep([&] { events_->HeroKilled.FireEvent(k, true); });
     }
     RespawnPanel* panel = nullptr;
 };
@@ -171,10 +171,10 @@ TEST_F(RespawnPanelTest, HeroAddedHidesForLocalSeatOnly) {
     panel->show();
     AddHeroEventArgs a;
     a.playerIndex = 1;
-    events_->AddHero.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->AddHero.FireEvent(a, true); });
     EXPECT_TRUE(panel->isVisible());
     a.playerIndex = 0;
-    events_->AddHero.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->AddHero.FireEvent(a, true); });
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(links.calls, Ops{"stopRepick"});
 }

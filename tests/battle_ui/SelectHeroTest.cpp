@@ -95,7 +95,7 @@ protected:
         AddHeroEventArgs a;
         a.playerIndex = seat;
         a.forSelectPanel = refused;
-        events_->AddHero.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->AddHero.FireEvent(a, true); });
     }
     int addHeroCount() const {
         return static_cast<int>(std::count_if(sent.ops.begin(), sent.ops.end(),
@@ -122,7 +122,7 @@ TEST_F(SelectHeroTest, AHeroChangeUnderThePanelRedrawsItAndTheChoiceFollowsItsHe
     EXPECT_FALSE(node("Root/Hero_3/1")->isVisible());
     EXPECT_EQ(name("Root/Hero/Name"), "hero3");
     links.enhances.erase(9003);  // no longer the player's to take
-    events_->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs(), true);
+    tresk::testsupport::asSceneStep([&] { events_->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs(), true); });
     EXPECT_FALSE(node("Root/Hero_1/1")->isVisible());
     EXPECT_TRUE(node("Root/Hero_2/1")->isVisible());
     links.heroes.pop_back();  // a hero the store no longer holds
@@ -420,7 +420,7 @@ TEST_F(SelectHeroTest, TeammatesOfTheOwnTeamAreListedByPlayer) {
             a.value2 = level;
             a.selectText = name;
             a.selectValue1 = team;
-            events_->SelectHero.FireEvent(a, true);
+            tresk::testsupport::asSceneStep([&] { events_->SelectHero.FireEvent(a, true); });
         };
         pick(3, 1, 101, 0, "Ann");
         pick(5, 2, 102, 10, "Foe");  // other team
@@ -458,7 +458,7 @@ TEST_F(SelectHeroTest, LayoutWithoutOptionalNodesSurvivesEveryOperation) {
     for (int i = 0; i < 16; ++i) panel->update(1.f);
     addHero(0, true);
     SelectHeroArgs a;
-    events_->SelectHero.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->SelectHero.FireEvent(a, true); });
     addHero(0, false);
     EXPECT_EQ(addHeroCount(), 1);
     EXPECT_FALSE(panel->isVisible());

@@ -91,7 +91,7 @@ TEST_F(SpectatorHudTest, FollowButtonTellsTheSocialStateAndIsHiddenForOneself) {
     for (const Case& c : cases) {
         social.following = c.following ? std::set<std::string>{"u-a"} : std::set<std::string>{};
         social.mutual = c.mutual ? std::set<std::string>{"u-a"} : std::set<std::string>{};
-        ev().FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true);
+        tresk::testsupport::asSceneStep([&] { ev().FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true); });
         EXPECT_TRUE(visible(follow));
         EXPECT_EQ(visible(follow->getChildByName("Normal")), c.normal);
         EXPECT_EQ(visible(follow->getChildByName("Press")), !c.normal);
@@ -271,7 +271,7 @@ TEST_F(SpectatorHudTest, TheWorldLayerAnnouncesTheFollowedHeroAndTheChartPageLis
     PlayerInfoManager::Instance().getPlayInfoByKey(b)->teamRank = 2;
     IntArgs followed;
     followed.value = b;
-    ev().MainHeroSet.FireEvent(followed, true);
+    tresk::testsupport::asSceneStep([&] { ev().MainHeroSet.FireEvent(followed, true); });
     EXPECT_EQ(hud->getMainHeroKey(), b);
     EXPECT_TRUE(visible(entry(hud, 2)->getChildByName("Eye")));
     hud->openLineChart();  // opens on the player page

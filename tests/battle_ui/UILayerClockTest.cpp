@@ -22,7 +22,7 @@ protected:
     // One logic frame and one render frame of the HUD (and of the engine, for its schedules).
     void frame(BattleManager* bm) {
         if (bm) bm->updateSingleFrame();
-        hud->updateUILayer(kDt);
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(kDt); });
         engine::Director::getInstance().mainLoop(kDt);
     }
     void frames(BattleManager* bm, int n) {
@@ -427,7 +427,7 @@ TEST_F(HudClockTest, KillNoticesQueueThreeSecondsApartAndColourByTheMainHerosCam
     hud->gameLayer = world;
     auto fire = [&](int count, const char* killer, int killerCamp, int victimCamp) {
         ContinuekillEventArgs a(1, count, killer, "victim#x", killerCamp, victimCamp);
-        events_->ContinueKill.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->ContinueKill.FireEvent(a, true); });
     };
     fire(2, "silent", 1, 2);
     fire(3, "silent", 1, 2);

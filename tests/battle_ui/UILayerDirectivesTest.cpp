@@ -352,11 +352,11 @@ TEST_F(HudDirectiveTest, TwoCombosTwoSecondsApartKeepTheCounterOnScreen) {
     a.value1 = 1;
     a.value2 = 3;
     a.value4 = mainKey();
-    events_->ComboChange.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ComboChange.FireEvent(a, true); });
     step(0.5f, 4);  // 2 s: "allin" ended, "allout" due at 3 s after it
     a.value1 = 2;
     a.value2 = 4;
-    events_->ComboChange.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ComboChange.FireEvent(a, true); });
     step(0.5f, 4);  // 4 s: the first "allout" would have played
     EXPECT_TRUE(hud->comboNode->isVisible());
     EXPECT_EQ(textOf(hud->comboNode->getChildByName("Num")), "4");

@@ -357,7 +357,7 @@ TEST_F(HudVoiceTest, OpenMicJoinsTheOwnCampsRoomButNotForAnotherCampASmallCampOr
         Int2Args a;
         a.value1 = 2;
         a.value2 = c.camp;
-        events_->BattleOpenMic.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->BattleOpenMic.FireEvent(a, true); });
         EXPECT_FALSE(hud->inVoiceRoom);  // only the room's answer sets it
         EXPECT_EQ(engine.calls, c.joins ? std::vector<std::string>{"join 51_1 5000"} : std::vector<std::string>{});
     }

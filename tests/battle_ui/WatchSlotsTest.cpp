@@ -134,7 +134,7 @@ TEST_F(ObserverHudTest, TheLayerMakesTheWindowTheMakersGiveAndDrivesIt) {
     auto* ob = dynamic_cast<BattleHUD_OB*>(layer->getChildByName(BattleHUD_OB::kName));
     ASSERT_NE(ob, nullptr);
     layer->setTime(3.f, 4.f, 90.f, 0.f);
-    layer->updateUILayer(0.f);
+    tresk::testsupport::asTimerOf(layer, [&] { layer->updateUILayer(0.f); });
     EXPECT_EQ(textOf(at(ob, "Root/Node_MT/Top/Other/Time")), "01:30");
     layer->deInit();
     layer->removeFromParent();

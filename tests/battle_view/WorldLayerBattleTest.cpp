@@ -92,7 +92,7 @@ protected:
             a.param = frame == 40    ? R"({"opt":[{"maxskill":3},{"show_dark_spreed":1,"count_down":5}]})"
                       : frame == 120 ? R"({"bloodOffSetY":20,"opt":[{"path":"blood","alpha":0}]})"
                                      : R"({"opt":[{"usetype":2}]})";
-            events_->EntityFunctionView.FireEvent(a, true);
+            tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
         };
         EXPECT_TRUE(battle.start(config()));
         int renders = 0;
