@@ -707,12 +707,12 @@ TEST_F(CreatorPage, SubscriptionButtonsAndVisits) {
     list = rows(v, 2, "List");
     // Counted after a probe, so an earlier page's request still on its way is in the count.
     const size_t asked = countAtServer<me::CCustomMapInfo>();
-    v->onVisitOtherCreativeInfo(at(list[2], "Back"));
+    tresk::testsupport::asPressOf(v, [&] { v->onVisitOtherCreativeInfo(at(list[2], "Back")); });
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(seen.value1, 1);
     EXPECT_EQ(seen.value2, 1);
     EXPECT_EQ(countAtServer<me::CCustomMapInfo>(), asked);
-    v->onVisitOtherCreativeInfo(at(list[1], "Head"));
+    tresk::testsupport::asPressOf(v, [&] { v->onVisitOtherCreativeInfo(at(list[1], "Head")); });
     const auto asks = atServer<me::CCustomMapInfo>(asked + 1);
     EXPECT_EQ(asks.back().userid(), "u400");
     EXPECT_EQ(asks.back().type(), 0);
@@ -736,7 +736,7 @@ TEST_F(CreatorPage, RefusedRequestsShowTheTip) {
         {"visit", [&] {
              engine::Node* n = engine::Node::create();
              n->setStringTag("u500");
-             v->onVisitOtherCreativeInfo(n);
+             tresk::testsupport::asPressOf(v, [&] { v->onVisitOtherCreativeInfo(n); });
          }},
         {"delete", [&] {
              v->deleteDynamic(at(rows(v, 0, "List_1")[0], "Btn_Delete"));
@@ -782,7 +782,7 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
 
     // The visit: the request, then the server's answer replaces the page.
     View* before = page();
-    before->onVisitOtherCreativeInfo(at(rows(before, 2, "List")[0], "Back"));
+    tresk::testsupport::asPressOf(before, [&] { before->onVisitOtherCreativeInfo(at(rows(before, 2, "List")[0], "Back")); });
     const auto asks = atServer<me::CCustomMapInfo>(2);
     EXPECT_EQ(asks.back().userid(), "u200");
     me::SCustomMapInfo ann = otherProfile();

@@ -26,12 +26,12 @@ protected:
     // The popup a row opened, answered as its OK would: closed, then its result broadcast.
     static void answerNumber(Data* panel, long row, float v) {
         tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(rowOf(panel->infoTable(), row), engine::ui::TouchEventType::Ended); });
-        if (auto* popup = popupOf<NumberValueEditPanel>(panel)) popup->close();
+        if (auto* popup = popupOf<NumberValueEditPanel>(panel)) tresk::testsupport::asPressOf(popup, [&] { popup->close(); });
         fireNumber(v);
     }
     static void answerChoice(Data* panel, long row, int index) {
         tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(rowOf(panel->infoTable(), row), engine::ui::TouchEventType::Ended); });
-        if (auto* popup = popupOf<EnumValueEditPanel>(panel)) popup->close();
+        if (auto* popup = popupOf<EnumValueEditPanel>(panel)) tresk::testsupport::asPressOf(popup, [&] { popup->close(); });
         fireChoice(index);
     }
     static void fireNumber(float v) {
@@ -216,7 +216,7 @@ TEST_F(DataPanel, AValuePopupsCopyOpensOnTheSameRecordAndStartingValue) {
     auto* again = dynamic_cast<NumberValueEditPanel*>(copy.get());
     ASSERT_NE(again, nullptr);
     EXPECT_FLOAT_EQ(again->readField(), number->readField());
-    number->close();
+    tresk::testsupport::asPressOf(number, [&] { number->close(); });
 
     tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended); });
     auto* list = popupOf<EnumValueEditPanel>(panel);
@@ -226,7 +226,7 @@ TEST_F(DataPanel, AValuePopupsCopyOpensOnTheSameRecordAndStartingValue) {
     auto* listAgain = dynamic_cast<EnumValueEditPanel*>(listCopy.get());
     ASSERT_NE(listAgain, nullptr);
     EXPECT_EQ(listAgain->selected(), list->selected());
-    list->close();
+    tresk::testsupport::asPressOf(list, [&] { list->close(); });
 }
 
 TEST_F(DataPanel, AMissingKeyShowsEmptyInTheChangeColourAndNeverThrows) {
@@ -248,12 +248,12 @@ TEST_F(DataPanel, AMissingKeyShowsEmptyInTheChangeColourAndNeverThrows) {
     auto* number = popupOf<NumberValueEditPanel>(panel);
     ASSERT_NE(number, nullptr);
     EXPECT_FLOAT_EQ(number->readField(), 0.5f);
-    number->close();
+    tresk::testsupport::asPressOf(number, [&] { number->close(); });
     tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended); });
     auto* list = popupOf<EnumValueEditPanel>(panel);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->selected().empty());
-    list->close();
+    tresk::testsupport::asPressOf(list, [&] { list->close(); });
 
     // A result for another key redraws the rows that still throw.
     tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended); });

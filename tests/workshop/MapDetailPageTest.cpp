@@ -380,7 +380,7 @@ TEST_F(DetailPage, ThePeriodicStepDrivesOnlyADownloadWindow) {
     }
 
     // An upload window of the page is the progress events' to move.
-    Bar* upload = Bar::OpenProgressBar(p, Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM);
+    Bar* upload = tresk::testsupport::asPressOf(p, [&] { return Bar::OpenProgressBar(p, Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM); });
     p->m_pProgressBar = upload;
     upload->updatePercent(30);
     harness_.step(1.f);
@@ -389,7 +389,7 @@ TEST_F(DetailPage, ThePeriodicStepDrivesOnlyADownloadWindow) {
     // Revert's window replaces the page's: the step leaves it alone and touches nothing freed.
     tresk::testsupport::asPressOf(p, [&] { p->onClickDownloadBtn(at(p, "Root/Page/RoomInfo/Btn_Download"), kEnded); });
     ASSERT_EQ(p->progressBar(), barOf(p));
-    Bar* revert = Bar::OpenProgressBar(p, Bar::PROGRESS_DOWNLOAD);
+    Bar* revert = tresk::testsupport::asPressOf(p, [&] { return Bar::OpenProgressBar(p, Bar::PROGRESS_DOWNLOAD); });
     revert->updatePercent(40);
     for (int i = 0; i < 3; ++i) harness_.step(1.f);
     EXPECT_EQ(revert->percent(), 40) << "the revert's window is not the page's";

@@ -226,7 +226,7 @@ TEST_F(PlayPanel, NumbersOpenAtTheirStoredValueAndEditsReachTheirOwnParameter) {
     auto* number = popupOf<NumberValueEditPanel>(panel);
     ASSERT_NE(number, nullptr);
     EXPECT_FLOAT_EQ(number->readField(), 2.5f);
-    number->close();
+    tresk::testsupport::asPressOf(number, [&] { number->close(); });
     fireNumber(4.0f);
     EXPECT_EQ(LogicPlayMgr::GetParamDataByIndex(level(), 10360, 3, 0)->value(), 400);
     EXPECT_EQ(panel->previewText()->getString(),
@@ -243,13 +243,13 @@ TEST_F(PlayPanel, NumbersOpenAtTheirStoredValueAndEditsReachTheirOwnParameter) {
     auto* list = popupOf<EnumValueEditPanel>(panel);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->selected(), std::list<int>{0});
-    list->close();
+    tresk::testsupport::asPressOf(list, [&] { list->close(); });
     fireChoice(2);
     tresk::testsupport::asPressOf(panel, [&] { panel->onClickTextVar(paramCell(panel, 4), engine::ui::TouchEventType::Ended); });
     auto* text = popupOf<TextValueEditPanel>(panel);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->field()->getString(), "Rule1");
-    text->close();
+    tresk::testsupport::asPressOf(text, [&] { text->close(); });
     fireText("Go");
     const DataInfo& after = *entryAt(10360, 3);
     EXPECT_EQ(after.paramlist(0).value(), before.paramlist(0).value());
@@ -281,7 +281,7 @@ TEST_F(PlayPanel, RowsLookTheirParameterUpAfterTheEntryMovesOrResets) {
     for (long row = 0; row < 5; ++row) {
         panel->tableCellAtIndex(panel->paramTable(), row);
         tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(paramCell(panel, row), engine::ui::TouchEventType::Ended); });
-        if (auto* popup = popupOf<NumberValueEditPanel>(panel)) popup->close();
+        if (auto* popup = popupOf<NumberValueEditPanel>(panel)) tresk::testsupport::asPressOf(popup, [&] { popup->close(); });
     }
     EXPECT_EQ(panel->GetParamData(2), nullptr);
     fireNumber(3.0f);
