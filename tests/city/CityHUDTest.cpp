@@ -166,7 +166,7 @@ TEST_F(CityVisitTest, TheSettingsPanelSwitchesTheShadowKindWhileTheCityRuns) {
     calls.setBodyShadowVisible(true);
     EXPECT_FALSE(layer()->getBlobShadowBatch()->isVisible());
     EXPECT_TRUE(layer()->getHeroShadowNode()->isVisible());
-    SceneManager::Instance()->enterMainScene(false);
+    tresk::testsupport::asPressOf(h->runningScene(), [] { SceneManager::Instance()->enterMainScene(false); });
     h->frames(2);
     EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::CityCalls>::installed(), nullptr);
 }
