@@ -11,11 +11,14 @@
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/match/ScriptedBattle.h"
 #include "session/BattleNet.h"
+#include "testkit/AppWays.h"
 
 namespace tresk::testkit {
 
 // The scripted input of one seat: the hero joins, then moves every 12 frames and attacks or
-// casts every 20, from its own generator, by the world's frame number.
+// casts every 20, from its own generator, by the world's frame number. Each goes out where the
+// app's own goes out: the join in the hero picker's press, the move in the scene's step that
+// reads the stick, the attack and the cast in the press on the HUD's skill buttons.
 class ScriptedInput {
 public:
     static constexpr int kSampleHero = 3000000;  // the sample content's hero
@@ -36,23 +39,24 @@ public:
             addedAt_ = now;
             auto* add = new pto::battle::COperateMessage__AddHero();
             add->set_heroid(static_cast<uint32_t>(hero_));
-            net->SendCmd(add, true);
+            testsupport::asPressOf(std::string("SelectHero"), [&] { net->SendCmd(add, true); });
         }
         if (now == last_) return;
         last_ = now;
         if ((now + seat_ * 5) % 12 == 0) {
             auto* m = new pto::battle::COperateMessage__ThumbnailMove();
             m->set_thumbnaildir(rng_.range(0, 8) == 0 ? -1 : rng_.range(0, 90));
-            net->SendCmd(m, false);
+            testsupport::asSceneStep([&] { net->SendCmd(m, false); });
         }
         if ((now + seat_ * 7) % 20 == 0) {
             if (rng_.range(0, 2) == 0) {
-                net->SendCmd(new pto::battle::COperateMessage__NormalAttack(), false);
+                testsupport::asPressOf(std::string("UILayer"),
+                                       [&] { net->SendCmd(new pto::battle::COperateMessage__NormalAttack(), false); });
             } else {
                 auto* m = new pto::battle::COperateMessage__UseSkill();
                 m->set_skillindex(static_cast<uint32_t>(rng_.range(2, 5)));
                 m->set_thumbnaildir(rng_.range(-1, 90));
-                net->SendCmd(m, false);
+                testsupport::asPressOf(std::string("UILayer"), [&] { net->SendCmd(m, false); });
             }
         }
     }

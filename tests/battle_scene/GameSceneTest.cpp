@@ -846,7 +846,7 @@ std::vector<std::string> localOperations(std::vector<uint32_t>* numbers = nullpt
 void joinOwnHero(GameScene* scene) {
     auto* add = new pto::battle::COperateMessage__AddHero();
     add->set_heroid(kSampleHero);
-    BattleNet::Instance()->SendCmd(add, true);
+    tresk::testsupport::asPressOf(std::string("SelectHero"), [&] { BattleNet::Instance()->SendCmd(add, true); });
     runScene([scene] { return scene->isSelfInited(); }, 1.0f / 30.0f, 30);
 }
 
@@ -1010,7 +1010,7 @@ std::vector<Progress> GameSceneTest::playLocal(bool panels) {
             hud->respawnPanel->updatePetInfo();
         }
         if (engine::Node* select = hud->getChildByName("SelectHero")) select->setVisible(renders % 120 == 0);
-        hud->updateUILayer(1.0f / 30.0f);
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.0f / 30.0f); });
     });
     engine::Director::getInstance().reset();
     return digests;

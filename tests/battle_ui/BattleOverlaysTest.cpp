@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "OverlayFixture.h"
+#include "testkit/AppWays.h"
 #include "battle/model/Entity.h"
 #include "battle/ui/BattleHUD_HowToPlay.h"
 #include "battle/ui/BattleHUD_PUBG.h"
@@ -74,7 +75,7 @@ TEST_F(OverlayTest, ReadyCountdownsCountThreeTwoOneGoAndCompleteOnce) {
         run(0.1f);
         EXPECT_EQ(done, 1);
     }
-    BattleHUD_FootBallReady* f = BattleHUD_FootBallReady::create();
+    BattleHUD_FootBallReady* f = tresk::testsupport::asOpeningOf("BattleHUD_FootBallReady", [&] { return BattleHUD_FootBallReady::create(); });
     stage->addChild(f);
     f->show(nullptr);
     f->onFrameEvent("other", 3);
@@ -106,11 +107,11 @@ TEST_F(OverlayTest, DamageNumbersOnePerHitRemovedAtTheirLastFrame) {
     Node* container = Node::create();
     hud->addChild(container, 0, BattleHUD_PveDamage::kContainerName);
     const engine::Size win(1280, 720);
-    BattleHUD_PveDamage* a = BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 0, 120);
+    BattleHUD_PveDamage* a = tresk::testsupport::asSceneStep([&] { return BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 0, 120); });
     run(0.2f);
-    BattleHUD_PveDamage* b = BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 1, 999);
-    BattleHUD_PveDamage* c = BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 1, 5);
-    BattleHUD_PveDamage* none = BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 2, 7);
+    BattleHUD_PveDamage* b = tresk::testsupport::asSceneStep([&] { return BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 1, 999); });
+    BattleHUD_PveDamage* c = tresk::testsupport::asSceneStep([&] { return BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 1, 5); });
+    BattleHUD_PveDamage* none = tresk::testsupport::asSceneStep([&] { return BattleHUD_PveDamage::addTo(container, engine::Vec2(700, 400), win, 2, 7); });
     ASSERT_TRUE(a && b && c && none);
     EXPECT_EQ(container->getChildrenCount(), 4u);
     EXPECT_FLOAT_EQ(b->getPositionX(), 60.f);
@@ -135,7 +136,7 @@ TEST_F(OverlayTest, DamageNumbersOnePerHitRemovedAtTheirLastFrame) {
     a->release();
     run(0.3f);
     EXPECT_EQ(container->getChildrenCount(), 1u);  // the kind-2 one shows nothing and stays
-    EXPECT_EQ(BattleHUD_PveDamage::addTo(nullptr, engine::Vec2(), win, 0, 1), nullptr);
+    EXPECT_EQ(tresk::testsupport::asSceneStep([&] { return BattleHUD_PveDamage::addTo(nullptr, engine::Vec2(), win, 0, 1); }), nullptr);
 }
 
 // ---------------------------------------------------------------- how to play
@@ -201,9 +202,9 @@ TEST_F(OverlayTest, HowToPlayTextsByMapKindAndOneWindowAtATime) {
     hud->setVisible(true);
     w->ShowBg(true);
     EXPECT_TRUE(w->getBackNode()->isVisible());
-    w->onClickCloseBtn(nullptr, engine::ui::TouchEventType::Began);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickCloseBtn(nullptr, engine::ui::TouchEventType::Began); });
     EXPECT_EQ(w->getParent(), hud);
-    w->onClickCloseBtn(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickCloseBtn(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(hud->getChildByName(BattleHUD_HowToPlay::kName), nullptr);
 
     map = saved;
@@ -240,7 +241,7 @@ protected:
         view->retain();
         scene.mainKey = heroes[0]->getKey();
         scene.views[scene.mainKey] = view;
-        hud = BattleHUD_PUBG::create();
+        hud = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
         ASSERT_NE(hud, nullptr);
         stage->addChild(hud, 0, BattleHUD_PUBG::kName);
         root = hud->getLayout();
@@ -255,13 +256,13 @@ protected:
         a.entityKey = key == -2 ? heroes[0]->getKey() : key;
         a.eventId = id;
         a.param = text;
-        events_->EntityFunctionView.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     }
     void kill(int killed, int killer) {
         KillEventArgs a;
         a.killedKey = killed;
         a.killerKey = killer;
-        events_->HeroKilled.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->HeroKilled.FireEvent(a, true); });
     }
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
@@ -296,7 +297,7 @@ protected:
 TEST_F(PubgTest, TheAliveCountIsDrawnAtTheOpening) {
     EXPECT_EQ(textAt(root, "Root/Node_RT/Alive/Num"), "3");
     PlayerInfoManager::Instance().setPlayerLive(heroes[1]->getKey(), false);
-    BattleHUD_PUBG* copy = BattleHUD_PUBG::create();
+    BattleHUD_PUBG* copy = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
     ASSERT_NE(copy, nullptr);
     stage->addChild(copy);
     EXPECT_EQ(textAt(copy->getLayout(), "Root/Node_RT/Alive/Num"), "2");
@@ -416,7 +417,7 @@ TEST_F(PubgTest, TwoHudsInSequenceDoNotShareTheCountdownSecond) {
     advance(1.5f);
     EXPECT_EQ(hud->getLastCountdownSecond(), 4);
     hud->hide();
-    BattleHUD_PUBG* next = BattleHUD_PUBG::create();
+    BattleHUD_PUBG* next = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
     stage->addChild(next);
     EXPECT_EQ(next->getLastCountdownSecond(), 0);
     next->applyScript(R"({"opt":[{"show_dark_spreed":1,"count_down":5}]})");

@@ -81,7 +81,7 @@ TEST_F(OverlayTest, BuildingLeavesTheLayoutInItsStartState) {
     w->setValue_Energy(50);
     EXPECT_FLOAT_EQ(w->getEnergy(), 0.f);
     w->showAnimaTips(3);
-    w->addListNotice("x");
+    tresk::testsupport::asSceneStep([&] { w->addListNotice("x"); });
     w->setProperty(R"({"opt":[{"path":"blood","alpha":0}]})");
     EXPECT_EQ(w->getNoticeLabel(), nullptr);
     EXPECT_EQ(w->getChildrenCount(), 1u);
@@ -503,7 +503,7 @@ TEST_F(OverlayTest, HeroBarsTakeTheLastPooledLayoutAndGiveItBackReset) {
                             {"path":"t","text":"1230000"},{"path":"energy","alpha":0}]})");
     b->setMax_Energy(100);
     b->showNomanaAni(50);
-    b->addListNotice("streak");
+    tresk::testsupport::asSceneStep([&] { b->addListNotice("streak"); });
     player(5, true, true);
     b->setPlayerInfo("Ann");
     ASSERT_TRUE(b->isHidden());
@@ -548,11 +548,11 @@ TEST_F(OverlayTest, OnlyTheLastNoticeCountsItsThreeSeconds) {
 
 TEST_F(OverlayTest, ListNoticesStackNewestLowestAndLeaveOneByOne) {
     BloodBar* b = bar();
-    b->addListNotice("a");
+    tresk::testsupport::asSceneStep([&] { b->addListNotice("a"); });
     run(0.5f);
-    b->addListNotice("b");
+    tresk::testsupport::asSceneStep([&] { b->addListNotice("b"); });
     run(0.5f);
-    b->addListNotice("c");
+    tresk::testsupport::asSceneStep([&] { b->addListNotice("c"); });
     auto ys = [&] {
         std::vector<float> out;
         for (Node* n : b->getListNotices()) out.push_back(n->getPositionY());

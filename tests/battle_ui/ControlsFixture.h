@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/battle.pb.h"
+#include "testkit/AppWays.h"
 #include "battle/ui/ControlLinks.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -145,7 +146,7 @@ protected:
         a.entityKey = key;
         a.eventId = id;
         a.param = param;
-        events_->EntityFunctionView.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     }
 
     SentOps sent;

@@ -83,14 +83,16 @@ protected:
             if (hud) {
                 const int key = heroKey();
                 if (layer->getMainHeroKey() < 0 && key >= 0 && layer->getViewEntityByKey(key))
-                    layer->setMainHeroKey(key);
-                hud->updateUILayer(dt);
+                    tresk::testsupport::asSceneStep([&] { layer->setMainHeroKey(key); });
+                tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(dt); });
                 if (eachRender) eachRender(renders);
             }
-            if (fps == 0) battle.logicFrame();
-            else battle.renderStep(dt);
+            tresk::testsupport::asSceneStep([&] {
+                if (fps == 0) battle.logicFrame();
+                else battle.renderStep(dt);
+            });
             if (layer) {
-                layer->update(dt);
+                tresk::testsupport::asSceneStep([&] { layer->update(dt); });
                 engine::Director::getInstance().mainLoop(dt);
             }
         }
@@ -142,21 +144,21 @@ protected:
             a.entityKey = watch.key;
             a.eventId = it->second.first;
             a.param = it->second.second;
-            events_->EntityFunctionView.FireEvent(a, true);
+            tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
         };
         Run out;
         EXPECT_TRUE(battle.start(config()));
         play(battle, fps, layer, [&watch] { return watch.key; }, [this](int renders) {
             if (renders % 45 != 0) return;
             // The panels a player opens and closes.
-            hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+            tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
             hud->updateNormalRanking();
             hud->updateKillCountRankingScore();
             hud->updateCampScoreRankingScore();
             // Keys, chat and voice the player uses: operations only, never the model.
             hud->onKeyPressedType(146, 1);
             hud->onKeyReleasedType(146, 1);
-            hud->onClickSpeaker(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+            tresk::testsupport::asPressOf(hud, [&] { hud->onClickSpeaker(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
             hud->showSkillTips();
         });
         if (battle.gameOver() && out.endFrame < 0) out.endFrame = battle.frame();

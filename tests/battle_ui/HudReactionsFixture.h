@@ -123,8 +123,8 @@ protected:
         EXPECT_NE(hero, nullptr);
         CreateEntityEventArgs created;
         created.entity = hero;
-        events_->EntityCreate.FireEvent(created, true);
-        world->setMainHeroKey(own->common.key);
+        tresk::testsupport::asSceneStep([&] { events_->EntityCreate.FireEvent(created, true); });
+        tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(own->common.key); });
         makeHud();
         hud->gameLayer = world;
         return hero;
@@ -134,12 +134,12 @@ protected:
         PlayInfo* p = addPlayerWithHero(bm, seat, camp);
         CreateEntityEventArgs created;
         created.entity = bm->findEntityByKey(p->common.key);
-        events_->EntityCreate.FireEvent(created, true);
+        tresk::testsupport::asSceneStep([&] { events_->EntityCreate.FireEvent(created, true); });
         return p->common.key;
     }
     void startBoxes() {
         boxes = PopBoxesManager::Instance();
-        boxes->init();
+        tresk::testsupport::asSceneEntry([&] { boxes->init(); });
     }
     void step(float dt, int n = 1) {
         for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(dt);
@@ -149,7 +149,7 @@ protected:
         a.entityKey = key;
         a.eventId = id;
         a.param = params;
-        events_->EntityFunctionView.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     }
     std::vector<std::string> chatLines() const {
         std::vector<std::string> out;

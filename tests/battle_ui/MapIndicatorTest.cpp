@@ -53,7 +53,7 @@ protected:
         PlayerInfoManager::Instance().clear();
         me = add(1, 0.f, 0.f);
         links.mainKey = me->getKey();
-        hud = MapIndicatorHUD::create();
+        hud = tresk::testsupport::asOpeningOf("MapIndicatorHUD", [&] { return MapIndicatorHUD::create(); });
         hud->retain();
         hud->m_rootNode->setContentSize(engine::Size(1000, 600));
     }
@@ -195,7 +195,7 @@ TEST_F(MapIndicatorTest, NearestOnlyKindShowsTheFirstOfEqualDistances) {
     // The nearest goes: the next one takes over.
     DestroyEntityEventArgs d;
     d.entityKey = a->getKey();
-    events_->EntityDestroy.FireEvent(d, true);
+    tresk::testsupport::asSceneStep([&] { events_->EntityDestroy.FireEvent(d, true); });
     EXPECT_EQ(pointOf(a), nullptr);
     hud->update(0.f);
     EXPECT_TRUE(pointOf(b)->isVisible());
@@ -300,7 +300,7 @@ TEST_F(MapIndicatorTest, ColourChangesHideCustomObjectsPerCampOrCreator) {
         a.colorValue = camp;
         a.key1 = creator;
         a.config = &colour;
-        events_->HeroChangeColor.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->HeroChangeColor.FireEvent(a, true); });
     };
     hud->update(0.f);
     EXPECT_TRUE(pointOf(object)->isVisible());
@@ -329,10 +329,10 @@ TEST_F(MapIndicatorTest, ColourChangesHideCustomObjectsPerCampOrCreator) {
     EXPECT_EQ(pointOf(plain)->m_hideMode, 0);
     HeroChangeColorEventArgs none;
     none.entityKey = object->getKey();
-    events_->HeroChangeColor.FireEvent(none, true);
+    tresk::testsupport::asSceneStep([&] { events_->HeroChangeColor.FireEvent(none, true); });
     none.entityKey = 9999;
     none.config = &colour;
-    events_->HeroChangeColor.FireEvent(none, true);
+    tresk::testsupport::asSceneStep([&] { events_->HeroChangeColor.FireEvent(none, true); });
     EXPECT_EQ(pointOf(object)->m_hideKeys, std::vector<int32_t>{me->getKey()});
 }
 
@@ -352,7 +352,7 @@ TEST_F(MapIndicatorTest, KillerMarkedAndClearedByRevenge) {
         a.value1 = killer;
         a.value2 = killed;
         a.value3 = revenge;
-        events_->FoeChange.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->FoeChange.FireEvent(a, true); });
     };
     foeChange(foe->getKey(), me->getKey(), 0);
     EXPECT_EQ(hud->m_pKillerPoint->m_key, foe->getKey());

@@ -41,11 +41,14 @@ protected:
     ModelNode* make(const std::string& main, const std::string& second, ActionStyle mainStyle = kStyleFront,
                     ActionStyle secondStyle = kStyleFront, bool showExtra = false, const std::string& right = "",
                     const std::string& left = "") {
-        ModelNode* m = ModelNode::create();
-        EXPECT_NE(m, nullptr);
-        EXPECT_TRUE(m->initNode(main, second, right, left, 2.f, showExtra, mainStyle, secondStyle, true, false));
-        h.runningScene()->addChild(m);
-        return m;
+        // A model is made in the opening of the result screen that shows it.
+        return tresk::testsupport::asOpeningOf("BattleResultMVP", [&] {
+            ModelNode* m = ModelNode::create();
+            EXPECT_NE(m, nullptr);
+            EXPECT_TRUE(m->initNode(main, second, right, left, 2.f, showExtra, mainStyle, secondStyle, true, false));
+            h.runningScene()->addChild(m);
+            return m;
+        });
     }
     static engine::Node* holder(const ModelNode* m) { return m->getChildren().empty() ? nullptr : m->getChildren()[0]; }
 };

@@ -9,15 +9,18 @@ using namespace resulttest;
 class ModelOutlineTest : public ResultTest {
 protected:
     ModelOutline* makeOutline(int models) {
-        ModelOutline* o = engine::createObject<ModelOutline>();
-        EXPECT_NE(o, nullptr);
-        for (int i = 0; i < models; ++i) {
-            ModelNode* m = ModelNode::create();
-            m->initNode("Models/hero.c3b", "", "", "", 1.f, false, kStyleShow, kStyleShow, true, false);
-            o->addChild(m);
-        }
-        h.runningScene()->addChild(o);
-        return o;
+        // The models are made in the opening of the result screen that shows them.
+        return tresk::testsupport::asOpeningOf("BattleResultMVP", [&] {
+            ModelOutline* o = engine::createObject<ModelOutline>();
+            EXPECT_NE(o, nullptr);
+            for (int i = 0; i < models; ++i) {
+                ModelNode* m = ModelNode::create();
+                m->initNode("Models/hero.c3b", "", "", "", 1.f, false, kStyleShow, kStyleShow, true, false);
+                o->addChild(m);
+            }
+            h.runningScene()->addChild(o);
+            return o;
+        });
     }
     static std::vector<std::string> recordsOf(const std::string& prefix) {
         std::vector<std::string> out;

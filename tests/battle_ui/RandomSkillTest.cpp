@@ -24,13 +24,14 @@ protected:
     }
     void make() {
         if (layer) layer->release();
-        layer = RandomSkillLayer::CreateRandomSkillLayer();
-        ASSERT_NE(layer, nullptr);
-        layer->retain();
         auto* scene = engine::Scene::create();
-        scene->addChild(layer);
         tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
         step(0.f);
+        // Made in the battle scene's entry, once that scene runs: what it starts is that scene's.
+        layer = tresk::testsupport::asSceneEntry([] { return RandomSkillLayer::CreateRandomSkillLayer(); });
+        ASSERT_NE(layer, nullptr);
+        layer->retain();
+        scene->addChild(layer);
     }
     void step(float dt) { engine::Director::getInstance().mainLoop(dt); }
     void steps(float seconds) {
@@ -38,7 +39,7 @@ protected:
     }
     void offer(int key = 7, std::array<std::string, 3> icons = {"ic_a", "ic_b", "ic_c"}) {
         HeroScoreLevelupEventArgs a(key, 0, icons[0], icons[1], icons[2], "A", "B", "C");
-        events_->HeroScoreLevelup.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->HeroScoreLevelup.FireEvent(a, true); });
     }
     void removal() { offer(7, {HeroScoreLevelupEventArgs::kRemovePanel, "", ""}); }
     bool panelShown() const { return layer->m_pPanel->isVisible(); }
@@ -66,7 +67,7 @@ TEST_F(RandomSkillTest, OnePickPerOffer) {
     offer();
     steps(1.f);
     ASSERT_TRUE(layer->CanSelectSkill());
-    layer->onClickSkill(layer->m_pSkillButtons[2], T::Ended);
+    tresk::testsupport::asPressOf(layer, [&] { layer->onClickSkill(layer->m_pSkillButtons[2], T::Ended); });
     EXPECT_EQ(sent.ops, Ops{"AddSkill 3 true"});
     EXPECT_FALSE(layer->CanSelectSkill());
     // A key after the hit, a second touch: nothing more.
@@ -74,7 +75,7 @@ TEST_F(RandomSkillTest, OnePickPerOffer) {
     EXPECT_FALSE(layer->m_isSelecting);
     EXPECT_TRUE(panelShown());
     layer->SelectSkill(1);
-    layer->onClickSkill(layer->m_pSkillButtons[0], T::Ended);
+    tresk::testsupport::asPressOf(layer, [&] { layer->onClickSkill(layer->m_pSkillButtons[0], T::Ended); });
     EXPECT_EQ(sent.ops.size(), 1u);
     // The next offer takes a pick again, by key during its reveal.
     offer();
@@ -168,10 +169,10 @@ TEST_F(RandomSkillTest, TrailOnlyForSlotFourOfMainHero) {
         a.entityKey = c.key;
         a.buttonIndex = c.button;
         a.flag = c.flag;
-        events_->SkillIconUpdate.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->SkillIconUpdate.FireEvent(a, true); });
         EXPECT_EQ(!links.calls.empty(), c.trail) << c.key << " " << c.button;
         EXPECT_EQ(layer->m_selectedIndex, c.flag ? 0 : 1);
-        events_->SkillIconUpdate.FireEvent(a, true);  // consumed: never twice
+        tresk::testsupport::asSceneStep([&] { events_->SkillIconUpdate.FireEvent(a, true); });  // consumed: never twice
         EXPECT_LE(links.calls.size(), 1u);
     }
 }
@@ -180,11 +181,11 @@ TEST_F(RandomSkillTest, ConfirmationShowsIntroductionForSixSeconds) {
     ConformRandomSkillEventArgs a;
     a.entityKey = 7;
     a.skill = 424242;  // no row: shown, nothing filled
-    events_->ConformRandomSkill.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ConformRandomSkill.FireEvent(a, true); });
     EXPECT_TRUE(layer->m_pTooltip->isVisible());
     layer->fadeOutSkillIntroduce(0.f);
     a.entityKey = 8;
-    events_->ConformRandomSkill.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ConformRandomSkill.FireEvent(a, true); });
     EXPECT_FALSE(layer->m_pTooltip->isVisible());
 }
 

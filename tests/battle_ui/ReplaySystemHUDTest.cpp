@@ -79,7 +79,7 @@ protected:
         ReplaySystem::getInstance()->Init(root.string() + "/", "v1", "acct");
     }
     ReplaySystemHUD* open() {
-        auto* hud = ReplaySystemHUD::create();
+        auto* hud = tresk::testsupport::asOpeningOf("ReplaySystemHUD", [&] { return ReplaySystemHUD::create(); });
         scene->addChild(hud, 0, "ReplaySystem");
         hud->show();
         return hud;
@@ -125,17 +125,17 @@ TEST_F(ReplaySystemHUDTest, RowsAreNewestFirstAndPlayOnlyInTheLobby) {
     ReplaySystemHUD* hud = open();
     EXPECT_EQ(rows(hud), (std::vector<std::string>{"C.replay Btn_Play Btn_Save", "B.replay Btn_Play Btn_Save",
                                                    "A.replay Btn_Play Btn_Save"}));
-    hud->onClickPlay(button(hud, 0, "Btn_Play"), T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlay(button(hud, 0, "Btn_Play"), T::Ended); });
     ASSERT_EQ(scenes.played.size(), 1u);
     EXPECT_EQ(fs::path(scenes.played[0]).filename(), "C.replay");
     scenes.lobby = false;
-    hud->onClickPlay(button(hud, 1, "Btn_Play"), T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlay(button(hud, 1, "Btn_Play"), T::Ended); });
     EXPECT_EQ(scenes.played.size(), 1u);
     // A row of a list that has since shrunk does nothing.
     auto* stale = engine::Node::create();
     stale->setTag(7);
     scenes.lobby = true;
-    hud->onClickPlay(stale, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlay(stale, T::Ended); });
     EXPECT_EQ(scenes.played.size(), 1u);
 }
 
@@ -147,27 +147,27 @@ TEST_F(ReplaySystemHUDTest, KeepingDropsAutoFromTheFileNameOnly) {
 
     recent({"A.replay", "x-Auto-y.replay"});
     ReplaySystemHUD* hud = open();
-    hud->onClickSave(button(hud, 0, "Btn_Save"), T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSave(button(hud, 0, "Btn_Save"), T::Ended); });
     EXPECT_EQ(question(), "keep x-Auto-y.replay as x-y.replay?");
     confirm();
     EXPECT_EQ(rows(hud), (std::vector<std::string>{"A.replay Btn_Play Btn_Save"}));
-    hud->onClickPage(hud->getWindowRoot()->getChildByPath("Root/ReplaySystem/TabBar/Tab_2"), T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPage(hud->getWindowRoot()->getChildByPath("Root/ReplaySystem/TabBar/Tab_2"), T::Ended); });
     EXPECT_EQ(hud->getPage(), 1);
     const auto kept = rows(hud);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0], "x-y.replay Btn_Play Btn_Del");
 
     // Deleting a kept recording asks first.
-    hud->onClickDel(button(hud, 0, "Btn_Del"), T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickDel(button(hud, 0, "Btn_Del"), T::Ended); });
     EXPECT_EQ(question(), "delete x-y.replay?");
     confirm();
     EXPECT_TRUE(rows(hud).empty());
     EXPECT_TRUE(ReplaySystem::getInstance()->ownList().empty());
 
     // A recording the store cannot move (its file is gone) is refused with the toast and stays.
-    hud->onClickPage(hud->getWindowRoot()->getChildByPath("Root/ReplaySystem/TabBar/Tab_1"), T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPage(hud->getWindowRoot()->getChildByPath("Root/ReplaySystem/TabBar/Tab_1"), T::Ended); });
     fs::remove(folder / "A.replay");
-    hud->onClickSave(button(hud, 0, "Btn_Save"), T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSave(button(hud, 0, "Btn_Save"), T::Ended); });
     confirm();
     EXPECT_EQ(tip(), "not kept");
     EXPECT_EQ(rows(hud), (std::vector<std::string>{"A.replay Btn_Play Btn_Save"}));
@@ -204,9 +204,9 @@ TEST_F(ReplaySystemHUDTest, AKeepOrDeleteBoxActsOnTheRecordingItNamedOrOnNothing
         const int named = pressed->getTag();
         ASSERT_TRUE(named >= 0 && named < static_cast<int>(before.size()));
         if (c.del)
-            hud->onClickDel(pressed, T::Ended);
+            tresk::testsupport::asPressOf(hud, [&] { hud->onClickDel(pressed, T::Ended); });
         else
-            hud->onClickSave(pressed, T::Ended);
+            tresk::testsupport::asPressOf(hud, [&] { hud->onClickSave(pressed, T::Ended); });
         ASSERT_FALSE(question().empty());
         const int gone = c.namedLeaves ? named : (named == 0 ? 1 : 0);
         const bool moved = c.del ? store.delOwnFile(gone) : store.saveToOwn(gone, before[static_cast<size_t>(gone)].path);
@@ -230,8 +230,8 @@ TEST_F(ReplaySystemHUDTest, AKeepOrDeleteBoxActsOnTheRecordingItNamedOrOnNothing
 TEST_F(ReplaySystemHUDTest, AConfirmationAfterTheWindowClosedStillKeepsTheRecording) {
     recent({"A-Auto-1.replay"});
     ReplaySystemHUD* hud = open();
-    hud->onClickSave(button(hud, 0, "Btn_Save"), T::Ended);
-    hud->onClickBack(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSave(button(hud, 0, "Btn_Save"), T::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickBack(nullptr, T::Ended); });
     EXPECT_EQ(scene->getChildByName("ReplaySystem"), nullptr);
     confirm();  // ASan: nothing of the freed window is touched
     EXPECT_TRUE(ReplaySystem::getInstance()->recentList().empty());

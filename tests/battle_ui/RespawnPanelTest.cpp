@@ -1,4 +1,5 @@
 #include "ControlsFixture.h"
+#include "testkit/AppWays.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/RespawnPanel.h"
 #include "config/TableConfigs.h"
@@ -58,7 +59,7 @@ protected:
         KillEventArgs k;
         k.killedKey = killed;
         k.killerKey = killer;
-        events_->HeroKilled.FireEvent(k, true);
+        tresk::testsupport::asSceneStep([&] { events_->HeroKilled.FireEvent(k, true); });
     }
     RespawnPanel* panel = nullptr;
 };
@@ -99,7 +100,7 @@ TEST_F(RespawnPanelTest, ReviveRespectsLimitAndHiddenButton) {
     EXPECT_EQ(sent.ops.size(), 1u);
     fireEntityFunc(7, 7, R"({"opt":[{"path":"Root/Btn","ishide":true}]})");
     panel->ReviveHero();
-    panel->onClickRevive(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickRevive(nullptr, T::Ended); });
     EXPECT_EQ(sent.ops.size(), 1u);
 }
 
@@ -156,9 +157,9 @@ TEST_F(RespawnPanelTest, PetPlansAndChoice) {
     EXPECT_FALSE(plan->getChildByPath("Pet_1/Use")->isVisible());
     EXPECT_TRUE(plan->getChildByPath("Pet_2/Use")->isVisible());
 
-    panel->onClickSelectPet(plan->getChildByName("Pet_2"), T::Ended);
-    panel->onClickSelectPet(plan->getChildByName("Pet_3"), T::Ended);  // hidden
-    panel->onClickSelectPet(plan->getChildByName("Pet_1"), T::Began);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickSelectPet(plan->getChildByName("Pet_2"), T::Ended); });
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickSelectPet(plan->getChildByName("Pet_3"), T::Ended); });  // hidden
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickSelectPet(plan->getChildByName("Pet_1"), T::Began); });
     EXPECT_EQ(sent.ops, Ops{"ChangePet 1 true"});
 
     sent.ops.clear();
@@ -170,10 +171,10 @@ TEST_F(RespawnPanelTest, HeroAddedHidesForLocalSeatOnly) {
     panel->show();
     AddHeroEventArgs a;
     a.playerIndex = 1;
-    events_->AddHero.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->AddHero.FireEvent(a, true); });
     EXPECT_TRUE(panel->isVisible());
     a.playerIndex = 0;
-    events_->AddHero.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->AddHero.FireEvent(a, true); });
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(links.calls, Ops{"stopRepick"});
 }

@@ -5,12 +5,15 @@ using namespace resulttest;
 
 class ResultActivity : public RecordScreenTest {
 protected:
+    // The screen opened as the battle scene opens it: made, laid out and added in its opening.
     BattleResult_Activity* openActivity(int key, int rank, bool built = true) {
-        auto* s = BattleResult_Activity::create();
-        EXPECT_NE(s, nullptr);
-        EXPECT_EQ(s->initLayer(key, rank), built);
-        h.runningScene()->addChild(s, 11, "BattleResult_Activity");
-        return s;
+        return tresk::testsupport::asOpeningOf("BattleResult_Activity", [&] {
+            auto* s = BattleResult_Activity::create();
+            EXPECT_NE(s, nullptr);
+            EXPECT_EQ(s->initLayer(key, rank), built);
+            h.runningScene()->addChild(s, 11, "BattleResult_Activity");
+            return s;
+        });
     }
     static constexpr const char* kRecord = "Root/Node_LT/Record";
 };
@@ -145,7 +148,7 @@ TEST_F(ResultActivity, UnknownPlayerKeepsTheLayoutAndAsksNothing) {
     // The back button is the way out.
     ASSERT_NE(s->getBackButton(), nullptr);
     EXPECT_TRUE(s->getBackButton()->isVisible());
-    s->onClickBackButton(s->getBackButton(), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickBackButton(s->getBackButton(), kEnded); });
     EXPECT_EQ(scene.calls.back(), "exit home");
 }
 
@@ -157,6 +160,6 @@ TEST_F(ResultActivity, BackButtonLeavesAndHidesWhileSharing) {
     EXPECT_EQ(s->getBackButton()->getTag(), BattleResultBase::kShareRevealedTag);
     s->readyToShare(false);
     EXPECT_TRUE(s->getBackButton()->isVisible());
-    s->onClickBackButton(s->getBackButton(), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickBackButton(s->getBackButton(), kEnded); });
     EXPECT_EQ(scene.calls.back(), "exit home");
 }

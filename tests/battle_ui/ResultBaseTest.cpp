@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ResultFixture.h"
+#include "testkit/AppWays.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
@@ -61,9 +62,9 @@ TEST_F(ResultBase, SaveReplayButtonOnlyWhileRecordingAndPressEndsTheRecording) {
     ReplaySystem::getInstance()->SetState(ReplaySystem::kRecording);
     BattleResult2* recording = open();
     EXPECT_TRUE(recording->getSaveReplayButton()->isVisible());
-    recording->onClickSaveReplay(recording->getSaveReplayButton(), engine::ui::TouchEventType::Began);
+    tresk::testsupport::asPressOf(recording, [&] { recording->onClickSaveReplay(recording->getSaveReplayButton(), engine::ui::TouchEventType::Began); });
     EXPECT_EQ(ReplaySystem::getInstance()->GetState(), ReplaySystem::kRecording);  // only "ended" acts
-    recording->onClickSaveReplay(recording->getSaveReplayButton(), kEnded);
+    tresk::testsupport::asPressOf(recording, [&] { recording->onClickSaveReplay(recording->getSaveReplayButton(), kEnded); });
     EXPECT_NE(ReplaySystem::getInstance()->GetState(), ReplaySystem::kRecording);
     SingleButtonBox* box = PopBoxesManager::Instance()->m_pSingleButtonBox;
     ASSERT_TRUE(box->isVisible());
@@ -84,7 +85,7 @@ TEST_F(ResultBase, OverseasPackageOnChannelZeroSharesALinkWithoutCapture) {
     engine::ui::Widget* b = shareButton(s);
     ASSERT_NE(b, nullptr);
     tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
-    s->onClickShareButton(b, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickShareButton(b, kEnded); });
     EXPECT_EQ(captures, 0);
     EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(b->getTag(), BattleResult2::kShareRevealedTag);
@@ -118,7 +119,7 @@ TEST_F(ResultBase, ACaptureHidesTheShareButtonsAndShowsTheQrThenRestoresThem) {
     EXPECT_FALSE(b->isVisible());
     EXPECT_TRUE(qr->isVisible());
     // Its own capture, answered within the press, restores it.
-    s->onClickShareButton(b, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickShareButton(b, kEnded); });
     EXPECT_TRUE(b->isVisible());
     EXPECT_FALSE(qr->isVisible());
     EXPECT_TRUE(scene.notices);
@@ -140,7 +141,7 @@ TEST_F(ResultBase, PressingShareCapturesAtOnceWithTheShareLookThenRestoresIt) {
     });
     s = open();
     tresk::testsupport::asTimerOf(s, [&] { s->showCloseBtn(); });
-    s->onClickShareButton(shareButton(s), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickShareButton(shareButton(s), kEnded); });
     EXPECT_FALSE(buttonShown);
     EXPECT_TRUE(qrShown);
     EXPECT_TRUE(shareButton(s)->isVisible());
@@ -153,12 +154,12 @@ TEST_F(ResultBase, TheRewardIsClaimedOncePerShareStartedHereAndNotForAnothers) {
     BattleResult2* first = open();
     BattleResult2* second = open();
     tresk::testsupport::asTimerOf(second, [&] { second->showCloseBtn(); });
-    second->onClickShareButton(shareButton(second), kEnded);
+    tresk::testsupport::asPressOf(second, [&] { second->onClickShareButton(shareButton(second), kEnded); });
     EXPECT_TRUE(second->isShareClicked());
     fireShareFinished(false);  // a failed share ends it and claims nothing
     EXPECT_FALSE(second->isShareClicked());
     EXPECT_TRUE(claims().empty());
-    second->onClickShareButton(shareButton(second), kEnded);
+    tresk::testsupport::asPressOf(second, [&] { second->onClickShareButton(shareButton(second), kEnded); });
     fireShareFinished(true);
     auto sent = claims();
     ASSERT_EQ(sent.size(), 1u);
@@ -184,7 +185,7 @@ TEST_F(ResultBase, AShareClaimTheConnectionRefusesKeepsTheBadgeAndShowsTheTip) {
         engine::Node* badge = shareButton(s)->getChildByName("Tips");
         ASSERT_NE(badge, nullptr);
         ASSERT_TRUE(badge->isVisible());
-        s->onClickShareButton(shareButton(s), kEnded);
+        tresk::testsupport::asPressOf(s, [&] { s->onClickShareButton(shareButton(s), kEnded); });
         fireShareFinished(true);
         EXPECT_FALSE(s->isShareClicked());
         EXPECT_EQ(badge->isVisible(), !connected);

@@ -285,7 +285,10 @@ protected:
     template <class S, class M>
     void handle(S* s, void (S::*f)(pto::Message*, zeph::net::PtoWatcher*), const M& m) {
         auto view = pto::StockMessage<M>::borrow(const_cast<M&>(m));
-        (s->*f)(&view, nullptr);
+        // The screen hears the message through its notice door; a part's handler is its screen's.
+        std::string window = "BattleResult";
+        if constexpr (std::is_base_of_v<engine::Node, S>) window = engine::Node::nameWindowOf(static_cast<const engine::Node*>(s));
+        tresk::testsupport::asNoticeTo(window, [&] { (s->*f)(&view, nullptr); });
     }
     static bool shown(const engine::Node* root, const std::string& path) {
         const engine::Node* n = root != nullptr ? root->getChildByPath(path) : nullptr;

@@ -4,6 +4,7 @@
 // victory-mode workshop level's marks, sounds and road past the MVP screen.
 
 #include "ResultFixture.h"
+#include "testkit/AppWays.h"
 #include "engine/media/SpriteFrame.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "events/LogicEventSystem.h"
@@ -278,11 +279,11 @@ TEST_F(ResultFrame, AnUncommentedWorkshopMapOffersTheCommentPanelOnce) {
     map.detailMapInfo->set_mapid(4321);
     neighbours.mapData = true;
     BattleResult2* s = open();
-    s->onClickHomeButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickHomeButton(nullptr, kEnded); });
     EXPECT_EQ(neighbours.calls, std::vector<std::string>{"comment 4321"});
     EXPECT_NE(s->getChildByName("CTextValueEditPanelForComment"), nullptr);
     EXPECT_FALSE(has("exit home"));
-    s->onClickHomeButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickHomeButton(nullptr, kEnded); });
     EXPECT_TRUE(has("exit home"));
     EXPECT_EQ(neighbours.calls.size(), 1u);
     map.detailMapInfo.reset();
@@ -298,7 +299,7 @@ TEST_F(ResultFrame, WorkshopMapIdsFrom2To31UpReachTheCommentPanelWhole) {
         neighbours.mapData = true;
         neighbours.calls.clear();
         BattleResult2* s = open();
-        s->onClickHomeButton(nullptr, kEnded);
+        tresk::testsupport::asPressOf(s, [&] { s->onClickHomeButton(nullptr, kEnded); });
         EXPECT_EQ(neighbours.calls, std::vector<std::string>{"comment " + std::to_string(id)});
     }
     map.detailMapInfo.reset();
@@ -307,10 +308,10 @@ TEST_F(ResultFrame, WorkshopMapIdsFrom2To31UpReachTheCommentPanelWhole) {
 TEST_F(ResultFrame, EitherTabShowsTheTableAndAgainLeavesWithThePlayAgainFlag) {
     BattleResult2* s = open();
     engine::Node* tab2 = s->getPageRoot()->getChildByPath("Page/TabBar/Tab_2");
-    s->onClickChange(tab2, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickChange(tab2, kEnded); });
     EXPECT_TRUE(shown(s->getPageRoot(), "Page/Table"));
     EXPECT_FALSE(shown(s->getPageRoot(), "Page/Mvp"));
-    s->onClickAgainButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickAgainButton(nullptr, kEnded); });
     EXPECT_TRUE(has("exit again"));
     EXPECT_EQ(s->getParent(), nullptr);
 }

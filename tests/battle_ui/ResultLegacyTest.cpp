@@ -35,9 +35,12 @@ protected:
     }
     BattleResult* openLegacy(int score, std::vector<int> skills = {}) {
         HeroLeaveForOverScoreArgs args(7, 0, 2, score, 0, 3, &skills);
-        BattleResult* s = BattleResult::create();
-        EXPECT_TRUE(s->initLayer(args));
-        h.runningScene()->addChild(s, 11, "Legacy");
+        BattleResult* s = tresk::testsupport::asOpeningOf("BattleResult", [&] {
+            BattleResult* screen = BattleResult::create();
+            EXPECT_TRUE(screen->initLayer(args));
+            h.runningScene()->addChild(screen, 11, "Legacy");
+            return screen;
+        });
         return s;
     }
 };
@@ -74,16 +77,16 @@ TEST_F(ResultLegacy, ScreenShowsTheRecordSkillsAndTheChestBringsTheGold) {
     EXPECT_TRUE(shown(l, "Reward"));
     EXPECT_EQ(textAt(l, "Reward/Item/Num"), "40");
     EXPECT_FALSE(shown(l, "Root/AnimSlot"));
-    s->onClickShareButton(nullptr, kEnded);
-    s->onClickAgainButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickShareButton(nullptr, kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->onClickAgainButton(nullptr, kEnded); });
     EXPECT_TRUE(scene.calls.empty());
     EXPECT_EQ(dynamic_cast<TestScene*>(h.runningScene())->tipSlot, nullptr);
-    s->onClickCoinCloseButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickCoinCloseButton(nullptr, kEnded); });
     EXPECT_FALSE(s->isAnimating());
     EXPECT_FALSE(shown(l, "Reward"));
-    s->onClickShareButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickShareButton(nullptr, kEnded); });
     EXPECT_NE(dynamic_cast<TestScene*>(h.runningScene())->tipSlot, nullptr);
-    s->onClickAgainButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickAgainButton(nullptr, kEnded); });
     EXPECT_EQ(scene.calls, (std::vector<std::string>{"exit again"}));
     EXPECT_EQ(h.runningScene()->getChildByName("Legacy"), nullptr);
 }
@@ -96,7 +99,7 @@ TEST_F(ResultLegacy, SingleGameGivesNoGoldAndQuitAlwaysLeaves) {
     EXPECT_FALSE(s->isAnimating());
     EXPECT_EQ(s->getLayout()->getChildByPath("Root/AnimSlot")->getChildrenCount(), 0u);
     EXPECT_EQ(textAt(s->getLayout(), "Root/Data/Num_Gold"), "0");
-    s->onClickHomeButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickHomeButton(nullptr, kEnded); });
     EXPECT_EQ(scene.calls, (std::vector<std::string>{"exit home"}));
 }
 
@@ -111,6 +114,6 @@ TEST_F(ResultLegacy, QuitWorksWhileTheChestFallsAndBackKeyLeavesOnlyWhenShown) {
     EXPECT_EQ(scene.calls, (std::vector<std::string>{"exit home"}));
     BattleResult* again = openLegacy(0);
     ASSERT_TRUE(again->isAnimating());
-    again->onClickHomeButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(again, [&] { again->onClickHomeButton(nullptr, kEnded); });
     EXPECT_EQ(scene.calls.back(), "exit home");
 }

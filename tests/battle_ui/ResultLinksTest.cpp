@@ -93,7 +93,7 @@ TEST_F(ResultLinks, TheQrPictureShowsOnlyWhileACaptureIsSharedWithThePictureDown
             SCOPED_TRACE(saved);
             setCacheFolder(saved ? cache : cache / "missing");
             captured.clear();
-            s->onClickShareButton(s->getShareButtons().front(), kEnded);
+            tresk::testsupport::asPressOf(s, [&] { s->onClickShareButton(s->getShareButtons().front(), kEnded); });
             ASSERT_EQ(captured.size(), 3u);
             EXPECT_EQ(captured[0], saved);
             EXPECT_EQ(captured[1], c.shows);
@@ -127,7 +127,7 @@ TEST_F(ResultLinksPve, TheAfterResultAdvertPlaysOnceAfterTheScreenshotWhenTheLev
         SCOPED_TRACE(flag);
         rules->play.adAfterResult = flag;
         sdk->ads.clear();
-        auto* s = BattleResult_PVE::create();
+        auto* s = tresk::testsupport::asOpeningOf("BattleResult_PVE", [&] { return BattleResult_PVE::create(); });
         ASSERT_NE(s, nullptr);
         h.runningScene()->addChild(s, 11, "BattleResult");
         deliver(s, summary({}));
@@ -147,8 +147,11 @@ TEST_F(ResultLinksPve, WithoutAnSdkManagerTheAdvertIsDropped) {
     rules->play.adAfterResult = true;
     sdk.reset();
     ASSERT_EQ(SDKManager::current(), nullptr);
-    auto* s = BattleResult_PVE::create();
-    h.runningScene()->addChild(s, 11, "BattleResult");
+    auto* s = tresk::testsupport::asOpeningOf("BattleResult_PVE", [&] {
+        auto* screen = BattleResult_PVE::create();
+        h.runningScene()->addChild(screen, 11, "BattleResult");
+        return screen;
+    });
     deliver(s, summary({}));
     run(2.2f);
     EXPECT_TRUE(s->getLayout()->isVisible());

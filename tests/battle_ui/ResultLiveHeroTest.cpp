@@ -98,10 +98,13 @@ protected:
         return hero;
     }
     BattleResult_PUBG* openPubg(int key) {
-        auto* s = BattleResult_PUBG::create();
-        EXPECT_NE(s, nullptr);
-        EXPECT_TRUE(s->initLayer(key, 2));
-        h.runningScene()->addChild(s, 0, "BattleResult");
+        auto* s = tresk::testsupport::asOpeningOf("BattleResult_PUBG", [&] {
+            auto* screen = BattleResult_PUBG::create();
+            EXPECT_NE(screen, nullptr);
+            EXPECT_TRUE(screen->initLayer(key, 2));
+            h.runningScene()->addChild(screen, 0, "BattleResult");
+            return screen;
+        });
         return s;
     }
     engine::Node* ownCell(BattleResult_PUBG* s) {

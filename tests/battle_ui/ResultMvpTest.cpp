@@ -61,9 +61,12 @@ protected:
         return c;
     }
     BattleResultMVP* openMvp() {
-        BattleResultMVP* m = BattleResultMVP::create();
-        m->show([this] { ++closed; });
-        h.runningScene()->addChild(m, 20, "MVP");
+        BattleResultMVP* m = tresk::testsupport::asOpeningOf("BattleResultMVP", [&] {
+            BattleResultMVP* screen = BattleResultMVP::create();
+            screen->show([this] { ++closed; });
+            h.runningScene()->addChild(screen, 20, "MVP");
+            return screen;
+        });
         return m;
     }
     static engine::Node* slot(BattleResultMVP* m, int n) {
@@ -128,12 +131,12 @@ TEST_F(ResultMvp, FollowLooksAndSends) {
     EXPECT_TRUE(shown(follow(1), "Press/1"));
     EXPECT_FALSE(shown(follow(1), "Press/2"));
     EXPECT_TRUE(pressedLook(follow(3)));  // already a friend
-    m->onClickFollow(follow(2), kEnded);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickFollow(follow(2), kEnded); });
     EXPECT_EQ(cards.calls, (std::vector<std::string>{"ai 1"}));
     EXPECT_TRUE(pressedLook(follow(2)));
     // A send the friend store refused tips and keeps the normal look.
     cards.sends = false;
-    m->onClickFollow(follow(1), kEnded);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickFollow(follow(1), kEnded); });
     EXPECT_EQ(cards.calls.back(), "follow 1 u1");
     EXPECT_FALSE(pressedLook(follow(1)));
     EXPECT_NE(dynamic_cast<TestScene*>(h.runningScene())->tipSlot, nullptr);
@@ -141,7 +144,7 @@ TEST_F(ResultMvp, FollowLooksAndSends) {
     cards.sends = true;
     const size_t before = cards.calls.size();
     follow(1)->setTag(77);
-    m->onClickFollow(follow(1), kEnded);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickFollow(follow(1), kEnded); });
     EXPECT_EQ(cards.calls.size(), before);
     EXPECT_FALSE(pressedLook(follow(1)));
 }
@@ -201,12 +204,12 @@ TEST_F(ResultMvp, PetCardsShowTheHeldRecordOrThePlaceholder) {
     EXPECT_EQ(pet->getModelRotation(1), engine::Vec3(30, 0, 0));
     EXPECT_EQ(slot(m, 2)->getChildByPath("Preview/Pet/Pet"), nullptr);
     // The pet window shows the card of the pressed skill.
-    m->onClickPetDetail(six->getChildByName("Btn_Hot"), kEnded);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickPetDetail(six->getChildByName("Btn_Hot"), kEnded); });
     EXPECT_TRUE(m->getPetWindow()->isVisible());
     EXPECT_EQ(textAt(m->getPetWindow(), "Wnd/Title"), "Card61");
     EXPECT_EQ(textAt(m->getPetWindow(), "Wnd/Main/Tips"), "about it");
     EXPECT_FALSE(shown(m->getPetWindow(), "Wnd/Main/Item/Grade"));
-    m->onClickClosePetWindow(nullptr, engine::ui::TouchEventType::Began);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickClosePetWindow(nullptr, engine::ui::TouchEventType::Began); });
     EXPECT_FALSE(m->getPetWindow()->isVisible());
 }
 
@@ -219,17 +222,17 @@ TEST_F(ResultMvp, ThePetWindowLooksTheSameWhenOpenedAgain) {
     BattleResultMVP* m = openMvp();
     engine::Node* window = m->getPetWindow();
     engine::Node* hot = slot(m, 1)->getChildByPath("PetInfo/Btn_Hot");
-    m->onClickPetDetail(hot, kEnded);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickPetDetail(hot, kEnded); });
     ASSERT_TRUE(window->isVisible());
     const std::string first = window->dumpTree();
     EXPECT_FALSE(shown(window, "Wnd/Main/Item/Grade"));
-    m->onClickClosePetWindow(nullptr, kEnded);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickClosePetWindow(nullptr, kEnded); });
     EXPECT_FALSE(window->isVisible());
-    m->onClickPetDetail(hot, kEnded);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickPetDetail(hot, kEnded); });
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->dumpTree(), first);
     // A skill without a card opens the window on what it showed before.
-    m->onClickClosePetWindow(nullptr, kEnded);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickClosePetWindow(nullptr, kEnded); });
     m->showPetWindow(9999);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->dumpTree(), first);
@@ -244,9 +247,9 @@ TEST_F(ResultMvp, ClosingRunsTheCallbackOnceAndTheExitAnimationRemovesTheLayer) 
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(closed, 0);
     m->setVisible(true);
-    m->onClickNext(nullptr, kEnded);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickNext(nullptr, kEnded); });
     h.key(engine::KeyCode::Back);
-    m->onClickNext(nullptr, kEnded);
+    tresk::testsupport::asPressOf(m, [&] { m->onClickNext(nullptr, kEnded); });
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(m->getTimeline()->getCurrentAnimation(), "out");
     // The card particles come at the frame event of "in"; "out" ends with the layer's removal.

@@ -3,6 +3,7 @@
 // mask, hidden scores and the hero's two looks, the skill popup and the honour tips.
 
 #include "ResultFixture.h"
+#include "testkit/AppWays.h"
 #include "config/achieve/AchieveRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "engine/media/SpriteFrame.h"
@@ -192,12 +193,12 @@ TEST_F(ResultPlayerList, ReportMaskOpensOnAnUnusedButtonAndSendsNothing) {
     s->playerList().onClickReport(report, kEnded);
     ASSERT_TRUE(mask->isVisible());
     EXPECT_EQ(textAt(mask, "Wnd/Title"), "Report P2");
-    s->onClickCloseReport(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickCloseReport(nullptr, kEnded); });
     EXPECT_FALSE(mask->isVisible());
     EXPECT_FALSE(pressedLook(report));
     s->playerList().onClickReport(report, kEnded);  // still unused: opens again
     ASSERT_TRUE(mask->isVisible());
-    s->onClickSendReport(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickSendReport(nullptr, kEnded); });
     EXPECT_FALSE(mask->isVisible());
     EXPECT_FALSE(pressedLook(report));  // nothing was sent, so no "reported" look
     EXPECT_EQ(static_cast<TestScene*>(h.runningScene())->tipSlot, nullptr);

@@ -15,10 +15,13 @@ protected:
         addText(12031, "kills #1");
     }
     BattleResult_PUBG* openPubg(int key, int rank, bool built = true) {
-        auto* s = BattleResult_PUBG::create();
-        EXPECT_NE(s, nullptr);
-        EXPECT_EQ(s->initLayer(key, rank), built);
-        h.runningScene()->addChild(s, 0, "BattleResult");
+        auto* s = tresk::testsupport::asOpeningOf("BattleResult_PUBG", [&] {
+            auto* screen = BattleResult_PUBG::create();
+            EXPECT_NE(screen, nullptr);
+            EXPECT_EQ(screen->initLayer(key, rank), built);
+            h.runningScene()->addChild(screen, 0, "BattleResult");
+            return screen;
+        });
         return s;
     }
     static engine::Node* cell(BattleResult_PUBG* s, int i) {
@@ -111,20 +114,20 @@ TEST_F(ResultPubg, TeammatesFollowPraiseAndReport) {
     EXPECT_TRUE(shown(mate, "Btn_Like"));
     EXPECT_FALSE(shown(mate, "Btn_Report"));
     engine::Node* like = mate->getChildByPath("Btn_Like/Root");
-    s->onClickPraiseButton(like, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickPraiseButton(like, kEnded); });
     EXPECT_EQ(stores.calls, (std::vector<std::string>{"praise bot7"}));
     EXPECT_TRUE(pressedLook(like));
-    s->onClickPraiseButton(like, kEnded);  // pressed: nothing more
+    tresk::testsupport::asPressOf(s, [&] { s->onClickPraiseButton(like, kEnded); });  // pressed: nothing more
     EXPECT_EQ(stores.calls.size(), 1u);
     // Report mode and back.
     engine::Node* sw = s->getDataPanel()->getChildByPath("Root/Page/PlayerData/Btn_Switch/Root");
-    s->onClickChangePraisePanelButton(sw, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickChangePraisePanelButton(sw, kEnded); });
     EXPECT_EQ(sw->getTag(), 0);
     EXPECT_TRUE(shown(sw, "Off"));
     EXPECT_FALSE(shown(mate, "Btn_Like"));
     EXPECT_TRUE(shown(mate, "Btn_Report"));
     EXPECT_EQ(mate->getChildByPath("Btn_Report/Root")->getTag(), ai->common.key);
-    s->onClickChangePraisePanelButton(sw, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickChangePraisePanelButton(sw, kEnded); });
     EXPECT_TRUE(shown(mate, "Btn_Like"));
 }
 
@@ -135,12 +138,12 @@ TEST_F(ResultPubg, PraiseWithoutAnAccountOrUnsentKeepsTheNormalLook) {
     EXPECT_EQ(stores.followStyled, (std::vector<std::string>{"mate"}));
     engine::Node* like = cell(s, 2)->getChildByPath("Btn_Like/Root");
     stores.sends = false;
-    s->onClickPraiseButton(like, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickPraiseButton(like, kEnded); });
     EXPECT_FALSE(pressedLook(like));
     EXPECT_NE(dynamic_cast<TestScene*>(h.runningScene())->tipSlot, nullptr);
     like->setStringTag("");
     stores.sends = true;
-    s->onClickPraiseButton(like, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickPraiseButton(like, kEnded); });
     EXPECT_FALSE(pressedLook(like));
     EXPECT_EQ(stores.calls, (std::vector<std::string>{"praise mate"}));
     // The friend list changing styles the follow buttons again.
@@ -162,18 +165,18 @@ TEST_F(ResultPubg, AMateTheStoreDroppedAfterTheScreenOpenedIsReachedByNothing) {
 
     engine::Node* mate = cell(s, 2);
     engine::Node* sw = s->getDataPanel()->getChildByPath("Root/Page/PlayerData/Btn_Switch/Root");
-    s->onClickChangePraisePanelButton(sw, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickChangePraisePanelButton(sw, kEnded); });
     EXPECT_TRUE(shown(mate, "Btn_Report"));
     EXPECT_FALSE(shown(cell(s, 1), "Btn_Report"));
-    s->onClickReportButton(mate->getChildByPath("Btn_Report/Root"), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickReportButton(mate->getChildByPath("Btn_Report/Root"), kEnded); });
     EXPECT_EQ(s->getChildByName("Report"), nullptr);
-    s->onClickShowSkillTipsButton(mate->getChildByName("Skill"), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickShowSkillTipsButton(mate->getChildByName("Skill"), kEnded); });
     EXPECT_FALSE(shown(s->getDataPanel(), "Root/Page/SkillTips"));
     Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true);
     EXPECT_TRUE(stores.followStyled.empty());
     EXPECT_TRUE(mate->isVisible());
     // The own member is still looked up.
-    s->onClickShowSkillTipsButton(cell(s, 1)->getChildByName("Skill"), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickShowSkillTipsButton(cell(s, 1)->getChildByName("Skill"), kEnded); });
     EXPECT_TRUE(shown(s->getDataPanel(), "Root/Page/SkillTips"));
 }
 
@@ -265,7 +268,7 @@ TEST_F(ResultPubg, UnknownHeroKeyStillLetsThePlayerLeave) {
     BattleResult_PUBG* s = openPubg(999, 1, false);
     ASSERT_NE(s->getGameDataButton(), nullptr);
     EXPECT_TRUE(s->getGameDataButton()->isVisible());
-    s->onClickGameDataButton(s->getGameDataButton(), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->onClickGameDataButton(s->getGameDataButton(), kEnded); });
     EXPECT_TRUE(s->getDataPanel()->isVisible());
     auto* close = dynamic_cast<engine::ui::Widget*>(s->getDataPanel()->getChildByPath("Root/Page/Btn_Close"));
     ASSERT_NE(close, nullptr);

@@ -18,9 +18,12 @@ protected:
         addText(BattleResult_PVE::kRoundText, "level #1");
     }
     BattleResult_PVE* openPve() {
-        auto* s = BattleResult_PVE::create();
-        EXPECT_NE(s, nullptr);
-        h.runningScene()->addChild(s, 11, "BattleResult");
+        auto* s = tresk::testsupport::asOpeningOf("BattleResult_PVE", [&] {
+            auto* screen = BattleResult_PVE::create();
+            EXPECT_NE(screen, nullptr);
+            h.runningScene()->addChild(screen, 11, "BattleResult");
+            return screen;
+        });
         return s;
     }
     static engine::Node* slot(engine::ui::TableView* t, long row, int k) {

@@ -141,7 +141,7 @@ TEST_F(ResultReward, ExperienceBarWrapsOncePerLevelAndOpensTheLevelUpPopupOnce) 
     RoleInfoManager::s_Instance.m_levelUpPending = true;
     RoleInfoManager::s_Instance.m_oldLevel = 1;
     RoleInfoManager::s_Instance.m_newLevel = 3;
-    s->showReward();
+    tresk::testsupport::asTimerOf(s, [&] { s->showReward(); });
     run(0.55f);  // the intro's last frame starts the run
     ASSERT_TRUE(s->rewardPage().isExpBarAnimating());
     EXPECT_FLOAT_EQ(s->rewardPage().getExpBarSpeed(), 200.f);
@@ -158,7 +158,7 @@ TEST_F(ResultReward, ExperienceBarWrapsOncePerLevelAndOpensTheLevelUpPopupOnce) 
     EXPECT_EQ(neighbours.calls, std::vector<std::string>{"levelup 3 2"});
     EXPECT_NE(s->getChildByName("UserLevelUp"), nullptr);
     EXPECT_FALSE(RoleInfoManager::s_Instance.m_levelUpPending);
-    s->showReward();
+    tresk::testsupport::asTimerOf(s, [&] { s->showReward(); });
     run(1.5f);
     EXPECT_EQ(neighbours.calls.size(), 1u);
 }
@@ -178,7 +178,7 @@ TEST_F(ResultReward, AJumpOfMillionsOfLevelsEndsInTheBarsSecond) {
         RoleInfoManager::s_Instance.m_levelUpPending = true;
         RoleInfoManager::s_Instance.m_oldLevel = 1;
         RoleInfoManager::s_Instance.m_newLevel = 3;
-        s->showReward();
+        tresk::testsupport::asTimerOf(s, [&] { s->showReward(); });
         run(0.55f);
         ASSERT_TRUE(s->rewardPage().isExpBarAnimating());
         run(1.5f);
@@ -209,7 +209,7 @@ TEST_F(ResultReward, ASmallGainRunsAtTheMinimumSpeed) {
     BattleResult2* s = open(true);
     role.userExp = 155;
     gained(5, 0);
-    s->showReward();
+    tresk::testsupport::asTimerOf(s, [&] { s->showReward(); });
     run(0.55f);
     ASSERT_TRUE(s->rewardPage().isExpBarAnimating());
     EXPECT_FLOAT_EQ(s->rewardPage().getExpBarSpeed(), battleresult::RewardPage::MIN_EXP_BAR_ANIM_SPEED);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ControlsFixture.h"
+#include "testkit/AppWays.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/SelectHero.h"
 #include "config/TableConfigs.h"
@@ -94,7 +95,7 @@ protected:
         AddHeroEventArgs a;
         a.playerIndex = seat;
         a.forSelectPanel = refused;
-        events_->AddHero.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->AddHero.FireEvent(a, true); });
     }
     int addHeroCount() const {
         return static_cast<int>(std::count_if(sent.ops.begin(), sent.ops.end(),
@@ -121,7 +122,7 @@ TEST_F(SelectHeroTest, AHeroChangeUnderThePanelRedrawsItAndTheChoiceFollowsItsHe
     EXPECT_FALSE(node("Root/Hero_3/1")->isVisible());
     EXPECT_EQ(name("Root/Hero/Name"), "hero3");
     links.enhances.erase(9003);  // no longer the player's to take
-    events_->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs(), true);
+    tresk::testsupport::asSceneStep([&] { events_->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs(), true); });
     EXPECT_FALSE(node("Root/Hero_1/1")->isVisible());
     EXPECT_TRUE(node("Root/Hero_2/1")->isVisible());
     links.heroes.pop_back();  // a hero the store no longer holds
@@ -295,7 +296,7 @@ TEST_F(SelectHeroTest, EachOpeningConfirmsOnce) {
     panel->update(1.f);
     EXPECT_EQ(sent.ops, Ops{"AddHero 5002 true"});
     for (int i = 0; i < 20; ++i) panel->update(1.f);
-    panel->onClickFight(nullptr, T::Ended);  // still waiting for the answer
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickFight(nullptr, T::Ended); });  // still waiting for the answer
     EXPECT_EQ(addHeroCount(), 1);
 
     struct Case {
@@ -351,13 +352,13 @@ TEST_F(SelectHeroTest, RefusedSendAndRefusedHeroKeepThePanelOpen) {
     panel->setSelectIndex(3);
     links.calls.clear();
     sent.accept = false;
-    panel->onClickFight(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickFight(nullptr, T::Ended); });
     EXPECT_EQ(links.calls, Ops{"tip 3004"});
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey(SelectHero::kSavedIndexKey), 2);
     sent.accept = true;
     sent.ops.clear();
     links.calls.clear();
-    panel->onClickFight(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickFight(nullptr, T::Ended); });
     EXPECT_EQ(sent.ops, Ops{"AddHero 5003 true"});
     // The battle refuses the hero: the first available one is selected, and may be confirmed.
     addHero(1, true);  // someone else's answer
@@ -368,7 +369,7 @@ TEST_F(SelectHeroTest, RefusedSendAndRefusedHeroKeepThePanelOpen) {
     EXPECT_EQ(panel->m_selectIndex, 2);
     EXPECT_TRUE(panel->isVisible());
     sent.ops.clear();
-    panel->onClickFight(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickFight(nullptr, T::Ended); });
     EXPECT_EQ(sent.ops, Ops{"AddHero 5002 true"});
 }
 
@@ -419,7 +420,7 @@ TEST_F(SelectHeroTest, TeammatesOfTheOwnTeamAreListedByPlayer) {
             a.value2 = level;
             a.selectText = name;
             a.selectValue1 = team;
-            events_->SelectHero.FireEvent(a, true);
+            tresk::testsupport::asSceneStep([&] { events_->SelectHero.FireEvent(a, true); });
         };
         pick(3, 1, 101, 0, "Ann");
         pick(5, 2, 102, 10, "Foe");  // other team
@@ -457,7 +458,7 @@ TEST_F(SelectHeroTest, LayoutWithoutOptionalNodesSurvivesEveryOperation) {
     for (int i = 0; i < 16; ++i) panel->update(1.f);
     addHero(0, true);
     SelectHeroArgs a;
-    events_->SelectHero.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->SelectHero.FireEvent(a, true); });
     addHero(0, false);
     EXPECT_EQ(addHeroCount(), 1);
     EXPECT_FALSE(panel->isVisible());

@@ -1,4 +1,5 @@
 #include "ControlsFixture.h"
+#include "testkit/AppWays.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Hero.h"
 #include "battle/ui/SkillPanel.h"
@@ -111,7 +112,7 @@ TEST_F(SkillPanelTest, KeysPressVisibleButtonsOnly) {
                              "UseSkill 4 -1 false", "UseSkill 3 -1 false", "UseSkill 14 -1 false"}));
     sent.ops.clear();
     at("panel/Skill_1")->setVisible(false);
-    panel->onClickKeyboard(OperationKey::Skill);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickKeyboard(OperationKey::Skill); });
     EXPECT_TRUE(sent.ops.empty());
 }
 
@@ -120,7 +121,7 @@ TEST_F(SkillPanelTest, SecondSetTakesOverTipsAndKeys) {
     EXPECT_EQ(panel->m_viewIndex, 1);
     EXPECT_FALSE(panel->m_rootNode->getChildByName("panel")->isVisible());
     // panel_2 has no Skill_5: gift2 does nothing there.
-    panel->onClickKeyboard(OperationKey::Gift2);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickKeyboard(OperationKey::Gift2); });
     EXPECT_TRUE(sent.ops.empty());
     panel->showButtonTip(4);
     EXPECT_TRUE(panel->m_rootNode->getChildByPath("panel_2/Tips")->isVisible());

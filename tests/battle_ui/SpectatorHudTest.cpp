@@ -3,6 +3,7 @@
 // the end of spectating with its screenshot and watch reward.
 
 #include "tests/battle_ui/WatchFixture.h"
+#include "testkit/AppWays.h"
 
 #include <cmath>
 #include <filesystem>
@@ -58,20 +59,20 @@ TEST_F(SpectatorHudTest, HidingTheScreenKeepsTheListStateForWhenItComesBack) {
     engine::Node* open = at(hud, "Root/Node_LT/Btn_Playerlist");
     engine::Node* list = at(hud, "Root/Node_LT/Player_List");
     engine::Node* close = list->getChildByName("Btn_Close");
-    hud->onClickHideUI(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickHideUI(nullptr, T::Ended); });
     EXPECT_FALSE(visible(open));
     EXPECT_FALSE(visible(at(hud, "Root/Node_MT")));
     EXPECT_TRUE(visible(at(hud, "Root/Node_LB")));
     EXPECT_TRUE(visible(at(hud, "Root/Node_RT/Btn_HideUI/Icon_hide")));
-    hud->onClickPlayerList(open, T::Ended);  // opened while hidden
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlayerList(open, T::Ended); });  // opened while hidden
     EXPECT_EQ(hud->getPlayerListState(), 1);
-    hud->onClickHideUI(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickHideUI(nullptr, T::Ended); });
     EXPECT_TRUE(visible(list));
     EXPECT_FALSE(visible(open));
     EXPECT_TRUE(visible(at(hud, "Root/Node_MB")));
-    hud->onClickPlayerList(close, T::Ended);
-    hud->onClickHideUI(nullptr, T::Ended);
-    hud->onClickHideUI(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlayerList(close, T::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickHideUI(nullptr, T::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickHideUI(nullptr, T::Ended); });
     EXPECT_TRUE(visible(open));
     EXPECT_FALSE(visible(list));
 }
@@ -90,7 +91,7 @@ TEST_F(SpectatorHudTest, FollowButtonTellsTheSocialStateAndIsHiddenForOneself) {
     for (const Case& c : cases) {
         social.following = c.following ? std::set<std::string>{"u-a"} : std::set<std::string>{};
         social.mutual = c.mutual ? std::set<std::string>{"u-a"} : std::set<std::string>{};
-        ev().FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true);
+        tresk::testsupport::asSceneStep([&] { ev().FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true); });
         EXPECT_TRUE(visible(follow));
         EXPECT_EQ(visible(follow->getChildByName("Normal")), c.normal);
         EXPECT_EQ(visible(follow->getChildByName("Press")), !c.normal);
@@ -98,7 +99,7 @@ TEST_F(SpectatorHudTest, FollowButtonTellsTheSocialStateAndIsHiddenForOneself) {
             EXPECT_EQ(visible(follow->getChildByPath("Press/1")), c.press1);
             EXPECT_EQ(visible(follow->getChildByPath("Press/2")), c.press2);
         }
-        hud->onClickFollowMainHero(nullptr, T::Ended);
+        tresk::testsupport::asPressOf(hud, [&] { hud->onClickFollowMainHero(nullptr, T::Ended); });
     }
     EXPECT_EQ(social.operations, (std::vector<std::pair<std::string, int>>{{"u-a", 1}, {"u-a", 2}, {"u-a", 2}}));
     hud->setMainHero(self);
@@ -258,7 +259,7 @@ TEST_F(SpectatorHudTest, TheRewardRunsInTwoSecondsAndExitEndsTheMatch) {
     EXPECT_EQ(textOf(at(hud, "Root/Node_MT/Exp/Level")), "Lv 2");
     EXPECT_FLOAT_EQ(percent(at(hud, "Root/Node_MT/Exp/Jdt_di/Exp_old")), 0.f);
     EXPECT_FLOAT_EQ(percent(at(hud, "Root/Node_MT/Exp/Jdt_di/Exp_new")), 25.f);
-    hud->onClickExit(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickExit(nullptr, T::Ended); });
     EXPECT_EQ(over->count, 1);
 }
 
@@ -270,7 +271,7 @@ TEST_F(SpectatorHudTest, TheWorldLayerAnnouncesTheFollowedHeroAndTheChartPageLis
     PlayerInfoManager::Instance().getPlayInfoByKey(b)->teamRank = 2;
     IntArgs followed;
     followed.value = b;
-    ev().MainHeroSet.FireEvent(followed, true);
+    tresk::testsupport::asSceneStep([&] { ev().MainHeroSet.FireEvent(followed, true); });
     EXPECT_EQ(hud->getMainHeroKey(), b);
     EXPECT_TRUE(visible(entry(hud, 2)->getChildByName("Eye")));
     hud->openLineChart();  // opens on the player page
@@ -299,7 +300,7 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheMinimapAndTheEndToTheSpectatorWindow
     korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
     SpectatorSystem::getInstance()->SetMode(1);
-    UILayer* layer = UILayer::create();
+    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(); });
     ASSERT_NE(layer, nullptr);
     stage->addChild(layer);
     auto* hud = dynamic_cast<BattleHUD_Spectator*>(layer->getChildByName(BattleHUD_Spectator::kName));

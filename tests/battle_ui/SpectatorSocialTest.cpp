@@ -34,7 +34,7 @@ protected:
     void confirm(int id) {
         IntArgs a;
         a.value = id;
-        ev().ChatMessageSent.FireEvent(engine::doors::key(), a, true);
+        tresk::testsupport::asSceneStep([&] { ev().ChatMessageSent.FireEvent(engine::doors::key(), a, true); });
     }
     engine::ui::TextField* shareField(BattleHUD_Spectator* h) {
         return dynamic_cast<engine::ui::TextField*>(h->social().getSharePanel()->getChildByPath("Root/Wnd/Input/Field"));
@@ -65,7 +65,7 @@ TEST_F(SpectatorSocialTest, PraisePausesFiveSecondsOnlyWhenTheMessageWasQueued) 
     EXPECT_FLOAT_EQ(hud->social().getPraiseCooldown(), 0.f);
 
     SpectatorInfoManager::s_Instance.m_obPraiseCount = 12;
-    ev().ObservePraise.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    tresk::testsupport::asSceneStep([&] { ev().ObservePraise.FireEvent(engine::doors::key(), LogicEventArgs(), true); });
     EXPECT_EQ(textOf(at(hud, "Root/Node_RT/Btn_Like/Num")), "12");
 }
 
@@ -166,12 +166,12 @@ TEST_F(SpectatorSocialTest, ChatScrolledBackScrollsToTheNewestLineAndSendsLater)
     auto* hud = make<BattleHUD_Spectator>();
     GetMessageEventArgs other;
     other.channel = 2;
-    ev().ChatMessageUpdate.FireEvent(engine::doors::key(), other, true);
+    tresk::testsupport::asSceneStep([&] { ev().ChatMessageUpdate.FireEvent(engine::doors::key(), other, true); });
     EXPECT_EQ(hud->social().numberOfCellsInTableView(hud->social().getChatTable()), 0);
     for (int i = 0; i < 20; ++i) social.observerChat.emplace_back("p" + std::to_string(i) + "#3", "line " + std::to_string(i));
     GetMessageEventArgs chat;
     chat.channel = 6;
-    ev().ChatMessageUpdate.FireEvent(engine::doors::key(), chat, true);
+    tresk::testsupport::asSceneStep([&] { ev().ChatMessageUpdate.FireEvent(engine::doors::key(), chat, true); });
     engine::ui::TableView* table = hud->social().getChatTable();
     EXPECT_EQ(hud->social().numberOfCellsInTableView(table), 20);
     EXPECT_FLOAT_EQ(table->getContentOffset().y, 0.f);
@@ -224,7 +224,7 @@ TEST_F(SpectatorSocialTest, ObserverListFollowsOthersAndKeepsItsOffsetAfterTheFi
     table->setContentOffset(engine::Vec2(0.f, table->minContainerOffset().y / 2.f));
     const float scrolled = table->getContentOffset().y;
     SpectatorInfoManager::s_Instance.addOBPlayerInfo(observer("u99", "late"));
-    ev().ObservePlayerUpdate.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    tresk::testsupport::asSceneStep([&] { ev().ObservePlayerUpdate.FireEvent(engine::doors::key(), LogicEventArgs(), true); });
     EXPECT_EQ(hud->social().numberOfCellsInTableView(table), 13);
     EXPECT_FLOAT_EQ(table->getContentOffset().y, scrolled);
     hud->social().onClickCloseSpectator(nullptr, T::Ended);

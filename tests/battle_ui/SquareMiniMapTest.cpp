@@ -1,4 +1,5 @@
 #include "ControlsFixture.h"
+#include "testkit/AppWays.h"
 #include "ControlsWorld.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/ImagePoint.h"
@@ -64,7 +65,7 @@ protected:
         Int2Args a;
         a.value1 = kind;
         a.value2 = key;
-        events_->MiniMapIconUpdate.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->MiniMapIconUpdate.FireEvent(a, true); });
     }
 
     ControlsWorld world;
@@ -129,7 +130,7 @@ TEST_F(SquareMiniMapTest, TypesFollowTheViewerAndOtherCampsLeave) {
     // A destroyed entity's point goes.
     DestroyEntityEventArgs d;
     d.entityKey = mate->getKey();
-    events_->EntityDestroy.FireEvent(d, true);
+    tresk::testsupport::asSceneStep([&] { events_->EntityDestroy.FireEvent(d, true); });
     EXPECT_EQ(pointOf(mate), nullptr);
 }
 
@@ -167,7 +168,7 @@ TEST_F(SquareMiniMapTest, SpecialPointsTakeOverTheirEntity) {
     PlayerInfoManager::Instance().addPlayer(pd);
     SetPlayerNameEventArgs named;  // the player record arrived: the hero's badges
     named.entityKey = other->getKey();
-    events_->SetPlayerName.FireEvent(named, true);
+    tresk::testsupport::asSceneStep([&] { events_->SetPlayerName.FireEvent(named, true); });
     ASSERT_NE(pointOf(other)->m_pUpgradeImg, nullptr);
     EXPECT_EQ(pointOf(other)->m_pUpgradeImg->getSpriteFrameName(), "Map/mowang_2.png");
     map->update(0.f);

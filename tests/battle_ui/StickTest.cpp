@@ -43,7 +43,7 @@ TEST_F(StickTest, SecondFingerRefusedUntilFirstReleases) {
     EXPECT_TRUE(stick->onTouchBegan(touch(1, screen(c.x + 50, c.y)), nullptr));
     EXPECT_EQ(stick->m_touchId, 1);
     EXPECT_FALSE(stick->onTouchBegan(touch(2, screen(c.x, c.y + 50)), nullptr));
-    stick->onTouchEnded(touch(1, screen(c.x + 50, c.y)), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchEnded(touch(1, screen(c.x + 50, c.y)), nullptr); });
     EXPECT_EQ(stick->m_touchId, -1);
     EXPECT_TRUE(stick->onTouchBegan(touch(2, screen(c.x, c.y + 50)), nullptr));
     EXPECT_EQ(stick->m_touchId, 2);
@@ -57,7 +57,7 @@ TEST_F(StickTest, TouchAreaExtendsLeftAndDownOnly) {
     EXPECT_TRUE(stick->onTouchBegan(touch(1, screen(-250, h * 0.5f)), nullptr));
     EXPECT_EQ(stick->m_touchId, 1);
     EXPECT_FALSE(stick->m_isIdle);
-    stick->onTouchCancelled(touch(1, screen(50, h * 0.5f)), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchCancelled(touch(1, screen(50, h * 0.5f)), nullptr); });
     EXPECT_TRUE(stick->m_isIdle);
     // Above the top edge: answered but ignored.
     EXPECT_TRUE(stick->onTouchBegan(touch(2, screen(50, h + 5)), nullptr));
@@ -67,22 +67,22 @@ TEST_F(StickTest, TouchAreaExtendsLeftAndDownOnly) {
 
 TEST_F(StickTest, FloatingBaseClampsToPanelCorner) {
     links.fixed = false;
-    stick->onTouchBegan(touch(1, screen(0, 0)), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchBegan(touch(1, screen(0, 0)), nullptr); });
     float r = stick->m_radius;
     EXPECT_FLOAT_EQ(stick->m_center.x, r + 20 - stick->m_panelPos.x);
     EXPECT_FLOAT_EQ(stick->m_center.y, r + 20 - stick->m_panelPos.y);
     EXPECT_EQ(stick->m_bg->getPosition(), stick->m_center);
     // The base stays put during the drag.
-    stick->onTouchMoved(touch(1, screen(300, 200)), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchMoved(touch(1, screen(300, 200)), nullptr); });
     EXPECT_EQ(stick->m_bg->getPosition(), stick->m_center);
 }
 
 TEST_F(StickTest, DragBeyondRadiusPutsKnobAndArrowOnCircle) {
     engine::Vec2 c = stick->m_bgOrigin;
     float r = stick->m_radius;
-    stick->onTouchBegan(touch(1, screen(c.x + 1, c.y)), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchBegan(touch(1, screen(c.x + 1, c.y)), nullptr); });
     float a = 0.6f;
-    stick->onTouchMoved(touch(1, screen(c.x + 3 * r * std::cos(a), c.y + 3 * r * std::sin(a))), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchMoved(touch(1, screen(c.x + 3 * r * std::cos(a), c.y + 3 * r * std::sin(a))), nullptr); });
     EXPECT_NEAR(stick->m_angle, a, 1e-4f);
     engine::Vec2 onCircle = c + getAngelePosition(r, stick->m_angle);
     EXPECT_NEAR(stick->m_knob->getPosition().x, onCircle.x, 1e-3f);
@@ -90,25 +90,25 @@ TEST_F(StickTest, DragBeyondRadiusPutsKnobAndArrowOnCircle) {
     EXPECT_EQ(stick->m_arrow->getPosition(), onCircle);
     EXPECT_NEAR(stick->m_arrow->getRotation(), -a * 180.f / 3.1415927f, 1e-2f);
     // Below the centre the angle is negative.
-    stick->onTouchMoved(touch(1, screen(c.x, c.y - 10)), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchMoved(touch(1, screen(c.x, c.y - 10)), nullptr); });
     EXPECT_NEAR(stick->m_angle, -3.1415927f / 2, 1e-5f);
     EXPECT_EQ(stick->m_knob->getPosition(), engine::Vec2(c.x, c.y - 10));
 }
 
 TEST_F(StickTest, EdgeReleaseKeepsDirectionNormalReleaseRests) {
     engine::Vec2 c = stick->m_bgOrigin;
-    stick->onTouchBegan(touch(1, screen(c.x + 40, c.y + 40)), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchBegan(touch(1, screen(c.x + 40, c.y + 40)), nullptr); });
     float held = stick->m_angle;
-    stick->onTouchEnded(touch(1, engine::Vec2(10, 300)), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchEnded(touch(1, engine::Vec2(10, 300)), nullptr); });
     EXPECT_EQ(stick->m_touchId, -1);
     EXPECT_TRUE(stick->m_isTouching);
     EXPECT_FALSE(stick->m_isIdle);
     EXPECT_FLOAT_EQ(stick->m_angle, held);
     EXPECT_TRUE(stick->m_arrow->isVisible());
 
-    stick->onTouchBegan(touch(2, screen(c.x - 40, c.y)), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchBegan(touch(2, screen(c.x - 40, c.y)), nullptr); });
     EXPECT_EQ(stick->m_touchId, 2);
-    stick->onTouchEnded(touch(2, engine::Vec2(25, 300)), nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchEnded(touch(2, engine::Vec2(25, 300)), nullptr); });
     EXPECT_FALSE(stick->m_isTouching);
     EXPECT_TRUE(stick->m_isIdle);
     EXPECT_EQ(stick->m_angle, 0.f);

@@ -69,7 +69,7 @@ TEST_F(HudTest, InitJoinsItsSetsInOrderAndDeInitLeavesThemAll) {
     // newer owner keeps it when the HUD leaves.
     auto newer = invoker.registerHandler(engine::doors::key(), best, [](pto::Message*, zeph::net::PtoWatcher*) {});
     // The map indicators leave the bus with the HUD.
-    MapIndicatorHUD* indicators = MapIndicatorHUD::create();
+    MapIndicatorHUD* indicators = tresk::testsupport::asOpeningOf("MapIndicatorHUD", [&] { return MapIndicatorHUD::create(); });
     hud->addChild(indicators);
     hud->mapIndicatorHUD = indicators;
     ASSERT_TRUE(es.EntityDestroy.IsRegisted(indicators));
@@ -293,7 +293,7 @@ TEST_F(HudTest, MiniMapFollowsItsSettingAndIsNotOfferedInExercise) {
     auto* button = node("Root/Node_LT/BtnBar/MiniMap");
     EXPECT_TRUE(visible(button));
     EXPECT_FALSE(dynamic_cast<engine::ui::Widget*>(button)->isBright());
-    hud->onClickMiniMap(button, static_cast<int>(engine::ui::TouchEventType::Ended));
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickMiniMap(button, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     EXPECT_TRUE(visible(hud->miniMapNode));
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("OPEN_SQUAREMINIMAP", false));
     hud->deInit();

@@ -23,7 +23,7 @@ protected:
     // One logic frame and one render frame of the HUD (and of the engine, for its schedules).
     void frame(BattleManager* bm) {
         if (bm) bm->updateSingleFrame();
-        hud->updateUILayer(kDt);
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(kDt); });
         engine::Director::getInstance().mainLoop(kDt);
     }
     void frames(BattleManager* bm, int n) {
@@ -423,12 +423,12 @@ TEST_F(HudClockTest, KillNoticesQueueThreeSecondsApartAndColourByTheMainHerosCam
     addRecord(kSeat, 10, 1);
     GameLayer* world = GameLayer::create();
     stage->addChild(world);
-    world->setMainHeroKey(10);
+    tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(10); });
     makeHud();
     hud->gameLayer = world;
     auto fire = [&](int count, const char* killer, int killerCamp, int victimCamp) {
         ContinuekillEventArgs a(1, count, killer, "victim#x", killerCamp, victimCamp);
-        events_->ContinueKill.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->ContinueKill.FireEvent(a, true); });
     };
     fire(2, "silent", 1, 2);
     fire(3, "silent", 1, 2);

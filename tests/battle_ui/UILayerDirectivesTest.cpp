@@ -352,11 +352,11 @@ TEST_F(HudDirectiveTest, TwoCombosTwoSecondsApartKeepTheCounterOnScreen) {
     a.value1 = 1;
     a.value2 = 3;
     a.value4 = mainKey();
-    events_->ComboChange.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ComboChange.FireEvent(a, true); });
     step(0.5f, 4);  // 2 s: "allin" ended, "allout" due at 3 s after it
     a.value1 = 2;
     a.value2 = 4;
-    events_->ComboChange.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ComboChange.FireEvent(a, true); });
     step(0.5f, 4);  // 4 s: the first "allout" would have played
     EXPECT_TRUE(hud->comboNode->isVisible());
     EXPECT_EQ(textOf(hud->comboNode->getChildByName("Num")), "4");
@@ -384,7 +384,7 @@ TEST_F(HudDirectiveTest, CommandPanelLeavesOnlyForALeadingLeaveAndSendsTheRest) 
     const Case cases[] = {{"", 0, 0}, {"-leave now", 1, 0}, {"x -leave", 1, 1}, {"-add", 1, 2}};
     for (const Case& c : cases) {
         field->setString(c.text);
-        hud->onClickCheat(nullptr, ended);
+        tresk::testsupport::asPressOf(hud, [&] { hud->onClickCheat(nullptr, ended); });
         EXPECT_EQ(leave.leaves, c.leaves) << c.text;
         EXPECT_EQ(ops.ops.size(), c.sent) << c.text;
         EXPECT_EQ(field->getString(), c.text);  // the field keeps its text

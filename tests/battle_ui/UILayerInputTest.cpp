@@ -137,7 +137,7 @@ TEST_F(HudInputTest, ReplayAndWatchShortcutsWithoutBindings) {
     press(49);
     EXPECT_FALSE(hud->obHud->isVisible());
     press(50);  // the own hero is first: the next is the foe
-    world->setMainHeroKey(foe);
+    tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(foe); });
     press(50);  // the foe is last: wraps to the first
     EXPECT_EQ(followed,
               (std::vector<int>{foe, PlayerInfoManager::Instance().getAllInfos().front()->common.key}));
@@ -202,13 +202,13 @@ TEST_F(HudInputTest, ChatLinesAreTrimmedAndGoToTheChosenCamp) {
     auto* field = dynamic_cast<engine::ui::TextField*>(hud->chatTextField);
     ASSERT_NE(field, nullptr);
     field->setString("   ");
-    hud->onClickChatSendButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickChatSendButton(nullptr, kEnded); });
     EXPECT_TRUE(ops.ops.empty());  // spaces only: tip 10308
     field->setString("  hi there  ");
-    hud->onClickChatSendButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickChatSendButton(nullptr, kEnded); });
     hud->switchChatTarget(true);
     field->setString("all");
-    hud->onClickChatSendButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickChatSendButton(nullptr, kEnded); });
     ASSERT_EQ(ops.ops.size(), 2u);
     EXPECT_EQ(ops.ops[0].chat, "hi there");
     EXPECT_EQ(ops.ops[0].camp, 1u);
@@ -218,7 +218,7 @@ TEST_F(HudInputTest, ChatLinesAreTrimmedAndGoToTheChosenCamp) {
     // A refused send keeps the line.
     ops.accept = false;
     field->setString("again");
-    hud->onClickChatSendButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickChatSendButton(nullptr, kEnded); });
     EXPECT_EQ(field->getString(), "again");
     NetworkStatusManager::getSingleton()->m_iTeamIndex = 0;
     EXPECT_EQ(UILayer::trimSpaces(" \ta "), "\ta");
@@ -232,15 +232,15 @@ TEST_F(HudInputTest, AFourthQuickChatIsRefusedAndARefusedSendKeepsThePanel) {
     hud->addChild(cell);
     hud->quickTalkPanel->setVisible(true);
     ops.accept = false;
-    hud->onClickBattleQuickChat(cell, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickBattleQuickChat(cell, kEnded); });
     EXPECT_TRUE(hud->quickTalkPanel->isVisible());
     ops.accept = true;
-    hud->onClickBattleQuickChat(cell, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickBattleQuickChat(cell, kEnded); });
     EXPECT_FALSE(hud->quickTalkPanel->isVisible());
     ASSERT_EQ(ops.ops.size(), 2u);
     EXPECT_EQ(ops.ops[1].chatType, 2);
     hud->quickChatLimitCount = 3;
-    hud->onClickBattleQuickChat(cell, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickBattleQuickChat(cell, kEnded); });
     EXPECT_EQ(ops.ops.size(), 2u);
 }
 
@@ -249,7 +249,7 @@ TEST_F(HudInputTest, ChoosingAnExpressionMarksItsCellAndUsesIt) {
     ASSERT_NE(hud->expressionPanel, nullptr);
     engine::Node* cell3 = hud->expressionPanel->getChildByName("Cell_3");
     ASSERT_NE(cell3, nullptr);
-    hud->onClickExpButton(cell3, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickExpButton(cell3, kEnded); });
     EXPECT_EQ(hud->expressionPage, 2);
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(visible(hud->expressionPanel->getChildByPath("Cell_" + std::to_string(i) + "/Use")), i == 3) << i;
@@ -287,17 +287,17 @@ protected:
 TEST_F(HudVoiceTest, MicNeedsTheSpeakerAndIsRateLimited) {
     worldWithHero();
     CVoiceMgr::Instance()->setEngineForTesting(&engine);
-    hud->onClickOpenMic(nullptr, kEnded);  // speaker off: tip 338, state -2 only
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickOpenMic(nullptr, kEnded); });  // speaker off: tip 338, state -2 only
     EXPECT_FALSE(hud->micOpen);
     EXPECT_EQ(ops.kinds(), std::vector<std::string>{"BattleChat"});
     EXPECT_EQ(states(), std::vector<std::string>{"-2"});
     step(1.f);
-    hud->onClickOpenMic(nullptr, kEnded);  // 1 s later: refused with 703, nothing sent
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickOpenMic(nullptr, kEnded); });  // 1 s later: refused with 703, nothing sent
     EXPECT_EQ(ops.ops.size(), 1u);
     step(0.6f);
     hud->speakerOpen = true;
     hud->inVoiceRoom = true;
-    hud->onClickOpenMic(nullptr, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickOpenMic(nullptr, kEnded); });
     EXPECT_TRUE(hud->micOpen);
     EXPECT_EQ(ops.kinds(), (std::vector<std::string>{"BattleChat", "OpenMic", "BattleChat"}));
     EXPECT_EQ(states().back(), "0");
@@ -311,13 +311,13 @@ TEST_F(HudVoiceTest, ClosingTheSpeakerClosesTheMicAndPersistsBoth) {
     worldWithHero();
     CVoiceMgr::Instance()->setEngineForTesting(&engine);
     hud->inVoiceRoom = true;
-    hud->onClickSpeaker(nullptr, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSpeaker(nullptr, kEnded); });
     EXPECT_TRUE(hud->speakerOpen);
     EXPECT_TRUE(setting("STRING_OPEN_SPEAKER"));
     EXPECT_EQ(states(), std::vector<std::string>{"-1"});
     hud->micOpen = true;
     engine::UserDefault::getInstance().setBoolForKey("STRING_OPEN_MIC", true);
-    hud->onClickSpeaker(nullptr, kEnded);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSpeaker(nullptr, kEnded); });
     EXPECT_FALSE(hud->speakerOpen || hud->micOpen);
     EXPECT_FALSE(setting("STRING_OPEN_SPEAKER"));
     EXPECT_FALSE(setting("STRING_OPEN_MIC"));
@@ -327,12 +327,12 @@ TEST_F(HudVoiceTest, ClosingTheSpeakerClosesTheMicAndPersistsBoth) {
 TEST_F(HudVoiceTest, WithoutAVoiceEngineTheManagerAnswersMinusOne) {
     worldWithHero();
     hud->inVoiceRoom = true;
-    hud->onClickSpeaker(nullptr, kEnded);  // OpenSpeaker answers -1: stays off
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSpeaker(nullptr, kEnded); });  // OpenSpeaker answers -1: stays off
     EXPECT_FALSE(hud->speakerOpen);
     hud->speakerOpen = true;
     hud->micOpen = true;
     step(2.f);
-    hud->onClickOpenMic(nullptr, kEnded);  // CloseMic answers -1: the mic stays open
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickOpenMic(nullptr, kEnded); });  // CloseMic answers -1: the mic stays open
     EXPECT_TRUE(hud->micOpen);
 }
 
@@ -357,7 +357,7 @@ TEST_F(HudVoiceTest, OpenMicJoinsTheOwnCampsRoomButNotForAnotherCampASmallCampOr
         Int2Args a;
         a.value1 = 2;
         a.value2 = c.camp;
-        events_->BattleOpenMic.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->BattleOpenMic.FireEvent(a, true); });
         EXPECT_FALSE(hud->inVoiceRoom);  // only the room's answer sets it
         EXPECT_EQ(engine.calls, c.joins ? std::vector<std::string>{"join 51_1 5000"} : std::vector<std::string>{});
     }

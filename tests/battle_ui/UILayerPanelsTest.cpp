@@ -62,8 +62,8 @@ protected:
         EXPECT_NE(hero, nullptr);
         CreateEntityEventArgs created;
         created.entity = hero;
-        events_->EntityCreate.FireEvent(created, true);
-        world->setMainHeroKey(hero->getKey());
+        tresk::testsupport::asSceneStep([&] { events_->EntityCreate.FireEvent(created, true); });
+        tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(hero->getKey()); });
         EXPECT_NE(world->getViewEntityByKey(hero->getKey()), nullptr);
         makeHud();
         hud->gameLayer = world;
@@ -161,7 +161,7 @@ TEST_F(HudPanelTest, TaskRowsCountUpSwitchPagesAndReportTheGroupOnce) {
     ASSERT_EQ(hud->taskRows.size(), 3u);
     auto step = [&](int n) {
         for (int i = 0; i < n; ++i) {
-            hud->updateUILayer(1.f / 30.f);
+            tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
             engine::Director::getInstance().mainLoop(1.f / 30.f);
         }
     };
@@ -204,15 +204,15 @@ TEST_F(HudPanelTest, ARefusedTaskReportIsSentAgainAndTippedOnce) {
     int tips = 0;
     auto previous = engine::setLogSink([&](const std::string& l) { tips += l.find("MessageTip") != std::string::npos; });
     data::LogicLink::setSendSink(nullptr);  // no connection: every send is refused
-    for (int i = 0; i < 3; ++i) hud->updateUILayer(1.f / 30.f);
+    for (int i = 0; i < 3; ++i) tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
     engine::setLogSink(previous);
     EXPECT_FALSE(hud->taskGroupReported);
     EXPECT_EQ(tips, 1);  // the network error tip, once
     data::LogicLink::setSendSink([&](int, const google::protobuf::MessageLite&) { ++tries; });
-    hud->updateUILayer(1.f / 30.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
     EXPECT_TRUE(hud->taskGroupReported);
     EXPECT_EQ(tries, 1);
-    hud->updateUILayer(1.f / 30.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
     EXPECT_EQ(tries, 1);
 }
 
@@ -248,22 +248,22 @@ TEST_F(HudPanelTest, BossBarShowsTenthsOfAPercentAndWritesTheNameOnce) {
     ASSERT_EQ(BattleManager::Instance()->getBossKey(), boss->getKey());
     boss->setMaxBlood(5000);
     boss->setBlood(1234);
-    hud->updateUILayer(1.f / 30.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
     EXPECT_TRUE(visible(hud->bossHpBarNode));
     EXPECT_EQ(textOf(hud->bossHpText), "24.7%");
     EXPECT_EQ(textOf(hud->bossNameText), "Boss");
     dynamic_cast<engine::ui::Text*>(hud->bossNameText)->setString("kept");
-    hud->updateUILayer(1.f / 30.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
     EXPECT_EQ(textOf(hud->bossNameText), "kept");
     boss->setMaxBlood(0);
-    hud->updateUILayer(1.f / 30.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
     EXPECT_EQ(textOf(hud->bossHpText), "0.0%");
     // The boss leaves: the bar hides.
     DestroyEntityEventArgs gone;
     gone.entityKey = boss->getKey();
-    events_->EntityDestroy.FireEvent(gone, true);
+    tresk::testsupport::asSceneStep([&] { events_->EntityDestroy.FireEvent(gone, true); });
     world->update(1.f / 30.f);
-    hud->updateUILayer(1.f / 30.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
     EXPECT_FALSE(visible(hud->bossHpBarNode));
 }
 
@@ -280,7 +280,7 @@ TEST_F(HudPanelTest, PlayerInfoKeepsThreePerTeamWithTheTeamsRankAndBestScore) {
         r->score = p.score;
         r->common.nickName = "n" + std::to_string(p.seat);
     }
-    hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     ASSERT_NE(hud->playerInfoPanel, nullptr);
     engine::Node* team1 = hud->playerInfoPanel->getChildByPath("Root/Wnd/Playerinfo/Team_1");
     EXPECT_EQ(textOf(team1->getChildByName("Tag_Rank")), "4");  // the last shown player's rank
@@ -296,7 +296,7 @@ TEST_F(HudPanelTest, PlayerInfoKeepsThreePerTeamWithTheTeamsRankAndBestScore) {
     EXPECT_EQ(textOf(team1->getChildByPath("P1/KDA")), "3/0/0");
     engine::Node* team3 = hud->playerInfoPanel->getChildByPath("Root/Wnd/Playerinfo/Team_3");
     EXPECT_FALSE(visible(team3->getChildByName("P1")));  // camp 7 has no panel
-    hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     EXPECT_EQ(hud->playerInfoPanel, nullptr);
     EXPECT_EQ(hud->getChildByName("PlayerInfo"), nullptr);
 }
@@ -326,13 +326,13 @@ TEST_F(HudPanelTest, EveryOperationSurvivesALayoutWithoutOptionalNodes) {
     hud->gameLayer = nullptr;
     for (int i = 0; i < 120; ++i) {
         bm->updateSingleFrame();
-        hud->updateUILayer(1.f / 30.f);
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
         engine::Director::getInstance().mainLoop(1.f / 30.f);
     }
     hud->battleTimes[UILayer::COUNTDOWN] = 12.f;
     for (int i = 0; i < 90; ++i) {
         bm->updateSingleFrame();
-        hud->updateUILayer(1.f / 30.f);
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
     }
     for (auto s : {UILayer::CD_SCORE, UILayer::CD_COUNTING, UILayer::CD_HIDDEN}) hud->SwitchCDBarStatus(s);
     hud->updateNormalRanking();
@@ -350,14 +350,14 @@ TEST_F(HudPanelTest, EveryOperationSurvivesALayoutWithoutOptionalNodes) {
     hud->showPveDamage(engine::Vec2(), 1, 3);
     hud->setTaskData(1, "t", 1, 2);
     hud->setTaskData("t", 1, 2, true);
-    hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     hud->updatePlayerInfo();
-    hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
-    hud->onClickMiniMap(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
-    hud->onClickSkillTips(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickClosePlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickMiniMap(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSkillTips(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     ContinuekillEventArgs kill(1, 4, "a", "b", 1, 2);
-    events_->ContinueKill.FireEvent(kill, true);
-    hud->updateUILayer(1.f / 30.f);
+    tresk::testsupport::asSceneStep([&] { events_->ContinueKill.FireEvent(kill, true); });
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
     EXPECT_EQ(hud->timeText, nullptr);
     EXPECT_EQ(hud->countDownBarNode, nullptr);
     hud->deInit();
@@ -380,7 +380,7 @@ TEST_F(HudPanelTest, SenNaruStageTipsAtThreeMinutesAndOneMinute) {
     auto run = [&](int n) {
         for (int i = 0; i < n; ++i) {
             bm->updateSingleFrame();
-            hud->updateUILayer(1.f / 30.f);
+            tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
         }
     };
     run(10);

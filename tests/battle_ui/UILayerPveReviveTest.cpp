@@ -48,7 +48,7 @@ protected:
         mgr->CheckGameEndByKDAChange(false);
         KillEventArgs k;
         k.killedKey = key;
-        events_->HeroKilled.FireEvent(k, true);
+        tresk::testsupport::asSceneStep([&] { events_->HeroKilled.FireEvent(k, true); });
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) bm->updateSingleFrame();
@@ -57,7 +57,7 @@ protected:
     void render(float seconds) {
         for (float t = 0.f; t < seconds; t += 0.1f) {
             step(0.1f);
-            hud->updateUILayer(0.1f);
+            tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(0.1f); });
         }
     }
     bool boxUp() const { return boxes->m_pConfirmBox->isVisible(); }
@@ -104,7 +104,7 @@ TEST_F(HudPveReviveTest, AConfirmedOfferRevivesThroughTheBattleAndAnUsedReviveOf
     ASSERT_TRUE(hud->pveReviveByAd);
     KillEventArgs other;
     other.killedKey = 702;  // another hero's death offers nothing
-    events_->HeroKilled.FireEvent(other, true);
+    tresk::testsupport::asSceneStep([&] { events_->HeroKilled.FireEvent(other, true); });
     die();
     render(1.9f);
     EXPECT_FALSE(boxUp());

@@ -95,7 +95,7 @@ TEST_F(HudReactionTest, QuickChatsOfTheOwnCampSetTheLimitOnlyForTheOwnSeat) {
         a.playerIndex = c.seat;
         a.value1 = c.camp;
         a.value2 = c.id;
-        events_->BattleQuickChat.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->BattleQuickChat.FireEvent(a, true); });
         EXPECT_EQ(hud->quickChatLimitCount, c.limit) << c.seat << " " << c.camp;
         EXPECT_EQ(chatLines().size(), c.lines);
     }
@@ -110,7 +110,7 @@ TEST_F(HudReactionTest, VoiceRoomJoinAndQuitBroadcastTheStateWithTheMemberId) {
     Int2Args join;
     join.value1 = 1;
     join.value2 = 0x01020304;
-    events_->JoinTeamRoom.FireEvent(engine::doors::key(), join, true);
+    tresk::testsupport::asSceneStep([&] { events_->JoinTeamRoom.FireEvent(engine::doors::key(), join, true); });
     EXPECT_TRUE(hud->inVoiceRoom);
     EXPECT_TRUE(hud->micOpen);
     ASSERT_EQ(ops.ops.size(), 1u);
@@ -123,18 +123,18 @@ TEST_F(HudReactionTest, VoiceRoomJoinAndQuitBroadcastTheStateWithTheMemberId) {
 
     IntArgs quit;
     quit.value = 0;  // not left: flags stay, the state still goes out as -2
-    events_->QuitTeamRoom.FireEvent(engine::doors::key(), quit, true);
+    tresk::testsupport::asSceneStep([&] { events_->QuitTeamRoom.FireEvent(engine::doors::key(), quit, true); });
     EXPECT_TRUE(hud->inVoiceRoom);
     ASSERT_EQ(ops.ops.size(), 2u);
     EXPECT_EQ(ops.ops[1].chat, "-2");
     EXPECT_TRUE(ops.ops[1].extra.empty());
     quit.value = 1;
-    events_->QuitTeamRoom.FireEvent(engine::doors::key(), quit, true);
+    tresk::testsupport::asSceneStep([&] { events_->QuitTeamRoom.FireEvent(engine::doors::key(), quit, true); });
     EXPECT_FALSE(hud->inVoiceRoom || hud->micOpen || hud->speakerOpen);
 
     Int2Args failed;  // a failed join clears both flags and says -2
     hud->micOpen = hud->speakerOpen = true;
-    events_->JoinTeamRoom.FireEvent(engine::doors::key(), failed, true);
+    tresk::testsupport::asSceneStep([&] { events_->JoinTeamRoom.FireEvent(engine::doors::key(), failed, true); });
     EXPECT_FALSE(hud->micOpen || hud->speakerOpen);
     EXPECT_EQ(ops.ops.back().chat, "-2");
 }
@@ -148,12 +148,12 @@ TEST_F(HudReactionTest, VoiceStatesOfPeersReachTheirRecords) {
     a.value2 = 1;
     a.value3 = 0;
     a.value4 = 77;
-    events_->BattleVoiceMember.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->BattleVoiceMember.FireEvent(a, true); });
     EXPECT_EQ(mate->voiceState, 0);
     EXPECT_EQ(PlayerInfoManager::Instance().getPlayerIndexByVoiceMemberId(1, 77), 2);
     IntArrayArgs states;
     states.values = {77, -1, 5};  // an odd trailing value is no pair
-    events_->VoiceStateChange.FireEvent(engine::doors::key(), states, true);
+    tresk::testsupport::asSceneStep([&] { events_->VoiceStateChange.FireEvent(engine::doors::key(), states, true); });
     EXPECT_EQ(mate->voiceState, -1);
 }
 
@@ -180,7 +180,7 @@ TEST_F(HudReactionTest, DemonBannerPicksItsBackByLevelAndNamesByCamp) {
         PlayerInfoManager::Instance().getPlayInfoByKey(c.key)->common.heroLevel = c.level;
         IntArgs a;
         a.value = c.key;
-        events_->DemonChange.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->DemonChange.FireEvent(a, true); });
         auto* back = dynamic_cast<engine::ui::ImageView*>(hud->newDemonNode->getChildByName("Back"));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->getTextureFile(), c.back);
@@ -194,7 +194,7 @@ TEST_F(HudReactionTest, DemonBannerPicksItsBackByLevelAndNamesByCamp) {
     IntArgs none;
     none.value = 999;  // no record: nothing changes
     hud->newDemonNode->setVisible(false);
-    events_->DemonChange.FireEvent(none, true);
+    tresk::testsupport::asSceneStep([&] { events_->DemonChange.FireEvent(none, true); });
     EXPECT_FALSE(hud->newDemonNode->isVisible());
 }
 
@@ -206,14 +206,14 @@ TEST_F(HudReactionTest, ComboOfTheMainHeroOnlyShowsTheCount) {
     a.value2 = 7;
     a.value3 = 50000;
     a.value4 = world->getMainHeroKey() + 1000;  // another hero
-    events_->ComboChange.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ComboChange.FireEvent(a, true); });
     EXPECT_FALSE(hud->comboNode->isVisible());
     a.value4 = world->getMainHeroKey();
     a.value1 = 3;  // an unknown kind
-    events_->ComboChange.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ComboChange.FireEvent(a, true); });
     EXPECT_FALSE(hud->comboNode->isVisible());
     a.value1 = 2;
-    events_->ComboChange.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->ComboChange.FireEvent(a, true); });
     EXPECT_TRUE(hud->comboNode->isVisible());
     EXPECT_EQ(textOf(hud->comboNode->getChildByName("Num")), "7");
     EXPECT_EQ(textOf(hud->comboNode->getChildByPath("BattleHUD_Combo3/Tag")), "Great");
@@ -232,7 +232,7 @@ TEST_F(HudReactionTest, CountdownMarkersAreMadeOnceForEachCampAndTheOwnIsHidden)
     ASSERT_EQ(hud->teamPoints.size(), 1u);
     SetPlayerNameEventArgs a;
     for (int round = 0; round < 2; ++round) {
-        events_->SetPlayerName.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->SetPlayerName.FireEvent(a, true); });
         ASSERT_EQ(hud->teamPoints.size(), 4u);
         EXPECT_FALSE(visible(hud->teamPoints[1]->widget));  // own camp
         EXPECT_FALSE(visible(hud->teamPoints[2]->widget));  // no players: a hidden filler
@@ -340,7 +340,7 @@ TEST_F(HudReactionTest, MainHeroSetShowsTheRankingsItsFlagsChoose) {
         useMap(c.type, params);
         makeHud();
         IntArgs a;
-        events_->MainHeroSet.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->MainHeroSet.FireEvent(a, true); });
         EXPECT_EQ(visible(hud->normalRankingNode), c.normal);
         EXPECT_EQ(visible(hud->killCountRankingNode), c.kills);
         EXPECT_EQ(visible(hud->ruleButton), c.rule);
@@ -357,13 +357,13 @@ TEST_F(HudReactionTest, OwnHeroWishingTheMicSendsOpenMicOnce) {
     AddHeroEventArgs a;
     a.playerIndex = 2;
     a.forHud = true;
-    events_->AddHero.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->AddHero.FireEvent(a, true); });
     a.playerIndex = kSeat;
     a.forHud = false;
-    events_->AddHero.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->AddHero.FireEvent(a, true); });
     EXPECT_TRUE(ops.ops.empty());
     a.forHud = true;
-    events_->AddHero.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->AddHero.FireEvent(a, true); });
     EXPECT_EQ(ops.kinds(), std::vector<std::string>{"OpenMic"});
     EXPECT_TRUE(ops.ops[0].reliable);
 }
@@ -433,7 +433,7 @@ TEST_F(HudReactionTest, MatchStatesSwitchTheReadyAndClockReadoutsAndStartTheMusi
         SCOPED_TRACE(c.state);
         MatchStateArgs a;
         a.state = c.state;
-        events_->MatchStateChange.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->MatchStateChange.FireEvent(a, true); });
         EXPECT_EQ(visible(hud->readyTimeNode), c.ready);
         EXPECT_EQ(visible(hud->timeText), c.clock);
         EXPECT_EQ(visible(hud->campScoreRankingNode), c.campRanking);
@@ -448,11 +448,11 @@ TEST_F(HudReactionTest, ClosingTheHeroSelectionShowsTheRulesAndTheStageTip) {
     ASSERT_NE(rule, nullptr);
     StringArgs other;
     other.text = "Settings";
-    events_->PanelClosed.FireEvent(other, true);
+    tresk::testsupport::asSceneStep([&] { events_->PanelClosed.FireEvent(other, true); });
     EXPECT_FALSE(rule->isVisible());
     StringArgs closed;
     closed.text = "SelectHero";
-    events_->PanelClosed.FireEvent(closed, true);
+    tresk::testsupport::asSceneStep([&] { events_->PanelClosed.FireEvent(closed, true); });
     EXPECT_TRUE(rule->isVisible());
     EXPECT_EQ(rule->getChildByPath("Start/Tips")->getChildrenCount(), 2u);  // the tag and the particle
     step(0.5f, 4);  // the rules animation ends and the stage tip shows (room type 2, map type 2)
@@ -475,11 +475,11 @@ TEST_F(HudReactionTest, ExpressionCellsFollowTheMainHerosButtonBindings) {
     ASSERT_NE(icon, nullptr);
     UpdateSkillIconEventArgs a;
     a.entityKey = world->getMainHeroKey() + 1000;  // another hero: nothing
-    events_->SkillIconUpdate.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->SkillIconUpdate.FireEvent(a, true); });
     EXPECT_EQ(icon->getTextureFile(), "");
     hud->expressionPage = 1;
     a.entityKey = world->getMainHeroKey();
-    events_->SkillIconUpdate.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->SkillIconUpdate.FireEvent(a, true); });
     EXPECT_EQ(icon->getTextureFile(), "skill_icon/empty.png");  // no skill bound
     EXPECT_EQ(icon->getColor().r, 255);                         // usable
     EXPECT_EQ(hud->expressionPanel->getChildByPath("Cell_4/Use")->getTag(), 3);

@@ -21,7 +21,7 @@ struct RoyaleMakers : MakersDouble {
     engine::Node* make(const std::string& kind) override {
         if (kind != BattleHUD_PUBG::kName) return MakersDouble::make(kind);
         made.push_back(kind);
-        return BattleHUD_PUBG::create();
+        return tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
     }
 };
 
@@ -64,7 +64,7 @@ protected:
     // One logic frame, then the HUD's frame: nothing else steps the overlay.
     void frame() {
         bm->updateSingleFrame();
-        hud->updateUILayer(kRoyaleFrame);
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(kRoyaleFrame); });
     }
     std::string shownText(const std::string& path) const { return textOf(pubg->getLayout()->getChildByPath(path)); }
     bool timerShown() const { return visible(pubg->getLayout()->getChildByPath("Root/Node_MT/ShadowTimer")); }
@@ -103,7 +103,7 @@ TEST_F(RoyaleHudTest, AMapScriptsCountdownShowsNineDownToZeroThenHides) {
     a.entityKey = keys[0];
     a.eventId = BattleHUD_PUBG::kEntityFuncId;
     a.param = R"({"opt":[{"show_dark_spreed":1,"count_down":10}]})";
-    events_->EntityFunctionView.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     ASSERT_TRUE(timerShown());
     std::vector<std::string> seconds{shownText("Root/Node_MT/ShadowTimer/Lamp/Tag")};
     for (int i = 0; i < 30 * 12 && timerShown(); ++i) {

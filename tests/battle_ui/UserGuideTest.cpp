@@ -1,4 +1,5 @@
 #include "ControlsFixture.h"
+#include "testkit/AppWays.h"
 #include "app/Answers.h"
 #include "assign/assign.pb.h"
 #include "config/TableConfigs.h"
@@ -70,7 +71,7 @@ protected:
             if (auto* s = dynamic_cast<const pto::common::CUpdateGuideStep*>(&m)) uploads.push_back(static_cast<int>(s->step()));
         });
         scene = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(scene);
+        tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
         engine::Director::getInstance().mainLoop(0.f);  // the scene becomes the running one
     }
     void TearDown() override {
@@ -84,7 +85,7 @@ protected:
         ControlsTest::TearDown();
     }
     UserGuide* make() {
-        auto* g = UserGuide::create();
+        auto* g = tresk::testsupport::asOpeningOf("UserGuide", [&] { return UserGuide::create(); });
         EXPECT_TRUE(g->initLayer());
         scene->addChild(g);
         // Every action records its name and the node it was run with.
@@ -301,7 +302,7 @@ TEST_F(UserGuideTest, HintSequenceTable) {
         guide.calls.clear();
         uploads.clear();
         g->guideRoot->getChildByPath("Root/Mask")->setVisible(true);
-        g->onClickAbilityButton(nullptr, T::Ended);
+        tresk::testsupport::asPressOf(g, [&] { g->onClickAbilityButton(nullptr, T::Ended); });
         Ops windows{"Mask"};
         if (c.type == 10 && c.sub == 2) windows.clear();  // the slot step lifts the mask
         windows.insert(windows.end(), c.windows.begin(), c.windows.end());
@@ -395,7 +396,7 @@ TEST_F(UserGuideTest, LayoutWithoutOptionalNodesSurvivesEveryStep) {
             g->ShowGoToAbility();
             g->ShowGoToReward();
             at(type, sub);
-            g->onClickAbilityButton(nullptr, T::Ended);
+            tresk::testsupport::asPressOf(g, [&] { g->onClickAbilityButton(nullptr, T::Ended); });
             g->onExitEnhancePanelAndFightButton(nullptr, T::Ended);
             g->onExitRewardButton(nullptr, T::Ended);
         }

@@ -2,6 +2,7 @@
 // chart's axis labels, the player rows and the settings button.
 
 #include "tests/battle_ui/WatchFixture.h"
+#include "testkit/AppWays.h"
 
 #include "battle/model/Hero.h"
 #include "config/skill/SkillRecords.h"
@@ -123,10 +124,10 @@ TEST_F(WatchBaseTest, AxisLabelsFollowTheSampleCountAndTheBestScore) {
     EXPECT_EQ(BattleHUD_View_Base::timeStep(24), 30);
     // The chart opens on the page shown last; the tabs switch it and dim the chosen one.
     auto* tab = hud->getLineChartWnd()->getChildByPath("Wnd/TabBar/Tab_1");
-    hud->onClickSwitchLineChart(tab, T::Ended);
-    hud->onClickCloseLineChart(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSwitchLineChart(tab, T::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickCloseLineChart(nullptr, T::Ended); });
     EXPECT_FALSE(visible(hud->getLineChartWnd()));
-    hud->onClickLineChart(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickLineChart(nullptr, T::Ended); });
     EXPECT_TRUE(visible(hud->getLineChartWnd()->getChildByPath("Wnd/Playerinfo")));
     EXPECT_FALSE(visible(hud->getLineChartWnd()->getChildByPath("Wnd/Chart")));
     EXPECT_FALSE(dynamic_cast<engine::ui::Widget*>(tab)->isBright());
@@ -190,11 +191,11 @@ TEST_F(WatchBaseTest, RowsShowTheirPlayerAndHideWithoutRecordOrEntity) {
 
 TEST_F(WatchBaseTest, SettingsOfferExitAndReturnOnlyOutsideNormalOnlineMatches) {
     auto* hud = make<BattleHUD_OB>();
-    hud->onClickSetting(nullptr, T::Began);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSetting(nullptr, T::Began); });
     EXPECT_TRUE(makers.settings.empty());
-    hud->onClickSetting(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSetting(nullptr, T::Ended); });
     SpectatorSystem::getInstance()->SetMode(1);
-    hud->onClickSetting(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSetting(nullptr, T::Ended); });
     SpectatorSystem::getInstance()->SetMode(0);
     EXPECT_EQ(makers.settings, (std::vector<bool>{true, false}));
     EXPECT_EQ(hud->getChildrenCount(), 3u);  // the window and two panels
@@ -205,10 +206,10 @@ TEST_F(WatchBaseTest, HeadTouchFollowsOnlyInTheBattleScene) {
     const int a = join(1, 2);
     engine::Node* head = hud->getPlayerSlots().at(a)->getChildByName("Head");
     EXPECT_EQ(head->getTag(), a);
-    hud->onClickPlayerHead(head, T::Moved);
-    hud->onClickPlayerHead(head, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlayerHead(head, T::Moved); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlayerHead(head, T::Ended); });
     watch.battleScene = false;
-    hud->onClickPlayerHead(head, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickPlayerHead(head, T::Ended); });
     EXPECT_EQ(watch.followed, std::vector<int>{a});
 }
 

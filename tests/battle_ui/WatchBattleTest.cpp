@@ -30,15 +30,17 @@ protected:
         ScriptedBattle battle;
         EXPECT_TRUE(battle.start(c));
         for (int frame = 0; !battle.gameOver() && frame < 5000; ++frame) {
-            battle.logicFrame();
+            tresk::testsupport::asSceneStep([&] { battle.logicFrame(); });
             if (!windows) continue;
-            ob->updateOB(1.f / 30.f);
-            live->updateOB(1.f / 30.f);
+            tresk::testsupport::asTimerOf(ob, [&] { ob->updateOB(1.f / 30.f); });
+            tresk::testsupport::asTimerOf(live, [&] { live->updateOB(1.f / 30.f); });
             if (frame % 60 == 0) {
-                live->openLineChart();
-                ob->onClickPlayerHead(at(ob, std::string(BattleHUD_OB::kTeams) + "1/P1/Head"), T::Ended);
-                live->playBar().onClickFast(nullptr, T::Ended);
-                live->setMainHero(watch.followed.empty() ? 0 : watch.followed.back());
+                tresk::testsupport::asPressOf(live, [&] { live->openLineChart(); });
+                engine::Node* head = at(ob, std::string(BattleHUD_OB::kTeams) + "1/P1/Head");
+                tresk::testsupport::asPressOf(head, [&] { ob->onClickPlayerHead(head, T::Ended); });
+                tresk::testsupport::asPressOf(live, [&] { live->playBar().onClickFast(nullptr, T::Ended); });
+                tresk::testsupport::asSceneStep(
+                    [&] { live->setMainHero(watch.followed.empty() ? 0 : watch.followed.back()); });
             }
         }
         std::vector<std::string> out;

@@ -36,6 +36,7 @@
 #include "session/ReplaySystem.h"
 #include "tests/battle/MatchFixture.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/SocialCalls.h"
@@ -139,9 +140,10 @@ protected:
         MatchTest::TearDown();
     }
 
+    // A watch HUD, made as the battle scene's entry makes it.
     template <class H>
     H* make() {
-        H* h = H::create();
+        H* h = tresk::testsupport::asSceneEntry([] { return H::create(); });
         EXPECT_NE(h, nullptr);
         if (h != nullptr) stage->addChild(h, 1);
         return h;
@@ -152,7 +154,7 @@ protected:
         const int key = p != nullptr ? p->common.key : -1;
         CreateEntityEventArgs a;
         a.entity = bm->findEntityByKey(key);
-        ev().EntityCreate.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { ev().EntityCreate.FireEvent(a, true); });
         return key;
     }
     void leave(int key) { bm->destroyEntity(key); }

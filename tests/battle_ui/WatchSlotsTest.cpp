@@ -3,6 +3,7 @@
 // leaves; and the observer HUD's own bottom panel and followed-player panel.
 
 #include "tests/battle_ui/WatchFixture.h"
+#include "testkit/AppWays.h"
 
 using namespace watchtest;
 
@@ -68,7 +69,7 @@ TEST_P(WatchSlotsTest, OtherCampsAndPlayersWithoutRecordGetNoSlot) {
     Entity* h = addHero(bm, 1, b2Vec2(900.f, 900.f));
     CreateEntityEventArgs args;
     args.entity = h;
-    ev().EntityCreate.FireEvent(args, true);
+    tresk::testsupport::asSceneStep([&] { ev().EntityCreate.FireEvent(args, true); });
     EXPECT_TRUE(hud->getPlayerSlots().empty());
     EXPECT_TRUE(hud->getWaitingKeys().empty());
 }
@@ -91,11 +92,11 @@ TEST_F(ObserverHudTest, AnyHeroShowsTheFollowedPanelAndTheSwitchWaitsForItsSlide
 
     // The window opens sliding the bottom panel out.
     EXPECT_TRUE(hud->isBottomMoving());
-    hud->onClickSwitchPlayers(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSwitchPlayers(nullptr, T::Ended); });
     EXPECT_FALSE(hud->isBottomShown());
     harness->frames(20);
     EXPECT_FALSE(hud->isBottomMoving());
-    hud->onClickSwitchPlayers(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickSwitchPlayers(nullptr, T::Ended); });
     EXPECT_TRUE(hud->isBottomShown());
     EXPECT_TRUE(visible(at(hud, "Root/Node_MB/Bottom/Btn_Switch/Off")));
     EXPECT_FALSE(visible(at(hud, "Root/Node_MB/Bottom/Btn_Switch/On")));
@@ -127,13 +128,13 @@ TEST_F(ObserverHudTest, TheLayerMakesTheWindowTheMakersGiveAndDrivesIt) {
     WatchHudMakers real([](bool) -> engine::Node* { return nullptr; });
     korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
-    UILayer* layer = UILayer::create();
+    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(); });
     ASSERT_NE(layer, nullptr);
     stage->addChild(layer);
     auto* ob = dynamic_cast<BattleHUD_OB*>(layer->getChildByName(BattleHUD_OB::kName));
     ASSERT_NE(ob, nullptr);
     layer->setTime(3.f, 4.f, 90.f, 0.f);
-    layer->updateUILayer(0.f);
+    tresk::testsupport::asTimerOf(layer, [&] { layer->updateUILayer(0.f); });
     EXPECT_EQ(textOf(at(ob, "Root/Node_MT/Top/Other/Time")), "01:30");
     layer->deInit();
     layer->removeFromParent();

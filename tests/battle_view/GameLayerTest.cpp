@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "mapinfo/GroundMapHeader.h"
+#include "testkit/AppWays.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/CCustomObject.h"
 #include "battle/model/CMist.h"
@@ -370,7 +371,7 @@ TEST_F(GameLayerTest, ScoreRingFindsItsLevelRowsWideAndIsFullWithoutThem) {
         a.level = c.level;
         a.score = 200;
         a.change = 0;
-        events_->HeroScoreChange.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->HeroScoreChange.FireEvent(a, true); });
         EXPECT_FLOAT_EQ(v->bloodBar->getExpRing()->getPercentage(), c.percent) << c.level;
     }
 }
@@ -440,7 +441,7 @@ TEST_F(GameLayerTest, ColourDeferredUntilMainHeroThenAppliedOrDropped) {
     a.entityKey = h1->getKey();
     a.key1 = -1;
     a.config = &row;
-    events_->HeroChangeColor.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->HeroChangeColor.FireEvent(a, true); });
     ASSERT_EQ(layer->deferredColorEvents.size(), 1u);
     EXPECT_FALSE(layer->getViewEntityByKey(h1->getKey())->colorEffectActive);
     setMainHero(h2->getKey());  // neither target nor summoner: dropped
@@ -449,7 +450,7 @@ TEST_F(GameLayerTest, ColourDeferredUntilMainHeroThenAppliedOrDropped) {
 
     // Again, before a main hero, and the target becomes it.
     layer->selfView = nullptr;
-    events_->HeroChangeColor.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->HeroChangeColor.FireEvent(a, true); });
     setMainHero(h1->getKey());
     EXPECT_TRUE(layer->getViewEntityByKey(h1->getKey())->colorEffectActive);
 }
@@ -462,22 +463,22 @@ TEST_F(GameLayerTest, EntityFunctionTwentyCyclesOwnCamp) {
     a.entityKey = 8;
     a.eventId = 20;
     a.param = R"({"opt":[{"IsSelf":false}]})";
-    events_->EntityFunctionView.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     layer->mainHeroKey = 11;
-    events_->EntityFunctionView.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     a.param = R"({"opt":[{"IsSelf":true}]})";
-    events_->EntityFunctionView.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     EXPECT_EQ(links.switched, (std::vector<int>{11, 3, 8}));
 
     // Another entity's key, malformed texts and wrong-typed members give nothing.
     links.switched.clear();
     for (const char* bad : {"{", "[]", R"({"opt":5})", R"({"opt":{}})", "", R"({"x":[]})"}) {
         a.param = bad;
-        events_->EntityFunctionView.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     }
     a.entityKey = 3;
     a.param = R"({"opt":[{"IsSelf":true}]})";
-    events_->EntityFunctionView.FireEvent(a, true);
+    tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     EXPECT_TRUE(links.switched.empty());
 }
 
@@ -592,14 +593,14 @@ TEST_F(GameLayerTest, SecondCreatedEventRetiresTheFirstView) {
     auto mist = std::make_unique<TestMist>();
     PointEventArgs p;
     p.pointer = static_cast<CCustomObject*>(mist.get());
-    events_->CustomObjectCreate.FireEvent(p, true);
+    tresk::testsupport::asSceneStep([&] { events_->CustomObjectCreate.FireEvent(p, true); });
     engine::Node* first = layer->mistViews.at(77);
     first->retain();
-    events_->CustomObjectCreate.FireEvent(p, true);
+    tresk::testsupport::asSceneStep([&] { events_->CustomObjectCreate.FireEvent(p, true); });
     EXPECT_EQ(first->getParent(), nullptr);  // the old view no longer updates
     EXPECT_NE(layer->mistViews.at(77), first);
     first->release();
-    events_->CustomObjectDestroy.FireEvent(p, true);
+    tresk::testsupport::asSceneStep([&] { events_->CustomObjectDestroy.FireEvent(p, true); });
     EXPECT_TRUE(layer->mistViews.empty());
     mist.reset();
     layer->update(1.f / 30.f);
@@ -617,7 +618,7 @@ TEST_F(GameLayerTest, SecondMushroomCreateRetiresTheFirstViewThenDestroyCleansUp
     first->retain();
     CreateMushroomEventArgs again;
     again.mushroom = m.get();
-    events_->MushroomCreate.FireEvent(again, true);
+    tresk::testsupport::asSceneStep([&] { events_->MushroomCreate.FireEvent(again, true); });
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_NE(layer->mushroomViews.at(m->serialId), first);
     first->release();
@@ -700,8 +701,8 @@ TEST_F(GameLayerTest, RealMistAndBorderGetViewsThatReadThem) {
     PointEventArgs pm, pe;
     pm.pointer = static_cast<CCustomObject*>(&mist);
     pe.pointer = static_cast<CCustomObject*>(&edge);
-    events_->CustomObjectCreate.FireEvent(pm, true);
-    events_->CustomObjectCreate.FireEvent(pe, true);
+    tresk::testsupport::asSceneStep([&] { events_->CustomObjectCreate.FireEvent(pm, true); });
+    tresk::testsupport::asSceneStep([&] { events_->CustomObjectCreate.FireEvent(pe, true); });
     ASSERT_EQ(layer->mistViews.count(31), 1u);
     ASSERT_EQ(layer->moveEdgeViews.count(32), 1u);
     auto* mv = dynamic_cast<ViewMist*>(layer->mistViews.at(31));
@@ -710,10 +711,10 @@ TEST_F(GameLayerTest, RealMistAndBorderGetViewsThatReadThem) {
     EXPECT_EQ(mv->getParent(), layer->layerNodes[6]);
     // A second created event for the border key replaces its view.
     engine::Node* firstEdge = layer->moveEdgeViews.at(32);
-    events_->CustomObjectCreate.FireEvent(pe, true);
+    tresk::testsupport::asSceneStep([&] { events_->CustomObjectCreate.FireEvent(pe, true); });
     EXPECT_NE(layer->moveEdgeViews.at(32), firstEdge);
-    events_->CustomObjectDestroy.FireEvent(pm, true);
-    events_->CustomObjectDestroy.FireEvent(pe, true);
+    tresk::testsupport::asSceneStep([&] { events_->CustomObjectDestroy.FireEvent(pm, true); });
+    tresk::testsupport::asSceneStep([&] { events_->CustomObjectDestroy.FireEvent(pe, true); });
     EXPECT_TRUE(layer->mistViews.empty());
     EXPECT_TRUE(layer->moveEdgeViews.empty());
     frame();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/match/StateDigest.h"
+#include "testkit/AppWays.h"
 #include "battle/model/Hero.h"
 #include "battle/ui/BloodBar.h"
 #include "battle/view/GameLayer.h"
@@ -203,7 +204,7 @@ TEST_F(ModelLookTest, AHurtHerosBarShowsBelowFullWithItsEnergy) {
     Hero* h = seer();
     ASSERT_NE(h, nullptr);
     ViewEntity* v = heroView(h);
-    v->addBloodBar(2, h->getCamp());
+    tresk::testsupport::asSceneStep([&] { v->addBloodBar(2, h->getCamp()); });
     ASSERT_NE(v->bloodBar, nullptr);
     EXPECT_EQ(v->bloodBar->getBloodType(), 1);
     h->addHurtFromEnemy(300, -1, false);

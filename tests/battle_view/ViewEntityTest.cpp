@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ViewFixture.h"
+#include "testkit/AppWays.h"
 #include "battle/model/CCustomObject.h"
 #include "battle/ui/BloodBar.h"
 #include "engine/ui/Controls.h"
@@ -76,7 +77,7 @@ TEST_F(ViewEntityTest, A2DHeroBuildsItsBodyShadowAndBarSynchronously) {
     EXPECT_FLOAT_EQ(v->cullBounds[0], -50.f);
     EXPECT_FLOAT_EQ(v->cullBounds[3], 50.f);
     v->setName("Ann");
-    v->addBloodBar(2, 0);
+    tresk::testsupport::asSceneStep([&] { v->addBloodBar(2, 0); });
     ASSERT_NE(v->bloodBar, nullptr);
     EXPECT_EQ(v->bloodBar->getPlayerName(), "Ann");
     EXPECT_EQ(v->bloodBar->getMax(), 1000);
@@ -90,7 +91,7 @@ TEST_F(ViewEntityTest, BloodTypesWithoutABarKeepTheName) {
     look.byKey[e->getKey()].bloodType = 3;
     ViewEntity* v = heroView(e);
     v->setName("Bo");
-    v->addBloodBar(1, 0);
+    tresk::testsupport::asSceneStep([&] { v->addBloodBar(1, 0); });
     EXPECT_EQ(v->bloodBar, nullptr);
     v->showLevelUpTips();
     v->setBloodExp(50.f);
@@ -488,7 +489,7 @@ TEST_F(ViewEntityTest, ColourChangeFadesInHoldsAndFadesOut) {
 TEST_F(ViewEntityTest, DarkModeFadesTheViewAndHidesItsBarTipsAndBubble) {
     Entity* e = hero(kKnightRes);
     ViewEntity* v = heroView(e);
-    v->addBloodBar(2, 0);
+    tresk::testsupport::asSceneStep([&] { v->addBloodBar(2, 0); });
     v->addTipsBar("{}");
     v->addDialogBox(R"({"type":0,"stringIndex":1})");
     ASSERT_NE(v->tipsBar, nullptr);
@@ -695,7 +696,7 @@ TEST_F(ViewEntityTest, TurningObjectsAndOneCellCustomShape) {
 TEST_F(ViewEntityTest, AnOffScreenViewStandsStillAndJumpsBackWhenItReturns) {
     Entity* e = hero(kKnightRes, 5000, 5000);
     ViewEntity* v = heroView(e);
-    v->addBloodBar(0, 1);
+    tresk::testsupport::asSceneStep([&] { v->addBloodBar(0, 1); });
     frame();
     EXPECT_FALSE(v->isRenderedInLastFrame());
     e->setBlood(10);
@@ -846,14 +847,14 @@ TEST_F(ViewEntityTest, DemonFlagIconsByCamp) {
     scene.mainKey = own->getKey();
     foeView->demonFlag = true;
     foeView->killerFlag = true;
-    foeView->addBloodBar(0, 1);
+    tresk::testsupport::asSceneStep([&] { foeView->addBloodBar(0, 1); });
     auto* icon = dynamic_cast<engine::ui::ImageView*>(foeView->bloodBar->getMarkerIcon());
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->isVisible());
     EXPECT_EQ(icon->getTextureFile(), "Blood/blood_demon.png");
     EXPECT_TRUE(foeView->bloodBar->isEnemyVisible());
     ownView->demonFlag = true;
-    ownView->addBloodBar(2, 0);
+    tresk::testsupport::asSceneStep([&] { ownView->addBloodBar(2, 0); });
     icon = dynamic_cast<engine::ui::ImageView*>(ownView->bloodBar->getMarkerIcon());
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->getTextureFile(), "Blood/blood_demonalliance.png");

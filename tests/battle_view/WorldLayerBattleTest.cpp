@@ -75,7 +75,7 @@ protected:
         ModelEntityLook look;
         ViewEntityLook::swap(&look);
         if (views) {
-            hud = BattleHUD_PUBG::create();
+            hud = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
             stage->addChild(hud);
             layer = GameLayer::create();
             stage->addChild(layer);
@@ -92,16 +92,18 @@ protected:
             a.param = frame == 40    ? R"({"opt":[{"maxskill":3},{"show_dark_spreed":1,"count_down":5}]})"
                       : frame == 120 ? R"({"bloodOffSetY":20,"opt":[{"path":"blood","alpha":0}]})"
                                      : R"({"opt":[{"usetype":2}]})";
-            events_->EntityFunctionView.FireEvent(a, true);
+            tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
         };
         EXPECT_TRUE(battle.start(config()));
         int renders = 0;
         while (!battle.gameOver() && renders < 100000) {
-            if (fps == 0) battle.logicFrame();
-            else battle.renderStep(1.f / static_cast<float>(fps));
+            tresk::testsupport::asSceneStep([&] {
+                if (fps == 0) battle.logicFrame();
+                else battle.renderStep(1.f / static_cast<float>(fps));
+            });
             if (layer) {
                 if (layer->getMainHeroKey() < 0 && first.key >= 0 && layer->getViewEntityByKey(first.key))
-                    layer->setMainHeroKey(first.key);
+                    tresk::testsupport::asSceneStep([&] { layer->setMainHeroKey(first.key); });
                 layer->update(1.f / static_cast<float>(fps ? fps : 30));
                 hud->update(1.f / static_cast<float>(fps ? fps : 30));
                 engine::Director::getInstance().mainLoop(1.f / static_cast<float>(fps ? fps : 30));

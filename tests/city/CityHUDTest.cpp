@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameCity/HUD/CityActionPanel.h"
+#include "testkit/AppWays.h"
 #include "GameCity/HUD/CityHUDLayer.h"
 #include "GameCity/HUD/CityStick.h"
 #include "battle/view/HeroShadow.h"
@@ -25,7 +26,7 @@ protected:
         });
     }
     CityHUDLayer* make() {
-        CityHUDLayer* hud = CityHUDLayer::create();
+        CityHUDLayer* hud = tresk::testsupport::asOpeningOf("CityHUDLayer", [&] { return CityHUDLayer::create(); });
         scene->addChild(hud);
         return hud;
     }
@@ -60,7 +61,7 @@ TEST_F(CityHUD, ActionPressesHalfASecondApartPerButton) {
     EXPECT_EQ(pressed, (std::vector<int>{1, 2, 3, 1}));
     // Other touch phases never count.
     hud->update(1.0f);
-    panel->onClickAction(panel->button(0), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickAction(panel->button(0), engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(pressed.size(), 4u);
 }
 
@@ -99,12 +100,12 @@ TEST_F(CityHUD, StickStartAreaSecondFingerAndEdgeLift) {
     second.startAt(3, world(home.x + 50, home.y));
     EXPECT_FALSE(stick->onTouchBegan(&second, nullptr));
     EXPECT_EQ(stick->geometry().touchId, 2);
-    stick->onTouchEnded(&second, nullptr);  // not the tracked touch
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchEnded(&second, nullptr); });  // not the tracked touch
     EXPECT_TRUE(stick->isActive());
 
     // A drag far out keeps the knob and the arrow on the circle.
     near.setTouchInfo(2, world(home.x, home.y + 4 * stick->geometry().radius));
-    stick->onTouchMoved(&near, nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchMoved(&near, nullptr); });
     engine::Node* knob = panel->getChildByName("stick_center");
     engine::Node* arrow = panel->getChildByName("arrow");
     EXPECT_NEAR(knob->getPositionY() - home.y, stick->geometry().radius, 1e-3f);
@@ -114,7 +115,7 @@ TEST_F(CityHUD, StickStartAreaSecondFingerAndEdgeLift) {
 
     // Lifted at screen x 10: held, still walking.
     near.setTouchInfo(2, engine::Vec2(10, 300));
-    stick->onTouchEnded(&near, nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchEnded(&near, nullptr); });
     EXPECT_TRUE(stick->isActive());
     EXPECT_FALSE(stick->isAtRest());
     EXPECT_EQ(stick->geometry().touchId, -1);
@@ -124,7 +125,7 @@ TEST_F(CityHUD, StickStartAreaSecondFingerAndEdgeLift) {
     again.startAt(4, world(home.x + 10, home.y));
     EXPECT_TRUE(stick->onTouchBegan(&again, nullptr));
     again.setTouchInfo(4, engine::Vec2(300, 300));
-    stick->onTouchEnded(&again, nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchEnded(&again, nullptr); });
     EXPECT_FALSE(stick->isActive());
     EXPECT_TRUE(stick->isAtRest());
     EXPECT_FALSE(arrow->isVisible());
@@ -140,7 +141,7 @@ TEST_F(CityHUD, FreeCentreSitsRadiusPlusTwentyInFromTheLeftEdge) {
     engine::Node* panel = stick->panel();
     engine::Touch t;
     t.startAt(1, panel->convertToWorldSpace(engine::Vec2(0, 150)));
-    stick->onTouchBegan(&t, nullptr);
+    tresk::testsupport::asPressOf(stick, [&] { stick->onTouchBegan(&t, nullptr); });
     const engine::Vec2 centre = panel->convertToWorldSpace(stick->geometry().base);
     EXPECT_FLOAT_EQ(centre.x, stick->geometry().radius + 20.0f);
     EXPECT_FLOAT_EQ(panel->getChildByName("stick_bg")->getPositionX(), stick->geometry().base.x);
@@ -165,7 +166,7 @@ TEST_F(CityVisitTest, TheSettingsPanelSwitchesTheShadowKindWhileTheCityRuns) {
     calls.setBodyShadowVisible(true);
     EXPECT_FALSE(layer()->getBlobShadowBatch()->isVisible());
     EXPECT_TRUE(layer()->getHeroShadowNode()->isVisible());
-    SceneManager::Instance()->enterMainScene(false);
+    tresk::testsupport::asPressOf(h->runningScene(), [] { SceneManager::Instance()->enterMainScene(false); });
     h->frames(2);
     EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::CityCalls>::installed(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "GameCity/Map/CityLayer.h"
+#include "testkit/AppWays.h"
 #include "battle/view/HeroShadow.h"
 #include "battle/view/LayerNode.h"
 #include "engine/media/Label.h"
@@ -19,7 +20,7 @@ namespace {
 class CityMapLayer : public CityStageTest {
 protected:
     CityLayer* make() {
-        CityLayer* l = CityLayer::create();
+        CityLayer* l = tresk::testsupport::asSceneEntry([] { return CityLayer::create(); });
         if (l != nullptr) scene->addChild(l);
         return l;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameCity/CityEvent/CityEventSystem.h"
+#include "testkit/AppWays.h"
 #include "GameCity/Manager/CityManager.h"
 #include "GameCity/Map/CityLayer.h"
 #include "GameCity/View/CityViewBody2D.h"
@@ -97,7 +98,7 @@ TEST_F(CitySampleAvatar, TheCityHeroIsATwoPartArmatureBuiltAtOnceAndThroughTheQu
     EXPECT_EQ(res.animDirCount, 5);
     ASSERT_NE(city->createCityPlayer("other", CityVec2{1400, 600}, 200), nullptr);
 
-    layer = CityLayer::create();
+    layer = tresk::testsupport::asSceneEntry([] { return CityLayer::create(); });
     ASSERT_NE(layer, nullptr);
     scene->addChild(layer);
     CityViewBody2D* own = bodyOf(layer->getOwnView());
@@ -117,7 +118,7 @@ TEST_F(CitySampleAvatar, TheCityHeroIsATwoPartArmatureBuiltAtOnceAndThroughTheQu
 
 TEST_F(CitySampleAvatar, EveryFacingFindsItsStandAndWalkClipsOnBothParts) {
     CityManager::Instance()->createCityPlayer("me", CityVec2{2000, 2000}, 200);
-    layer = CityLayer::create();
+    layer = tresk::testsupport::asSceneEntry([] { return CityLayer::create(); });
     ASSERT_NE(layer, nullptr);
     scene->addChild(layer);
     CityViewBody2D* own = bodyOf(layer->getOwnView());

@@ -1,4 +1,5 @@
 #include "common/common.pb.h"
+#include "testkit/AppWays.h"
 #include "engine/base/DoorKeyRing.h"
 #include "tests/scene/SceneFixture.h"
 #include "engine/ui/Text.h"
@@ -116,13 +117,13 @@ TEST_F(HeadIconTest, OnlyTouchEndedActs) {
     widget->setTag(2);
     using T = engine::ui::TouchEventType;
     for (T t : {T::Began, T::Moved, T::Canceled}) {
-        scene->onClickHeadIcon(widget, t);
-        scene->onClickFollow(widget, t);
-        scene->onClickPetDetail(widget, t);
-        scene->onClickHeadIconForMushGod(widget, t);
+        tresk::testsupport::asPressOf(scene, [&] { scene->onClickHeadIcon(widget, t); });
+        tresk::testsupport::asPressOf(scene, [&] { scene->onClickFollow(widget, t); });
+        tresk::testsupport::asPressOf(scene, [&] { scene->onClickPetDetail(widget, t); });
+        tresk::testsupport::asPressOf(scene, [&] { scene->onClickHeadIconForMushGod(widget, t); });
     }
     EXPECT_TRUE(calls.empty());
-    scene->onClickHeadIcon(widget, T::Ended);
+    tresk::testsupport::asPressOf(scene, [&] { scene->onClickHeadIcon(widget, T::Ended); });
     EXPECT_EQ(calls, std::vector<std::string>{"quick u1 120,50"});
     EXPECT_NE(scene->getChildByName("PlayerQuickOperation"), nullptr);
 }
@@ -133,7 +134,7 @@ TEST_F(HeadIconTest, HeadIconTagsZeroAndThreeDoNothing) {
     const size_t children = scene->getChildrenCount();
     for (int tag : {0, 3}) {
         widget->setTag(tag);
-        scene->onClickHeadIcon(widget, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(scene, [&] { scene->onClickHeadIcon(widget, engine::ui::TouchEventType::Ended); });
     }
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(scene->getChildrenCount(), children);
@@ -144,7 +145,7 @@ TEST_F(HeadIconTest, FollowTogglesAndAnEmptyTagSendsNothing) {
     CommonScene* scene = current();
     for (const char* user : {"", "friend", "stranger"}) {
         widget->setStringTag(user);
-        scene->onClickFollow(widget, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(scene, [&] { scene->onClickFollow(widget, engine::ui::TouchEventType::Ended); });
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"friend friend 2", "friend stranger 1"}));
 }
@@ -153,7 +154,7 @@ TEST_F(HeadIconTest, PetDetailTakesTheIntegerTag) {
     enter(Scene_Main);
     CommonScene* scene = current();
     widget->setTag(42);
-    scene->onClickPetDetail(widget, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(scene, [&] { scene->onClickPetDetail(widget, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(calls, std::vector<std::string>{"pet 42"});
     EXPECT_EQ(scene->getChildByName("PetDetail")->getLocalZOrder(), 999);
 }
@@ -167,14 +168,14 @@ TEST_F(HeadIconTest, TheRoleCardTapAsksForTheCardOrShowsTheNetworkTip) {
     enter(Scene_Main);
     widget->setStringTag("u-9");
     widget->setTag(1);
-    current()->onClickHeadIcon(widget, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(current(), [&] { current()->onClickHeadIcon(widget, engine::ui::TouchEventType::Ended); });
     const int roleInfo = zeph::net::ProtocolMap::idOf<pto::common::CGetRoleInfo>();
     ASSERT_TRUE(h.waitForSent(roleInfo));
     EXPECT_EQ(h.sentOf<pto::common::CGetRoleInfo>(roleInfo).at(0).userid(), "u-9");
     EXPECT_EQ(current()->getMessageTip(), nullptr);
 
     h.disconnect();
-    current()->onClickHeadIcon(widget, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(current(), [&] { current()->onClickHeadIcon(widget, engine::ui::TouchEventType::Ended); });
     ASSERT_NE(current()->getMessageTip(), nullptr);
     const auto* tips = dynamic_cast<const engine::ui::Text*>(current()->getMessageTip()->getRoot()->getChildByPath("Root/Cell/Tips"));
     ASSERT_NE(tips, nullptr);
@@ -187,7 +188,7 @@ TEST_F(HeadIconTest, MushroomGodInfoGoesOutWithTheUserId) {
     ASSERT_TRUE(h.connect());
     enter(Scene_Main);
     widget->setStringTag("g-7");
-    current()->onClickHeadIconForMushGod(widget, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(current(), [&] { current()->onClickHeadIconForMushGod(widget, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(h.waitForSent(kMushroomGodInfoRequest));
     auto sent = h.sentOf<pto::common::CGetMushroomGodInfo>(kMushroomGodInfoRequest);
     ASSERT_EQ(sent.size(), 1u);
@@ -196,7 +197,7 @@ TEST_F(HeadIconTest, MushroomGodInfoGoesOutWithTheUserId) {
 
     // Refused by a closed connection: the network tip, nothing sent.
     h.disconnect();
-    current()->onClickHeadIconForMushGod(widget, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(current(), [&] { current()->onClickHeadIconForMushGod(widget, engine::ui::TouchEventType::Ended); });
     ASSERT_NE(current()->getMessageTip(), nullptr);
     const auto* tips = dynamic_cast<const engine::ui::Text*>(current()->getMessageTip()->getRoot()->getChildByPath("Root/Cell/Tips"));
     ASSERT_NE(tips, nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/country/QuaryDataManager.h"
+#include "testkit/AppWays.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Application.h"
 #include "engine/EventListener.h"
@@ -363,7 +364,8 @@ TEST_F(LoginHalfTest, APlatformLogoutLeavesNothingOfAccountAForAccountB) {
     // The platform logs out on its own (not through logout()).
     std::vector<const char*> cleared;
     sm()->systems().storeTrace = [&](const char* n) { cleared.push_back(n); };
-    SceneManager::logoutCallBack(false);
+    // The platform's logout is heard as a notice of the running scene.
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(h.runningScene()), [] { SceneManager::logoutCallBack(false); });
     sm()->systems().storeTrace = nullptr;
     h.step(0.f);
     EXPECT_EQ(sm()->getSceneType(), Scene_Start);
@@ -394,7 +396,7 @@ TEST_F(LoginHalfTest, ReturningToTheStartSceneResetsThePlayTimeStateButNotForThe
         enter(Scene_Main, true);
         AntiAddictionMgr::s_Instance.SetCertification(true, false, true);
         sm()->m_bQuickRelogin = languageRelogin;
-        sm()->enterStartScene(false);
+        tresk::testsupport::asPressOf(h.runningScene(), [&] { sm()->enterStartScene(false); });
         h.step(0.f);
         link.sent.clear();
         AntiAddictionMgr::s_Instance.Init(&sw);
@@ -407,10 +409,12 @@ TEST_F(LoginHalfTest, ReturningToTheStartSceneResetsThePlayTimeStateButNotForThe
 TEST_F(LoginHalfTest, TheSecondLogoutAnswerOfAnAccountSwitchPressesPlay) {
     enter(Scene_Start);
     ASSERT_FALSE(sm()->m_bSwitchAccount);
-    SceneManager::logoutCallBack(false);  // raises the switch flag; the start scene stays
+    // The platform's logout is heard as a notice of the running scene.
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(h.runningScene()), [] { SceneManager::logoutCallBack(false); });  // raises the switch flag; the start scene stays
     EXPECT_TRUE(sm()->m_bSwitchAccount);
     EXPECT_TRUE(start()->calls.empty());
-    SceneManager::logoutCallBack(false);
+    // The platform's logout is heard as a notice of the running scene.
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(h.runningScene()), [] { SceneManager::logoutCallBack(false); });
     EXPECT_EQ(start()->calls, std::vector<std::string>{"pressPlay"});
     EXPECT_TRUE(h.logs.contains("SceneManager is SwitchAccount Start !!!!"));
     // Forced: a fresh start scene.

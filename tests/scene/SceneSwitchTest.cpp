@@ -1,4 +1,5 @@
 #include "tests/scene/SceneFixture.h"
+#include "testkit/AppWays.h"
 
 namespace scenetest {
 namespace {
@@ -7,7 +8,7 @@ TEST_F(SceneTest, SameTypeWithoutForceIsRefusedAndTheLobbyFlagStillChanges) {
     enter(Scene_Main);
     const int first = current()->serial_;
     h.logs.clear();
-    sm()->enterMainScene(false);
+    tresk::testsupport::asPressOf(h.runningScene(), [&] { sm()->enterMainScene(false); });
     h.step(0.f);
     EXPECT_TRUE(h.logs.contains("m_eSceneType == scene_type, m_eSceneType = 3, scene_type = 3"));
     EXPECT_EQ(current()->serial_, first);
@@ -48,13 +49,13 @@ TEST_F(SceneTest, SwitchTable) {
 
 TEST_F(SceneTest, RebattleEntryClearsTheLobbyFlagAndAsksTheNewMainScene) {
     enter(Scene_Game);
-    sm()->enterMainSceneForRebattle(true);
+    tresk::testsupport::asPressOf(h.runningScene(), [&] { sm()->enterMainSceneForRebattle(true); });
     h.step(0.f);
     auto* main = dynamic_cast<TestMainScene*>(sm()->getMainScene());
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(sm()->m_bEnterLobbyFlag);
     EXPECT_EQ(main->rebattle, std::vector<bool>{true});
-    sm()->enterMainSceneForRebattle(false);  // the switch is refused; the main scene still takes the request
+    tresk::testsupport::asPressOf(h.runningScene(), [&] { sm()->enterMainSceneForRebattle(false); });  // the switch is refused; the main scene still takes the request
     EXPECT_EQ(main->rebattle, (std::vector<bool>{true, false}));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/AntiAddictionMgr.h"
+#include "testkit/AppWays.h"
 #include "tests/scene/SceneFixture.h"
 #include "ui/scene/SettingsCallsAnswer.h"
 
@@ -24,7 +25,7 @@ TEST_F(SceneTest, TheSettingsCallsReachTheSceneManager) {
     EXPECT_TRUE(calls.flags().soundEffectOn);
 
     calls.flags().languageSwitchRelogin = true;
-    calls.enterStartScene(false);
+    tresk::testsupport::asPressOf(h.runningScene(), [&] { calls.enterStartScene(false); });
     h.step(0.f);
     EXPECT_EQ(calls.sceneType(), Scene_Start);
     EXPECT_TRUE(sm()->m_flags.languageSwitchRelogin);

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "config/Role/ProfileRecords.h"
+#include "testkit/AppWays.h"
 #include "config/TableConfigs.h"
 #include "data/DataStores.h"
 #include "engine/audio/Studio.h"
@@ -134,7 +135,7 @@ TEST_F(StartupTest, EnteringTheStartSceneClearsTheStoresAndClosesTheLogicConnect
     ASSERT_TRUE(h.connect());
     enter(Scene_Main);
     order.clear();
-    sm()->enterStartScene(false);
+    tresk::testsupport::asPressOf(h.runningScene(), [&] { sm()->enterStartScene(false); });
     h.step(0.f);
     EXPECT_EQ(order, names(data::DataStores::clearSteps()));
     EXPECT_FALSE(h.connected());

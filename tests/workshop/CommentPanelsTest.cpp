@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/common/CommonRecords.h"
+#include "testkit/AppWays.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
@@ -32,7 +33,7 @@ std::string text(int id, const std::string& arg = "") {
 class CommentPanels : public CommentsTest {
 protected:
     Panel* openPanel(uint64_t mapId, const std::string& old, int oldScore, bool direct, engine::Node* parent = nullptr) {
-        Panel* p = Panel::create();
+        Panel* p = tresk::testsupport::asOpeningOf("CTextValueEditPanelForComment", [&] { return Panel::create(); });
         p->initLayer(mapId, old, oldScore, direct);
         workshop::kit::addWindow(parent != nullptr ? parent : scene_, p, Panel::kChildName);
         return p;
@@ -72,12 +73,12 @@ TEST_F(CommentPanels, ScoreIconsShowTheOldScoreAndAChosenOne) {
     Panel* fresh = openPanel(kMap, "", 0, false);
     EXPECT_EQ(icons(fresh), (std::vector<std::string>{"-", "-", "-", "-", "-"}));
     EXPECT_FALSE(nodes::shown(nodes::child(fresh->rootNode, "Root/Wnd/Main/Tips")));
-    fresh->onClickOkButton(okButton(fresh), kEnded);
+    tresk::testsupport::asPressOf(fresh, [&] { fresh->onClickOkButton(okButton(fresh), kEnded); });
     EXPECT_EQ(tipText(), text(100215));
     EXPECT_TRUE(open(fresh, Panel::kChildName));
     EXPECT_TRUE(edits.empty());
 
-    fresh->onClickScoreIcon(nodes::child(fresh->rootNode, "Root/Wnd/Main/Score/Icon_3"), kEnded);
+    tresk::testsupport::asPressOf(fresh, [&] { fresh->onClickScoreIcon(nodes::child(fresh->rootNode, "Root/Wnd/Main/Score/Icon_3"), kEnded); });
     EXPECT_EQ(fresh->score, 3);
     EXPECT_EQ(icons(fresh), (std::vector<std::string>{"*", "*", "*", "-", "-"}));
     EXPECT_EQ(fresh->scoreTipsText->getString(), text(100221));
@@ -113,7 +114,7 @@ TEST_F(CommentPanels, AnOldCommentOverTheLimitIsRefusedAtOk) {
     limitRow("5");
     Panel* p = openPanel(kMap, "much too long", 3, false);
     EXPECT_EQ(limitTip(p), text(100193, "8"));
-    p->onClickOkButton(okButton(p), kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(okButton(p), kEnded); });
     EXPECT_EQ(tipText(), text(100193, "8"));
     EXPECT_FALSE(PopBoxesManager::Instance()->m_pConfirmBox->isVisible());
     EXPECT_TRUE(edits.empty());
@@ -136,13 +137,13 @@ TEST_F(CommentPanels, ARewriteIsSentOnlyAfterTheConfirm) {
         dynamics.calls.clear();
         mgr().m_setCommentedMapId.clear();
         Panel* p = openPanel(3000000000u, "old words", 5, false);
-        p->onClickScoreIcon(nodes::child(p->rootNode, "Root/Wnd/Main/Score/Icon_2"), kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickScoreIcon(nodes::child(p->rootNode, "Root/Wnd/Main/Score/Icon_2"), kEnded); });
         type(p, c.text);
-        p->onClickOkButton(okButton(p), kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(okButton(p), kEnded); });
         ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
         ASSERT_TRUE(box->isVisible());
         EXPECT_TRUE(edits.empty());
-        box->onClickSure(nullptr, kEnded);
+        tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, kEnded); });
         EXPECT_EQ(edits, std::vector<std::string>{"3000000000 2 " + c.text});
         EXPECT_EQ(dynamics.calls, std::vector<std::string>{c.dynamic});
         EXPECT_TRUE(mgr().hasCommentedMap(3000000000u));
@@ -153,13 +154,13 @@ TEST_F(CommentPanels, ARewriteIsSentOnlyAfterTheConfirm) {
 
 TEST_F(CommentPanels, AConfirmAfterThePanelClosedDoesNothing) {
     Panel* p = openPanel(kMap, "old words", 5, false);
-    p->onClickOkButton(okButton(p), kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(okButton(p), kEnded); });
     ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
     ASSERT_TRUE(box->isVisible());
-    p->onClickCloseButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCloseButton(nullptr, kEnded); });
     ASSERT_EQ(scene_->getChildByName(Panel::kChildName), nullptr);
     harness_->step();
-    box->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, kEnded); });
     EXPECT_TRUE(edits.empty());
     EXPECT_TRUE(dynamics.calls.empty());
     EXPECT_FALSE(mgr().hasCommentedMap(kMap));
@@ -179,9 +180,9 @@ TEST_F(CommentPanels, ANewCommentFromTheDetailPageIsHandedOverAndPublished) {
         SCOPED_TRACE(c.name);
         edits.clear();
         Panel* p = openPanel(3000000000u, "", 0, false);
-        p->onClickScoreIcon(nodes::child(p->rootNode, "Root/Wnd/Main/Score/Icon_5"), kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickScoreIcon(nodes::child(p->rootNode, "Root/Wnd/Main/Score/Icon_5"), kEnded); });
         type(p, c.text);
-        p->onClickOkButton(okButton(p), kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(okButton(p), kEnded); });
         EXPECT_EQ(edits, std::vector<std::string>{"3000000000 5 " + c.text});
         EXPECT_EQ(tipText(), c.tip);
         EXPECT_EQ(scene_->getChildByName(Panel::kChildName), nullptr);
@@ -207,14 +208,14 @@ TEST_F(CommentPanels, TheCollectButtonFollowsTheCollectedListAndItsLimit) {
     mgr().m_pWorkshopMapInfo->add_collectlist()->set_mapid(77);
     Panel* p = openPanel(kMap, "", 0, false);
     EXPECT_EQ(nodes::getText(nodes::child(p->rootNode, "Root/Wnd/Main/Btn_1/Tag")), text(100158));
-    p->onClickCollectBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCollectBtn(nullptr, kEnded); });
     EXPECT_EQ(tipText(), text(100163, "1"));
     // A collected map can always be uncollected; unconnected, the refused send says so.
     mgr().m_pWorkshopMapInfo->mutable_collectlist(0)->set_mapid(kMap);
     UpdateCreativeWorkshopDataEventArgs update;
     Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), update, true);
     EXPECT_EQ(nodes::getText(nodes::child(p->rootNode, "Root/Wnd/Main/Btn_1/Tag")), text(100159));
-    p->onClickCollectBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCollectBtn(nullptr, kEnded); });
     EXPECT_EQ(tipText(), "text 3004");
     WorkshopMgr::s_iMaxCollectMapNum = savedMax;
     mgr().m_pWorkshopMapInfo.reset();
@@ -244,9 +245,9 @@ protected:
         return p;
     }
     void confirm(Panel* p, int icon, const std::string& s) {
-        p->onClickScoreIcon(nodes::child(p->rootNode, "Root/Wnd/Main/Score/Icon_" + std::to_string(icon)), kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickScoreIcon(nodes::child(p->rootNode, "Root/Wnd/Main/Score/Icon_" + std::to_string(icon)), kEnded); });
         type(p, s);
-        p->onClickOkButton(okButton(p), kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(okButton(p), kEnded); });
     }
     GameScene* game_ = nullptr;
     engine::Node* result_ = nullptr;
@@ -327,7 +328,7 @@ TEST_F(DirectSend, AReplyAfterThePanelClosedOnlyFreesThePair) {
     Panel* p = fromResult(kMap);
     confirm(p, 3, "words");
     ASSERT_TRUE(pairTaken(cm::REQ_ADD_COMMENT, kMap));
-    p->onClickCloseButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCloseButton(nullptr, kEnded); });
     Panel* next = fromResult(kMap);  // another panel open when the reply comes
     ASSERT_TRUE(stepUntilRequests(1));
     EXPECT_FALSE(pairTaken(cm::REQ_ADD_COMMENT, kMap));
@@ -338,7 +339,7 @@ TEST_F(DirectSend, AReplyAfterThePanelClosedOnlyFreesThePair) {
 class ReportPanel : public CommentsTest {
 protected:
     CReportForComment* openReport(CReportForComment::ReportType type, int commentId = 42) {
-        auto* p = CReportForComment::create();
+        auto* p = tresk::testsupport::asOpeningOf("CReportForComment", [&] { return CReportForComment::create(); });
         p->initLayer(kMap, commentId, "Nia", type, type == CReportForComment::MapReport ? "author-1" : "");
         workshop::kit::addWindow(scene_, p, CReportForComment::kChildName);
         return p;
@@ -368,7 +369,7 @@ TEST_F(ReportPanel, TheTickedReasonsAreSentAsBits) {
         EXPECT_EQ(nodes::getText(nodes::child(p->rootNode, "Root/Wnd/Title")), text(100218, "Nia"));
         tick(p, c.boxes);
         p->reasonField->setString("rude");
-        p->onClickOkButton(nullptr, kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(nullptr, kEnded); });
         ASSERT_TRUE(stepUntilRequests(++count));
         const std::string body = server.requests().back().body;
         EXPECT_EQ(body, std::string(R"({"token":"tok-1","commentId":42,)") + c.reason + R"("otherReason":"rude"})");
@@ -378,8 +379,8 @@ TEST_F(ReportPanel, TheTickedReasonsAreSentAsBits) {
 TEST_F(ReportPanel, ACommentReportClosesOnlyOnTheServicesAcceptance) {
     server.route("/reportComment", {200, R"({"status":3,"msg":"already reported"})"});
     CReportForComment* p = openReport(CReportForComment::CommentReport, 42);
-    p->onClickOkButton(nullptr, kEnded);
-    p->onClickOkButton(nullptr, kEnded);  // no guard: two requests
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(nullptr, kEnded); });
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(nullptr, kEnded); });  // no guard: two requests
     ASSERT_TRUE(stepUntilRequests(2));
     EXPECT_EQ(server.hits("/reportComment"), 2u);
     EXPECT_TRUE(isOpen());
@@ -387,7 +388,7 @@ TEST_F(ReportPanel, ACommentReportClosesOnlyOnTheServicesAcceptance) {
     EXPECT_TRUE(reported.empty());
 
     server.route("/reportComment", {200, R"({"status":0,"msg":""})"});
-    p->onClickOkButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(nullptr, kEnded); });
     ASSERT_TRUE(stepUntilRequests(3));
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(tipText(), "text 334");
@@ -403,7 +404,7 @@ TEST_F(ReportPanel, AMapIsReportedOncePerMark) {
         EXPECT_EQ(nodes::getText(nodes::child(p->rootNode, "Root/Wnd/Title")), text(100224, "Nia"));
         tick(p, {2});
         p->reasonField->setString("copy");
-        p->onClickOkButton(nullptr, kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(nullptr, kEnded); });
         EXPECT_FALSE(isOpen());
         EXPECT_EQ(tipText(), "text 334");
         EXPECT_TRUE(mgr().getReportFlagIn(kMap));
@@ -421,7 +422,7 @@ TEST_F(ReportPanel, AMapIsReportedOncePerMark) {
 
 TEST_F(ReportPanel, ARefusedMapReportTakesNoMarkAndStaysOpen) {
     CReportForComment* p = openReport(CReportForComment::MapReport, -1);
-    p->onClickOkButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(nullptr, kEnded); });
     EXPECT_EQ(tipText(), "text 3004");
     EXPECT_FALSE(mgr().getReportFlagIn(kMap));
     EXPECT_TRUE(isOpen());

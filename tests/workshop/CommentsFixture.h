@@ -117,7 +117,7 @@ protected:
     // A running game scene made through the scene manager, as after a battle.
     GameScene* enterGameScene() {
         SceneManager::setMaker(Scene_Game, [] { return GameScene::create(); });
-        SceneManager::Instance()->enterScene(Scene_Game, true);
+        tresk::testsupport::asPressOf(harness_->runningScene(), [] { SceneManager::Instance()->enterScene(Scene_Game, true); });
         harness_->step(0.f);
         return dynamic_cast<GameScene*>(SceneManager::Instance()->getGameScene());
     }

@@ -1,6 +1,7 @@
 // The creator profiles: what each kept profile fills and the events it fires,
 // the subscribed authors' pages, the dynamics a comment change touches, and the logout.
 #include "data/role/RoleInfoManager.h"
+#include "testkit/AppWays.h"
 #include "tests/workshop/MessagesFixture.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
@@ -65,7 +66,7 @@ protected:
         return p;
     }
     void answerOwnRequest(const me::SCustomMapInfo& p) {
-        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
+        ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(0, ""); }));
         deliver(p);
         fired();  // the workshop manager's own events
     }
@@ -99,7 +100,7 @@ TEST_F(Creators, TheOwnProfileFillsTheOwnRecordAndItsLists) {
         me::SCustomMapInfo p = profile("");
         p.mutable_authorinfo()->set_custommaplevel(6);
         c.fill(p);
-        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
+        ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(0, ""); }));
         deliver(p);
         EXPECT_EQ(creators().m_vecOwnDynamics.size(), c.dynamics);
         EXPECT_EQ(creators().m_vecOwnSubscribes.size(), c.subscribes);
@@ -236,7 +237,7 @@ TEST_F(Creators, EveryProfileTakenNamesItsCreatorAndOpensNoPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.ownRequest) {
-            ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
+            ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(0, ""); }));
         }
         deliver(profile(c.author));
         std::vector<std::string> seen;

@@ -2,6 +2,7 @@
 // still waits: the map page's author head and the creator page's visits, over profiles served
 // on 127.0.0.1 and the lobby's real opener.
 #include "app/Answers.h"
+#include "testkit/AppWays.h"
 #include "engine/base/DoorKeyRing.h"
 #include "tests/workshop/CreatorPageFixture.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -42,17 +43,20 @@ protected:
         if (p != nullptr) pressHead(p);
         return p;
     }
-    static void pressHead(Page* p) { p->OnClickHeadIcon(DetailPageTest::at(p, "Root/Page/Page_1/MapAuthor/AuthorHead")); }
+    static void pressHead(Page* p) {
+        engine::Node* head = DetailPageTest::at(p, "Root/Page/Page_1/MapAuthor/AuthorHead");
+        tresk::testsupport::asPressOf(head, [&] { p->OnClickHeadIcon(head); });
+    }
     // A creator page (on whoever the store holds) visiting `creator` from its subscriptions.
     View* creatorPageVisiting(const std::string& creator) {
         View* v = openPage(false);
         engine::Node* entry = engine::Node::create();
         entry->setStringTag(creator);
         v->addChild(entry);
-        v->onVisitOtherCreativeInfo(entry);
+        tresk::testsupport::asPressOf(entry, [&] { v->onVisitOtherCreativeInfo(entry); });
         return v;
     }
-    static void close(engine::Node* window) { window->removeFromParent(); }
+    static void close(engine::Node* window) { tresk::testsupport::closeAsPress(window); }
     void profileOf(const std::string& id) { serve(otherProfile(id, "N" + id)); }
 
     std::vector<std::string> opened;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/LogicLink.h"
+#include "testkit/AppWays.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/workshop/MapDetailFixture.h"
 #include "workshop/screens/CreativePlayerInfoView.h"
@@ -98,7 +99,7 @@ protected:
 
     // ---- the page
     View* openPage(bool own, int tab = 1) {
-        View* v = View::create();
+        View* v = tresk::testsupport::asOpeningOf("CreativePlayerInfoView", [&] { return View::create(); });
         parent->addChild(v, 0, View::kClassName);
         v->initUI(own, tab);
         return v;
@@ -133,7 +134,9 @@ protected:
         probe.set_pageindex(99);
         const int probeId = data::LogicLink::idOf<me::CGetSubscribePublishInfo>();
         const size_t before = harness_.sentFrames(probeId).size();
-        EXPECT_TRUE(data::LogicLink::send(probe));
+        // The probe is the page's own ask for a page of its subscriptions, as its press sends it.
+        EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"),
+                                                  [&] { return data::LogicLink::send(probe); }));
         EXPECT_TRUE(harness_.waitForSent(probeId, before + 1));
         return harness_.sentFrames(data::LogicLink::idOf<T>()).size();
     }

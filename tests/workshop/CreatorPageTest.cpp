@@ -1,6 +1,7 @@
 // The creator profile page: header, tabs and their tips, the dynamics, the map grid with its
 // management mode, and the subscriptions, over profiles served on 127.0.0.1.
 #include "app/Answers.h"
+#include "testkit/AppWays.h"
 #include "data/clock/CTimeMgr.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
@@ -115,7 +116,7 @@ TEST_F(CreatorPage, EmptyTabTipsOverTabsAndPrivacyValues) {
     View* v = openPage(false, 2);
     EXPECT_TRUE(shownAt(v, "Root/Page/Empty"));
     EXPECT_EQ(textOf(v, "Root/Page/Empty/Tips"), "text 100240");
-    v->onClickTabBtn(v->tabButtons[0]);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickTabBtn(v->tabButtons[0]); });
     EXPECT_EQ(textOf(v, "Root/Page/Empty/Tips"), "text 100242");
 }
 
@@ -127,7 +128,7 @@ TEST_F(CreatorPage, TabsSelectAndAnIndexOutsideTheTabsOpensTheMapsTab) {
                                v->tabButtons[i]->isBright(), nodes::shown(v->tabPages[i]));
     };
     EXPECT_EQ(looks(0), std::make_tuple(true, false, false, true));
-    v->onClickTabBtn(v->tabButtons[1]);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickTabBtn(v->tabButtons[1]); });
     EXPECT_EQ(v->curTabIndex, 1);
     EXPECT_EQ(looks(0), std::make_tuple(false, true, true, false));
     EXPECT_EQ(looks(1), std::make_tuple(true, false, false, true));
@@ -135,7 +136,7 @@ TEST_F(CreatorPage, TabsSelectAndAnIndexOutsideTheTabsOpensTheMapsTab) {
 
     // The selected tab again: the looks stay, the tip follows a list that changed meanwhile.
     creators().keepOther("u200").maps.push_back(card(1, 1));
-    v->onClickTabBtn(v->tabButtons[1]);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickTabBtn(v->tabButtons[1]); });
     EXPECT_EQ(looks(1), std::make_tuple(true, false, false, true));
     EXPECT_FALSE(shownAt(v, "Root/Page/Empty"));
 
@@ -158,7 +159,7 @@ TEST_F(CreatorPage, AnotherCreatorsProfileTakenMeanwhileLeavesTheOpenPageOnItsOw
     a.set_buttetin("from Ann");
     serve(a);
 
-    v->onClickTabBtn(v->tabButtons[1]);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickTabBtn(v->tabButtons[1]); });
     EXPECT_FALSE(shownAt(v, "Root/Page/Empty")) << "Bo's map tab is not empty";
     ASSERT_EQ(cards(v).size(), 1u);
     v->initUI(false, v->curTabIndex);
@@ -191,7 +192,7 @@ TEST_F(CreatorPage, APageOpenedOnANamedCreatorDrawsThatCreator) {
     const Case cases[] = {{"u300", "Bo#5", "from Bo", 1}, {"u200", "Ann#77", "text 100231", 0}, {"u9", "", "text 100231", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.creator);
-        View* v = View::create();
+        View* v = tresk::testsupport::asOpeningOf("CreativePlayerInfoView", [&] { return View::create(); });
         parent->addChild(v, 0, View::kClassName);
         v->initUI(false, 1, c.creator);
         EXPECT_EQ(v->creatorId, c.creator);
@@ -201,7 +202,7 @@ TEST_F(CreatorPage, APageOpenedOnANamedCreatorDrawsThatCreator) {
         // A fill later keeps the creator it opened on.
         v->initUI(false, v->curTabIndex);
         EXPECT_EQ(v->creatorId, c.creator);
-        v->removeFromParent();
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -271,10 +272,10 @@ TEST_F(CreatorPage, DeletingAnOwnDynamicAsksFirst) {
     ASSERT_TRUE(nodes::shown(del));
     v->deleteDynamic(del);
     ASSERT_TRUE(box()->isVisible());
-    box()->onClickCancel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, kEnded); });
     EXPECT_EQ(countAtServer<me::CPublishMsg>(), 0u);
     v->deleteDynamic(del);
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     const auto sent = atServer<me::CPublishMsg>(1);
     ASSERT_EQ(sent.size(), 1u);
     me::CPublishMsg expected;
@@ -316,7 +317,7 @@ TEST_F(CreatorPage, TheDeleteAndUnsubscribeBoxesActOnWhatTheyAskedAboutOrOnNothi
             *p.add_subscribelist() = entry("u300", "hi");
             serve(p);
             v = openPage(false, 2);
-            v->onClickSubscribeBtn(at(rows(v, 2, "List")[0], "Btn_Subscribe2"));
+            tresk::testsupport::asPressOf(v, [&] { v->onClickSubscribeBtn(at(rows(v, 2, "List")[0], "Btn_Subscribe2")); });
         }
         ASSERT_TRUE(box()->isVisible());
         const BoxSubjectNames* subject = PopBoxesManager::Instance()->shownConfirmSubject();
@@ -329,7 +330,7 @@ TEST_F(CreatorPage, TheDeleteAndUnsubscribeBoxesActOnWhatTheyAskedAboutOrOnNothi
             serveOwn(emptied);
         }
         harness_.logs.clear();
-        box()->onClickSure(nullptr, kEnded);
+        tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
         if (c.gone) {
             EXPECT_TRUE(harness_.logs.contains(c.box == kDelete ? "no longer holds (the dynamic left the page)"
                                                                 : "no longer holds (the author is no longer subscribed)"));
@@ -442,9 +443,9 @@ TEST_F(CreatorPage, HidingOwnMapsSendsOnlyTheChangedMarks) {
     EXPECT_EQ(all[2]->getStringTag(), "1") << "an absent value is drawn shown";
     EXPECT_EQ(at(all[2], "Map")->getOpacity(), 255);
 
-    v->onClickManegeMapBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickManegeMapBtn(nullptr); });
     EXPECT_TRUE(shownAt(v, "Root/Page/Page_2/Manage/FilterView"));
-    v->onClickManageHideBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickManageHideBtn(nullptr); });
     EXPECT_FALSE(shownAt(v, "Root/Page/Page_2/Manage/FilterView"));
     EXPECT_TRUE(shownAt(v, "Root/Page/Page_2/Manage/Btn_Confirm"));
     EXPECT_EQ(textOf(v, "Root/Page/Page_2/Tips"), "text 100265");
@@ -452,11 +453,11 @@ TEST_F(CreatorPage, HidingOwnMapsSendsOnlyTheChangedMarks) {
     EXPECT_TRUE(nodes::shown(at(all[1], "Btn_Hide/Show")));
 
     // 12 toggled twice (no entry), 11 marked hidden, 13 untouched (absent reads false: sent true).
-    v->onClickHideOrShowBtn(at(all[1], "Btn_Hide"));
-    v->onClickHideOrShowBtn(at(all[1], "Btn_Hide"));
-    v->onClickHideOrShowBtn(at(all[0], "Btn_Hide"));
+    tresk::testsupport::asPressOf(v, [&] { v->onClickHideOrShowBtn(at(all[1], "Btn_Hide")); });
+    tresk::testsupport::asPressOf(v, [&] { v->onClickHideOrShowBtn(at(all[1], "Btn_Hide")); });
+    tresk::testsupport::asPressOf(v, [&] { v->onClickHideOrShowBtn(at(all[0], "Btn_Hide")); });
     EXPECT_EQ(at(all[0], "Map")->getOpacity(), 153);
-    v->onClickConfirmManageBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickConfirmManageBtn(nullptr); });
     auto sent = atServer<me::CSetMapVisible>(1);
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].mapvisibleinfo_size(), 2);
@@ -479,10 +480,10 @@ TEST_F(CreatorPage, HidingOwnMapsSendsOnlyTheChangedMarks) {
     EXPECT_FALSE(shownAt(v, "Root/Page/Page_2/Tips"));
 
     // Cancel puts every card back to its map's value.
-    v->onClickManageHideBtn(nullptr);
-    v->onClickHideOrShowBtn(at(all[0], "Btn_Hide"));
-    v->onClickHideOrShowBtn(at(all[2], "Btn_Hide"));
-    v->onClickCancelManageBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickManageHideBtn(nullptr); });
+    tresk::testsupport::asPressOf(v, [&] { v->onClickHideOrShowBtn(at(all[0], "Btn_Hide")); });
+    tresk::testsupport::asPressOf(v, [&] { v->onClickHideOrShowBtn(at(all[2], "Btn_Hide")); });
+    tresk::testsupport::asPressOf(v, [&] { v->onClickCancelManageBtn(nullptr); });
     EXPECT_EQ(all[0]->getStringTag(), "0");
     EXPECT_EQ(at(all[0], "Map")->getOpacity(), 153);
     EXPECT_EQ(all[2]->getStringTag(), "1");
@@ -501,8 +502,8 @@ TEST_F(CreatorPage, AStoreChangeWhileManagingKeepsTheToggles) {
     View* v = openPage(true, 1);
     auto all = cards(v);
     ASSERT_EQ(all.size(), 2u);
-    v->onClickManageHideBtn(nullptr);
-    v->onClickHideOrShowBtn(at(all[0], "Btn_Hide"));
+    tresk::testsupport::asPressOf(v, [&] { v->onClickManageHideBtn(nullptr); });
+    tresk::testsupport::asPressOf(v, [&] { v->onClickHideOrShowBtn(at(all[0], "Btn_Hide")); });
     LogicEventSystem& bus = *Singleton<LogicEventSystem>::ms_Singleton;
     for (LogicEventSet* set : {&bus.CustomHeadIconDownload, bus.PlayerSubscribeUpdate, bus.MapVisibleChange}) {
         ASSERT_NE(set, nullptr);
@@ -514,7 +515,7 @@ TEST_F(CreatorPage, AStoreChangeWhileManagingKeepsTheToggles) {
         EXPECT_TRUE(nodes::shown(at(all[1], "Btn_Hide")));
     }
     // Once he leaves managing, the next change builds the grid from the store again.
-    v->onClickCancelManageBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickCancelManageBtn(nullptr); });
     bus.CustomHeadIconDownload.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     all = cards(v);
     ASSERT_EQ(all.size(), 2u);
@@ -534,7 +535,7 @@ TEST_F(CreatorPage, TheManageMenuStaysAsThePlayerLeftItOverARedraw) {
     LogicEventSystem& bus = *Singleton<LogicEventSystem>::ms_Singleton;
     for (const bool open : {true, false}) {
         SCOPED_TRACE(open ? "opened" : "closed again");
-        v->onClickManegeMapBtn(nullptr);
+        tresk::testsupport::asPressOf(v, [&] { v->onClickManegeMapBtn(nullptr); });
         EXPECT_EQ(shownAt(v, menu), open);
         bus.MapVisibleChange->FireEvent(engine::doors::key(), LogicEventArgs(), true);
         serveOwn(p);
@@ -557,9 +558,9 @@ TEST_F(CreatorPage, OnlyThePagesOwnConfirmAnswerEndsItsManaging) {
     };
     // The first page hides 11, confirms, and is closed before the answer.
     View* first = openPage(true, 1);
-    first->onClickManageHideBtn(nullptr);
-    first->onClickHideOrShowBtn(at(cards(first)[0], "Btn_Hide"));
-    first->onClickConfirmManageBtn(nullptr);
+    tresk::testsupport::asPressOf(first, [&] { first->onClickManageHideBtn(nullptr); });
+    tresk::testsupport::asPressOf(first, [&] { first->onClickHideOrShowBtn(at(cards(first)[0], "Btn_Hide")); });
+    tresk::testsupport::asPressOf(first, [&] { first->onClickConfirmManageBtn(nullptr); });
     const me::SSetMapVisible lateAnswer = answerOf(atServer<me::CSetMapVisible>(1).back());
     first->removeFromParentAndCleanup(true);
     harness_.step();
@@ -568,8 +569,8 @@ TEST_F(CreatorPage, OnlyThePagesOwnConfirmAnswerEndsItsManaging) {
     View* v = openPage(true, 1);
     auto all = cards(v);
     ASSERT_EQ(all.size(), 2u);
-    v->onClickManageHideBtn(nullptr);
-    v->onClickHideOrShowBtn(at(all[1], "Btn_Hide"));
+    tresk::testsupport::asPressOf(v, [&] { v->onClickManageHideBtn(nullptr); });
+    tresk::testsupport::asPressOf(v, [&] { v->onClickHideOrShowBtn(at(all[1], "Btn_Hide")); });
     ASSERT_TRUE(harness_.deliver(data::LogicLink::idOf<me::SSetMapVisible>(), lateAnswer));
     harness_.handleAll();
     EXPECT_FALSE(creators().m_vecOwnReleaseMaps[0].visible()) << "the store holds the answer";
@@ -579,7 +580,7 @@ TEST_F(CreatorPage, OnlyThePagesOwnConfirmAnswerEndsItsManaging) {
     EXPECT_EQ(all[1]->getStringTag(), "0") << "the player's choice stays";
 
     // Its own answer ends the managing: only its own choice was sent.
-    v->onClickConfirmManageBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickConfirmManageBtn(nullptr); });
     const me::SSetMapVisible own = answerOf(atServer<me::CSetMapVisible>(2).back());
     ASSERT_EQ(own.mapvisibleinfo_size(), 1);
     EXPECT_EQ(own.mapvisibleinfo(0).mapid(), 12u);
@@ -596,20 +597,20 @@ TEST_F(CreatorPage, AConfirmPairsCardsWithMapsByIdAfterTheListWasReordered) {
     View* v = openPage(true, 1);
     auto all = cards(v);
     ASSERT_EQ(all.size(), 3u);
-    v->onClickManageHideBtn(nullptr);
-    v->onClickHideOrShowBtn(at(all[0], "Btn_Hide"));  // 21 hidden
+    tresk::testsupport::asPressOf(v, [&] { v->onClickManageHideBtn(nullptr); });
+    tresk::testsupport::asPressOf(v, [&] { v->onClickHideOrShowBtn(at(all[0], "Btn_Hide")); });  // 21 hidden
     // A reply reorders the list and drops 23 before the confirm.
     creators().m_vecOwnReleaseMaps = {card(22, 0, "u100"), card(21, 1, "u100")};
-    v->onClickConfirmManageBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickConfirmManageBtn(nullptr); });
     auto sent = atServer<me::CSetMapVisible>(1);
     ASSERT_EQ(sent[0].mapvisibleinfo_size(), 1);
     EXPECT_EQ(sent[0].mapvisibleinfo(0).mapid(), 21u);
     EXPECT_FALSE(sent[0].mapvisibleinfo(0).visible());
 
     // The cancel after it reads each card's own map; the card of the dropped map keeps its look.
-    v->onClickHideOrShowBtn(at(all[1], "Btn_Hide"));  // 22 marked shown
-    v->onClickHideOrShowBtn(at(all[2], "Btn_Hide"));  // 23 marked hidden
-    v->onClickCancelManageBtn(nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickHideOrShowBtn(at(all[1], "Btn_Hide")); });  // 22 marked shown
+    tresk::testsupport::asPressOf(v, [&] { v->onClickHideOrShowBtn(at(all[2], "Btn_Hide")); });  // 23 marked hidden
+    tresk::testsupport::asPressOf(v, [&] { v->onClickCancelManageBtn(nullptr); });
     EXPECT_EQ(all[0]->getStringTag(), "1") << "21 is still shown in the list";
     EXPECT_EQ(all[1]->getStringTag(), "0");
     EXPECT_EQ(all[2]->getStringTag(), "0");
@@ -624,7 +625,7 @@ TEST_F(CreatorPage, TappingACardSelectsTheMapAndOpensItsDetailPage) {
     *own.add_uploadlist() = card(31, 1, "u100");
     serveOwn(own);
     View* mine = openPage(true, 1);
-    mine->onClickMap(at(cards(mine)[0], "Map/Btn_Hot"));
+    tresk::testsupport::asPressOf(mine, [&] { mine->onClickMap(at(cards(mine)[0], "Map/Btn_Hot")); });
     EXPECT_EQ(curMapId(), 31u);
     EXPECT_EQ(mgr().m_iCurVersionIndex, -1) << "the own map's test version";
     EXPECT_NE(mine->getChildByName(Page::WND_NAME), nullptr);
@@ -635,7 +636,7 @@ TEST_F(CreatorPage, TappingACardSelectsTheMapAndOpensItsDetailPage) {
         return p;
     }());
     View* other = openPage(false, 1);
-    other->onClickMap(at(cards(other)[0], "Map/Btn_Hot"));
+    tresk::testsupport::asPressOf(other, [&] { other->onClickMap(at(cards(other)[0], "Map/Btn_Hot")); });
     EXPECT_EQ(curMapId(), 32u);
     EXPECT_NE(other->getChildByName(Page::WND_NAME), nullptr);
     EXPECT_EQ(mine->getChildByName(Page::WND_NAME), nullptr) << "one detail page under the main scene";
@@ -666,16 +667,16 @@ TEST_F(CreatorPage, SubscriptionButtonsAndVisits) {
     EXPECT_EQ(nodes::getText(at(list[1], "Name")), "nu400");
 
     // Subscribing goes at once; unsubscribing asks, and Cancel sends nothing.
-    v->onClickSubscribeBtn(at(list[1], "Btn_Subscribe"));
+    tresk::testsupport::asPressOf(v, [&] { v->onClickSubscribeBtn(at(list[1], "Btn_Subscribe")); });
     auto sent = atServer<me::CSubscribeAuthor>(1);
     EXPECT_EQ(sent.back().authorid(), "u400");
     EXPECT_TRUE(sent.back().status());
-    v->onClickSubscribeBtn(at(list[0], "Btn_Subscribe2"));
+    tresk::testsupport::asPressOf(v, [&] { v->onClickSubscribeBtn(at(list[0], "Btn_Subscribe2")); });
     ASSERT_TRUE(box()->isVisible());
-    box()->onClickCancel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, kEnded); });
     EXPECT_EQ(countAtServer<me::CSubscribeAuthor>(), 1u);
-    v->onClickSubscribeBtn(at(list[0], "Btn_Subscribe2"));
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickSubscribeBtn(at(list[0], "Btn_Subscribe2")); });
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     sent = atServer<me::CSubscribeAuthor>(2);
     EXPECT_EQ(sent.back().authorid(), "u300");
     EXPECT_FALSE(sent.back().status());
@@ -706,12 +707,12 @@ TEST_F(CreatorPage, SubscriptionButtonsAndVisits) {
     list = rows(v, 2, "List");
     // Counted after a probe, so an earlier page's request still on its way is in the count.
     const size_t asked = countAtServer<me::CCustomMapInfo>();
-    v->onVisitOtherCreativeInfo(at(list[2], "Back"));
+    tresk::testsupport::asPressOf(v, [&] { v->onVisitOtherCreativeInfo(at(list[2], "Back")); });
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(seen.value1, 1);
     EXPECT_EQ(seen.value2, 1);
     EXPECT_EQ(countAtServer<me::CCustomMapInfo>(), asked);
-    v->onVisitOtherCreativeInfo(at(list[1], "Head"));
+    tresk::testsupport::asPressOf(v, [&] { v->onVisitOtherCreativeInfo(at(list[1], "Head")); });
     const auto asks = atServer<me::CCustomMapInfo>(asked + 1);
     EXPECT_EQ(asks.back().userid(), "u400");
     EXPECT_EQ(asks.back().type(), 0);
@@ -735,11 +736,11 @@ TEST_F(CreatorPage, RefusedRequestsShowTheTip) {
         {"visit", [&] {
              engine::Node* n = engine::Node::create();
              n->setStringTag("u500");
-             v->onVisitOtherCreativeInfo(n);
+             tresk::testsupport::asPressOf(v, [&] { v->onVisitOtherCreativeInfo(n); });
          }},
         {"delete", [&] {
              v->deleteDynamic(at(rows(v, 0, "List_1")[0], "Btn_Delete"));
-             box()->onClickSure(nullptr, kEnded);
+             tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
          }},
     };
     for (const Step& s : steps) {
@@ -781,7 +782,7 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
 
     // The visit: the request, then the server's answer replaces the page.
     View* before = page();
-    before->onVisitOtherCreativeInfo(at(rows(before, 2, "List")[0], "Back"));
+    tresk::testsupport::asPressOf(before, [&] { before->onVisitOtherCreativeInfo(at(rows(before, 2, "List")[0], "Back")); });
     const auto asks = atServer<me::CCustomMapInfo>(2);
     EXPECT_EQ(asks.back().userid(), "u200");
     me::SCustomMapInfo ann = otherProfile();
@@ -797,10 +798,10 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
 
     creators().m_vecOwnSubscribes.clear();
     other->initSubscribeInfo();
-    other->onClickSubscribeBtn(at(other, "Root/Player/Btn_Subscribe"));
+    tresk::testsupport::asPressOf(other, [&] { other->onClickSubscribeBtn(at(other, "Root/Player/Btn_Subscribe")); });
     EXPECT_TRUE(atServer<me::CSubscribeAuthor>(1).back().status());
 
-    other->onClickMap(at(cards(other)[0], "Map/Btn_Hot"));
+    tresk::testsupport::asPressOf(other, [&] { other->onClickMap(at(cards(other)[0], "Map/Btn_Hot")); });
     EXPECT_EQ(curMapId(), 77u);
     EXPECT_NE(other->getChildByName(Page::WND_NAME), nullptr);
     bus().ShowCreativeInfo->UnRegisterCallback(engine::doors::key(), &lobby);

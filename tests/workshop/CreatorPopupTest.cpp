@@ -1,6 +1,7 @@
 // The creator's edit popup: the dynamic page (after an upload and from the page), the text
 // limit, the announcement, the privacy switches and the quick texts.
 #include "app/Answers.h"
+#include "testkit/AppWays.h"
 #include "chat/chat.pb.h"
 #include "data/chat/CChatDataMgr.h"
 #include "engine/base/DoorKeyRing.h"
@@ -33,7 +34,7 @@ protected:
         chat()->fastChats[1].push_back(f);
     }
     Popup* openPopup(Popup::PANELTYPE type, uint64_t mapId = 0) {
-        Popup* p = Popup::create();
+        Popup* p = tresk::testsupport::asOpeningOf("PlayerInfoPopUpPanel", [&] { return Popup::create(); });
         p->initMapInfo(mapId);
         p->showPanel(type);
         parent->addChild(p, 0, Popup::kClassName);
@@ -68,7 +69,7 @@ TEST_F(CreatorPopup, AfterAnUploadTheDynamicCarriesTheMap) {
     EXPECT_FALSE(shownAt(p, "Root/Wnd/Setting"));
     EXPECT_EQ(textOf(p, "Root/Wnd/InputField/LimitTips"), "160 left");
     type(p, "look");
-    p->onClickPublishBtn(nullptr);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickPublishBtn(nullptr); });
     EXPECT_FALSE(open(p));
     const auto sent = atServer<me::CPublishMsg>(1);
     EXPECT_EQ(sent.back().publishtype(), me::PublishType_1);
@@ -82,12 +83,12 @@ TEST_F(CreatorPopup, FromThePageTheDynamicGoesWithoutAMap) {
     EXPECT_EQ(p->inputField->getPlaceHolder(), "");
 
     // Empty: the toast, and the popup stays.
-    p->onClickPublishBtn(nullptr);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickPublishBtn(nullptr); });
     EXPECT_TRUE(open(p));
     EXPECT_EQ(views.tips, std::vector<std::string>{"text 100232"});
 
     type(p, "hello");
-    p->onClickPublishBtn(nullptr);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickPublishBtn(nullptr); });
     const auto sent = atServer<me::CPublishMsg>(1);
     EXPECT_FALSE(sent.back().has_mapid());
     EXPECT_FALSE(open(p));
@@ -109,12 +110,12 @@ TEST_F(CreatorPopup, TheLimitAndAQuickTextOverIt) {
     auto* list = nodes::childAs<engine::ui::ListView>(at(p, "Root/Wnd/InputField/Btn_Quick/Bubble"), "List");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItems().size(), 2u) << "the quick text and the edit cell";
-    p->onClickQuickDynamicBtn(nullptr);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickQuickDynamicBtn(nullptr); });
     EXPECT_TRUE(shownAt(p, "Root/Wnd/InputField/Btn_Quick/Bubble"));
     p->onSelectDynamicExample(list->getItems()[0]);
     EXPECT_FALSE(shownAt(p, "Root/Wnd/InputField/Btn_Quick/Bubble"));
     EXPECT_EQ(p->inputField->getString(), std::string(161, 'q'));
-    p->onClickPublishBtn(nullptr);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickPublishBtn(nullptr); });
     EXPECT_TRUE(open(p));
     EXPECT_EQ(countAtServer<me::CPublishMsg>(), 0u);
     EXPECT_EQ(textOf(p, "Root/Wnd/InputField/LimitTips"), "1 over");
@@ -133,7 +134,7 @@ TEST_F(CreatorPopup, TheQuickListFollowsTheChatStore) {
     ASSERT_EQ(list->getItems().size(), 3u);
     EXPECT_EQ(nodes::getText(at(list->getItems()[1], "Tag")), "two");
     // The edit cell opens the app's quick message editor on the workshop's list.
-    p->onClickEditQuickDynamicBtn(list->getItems()[2]);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickEditQuickDynamicBtn(list->getItems()[2]); });
     auto* editor = dynamic_cast<ChatQuickMsgEdit*>(p->getChildByName("ChatQuickMsgEdit"));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getQuickType(), CChatDataMgr::DATATYPE_SECOND);
@@ -199,9 +200,9 @@ TEST_F(CreatorPopup, PrivacySwitches) {
             const int tag = c.taps[0];
             EXPECT_NE(nodes::shown(at(sw[tag], "On")), tag == 1 ? c.subscriptionsOn : c.dynamicsOn);
         }
-        p->onClickCloseButton(nullptr, engine::ui::TouchEventType::Began);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickCloseButton(nullptr, engine::ui::TouchEventType::Began); });
         EXPECT_TRUE(open(p)) << "only a finished touch closes";
-        p->onClickCloseButton(nullptr, kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickCloseButton(nullptr, kEnded); });
         EXPECT_FALSE(open(p));
         if (c.sent >= 0) {
             ++expectedSends;
@@ -218,7 +219,7 @@ TEST_F(CreatorPopup, RefusedSendsShowTheTip) {
     harness_.disconnect();
     Popup* dynamic = openPopup(Popup::PANEL_DYNAMIC);
     type(dynamic, "words");
-    dynamic->onClickPublishBtn(nullptr);
+    tresk::testsupport::asPressOf(dynamic, [&] { dynamic->onClickPublishBtn(nullptr); });
     EXPECT_TRUE(open(dynamic)) << "the text is kept for another try";
     Popup* notice = openPopup(Popup::PANEL_ANNOUNCEMENT);
     type(notice, "words");
@@ -226,8 +227,8 @@ TEST_F(CreatorPopup, RefusedSendsShowTheTip) {
     EXPECT_TRUE(open(notice));
     creators().setPrivateSetting(3);
     Popup* privacy = openPopup(Popup::PANEL_SETTING);
-    privacy->onClickPrivateSettingBtn(at(privacy, "Root/Wnd/Setting/Cell_1/Btn_Switch"));
-    privacy->onClickCloseButton(nullptr, kEnded);
+    tresk::testsupport::asPressOf(privacy, [&] { privacy->onClickPrivateSettingBtn(at(privacy, "Root/Wnd/Setting/Cell_1/Btn_Switch")); });
+    tresk::testsupport::asPressOf(privacy, [&] { privacy->onClickCloseButton(nullptr, kEnded); });
     EXPECT_FALSE(open(privacy)) << "the settings can always be left";
     EXPECT_EQ(views.tips, (std::vector<std::string>{"text 3004", "text 3004", "text 3004"}));
 

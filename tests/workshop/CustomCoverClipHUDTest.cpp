@@ -58,7 +58,7 @@ protected:
     }
     CustomCoverClipHUD* open(uint32_t w, uint32_t h) {
         pick(w, h);
-        CustomCoverClipHUD* hud = CustomCoverClipHUD::openOn(scene_);
+        CustomCoverClipHUD* hud = tresk::testsupport::asOpeningOf("CustomCoverClipHUD", [&] { return CustomCoverClipHUD::openOn(scene_); });
         if (hud == nullptr)
             for (const auto& l : harness_.logs.lines) ADD_FAILURE() << l;
         EXPECT_NE(hud, nullptr);
@@ -86,9 +86,9 @@ protected:
     void answerBox(bool yes) {
         auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
         if (yes)
-            box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         else
-            box->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickCancel(nullptr, engine::ui::TouchEventType::Ended); });
     }
     CustomCoverIconManager& covers() { return CustomCoverIconManager::s_Instance; }
 };
@@ -224,7 +224,7 @@ TEST_F(CoverClipTest, ThePictureLeavesTheCacheWithTheWindow) {
 }
 
 TEST_F(CoverClipTest, WithoutAPictureTheLimitsStay) {
-    CustomCoverClipHUD* hud = CustomCoverClipHUD::openOn(scene_);
+    CustomCoverClipHUD* hud = tresk::testsupport::asOpeningOf("CustomCoverClipHUD", [&] { return CustomCoverClipHUD::openOn(scene_); });
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->limits().minScale, 0.f);
     EXPECT_EQ(hud->limits().maxScale, 10.f);

@@ -1,6 +1,7 @@
 // The map cover window over the cover manager: its cells, marks and buttons for the map
 // records and audit states, the change-cover gates, the switch, and its refresh on events.
 #include "data/avatar/AvatarCalls.h"
+#include "testkit/AppWays.h"
 #include "engine/Director.h"
 #include "engine/media/LayoutKinds.h"
 #include "engine/ui/Controls.h"
@@ -35,7 +36,7 @@ protected:
         CoverTest::TearDown();
     }
     CustomMapCoverHUD* open() {
-        CustomMapCoverHUD* w = CustomMapCoverHUD::Open(parent);
+        CustomMapCoverHUD* w = tresk::testsupport::asOpeningOf("CustomMapCoverHUD", [&] { return CustomMapCoverHUD::Open(parent); });
         EXPECT_NE(w, nullptr);
         return w;
     }

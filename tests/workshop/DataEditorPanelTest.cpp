@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "events/LogicEventArgs.h"
+#include "testkit/AppWays.h"
 #include "events/LogicEventSystem.h"
 #include "engine/WindowRecord.h"
 #include "tests/workshop/EditorPanelsFixture.h"
@@ -24,13 +25,13 @@ protected:
     }
     // The popup a row opened, answered as its OK would: closed, then its result broadcast.
     static void answerNumber(Data* panel, long row, float v) {
-        panel->onClickNumberVar(rowOf(panel->infoTable(), row), engine::ui::TouchEventType::Ended);
-        if (auto* popup = popupOf<NumberValueEditPanel>(panel)) popup->close();
+        tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(rowOf(panel->infoTable(), row), engine::ui::TouchEventType::Ended); });
+        if (auto* popup = popupOf<NumberValueEditPanel>(panel)) tresk::testsupport::asPressOf(popup, [&] { popup->close(); });
         fireNumber(v);
     }
     static void answerChoice(Data* panel, long row, int index) {
-        panel->onClickEnumVar(rowOf(panel->infoTable(), row), engine::ui::TouchEventType::Ended);
-        if (auto* popup = popupOf<EnumValueEditPanel>(panel)) popup->close();
+        tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(rowOf(panel->infoTable(), row), engine::ui::TouchEventType::Ended); });
+        if (auto* popup = popupOf<EnumValueEditPanel>(panel)) tresk::testsupport::asPressOf(popup, [&] { popup->close(); });
         fireChoice(index);
     }
     static void fireNumber(float v) {
@@ -184,7 +185,7 @@ TEST_F(DataPanel, AfterALogoutTheRowsFindNoEditor) {
     mgr().Deinit();
     ASSERT_EQ(WorkshopMgr::Instance().m_pDataEditorMgr, nullptr);
     tapOn(fog);
-    panel->onClickNumberVar(rowOf(panel->infoTable(), 0), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(rowOf(panel->infoTable(), 0), engine::ui::TouchEventType::Ended); });
     answerNumber(panel, 0, 3.f);
     harness_.frames(2);
     // Nothing was edited: no popup, no edited key, the switch as it was, the rows unchanged.
@@ -202,7 +203,7 @@ TEST_F(DataPanel, AfterALogoutTheRowsFindNoEditor) {
 // from its opening's record starts where it did, even after the value changed under it.
 TEST_F(DataPanel, AValuePopupsCopyOpensOnTheSameRecordAndStartingValue) {
     Data* panel = dataPanel();
-    panel->onClickNumberVar(rowOf(panel->infoTable(), 0), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(rowOf(panel->infoTable(), 0), engine::ui::TouchEventType::Ended); });
     auto* number = popupOf<NumberValueEditPanel>(panel);
     ASSERT_NE(number, nullptr);
     const engine::WindowRecord* record = number->windowRecord();
@@ -215,9 +216,9 @@ TEST_F(DataPanel, AValuePopupsCopyOpensOnTheSameRecordAndStartingValue) {
     auto* again = dynamic_cast<NumberValueEditPanel*>(copy.get());
     ASSERT_NE(again, nullptr);
     EXPECT_FLOAT_EQ(again->readField(), number->readField());
-    number->close();
+    tresk::testsupport::asPressOf(number, [&] { number->close(); });
 
-    panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended); });
     auto* list = popupOf<EnumValueEditPanel>(panel);
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->windowRecord(), nullptr);
@@ -225,7 +226,7 @@ TEST_F(DataPanel, AValuePopupsCopyOpensOnTheSameRecordAndStartingValue) {
     auto* listAgain = dynamic_cast<EnumValueEditPanel*>(listCopy.get());
     ASSERT_NE(listAgain, nullptr);
     EXPECT_EQ(listAgain->selected(), list->selected());
-    list->close();
+    tresk::testsupport::asPressOf(list, [&] { list->close(); });
 }
 
 TEST_F(DataPanel, AMissingKeyShowsEmptyInTheChangeColourAndNeverThrows) {
@@ -243,19 +244,19 @@ TEST_F(DataPanel, AMissingKeyShowsEmptyInTheChangeColourAndNeverThrows) {
     EXPECT_EQ(colourAt(rowOf(panel->infoTable(), 2), "Tag"), Shell::CHANGE_COLOR);
 
     // The number popup starts at the minimum, the choice popup without a selection.
-    panel->onClickNumberVar(speed, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(speed, engine::ui::TouchEventType::Ended); });
     auto* number = popupOf<NumberValueEditPanel>(panel);
     ASSERT_NE(number, nullptr);
     EXPECT_FLOAT_EQ(number->readField(), 0.5f);
-    number->close();
-    panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(number, [&] { number->close(); });
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended); });
     auto* list = popupOf<EnumValueEditPanel>(panel);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->selected().empty());
-    list->close();
+    tresk::testsupport::asPressOf(list, [&] { list->close(); });
 
     // A result for another key redraws the rows that still throw.
-    panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended); });
     popupOf<EnumValueEditPanel>(panel)->close();
     fireChoice(0);
     EXPECT_EQ(dataModel().GetDataValue_Int(level(), "V_E_Mode"), 0);
@@ -302,11 +303,11 @@ TEST_F(DataPanel, AChangeKeepsTheScrollColoursTheRowAndCountsTheTab) {
 
 TEST_F(DataPanel, AResultWhileAnotherTabShowsIsIgnored) {
     Data* panel = dataPanel();
-    panel->onClickNumberVar(rowOf(panel->infoTable(), 0), engine::ui::TouchEventType::Ended);
-    shell_->SelectTab(Shell::kTabSettings);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(rowOf(panel->infoTable(), 0), engine::ui::TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(shell_, [&] { shell_->SelectTab(Shell::kTabSettings); });
     fireNumber(8.0f);
     EXPECT_FLOAT_EQ(dataModel().GetDataValue_Float(level(), "V_F_Speed"), 2.5f);
-    shell_->SelectTab(Shell::kTabDataEditor);
+    tresk::testsupport::asPressOf(shell_, [&] { shell_->SelectTab(Shell::kTabDataEditor); });
     fireNumber(8.0f);
     EXPECT_FLOAT_EQ(dataModel().GetDataValue_Float(level(), "V_F_Speed"), 8.0f);
 }
@@ -327,8 +328,8 @@ TEST_F(DataPanel, CloseHidesThePanelUntilTheShellShowsItAgain) {
     Data* panel = dataPanel();
     tapOn(nodes::child(panel->rootNode(), "Root/Btn_Close"));
     EXPECT_FALSE(panel->isVisible());
-    shell_->SelectTab(Shell::kTabMapEditor);
-    shell_->SelectTab(Shell::kTabDataEditor);
+    tresk::testsupport::asPressOf(shell_, [&] { shell_->SelectTab(Shell::kTabMapEditor); });
+    tresk::testsupport::asPressOf(shell_, [&] { shell_->SelectTab(Shell::kTabDataEditor); });
     EXPECT_EQ(dataPanel(), panel);
     EXPECT_TRUE(panel->isVisible());
 }

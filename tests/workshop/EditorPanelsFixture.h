@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/match/DataEditorMgr.h"
+#include "testkit/AppWays.h"
 #include "battle/match/PlayEditorMgr.h"
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
@@ -194,18 +195,19 @@ protected:
     Shell* openShell() {
         EXPECT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
         EXPECT_TRUE(mgr().InitGameData());
-        shell_ = Shell::create();
+        // The editor scene makes its shell at its entry.
+        shell_ = tresk::testsupport::asSceneEntry([] { return Shell::create(); });
         scene_->addChild(shell_, 1);
         return shell_;
     }
     DataEditorUILayer* dataPanel() {
         if (shell_ == nullptr) openShell();
-        shell_->SelectTab(Shell::kTabDataEditor);
+        tresk::testsupport::asPressOf(shell_, [&] { shell_->SelectTab(Shell::kTabDataEditor); });
         return dynamic_cast<DataEditorUILayer*>(shell_->dataEditorPanel());
     }
     PlayEditorUILayer* playPanel() {
         if (shell_ == nullptr) openShell();
-        shell_->SelectTab(Shell::kTabPlayEditor);
+        tresk::testsupport::asPressOf(shell_, [&] { shell_->SelectTab(Shell::kTabPlayEditor); });
         return dynamic_cast<PlayEditorUILayer*>(shell_->playEditorPanel());
     }
     static DataEditorMgr& dataModel() { return *WorkshopMgr::Instance().m_pDataEditorMgr; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/TableConfigs.h"
+#include "testkit/AppWays.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
@@ -126,7 +127,7 @@ protected:
         }
         // The map view is the shell's neighbour in the scene, as the editor scene places it.
         if (view != nullptr) scene_->addChild(view, 0);
-        Shell* shell = Shell::create();
+        Shell* shell = tresk::testsupport::asOpeningOf("WorkshopEditorUILayer", [&] { return Shell::create(); });
         scene_->addChild(shell, 1);
         return shell;
     }
@@ -138,9 +139,9 @@ protected:
         auto* button = hud->row(type) != nullptr ? hud->row(type)->getChildByName("Btn_Hot") : nullptr;
         ASSERT_NE(button, nullptr);
         if (type == 2 || type == 3 || type == 4)
-            hud->onClickTextBtn(button, TouchEventType::Ended);
+            tresk::testsupport::asPressOf(hud, [&] { hud->onClickTextBtn(button, TouchEventType::Ended); });
         else
-            hud->onClickEnumBtn(button, TouchEventType::Ended);
+            tresk::testsupport::asPressOf(hud, [&] { hud->onClickEnumBtn(button, TouchEventType::Ended); });
     }
     static std::string valueOf(WorkshopConfigHUD* hud, int type) {
         return nodes::getText(hud->row(type)->getChildByName("Value"));
@@ -313,11 +314,11 @@ TEST_F(EditorShell, EverySwitchSavesAndShowsOnePanel) {
     EXPECT_EQ(shell->currentTab(), 1);
     EXPECT_EQ(fs::last_write_time(folder() / doc), old);  // nothing changed: nothing written
     mgr().m_pMapEditorMgr->GetCurLevel()->name = "Renamed";
-    shell->onClickBack(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(shell, [&] { shell->onClickBack(nullptr, TouchEventType::Ended); });
     EXPECT_NE(fs::last_write_time(folder() / doc), old);
     EXPECT_TRUE(map->isVisible());
     EXPECT_TRUE(shell->IsMapEditorUILayerActive());
-    shell->onClickTab(shell->tabButton(2), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(shell, [&] { shell->onClickTab(shell->tabButton(2), TouchEventType::Ended); });
     EXPECT_EQ(shell->currentTab(), 2);
 
     events()->MapEditorPlayTab.FireEvent(LogicEventArgs());
@@ -331,7 +332,7 @@ TEST_F(EditorShell, RowsAreBoundOnlyWhereTheirValueCanBeRead) {
     for (int type : {1, 6, 7, 8, 9, 10, 11, 12}) EXPECT_EQ(plain->row(type), nullptr) << type;
     // Without a map editor model the level's rows still open their lists.
     engine::Node* music = plain->page(1)->getChildByPath("SetBgm/Btn_Hot");
-    plain->onClickEnumBtn(music, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(plain, [&] { plain->onClickEnumBtn(music, TouchEventType::Ended); });
     EXPECT_NE(plain->getChildByName(ValueEditPanelBase::kChildName), nullptr);
     EXPECT_EQ(plain->editedType(), 10);
 
@@ -339,7 +340,7 @@ TEST_F(EditorShell, RowsAreBoundOnlyWhereTheirValueCanBeRead) {
     for (int type : {10, 11, 12}) EXPECT_NE(full->row(type), nullptr) << type;
     EXPECT_EQ(full->currentTab(), 0);
     EXPECT_TRUE(full->page(0)->isVisible());
-    full->onClickTab(full->tabButton(1), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(full, [&] { full->onClickTab(full->tabButton(1), TouchEventType::Ended); });
     EXPECT_TRUE(full->page(1)->isVisible());
     EXPECT_FALSE(full->page(0)->isVisible());
     EXPECT_TRUE(full->tabButton(0)->isBright());
@@ -390,12 +391,12 @@ TEST_F(EditorShell, EachCompletionGoesThroughItsWriter) {
         ASSERT_NE(popup, nullptr);
         if (auto* list = dynamic_cast<EnumValueEditPanel*>(popup)) {
             for (int i : c.pick) list->addSelectedValue(i, false);
-            list->onClickOK_impl(nullptr, TouchEventType::Ended);
+            tresk::testsupport::asPressOf(list, [&] { list->onClickOK_impl(nullptr, TouchEventType::Ended); });
         } else {
             auto* text = dynamic_cast<TextValueEditPanel*>(popup);
             ASSERT_NE(text, nullptr);
             text->field()->setString(c.text);
-            text->onClickOK_impl(nullptr, TouchEventType::Ended);
+            tresk::testsupport::asPressOf(text, [&] { text->onClickOK_impl(nullptr, TouchEventType::Ended); });
         }
         EXPECT_EQ(hud->getChildByName(ValueEditPanelBase::kChildName), nullptr);
         EXPECT_EQ(hud->editedType(), c.type);
@@ -451,17 +452,17 @@ TEST_F(EditorShell, TheResizeButtonOpensOneMapSizeDialogWithTheLevelsSize) {
     SizeDialogs dialogs;
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&dialogs);
     WorkshopConfigHUD* plain = settings(openShell(false));
-    plain->onClickResetSize(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(plain, [&] { plain->onClickResetSize(nullptr, TouchEventType::Ended); });
     WorkshopConfigHUD* hud = settings(openShell());
     MapEditorMgr::LevelData* level = mgr().m_pMapEditorMgr->GetCurLevel();
     level->BlockNumX = 12;
     level->BlockNumY = 10;
-    hud->onClickResetSize(nullptr, TouchEventType::Ended);
-    hud->onClickResetSize(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickResetSize(nullptr, TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickResetSize(nullptr, TouchEventType::Ended); });
     const int slot = mgr().m_pMapEditorMgr->m_iCurSlot;
     mgr().m_pMapEditorMgr->m_iCurSlot = 99;
-    hud->onClickResetSize(nullptr, TouchEventType::Began);
-    hud->onClickResetSize(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickResetSize(nullptr, TouchEventType::Began); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickResetSize(nullptr, TouchEventType::Ended); });
     mgr().m_pMapEditorMgr->m_iCurSlot = slot;
     EXPECT_EQ(dialogs.asked, (std::vector<std::vector<int>>{{8, 8, 1}, {12, 10, 1}, {12, 10, 1}, {0, 0, 1}}));
     int shown = 0;

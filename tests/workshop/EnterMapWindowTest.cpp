@@ -38,7 +38,7 @@ protected:
     }
     // On the workshop's current map, as the openers choose it.
     Window* openWindow(int room, const std::string& inviter) {
-        Window* w = Window::create(room, inviter, mgr().CurPick());
+        Window* w = tresk::testsupport::asOpeningOf("CustomMapInfoHUD", [&] { return Window::create(room, inviter, mgr().CurPick()); });
         EXPECT_NE(w, nullptr);
         if (w == nullptr) return nullptr;
         w->UpdateCustomMapUI();
@@ -65,9 +65,9 @@ protected:
         for (int digit : {4, 3, 2, 1}) {
             engine::ui::Button* key = engine::ui::Button::create();
             key->setTag(digit);
-            keypad->onClickNumButton(key, kEnded);
+            tresk::testsupport::asPressOf(keypad, [&] { keypad->onClickNumButton(key, kEnded); });
         }
-        keypad->onClickEnterButton(nullptr, kEnded);
+        tresk::testsupport::asPressOf(keypad, [&] { keypad->onClickEnterButton(nullptr, kEnded); });
     }
 };
 
@@ -122,7 +122,7 @@ TEST_F(EnterMap, TheEndOfADownloadForTheMapOfAClosedWindowSaysNothing) {
     const auto& list = WorkshopMgr::Instance().m_vecDownloadList;
     ASSERT_EQ(list.size(), 1u);
     const std::string first = list.front().strUrl;
-    w->removeFromParent();
+    tresk::testsupport::closeAsPress(w);
     harness_.step();
     ASSERT_TRUE(makeCurrent(othersMap(66, "https://maps/66")));
     Window* again = openWindow(8, "");
@@ -358,7 +358,7 @@ TEST_F(EnterMap, AnOfficialMapOffersOnlyEnter) {
     conf->Text1 = "first rule";
     conf->Rule2 = "second rule";
     conf->MapIcon = "Gui/Image/btn_yellow.png";
-    Window* w = Window::create(8, "");
+    Window* w = tresk::testsupport::asOpeningOf("CustomMapInfoHUD", [&] { return Window::create(8, ""); });
     ASSERT_NE(w, nullptr);
     parent->addChild(w, 0, Window::kChildName);
     w->UpdateOfficialMapUI(nullptr);
@@ -388,7 +388,7 @@ TEST_F(EnterMap, InfoReplacesAnOpenDetailPageAndTheBackKeyCloses) {
 }
 
 TEST_F(EnterMap, TheVersionWindowHasNoRowsAndTakesAPassword) {
-    CustomMapVersionHUD* v = CustomMapVersionHUD::create();
+    CustomMapVersionHUD* v = tresk::testsupport::asOpeningOf("CustomMapVersionHUD", [&] { return CustomMapVersionHUD::create(); });
     ASSERT_NE(v, nullptr);
     parent->addChild(v, 0, CustomMapVersionHUD::kChildName);
     ASSERT_NE(v->versionTableView(), nullptr);

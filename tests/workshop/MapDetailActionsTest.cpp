@@ -1,6 +1,7 @@
 // The map detail page's buttons, their continuations after a transfer, the refused sends, and
 // the publish window.
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "engine/base/DoorKeyRing.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
@@ -98,7 +99,7 @@ TEST_F(DetailActions, EditEntersTheEditorOrDownloadsFirst) {
         Page* p = open();
         engine::RefPtr<Page> keep(p);
         panel(p);
-        p->onClickEditBtn(nullptr, kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickEditBtn(nullptr, kEnded); });
         EXPECT_FALSE(panelShown(p));
         EXPECT_EQ(inEditor(), c.editorAtOnce);
         EXPECT_EQ(mgr().m_iCurVersionIndex, -1) << "the test version is current";
@@ -117,7 +118,7 @@ TEST_F(DetailActions, EditEntersTheEditorOrDownloadsFirst) {
             EXPECT_EQ(views.tips.back(), "text 100186");
         }
         mgr().m_vecDownloadList.clear();
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -128,7 +129,7 @@ TEST_F(DetailActions, TheThreeRoadsToATestRoom) {
     // The test version here and known to the server: the room at once, the page closes.
     ownWithAddress(0, true);
     Page* p = open();
-    p->onClickCreateTestRoomBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCreateTestRoomBtn(nullptr, kEnded); });
     EXPECT_FALSE(pageOpen());
     ASSERT_TRUE(harness_.waitForSent(groupUp, 1));
     EXPECT_EQ(sentOnLine<pto::room::CGroupUp>().back().mapinfo().custommapinfo().mapid(), 55u);
@@ -137,7 +138,7 @@ TEST_F(DetailActions, TheThreeRoadsToATestRoom) {
     WorkshopMgr::InitWorkshopMapInfo(&index());
     ownWithAddress(3, true);
     p = open();
-    p->onClickCreateTestRoomBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCreateTestRoomBtn(nullptr, kEnded); });
     ASSERT_NE(p->progressBar(), nullptr) << ::testing::PrintToString(views.tips);
     EXPECT_EQ(p->progressBar()->progressType(), Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM);
     EXPECT_EQ(takeSent<me::CPreUploadMap>().size(), 1u);
@@ -153,7 +154,7 @@ TEST_F(DetailActions, TheThreeRoadsToATestRoom) {
     WorkshopMgr::InitWorkshopMapInfo(&index());
     MapInfo* e = ownWithAddress(0, false);
     p = open();
-    p->onClickCreateTestRoomBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCreateTestRoomBtn(nullptr, kEnded); });
     ASSERT_NE(p->progressBar(), nullptr);
     EXPECT_EQ(p->progressBar()->progressType(), Bar::PROGRESS_DOWNLOAD_FOR_TEST_ROOM);
     put("TEST-55", "fetched");
@@ -172,7 +173,7 @@ TEST_F(DetailActions, ATestRoomAfterARealDownload) {
     ownWithAddress(0, false);
     Page* p = open();
     engine::RefPtr<Page> keep(p);
-    p->onClickCreateTestRoomBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCreateTestRoomBtn(nullptr, kEnded); });
     ASSERT_NE(p->progressBar(), nullptr);
     ASSERT_TRUE(stepUntilFired("Download(1)"));
     EXPECT_EQ(readAll(folder() / "TEST-maps-t-55"), "the test version");
@@ -188,33 +189,33 @@ TEST_F(DetailActions, ContinuationsOnlyAfterTheirOwnTransfer) {
     // A failed upload, then a data update: no room.
     ownWithAddress(3, true);
     Page* p = open();
-    p->onClickCreateTestRoomBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCreateTestRoomBtn(nullptr, kEnded); });
     ASSERT_NE(p->progressBar(), nullptr);
     fireInt(*bus().UploadProgress, -1);
     mgr().SetCurMapDesc("later");
     EXPECT_TRUE(pageOpen());
     EXPECT_EQ(p->progressBar(), nullptr);
     mgr().m_bUploading = 0;
-    p->removeFromParent();
+    tresk::testsupport::closeAsPress(p);
 
     // A cancelled download, then its end: no editor.
     WorkshopMgr::InitWorkshopMapInfo(&index());
     MapInfo* e = ownWithAddress(2, true);
     p = open();
-    p->onClickEditBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickEditBtn(nullptr, kEnded); });
     ASSERT_NE(p->progressBar(), nullptr);
-    p->progressBar()->onClickCancelBtn(nullptr);
+    tresk::testsupport::asPressOf(p->progressBar(), [&] { p->progressBar()->onClickCancelBtn(nullptr); });
     e->mutable_testmap()->set_state(me::LocalFileState_0);
     downloadEnd(1);
     EXPECT_FALSE(inEditor());
     EXPECT_EQ(barOf(p), nullptr);
-    p->removeFromParent();
+    tresk::testsupport::closeAsPress(p);
 
     // Another download's end while the test version's is awaited: nothing continues.
     WorkshopMgr::InitWorkshopMapInfo(&index());
     e = ownWithAddress(0, false);
     p = open();
-    p->onClickCreateTestRoomBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCreateTestRoomBtn(nullptr, kEnded); });
     ASSERT_NE(p->progressBar(), nullptr);
     // The end of a download for another address (another page's, or of a map shown before)
     // says nothing here and leaves the wait.
@@ -239,18 +240,18 @@ TEST_F(DetailActions, CoverNeedsAnUploadedMap) {
     currentMap(0, 3);
     Page* p = open();
     panel(p);
-    p->onClickUploadImageBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickUploadImageBtn(nullptr, kEnded); });
     EXPECT_EQ(views.tips, std::vector<std::string>{"text 100259"});
     EXPECT_EQ(p->getChildByName(CustomMapCoverHUD::kChildName), nullptr);
     EXPECT_FALSE(panelShown(p));
-    p->removeFromParent();
+    tresk::testsupport::closeAsPress(p);
 
     WorkshopMgr::InitWorkshopMapInfo(&index());
     ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1", "u100")));
     p = open();
     takeSent<me::CMapIconAudit>();
     panel(p);
-    p->onClickUploadImageBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickUploadImageBtn(nullptr, kEnded); });
     EXPECT_NE(p->getChildByName(CustomMapCoverHUD::kChildName), nullptr);
     auto audits = takeSent<me::CMapIconAudit>();
     ASSERT_FALSE(audits.empty());
@@ -267,7 +268,7 @@ TEST_F(DetailActions, CollectStopsAtTheLimitButUncollectsAtAnyCount) {
     }
     Page* p = open();
     engine::Node* star = at(p, "Root/Page/MapData/MapCover/Btn_Star");
-    p->onClickCollectBtn(star, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCollectBtn(star, kEnded); });
     EXPECT_EQ(views.tips, std::vector<std::string>{"at most 20"});
     EXPECT_TRUE(takeSent<me::CCollectMap>().empty());
     index().mutable_collectlist(19)->set_mapid(kBigId);  // now the map is among them
@@ -285,7 +286,7 @@ TEST_F(DetailActions, SubscribeAtOnceUnsubscribeAfterTheConfirm) {
     Page* p = open();
     engine::Node* subscribe = at(p, "Root/Page/Page_1/MapAuthor/Btn_Subscribe");
     engine::Node* unsubscribe = at(p, "Root/Page/Page_1/MapAuthor/Btn_Subscribe2");
-    p->onClickSubscribeBtn(subscribe);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickSubscribeBtn(subscribe); });
     auto sent = takeSent<me::CSubscribeAuthor>();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].authorid(), "u200");
@@ -299,22 +300,22 @@ TEST_F(DetailActions, SubscribeAtOnceUnsubscribeAfterTheConfirm) {
     EXPECT_FALSE(nodes::shown(subscribe));
     EXPECT_TRUE(nodes::shown(unsubscribe));
 
-    p->onClickSubscribeBtn(unsubscribe);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickSubscribeBtn(unsubscribe); });
     EXPECT_TRUE(box()->isVisible());
     EXPECT_TRUE(takeSent<me::CSubscribeAuthor>().empty());
-    box()->onClickCancel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, kEnded); });
     EXPECT_TRUE(takeSent<me::CSubscribeAuthor>().empty());
-    p->onClickSubscribeBtn(unsubscribe);
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickSubscribeBtn(unsubscribe); });
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     sent = takeSent<me::CSubscribeAuthor>();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_FALSE(sent[0].status());
 
     // A confirm answered after the page went does nothing.
-    p->onClickSubscribeBtn(unsubscribe);
-    p->removeFromParent();
+    tresk::testsupport::asPressOf(p, [&] { p->onClickSubscribeBtn(unsubscribe); });
+    tresk::testsupport::closeAsPress(p);
     harness_.step();
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     EXPECT_TRUE(takeSent<me::CSubscribeAuthor>().empty());
 }
 
@@ -329,16 +330,16 @@ TEST_F(DetailActions, TheAuthorsHead) {
     Page* p = open();
     engine::Node* head = at(p, "Root/Page/Page_1/MapAuthor/AuthorHead");
     EXPECT_EQ(head->getStringTag(), "u100");
-    p->OnClickHeadIcon(head);
+    tresk::testsupport::asPressOf(p, [&] { p->OnClickHeadIcon(head); });
     EXPECT_EQ(shows, std::vector<std::string>{"1,1"});
     EXPECT_TRUE(takeSent<me::CCustomMapInfo>().empty());
-    p->removeFromParent();
+    tresk::testsupport::closeAsPress(p);
 
     WorkshopMgr::InitWorkshopMapInfo(&index());
     ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
     p = open();
     head = at(p, "Root/Page/Page_1/MapAuthor/AuthorHead");
-    p->OnClickHeadIcon(head);
+    tresk::testsupport::asPressOf(p, [&] { p->OnClickHeadIcon(head); });
     auto asked = takeSent<me::CCustomMapInfo>();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].userid(), "u200");
@@ -352,40 +353,40 @@ TEST_F(DetailActions, ReportRevertAndPublishOpenTheirWindows) {
     Page* p = open();
     engine::Node* comment = engine::Node::create();
     p->addChild(comment, 0, CTextValueEditPanelForComment::kChildName);
-    p->onClickMapReportBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickMapReportBtn(nullptr, kEnded); });
     EXPECT_EQ(p->getChildByName(CTextValueEditPanelForComment::kChildName), nullptr) << "the comment panel closes";
     EXPECT_NE(dynamic_cast<CReportForComment*>(p->getChildByName(CReportForComment::kChildName)), nullptr);
 
     // Revert: the panel folds at once, whatever the answer.
     panel(p);
-    p->onClickRevertMapBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickRevertMapBtn(nullptr, kEnded); });
     EXPECT_TRUE(box()->isVisible());
     EXPECT_FALSE(panelShown(p));
-    box()->onClickCancel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, kEnded); });
     EXPECT_FALSE(panelShown(p));
     EXPECT_EQ(barOf(p), nullptr);
     // Another page made another map current by the Yes: that map was never asked about.
-    p->onClickRevertMapBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickRevertMapBtn(nullptr, kEnded); });
     ASSERT_TRUE(makeCurrent(othersMap(kBigId + 1, "maps/big/2", "u100")));
     harness_.logs.clear();
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     EXPECT_EQ(barOf(p), nullptr);
     EXPECT_TRUE(harness_.logs.contains("map " + std::to_string(kBigId) + " is no longer the current map"));
     ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1", "u100")));
     // Sure on a map whose newest release must come first: a download window, not the page's own.
-    p->onClickRevertMapBtn(nullptr, kEnded);
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickRevertMapBtn(nullptr, kEnded); });
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     ASSERT_NE(barOf(p), nullptr);
     EXPECT_EQ(barOf(p)->progressType(), Bar::PROGRESS_DOWNLOAD);
     EXPECT_EQ(p->progressBar(), nullptr);
 
     panel(p);
-    p->onClickUploadBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickUploadBtn(nullptr, kEnded); });
     PublishMapHUD* first = dynamic_cast<PublishMapHUD*>(p->getChildByName(PublishMapHUD::kChildName));
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(panelShown(p));
     engine::RefPtr<PublishMapHUD> keep(first);
-    p->onClickUploadBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickUploadBtn(nullptr, kEnded); });
     EXPECT_NE(p->getChildByName(PublishMapHUD::kChildName), first) << "each press replaces the window";
     EXPECT_EQ(first->getParent(), nullptr);
 }
@@ -417,7 +418,7 @@ TEST_F(DetailActions, RefusedSendsShowTheTip) {
     p->onClickCreateTestRoomBtn(nullptr, kEnded);
     EXPECT_TRUE(pageOpen());
     views.tips.clear();
-    p->onClickDownloadBtn(nullptr, kEnded);  // nothing to download: no report, no tip
+    tresk::testsupport::asPressOf(p, [&] { p->onClickDownloadBtn(nullptr, kEnded); });  // nothing to download: no report, no tip
     EXPECT_TRUE(views.tips.empty());
 }
 
@@ -425,7 +426,7 @@ TEST_F(DetailActions, QuickStartAsksForTheWholeMapIdAndTheNewestRelease) {
     ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
     Page* p = open();
     mgr().SwitchVersion(true);
-    p->onClickQuickStartBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickQuickStartBtn(nullptr, kEnded); });
     auto sent = takeSent<pto::room2::CQuickIn>();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].mapid(), kBigId) << "not cut to 32 bits";
@@ -439,7 +440,7 @@ TEST_F(DetailActions, QuickStartAsksForTheWholeMapIdAndTheNewestRelease) {
 class PublishWindow : public DetailPageTest {
 protected:
     PublishMapHUD* openOn(Page* p) {
-        p->onClickUploadBtn(nullptr, kEnded);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickUploadBtn(nullptr, kEnded); });
         return dynamic_cast<PublishMapHUD*>(p->getChildByName(PublishMapHUD::kChildName));
     }
     static engine::Node* in(PublishMapHUD* w, const std::string& path) { return nodes::child(w->rootNode, path); }
@@ -480,7 +481,7 @@ TEST_F(PublishWindow, TheUploadButtonHandsOverToTheModel) {
         }
         views.tips.clear();
         takeSent<me::CPreUploadMap>();
-        w->onClickUploadMapBtn(nullptr, kEnded);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickUploadMapBtn(nullptr, kEnded); });
         EXPECT_EQ(p->getChildByName(PublishMapHUD::kChildName), nullptr) << "the window closes";
         EXPECT_EQ(views.tips, c.tips);
         EXPECT_EQ(takeSent<me::CPreUploadMap>().size(), c.preUploads);
@@ -489,7 +490,7 @@ TEST_F(PublishWindow, TheUploadButtonHandsOverToTheModel) {
             EXPECT_EQ(barOf(p)->progressType(), Bar::PROGRESS_UPLOAD);
         }
         mgr().m_bUploading = 0;
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -528,7 +529,7 @@ TEST_F(PublishWindow, TheCoverNoteAndTheUploadsLeft) {
         harness_.key(engine::KeyCode::Back);
         EXPECT_EQ(p->getChildByName(PublishMapHUD::kChildName), nullptr) << "the back key closes it first";
         EXPECT_EQ(parent->getChildByName(Page::WND_NAME), p);
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
     WorkshopMgr::s_iMaxDailyUploadTimes = 0;
     WorkshopMgr::s_iCurDailyUploadedTimes = 0;

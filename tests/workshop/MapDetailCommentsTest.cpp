@@ -209,7 +209,7 @@ TEST_F(CommentPage, WithoutCommentsTheNoticeShowsAndTheFirstTitleOffersWritingTo
             EXPECT_EQ(rowText(p, 0, "Cell_21/Btn_Comment/Tag"), "text 100207 #1");
         }
         EXPECT_EQ(textAt(p, "Root/Page/Page_1/MapGrade/Grade"), "text 100204 3.4");
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
         harness_.step();
     }
 }
@@ -326,7 +326,7 @@ TEST_F(CommentPage, NoPageIsAskedForAShortListOrAtTheLimit) {
         p->m_pCommentTableView->setContentOffset({0.f, 0.f});
         harness_.step(0.f);
         EXPECT_EQ(requestsTo("showComments"), 0u);
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
         harness_.step();
     }
 }
@@ -388,7 +388,7 @@ TEST_F(CommentPage, WritingReEditingAndDeletingTheOwnComment) {
                                  "[" + comment(7, R"(,"score":2)") + "," + comment(8) + "]"));
     ASSERT_NE(p, nullptr);
     top(p);
-    p->onClickEditCommentButton(p, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickEditCommentButton(p, kEnded); });
     auto* panel = dynamic_cast<CTextValueEditPanelForComment*>(p->getChildByName(CTextValueEditPanelForComment::kChildName));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->oldContent, "");
@@ -403,13 +403,13 @@ TEST_F(CommentPage, WritingReEditingAndDeletingTheOwnComment) {
     // Delete: cancelled, then confirmed.
     touchEnded(rowAt(p, 0, "Cell_21/Btn_Comment"));
     ASSERT_NE(box(), nullptr);
-    box()->onClickCancel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, kEnded); });
     harness_.step();
     EXPECT_EQ(requestsTo("deleteComments"), 0u);
     mgr().m_setCommentedMapId.insert(kMap);
     route("deleteComments", ok(R"({"mapId":4099})"));
     touchEnded(rowAt(p, 0, "Cell_21/Btn_Comment"));
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     EXPECT_TRUE(dynamics.deleted.empty());  // not before the service agrees
     EXPECT_EQ(p->m_strDeletedContent, "");
     ASSERT_TRUE(until([p] { return p->m_vecMyComment.empty(); }));
@@ -455,7 +455,7 @@ TEST_F(CommentPage, TheDeleteAndRevertBoxesActOnTheMapTheyAskedAboutOrOnNothing)
         ASSERT_NE(p, nullptr);
         top(p);
         if (c.revert)
-            p->onClickRevertMapBtn(nullptr, kEnded);
+            tresk::testsupport::asPressOf(p, [&] { p->onClickRevertMapBtn(nullptr, kEnded); });
         else
             touchEnded(rowAt(p, 0, "Cell_21/Btn_Comment"));
         ASSERT_TRUE(box()->isVisible());
@@ -464,7 +464,7 @@ TEST_F(CommentPage, TheDeleteAndRevertBoxesActOnTheMapTheyAskedAboutOrOnNothing)
         }
         const size_t deletes = requestsTo("deleteComments");
         const int logged = harness_.logs.count("is no longer the current map");
-        box()->onClickSure(nullptr, kEnded);
+        tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
         if (c.revert) {
             EXPECT_EQ(barOf(p) != nullptr, !c.otherMap);
         } else if (!c.otherMap) {
@@ -494,10 +494,10 @@ TEST_F(CommentPage, AReportedCommentLeavesTheListAndTheHeadsOpenProfiles) {
 
     RoleInfoManager::s_Instance.m_selfInfo.userId = "g3";
     engine::Node* head = rowAt(p, 1, "Cell_22/AuthorHead");
-    p->onClickHeadIconToRoleInfo(head);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickHeadIconToRoleInfo(head); });
     EXPECT_EQ(jumps.calls, std::vector<std::string>{"1000 "});
     RoleInfoManager::s_Instance.m_selfInfo.userId = "u100";
-    p->onClickHeadIconToRoleInfo(head);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickHeadIconToRoleInfo(head); });
     const auto cards = takeSent<pto::common::CGetRoleInfo>();
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].userid(), "g3");
@@ -508,7 +508,7 @@ TEST_F(CommentPage, ALateReplyOrOneForAnotherMapRebuildsNoRows) {
     route("getMapComments", firstPage("[]", "[]", list(1, 2)));
     Page* p = open();
     ASSERT_NE(p, nullptr);
-    p->removeFromParent();
+    tresk::testsupport::closeAsPress(p);
     EXPECT_TRUE(until([] { return !mgr().getHttpFlagIn(cm::REQ_GET_MAP_COMMENTS, kMap); }));  // only the pair
     EXPECT_EQ(requestsTo("getMapComments"), 1u);
 
@@ -540,7 +540,7 @@ TEST_F(CommentPage, OneMapsCommentsRequestDrawsEveryLivePageOfItAndAClosedPagesA
         Page* first = open();
         ASSERT_NE(first, nullptr);
         if (c.firstCloses) {
-            first->removeFromParent();  // gone with its asks
+            tresk::testsupport::closeAsPress(first);  // gone with its asks
             first = nullptr;
         } else {
             first->setTab(1);
@@ -553,11 +553,11 @@ TEST_F(CommentPage, OneMapsCommentsRequestDrawsEveryLivePageOfItAndAClosedPagesA
         ASSERT_TRUE(until([second] { return second->m_vecCommentCell.size() == 3; })) << "the reply draws it";
         if (first != nullptr) {
             EXPECT_EQ(first->m_vecCommentCell.size(), 3u) << "and the first, from the same reply";
-            first->removeFromParent();
+            tresk::testsupport::closeAsPress(first);
         }
         EXPECT_TRUE(answered(cm::REQ_GET_MAP_COMMENTS));
         EXPECT_EQ(requestsTo("getMapComments"), before + 1) << "one request for both";
-        other->removeFromParent();
+        tresk::testsupport::closeAsPress(other);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "room/room.pb.h"
 #include "workshop/model/WorkshopDownloadCalls.h"
 #include "tests/workshop/MapDetailFixture.h"
@@ -172,7 +173,7 @@ TEST_F(DetailPage, DataAndButtonsFollowTheMap) {
         const std::string level = textAt(p, "Root/Page/Page_1/MapAuthor/Level/Num");
         EXPECT_EQ(level, r.author == "Me" ? "7" : "4");
         EXPECT_EQ(at(p, "Root/Page/Page_1/MapAuthor/AuthorHead")->getStringTag(), r.subscribe ? "u200" : "u100");
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -184,7 +185,7 @@ TEST_F(DetailPage, TheIntroductionDatesAndCollectLabelFollowTheModel) {
     EXPECT_EQ(textAt(p, "Root/Page/Page_1/MapDes/Rule"), "run");
     EXPECT_EQ(textAt(p, "Root/Page/Page_1/MapAuthor/CreationData"), "2020.09.13") << "local time, eight hours east";
     // The label changes only with the model's collect list.
-    p->onClickCollectBtn(at(p, "Root/Page/MapData/MapCover/Btn_Star"), kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCollectBtn(at(p, "Root/Page/MapData/MapCover/Btn_Star"), kEnded); });
     ASSERT_EQ(takeSent<me::CCollectMap>().size(), 1u);
     EXPECT_EQ(textAt(p, "Root/Page/MapData/MapCover/Btn_Star/Tag"), "text 100158");
     MapInfo* collected = index().add_collectlist();
@@ -294,7 +295,7 @@ TEST_F(DetailPage, TabsWithAndWithoutRanking) {
         EXPECT_TRUE(shown(p, "Root/Page/Page_1"));
         EXPECT_FALSE(shown(p, "Root/Page/Page_2"));
         EXPECT_FALSE(bright(p, "Root/Page/TabBar_2/Tab_1"));
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -311,7 +312,7 @@ TEST_F(DetailPage, ARefusedRoomCountAskShowsTheNotSentTip) {
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(harness_.logs.contains("to show \"not sent\""));
     EXPECT_EQ(p->roomNum(), 0);
-    p->removeFromParent();
+    tresk::testsupport::closeAsPress(p);
 }
 
 TEST_F(DetailPage, TheRoomCountIsTheAnswerToThePagesOwnRequestForItsMap) {
@@ -340,7 +341,7 @@ TEST_F(DetailPage, TheRoomCountIsTheAnswerToThePagesOwnRequestForItsMap) {
     EXPECT_EQ(p->roomNum(), 5);
     EXPECT_EQ(textAt(p, "Root/Page/RoomInfo/RoomNum"), "5 rooms");
     p->_CGetMapComments();
-    p->removeFromParent();
+    tresk::testsupport::closeAsPress(p);
     harness_.step();
     deliver(count(kBigId, 1));  // the page's ask went with it
 }
@@ -359,7 +360,7 @@ TEST_F(DetailPage, ThePeriodicStepDrivesOnlyADownloadWindow) {
     ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
     Page* p = open();
     engine::RefPtr<Page> keep(p);
-    p->onClickDownloadBtn(at(p, "Root/Page/RoomInfo/Btn_Download"), kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickDownloadBtn(at(p, "Root/Page/RoomInfo/Btn_Download"), kEnded); });
     Bar* bar = barOf(p);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(p->progressBar(), bar);
@@ -379,16 +380,16 @@ TEST_F(DetailPage, ThePeriodicStepDrivesOnlyADownloadWindow) {
     }
 
     // An upload window of the page is the progress events' to move.
-    Bar* upload = Bar::OpenProgressBar(p, Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM);
+    Bar* upload = tresk::testsupport::asPressOf(p, [&] { return Bar::OpenProgressBar(p, Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM); });
     p->m_pProgressBar = upload;
     upload->updatePercent(30);
     harness_.step(1.f);
     EXPECT_EQ(upload->percent(), 30);
 
     // Revert's window replaces the page's: the step leaves it alone and touches nothing freed.
-    p->onClickDownloadBtn(at(p, "Root/Page/RoomInfo/Btn_Download"), kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickDownloadBtn(at(p, "Root/Page/RoomInfo/Btn_Download"), kEnded); });
     ASSERT_EQ(p->progressBar(), barOf(p));
-    Bar* revert = Bar::OpenProgressBar(p, Bar::PROGRESS_DOWNLOAD);
+    Bar* revert = tresk::testsupport::asPressOf(p, [&] { return Bar::OpenProgressBar(p, Bar::PROGRESS_DOWNLOAD); });
     revert->updatePercent(40);
     for (int i = 0; i < 3; ++i) harness_.step(1.f);
     EXPECT_EQ(revert->percent(), 40) << "the revert's window is not the page's";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Answers.h"
+#include "testkit/AppWays.h"
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/DataEditorMgr.h"
@@ -191,7 +192,9 @@ protected:
 
     // The editor scene entered as the app enters it; the map editor tab is its first tab.
     Panel* enter() {
-        SceneManager::Instance()->enterCreativeWorkshopEditor(false);
+        // The editor is entered by a press in the running scene.
+        tresk::testsupport::asPressOf(harness_.runningScene(),
+                                      [] { SceneManager::Instance()->enterCreativeWorkshopEditor(false); });
         harness_.step();
         scene_ = dynamic_cast<WorkshopEditorScene*>(harness_.runningScene());
         if (scene_ == nullptr || scene_->shell() == nullptr) return nullptr;
@@ -490,13 +493,13 @@ TEST_F(MapEditorPanel, ClearAsksFirstAndCanBeUndoneSaveWritesOnlyAChangeAndTheOt
     ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips")->getString(), "text 100184");
-    box->onClickCancel(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickCancel(nullptr, Touch::Ended); });
     harness_.frames(2);
     EXPECT_EQ(model()->GetEntityNumOfUnit(level(), 2, 3), 2);
     EXPECT_TRUE(model()->m_vecOperationRecord.empty());
 
     tapOn(button("Node_LT/Btn_Empty"));
-    box->onClickSure(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, Touch::Ended); });
     harness_.frames(2);
     ASSERT_EQ(model()->m_vecOperationRecord.size(), 1u);
     EXPECT_EQ(model()->m_vecOperationRecord[0]->m_iType, OperationRecord_Base::kClearMap);
@@ -733,7 +736,7 @@ TEST_F(MapEditorPanel, TheAttributePanelShowsTheSelectedUnitTwoAttributesARow) {
     EXPECT_EQ(textOf(popup, "ValueEditPanel/Root/Wnd/Title"), "Speed");
     EXPECT_EQ(textOf(popup, "ValueEditPanel/Root/Wnd/Tips"), "How fast");
     popup->field()->setString("7.25");
-    popup->onClickOK_impl(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(popup, [&] { popup->onClickOK_impl(nullptr, Touch::Ended); });
     EXPECT_EQ(attribute(12, 4, 4, 0).value(), 725);
     EXPECT_EQ(textOf(slot(0, 1), "Change/Value"), "7.25");
 
@@ -750,7 +753,7 @@ TEST_F(MapEditorPanel, TheAttributePanelShowsTheSelectedUnitTwoAttributesARow) {
     auto* text = dynamic_cast<TextValueEditPanel*>(panel->getChildByName(ValueEditPanelBase::kChildName));
     ASSERT_NE(text, nullptr);
     text->field()->setString("Hello");
-    text->onClickOK_impl(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(text, [&] { text->onClickOK_impl(nullptr, Touch::Ended); });
     EXPECT_EQ(attribute(12, 4, 4, 2).strvalue(), "Hello");
     tapOn(panel->attriPanel()->getChildByName("Btn_Reset"));
     EXPECT_EQ(attribute(12, 4, 4, 0).value(), 250);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/view/AnimationDataMgr.h"
+#include "testkit/AppWays.h"
 #include "battle/view/LayerNode.h"
 #include "config/TableConfigs.h"
 #include "config/hero/EntityRecords.h"
@@ -163,7 +164,9 @@ protected:
 
     // The editor scene entered as the app enters it.
     MapEditorLayer* enter() {
-        SceneManager::Instance()->enterCreativeWorkshopEditor(false);
+        // The editor is entered by a press in the running scene.
+        tresk::testsupport::asPressOf(harness_.runningScene(),
+                                      [] { SceneManager::Instance()->enterCreativeWorkshopEditor(false); });
         harness_.step();
         scene_ = dynamic_cast<WorkshopEditorScene*>(harness_.runningScene());
         if (scene_ == nullptr || scene_->shell() == nullptr) return nullptr;
@@ -494,8 +497,8 @@ TEST_F(MapEditorView, ALogoutInsideTheFrameLeavesTheLayersNoEditor) {
     input.touchBegan(1, at);
     input.touchEnded(1, at);
     EXPECT_TRUE(view_->activePreviews(MapEditorLayer::TMP_BRUSH).empty());
-    panel_->onClickUndo(nullptr, engine::ui::TouchEventType::Ended);
-    panel_->onClickRedo(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel_, [&] { panel_->onClickUndo(nullptr, engine::ui::TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(panel_, [&] { panel_->onClickRedo(nullptr, engine::ui::TouchEventType::Ended); });
     harness_.frames(2);
 }
 

@@ -3,6 +3,7 @@
 // bytes at the loopback server, a refused send, and the whole road of an author naming a
 // ranking.
 #include "engine/ui/TextField.h"
+#include "testkit/AppWays.h"
 #include "events/LogicEventSystem.h"
 #include "tests/workshop/MapRankingFixture.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
@@ -16,7 +17,7 @@ protected:
     Panel* openPanel(Page** pageOut = nullptr) {
         Page* p = open();
         if (p == nullptr) return nullptr;
-        p->onClickRankingBtn(nullptr);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickRankingBtn(nullptr); });
         if (pageOut != nullptr) *pageOut = p;
         return panelOf(p);
     }
@@ -93,7 +94,7 @@ TEST_F(RankingSettings, CancelAfterEditsSendsNothing) {
     TextValueEditPanel* editor = nameEditor(panel);
     ASSERT_NE(editor, nullptr);
     editor->field()->setString("Mine");
-    editor->onClickOK_impl(nullptr, kEnded);
+    tresk::testsupport::asPressOf(editor, [&] { editor->onClickOK_impl(nullptr, kEnded); });
     EXPECT_EQ(nodes::getText(in(panel, "Root/Set_2/Value")), "Mine");
     tapAt(panel->rootNode(), "Root/Btn_Cancel");
     EXPECT_EQ(panelOf(p), nullptr);
@@ -110,7 +111,7 @@ TEST_F(RankingSettings, TheNameEditorStartsFromTheStoredName) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->field()->getString(), "Stored");
     editor->field()->setString("Edited");
-    editor->onClickOK_impl(nullptr, kEnded);
+    tresk::testsupport::asPressOf(editor, [&] { editor->onClickOK_impl(nullptr, kEnded); });
     EXPECT_EQ(nodes::getText(in(panel, "Root/Set_2/Value")), "Edited");
     EXPECT_EQ(editorOf(panel), nullptr);
     editor = nameEditor(panel);
@@ -204,7 +205,7 @@ TEST_F(RankingSettings, ARefusedSendKeepsThePanelOpen) {
     Panel* panel = openPanel(&p);
     ASSERT_NE(panel, nullptr);
     views.tips.clear();
-    panel->onClickConfirmBtn(nullptr);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickConfirmBtn(nullptr); });
     EXPECT_EQ(views.tips, std::vector<std::string>{"text 3004"});
     EXPECT_EQ(panelOf(p), panel);
 }
@@ -221,7 +222,7 @@ TEST_F(RankingSettings, AnAuthorOpensNamesAndPrunesARanking) {
     TextValueEditPanel* editor = nameEditor(panel);
     ASSERT_NE(editor, nullptr);
     editor->field()->setString("Speedrun");
-    editor->onClickOK_impl(nullptr, kEnded);
+    tresk::testsupport::asPressOf(editor, [&] { editor->onClickOK_impl(nullptr, kEnded); });
     tapAt(panel->rootNode(), "Root/Btn_Confirm");
     const auto sent = atServer(1);
     ASSERT_EQ(sent.size(), 1u);
@@ -248,7 +249,7 @@ TEST_F(RankingSettings, AnAuthorOpensNamesAndPrunesARanking) {
     tapAt(p->rootNode(), "Root/Page/Page_3/Btn_Clear");
     tapNode(nodes::child(rows(p)[1], "Btn_Del"));
     ASSERT_NE(box(), nullptr);
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<me::CClearMapRank>()));
     EXPECT_EQ(sentOnLine<me::CClearMapRank>().back().clearplayer(0), "u8");
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "tests/workshop/MapRankingFixture.h"
+#include "testkit/AppWays.h"
 
 namespace workshoptest {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePageOrThePlayer) {
             harness_.step();
         }
         harness_.logs.clear();
-        box()->onClickSure(nullptr, kEnded);
+        tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
         if (c.why != nullptr) {
             EXPECT_TRUE(harness_.logs.contains(c.why));
             if (c.then != kPageClosed) p->removeFromParentAndCleanup(true);
@@ -148,7 +149,7 @@ TEST_F(RankingPage, EmptyClosedAndWithoutAMap) {
             EXPECT_EQ(shown(p, "Root/Page/Page_3/Tip"), c.tip);
             EXPECT_EQ(shown(p, "Root/Page/Page_3/MyRank"), c.mine);
         }
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -169,7 +170,7 @@ TEST_F(RankingPage, TheAuthorManagesAndRemovesTheOwnRowAtTheServer) {
     tapNode(nodes::child(rows(p)[1], "Btn_Del"));
     ASSERT_NE(box(), nullptr);
     EXPECT_TRUE(sentOnLine<me::CClearMapRank>().empty()) << "nothing before the confirm";
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<me::CClearMapRank>()));
     const auto sent = sentOnLine<me::CClearMapRank>();
     ASSERT_EQ(sent.size(), 1u);
@@ -222,7 +223,7 @@ TEST_F(RankingPage, ARemovalRebuildKeepsDeleteButtonsOnlyForTheManagingAuthor) {
         cleared.set_mapid(kMap);
         deliver(cleared);
         EXPECT_EQ(delShown(rows(p)[0]), c.del);
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -231,7 +232,7 @@ TEST_F(RankingPage, ASettingsChangeRebuildsTabsAndNameAndEndsManaging) {
     me::DetailMapInfo d = rankedMap({ranked("u7", "Ann", 1, 9)}, "u100");
     Page* p = open();
     ASSERT_NE(p, nullptr);
-    p->onClickManageRankBtn(at(p, "Root/Page/Page_3/Btn_Clear"));
+    tresk::testsupport::asPressOf(p, [&] { p->onClickManageRankBtn(at(p, "Root/Page/Page_3/Btn_Clear")); });
     d.set_rankname("Fastest");
     deliver(sync(d));
     // The page's own setting, as its settings panel sends it.
@@ -291,11 +292,11 @@ TEST_F(RankingPage, TheSettingsButtonChecksReleaseAndCreatorLevel) {
         ASSERT_NE(p, nullptr);
         views.tips.clear();
         views.boxes.clear();
-        p->onClickRankingBtn(at(p, "Root/Page/EditButton/Btn_RankList"));
+        tresk::testsupport::asPressOf(p, [&] { p->onClickRankingBtn(at(p, "Root/Page/EditButton/Btn_RankList")); });
         EXPECT_EQ(views.tips, c.tip ? std::vector<std::string>{c.tip} : std::vector<std::string>{});
         EXPECT_EQ(views.boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
         EXPECT_EQ(panelOf(p) != nullptr, c.opens);
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/update/UpdateManager.h"
+#include "testkit/AppWays.h"
 #include "common/common.pb.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
@@ -128,7 +129,7 @@ TEST_F(MapShare, TheCardFollowsTheMap) {
         EXPECT_EQ(cardShown(p, "Root/Page/MapOwner/MapOwnerName"), std::string(c.author) != "");
         EXPECT_EQ(cardText(p, "Root/Page/MapPlayTimes/PlayTimes"), "5000000000 plays");
         EXPECT_EQ(cardText(p, "Root/Page/MapCollect/PlayTimes"), "12");
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -154,7 +155,7 @@ TEST_F(MapShare, TheQrPictureFollowsTheShareSettings) {
         ASSERT_NE(qr, nullptr);
         EXPECT_EQ(qr->isVisible(), c.shown);
         EXPECT_EQ(qr->getTextureFile(), c.loaded ? HttpFileDownload::getLocalFilePathFromURL(c.url) : "");
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -176,7 +177,7 @@ TEST_F(MapShare, TheTipFollowsTodaysShares) {
         EXPECT_TRUE(shown(p, kButton));
         EXPECT_EQ(shown(p, kTip), c.shown);
         EXPECT_EQ(at(p, kTip)->getNumberOfRunningActions(), 1u) << "the tip's animation runs, shown or not";
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -234,7 +235,7 @@ TEST_F(MapShare, AFailedShareOrAClosedPageClaimsNothing) {
         if (!c.close) {
             EXPECT_TRUE(shown(p, kTip));
         }
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -288,7 +289,7 @@ TEST_F(MapShare, TheOverseasEditionHoldsTheButtonForTwoSeconds) {
         EXPECT_FALSE(button->isEnabled());
         harness_.step(0.2f);
         EXPECT_EQ(button->isEnabled(), c.held);
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mapeditor/mapeditor.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/workshop/MessagesFixture.h"
 #include "engine/base/DoorKeyRing.h"
 
@@ -37,7 +38,7 @@ TEST_F(Messages, ProfilesMergeOnlyThePlayersOwn) {
         SCOPED_TRACE(c.name);
         WorkshopMgr::InitWorkshopMapInfo(&index());
         if (c.requestedId != nullptr) {
-            ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, c.requestedId));
+            ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(0, c.requestedId); }));
         }
         mgr().m_bUploading = c.uploading;
         me::SCustomMapInfo p;
@@ -63,11 +64,11 @@ TEST_F(Messages, AProfileRequestOfALostConnectionIsNotPairedWithTheNextAnswer) {
         WorkshopMgr::InitWorkshopMapInfo(&index());
         mgr().m_dqProfileRequestIsOwn.clear();  // each case starts with nothing asked
         ASSERT_TRUE(harness_.connect());
-        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
+        ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(0, ""); }));
         ASSERT_TRUE(harness_.loseConnection(serverHangsUp));
         ASSERT_FALSE(harness_.connected());
         ASSERT_TRUE(harness_.connect());
-        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, "u999"));
+        ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(0, "u999"); }));
         me::SCustomMapInfo p;
         p.mutable_authorinfo()->set_authorname("someone else");
         p.add_uploadlist()->CopyFrom(details(60, 1, 1, "https://maps/60"));
@@ -298,7 +299,7 @@ TEST_F(Messages, SendsCarryOnlyTheFieldsTheyHave) {
     EXPECT_EQ(deletes[0].mapid(), big);
     EXPECT_FALSE(deletes[0].has_versionflag());
 
-    ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(0, ""); }));
     ASSERT_TRUE(mgr().SendCollectMapCmd(big, true));
     auto profiles = takeSent<me::CCustomMapInfo>();
     ASSERT_EQ(profiles.size(), 1u);
@@ -406,7 +407,7 @@ TEST_F(Messages, AMapIsUploadedWhenAnyListHoldsItWithARelease) {
 TEST_F(Messages, AResetWithoutAnswerTimesOutAfterThreeSecondsOfFrames) {
     MapInfo* e = entry(0, 40, {"f40"});
     (void)e;
-    ASSERT_TRUE(mgr().SendCustomMapInfoCmd(1, ""));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(1, ""); }));
     ASSERT_EQ(mgr().m_bWaitCustomMapInfo, 1);
     fired();
     for (int i = 0; i < 89; ++i) mgr().update(1.f / 30.f);
@@ -426,7 +427,7 @@ TEST_F(Messages, AResetWithoutAnswerTimesOutAfterThreeSecondsOfFrames) {
 
 TEST_F(Messages, TheResetInsideTheProfileHandlerLeavesEveryLaterMessageHandledOnce) {
     entry(0, 80, {"f80"});
-    ASSERT_TRUE(mgr().SendCustomMapInfoCmd(1, ""));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(1, ""); }));
     me::SCustomMapInfo p;  // no id: it answers the own request
     p.set_requestreason(me::CustomMapInfoRequestReason_1);
     p.add_uploadlist()->CopyFrom(details(81, 1, 1, "https://maps/81"));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppLinks.h"
+#include "testkit/AppWays.h"
 #include "battle/match/DataEditorMgr.h"
 #include "battle/match/LogicPlayMgr.h"
 #include "battle/match/PlayEditorMgr.h"
@@ -78,7 +79,7 @@ protected:
     void exportAs(const std::string& name, const std::string& desc) {
         window()->nameField->setString(name);
         window()->introduceField->setString(desc);
-        window()->onClickExportBtn_ConfirmHUD(nullptr);
+        tresk::testsupport::asPressOf(window(), [&] { window()->onClickExportBtn_ConfirmHUD(nullptr); });
     }
     // A touch at the middle of row i's touch area (or just off it).
     void touchRow(long i, bool inside = true) {
@@ -146,13 +147,13 @@ TEST_F(ModHUDTest, PlayAndDataModulesGoOutThroughTheExportPageAndBackThroughTheI
         touchRow(1 - firstRow);  // the first selection is released for the second
         EXPECT_EQ(introduce(), "the second module");
         // Back and another kind listed: the introduction stays; the selection is kept.
-        window()->onClickCancelBtn_ImportHUD(nullptr);
+        tresk::testsupport::asPressOf(window(), [&] { window()->onClickCancelBtn_ImportHUD(nullptr); });
         EXPECT_TRUE(pageShown(1));
         listButton(k.kind == ModHUD::MOD_TYPE_PLAY ? ModHUD::MOD_TYPE_DATA : ModHUD::MOD_TYPE_PLAY, 1);
         EXPECT_EQ(introduce(), "the second module");
-        window()->onClickCancelBtn_ImportHUD(nullptr);
+        tresk::testsupport::asPressOf(window(), [&] { window()->onClickCancelBtn_ImportHUD(nullptr); });
         listButton(k.kind, 1);
-        window()->onClickImportBtn_ImportHUD(nullptr);
+        tresk::testsupport::asPressOf(window(), [&] { window()->onClickImportBtn_ImportHUD(nullptr); });
         EXPECT_EQ(window(), nullptr);
     }
     // The play rules and data values imported are the second modules'.
@@ -202,14 +203,14 @@ TEST_F(ModHUDTest, AnEmptyFolderListsNothingAndItsButtonsOnlyClose) {
     openList();
     listButton(ModHUD::MOD_TYPE_PLAY, 1);
     EXPECT_EQ(window()->numberOfCellsInTableView(window()->modTableView), 0);
-    window()->onClickDeleteBtn_ImportHUD(nullptr);
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickDeleteBtn_ImportHUD(nullptr); });
     EXPECT_NE(window(), nullptr);
-    window()->onClickCancelBtn_ImportHUD(nullptr);
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickCancelBtn_ImportHUD(nullptr); });
     EXPECT_TRUE(pageShown(1));
     // A combined entity import with no row selected leaves the map as it is.
     mgr().SetMapUnitData(level(), 2, 2, kGrassA, false);
     listButton(ModHUD::MOD_TYPE_COMBINED_ENTITY, 1);
-    window()->onClickImportBtn_ImportHUD(nullptr);
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickImportBtn_ImportHUD(nullptr); });
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(idAt(3, 2, 2), kGrassA);
 }
@@ -239,14 +240,14 @@ TEST_F(ModHUDTest, DeleteRemovesOnlyAListedFileOfTheModulesOwnName) {
         SCOPED_TRACE(file);
         touchRow(rowOf(file));
         ASSERT_NE(window()->selectedPlayMod, nullptr);
-        window()->onClickDeleteBtn_ImportHUD(nullptr);
+        tresk::testsupport::asPressOf(window(), [&] { window()->onClickDeleteBtn_ImportHUD(nullptr); });
         EXPECT_TRUE(fs::exists(folderOf("PlayMod") / file));
         EXPECT_EQ(window()->playModNames.size(), 4u);
     }
     EXPECT_TRUE(fs::exists(root_ / "ws" / "x"));
     EXPECT_TRUE(fs::exists(root_ / "ws" / "other-name"));
     touchRow(rowOf("gone"));
-    window()->onClickDeleteBtn_ImportHUD(nullptr);
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickDeleteBtn_ImportHUD(nullptr); });
     EXPECT_FALSE(fs::exists(folderOf("PlayMod") / "gone"));
     EXPECT_EQ(window()->selectedPlayMod, nullptr);
     EXPECT_EQ(window()->playModNames.size(), 3u);
@@ -262,7 +263,7 @@ TEST_F(ModHUDTest, TheCombineGesturesRoadWritesImportsAndDeletesACombinedEntity)
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(pageShown(3));
     EXPECT_EQ(window()->modType, ModHUD::MOD_TYPE_COMBINED_ENTITY);
-    window()->onClickCancelBtn_ConfirmHUD(nullptr);
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickCancelBtn_ConfirmHUD(nullptr); });
     EXPECT_EQ(window(), nullptr);
 
     // Names that are no plain file name keep the page open and add nothing.
@@ -287,7 +288,7 @@ TEST_F(ModHUDTest, TheCombineGesturesRoadWritesImportsAndDeletesACombinedEntity)
     ASSERT_EQ(rowNames(), std::vector<std::string>{"house"});
     touchRow(0);
     EXPECT_EQ(introduce(), "a tower and grass");
-    window()->onClickImportBtn_ImportHUD(nullptr);
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickImportBtn_ImportHUD(nullptr); });
     // The map was emptied and the entity stamped with its corner at (0, 0).
     EXPECT_EQ(idAt(3, 4, 5), 0);
     EXPECT_EQ(idAt(7, 0, 0), kTower);
@@ -296,7 +297,7 @@ TEST_F(ModHUDTest, TheCombineGesturesRoadWritesImportsAndDeletesACombinedEntity)
     openList();
     listButton(ModHUD::MOD_TYPE_COMBINED_ENTITY, 1);
     touchRow(0);
-    window()->onClickDeleteBtn_ImportHUD(nullptr);
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickDeleteBtn_ImportHUD(nullptr); });
     EXPECT_FALSE(fs::exists(folderOf("CombinedEntity") / "house"));
     EXPECT_TRUE(mgr().m_vecCombinedEntity.empty());
 }
@@ -315,7 +316,7 @@ TEST_F(ModHUDTest, AnEntityBeyondTheMapImportsOnlyItsCellsOnTheMap) {
     openList();
     listButton(ModHUD::MOD_TYPE_COMBINED_ENTITY, 1);
     touchRow(0);
-    window()->onClickImportBtn_ImportHUD(nullptr);
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickImportBtn_ImportHUD(nullptr); });
     EXPECT_EQ(idAt(7, 1, 1), kTower);
 }
 
@@ -332,13 +333,13 @@ TEST_F(ModHUDTest, TheBackKeyClosesAndAWindowReplacesTheOlderOne) {
     engine::Node* holder = engine::Node::create();
     scene_->addChild(holder);
     holder->addChild(other, 0, ModHUD::kChildName);
-    ModHUD* added = ModHUD::Open(holder);
+    ModHUD* added = tresk::testsupport::asOpeningOf("ModHUD", [&] { return ModHUD::Open(holder); });
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(other->getParent(), holder);
-    added->removeFromParent();
+    tresk::testsupport::closeAsPress(added);
 
     // The introduction of the last module stays when another kind is listed.
-    window()->onClickImportBtn_ModHUD(nullptr);  // no kind: nothing
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickImportBtn_ModHUD(nullptr); });  // no kind: nothing
     EXPECT_TRUE(pageShown(1));
     harness_.key(engine::KeyCode::Back);
     EXPECT_EQ(window(), nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "events/LogicEventArgs.h"
+#include "testkit/AppWays.h"
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "tests/workshop/EditorPanelsFixture.h"
@@ -27,7 +28,7 @@ protected:
     // `n` user entries added to a play type through the model, then the tab shown again.
     void addUsers(Play* panel, int type, int n) {
         for (int i = 0; i < n; ++i) playModel().AddPlayData(level(), type);
-        panel->onClickPage(panel->tabButton(Play::PlayTypeToTabIndex(type)), engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(panel, [&] { panel->onClickPage(panel->tabButton(Play::PlayTypeToTabIndex(type)), engine::ui::TouchEventType::Ended); });
     }
     static engine::Node* entryRow(Play* panel, long row) { return rowOf(panel->entryTable(), row); }
     static engine::ui::TableViewCell* paramCell(Play* panel, long row) { return panel->paramTable()->cellAtIndex(row); }
@@ -162,7 +163,7 @@ TEST_F(PlayPanel, DeletingTheSelectedRowEmptiesThePanelAndSelectsRowZeroAgain) {
 
 TEST_F(PlayPanel, TheRankTabFollowsTheVictoryModeAtEachAccess) {
     Play* panel = playPanel();
-    panel->onClickPage(panel->tabButton(1), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickPage(panel->tabButton(1), engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(panel->currentPlayType(), 20360);
     // Fewer than two teams: the victory rules.
     EXPECT_EQ(panel->effectivePlayType(), 40360);
@@ -221,11 +222,11 @@ TEST_F(PlayPanel, NumbersOpenAtTheirStoredValueAndEditsReachTheirOwnParameter) {
     Play* panel = playPanel();
     addUsers(panel, 10360, 1);
     ASSERT_EQ(LogicPlayMgr::GetParamDataByIndex(level(), 10360, 3, 0)->value(), 250);
-    panel->onClickNumberVar(paramCell(panel, 0), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(paramCell(panel, 0), engine::ui::TouchEventType::Ended); });
     auto* number = popupOf<NumberValueEditPanel>(panel);
     ASSERT_NE(number, nullptr);
     EXPECT_FLOAT_EQ(number->readField(), 2.5f);
-    number->close();
+    tresk::testsupport::asPressOf(number, [&] { number->close(); });
     fireNumber(4.0f);
     EXPECT_EQ(LogicPlayMgr::GetParamDataByIndex(level(), 10360, 3, 0)->value(), 400);
     EXPECT_EQ(panel->previewText()->getString(),
@@ -235,20 +236,20 @@ TEST_F(PlayPanel, NumbersOpenAtTheirStoredValueAndEditsReachTheirOwnParameter) {
     // The sub-entry's rows edit the sub-entry and nothing of the entry's own list.
     panel->onCheckBoolVar(paramCell(panel, 1), engine::ui::CheckBox::EventType::Selected);
     const DataInfo before = *entryAt(10360, 3);
-    panel->onClickNumberVar(paramCell(panel, 2), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(paramCell(panel, 2), engine::ui::TouchEventType::Ended); });
     popupOf<NumberValueEditPanel>(panel)->close();
     fireNumber(7.5f);
-    panel->onClickEnumVar(paramCell(panel, 3), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(paramCell(panel, 3), engine::ui::TouchEventType::Ended); });
     auto* list = popupOf<EnumValueEditPanel>(panel);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->selected(), std::list<int>{0});
-    list->close();
+    tresk::testsupport::asPressOf(list, [&] { list->close(); });
     fireChoice(2);
-    panel->onClickTextVar(paramCell(panel, 4), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickTextVar(paramCell(panel, 4), engine::ui::TouchEventType::Ended); });
     auto* text = popupOf<TextValueEditPanel>(panel);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->field()->getString(), "Rule1");
-    text->close();
+    tresk::testsupport::asPressOf(text, [&] { text->close(); });
     fireText("Go");
     const DataInfo& after = *entryAt(10360, 3);
     EXPECT_EQ(after.paramlist(0).value(), before.paramlist(0).value());
@@ -279,8 +280,8 @@ TEST_F(PlayPanel, RowsLookTheirParameterUpAfterTheEntryMovesOrResets) {
     events()->PlayValueChange.FireEvent(LogicEventArgs(), true);
     for (long row = 0; row < 5; ++row) {
         panel->tableCellAtIndex(panel->paramTable(), row);
-        panel->onClickNumberVar(paramCell(panel, row), engine::ui::TouchEventType::Ended);
-        if (auto* popup = popupOf<NumberValueEditPanel>(panel)) popup->close();
+        tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(paramCell(panel, row), engine::ui::TouchEventType::Ended); });
+        if (auto* popup = popupOf<NumberValueEditPanel>(panel)) tresk::testsupport::asPressOf(popup, [&] { popup->close(); });
     }
     EXPECT_EQ(panel->GetParamData(2), nullptr);
     fireNumber(3.0f);
@@ -290,7 +291,7 @@ TEST_F(PlayPanel, RowsLookTheirParameterUpAfterTheEntryMovesOrResets) {
     panel->SelectDataObject(entryRow(panel, 0));
     panel->onCheckBoolVar(paramCell(panel, 1), engine::ui::CheckBox::EventType::Selected);
     ASSERT_EQ(panel->rows().size(), 5u);
-    panel->onClickReset(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onClickReset(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(panel->rows().size(), 2u);
     EXPECT_EQ(panel->GetParamData(2), nullptr);
     EXPECT_FALSE(entryAt(10360, 3)->paramlist(1).has_subdata());
@@ -301,15 +302,15 @@ TEST_F(PlayPanel, ASessionEditsACampAndARuleAndTheSavedDocumentHoldsBoth) {
     Play* play = playPanel();
     tapOn(entryRow(play, 0));  // the add row
     ASSERT_EQ(userCount(10360), 1);
-    play->onClickNumberVar(paramCell(play, 0), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(play, [&] { play->onClickNumberVar(paramCell(play, 0), engine::ui::TouchEventType::Ended); });
     popupOf<NumberValueEditPanel>(play)->close();
     fireNumber(12.0f);
 
     DataEditorUILayer* data = dataPanel();
-    data->onClickPage(data->tabButton(1), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(data, [&] { data->onClickPage(data->tabButton(1), engine::ui::TouchEventType::Ended); });
     tapOn(nodes::child(rowOf(data->objectTable(), 0), "Cell_2/Item/Icon"));
     ASSERT_EQ(data->campIndex(), 1);
-    data->onClickNumberVar(rowOf(data->infoTable(), 0), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(data, [&] { data->onClickNumberVar(rowOf(data->infoTable(), 0), engine::ui::TouchEventType::Ended); });
     popupOf<NumberValueEditPanel>(data)->close();
     fireNumber(55.0f);
     // Switching tabs saves the document.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "session/FileUtilsExt.h"
 #include "tests/workshop/TransfersFixture.h"
@@ -635,7 +636,7 @@ TEST_F(Transfers, ALogoutEndsTheRevertAndResetWaitsItsAnswersCanNoLongerEnd) {
     mgr().m_pCurMapInfo = first;
     mgr().m_iCurVersionIndex = -1;
     ASSERT_TRUE(mgr().RevertCurMap());
-    ASSERT_TRUE(mgr().SendCustomMapInfoCmd(me::CustomMapInfoRequestReason_1, ""));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(me::CustomMapInfoRequestReason_1, ""); }));
     mgr().Deinit();
     init();
     fired();

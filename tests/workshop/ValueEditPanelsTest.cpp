@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/TableConfigs.h"
+#include "testkit/AppWays.h"
 #include "config/common/CommonRecords.h"
 #include "data/text/ForbiddenWord.h"
 #include "engine/base/DoorKeyRing.h"
@@ -62,18 +63,18 @@ protected:
         return panel;
     }
     NumberValueEditPanel* number(float lo, float hi, float value, float def, float scale = 1.f, bool percent = false) {
-        auto* p = NumberValueEditPanel::create();
+        auto* p = tresk::testsupport::asOpeningOf("NumberValueEditPanel", [&] { return NumberValueEditPanel::create(); });
         EXPECT_TRUE(p->initLayer(lo, hi, 1.f, value, percent, false, "Speed", "How fast", def, scale)) << logs();
         return add(p);
     }
     EnumValueEditPanel* list(int maxSelect, int entries) {
-        auto* p = EnumValueEditPanel::create();
+        auto* p = tresk::testsupport::asOpeningOf("EnumValueEditPanel", [&] { return EnumValueEditPanel::create(); });
         EXPECT_TRUE(p->initLayer("Pick", "One or more", maxSelect));
         for (int i = 0; i < entries; ++i) p->addEnumValue("entry" + std::to_string(i), false);
         return add(p);
     }
     TextValueEditPanel* text(const std::string& start, int limit) {
-        auto* p = TextValueEditPanel::create();
+        auto* p = tresk::testsupport::asOpeningOf("TextValueEditPanel", [&] { return TextValueEditPanel::create(); });
         EXPECT_TRUE(p->initLayer(start, "Name", "The map's name", "New map", limit));
         return add(p);
     }
@@ -104,7 +105,7 @@ TEST_F(ValuePanels, ANumberAboveTheMaximumIsShownClampedAfterOkAndTheEventCarrie
     EXPECT_EQ(nodes::getText(p->rootNode()->getChildByPath("Root/Wnd/SetNum/Max")), "10");
     p->field()->setString("25");
     engine::RefPtr<NumberValueEditPanel> keep(p);
-    p->onClickOK_impl(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOK_impl(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(p->field()->getString(), "10");
     EXPECT_EQ(p->slider()->getPercent(), 100);
     ASSERT_EQ(done_->numbers.size(), 1u);
@@ -114,9 +115,9 @@ TEST_F(ValuePanels, ANumberAboveTheMaximumIsShownClampedAfterOkAndTheEventCarrie
 
 TEST_F(ValuePanels, ResetShowsTheDefaultWithoutAnEventAndTheSliderAndFieldFollowEachOther) {
     NumberValueEditPanel* p = number(0, 10, 5, 2);
-    p->onClickReset_impl(nullptr, TouchEventType::Began);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickReset_impl(nullptr, TouchEventType::Began); });
     EXPECT_EQ(p->field()->getString(), "5");  // only the end of a tap acts
-    p->onClickReset_impl(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickReset_impl(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(p->field()->getString(), "2");
     EXPECT_EQ(p->slider()->getPercent(), 20);
     EXPECT_TRUE(done_->numbers.empty());
@@ -136,7 +137,7 @@ TEST_F(ValuePanels, AScaledPercentNumberIsShownScaledAndReadBack) {
     p->field()->setString("40");
     p->AdjustSliderValue();
     EXPECT_EQ(p->slider()->getPercent(), 40);
-    p->onClickOK_impl(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOK_impl(nullptr, TouchEventType::Ended); });
     ASSERT_EQ(done_->numbers.size(), 1u);
     EXPECT_FLOAT_EQ(done_->numbers[0], 0.4f);
 }
@@ -147,7 +148,7 @@ TEST_F(ValuePanels, AClosedRangeAndUnreadableTextsGiveTheMinimum) {
     fixed->field()->setString("9");
     fixed->AdjustSliderValue();
     EXPECT_EQ(fixed->slider()->getPercent(), 0);
-    fixed->onClickOK_impl(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(fixed, [&] { fixed->onClickOK_impl(nullptr, TouchEventType::Ended); });
     ASSERT_EQ(done_->numbers.size(), 1u);
     EXPECT_FLOAT_EQ(done_->numbers[0], 3.f);
 
@@ -178,7 +179,7 @@ TEST_F(ValuePanels, ASingleChoiceListStartsWithEntryZeroAndItsDefaultIsReplaced)
     EXPECT_TRUE(p->addSelectedValue(2, true));
     EXPECT_TRUE(p->addSelectedValue(4, true));
     EXPECT_EQ(p->selected(), (std::list<int>{4}));
-    p->onClickReset_impl(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickReset_impl(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(p->selected(), (std::list<int>{1}));
     EXPECT_TRUE(boxSelected(p, 1));
     EXPECT_FALSE(boxSelected(p, 4));
@@ -233,7 +234,7 @@ TEST_F(ValuePanels, RefreshingKeepsTheRowsOnScreenAndOkFiresTheSelectionInTheOrd
 
     for (int i : {4, 1, 2}) ASSERT_TRUE(p->addSelectedValue(i, false));
     engine::RefPtr<EnumValueEditPanel> keep(p);
-    p->onClickOK_impl(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOK_impl(nullptr, TouchEventType::Ended); });
     ASSERT_EQ(done_->lists.size(), 1u);
     EXPECT_EQ(done_->lists[0], (std::vector<int>{4, 1, 2}));
     EXPECT_FALSE(open());
@@ -264,11 +265,11 @@ TEST_F(ValuePanels, AForbiddenWordReachesTheEventMaskedWhileTheFieldKeepsIt) {
     zeph::xconf::TableConfigs::registerConf(config::common::ForbiddenWordConfig::runtime_typeid(), word);
     ForbiddenWord::m_Instance.Init();
     TextValueEditPanel* p = text("my GNARL map", 20);
-    p->onClickReset_impl(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickReset_impl(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(p->field()->getString(), "New map");
     p->field()->setString("my GNARL map");
     engine::RefPtr<TextValueEditPanel> keep(p);
-    p->onClickOK_impl(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOK_impl(nullptr, TouchEventType::Ended); });
     ASSERT_EQ(done_->texts.size(), 1u);
     EXPECT_EQ(done_->texts[0], "my ***** map");
     EXPECT_EQ(p->field()->getString(), "my GNARL map");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Controls.h"
+#include "testkit/AppWays.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "tests/workshop/WorkshopScreensFixture.h"
@@ -17,8 +18,8 @@ using workshop::kit::LimitedTextField;
 using workshop::kit::PressGuard;
 
 TEST_F(ScreensTest, OneBackKeyClosesOnlyTheTopWindow) {
-    auto* lower = WorkshopProgressBar::OpenProgressBar(parent(), WorkshopProgressBar::PROGRESS_UPLOAD);
-    auto* upper = WorkshopProgressBar::OpenProgressBar(parent(), WorkshopProgressBar::PROGRESS_UPLOAD);
+    auto* lower = tresk::testsupport::asPressOf(parent(), [&] { return WorkshopProgressBar::OpenProgressBar(parent(), WorkshopProgressBar::PROGRESS_UPLOAD); });
+    auto* upper = tresk::testsupport::asPressOf(parent(), [&] { return WorkshopProgressBar::OpenProgressBar(parent(), WorkshopProgressBar::PROGRESS_UPLOAD); });
     ASSERT_NE(lower, nullptr);
     ASSERT_NE(upper, nullptr);
     harness_.key(engine::KeyCode::Back);
@@ -33,8 +34,8 @@ TEST_F(ScreensTest, OneBackKeyClosesOnlyTheTopWindow) {
 
 TEST_F(ScreensTest, AWindowOnAHiddenParentLetsTheKeyPass) {
     engine::Node* hiddenParent = parent(5);
-    auto* lower = WorkshopProgressBar::OpenProgressBar(parent(), WorkshopProgressBar::PROGRESS_UPLOAD);
-    auto* upper = WorkshopProgressBar::OpenProgressBar(hiddenParent, WorkshopProgressBar::PROGRESS_UPLOAD);
+    auto* lower = tresk::testsupport::asPressOf(parent(), [&] { return WorkshopProgressBar::OpenProgressBar(parent(), WorkshopProgressBar::PROGRESS_UPLOAD); });
+    auto* upper = tresk::testsupport::asPressOf(hiddenParent, [&] { return WorkshopProgressBar::OpenProgressBar(hiddenParent, WorkshopProgressBar::PROGRESS_UPLOAD); });
     hiddenParent->setVisible(false);
     harness_.key(engine::KeyCode::Back);
     EXPECT_TRUE(upper->isShow()) << "its parent hides it: not the window the player sees";

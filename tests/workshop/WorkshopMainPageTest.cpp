@@ -147,7 +147,7 @@ protected:
     static void fireCoverDownload() { events()->CoverIconDownload->FireEvent(engine::doors::key(), LogicEventArgs(), true); }
     Main* openPage() {
         return tresk::testsupport::asOpeningOf(Main::kHallName, [&] {
-            Main* page = Main::create();
+            Main* page = tresk::testsupport::asOpeningOf("WorkshopMainUILayer", [&] { return Main::create(); });
             EXPECT_NE(page, nullptr);
             if (page != nullptr) parent->addChild(page, 0, Main::kHallName);
             return page;
@@ -223,7 +223,7 @@ TEST_F(MainPage, ATouchOpensTheSlotsMapAndNothingBetweenSlots) {
     page->removeChildByName(Page::WND_NAME, true);
     engine::Node* tagged = engine::Node::create();
     tagged->setTag(9);
-    page->onClickMyMapCell(tagged);
+    tresk::testsupport::asPressOf(page, [&] { page->onClickMyMapCell(tagged); });
     EXPECT_EQ(page->getChildByName(Page::WND_NAME), nullptr);
 }
 
@@ -238,7 +238,7 @@ TEST_F(MainPage, CreateAsksForTheAgreementOnceAndStopsAtTheLimit) {
     harness_.key(engine::KeyCode::Back);
     EXPECT_NE(page->pageNode()->getChildByName(Agreement::kChildName), nullptr);
     // An older dialog is replaced by a fresh 8 x 8 one.
-    Dialog* old = Dialog::create();
+    Dialog* old = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
     old->initLayer(3, 3, false);
     page->pageNode()->addChild(old, 0, Dialog::kNewMapName);
     ended(nodes::child(agreement->rootNode(), "Root/Wnd/Btn_Commit"));
@@ -387,12 +387,12 @@ TEST_F(MainPage, ResetRebuildsTheListBehindAProgressWindow) {
     Main* page = openPage();
     ended(at(page, "Map/Btn_Reset"));
     ASSERT_NE(box(), nullptr);
-    box()->onClickCancel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, kEnded); });
     EXPECT_EQ(barOf(page), nullptr);
     EXPECT_TRUE(takeSent<me::CCustomMapInfo>().empty());
 
     ended(at(page, "Map/Btn_Reset"));
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     Bar* bar = barOf(page);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->progressType(), Bar::PROGRESS_RESET_MAP_LIST);
@@ -408,7 +408,7 @@ TEST_F(MainPage, ResetRebuildsTheListBehindAProgressWindow) {
 
     // The answer closes it.
     ended(at(page, "Map/Btn_Reset"));
-    box()->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     ASSERT_NE(barOf(page), nullptr);
     me::SCustomMapInfo answer = ownProfile();
     answer.set_requestreason(me::CustomMapInfoRequestReason_1);
@@ -463,7 +463,7 @@ TEST_F(MainPage, TheDialogPresetsStoresAndEntersByMode) {
         SCOPED_TRACE(c.w * 100 + c.h);
         const int before = ownMapCount();
         const int sceneEntries = editorEntries();
-        Dialog* d = Dialog::create();
+        Dialog* d = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
         ASSERT_TRUE(d->initLayer(c.w, c.h, c.reset));
         parent->addChild(d, 0, c.reset ? Dialog::kResetName : Dialog::kNewMapName);
         EXPECT_EQ(num(d, 0), c.wText);
@@ -486,7 +486,7 @@ TEST_F(MainPage, TheDialogPresetsStoresAndEntersByMode) {
 
     // Every preset comes back unchanged.
     for (int b = 1; b <= 15; ++b) {
-        Dialog* d = Dialog::create();
+        Dialog* d = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
         ASSERT_TRUE(d->initLayer(b, 16 - b, true));
         parent->addChild(d);
         ended(nodes::child(d->rootNode(), "Root/Wnd/Btn_Yes"));
@@ -496,7 +496,7 @@ TEST_F(MainPage, TheDialogPresetsStoresAndEntersByMode) {
 }
 
 TEST_F(MainPage, TheDialogsSlidersCloseAndBackKey) {
-    Dialog* d = Dialog::create();
+    Dialog* d = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
     ASSERT_TRUE(d->initLayer(8, 8, false));
     parent->addChild(d, 0, Dialog::kNewMapName);
     const std::pair<int, const char*> slides[] = {{0, "4"}, {7, "4"}, {8, "8"}, {50, "32"}, {100, "60"}};
@@ -508,7 +508,7 @@ TEST_F(MainPage, TheDialogsSlidersCloseAndBackKey) {
     }
     ended(nodes::child(d->rootNode(), "Root/Wnd/Btn_Close"));
     EXPECT_EQ(parent->getChildByName(Dialog::kNewMapName), nullptr);
-    Dialog* e = Dialog::create();
+    Dialog* e = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
     ASSERT_TRUE(e->initLayer(3, 3, true));
     parent->addChild(e, 0, Dialog::kResetName);
     harness_.key(engine::KeyCode::Back);
@@ -518,7 +518,7 @@ TEST_F(MainPage, TheDialogsSlidersCloseAndBackKey) {
 
     // Without a loaded index a new map cannot be made: the dialog stays, nothing stored.
     mgr().Deinit();
-    Dialog* f = Dialog::create();
+    Dialog* f = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
     ASSERT_TRUE(f->initLayer(8, 8, false));
     parent->addChild(f, 0, Dialog::kNewMapName);
     ended(nodes::child(f->rootNode(), "Root/Wnd/Btn_Yes"));

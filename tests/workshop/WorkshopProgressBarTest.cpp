@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 #include "engine/base/FileUtils.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -104,14 +105,14 @@ TEST_F(ProgressBarTest, StepsOfOneWindow) {
         SCOPED_TRACE(s.name);
         ticks_.count = 0;
         engine::Node* owner = parent();
-        PB* bar = PB::OpenProgressBar(owner, s.type);
+        PB* bar = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, s.type); });
         ASSERT_NE(bar, nullptr);
         ASSERT_TRUE(bar->sendAndWait([] { return true; }));
         for (size_t i = 0; i < s.steps.size(); ++i) {
             const Step& st = s.steps[i];
             SCOPED_TRACE("step " + std::to_string(i));
             switch (st.op) {
-                case Op::Open: bar = PB::OpenProgressBar(owner, st.arg); break;
+                case Op::Open: bar = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, st.arg); }); break;
                 case Op::Show: bar->show(st.arg); break;
                 case Op::Seconds: seconds(st.arg); break;
                 case Op::Percent: bar->updatePercent(st.arg); break;
@@ -126,7 +127,7 @@ TEST_F(ProgressBarTest, StepsOfOneWindow) {
             EXPECT_EQ(ticks_.count, st.ticks);
         }
         EXPECT_EQ(bar->tipsText()->getString(), s.tip);
-        owner->removeFromParent();
+        tresk::testsupport::closeAsPress(owner);
     }
 }
 
@@ -134,7 +135,7 @@ TEST_F(ProgressBarTest, AShownBarDrawsOnlyItsOwnUploadAndOnlyItsEndHidesIt) {
     // An earlier upload ended at 100 before this bar showed: the bar starts at 0 and waits.
     progress(100);
     engine::Node* owner = parent();
-    PB* bar = PB::OpenProgressBar(owner, PB::PROGRESS_UPLOAD);
+    PB* bar = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, PB::PROGRESS_UPLOAD); });
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->sendAndWait([] { return true; }));
     EXPECT_TRUE(bar->isShow());
@@ -150,15 +151,15 @@ TEST_F(ProgressBarTest, AShownBarDrawsOnlyItsOwnUploadAndOnlyItsEndHidesIt) {
     // The end is used up: a later failure report changes nothing the screen decides by.
     progress(-1);
     EXPECT_EQ(bar->uploadEnd(), PB::UploadEnd::Done);
-    owner->removeFromParent();
+    tresk::testsupport::closeAsPress(owner);
 }
 
 TEST_F(ProgressBarTest, OpenReplacesTheParentsWindow) {
     engine::Node* owner = parent();
-    engine::RefPtr<PB> first(PB::OpenProgressBar(owner, PB::PROGRESS_DOWNLOAD));
+    engine::RefPtr<PB> first(tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, PB::PROGRESS_DOWNLOAD); }));
     first->updatePercent(50);
     seconds(4);
-    PB* second = PB::OpenProgressBar(owner, PB::PROGRESS_UPLOAD);
+    PB* second = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, PB::PROGRESS_UPLOAD); });
     ASSERT_NE(second, first.get());
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_EQ(owner->getChildByName(PB::kChildName), second);
@@ -170,7 +171,7 @@ TEST_F(ProgressBarTest, OpenReplacesTheParentsWindow) {
     EXPECT_EQ(owner->getChildByName(PB::kChildName), nullptr);
     PB::CloseProgressBar(owner);  // nothing left to close
     PB::CloseProgressBar(nullptr);
-    EXPECT_EQ(PB::OpenProgressBar(nullptr, PB::PROGRESS_UPLOAD), nullptr);
+    EXPECT_EQ(tresk::testsupport::asPressOf(nullptr, [&] { return PB::OpenProgressBar(nullptr, PB::PROGRESS_UPLOAD); }), nullptr);
 }
 
 TEST_F(ProgressBarTest, AnUnknownKindKeepsTheTip) {
@@ -198,14 +199,14 @@ TEST_F(ProgressBarTest, RecordsHowTheUploadEnded) {
     };
     for (const Case& c : cases) {
         engine::Node* owner = parent();
-        PB* bar = PB::OpenProgressBar(owner, c.type);
+        PB* bar = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, c.type); });
         if (c.sent) {
             ASSERT_TRUE(bar->sendAndWait([] { return true; })) << c.type;
         }
         for (int v : c.events) progress(v);
         EXPECT_EQ(bar->uploadEnd(), c.end) << c.type << " " << c.sent;
         EXPECT_FALSE(bar->wasCancelled());
-        owner->removeFromParent();
+        tresk::testsupport::closeAsPress(owner);
     }
 }
 
@@ -214,7 +215,7 @@ TEST_F(ProgressBarTest, ALayoutWithoutItsBarOpensNothing) {
     const std::string root = files.getResourceRoot();
     files.setResourceRoot(TRESK_SOURCE_DIR + "/tests/fixtures/workshop_screens");
     engine::Node* owner = parent();
-    EXPECT_EQ(PB::OpenProgressBar(owner, PB::PROGRESS_UPLOAD), nullptr);
+    EXPECT_EQ(tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, PB::PROGRESS_UPLOAD); }), nullptr);
     files.setResourceRoot(root);
     EXPECT_TRUE(harness_.logs.contains("WorkshopProgressBar"));
     EXPECT_EQ(owner->getChildByName(PB::kChildName), nullptr);
