@@ -75,7 +75,7 @@ protected:
         h->runScene(scene);
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         MessageTip::deinit();
         app::uninstallLinks();
         store().unregisterHandlers();
@@ -93,8 +93,10 @@ protected:
         for (int id : newGet) m.add_newget(id);
         store().processSSyncAchieveInfo(m);
     }
-    // The window as the lobby opens it: made by class name, set up by the feature calls.
+    // The window as the lobby opens it: made by class name, set up by the feature calls, in the
+    // press of the lobby's button.
     AchievementHUD* open() {
+        const auto press = tresk::testsupport::pressOf(scene);
         engine::Node* made = ui::neighbours::WindowMakers::make(AchievementHUD::kClassName);
         auto* hud = dynamic_cast<AchievementHUD*>(made);
         EXPECT_NE(hud, nullptr);

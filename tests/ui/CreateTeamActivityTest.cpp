@@ -19,6 +19,7 @@
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
 #include "ui/neighbours/ActivityTaskCalls.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -116,10 +117,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(8001);
-        Room* w = Room::create();
-        w->initLayer(&m, Room::kLayout);
-        scene->addChild(w, 100, CreateTeamBase::kWindowName);
-        return w;
+        return tresk::testsupport::asOpeningOf("CreateTeamActivity", [&] {
+            Room* w = Room::create();
+            w->initLayer(&m, Room::kLayout);
+            scene->addChild(w, 100, CreateTeamBase::kWindowName);
+            return w;
+        });
     }
     static void confirm(int item, int amount) {
         pto::room::SSetBetItem m;

@@ -391,7 +391,7 @@ protected:
         settings.setBoolForKey(CreateTeamBase::kSpeakerKey, false);
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
         CVoiceMgr::SetOpenInfo(false, false, false, false);
         platform::installShell(nullptr);

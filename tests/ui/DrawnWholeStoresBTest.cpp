@@ -83,7 +83,7 @@ protected:
         h->runScene(scene);
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         MessageTip::deinit();
         app::uninstallLinks();
         for (auto& clear : clears) clear();

@@ -14,6 +14,7 @@
 #include "room/room.pb.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
+#include "testkit/AppWays.h"
 
 namespace matchflowtest {
 namespace {
@@ -26,10 +27,12 @@ protected:
         registerText(2555, "wait #1");
     }
     MatchingView* open(bool withReturn, int expected) {
-        auto* v = MatchingView::create();
-        v->initLayer(withReturn, expected);
-        scene->addChild(v, 100, "SennaruMatchingView");
-        return v;
+        return tresk::testsupport::asOpeningOf("MatchingView", [&] {
+            auto* v = MatchingView::create();
+            v->initLayer(withReturn, expected);
+            scene->addChild(v, 100, "SennaruMatchingView");
+            return v;
+        });
     }
     static void ticks(MatchingView* v, int n, float dt = 1.f) {
         for (int i = 0; i < n; ++i) v->updateRefreshTime(dt);
@@ -186,10 +189,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(77);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(550223);
-        auto* v = MatchBattle1v1View::create();
-        v->initLayer(&m);
-        scene->addChild(v, MatchBattle1v1View::kRoomZOrder, MatchBattle1v1View::kRoomName);
-        return v;
+        return tresk::testsupport::asOpeningOf("MatchBattle1v1View", [&] {
+            auto* v = MatchBattle1v1View::create();
+            v->initLayer(&m);
+            scene->addChild(v, MatchBattle1v1View::kRoomZOrder, MatchBattle1v1View::kRoomName);
+            return v;
+        });
     }
     static void errorCode(int code) {
         pto::room::SErrorCode m;

@@ -10,6 +10,7 @@
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/DifficultyHUD.h"
 #include "ui/features/matchflow/MatchSignUpHUD.h"
+#include "testkit/AppWays.h"
 
 namespace matchflowtest {
 namespace {
@@ -29,10 +30,12 @@ protected:
     }
     static JewelBoxData& box() { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0]; }
     DifficultyHUD* open() {
-        auto* hud = DifficultyHUD::create();
-        hud->show();
-        scene->addChild(hud, 0, "DifficultyHUD");
-        return hud;
+        return tresk::testsupport::asOpeningOf("DifficultyHUD", [&] {
+            auto* hud = DifficultyHUD::create();
+            hud->show();
+            scene->addChild(hud, 0, "DifficultyHUD");
+            return hud;
+        });
     }
     static void ok(DifficultyHUD* hud) { pressAt(hud->getRootNode(), "Root/Wnd/Main/Btn_Yes"); }
 };
@@ -128,9 +131,11 @@ protected:
     }
     static long now() { return tresk::testsupport::ScreenTestHarness::serverSeconds.load(); }
     MatchSignUpHUD* open() {
-        auto* hud = MatchSignUpHUD::create();
-        scene->addChild(hud, 200, MatchSignUpHUD::kChildName);
-        return hud;
+        return tresk::testsupport::asOpeningOf("MatchSignUpHUD", [&] {
+            auto* hud = MatchSignUpHUD::create();
+            scene->addChild(hud, 200, MatchSignUpHUD::kChildName);
+            return hud;
+        });
     }
     static void type(MatchSignUpHUD* hud, const std::string& row, const std::string& text) {
         hud->getRootNode()->getChildByPathAs<engine::ui::TextField>("Root/TeamInfo/" + row + "/Input/Field")->setString(text);

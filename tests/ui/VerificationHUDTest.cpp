@@ -13,6 +13,7 @@
 #include "tests/ui/SettingsFixture.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "user/user.pb.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -38,9 +39,11 @@ protected:
         bus.reset();  // after the windows, which leave its sets as they go
     }
     Verification_EnterHUD* openEntry() {
-        auto* w = dynamic_cast<Verification_EnterHUD*>(Verification_EnterHUD::openOn(scene));
-        EXPECT_NE(w, nullptr);
-        return w;
+        return tresk::testsupport::asOpeningOf("Verification_EnterHUD", [&]() -> Verification_EnterHUD* {
+            auto* w = dynamic_cast<Verification_EnterHUD*>(Verification_EnterHUD::openOn(scene));
+            EXPECT_NE(w, nullptr);
+            return w;
+        });
     }
     static void answer(bool open, bool registered, bool adult) {
         pto::user::SRealNameStatus m;

@@ -16,6 +16,7 @@
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/anniversary/RankingListHUD_Limit.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
+#include "testkit/AppWays.h"
 
 namespace annivtest {
 namespace {
@@ -83,10 +84,12 @@ protected:
         tresk::testsupport::deliverEncoded(m);
     }
     Page* page() {
-        Page* p = Page::create();
-        scene->addChild(p, 0, "timedRanking");
-        p->show();
-        return p;
+        return tresk::testsupport::asOpeningOf("Anniversary_RankList_Timed", [&] {
+            Page* p = Page::create();
+            scene->addChild(p, 0, "timedRanking");
+            p->show();
+            return p;
+        });
     }
     std::vector<int> sentIds() {
         std::vector<int> ids;

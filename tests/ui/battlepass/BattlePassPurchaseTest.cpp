@@ -27,10 +27,12 @@ protected:
     CBuyLevelView* openBuy(const Msg& m, int bootyCount) {
         serverSends(m);
         booty(bootyCount);
-        CBuyLevelView* v = CBuyLevelView::create();
-        v->initLayer();
-        scene->addChild(v, 0, CBuyLevelView::kClassName);
-        return v;
+        return tresk::testsupport::asOpeningOf(CBuyLevelView::kClassName, [&] {
+            CBuyLevelView* v = CBuyLevelView::create();
+            v->initLayer();
+            scene->addChild(v, 0, CBuyLevelView::kClassName);
+            return v;
+        });
     }
     void touchBar(CBuyLevelView* v, const char* button, TouchEventType type) {
         auto* w = dynamic_cast<engine::ui::Widget*>(at(v->root(), std::string("Root/Wnd/SelectNum/") + button));
@@ -320,10 +322,12 @@ protected:
         return p;
     }
     CBuyPassView* openBuy(bool returnToPass, const char* name = CBattlePassView::kBuyPassName) {
-        CBuyPassView* v = CBuyPassView::create();
-        v->initLayer(returnToPass);
-        scene->addChild(v, 0, name);
-        return v;
+        return tresk::testsupport::asOpeningOf("CBuyPassView", [&] {
+            CBuyPassView* v = CBuyPassView::create();
+            v->initLayer(returnToPass);
+            scene->addChild(v, 0, name);
+            return v;
+        });
     }
     void serverUnlocks(int index) {
         pto::activity::SUnlockBattlePass m;

@@ -30,6 +30,7 @@
 #include "data/guild/ClanDataManager.h"
 #include "guild/guild.pb.h"
 #include "testkit/MonkeyChecks.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -85,10 +86,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.set_showgroupid(7);
-        Room2* r = Room2::create();
-        if (!r->initLayer(&m, layout)) return nullptr;
-        scene->addChild(r, 0, "CreateTeam");
-        return r;
+        return tresk::testsupport::asOpeningOf("CreateCustomTeam2", [&]() -> Room2* {
+            Room2* r = Room2::create();
+            if (!r->initLayer(&m, layout)) return nullptr;
+            scene->addChild(r, 0, "CreateTeam");
+            return r;
+        });
     }
     struct Row {
         const char* id;

@@ -9,6 +9,7 @@
 #include "room/room.pb.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateCustomTeam.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -41,10 +42,12 @@ protected:
         m.set_groupid(42);
         m.set_showgroupid(7);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(mapId));
-        TeamRoom* r = TeamRoom::create();
-        r->initLayer(&m, TeamRoom::kLayout);
-        scene->addChild(r, 0, "CreateTeam");
-        return r;
+        return tresk::testsupport::asOpeningOf("CreateCustomTeam", [&] {
+            TeamRoom* r = TeamRoom::create();
+            r->initLayer(&m, TeamRoom::kLayout);
+            scene->addChild(r, 0, "CreateTeam");
+            return r;
+        });
     }
     struct Row {
         const char* id;

@@ -7,6 +7,7 @@
 #include "events/LogicEventSystem.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateRoomHUD.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -37,10 +38,12 @@ protected:
         RoomsTest::TearDown();
     }
     CreateRoomHUD* open(CreateRoomHUD::RoomType type = CreateRoomHUD::Official, uint64_t mapId = 0) {
-        CreateRoomHUD* w = CreateRoomHUD::create();
-        EXPECT_TRUE(w->initLayer(type, mapId));
-        scene->addChild(w, 10, "CreateRoomHUD");
-        return w;
+        return tresk::testsupport::asOpeningOf("CreateRoomHUD", [&] {
+            CreateRoomHUD* w = CreateRoomHUD::create();
+            EXPECT_TRUE(w->initLayer(type, mapId));
+            scene->addChild(w, 10, "CreateRoomHUD");
+            return w;
+        });
     }
     bool present() { return scene->getChildByName("CreateRoomHUD") != nullptr; }
     static engine::Node* slot(CreateRoomHUD* w, long row, int j) {

@@ -55,9 +55,11 @@ protected:
     }
     // Made as the team panel makes it, through its calls.
     CreateTeamSwitchGameMode* openWindow() {
-        engine::Node* w = ui::neighbours::TeamPanelCalls().createSwitchGameMode();
-        scene->addChild(w, CreateTeamSwitchGameMode::kZOrder, CreateTeamSwitchGameMode::kClassName);
-        return dynamic_cast<CreateTeamSwitchGameMode*>(w);
+        return tresk::testsupport::asOpeningOf(CreateTeamSwitchGameMode::kClassName, [&] {
+            engine::Node* w = ui::neighbours::TeamPanelCalls().createSwitchGameMode();
+            scene->addChild(w, CreateTeamSwitchGameMode::kZOrder, CreateTeamSwitchGameMode::kClassName);
+            return dynamic_cast<CreateTeamSwitchGameMode*>(w);
+        });
     }
     static void cards(int n) {
         ItemManager::s_pItemManager.m_items.erase(kCard);
@@ -308,9 +310,11 @@ protected:
         ActivityTest::TearDown();
     }
     CreateTeamEntertainmentMode* openWindow() {
-        engine::Node* w = ui::neighbours::TeamPanelCalls().createEntertainmentMode();
-        scene->addChild(w, CreateTeamEntertainmentMode::kZOrder, CreateTeamEntertainmentMode::kClassName);
-        return dynamic_cast<CreateTeamEntertainmentMode*>(w);
+        return tresk::testsupport::asOpeningOf(CreateTeamEntertainmentMode::kClassName, [&] {
+            engine::Node* w = ui::neighbours::TeamPanelCalls().createEntertainmentMode();
+            scene->addChild(w, CreateTeamEntertainmentMode::kZOrder, CreateTeamEntertainmentMode::kClassName);
+            return dynamic_cast<CreateTeamEntertainmentMode*>(w);
+        });
     }
     static int64_t nowMs() { return CTimeMgr::Instance()->GetCurTime(); }
     FakePets pets;

@@ -46,8 +46,9 @@ protected:
         CTimeMgr::Instance()->Deinit();
         SeasonTest::TearDown();
     }
-    // The window as the lobby's extra-mode button opens it.
+    // The window as the lobby's extra-mode button opens it, in that button's press.
     SelectGame_ExtraPlay* open() {
+        const auto press = tresk::testsupport::pressOf(scene);
         engine::Node* made = ui::neighbours::WindowMakers::make(SelectGame_ExtraPlay::kClassName);
         auto* w = dynamic_cast<SelectGame_ExtraPlay*>(made);
         EXPECT_NE(w, nullptr);
@@ -175,7 +176,7 @@ TEST_F(ExtraModeWindow, AsksForOpenTimesAtOpeningAndOnErrorNineteenOnly) {
         data::fireEvent(&LogicEventSystem::TeamErrorCode, args);
     }
     ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::logic::CMapOpenInfo>(), 2));
-    flushWith(pto::rank::CSeasonInfo());
+    flush();
     EXPECT_EQ(sentCountOf<pto::logic::CMapOpenInfo>(), 2);
 }
 

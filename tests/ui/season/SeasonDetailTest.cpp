@@ -84,12 +84,14 @@ protected:
     // A window made and built the way its opener does, on the scene under its name.
     template <class W>
     W* openWindow() {
-        W* w = W::create();
-        EXPECT_NE(w, nullptr);
-        if (w == nullptr) return nullptr;
-        w->initLayer();
-        scene->addChild(w, 0, W::kName);
-        return w;
+        return tresk::testsupport::asOpeningOf(W::kName, [&]() -> W* {
+            W* w = W::create();
+            EXPECT_NE(w, nullptr);
+            if (w == nullptr) return nullptr;
+            w->initLayer();
+            scene->addChild(w, 0, W::kName);
+            return w;
+        });
     }
     SeasonDetail* openDetail() { return openWindow<SeasonDetail>(); }
     SeasonHistory* openHistory() { return openWindow<SeasonHistory>(); }
@@ -107,7 +109,6 @@ protected:
             pages.push_back(m.has_pageindex() ? m.pageindex() : 9999);
         return pages;
     }
-    void flush() { flushWith(pto::logic::CMapOpenInfo()); }
 };
 
 TEST_F(SeasonWindows, RemainingTimeInTheLargestWholeUnit) {

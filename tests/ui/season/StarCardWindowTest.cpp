@@ -203,7 +203,7 @@ TEST_F(StarCardWindow, EachPriceKindBuysItsOwnWay) {
         ASSERT_NE(view, nullptr);
         if (c.itemRow) raise(view, 2);
         pressAt(view->root(), "Root/Wnd/BuyCard/Btn_Buy");
-        flushWith(pto::logic::CMapOpenInfo());
+        flush();
         EXPECT_EQ(sentCountOf<pto::shop::CBuyShop>(), c.shopSends);
         EXPECT_EQ(sentCountOf<pto::shop::CBuyBaseItem>(), c.itemSends);
         EXPECT_TRUE(onScene(view)) << "the window stays open";
@@ -246,7 +246,7 @@ TEST_F(StarCardWindow, PriceKindChangedSinceOpeningRefusesAndCloses) {
     pressAt(view->root(), "Root/Wnd/BuyCard/Btn_Buy");
     EXPECT_EQ(tipText(), "10717:#1,#2,#3");
     EXPECT_FALSE(onScene(view));
-    flushWith(pto::logic::CMapOpenInfo());
+    flush();
     EXPECT_EQ(sentCountOf<pto::shop::CBuyShop>(), 0);
 }
 
@@ -266,7 +266,7 @@ TEST_F(StarCardWindow, ItsOwnPurchaseSwitchesToUseAndClosesHalfASecondLater) {
     run(0.6f);
     EXPECT_TRUE(onScene(view)) << "nobody asked";
     pressAt(view->root(), "Root/Wnd/BuyCard/Btn_Buy");
-    flushWith(pto::logic::CMapOpenInfo());
+    flush();
     ASSERT_EQ(sentCountOf<pto::shop::CBuyBaseItem>(), 1);
     own(kCard, 2);
     data::fireEvent(&LogicEventSystem::SaveStarCardCountChange);
