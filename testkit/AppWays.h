@@ -122,6 +122,14 @@ decltype(auto) asReactionOf(std::string window, F&& f) {
     return std::forward<F>(f)();
 }
 
+// The logic connection's dispatch, for a test that hands the stores what it dispatches: the
+// handling of that message (by its full name) or of the connection's loss.
+template <class F>
+decltype(auto) asHandlingOf(std::string what, F&& f) {
+    const engine::acts::Scope handling(engine::acts::Context::Handling, std::move(what));
+    return std::forward<F>(f)();
+}
+
 // The app keeps no hold of its own on a window a press closed: the window goes in that press
 // (its destructor ends its asks' waits there). A stand-in's own hold on a closed window is let
 // go the same way; the press is named before the window goes.

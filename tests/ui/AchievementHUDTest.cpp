@@ -189,7 +189,7 @@ TEST_F(AchievementHUDTest, ClaimButtonOffersTheNextLevelAward) {
             press(hud->layout(), "Root/Achievement/Btn_Get");
             expected.push_back(c.claim);
         }
-        scene->removeChildByName(AchievementHUD::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(AchievementHUD::kClassName));
     }
     EXPECT_EQ(claims(expected.size()), expected);
 }
@@ -431,7 +431,7 @@ TEST_F(AchievementHUDTest, CurrencyBarAndOwnHeadOnTheWindow) {
     EXPECT_TRUE(shownAt(hud->layout(), "Root/Achievement/ImageView/Cell/Icon"));
     // Without an answer the window simply has no bar.
     ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::install(nullptr);
-    scene->removeChildByName(AchievementHUD::kClassName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(AchievementHUD::kClassName));
     AchievementHUD* plain = open();
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(at(plain->layout(), "Root/CoinBar"), nullptr);

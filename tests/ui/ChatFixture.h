@@ -188,7 +188,8 @@ protected:
             EXPECT_NE(made, nullptr);
             if (made == nullptr) return nullptr;
             scene->addChild(made, 300, "ChatPanel");
-            EXPECT_TRUE(ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initChat(made, tab, team));
+            EXPECT_TRUE(ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initChat(
+                made, tab, team));
             return made;
         });
         if (c == nullptr) return nullptr;

@@ -16,13 +16,13 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "friends/friends.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/ChatFixture.h"
 #include "ui/features/social/ChatCreate.h"
 #include "ui/features/social/ChatHorn.h"
 #include "ui/features/social/ChatQuickMsgEdit.h"
 #include "ui/neighbours/SocialCalls.h"
 #include "ui/neighbours/WorkshopFeatureCalls.h"
-#include "testkit/AppWays.h"
 
 namespace chattest {
 
@@ -238,8 +238,10 @@ protected:
     // The list window as its callers make it: list 0 by the social calls, list 1 by the workshop's.
     ChatQuickMsgEdit* openList(int list) {
         return tresk::testsupport::asOpeningOf("ChatQuickMsgEdit", [&]() -> ChatQuickMsgEdit* {
-            engine::Node* n = list == 0 ? ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get().createQuickMsgEdit()
-                                        : ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get().createQuickMsgEdit(1);
+            engine::Node* n =
+                list == 0 ? ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get().createQuickMsgEdit()
+                          : ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get()
+                                .createQuickMsgEdit(1);
             auto* w = dynamic_cast<ChatQuickMsgEdit*>(n);
             EXPECT_NE(w, nullptr);
             if (w == nullptr) return nullptr;

@@ -1,7 +1,6 @@
 // The activity mode's betting team room.
 
 #include <gtest/gtest.h>
-
 #include <sys/time.h>
 
 #include "config/Role/RewardRecords.h"
@@ -15,11 +14,11 @@
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
 #include "ui/neighbours/ActivityTaskCalls.h"
-#include "testkit/AppWays.h"
 
 namespace {
 

@@ -575,15 +575,18 @@ TEST_F(TeamChatTest, QuickMessagesToggleAndSendTheirTextId) {
     EXPECT_EQ(list->getItems()[12]->getTag(), 662);
     EXPECT_EQ(textOf(list->getItems()[3], "Tag"), "Q653");
     EXPECT_FALSE(quick->isVisible());
-    room->onClickQuickMessageButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        room, [&] { room->onClickQuickMessageButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_TRUE(quick->isVisible());
-    room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        room, [&] { room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended); });
     EXPECT_FALSE(quick->isVisible());
     EXPECT_EQ(social.chats, (std::vector<std::string>{"4|4||652|Me#01"}));
     // A refused line is the chat store's to explain (it shows its own tip); the room adds none.
     social.chatOk = false;
     clearTip();
-    room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        room, [&] { room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended); });
     EXPECT_EQ(tipText(), "");
     EXPECT_EQ(social.chats.size(), 2u);
 }

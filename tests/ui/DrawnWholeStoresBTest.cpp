@@ -103,7 +103,7 @@ protected:
             ASSERT_NE(w, nullptr);
             c.change();
             c.drawsTheStore(w);
-            scene->removeChildByName("Window", true);
+            tresk::testsupport::closeAsPress(scene->getChildByName("Window"));
         }
     }
 

@@ -182,7 +182,9 @@ protected:
         fake.calls.clear();
         view->setContentOffset(engine::Vec2(0, offset));
         for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);  // building cells asks nothing
-        for (int frame = 0; frame < 3; ++frame) l->update(1.f / 30);  // one request for many frames
+        // One request for many frames.
+        for (int frame = 0; frame < 3; ++frame)
+            tresk::testsupport::asTimerOf(l, [&] { l->update(1.f / 30); });
         return fake.calls;
     }
     template <class T>
@@ -417,13 +419,15 @@ TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
     deliverRank(rankReply(37, 2, 60, 20));
     sends.clear();
     l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Began);  // only a release acts
-    l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l,
+                                  [&] { l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Ended); });
     l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended);  // the list is asked for: nothing more
     EXPECT_EQ(sentOf<pto::rank::CGetCustomMapRank>(kRankReq).size(), 1u);
     deliverRank(rankReply(37, 3, 60, 20));
-    l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l,
+                                  [&] { l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended); });
     deliverRank(rankReply(37, 2, 60, 20));
-    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     auto ranks = sentOf<pto::rank::CGetCustomMapRank>(kRankReq);
     ASSERT_EQ(ranks.size(), 3u);
     EXPECT_EQ(ranks[0].pageindex(), 3u);
@@ -433,14 +437,15 @@ TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
 
     sends.clear();
     l->setSubTab(GameLobby::SUB_TAB_ROOM);
-    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     auto rooms = sentOf<pto::room::CRoomList>(kRoomReq);
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].page(), 1u);
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
 
     // The rooms-in-battle filter flips and asks again with the new state.
-    l->onClickFilterButton_HideInBattle(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        l, [&] { l->onClickFilterButton_HideInBattle(nullptr, engine::ui::TouchEventType::Ended); });
     rooms = sentOf<pto::room::CRoomList>(kRoomReq);
     ASSERT_EQ(rooms.size(), 2u);
     EXPECT_NE(rooms[0].ingameroom(), rooms[1].ingameroom());
@@ -468,7 +473,7 @@ TEST_F(GameLobbyTest, RefusedRankSendShowsNotSentTipAndHidesLoading) {
     EXPECT_EQ(tipText(), "T3004");
     l->setSubTab(GameLobby::SUB_TAB_RANK);
     l->showLoadingUI();
-    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
 }
 
@@ -476,9 +481,9 @@ TEST_F(GameLobbyTest, LoadingNodeHidesAfterItsCountdown) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->showLoadingUI();
-    l->update(2.9f);
+    tresk::testsupport::asTimerOf(l, [&] { l->update(2.9f); });
     EXPECT_TRUE(l->getLoadingNode()->isVisible());
-    l->update(0.2f);
+    tresk::testsupport::asTimerOf(l, [&] { l->update(0.2f); });
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
 }
 
@@ -487,9 +492,12 @@ TEST_F(GameLobbyTest, TheLoadingSignGoesWithAClosedConnection) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->showLoadingUI();
-    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
+        Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(),
+                                                                            LogicEventArgs(), true);
+    });
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
-    l->update(5.f);
+    tresk::testsupport::asTimerOf(l, [&] { l->update(5.f); });
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
 }
 
@@ -760,7 +768,7 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
         engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
         l->tableCellTouched(view, view->cellAtIndex(0), nullptr);
         ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
-        scene->removeChildByName("GameLobby", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
         if (freed) h->step();
         h->logs.clear();
         PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
@@ -770,8 +778,9 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
     }
     GameLobby* l = open();
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
-    l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended);
-    scene->removeChildByName("GameLobby", true);
+    tresk::testsupport::asPressOf(l,
+                                  [&] { l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended); });
+    tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
     h->step();
     PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
     EXPECT_TRUE(h->logs.contains("GameLobby no longer holds (its window has gone)"));
@@ -786,7 +795,7 @@ TEST_F(GameLobbyTest, ReturnMarkerThreeOpensTheWorkshopHall) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     EXPECT_NE(l->getChildByName("CreativeWorkshopHall"), nullptr);
-    scene->removeChildByName("GameLobby", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
     Neighbour<ui::neighbours::RoomLobbyCalls>::swap(&fake);
 }
 
@@ -811,7 +820,8 @@ std::vector<std::string> records(GameLobby* l) {
 
 void search(GameLobby* l, const std::string& text) {
     searchField(l)->setString(text);
-    l->onClickSearchButton(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        l, [&] { l->onClickSearchButton(nullptr, engine::ui::TouchEventType::Ended); });
 }
 
 pto::mapeditor::SSearchMap searchReply(const std::string& text, int page, int all, std::vector<int> ids) {
@@ -872,7 +882,7 @@ TEST_F(GameLobbyTest, SearchRecordsLoadFromTheSavedLines) {
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(records(l), r.shown);
         EXPECT_EQ(l->getSearchRecordWritePos(), r.writePos);
-        scene->removeChildByName("GameLobby", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
     }
 }
 
@@ -898,13 +908,14 @@ TEST_F(GameLobbyTest, SearchRecordsAddWrapDeleteAndPersist) {
     for (const char* t : {"e", "f", "g", "h", "i", "j"}) search(l, t);
     EXPECT_EQ(records(l), (std::vector<std::string>{"i", "j", "c", "d", "xy", "e", "f", "g", "h"}));
     // A window opened later reads what this one saved.
-    scene->removeChildByName("GameLobby", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
     l = open();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(records(l), (std::vector<std::string>{"i", "j", "c", "d", "xy", "e", "f", "g", "h"}));
     // Deleting every record asks first, stores an empty value and writes the next into cell 1.
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
-    l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l,
+                                  [&] { l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
     PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
     EXPECT_EQ(settings.getStringForKey(GameLobby::SEARCH_RECORD_DATA_KEY, "unset"), "");
@@ -942,7 +953,7 @@ TEST_F(GameLobbyTest, MapSearchLocksItsButtonForThreeSeconds) {
     const std::string path = std::string(kSearch) + "Lookup/Btn_Find/Tag";
     std::vector<std::string> shownTexts;
     for (int i = 0; i < 4; ++i) {
-        l->update(i == 0 ? 0.5f : 1.0f);
+        tresk::testsupport::asTimerOf(l, [&] { l->update(i == 0 ? 0.5f : 1.0f); });
         shownTexts.push_back(textOf(l->getRootNode(), path));
     }
     EXPECT_EQ(shownTexts, (std::vector<std::string>{"2", "1", "0", "Find"}));
@@ -951,7 +962,7 @@ TEST_F(GameLobbyTest, MapSearchLocksItsButtonForThreeSeconds) {
     EXPECT_EQ(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).size(), 2u);
 
     // A room search never locks.
-    l->update(3.5f);
+    tresk::testsupport::asTimerOf(l, [&] { l->update(3.5f); });
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_ROOM);
     search(l, "room");
     EXPECT_TRUE(button->isTouchEnabled());
@@ -1012,7 +1023,7 @@ TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     EXPECT_TRUE(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).empty());  // every page was held
     EXPECT_EQ(pageText(l), "2/3");
     // A page not held yet is asked for.
-    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     deliverSearch(searchReply("maze", 1, 40, {}));
     sends.clear();
     l->turnPage(GameLobby::PAGE_SEARCH, 4);
@@ -1046,7 +1057,7 @@ TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     EXPECT_FALSE(cellShown(row->getChildByName("Cell"), "Cell_1/Author"));
     for (int i = 0; i < 3; ++i) {
         engine::Node* half = l->tableCellAtIndex(view, i / 2)->getChildByName("Cell")->getChildByName(i % 2 == 0 ? "Cell_1" : "Cell_2");
-        l->onClickMap(half, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(half, [&] { l->onClickMap(half, engine::ui::TouchEventType::Ended); });
     }
     EXPECT_EQ(workshop.calls, (std::vector<std::string>{"add 70", "test 70 0", "add 71", "select 71 6", "add 72", "test 72 0"}));
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"detail", "detail", "detail"}));
@@ -1098,7 +1109,7 @@ TEST_F(GameLobbyTest, ReturningToASearchTabRepeatsItsSearch) {
     ASSERT_NE(l, nullptr);
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
     search(l, "maze");
-    l->update(3.5f);  // unlocks the button
+    tresk::testsupport::asTimerOf(l, [&] { l->update(3.5f); });  // unlocks the button
     l->setSubTab(GameLobby::SUB_TAB_ROOM);
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
     auto sent = sentOf<pto::mapeditor::CSearchMap>(kSearchReq);
@@ -1144,7 +1155,8 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
         l->showStyleFilter();
         EXPECT_TRUE(panel->isVisible());
         EXPECT_EQ(cellShown(panel, "Root/Wnd/Type_2"), official) << tab;
-        l->onClickStyleFilterBtn_Close(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(
+            l, [&] { l->onClickStyleFilterBtn_Close(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_FALSE(panel->isVisible());
     }
 
@@ -1157,7 +1169,8 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     engine::Node* second = styles->cellAtIndex(1)->getChildByName("Cell");
     EXPECT_EQ(cellText(second, "Btn_2/Tag"), "S6");
     EXPECT_FALSE(cellShown(second, "Btn_3"));
-    l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        l, [&] { l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(l->getEditMapStyle(), 0);
     engine::ui::TableViewCell* row = styles->cellAtIndex(0);
     engine::Node* third = row->getChildByName("Cell")->getChildByName("Btn_3");
@@ -1183,17 +1196,22 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     l->showStyleFilter();
     for (int k = 0; k < 3; ++k) {
         auto* b = panel->getChildByPath("Root/Wnd/Team/Btn_" + std::to_string(k + 1));
-        l->onClickStyleFilterBtn_TeamCombine(b, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(
+            b, [&] { l->onClickStyleFilterBtn_TeamCombine(b, engine::ui::TouchEventType::Ended); });
     }
     EXPECT_EQ(l->getEditTeamCombine(), 0);
-    l->onClickStyleFilterBtn_SetDefault(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        l, [&] { l->onClickStyleFilterBtn_SetDefault(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(l->getEditMapStyle(), kStyleAll);
     EXPECT_EQ(l->getEditTeamCombine(), 0);
     auto* official = panel->getChildByPath("Root/Wnd/Type_2/Btn_2");
-    l->onClickStyleFilterBtn_OfficialType(official, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(official, [&] {
+        l->onClickStyleFilterBtn_OfficialType(official, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_EQ(l->getEditOfficialType(), 1);
     auto* team = panel->getChildByPath("Root/Wnd/Team/Btn_3");
-    l->onClickStyleFilterBtn_TeamCombine(team, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        team, [&] { l->onClickStyleFilterBtn_TeamCombine(team, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(l->getEditTeamCombine(), 4);
     // Confirm re-requests by page type: the room tab asks for rooms with the new masks.
     l->setSubTab(GameLobby::SUB_TAB_ROOM);
@@ -1207,7 +1225,8 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     EXPECT_EQ(settings.getIntegerForKey(GameLobby::MAP_STYLE_DATA_KEY, -1), kStyleAll);
     // Closing drops an edit: the next opening starts from the committed masks.
     l->showStyleFilter();
-    l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        l, [&] { l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended); });
     l->onClickStyleFilterBtn_Close(nullptr, engine::ui::TouchEventType::Ended);
     l->showStyleFilter();
     EXPECT_EQ(l->getEditMapStyle(), kStyleAll);
@@ -1376,7 +1395,7 @@ TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
         if (c.reopen) {
             // The new lobby's opening requests go out after the old page's, so their answers
             // come after the late reply.
-            scene->removeChildByName("GameLobby", true);
+            tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
             h->step();
             l = open();
             ASSERT_NE(l, nullptr);
@@ -1385,7 +1404,7 @@ TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
         c.reply();
         c.unchanged(l);
         EXPECT_TRUE(h->logs.contains("no longer waits on; used up"));
-        scene->removeChildByName("GameLobby", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
         h->step();
     }
 }
@@ -1485,7 +1504,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
         shownPages.got.emplace_back(two.value1, two.value2);
         return true;
     });
-    l->onClickMap(first, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(first, [&] { l->onClickMap(first, engine::ui::TouchEventType::Ended); });
     engine::Touch touch;
     view->setContentOffset(engine::Vec2(0, top));
     engine::ui::TableViewCell* live = view->cellAtIndex(0);
@@ -1560,7 +1579,9 @@ TEST_F(GameLobbyTest, AFeedPageAskedBeforeTheConnectionClosedIsAskedAgainByTheNe
     ASSERT_NE(e->SubscribePublishInfo, nullptr);
     EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});
     // The answer went with the connection.
-    e->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [&] {
+        e->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    });
     EXPECT_TRUE(pull(top / 2).empty());
     EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});
     EXPECT_TRUE(pull(10.f).empty());

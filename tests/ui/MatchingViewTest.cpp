@@ -1,8 +1,6 @@
 // The wait window of a match search (ticks, the overtime text, the automatic cancel, return and
 // back key) and the random solo 1v1 room that opens one.
 
-#include "ui/features/matchflow/MatchingView.h"
-
 #include <climits>
 
 #include "config/activity/ActivityRecords.h"
@@ -12,9 +10,10 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
-#include "testkit/AppWays.h"
+#include "ui/features/matchflow/MatchingView.h"
 
 namespace matchflowtest {
 namespace {

@@ -7,10 +7,10 @@
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/ui/Controls.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/DifficultyHUD.h"
 #include "ui/features/matchflow/MatchSignUpHUD.h"
-#include "testkit/AppWays.h"
 
 namespace matchflowtest {
 namespace {

@@ -10,10 +10,10 @@
 #include "platform/SessionLink.h"
 #include "session/NetworkStatusManager.h"
 #include "session/SessionLinks.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "user/user.pb.h"
-#include "testkit/AppWays.h"
 
 namespace {
 

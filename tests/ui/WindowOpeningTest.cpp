@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
+#include "testkit/AppWays.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/ActFaults.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -17,7 +18,6 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/neighbours/WindowOpening.h"
-#include "testkit/AppWays.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -17,12 +17,12 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/UserDefault.h"
 #include "shop/shop.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/support/GainedItems.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/features/anniversary/SlotRewardPanel.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "testkit/AppWays.h"
 
 namespace annivtest {
 

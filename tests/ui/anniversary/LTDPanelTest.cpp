@@ -9,10 +9,10 @@
 
 #include "config/item/ItemRecords.h"
 #include "data/DataStores.h"
+#include "testkit/AppWays.h"
 #include "tests/support/InsideAFrame.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/anniversary/LTDPanel.h"
-#include "testkit/AppWays.h"
 
 namespace annivtest {
 namespace {

@@ -13,10 +13,10 @@
 #include "friends/friends.pb.h"
 #include "guild/guild.pb.h"
 #include "rank/rank.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/anniversary/RankingListHUD_Limit.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
-#include "testkit/AppWays.h"
 
 namespace annivtest {
 namespace {

@@ -178,7 +178,7 @@ TEST_F(LevelPurchaseTest, ACostPastAnIntIsNotAffordable) {
             h->frames(2);
         }
         EXPECT_EQ(h->sentFrames(id).size(), buys);
-        scene->removeChildByName(CBuyLevelView::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CBuyLevelView::kClassName));
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(LevelPurchaseTest, LevelsGainedWhileOpenHoldTheCountToTheLevelsLeft) {
             h->frames(2);
             EXPECT_EQ(h->sentFrames(id).size(), buys);
         }
-        scene->removeChildByName(CBuyLevelView::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CBuyLevelView::kClassName));
     }
 }
 
@@ -410,7 +410,7 @@ TEST_F(PassPurchaseTest, ClosingReturnsToThePassWindowOnlyWithTheFlagAndTheNorma
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->removeChildByName(CBattlePassDataMgr::kPassViewName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CBattlePassDataMgr::kPassViewName));
         serverSends(passMessage(1, {{1, c.owned, levelsOf(3)}}));
         CBuyPassView* v = openBuy(c.flag);
         h->key(engine::KeyCode::Back);

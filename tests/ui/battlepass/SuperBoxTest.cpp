@@ -5,10 +5,10 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
 #include "engine/Timeline.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/battlepass/BattlePassFixture.h"
 #include "ui/features/battlepass/BattlePassRules.h"
 #include "ui/features/battlepass/CBattlePassSuperBoxView.h"
-#include "testkit/AppWays.h"
 
 namespace battlepasstest {
 namespace {

@@ -7,9 +7,9 @@
 #include "config/skill/EnhanceRecords.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateCustomTeam.h"
-#include "testkit/AppWays.h"
 
 namespace {
 

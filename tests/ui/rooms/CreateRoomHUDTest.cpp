@@ -5,9 +5,9 @@
 #include "config/fight/GameModeRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateRoomHUD.h"
-#include "testkit/AppWays.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST_F(CreateRoomHUDTest, OpeningOnAWorkshopMapScrollsToItsRow) {
     engine::ui::TableView* t = listed->getWorkshopMapTable();
     EXPECT_EQ(listed->getCurrentTab(), 1);
     EXPECT_FLOAT_EQ(t->getContentOffset().y, t->minContainerOffset().y + 120.f * 2);
-    scene->removeChildByName("CreateRoomHUD", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("CreateRoomHUD"));
 
     CreateRoomHUD* unknown = open(CreateRoomHUD::Workshop, 12345);
     t = unknown->getWorkshopMapTable();
@@ -178,7 +178,7 @@ TEST_F(CreateRoomHUDTest, AWorkshopSlotSelectsTheMapItShowsAfterTheListLostOne) 
         EXPECT_EQ(workshop.currentMapId(), c.selected);
         pressAt(w->getRootNode(), "Root/Info/Btn_Create");
         EXPECT_EQ(roomLobby.calls.back(), "createCustom " + std::to_string(c.selected) + " ''");
-        scene->removeChildByName("CreateRoomHUD", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("CreateRoomHUD"));
         workshop.maps.clear();
         for (int i = 0; i < 5; ++i)
             workshop.maps.push_back(workshopMap(900 + static_cast<uint64_t>(i), "w" + std::to_string(i)));

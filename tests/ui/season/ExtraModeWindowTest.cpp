@@ -6,6 +6,7 @@
 #include "logic/logic.pb.h"
 #include "rank/rank.pb.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/season/SeasonFixture.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/season/SelectGame_ExtraPlay.h"
@@ -121,7 +122,7 @@ TEST_F(ExtraModeWindow, TimerStepsRoundToWholeSeconds) {
         ASSERT_NE(w, nullptr);
         w->updateTimes(dt);
         EXPECT_EQ(w->secondsToOpen().at(kMode1), 100 - taken);
-        scene->removeChildByName("SelectGame", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("SelectGame"));
     }
 }
 

@@ -4,11 +4,11 @@
 #include "common/common.pb.h"
 #include "config/fight/FightLevelRecords.h"
 #include "engine/media/Skeleton.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/season/SeasonFixture.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/season/SeasonResult.h"
 #include "ui/neighbours/BattleResultCalls.h"
-#include "testkit/AppWays.h"
 
 namespace seasontest {
 namespace {
@@ -38,7 +38,8 @@ protected:
     }
     SeasonResult* open(const pto::common::SSeasonFightLevel& m) {
         return tresk::testsupport::asOpeningOf(SeasonResult::kName, [&]() -> SeasonResult* {
-            auto* popup = dynamic_cast<SeasonResult*>(Neighbour<ui::neighbours::BattleResultCalls>::get().createSeasonResult(m));
+            auto* popup = dynamic_cast<SeasonResult*>(
+                Neighbour<ui::neighbours::BattleResultCalls>::get().createSeasonResult(m));
             EXPECT_NE(popup, nullptr);
             if (popup != nullptr) scene->addChild(popup, 300, SeasonResult::kName);
             return popup;

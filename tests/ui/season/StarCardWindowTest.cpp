@@ -83,7 +83,7 @@ TEST_F(StarCardWindow, OpeningsShowThePanelOfTheFlagsWithTheOwnedCount) {
         EXPECT_EQ(shownAt(use, "ToBuy"), !c.toUse);
         EXPECT_EQ(textAt(use, c.path), c.text);
         EXPECT_FALSE(shownAt(use, c.hidden));
-        scene->removeChildByName(CSaveStarCardNewView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CSaveStarCardNewView::kName));
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(StarCardWindow, PriceLineIsCountTimesUnitPriceRedWhenDiamondsFallShort) {
         EXPECT_EQ(colour.g, diamonds < 100 ? 0 : 255);
         EXPECT_EQ(colour.r, 255);
         EXPECT_EQ(textAt(view->root(), "Root/Wnd/Coin/Num"), std::to_string(diamonds));
-        scene->removeChildByName(CSaveStarCardNewView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CSaveStarCardNewView::kName));
     }
 }
 
@@ -207,7 +207,7 @@ TEST_F(StarCardWindow, EachPriceKindBuysItsOwnWay) {
         EXPECT_EQ(sentCountOf<pto::shop::CBuyShop>(), c.shopSends);
         EXPECT_EQ(sentCountOf<pto::shop::CBuyBaseItem>(), c.itemSends);
         EXPECT_TRUE(onScene(view)) << "the window stays open";
-        scene->removeChildByName(CSaveStarCardNewView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CSaveStarCardNewView::kName));
     }
     const auto shops = sent<pto::shop::CBuyShop>();
     ASSERT_EQ(shops.size(), 2u);
