@@ -6,6 +6,7 @@
 #include "engine/media/Armature.h"
 #include "engine/media/Skeleton.h"
 #include "engine/render/GraphicsCalls.h"
+#include "testkit/AppWays.h"
 
 using namespace resulttest;
 
@@ -41,11 +42,14 @@ protected:
     ModelNode* make(const std::string& main, const std::string& second, ActionStyle mainStyle = kStyleFront,
                     ActionStyle secondStyle = kStyleFront, bool showExtra = false, const std::string& right = "",
                     const std::string& left = "") {
-        ModelNode* m = ModelNode::create();
-        EXPECT_NE(m, nullptr);
-        EXPECT_TRUE(m->initNode(main, second, right, left, 2.f, showExtra, mainStyle, secondStyle, true, false));
-        h.runningScene()->addChild(m);
-        return m;
+        // Made as the opening of the window that shows it.
+        return tresk::testsupport::asOpeningOf("the model's window", [&] {
+            ModelNode* m = ModelNode::create();
+            EXPECT_NE(m, nullptr);
+            EXPECT_TRUE(m->initNode(main, second, right, left, 2.f, showExtra, mainStyle, secondStyle, true, false));
+            h.runningScene()->addChild(m);
+            return m;
+        });
     }
     static engine::Node* holder(const ModelNode* m) { return m->getChildren().empty() ? nullptr : m->getChildren()[0]; }
 };

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "engine/Actions.h"
 #include "engine/ui/Controls.h"
+#include "testkit/AppWays.h"
 
 using namespace engine;
 
@@ -52,7 +53,7 @@ TEST_F(ActionTest, IntervalActionsInterpolateAtChosenTimes) {
     for (auto& c : cases) {
         auto* n = Node::create();
         scene->addChild(n);
-        n->runAction(c.make());
+        tresk::testsupport::asOpeningOf("the test's window", [&] { n->runAction(c.make()); });
         frames(1, 0.25f);
         EXPECT_NEAR(c.read(n), c.atQuarter, 1.0f) << c.name;
         frames(4, 0.25f);
@@ -62,7 +63,7 @@ TEST_F(ActionTest, IntervalActionsInterpolateAtChosenTimes) {
 }
 
 TEST_F(ActionTest, SequenceCarriesLeftoverTimeIntoTheNextAction) {
-    node->runAction(Sequence::create({MoveBy::create(1.f, Vec2(10, 0)), MoveBy::create(1.f, Vec2(0, 10))}));
+    tresk::testsupport::asOpeningOf("the test's window", [&] { node->runAction(Sequence::create({MoveBy::create(1.f, Vec2(10, 0)), MoveBy::create(1.f, Vec2(0, 10))})); });
     frames(1, 1.5f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 10);
     EXPECT_FLOAT_EQ(node->getPositionY(), 5);
@@ -73,21 +74,23 @@ TEST_F(ActionTest, SequenceCarriesLeftoverTimeIntoTheNextAction) {
 
 TEST_F(ActionTest, InstantActionsRunOnceInSpawnAndSequence) {
     int calls = 0;
-    node->runAction(
-        Spawn::create({DelayTime::create(1.f), CallFunc::create([&] { ++calls; }), Hide::create()}));
+    tresk::testsupport::asOpeningOf("the test's window", [&] {
+        node->runAction(
+            Spawn::create({DelayTime::create(1.f), CallFunc::create([&] { ++calls; }), Hide::create()}));
+    });
     frames(3, 0.25f);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(node->isVisible());
     frames(3, 0.25f);
     EXPECT_EQ(calls, 1);
-    node->runAction(Sequence::create({Show::create(), CallFunc::create([&] { ++calls; })}));
+    tresk::testsupport::asOpeningOf("the test's window", [&] { node->runAction(Sequence::create({Show::create(), CallFunc::create([&] { ++calls; })})); });
     frames(1, 0.f);
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(node->isVisible());
 }
 
 TEST_F(ActionTest, RepeatRestartsFromCurrentState) {
-    node->runAction(Repeat::create(MoveBy::create(0.5f, Vec2(10, 0)), 3));
+    tresk::testsupport::asOpeningOf("the test's window", [&] { node->runAction(Repeat::create(MoveBy::create(0.5f, Vec2(10, 0)), 3)); });
     frames(1, 0.75f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 15);
     frames(10, 0.25f);
@@ -99,7 +102,7 @@ TEST_F(ActionTest, RepeatForeverTagsSpeedAndStops) {
     auto* forever = RepeatForever::create(
         Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })}));
     forever->setTag(7);
-    node->runAction(forever);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { node->runAction(forever); });
     frames(4, 0.5f);
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(node->getActionByTag(7), forever);
@@ -108,7 +111,7 @@ TEST_F(ActionTest, RepeatForeverTagsSpeedAndStops) {
     EXPECT_EQ(calls, 4);
 
     node->setPosition(0, 0);
-    node->runAction(Speed::create(MoveTo::create(1.f, Vec2(100, 0)), 2.f));
+    tresk::testsupport::asOpeningOf("the test's window", [&] { node->runAction(Speed::create(MoveTo::create(1.f, Vec2(100, 0)), 2.f)); });
     frames(1, 0.25f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 50);
     node->stopAllActions();
@@ -117,7 +120,7 @@ TEST_F(ActionTest, RepeatForeverTagsSpeedAndStops) {
 }
 
 TEST_F(ActionTest, ActionsPauseWithTheNodeAndStopWhenRemoved) {
-    node->runAction(MoveTo::create(1.f, Vec2(100, 0)));
+    tresk::testsupport::asOpeningOf("the test's window", [&] { node->runAction(MoveTo::create(1.f, Vec2(100, 0))); });
     node->pause();
     frames(2, 0.25f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 0);
@@ -132,9 +135,11 @@ TEST_F(ActionTest, ActionsPauseWithTheNodeAndStopWhenRemoved) {
 
 TEST_F(ActionTest, CallbackThatStopsAllActionsOfItsTarget) {
     int after = 0;
-    node->runAction(Sequence::create(
-        {CallFunc::create([this] { node->stopAllActions(); }), CallFunc::create([&] { ++after; })}));
-    node->runAction(MoveBy::create(1.f, Vec2(10, 0)));
+    tresk::testsupport::asOpeningOf("the test's window", [&] {
+        node->runAction(Sequence::create(
+            {CallFunc::create([this] { node->stopAllActions(); }), CallFunc::create([&] { ++after; })}));
+    });
+    tresk::testsupport::asOpeningOf("the test's window", [&] { node->runAction(MoveBy::create(1.f, Vec2(10, 0))); });
     frames(3, 0.5f);
     EXPECT_EQ(after, 0);
     EXPECT_FLOAT_EQ(node->getPositionX(), 0);
@@ -146,7 +151,7 @@ TEST_F(ActionTest, FollowKeepsTheFollowedNodeCentred) {
     auto* hero = Node::create();
     world->addChild(hero);
     hero->setPosition(1000, 375);
-    world->runAction(Follow::create(hero));
+    tresk::testsupport::asOpeningOf("the test's window", [&] { world->runAction(Follow::create(hero)); });
     frames(1, 0.1f);
     EXPECT_FLOAT_EQ(hero->convertToWorldSpace(Vec2()).x, 667);
     hero->removeFromParent();
@@ -194,8 +199,10 @@ TEST_F(ActionTest, PartsOfASequenceSeeTheirOwnEnd) {
     auto* bar = ui::LoadingBar::create("bar.png", 40);
     scene->addChild(bar);
     std::vector<float> seen;
-    bar->runAction(Sequence::create({BarRun::create(1.f, 40, 100, true), BarRun::create(1.f, 0, 100, true),
-                                     BarRun::create(1.f, 0, 20, false)}));
+    tresk::testsupport::asOpeningOf("the test's window", [&] {
+        bar->runAction(Sequence::create({BarRun::create(1.f, 40, 100, true), BarRun::create(1.f, 0, 100, true),
+                                         BarRun::create(1.f, 0, 20, false)}));
+    });
     for (int i = 0; i < 7; ++i) {
         frames(1, 0.5f);
         seen.push_back(bar->getPercent());
@@ -225,11 +232,11 @@ TEST_F(ActionTest, ClonesRunAgainAndReversesUndo) {
         auto* n = Node::create();
         scene->addChild(n);
         n->setPosition(100, 100);
-        n->runAction(c.action->clone());
+        tresk::testsupport::asOpeningOf("the test's window", [&] { n->runAction(c.action->clone()); });
         frames(5, 0.25f);
         auto* undo = c.action->reverse();
         ASSERT_NE(undo, nullptr) << c.name;
-        n->runAction(undo);
+        tresk::testsupport::asOpeningOf("the test's window", [&] { n->runAction(undo); });
         frames(5, 0.25f);
         EXPECT_NEAR(n->getPositionX(), 100, 1e-3) << c.name;
         EXPECT_NEAR(n->getPositionY(), 100, 1e-3) << c.name;
@@ -245,7 +252,7 @@ TEST_F(ActionTest, ClonesRunAgainAndReversesUndo) {
 TEST_F(ActionTest, TargetedActionMovesAnotherNodeAndStopsWithItsRunner) {
     auto* other = Node::create();
     node->addChild(other);
-    node->runAction(TargetedAction::create(other, MoveTo::create(1.f, Vec2(-200, 0))));
+    tresk::testsupport::asOpeningOf("the test's window", [&] { node->runAction(TargetedAction::create(other, MoveTo::create(1.f, Vec2(-200, 0)))); });
     frames(1, 0.25f);
     EXPECT_FLOAT_EQ(other->getPositionX(), -50);
     EXPECT_FLOAT_EQ(node->getPositionX(), 0);
@@ -255,12 +262,12 @@ TEST_F(ActionTest, TargetedActionMovesAnotherNodeAndStopsWithItsRunner) {
 
     // Stopping the runner's actions stops the move; a node it moved that its parent dropped
     // stays alive as long as the action holds it.
-    node->runAction(TargetedAction::create(other, MoveBy::create(1.f, Vec2(100, 0))));
+    tresk::testsupport::asOpeningOf("the test's window", [&] { node->runAction(TargetedAction::create(other, MoveBy::create(1.f, Vec2(100, 0)))); });
     frames(1, 0.5f);
     node->stopAllActions();
     frames(2, 0.5f);
     EXPECT_FLOAT_EQ(other->getPositionX(), -150);
-    node->runAction(TargetedAction::create(other, MoveBy::create(1.f, Vec2(100, 0))));
+    tresk::testsupport::asOpeningOf("the test's window", [&] { node->runAction(TargetedAction::create(other, MoveBy::create(1.f, Vec2(100, 0)))); });
     node->removeAllChildren();
     frames(3, 0.5f);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
