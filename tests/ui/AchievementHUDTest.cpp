@@ -232,7 +232,7 @@ TEST_F(AchievementHUDTest, DetailOfTwoTiersPutsTheBestInTheLastCell) {
     sync({record(81)}, 0, 0);
     AchievementHUD* hud = open();
     ASSERT_NE(hud, nullptr);
-    hud->showDetailWindow(8);
+    tresk::testsupport::asPressOf(hud, [&] { hud->showDetailWindow(8); });
     engine::Node* d = hud->detail();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(shownAt(d, "Root/Detail_1"));
@@ -245,7 +245,7 @@ TEST_F(AchievementHUDTest, DetailOfTwoTiersPutsTheBestInTheLastCell) {
     EXPECT_TRUE(shownAt(d, "Root/Detail_2/Cell_1/icon_0/Cell_1/Icon_Back/Icon_Back_2"));
     EXPECT_EQ(textAt(d, "Root/Name/Name"), "A81");
     // A kind the store does not know closes the detail window.
-    hud->showDetailWindow(42);
+    tresk::testsupport::asPressOf(hud, [&] { hud->showDetailWindow(42); });
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(tipText(), "no config data");
 }
@@ -254,7 +254,7 @@ TEST_F(AchievementHUDTest, OpenTierWithoutLinkShowsNoProgressOfItsNeighbour) {
     sync({record(1, 5)}, 0, 0);
     AchievementHUD* hud = open();
     ASSERT_NE(hud, nullptr);
-    hud->showDetailWindow(9);
+    tresk::testsupport::asPressOf(hud, [&] { hud->showDetailWindow(9); });
     EXPECT_EQ(textAt(hud->detail(), "Root/Detail_2/Cell_2/Jindu"), "5/10");
     EXPECT_EQ(textAt(hud->detail(), "Root/Detail_2/Cell_1/Jindu"), "0/10");
 }
@@ -277,7 +277,7 @@ TEST_F(AchievementHUDTest, OneBackPressClosesOneWindow) {
     sync({record(81)}, 0, 0, {81});
     AchievementHUD* hud = open();
     ASSERT_NE(hud, nullptr);
-    hud->showDetailWindow(8);
+    tresk::testsupport::asPressOf(hud, [&] { hud->showDetailWindow(8); });
     h->key(engine::KeyCode::Back);
     EXPECT_FALSE(hud->detail()->isVisible());
     EXPECT_NE(scene->getChildByName(AchievementHUD::kClassName), nullptr);

@@ -419,8 +419,12 @@ protected:
         MatchFlowTest::members(m);
         return w;
     }
-    static void mic(CreateTeam* w) { w->onClickMicButton(nullptr, matchflow::TouchType::Ended); }
-    static void speaker(CreateTeam* w) { w->onClickSpeakerButton(nullptr, matchflow::TouchType::Ended); }
+    static void mic(CreateTeam* w) {
+        tresk::testsupport::asPressOf(w, [w] { w->onClickMicButton(nullptr, matchflow::TouchType::Ended); });
+    }
+    static void speaker(CreateTeam* w) {
+        tresk::testsupport::asPressOf(w, [w] { w->onClickSpeakerButton(nullptr, matchflow::TouchType::Ended); });
+    }
     static bool setting(const char* key) { return engine::UserDefault::getInstance().getBoolForKey(key, true); }
 
     VoiceShell shell;

@@ -231,7 +231,7 @@ protected:
         ASSERT_NE(view, nullptr);
         engine::ui::TableViewCell* cell = view->cellAtIndex(tab);
         ASSERT_NE(cell, nullptr);
-        l->tableCellTouched(view, cell, nullptr);
+        tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, cell, nullptr); });
     }
 
     FakeLobbyCalls fake;
@@ -681,7 +681,9 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     l->sendGetRooms(1);
     RoomMgr::Instance()->processSRoomList(list);
     engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
-    auto touch = [&](long i) { l->tableCellTouched(view, view->cellAtIndex(i), nullptr); };
+    auto touch = [&](long i) {
+        tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, view->cellAtIndex(i), nullptr); });
+    };
     fake.calls.clear();
     touch(0);
     touch(1);
@@ -692,7 +694,9 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
     touch(2);
     ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     auto watch = sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>());
     ASSERT_EQ(watch.size(), 1u);
     EXPECT_EQ(watch[0].matchid(), 55u);
@@ -709,7 +713,9 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     ended.mutable_roomlist()->DeleteSubrange(2, 1);
     RoomMgr::Instance()->processSRoomList(ended);
     h->logs.clear();
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_EQ(sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>()).size(), 1u);
     EXPECT_TRUE(h->logs.contains("about matchid 55 no longer holds (the match left the room list)"));
     EXPECT_EQ(fake.marker, 0);
@@ -718,7 +724,9 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     // A watch request that is not queued says so and leaves the marker alone.
     data::LogicLink::setSendSink(nullptr);
     touch(2);
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_EQ(fake.marker, 0);
 }
@@ -748,7 +756,9 @@ TEST_F(GameLobbyTest, ATapOnARoomRowsButtonReachesTheRow) {
                        hotHi = hot->convertToWorldSpace({hot->getContentSize().width, hot->getContentSize().height});
     h->tap({(std::max(lo.x, hotLo.x) + std::min(hi.x, hotHi.x)) / 2, (std::max(lo.y, hotLo.y) + std::min(hi.y, hotHi.y)) / 2});
     ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     auto watch = sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>());
     ASSERT_EQ(watch.size(), 1u);
     EXPECT_EQ(watch[0].matchid(), 55u);
@@ -766,12 +776,14 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
         l->sendGetRooms(1);
         RoomMgr::Instance()->processSRoomList(list);
         engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
-        l->tableCellTouched(view, view->cellAtIndex(0), nullptr);
+        tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, view->cellAtIndex(0), nullptr); });
         ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
         tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
         if (freed) h->step();
         h->logs.clear();
-        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+            PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        });
         EXPECT_TRUE(sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>()).empty());
         EXPECT_TRUE(h->logs.contains("no longer holds (its window has gone)")) << "said, with the box's subject";
         EXPECT_EQ(fake.marker, 0);
@@ -782,7 +794,9 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
                                   [&] { l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended); });
     tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
     h->step();
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_TRUE(h->logs.contains("GameLobby no longer holds (its window has gone)"));
 }
 
@@ -917,7 +931,9 @@ TEST_F(GameLobbyTest, SearchRecordsAddWrapDeleteAndPersist) {
     tresk::testsupport::asPressOf(l,
                                   [&] { l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_EQ(settings.getStringForKey(GameLobby::SEARCH_RECORD_DATA_KEY, "unset"), "");
     search(l, "z");
     EXPECT_EQ(records(l)[0], "z");
@@ -1145,7 +1161,9 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isVisible());
     auto& settings = engine::UserDefault::getInstance();
-    auto ok = [&] { l->onClickStyleFilterBtn_OK(nullptr, engine::ui::TouchEventType::Ended); };
+    auto ok = [&] {
+        tresk::testsupport::asPressOf(l, [&] { l->onClickStyleFilterBtn_OK(nullptr, engine::ui::TouchEventType::Ended); });
+    };
 
     // The official row only on the room tabs.
     for (const auto& [tab, official] : {std::pair{GameLobby::SUB_TAB_RANK, false}, std::pair{GameLobby::SUB_TAB_ROOM, true},
@@ -1176,10 +1194,10 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     engine::Node* third = row->getChildByName("Cell")->getChildByName("Btn_3");
     engine::Touch touch;
     touch.setTouchInfo(1, third->convertToWorldSpace(engine::Vec2(5, 5)));
-    l->tableCellTouched(styles, row, &touch);
+    tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(styles, row, &touch); });
     EXPECT_EQ(l->getEditMapStyle(), 4);
     EXPECT_TRUE(dynamic_cast<engine::ui::CheckBox*>(third->getChildByName("Icon"))->isSelected());
-    l->tableCellTouched(styles, row, &touch);
+    tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(styles, row, &touch); });
     EXPECT_EQ(l->getEditMapStyle(), 0);
 
     // Cancel all then Confirm stores 0; the next rank request is answered locally.
@@ -1271,7 +1289,7 @@ TEST_F(GameLobbyTest, CollectionShowsTwoMapsARowAndOpensThem) {
     touch.setTouchInfo(1, right->convertToWorldSpace(engine::Vec2(10, 10)));
     workshop.calls.clear();
     fake.calls.clear();
-    l->tableCellTouched(view, row, &touch);
+    tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, row, &touch); });
     EXPECT_EQ(workshop.calls, (std::vector<std::string>{"select 501 0"}));
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"detail"}));
 }
@@ -1510,7 +1528,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     engine::ui::TableViewCell* live = view->cellAtIndex(0);
     ASSERT_NE(live, nullptr);
     touch.setTouchInfo(1, live->getChildByName("Cell")->getChildByName("Head")->convertToWorldSpace(engine::Vec2(5, 5)));
-    l->tableCellTouched(view, live, &touch);
+    tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, live, &touch); });
     l->onClickSubscribeBtn(nullptr);
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"fetch 900", "mapInfo 0 'ann'"}));
     EXPECT_EQ(shownPages.got, (std::vector<std::pair<int, int>>{{1, 2}}));
@@ -1521,7 +1539,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     EXPECT_EQ(shownPages.got.back(), (std::pair<int, int>{0, 0}));
     RoleInfoManager::s_Instance.m_selfInfo.userId = "ann";  // now the first post is the player's own
     fake.calls.clear();
-    l->tableCellTouched(view, live, &touch);
+    tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, live, &touch); });
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_EQ(shownPages.got.back(), (std::pair<int, int>{1, 0}));
     e->ShowCreativeInfo->UnRegisterCallback(engine::doors::key(), &shownPages);

@@ -50,7 +50,11 @@ protected:
         return list()->getItem(row)->getChildByPathAs<engine::ui::Widget>(name);
     }
     bool stillOpen() { return scene->getChildByName(GroupInvite::kChildName) != nullptr; }
-    void openRefuse(size_t row) { window->onClickOpenRefusePanelButton(rowButton(row, "Btn_No"), matchflow::TouchType::Ended); }
+    void openRefuse(size_t row) {
+        tresk::testsupport::asPressOf(window, [&] {
+            window->onClickOpenRefusePanelButton(rowButton(row, "Btn_No"), matchflow::TouchType::Ended);
+        });
+    }
     engine::ui::TextField* field() {
         return root()->getChildByPathAs<engine::ui::TextField>("Root/Refuse/Wnd/Feedback/Field");
     }
@@ -141,7 +145,9 @@ TEST_F(GroupInviteTest, AMatchAreaYesAfterTheWindowClosedAcceptsNothing) {
     ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
     tresk::testsupport::closeAsPress(scene->getChildByName(GroupInvite::kChildName));
     h->frames(2);
-    boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {
+        boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    });
     EXPECT_EQ(accepts(), 0);
 
     window = GroupInvite::create();
@@ -151,7 +157,9 @@ TEST_F(GroupInviteTest, AMatchAreaYesAfterTheWindowClosedAcceptsNothing) {
     tresk::testsupport::asPressOf(
         window, [&] { window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended); });
     ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
-    boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {
+        boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    });
     ASSERT_EQ(accepts(), 1);
     EXPECT_NE(lobby.calls.back().find(" 8 bob "), std::string::npos) << lobby.calls.back();
     EXPECT_FALSE(stillOpen());
@@ -183,7 +191,9 @@ TEST_F(GroupInviteTest, AMatchAreaYesAcceptsTheGroupItNamedOrNothing) {
         EXPECT_EQ(boxes->shownConfirmSubject()->id, "7");
         if (c.reinvitedTo != 0) add(invite("ann", c.reinvitedTo, 10223, 3));
         h->logs.clear();
-        boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+        tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {
+            boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+        });
         const bool accepted = !lobby.calls.empty() && lobby.calls.back().rfind("accept", 0) == 0;
         EXPECT_EQ(accepted, c.accepts);
         if (accepted) {

@@ -66,7 +66,7 @@ TEST_F(MatchingViewTest, ExpectedTimeAtItsEdges) {
         MatchingView* v = open(true, c.expected);
         EXPECT_EQ(v->getExpectedSeconds(), c.kept) << c.expected;
         EXPECT_EQ(textOf(v->getRootNode(), "Root/_NeedTime"), c.text) << c.expected;
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -202,7 +202,9 @@ protected:
         args.pointer = &m;
         Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(engine::doors::key(), args, true);
     }
-    static void play(MatchBattle1v1View* v) { v->onClickPlayButton(nullptr, matchflow::TouchType::Ended); }
+    static void play(MatchBattle1v1View* v) {
+        tresk::testsupport::asPressOf(v, [v] { v->onClickPlayButton(nullptr, matchflow::TouchType::Ended); });
+    }
     bool roomOpen() { return scene->getChildByName(MatchBattle1v1View::kRoomName) != nullptr; }
     static bool linking() { return PopBoxesManager::Instance()->m_pLinkingBox->isVisible(); }
 
@@ -269,7 +271,7 @@ TEST_F(SoloRoomTest, FeeShortfallPerCurrency) {
         play(v);
         EXPECT_EQ(tipText(), c.tip) << c.item;
         EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
     own(ItemManager::kBooty, 4);
     setFee(0);
