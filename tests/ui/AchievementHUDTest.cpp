@@ -91,7 +91,7 @@ protected:
         m.set_achievescore(score);
         m.set_receiveawardid(received);
         for (int id : newGet) m.add_newget(id);
-        store().processSSyncAchieveInfo(m);
+        tresk::testsupport::asHandlingOf("SSyncAchieveInfo", [&] { store().processSSyncAchieveInfo(m); });
     }
     // The window as the lobby opens it: made by class name, set up by the feature calls, in the
     // press of the lobby's button.
@@ -215,7 +215,7 @@ TEST_F(AchievementHUDTest, AClaimEndsOnlyOnItsOwnAnswer) {
     EXPECT_EQ(pressAndCount(), 1u);
     sync({}, 150, 0);
     EXPECT_EQ(pressAndCount(), 1u);
-    store().processSAchievePrize(pto::assign::SAchievePrize());
+    tresk::testsupport::asHandlingOf("SAchievePrize", [&] { store().processSAchievePrize(pto::assign::SAchievePrize()); });
     EXPECT_EQ(pressAndCount(), 2u);
     EXPECT_EQ(claims(2), (std::vector<int>{10163, 10163}));
 }

@@ -123,7 +123,7 @@ TEST_F(AskTest, AnAnswerReachesOnlyTheAskItBelongsTo) {
                     reacted.push_back(std::to_string(a.window) + ":" + std::to_string(a.about));
                 });
             });
-        if (c.closes >= 0) windows[c.closes].reset();
+        if (c.closes >= 0) tresk::testsupport::asPressOf("the asking window", [&] { windows[c.closes].reset(); });
         for (int64_t answer : c.answers) {
             if (answer < 0)
                 fire(&LogicEventSystem::PiecesInfoUpdate, 5, -1);
@@ -149,7 +149,7 @@ TEST_F(AskTest, ASharedRequestReachesEveryLiveAsker) {
     tresk::testsupport::asPressOf("the asking window", [&] { sharedAsk().ask(first, 9, sent, draw); });
     sharedAsk().join(*second, 9, draw);
     sharedAsk().join(third, 9, draw);
-    second.reset();
+    tresk::testsupport::asPressOf("the asking window", [&] { second.reset(); });
     fire(&LogicEventSystem::CurrencyUpdate, 9);
     EXPECT_EQ(drawn, 2);
     EXPECT_EQ(sharedAsk().size(), 0u);
@@ -174,7 +174,7 @@ TEST_F(AskTest, AnAnswerEndsOnlyTheWaitOfItsAsk) {
     fire(&LogicEventSystem::PiecesInfoUpdate, 5);
     EXPECT_TRUE(boxShown()) << "the other window still waits";
     EXPECT_FALSE(pieceAsk().out(window));
-    other.reset();
+    tresk::testsupport::asPressOf("the asking window", [&] { other.reset(); });
     EXPECT_FALSE(boxShown());
     fire(&LogicEventSystem::PiecesInfoUpdate, 7);  // used up by the closed window's ask
     EXPECT_EQ(pieceAsk().size(), 0u);
@@ -191,7 +191,7 @@ TEST_F(AskTest, ForgettingEveryAskEndsTheWaitsAndLeavesTheNextAnswerToTheNextAsk
     Asker lives("lives");
     tresk::testsupport::asPressOf("the asking window",
                                   [&] { sharedAsk().ask(lives, 2, sent, {}, {.wait = "Waiting too"}); });
-    closed.reset();
+    tresk::testsupport::asPressOf("the asking window", [&] { closed.reset(); });
     ASSERT_EQ(pieceAsk().size(), 1u);
     ASSERT_TRUE(boxShown());
     AskKindBase::forgetEvery();

@@ -237,7 +237,7 @@ TEST_F(CreateTeamTest, TheRoleSyncsStarCardSwitchRedrawsTheOpenRoom) {
     for (bool on : {true, false}) {
         pto::common::SSynRoleInfo sync;
         sync.mutable_competiotioninfo()->set_useprotectstarcard(on);
-        RoleInfoManager::s_Instance.processSSynRoleInfo(sync);
+        tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo", [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(sync); });
         EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/On"), on);
         EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/Off"), !on);
     }

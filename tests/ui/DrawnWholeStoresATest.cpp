@@ -152,7 +152,7 @@ TEST_F(DrawnWholeChat, TheChannelButtonsFollowTheTeam) {
     role.set_isself(true);
     role.mutable_userinfo()->set_userid("me");
     role.mutable_userinfo()->set_guildid(77);
-    RoleInfoManager::s_Instance.processSSynRoleInfo(role);
+    tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo", [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
     EXPECT_EQ(stack(), "400 334 268 202 ");
     team->Clear();
 }
@@ -346,7 +346,7 @@ TEST_F(DrawnWholeTeamPanel, TheOwnCardFollowsTheRoleSync) {
     role.set_isself(true);
     role.mutable_userinfo()->set_userid("me");
     role.mutable_userinfo()->set_nickname("Renamed#01");
-    RoleInfoManager::s_Instance.processSSynRoleInfo(role);
+    tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo", [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
     EXPECT_EQ(name(), "Renamed");
 }
 

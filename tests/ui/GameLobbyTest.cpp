@@ -398,7 +398,7 @@ TEST_F(GameLobbyTest, MapRankListsAreDrawnAsTheStoreHoldsThemWhoeverAsked) {
 // wait for the rank lists: the list the store keeps answers both, and neither keeps its sign.
 TEST_F(GameLobbyTest, TwoRoomLobbiesWaitingForOneRankListBothHearIt) {
     // The room store holds a list from before: the sign waits for the rank lists alone.
-    RoomMgr::Instance()->processSRoomList(roomsReply());
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(roomsReply()); });
     GameLobby* first = open();
     GameLobby* second = open();
     ASSERT_NE(first, nullptr);
@@ -455,8 +455,8 @@ TEST_F(GameLobbyTest, RoomListOfTypeOneSwitchesToRooms) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->setSubTab(GameLobby::SUB_TAB_RANK);
-    l->sendGetRooms(2);
-    RoomMgr::Instance()->processSRoomList(roomsReply());
+    tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(2); });
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(roomsReply()); });
     EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_ROOM);
     EXPECT_EQ(pageText(l), "2/3");
     EXPECT_EQ(l->getMapStyleFilter(), 3);
@@ -622,8 +622,8 @@ TEST_F(GameLobbyTest, RoomCellsAreReusedAndFilled) {
         r->set_captainname("Cap#0" + std::to_string(i));
         r->set_matchid(i == 1 ? 99 : 0);
     }
-    l->sendGetRooms(1);
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(1); });
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
     engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
     ASSERT_NE(view, nullptr);
     engine::Node* first = view->cellAtIndex(0)->getChildByName("Cell");
@@ -678,8 +678,8 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
         r->set_curnum(1);
         r->set_maxnum(4);
     }
-    l->sendGetRooms(1);
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(1); });
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
     engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
     auto touch = [&](long i) {
         tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, view->cellAtIndex(i), nullptr); });
@@ -711,7 +711,7 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
     pto::room::SRoomList ended = list;
     ended.mutable_roomlist()->DeleteSubrange(2, 1);
-    RoomMgr::Instance()->processSRoomList(ended);
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(ended); });
     h->logs.clear();
     tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
         PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
@@ -719,7 +719,7 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     EXPECT_EQ(sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>()).size(), 1u);
     EXPECT_TRUE(h->logs.contains("about matchid 55 no longer holds (the match left the room list)"));
     EXPECT_EQ(fake.marker, 0);
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
 
     // A watch request that is not queued says so and leaves the marker alone.
     data::LogicLink::setSendSink(nullptr);
@@ -739,8 +739,8 @@ TEST_F(GameLobbyTest, ATapOnARoomRowsButtonReachesTheRow) {
     pto::room::SRoomList list = oneRoomInMatch();
     list.mutable_roomlist(0)->set_curnum(1);
     list.mutable_roomlist(0)->set_maxnum(4);
-    l->sendGetRooms(1);
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(1); });
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
     h->step();
     engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
     ASSERT_NE(view, nullptr);
@@ -773,8 +773,8 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
         SCOPED_TRACE(freed ? "freed" : "closed");
         GameLobby* l = open();
         ASSERT_NE(l, nullptr);
-        l->sendGetRooms(1);
-        RoomMgr::Instance()->processSRoomList(list);
+        tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(1); });
+        tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
         engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
         tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, view->cellAtIndex(0), nullptr); });
         ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
@@ -1312,7 +1312,7 @@ TEST_F(GameLobbyTest, RoomSearchShowsItsRepliesInTheSearchList) {
     list.set_page(1);
     list.set_allroomnum(3);
     for (int i = 0; i < 3; ++i) list.add_roomlist()->set_title("Duel " + std::to_string(i));
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
     EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_SEARCH_ROOM);
     EXPECT_EQ(searchField(l)->getString(), "duel");
     EXPECT_TRUE(shown(l->getRootNode(), std::string(kSearch) + "Room"));
@@ -1326,7 +1326,7 @@ TEST_F(GameLobbyTest, RoomSearchShowsItsRepliesInTheSearchList) {
     list.clear_roomlist();
     list.set_allroomnum(0);
     search(l, "duel");
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
     EXPECT_TRUE(shown(l->getRootNode(), "Root/Page/Empty"));
 }
 

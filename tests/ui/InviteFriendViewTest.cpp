@@ -235,7 +235,7 @@ TEST_F(InviteFriendViewTest, RecruitPostCarriesTheRoomAsCompactJson) {
     EditedTextArgs edited;
     edited.text = "come play";
     {
-        CustomInviteMsgHUD* other = CustomInviteMsgHUD::Open(scene, 1);
+        CustomInviteMsgHUD* other = tresk::testsupport::asOpeningOf("CustomInviteMsgHUD", [&] { return CustomInviteMsgHUD::Open(scene, 1); });
         edited.editor = other->editorNumber();
         Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
         other->removeFromParentAndCleanup(true);
@@ -285,7 +285,7 @@ protected:
         Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->UnRegisterCallback(engine::doors::key(), &listener_);
         MatchFlowTest::TearDown();
     }
-    CustomInviteMsgHUD* open() { return CustomInviteMsgHUD::Open(scene, 1); }
+    CustomInviteMsgHUD* open() { return tresk::testsupport::asOpeningOf("CustomInviteMsgHUD", [&] { return CustomInviteMsgHUD::Open(scene, 1); }); }
     static void type(CustomInviteMsgHUD* hud, const std::string& text) {
         hud->getTextField()->setString(text);
         hud->updateCharLimit();

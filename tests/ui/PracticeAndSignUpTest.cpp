@@ -227,7 +227,7 @@ TEST_F(SignUpTest, TheFormDrawsTheTournamentAnnouncedWhileItIsUp) {
     cup->set_nicknamestatus(pto::logic::ShowStatus(2));
     cup->set_playeridstatus(pto::logic::ShowStatus(1));
     RoleInfoManager::s_Instance.m_selfInfo.userId = "u-1";
-    RoleInfoManager::s_Instance.processSMatchConfigInfo(announced);
+    tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(announced); });
     EXPECT_EQ(hud->getMatchId(), 31);
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Spring");
     EXPECT_TRUE(shown(hud->getRootNode(), "Root/TeamInfo/PlayerName/Text_1"));
@@ -245,7 +245,7 @@ TEST_F(SignUpTest, TheFormDrawsTheTournamentAnnouncedWhileItIsUp) {
     *other = *cup;
     cup->set_id(40);
     cup->set_name("Summer");
-    RoleInfoManager::s_Instance.processSMatchConfigInfo(announced);
+    tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(announced); });
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Spring");
     ok(hud);
     auto sentEntries = entries();
@@ -260,7 +260,7 @@ TEST_F(SignUpTest, AWithdrawnTournamentIsDrawnGoneAndRefused) {
     record().set_phonestatus(pto::logic::ShowStatus(1));
     MatchSignUpHUD* hud = open();
     EXPECT_TRUE(shown(hud->getRootNode(), "Root/TeamInfo/PhoneNumber"));
-    RoleInfoManager::s_Instance.processSMatchConfigInfo(pto::logic::SMatchConfigInfo());
+    tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(pto::logic::SMatchConfigInfo()); });
     EXPECT_FALSE(shown(hud->getRootNode(), "Root/TeamInfo/PhoneNumber"));
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "");
     ok(hud);
@@ -277,7 +277,7 @@ TEST_F(SignUpTest, ThePrefillFollowsTheRoleWhileNoTournamentShows) {
     MatchSignUpHUD* hud = open();
     ASSERT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-1");
     const pto::logic::SMatchConfigInfo withdrawn;
-    RoleInfoManager::s_Instance.processSMatchConfigInfo(withdrawn);
+    tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(withdrawn); });
     RoleInfoManager::s_Instance.m_selfInfo.userId = "u-2";
     data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-2");

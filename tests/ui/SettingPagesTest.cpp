@@ -135,7 +135,7 @@ TEST_F(Pages, ChoosingTheRecommendedZoneShowsTheBoxBeforeTheWindowCloses) {
     tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, TouchEventType::Ended); });
     pto::user::SChooseMatchArea reply;
     reply.set_choosematcharea(22);
-    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
     SingleButtonBox* box = PopBoxesManager::Instance()->m_pSingleButtonBox;
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(box->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips")->getString(), "T180005");
@@ -150,7 +150,7 @@ TEST_F(Pages, ChoosingTheRecommendedZoneShowsTheBoxBeforeTheWindowCloses) {
     tresk::testsupport::asPressOf(p, [&] { p->onClickCell(button(rows(p)[2]), TouchEventType::Ended); });
     tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, TouchEventType::Ended); });
     reply.set_choosematcharea(33);
-    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
     EXPECT_EQ(p->getZoneWindow(), nullptr);
     EXPECT_EQ(zoneText(p), "T40101");
 }
@@ -171,7 +171,7 @@ TEST_F(Pages, AreasTheRoleStoreGetsRedrawEachOpenPanelsZoneAndList) {
         a->set_areaid(id);
         a->set_areaname(name);
     }
-    RoleInfoManager::s_Instance.processSSSyncMatchAreaInfo(m);
+    tresk::testsupport::asHandlingOf("SSSyncMatchAreaInfo", [&] { RoleInfoManager::s_Instance.processSSSyncMatchAreaInfo(m); });
     EXPECT_EQ(zoneText(lobby), "T40105");
     EXPECT_EQ(lobby->getZoneWindow(), nullptr);  // no list opened by the redraw
     ASSERT_NE(battle->getZoneWindow(), nullptr);
@@ -190,17 +190,17 @@ TEST_F(Pages, TheAnswerReachesThePanelThatChoseOnly) {
     p->showSelectZone();
     pto::user::SChooseMatchArea reply;
     reply.set_choosematcharea(11);
-    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
     ASSERT_NE(p->getZoneWindow(), nullptr);
     tresk::testsupport::asPressOf(p, [&] { p->onClickCell(button(rows(p)[0]), TouchEventType::Ended); });
     tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, TouchEventType::Ended); });
     const auto sentAreas = sentOf<pto::user::CChooseMatchArea>();
     ASSERT_EQ(sentAreas.size(), 1u);
     reply.set_choosematcharea(sentAreas[0].choosematcharea() + 1);
-    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
     EXPECT_NE(p->getZoneWindow(), nullptr);
     reply.set_choosematcharea(sentAreas[0].choosematcharea());
-    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
     EXPECT_EQ(p->getZoneWindow(), nullptr);
 }
 

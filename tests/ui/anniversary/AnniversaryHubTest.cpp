@@ -165,7 +165,7 @@ protected:
             r->set_nickname("player " + std::to_string(i));
             r->set_firstrankvalue(static_cast<uint64_t>(100 - i));
         }
-        RankingListManager::s_Instance.processSSendRankList(m);
+        tresk::testsupport::asHandlingOf("SSendRankList", [&] { RankingListManager::s_Instance.processSSendRankList(m); });
     }
 
     HubLobby hubLobby;
@@ -235,7 +235,7 @@ TEST_F(HubTest, EndTimesPastTheSignedRangeLeaveTheTabsOpen) {
         pto::rank::SGetTimeLimitedRankInfo rank;
         rank.set_ranktype(static_cast<pto::rank::RankType>(5));
         rank.set_activityendtime(end);
-        RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank);
+        tresk::testsupport::asHandlingOf("SGetTimeLimitedRankInfo", [&] { RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank); });
         AnniversaryPanel* hub = open(0);
         for (int tab : {1, 3, 5}) {
             hub->onLimitDrawInfoChange(LogicEventArgs());
@@ -297,7 +297,7 @@ TEST_F(HubTest, LockTouchesShowTheTipAndAskAgainForEndedRecords) {
     pto::rank::SGetTimeLimitedRankInfo rank;
     rank.set_ranktype(static_cast<pto::rank::RankType>(5));
     rank.set_activityendtime(static_cast<uint64_t>(past));
-    RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank);
+    tresk::testsupport::asHandlingOf("SGetTimeLimitedRankInfo", [&] { RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank); });
     AnniversaryPanel* hub = open(0);
     struct Case {
         int tab;
@@ -322,7 +322,7 @@ TEST_F(HubTest, TabFiveWithAFutureRefreshMarksOnlyTheRankFlag) {
     rank.set_ranktype(static_cast<pto::rank::RankType>(5));
     rank.set_refreshendtime(static_cast<uint64_t>(now() + 60000));
     rank.set_activityendtime(static_cast<uint64_t>(now() + 120000));
-    RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank);
+    tresk::testsupport::asHandlingOf("SGetTimeLimitedRankInfo", [&] { RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank); });
     AnniversaryPanel* hub = open(0);
     EXPECT_EQ(hub->endTime(5), now() + 120000);
     activities().setAnniversaryRedPoint(5, 1);
@@ -419,7 +419,7 @@ TEST_F(HubTest, TheBlessingPagesOwnRowFollowsTheRoleSync) {
     role.set_isself(true);
     role.mutable_userinfo()->set_userid("10001");
     role.mutable_userinfo()->set_nickname("Renamed");
-    RoleInfoManager::s_Instance.processSSynRoleInfo(role);
+    tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo", [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
     ASSERT_EQ(RoleInfoManager::s_Instance.m_selfInfo.nickName, "Renamed");
     EXPECT_EQ(pray(hub, "Page_2/Ranklist/Name"), "Renamed");
 }

@@ -289,7 +289,7 @@ TEST_F(TeamPanelTest, LeavingAMainSceneGroupResetsToSolo) {
     list({member("me", 1, true, 1), member("bob", 2, false, 1)});
     ASSERT_EQ(p->getPlayerState(), 1);
     ASSERT_TRUE(visible("Party/Cell_2"));
-    CTeamMgr::Instance()->processSQuitGroup(pto::room::SQuitGroup());
+    tresk::testsupport::asHandlingOf("SQuitGroup", [&] { CTeamMgr::Instance()->processSQuitGroup(pto::room::SQuitGroup()); });
     EXPECT_EQ(p->getPlayerState(), 4);
     EXPECT_EQ(p->getTeamExistTime(), 0);
     EXPECT_FALSE(visible("Party/Cell_2"));
@@ -299,7 +299,7 @@ TEST_F(TeamPanelTest, LeavingAMainSceneGroupResetsToSolo) {
     openGroup(50223);
     list({member("me", 1, true, 1), member("bob", 2, false, 1)});
     openGroup(60001);
-    CTeamMgr::Instance()->processSQuitGroup(pto::room::SQuitGroup());
+    tresk::testsupport::asHandlingOf("SQuitGroup", [&] { CTeamMgr::Instance()->processSQuitGroup(pto::room::SQuitGroup()); });
     EXPECT_EQ(p->getPlayerState(), 1);
     EXPECT_EQ(CTeamMgr::Instance()->getSGroupOpen(), nullptr);
 }

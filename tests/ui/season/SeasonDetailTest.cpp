@@ -373,7 +373,7 @@ TEST_F(SeasonWindows, FollowThenTheFriendListKeepsTheRowsInPlace) {
     pto::friends::SSyncFriendList list;
     list.set_friendtype(pto::friends::FriendType(1));
     list.add_friends()->set_userid(followed);
-    CFriendDataMgr::Instance()->processSSyncFriendList(list);
+    tresk::testsupport::asHandlingOf("SSyncFriendList", [&] { CFriendDataMgr::Instance()->processSSyncFriendList(list); });
     EXPECT_EQ(w->table()->getContentOffset().y, scrolled.y);
     for (long i = 0; i < 30; ++i) {
         engine::Node* r = row(w->table(), i);
