@@ -122,6 +122,22 @@ decltype(auto) asNoticeTo(std::string window, F&& f) {
     return std::forward<F>(f)();
 }
 
+// An ask's reaction to its answer, for a test that runs what the answer does itself: the
+// reaction of the window that asked.
+template <class F>
+decltype(auto) asReactionOf(std::string window, F&& f) {
+    const engine::acts::Scope reaction(engine::acts::Context::Reaction, std::move(window));
+    return std::forward<F>(f)();
+}
+
+// The logic connection's dispatch, for a test that hands the stores what it dispatches: the
+// handling of that message (by its full name) or of the connection's loss.
+template <class F>
+decltype(auto) asHandlingOf(std::string what, F&& f) {
+    const engine::acts::Scope handling(engine::acts::Context::Handling, std::move(what));
+    return std::forward<F>(f)();
+}
+
 // The app keeps no hold of its own on a window a press closed: the window goes in that press
 // (its destructor ends its asks' waits there). A stand-in's own hold on a closed window is let
 // go the same way; the press is named before the window goes.

@@ -3,6 +3,7 @@
 #include "ViewFixture.h"
 #include "engine/Actions.h"
 #include "engine/media/Sprite3D.h"
+#include "testkit/AppWays.h"
 
 using namespace viewtest;
 
@@ -58,14 +59,14 @@ TEST_F(AnimationDataMgrTest, PlayingClipsByKey) {
     mgr->addFrameInfo("Models/mage.c3b");
     engine::Sprite3D* m = engine::Sprite3D::create("Models/mage.c3b");
     world->addChild(m);
-    EXPECT_EQ(mgr->playModelAnimation(nullptr, "Models/mage.c3b", "walk_0", "stand", false, false), "stand");
-    EXPECT_EQ(mgr->playModelAnimation(m, "Models/mage.c3b", "walk", "stand", false, false), "stand");  // no '_'
-    EXPECT_EQ(mgr->playModelAnimation(m, "Models/mage.c3b", "walk_3", "", false, false), "walk");
+    tresk::testsupport::asOpeningOf("the test's window", [&] { EXPECT_EQ(mgr->playModelAnimation(nullptr, "Models/mage.c3b", "walk_0", "stand", false, false), "stand"); });
+    tresk::testsupport::asOpeningOf("the test's window", [&] { EXPECT_EQ(mgr->playModelAnimation(m, "Models/mage.c3b", "walk", "stand", false, false), "stand"); });  // no '_'
+    tresk::testsupport::asOpeningOf("the test's window", [&] { EXPECT_EQ(mgr->playModelAnimation(m, "Models/mage.c3b", "walk_3", "", false, false), "walk"); });
     auto* running = m->getActionByTag(AnimationDataMgr::kClipTag);
     ASSERT_NE(running, nullptr);
     // Another direction of the same clip does not restart it; an unknown clip changes nothing.
-    EXPECT_EQ(mgr->playModelAnimation(m, "Models/mage.c3b", "walk_2", "walk", false, false), "walk");
-    EXPECT_EQ(mgr->playModelAnimation(m, "Models/mage.c3b", "fly_0", "walk", false, false), "walk");
+    tresk::testsupport::asOpeningOf("the test's window", [&] { EXPECT_EQ(mgr->playModelAnimation(m, "Models/mage.c3b", "walk_2", "walk", false, false), "walk"); });
+    tresk::testsupport::asOpeningOf("the test's window", [&] { EXPECT_EQ(mgr->playModelAnimation(m, "Models/mage.c3b", "fly_0", "walk", false, false), "walk"); });
     EXPECT_EQ(m->getActionByTag(AnimationDataMgr::kClipTag), running);
     frame(0.5f);
     EXPECT_NEAR(m->getAnimationTime(), 31 * 0.033333335f + 0.5f, 1e-4);
@@ -76,7 +77,7 @@ TEST_F(AnimationDataMgrTest, AOneShotClipHiddenUntilPlayedShowsAfterItsStartAndH
     mgr->addFrameInfo("Models/mage.c3b");
     engine::Sprite3D* m = engine::Sprite3D::create("Models/mage.c3b");
     world->addChild(m);
-    EXPECT_EQ(mgr->playModelAnimation(m, "Models/mage.c3b", "hit_0", "", true, false), "hit");
+    tresk::testsupport::asOpeningOf("the test's window", [&] { EXPECT_EQ(mgr->playModelAnimation(m, "Models/mage.c3b", "hit_0", "", true, false), "hit"); });
     EXPECT_FALSE(m->isVisible());
     frame(1.0f);
     EXPECT_FALSE(m->isVisible());  // the start delay is 31 frames, about 1.03 s

@@ -14,6 +14,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/media/Sprite3D.h"
 #include "tests/city/CityFixture.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ protected:
         auto* b = dynamic_cast<CityViewBody3D*>(CityViewBodyFactory::newCityViewBodyWithType(CityViewBody_3D));
         b->retain();
         bodies_.push_back(b);
-        b->createViewBodyWithResData(res, createNow);
+        // As the city's view makes its bodies when it opens: their loads carry that opening.
+        tresk::testsupport::asOpeningOf("the city's view", [&] { b->createViewBodyWithResData(res, createNow); });
         b->setEntityDelegate(&facing);
         return b;
     }

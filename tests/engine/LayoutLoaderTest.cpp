@@ -10,6 +10,7 @@
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "testkit/AppWays.h"
 
 using namespace engine;
 
@@ -92,7 +93,7 @@ TEST_F(LayoutLoaderTest, TimelinePlaysNamedAnimationsWithCallbacks) {
     Timeline* tl = LayoutLoader::createTimeline("Gui/Tips.csb");
     ASSERT_NE(tl, nullptr);
     scene->addChild(root);
-    root->runAction(tl);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { root->runAction(tl); });
     Node* cell = root->getChildByPath("Root/Cell");
     std::vector<std::string> seen;
     tl->setFrameEventCallFunc(
@@ -134,7 +135,7 @@ TEST_F(LayoutLoaderTest, TimeSpeedScalesTheFramesAndSurvivesAClone) {
     tl->setTimeSpeed(1.5f);
     Timeline* copy = tl->clone();
     EXPECT_FLOAT_EQ(copy->getTimeSpeed(), 1.5f);
-    root->runAction(tl);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { root->runAction(tl); });
     bool ended = false;
     tl->setAnimationEndCallFunc("Play", [&] { ended = true; });
     ASSERT_TRUE(tl->play("Play", false));
@@ -161,7 +162,7 @@ TEST_F(LayoutLoaderTest, LongEventListWrittenBackwardsLoadsQuicklyInFrameOrder) 
     Timeline* tl = LayoutLoader::createTimelineFromString(doc, "events");
     ASSERT_NE(tl, nullptr);
     scene->addChild(root);
-    root->runAction(tl);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { root->runAction(tl); });
     std::vector<std::string> seen;
     tl->setFrameEventCallFunc([&](const std::string& e, int) { seen.push_back(e); });
     tl->gotoFrameAndPlay(0, kEvents, false);
@@ -175,7 +176,7 @@ TEST_F(LayoutLoaderTest, TimelineStoppedWithItsNodeMidAnimation) {
     Node* root = LayoutLoader::createNode("Gui/Tips.csb");
     Timeline* tl = LayoutLoader::createTimeline("Gui/Tips.csb");
     scene->addChild(root);
-    root->runAction(tl);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { root->runAction(tl); });
     int ends = 0;
     tl->setLastFrameCallFunc([&] {
         ++ends;
@@ -189,7 +190,7 @@ TEST_F(LayoutLoaderTest, TimelineStoppedWithItsNodeMidAnimation) {
     auto* again = LayoutLoader::createNode("Gui/Tips.csb");
     RefPtr<Timeline> loop(LayoutLoader::createTimeline("Gui/Tips.csb"));
     scene->addChild(again);
-    again->runAction(loop.get());
+    tresk::testsupport::asOpeningOf("the test's window", [&] { again->runAction(loop.get()); });
     loop->play("Play", true);
     frames(3, 0.5f);
     EXPECT_TRUE(loop->isPlaying());

@@ -189,6 +189,16 @@ public:
     bool waitForSent(int id, size_t count = 1) {
         return LoopbackTcpServer::waitUntil([&] { return sentFrames(id).size() >= count; });
     }
+    // Every frame the client has sent so far has been taken by the server (its hook returned),
+    // with no frame of the test's own to mark the place; false when no connection is up.
+    bool waitForEverySent() {
+        if (!server_) return false;
+        return LoopbackTcpServer::waitUntil([&] {
+            const LogicNet::Traffic client = LogicNet::Instance()->traffic();
+            const LoopbackTcpServer::Traffic taken = server_->traffic();
+            return client.up && taken.clientPort == client.localPort && taken.handled >= client.sent;
+        });
+    }
     // The sent frames of an id decoded as a stock message; a frame that does not parse fails the test.
     template <class M>
     std::vector<M> sentOf(int id) {

@@ -75,7 +75,7 @@ protected:
         h->runScene(scene);
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         MessageTip::deinit();
         app::uninstallLinks();
         store().unregisterHandlers();
@@ -91,10 +91,12 @@ protected:
         m.set_achievescore(score);
         m.set_receiveawardid(received);
         for (int id : newGet) m.add_newget(id);
-        store().processSSyncAchieveInfo(m);
+        tresk::testsupport::asHandlingOf("SSyncAchieveInfo", [&] { store().processSSyncAchieveInfo(m); });
     }
-    // The window as the lobby opens it: made by class name, set up by the feature calls.
+    // The window as the lobby opens it: made by class name, set up by the feature calls, in the
+    // press of the lobby's button.
     AchievementHUD* open() {
+        const auto press = tresk::testsupport::pressOf(scene);
         engine::Node* made = ui::neighbours::WindowMakers::make(AchievementHUD::kClassName);
         auto* hud = dynamic_cast<AchievementHUD*>(made);
         EXPECT_NE(hud, nullptr);
@@ -187,7 +189,7 @@ TEST_F(AchievementHUDTest, ClaimButtonOffersTheNextLevelAward) {
             press(hud->layout(), "Root/Achievement/Btn_Get");
             expected.push_back(c.claim);
         }
-        scene->removeChildByName(AchievementHUD::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(AchievementHUD::kClassName));
     }
     EXPECT_EQ(claims(expected.size()), expected);
 }
@@ -213,7 +215,7 @@ TEST_F(AchievementHUDTest, AClaimEndsOnlyOnItsOwnAnswer) {
     EXPECT_EQ(pressAndCount(), 1u);
     sync({}, 150, 0);
     EXPECT_EQ(pressAndCount(), 1u);
-    store().processSAchievePrize(pto::assign::SAchievePrize());
+    tresk::testsupport::asHandlingOf("SAchievePrize", [&] { store().processSAchievePrize(pto::assign::SAchievePrize()); });
     EXPECT_EQ(pressAndCount(), 2u);
     EXPECT_EQ(claims(2), (std::vector<int>{10163, 10163}));
 }
@@ -230,7 +232,7 @@ TEST_F(AchievementHUDTest, DetailOfTwoTiersPutsTheBestInTheLastCell) {
     sync({record(81)}, 0, 0);
     AchievementHUD* hud = open();
     ASSERT_NE(hud, nullptr);
-    hud->showDetailWindow(8);
+    tresk::testsupport::asPressOf(hud, [&] { hud->showDetailWindow(8); });
     engine::Node* d = hud->detail();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(shownAt(d, "Root/Detail_1"));
@@ -243,7 +245,7 @@ TEST_F(AchievementHUDTest, DetailOfTwoTiersPutsTheBestInTheLastCell) {
     EXPECT_TRUE(shownAt(d, "Root/Detail_2/Cell_1/icon_0/Cell_1/Icon_Back/Icon_Back_2"));
     EXPECT_EQ(textAt(d, "Root/Name/Name"), "A81");
     // A kind the store does not know closes the detail window.
-    hud->showDetailWindow(42);
+    tresk::testsupport::asPressOf(hud, [&] { hud->showDetailWindow(42); });
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(tipText(), "no config data");
 }
@@ -252,7 +254,7 @@ TEST_F(AchievementHUDTest, OpenTierWithoutLinkShowsNoProgressOfItsNeighbour) {
     sync({record(1, 5)}, 0, 0);
     AchievementHUD* hud = open();
     ASSERT_NE(hud, nullptr);
-    hud->showDetailWindow(9);
+    tresk::testsupport::asPressOf(hud, [&] { hud->showDetailWindow(9); });
     EXPECT_EQ(textAt(hud->detail(), "Root/Detail_2/Cell_2/Jindu"), "5/10");
     EXPECT_EQ(textAt(hud->detail(), "Root/Detail_2/Cell_1/Jindu"), "0/10");
 }
@@ -275,7 +277,7 @@ TEST_F(AchievementHUDTest, OneBackPressClosesOneWindow) {
     sync({record(81)}, 0, 0, {81});
     AchievementHUD* hud = open();
     ASSERT_NE(hud, nullptr);
-    hud->showDetailWindow(8);
+    tresk::testsupport::asPressOf(hud, [&] { hud->showDetailWindow(8); });
     h->key(engine::KeyCode::Back);
     EXPECT_FALSE(hud->detail()->isVisible());
     EXPECT_NE(scene->getChildByName(AchievementHUD::kClassName), nullptr);
@@ -429,7 +431,7 @@ TEST_F(AchievementHUDTest, CurrencyBarAndOwnHeadOnTheWindow) {
     EXPECT_TRUE(shownAt(hud->layout(), "Root/Achievement/ImageView/Cell/Icon"));
     // Without an answer the window simply has no bar.
     ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::install(nullptr);
-    scene->removeChildByName(AchievementHUD::kClassName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(AchievementHUD::kClassName));
     AchievementHUD* plain = open();
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(at(plain->layout(), "Root/CoinBar"), nullptr);

@@ -77,7 +77,9 @@ protected:
         Int2Args a;
         a.value1 = about;
         a.value2 = kind;
-        testsupport::fireSet(Singleton<LogicEventSystem>::ms_Singleton->*set, a);
+        // As the store fires it in its handling of the answer.
+        tresk::testsupport::asHandlingOf(
+            "the answer", [&] { testsupport::fireSet(Singleton<LogicEventSystem>::ms_Singleton->*set, a); });
     }
     static bool boxShown() {
         LinkingBox* box = PopBoxesManager::Instance()->m_pLinkingBox;
@@ -116,10 +118,12 @@ TEST_F(AskTest, AnAnswerReachesOnlyTheAskItBelongsTo) {
         windows.push_back(std::make_unique<Asker>("second"));
         std::vector<std::string> reacted;
         for (const Ask& a : c.asks)
-            pieceAsk().ask(*windows[a.window], a.about, sent, [&reacted, a](const Int2Args&) {
-                reacted.push_back(std::to_string(a.window) + ":" + std::to_string(a.about));
+            tresk::testsupport::asPressOf("the asking window", [&] {
+                pieceAsk().ask(*windows[a.window], a.about, sent, [&reacted, a](const Int2Args&) {
+                    reacted.push_back(std::to_string(a.window) + ":" + std::to_string(a.about));
+                });
             });
-        if (c.closes >= 0) windows[c.closes].reset();
+        if (c.closes >= 0) tresk::testsupport::asPressOf("the asking window", [&] { windows[c.closes].reset(); });
         for (int64_t answer : c.answers) {
             if (answer < 0)
                 fire(&LogicEventSystem::PiecesInfoUpdate, 5, -1);
@@ -142,10 +146,10 @@ TEST_F(AskTest, ASharedRequestReachesEveryLiveAsker) {
     Asker third("third");
     int drawn = 0;
     auto draw = [&drawn](const Int2Args&) { ++drawn; };
-    sharedAsk().ask(first, 9, sent, draw);
+    tresk::testsupport::asPressOf("the asking window", [&] { sharedAsk().ask(first, 9, sent, draw); });
     sharedAsk().join(*second, 9, draw);
     sharedAsk().join(third, 9, draw);
-    second.reset();
+    tresk::testsupport::asPressOf("the asking window", [&] { second.reset(); });
     fire(&LogicEventSystem::CurrencyUpdate, 9);
     EXPECT_EQ(drawn, 2);
     EXPECT_EQ(sharedAsk().size(), 0u);
@@ -156,7 +160,8 @@ TEST_F(AskTest, ASharedRequestReachesEveryLiveAsker) {
 // closed window takes its box with it.
 TEST_F(AskTest, AnAnswerEndsOnlyTheWaitOfItsAsk) {
     Asker window("window");
-    pieceAsk().ask(window, 5, sent, {}, {.wait = "Waiting"});
+    tresk::testsupport::asPressOf("the asking window",
+                                  [&] { pieceAsk().ask(window, 5, sent, {}, {.wait = "Waiting"}); });
     EXPECT_TRUE(boxShown());
     fire(&LogicEventSystem::CurrencyUpdate, 5);  // another store's answer
     fire(&LogicEventSystem::PiecesInfoUpdate, 6);  // an answer about another piece
@@ -164,11 +169,12 @@ TEST_F(AskTest, AnAnswerEndsOnlyTheWaitOfItsAsk) {
     EXPECT_TRUE(pieceAsk().out(window, 5));
 
     auto other = std::make_unique<Asker>("other");
-    pieceAsk().ask(*other, 7, sent, {}, {.wait = "Other"});
+    tresk::testsupport::asPressOf("the asking window",
+                                  [&] { pieceAsk().ask(*other, 7, sent, {}, {.wait = "Other"}); });
     fire(&LogicEventSystem::PiecesInfoUpdate, 5);
     EXPECT_TRUE(boxShown()) << "the other window still waits";
     EXPECT_FALSE(pieceAsk().out(window));
-    other.reset();
+    tresk::testsupport::asPressOf("the asking window", [&] { other.reset(); });
     EXPECT_FALSE(boxShown());
     fire(&LogicEventSystem::PiecesInfoUpdate, 7);  // used up by the closed window's ask
     EXPECT_EQ(pieceAsk().size(), 0u);
@@ -180,10 +186,12 @@ TEST_F(AskTest, AnAnswerEndsOnlyTheWaitOfItsAsk) {
 TEST_F(AskTest, ForgettingEveryAskEndsTheWaitsAndLeavesTheNextAnswerToTheNextAsk) {
     int newerDrew = 0;
     auto closed = std::make_unique<Asker>("closed");
-    pieceAsk().ask(*closed, 0, sent, {}, {.wait = "Waiting"});
+    tresk::testsupport::asPressOf("the asking window",
+                                  [&] { pieceAsk().ask(*closed, 0, sent, {}, {.wait = "Waiting"}); });
     Asker lives("lives");
-    sharedAsk().ask(lives, 2, sent, {}, {.wait = "Waiting too"});
-    closed.reset();
+    tresk::testsupport::asPressOf("the asking window",
+                                  [&] { sharedAsk().ask(lives, 2, sent, {}, {.wait = "Waiting too"}); });
+    tresk::testsupport::asPressOf("the asking window", [&] { closed.reset(); });
     ASSERT_EQ(pieceAsk().size(), 1u);
     ASSERT_TRUE(boxShown());
     AskKindBase::forgetEvery();
@@ -191,7 +199,8 @@ TEST_F(AskTest, ForgettingEveryAskEndsTheWaitsAndLeavesTheNextAnswerToTheNextAsk
     EXPECT_EQ(sharedAsk().size(), 0u);
     EXPECT_FALSE(boxShown());
     Asker newer("newer");
-    pieceAsk().ask(newer, 0, sent, [&](const Int2Args&) { ++newerDrew; });
+    tresk::testsupport::asPressOf(
+        "the asking window", [&] { pieceAsk().ask(newer, 0, sent, [&](const Int2Args&) { ++newerDrew; }); });
     fire(&LogicEventSystem::PiecesInfoUpdate, 0);
     EXPECT_EQ(newerDrew, 1);
 }
@@ -209,8 +218,12 @@ TEST_F(AskTest, AWindowThatLeftTheScreenReactsToNothing) {
     scene->addChild(closed.node.get());
     scene->addChild(newer.node.get());
     scene->addChild(moved.node.get());
-    pieceAsk().ask(closed.asker, 0, sent, [&](const Int2Args&) { ++closedDrew; });
-    pieceAsk().ask(newer.asker, 0, sent, [&](const Int2Args&) { ++newerDrew; });
+    tresk::testsupport::asPressOf("the asking window", [&] {
+        pieceAsk().ask(closed.asker, 0, sent, [&](const Int2Args&) { ++closedDrew; });
+    });
+    tresk::testsupport::asPressOf("the asking window", [&] {
+        pieceAsk().ask(newer.asker, 0, sent, [&](const Int2Args&) { ++newerDrew; });
+    });
     closed.node->removeFromParent();
     fire(&LogicEventSystem::PiecesInfoUpdate, 0);
     EXPECT_EQ(closedDrew, 0);
@@ -219,8 +232,12 @@ TEST_F(AskTest, AWindowThatLeftTheScreenReactsToNothing) {
     fire(&LogicEventSystem::PiecesInfoUpdate, 0);
     EXPECT_EQ(newerDrew, 1);
 
-    pieceAsk().ask(moved.asker, 3, sent, [&](const Int2Args&) { ++movedDrew; });
-    pieceAsk().ask(unshown.asker, 4, sent, [&](const Int2Args&) { ++unshownDrew; });
+    tresk::testsupport::asPressOf("the asking window", [&] {
+        pieceAsk().ask(moved.asker, 3, sent, [&](const Int2Args&) { ++movedDrew; });
+    });
+    tresk::testsupport::asPressOf("the asking window", [&] {
+        pieceAsk().ask(unshown.asker, 4, sent, [&](const Int2Args&) { ++unshownDrew; });
+    });
     moved.node->removeFromParent();
     newer.node->addChild(moved.node.get());
     fire(&LogicEventSystem::PiecesInfoUpdate, 3);
@@ -274,8 +291,12 @@ TEST_F(AskTest, ARepeatedAskSendsOnceAndReactsOnce) {
     {
         Asker lobby("lobby");
         std::vector<std::string> reacted;
-        pieceAsk().ask(lobby, 0, sent, [&reacted](const Int2Args&) { reacted.push_back("refresh"); });
-        pieceAsk().ask(lobby, 0, sent, [&reacted](const Int2Args&) { reacted.push_back("open"); });
+        tresk::testsupport::asPressOf("the asking window", [&] {
+            pieceAsk().ask(lobby, 0, sent, [&reacted](const Int2Args&) { reacted.push_back("refresh"); });
+        });
+        tresk::testsupport::asPressOf("the asking window", [&] {
+            pieceAsk().ask(lobby, 0, sent, [&reacted](const Int2Args&) { reacted.push_back("open"); });
+        });
         fire(&LogicEventSystem::PiecesInfoUpdate, 0);
         EXPECT_EQ(reacted, std::vector<std::string>{"open"});
     }
@@ -284,9 +305,9 @@ TEST_F(AskTest, ARepeatedAskSendsOnceAndReactsOnce) {
     Asker window("window");
     int sends = 0;
     const auto send = [&sends] { return ++sends > 0; };
-    pieceAsk().ask(window, 5, send, {});
+    tresk::testsupport::asPressOf("the asking window", [&] { pieceAsk().ask(window, 5, send, {}); });
     fire(&LogicEventSystem::PiecesInfoUpdate, 5);
-    pieceAsk().ask(window, 5, send, {});
+    tresk::testsupport::asPressOf("the asking window", [&] { pieceAsk().ask(window, 5, send, {}); });
     EXPECT_EQ(sends, 2);
     fire(&LogicEventSystem::PiecesInfoUpdate, 5);
 }
@@ -295,14 +316,18 @@ TEST_F(AskTest, ARepeatedAskSendsOnceAndReactsOnce) {
 TEST_F(AskTest, ARefusedSendAsksNothingAndSaysSo) {
     Asker window("window");
     bool reacted = false;
-    EXPECT_FALSE(pieceAsk().ask(window, 5, [] { return false; }, [&](const Int2Args&) { reacted = true; },
-                                {.wait = "Waiting"}));
+    tresk::testsupport::asPressOf("the asking window", [&] {
+        EXPECT_FALSE(pieceAsk().ask(
+            window, 5, [] { return false; }, [&](const Int2Args&) { reacted = true; }, {.wait = "Waiting"}));
+    });
     EXPECT_FALSE(boxShown());
     EXPECT_FALSE(pieceAsk().out(window));
     EXPECT_EQ(tipText(), "Not sent");
     fire(&LogicEventSystem::PiecesInfoUpdate, 5);
     EXPECT_FALSE(reacted);
-    EXPECT_TRUE(pieceAsk().ask(window, 5, sent, [&](const Int2Args&) { reacted = true; }));
+    tresk::testsupport::asPressOf("the asking window", [&] {
+        EXPECT_TRUE(pieceAsk().ask(window, 5, sent, [&](const Int2Args&) { reacted = true; }));
+    });
     fire(&LogicEventSystem::PiecesInfoUpdate, 5);
     EXPECT_TRUE(reacted);
 }
@@ -317,8 +342,10 @@ TEST_F(AskTest, AClosedConnectionEndsItsAsks) {
         Asker window("window");
         Asker other("other");
         int ended = 0;
-        pieceAsk().ask(window, 5, sent, {}, {.wait = "Waiting", .ended = [&ended] { ++ended; }});
-        pieceAsk().ask(other, 6, sent, {});
+        tresk::testsupport::asPressOf("the asking window", [&] {
+            pieceAsk().ask(window, 5, sent, {}, {.wait = "Waiting", .ended = [&ended] { ++ended; }});
+        });
+        tresk::testsupport::asPressOf("the asking window", [&] { pieceAsk().ask(other, 6, sent, {}); });
         ASSERT_TRUE(h->loseConnection(serverHangsUp));
         EXPECT_FALSE(boxShown());
         EXPECT_EQ(ended, 1);
@@ -327,7 +354,9 @@ TEST_F(AskTest, AClosedConnectionEndsItsAsks) {
         EXPECT_EQ(tipText(), serverHangsUp ? "Not sent" : "");
         // The answer of the next connection is the new ask's own.
         bool reacted = false;
-        pieceAsk().ask(window, 5, sent, [&](const Int2Args&) { reacted = true; });
+        tresk::testsupport::asPressOf("the asking window", [&] {
+            pieceAsk().ask(window, 5, sent, [&](const Int2Args&) { reacted = true; });
+        });
         fire(&LogicEventSystem::PiecesInfoUpdate, 5);
         EXPECT_TRUE(reacted);
     }
@@ -339,7 +368,10 @@ TEST_F(AskTest, AMessageKindTakesItsMessageFromTheConnection) {
     ASSERT_TRUE(h->connect());
     Asker window("window");
     int reacted = 0;
-    sweepAsk().ask(window, 0, sent, [&](const pto::logic::SPetFightPveSweep& m) { reacted += m.prize_size(); });
+    tresk::testsupport::asPressOf("the asking window", [&] {
+        sweepAsk().ask(window, 0, sent,
+                       [&](const pto::logic::SPetFightPveSweep& m) { reacted += m.prize_size(); });
+    });
     pto::logic::SPetFightPveSweep reply;
     auto* prize = reply.add_prize()->add_prize();
     prize->set_itemid(1);

@@ -183,11 +183,16 @@ protected:
     }
     // As the lobby opens it: made by class name, set up by the feature calls.
     Chat* openLobby(int tab, bool team) {
-        auto* c = dynamic_cast<Chat*>(ui::neighbours::WindowMakers::make(Chat::kClassName));
-        EXPECT_NE(c, nullptr);
+        auto* c = tresk::testsupport::asPressOf(scene, [&]() -> Chat* {
+            auto* made = dynamic_cast<Chat*>(ui::neighbours::WindowMakers::make(Chat::kClassName));
+            EXPECT_NE(made, nullptr);
+            if (made == nullptr) return nullptr;
+            scene->addChild(made, 300, "ChatPanel");
+            EXPECT_TRUE(ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initChat(
+                made, tab, team));
+            return made;
+        });
         if (c == nullptr) return nullptr;
-        scene->addChild(c, 300, "ChatPanel");
-        EXPECT_TRUE(ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initChat(c, tab, team));
         h->frames(4);
         return c;
     }

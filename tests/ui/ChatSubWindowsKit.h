@@ -16,6 +16,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "friends/friends.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/ChatFixture.h"
 #include "ui/features/social/ChatCreate.h"
 #include "ui/features/social/ChatHorn.h"
@@ -236,14 +237,18 @@ protected:
     }
     // The list window as its callers make it: list 0 by the social calls, list 1 by the workshop's.
     ChatQuickMsgEdit* openList(int list) {
-        engine::Node* n = list == 0 ? ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get().createQuickMsgEdit()
-                                    : ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get().createQuickMsgEdit(1);
-        auto* w = dynamic_cast<ChatQuickMsgEdit*>(n);
-        EXPECT_NE(w, nullptr);
-        if (w == nullptr) return nullptr;
-        EXPECT_EQ(w->getQuickType(), list);
-        scene->addChild(w, 300, "Quick");
-        return w;
+        return tresk::testsupport::asOpeningOf("ChatQuickMsgEdit", [&]() -> ChatQuickMsgEdit* {
+            engine::Node* n =
+                list == 0 ? ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get().createQuickMsgEdit()
+                          : ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get()
+                                .createQuickMsgEdit(1);
+            auto* w = dynamic_cast<ChatQuickMsgEdit*>(n);
+            EXPECT_NE(w, nullptr);
+            if (w == nullptr) return nullptr;
+            EXPECT_EQ(w->getQuickType(), list);
+            scene->addChild(w, 300, "Quick");
+            return w;
+        });
     }
     static ChatQuickMsgCreate* popup(ChatQuickMsgEdit* w) {
         return dynamic_cast<ChatQuickMsgCreate*>(w->getChildByName("ChatQuickMsgCreate"));

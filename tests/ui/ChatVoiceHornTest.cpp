@@ -281,10 +281,11 @@ TEST_F(ChatHornTest, WithoutAHornTheBoxOffersTheStore) {
     press(w->root(), "Root/Wnd/Message/Useable/Cell_2");
     EXPECT_EQ(horn(w), nullptr);
     EXPECT_EQ(textAt(box->getRoot(), "Root/Wnd/Tips"), "Buy one?");
-    box->onClickCancel(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(),
+                                  [&] { box->onClickCancel(nullptr, TouchEventType::Ended); });
     EXPECT_TRUE(store.opened.empty());
     press(w->root(), "Root/Wnd/Message/Useable/Cell_1");
-    box->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(store.opened, (Strings{"1 6 600080110 true"}));
     ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(previous);
 }

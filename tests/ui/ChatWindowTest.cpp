@@ -440,7 +440,7 @@ TEST_F(ChatTest, JoinFromInvitationLines) {
     press(row(w, 1), "Cell_3/Msg/Btn_Join");
     EXPECT_TRUE(box->getRoot()->isVisible());
     EXPECT_EQ(textAt(box->getRoot(), "Root/Wnd/Tips"), "Watch it?");
-    box->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, TouchEventType::Ended); });
     const int observe = data::LogicLink::idOf<pto::room::CMatchObserve>();
     ASSERT_TRUE(h->waitForSent(observe));
     const auto watched = h->sentOf<pto::room::CMatchObserve>(observe)[0];
@@ -465,7 +465,7 @@ TEST_F(ChatTest, JoinFromInvitationLines) {
     EXPECT_EQ(subject->field, "");
     EXPECT_EQ(subject->opens, "CustomMapInfoHUD");
     chat().globalMsg.worldInviteMsgs.clear();
-    box->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(lobby.accepted, (Strings{"3 5 bob 1 0 0", "2 6 cat 0 99 7"}));
 
     // An index before or past the list does nothing.
@@ -473,7 +473,8 @@ TEST_F(ChatTest, JoinFromInvitationLines) {
     for (int index : {-1, 1, 7}) {
         auto* stray = engine::ui::Button::create();
         stray->setTag(index);
-        w->onClickEnterGroupButton(stray, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(stray,
+                                      [&] { w->onClickEnterGroupButton(stray, TouchEventType::Ended); });
     }
     EXPECT_EQ(lobby.accepted.size(), 2u);
     ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(previous);
@@ -506,7 +507,7 @@ TEST_F(ChatTest, RefusedInvitationRequestsShowTheNetworkTip) {
     EXPECT_EQ(tipText(), nodes::text(3004));
     MessageTip::deinit();
     press(row(w, 1), "Cell_3/Msg/Btn_Join");
-    box->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(tipText(), nodes::text(3004));
 }
 
@@ -549,7 +550,7 @@ TEST_F(ChatTest, FaultyLayoutsOpenNothingOrOnlyWhatTheyHold) {
     EXPECT_EQ(w->table(), nullptr);
     EXPECT_EQ(w->inputField(), nullptr);
     EXPECT_EQ(at(w->root(), "Root/Wnd/Public/Cell_3")->getPosition().y, 334.f);
-    w->onClickSendButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickSendButton(nullptr, TouchEventType::Ended); });
     serve(channelLine(pto::chat::CHANNEL_TYPE_WORLD, "bob", "again", 2));
     serve(privateLine("ann", "me", "hi", 1700000000000));
     press(w->root(), "Root/Wnd/Btn_Close");

@@ -1,7 +1,6 @@
 // The activity mode's betting team room.
 
 #include <gtest/gtest.h>
-
 #include <sys/time.h>
 
 #include "config/Role/RewardRecords.h"
@@ -15,6 +14,7 @@
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
@@ -116,10 +116,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(8001);
-        Room* w = Room::create();
-        w->initLayer(&m, Room::kLayout);
-        scene->addChild(w, 100, CreateTeamBase::kWindowName);
-        return w;
+        return tresk::testsupport::asOpeningOf("CreateTeamActivity", [&] {
+            Room* w = Room::create();
+            w->initLayer(&m, Room::kLayout);
+            scene->addChild(w, 100, CreateTeamBase::kWindowName);
+            return w;
+        });
     }
     static void confirm(int item, int amount) {
         pto::room::SSetBetItem m;

@@ -237,7 +237,7 @@ TEST_F(CreateTeamTest, TheRoleSyncsStarCardSwitchRedrawsTheOpenRoom) {
     for (bool on : {true, false}) {
         pto::common::SSynRoleInfo sync;
         sync.mutable_competiotioninfo()->set_useprotectstarcard(on);
-        RoleInfoManager::s_Instance.processSSynRoleInfo(sync);
+        tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo", [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(sync); });
         EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/On"), on);
         EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/Off"), !on);
     }
@@ -391,7 +391,7 @@ protected:
         settings.setBoolForKey(CreateTeamBase::kSpeakerKey, false);
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
         CVoiceMgr::SetOpenInfo(false, false, false, false);
         platform::installShell(nullptr);
@@ -419,8 +419,12 @@ protected:
         MatchFlowTest::members(m);
         return w;
     }
-    static void mic(CreateTeam* w) { w->onClickMicButton(nullptr, matchflow::TouchType::Ended); }
-    static void speaker(CreateTeam* w) { w->onClickSpeakerButton(nullptr, matchflow::TouchType::Ended); }
+    static void mic(CreateTeam* w) {
+        tresk::testsupport::asPressOf(w, [w] { w->onClickMicButton(nullptr, matchflow::TouchType::Ended); });
+    }
+    static void speaker(CreateTeam* w) {
+        tresk::testsupport::asPressOf(w, [w] { w->onClickSpeakerButton(nullptr, matchflow::TouchType::Ended); });
+    }
     static bool setting(const char* key) { return engine::UserDefault::getInstance().getBoolForKey(key, true); }
 
     VoiceShell shell;
@@ -575,15 +579,18 @@ TEST_F(TeamChatTest, QuickMessagesToggleAndSendTheirTextId) {
     EXPECT_EQ(list->getItems()[12]->getTag(), 662);
     EXPECT_EQ(textOf(list->getItems()[3], "Tag"), "Q653");
     EXPECT_FALSE(quick->isVisible());
-    room->onClickQuickMessageButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        room, [&] { room->onClickQuickMessageButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_TRUE(quick->isVisible());
-    room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        room, [&] { room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended); });
     EXPECT_FALSE(quick->isVisible());
     EXPECT_EQ(social.chats, (std::vector<std::string>{"4|4||652|Me#01"}));
     // A refused line is the chat store's to explain (it shows its own tip); the room adds none.
     social.chatOk = false;
     clearTip();
-    room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        room, [&] { room->onClickSendQuickMessageButton(list->getItems()[2], matchflow::TouchType::Ended); });
     EXPECT_EQ(tipText(), "");
     EXPECT_EQ(social.chats.size(), 2u);
 }

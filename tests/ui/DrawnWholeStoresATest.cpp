@@ -5,24 +5,25 @@
 #include <algorithm>
 #include <map>
 
+#include "backpack/backpack.pb.h"
+#include "common/common.pb.h"
+#include "config/Role/RewardRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "data/StoreEvents.h"
 #include "data/vip/VIPDataMgr.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
-#include "events/LogicEventSystem.h"
-#include "common/common.pb.h"
-#include "config/Role/RewardRecords.h"
 #include "engine/base/UserDefault.h"
+#include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/ChatFixture.h"
-#include "tests/ui/battlepass/BattlePassFixture.h"
 #include "tests/ui/bag/CoinBarFixture.h"
+#include "tests/ui/battlepass/BattlePassFixture.h"
 #include "tests/ui/rooms/ActivityRoomsFixture.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
 #include "ui/features/battlepass/CBuyPassView.h"
-#include "backpack/backpack.pb.h"
 #include "ui/features/matchflow/DifficultyHUD.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/teamroom/CreateTeam_PUBG.h"
@@ -151,7 +152,7 @@ TEST_F(DrawnWholeChat, TheChannelButtonsFollowTheTeam) {
     role.set_isself(true);
     role.mutable_userinfo()->set_userid("me");
     role.mutable_userinfo()->set_guildid(77);
-    RoleInfoManager::s_Instance.processSSynRoleInfo(role);
+    tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo", [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
     EXPECT_EQ(stack(), "400 334 268 202 ");
     team->Clear();
 }
@@ -331,7 +332,7 @@ TEST_F(DrawnWholeMatchFlow, TheSoloRoomFollowsTheRoleAndTheCoinsHeld) {
     role.mutable_userinfo()->set_nickname("Renamed#01");
     tresk::testsupport::deliverEncoded(role);
     EXPECT_EQ(textOf(v->getRootNode(), "Root/Wnd/Party/Cell_1/Player/Name"), "Renamed");
-    scene->removeChildByName(MatchBattle1v1View::kRoomName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(MatchBattle1v1View::kRoomName));
     services.mode = nullptr;
     ItemManager::s_pItemManager.unregisterHandlers();
 }
@@ -345,7 +346,7 @@ TEST_F(DrawnWholeTeamPanel, TheOwnCardFollowsTheRoleSync) {
     role.set_isself(true);
     role.mutable_userinfo()->set_userid("me");
     role.mutable_userinfo()->set_nickname("Renamed#01");
-    RoleInfoManager::s_Instance.processSSynRoleInfo(role);
+    tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo", [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
     EXPECT_EQ(name(), "Renamed");
 }
 

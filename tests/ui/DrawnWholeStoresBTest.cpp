@@ -83,7 +83,7 @@ protected:
         h->runScene(scene);
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         MessageTip::deinit();
         app::uninstallLinks();
         for (auto& clear : clears) clear();
@@ -103,7 +103,7 @@ protected:
             ASSERT_NE(w, nullptr);
             c.change();
             c.drawsTheStore(w);
-            scene->removeChildByName("Window", true);
+            tresk::testsupport::closeAsPress(scene->getChildByName("Window"));
         }
     }
 

@@ -182,7 +182,9 @@ protected:
         fake.calls.clear();
         view->setContentOffset(engine::Vec2(0, offset));
         for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);  // building cells asks nothing
-        for (int frame = 0; frame < 3; ++frame) l->update(1.f / 30);  // one request for many frames
+        // One request for many frames.
+        for (int frame = 0; frame < 3; ++frame)
+            tresk::testsupport::asTimerOf(l, [&] { l->update(1.f / 30); });
         return fake.calls;
     }
     template <class T>
@@ -229,7 +231,7 @@ protected:
         ASSERT_NE(view, nullptr);
         engine::ui::TableViewCell* cell = view->cellAtIndex(tab);
         ASSERT_NE(cell, nullptr);
-        l->tableCellTouched(view, cell, nullptr);
+        tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, cell, nullptr); });
     }
 
     FakeLobbyCalls fake;
@@ -396,7 +398,7 @@ TEST_F(GameLobbyTest, MapRankListsAreDrawnAsTheStoreHoldsThemWhoeverAsked) {
 // wait for the rank lists: the list the store keeps answers both, and neither keeps its sign.
 TEST_F(GameLobbyTest, TwoRoomLobbiesWaitingForOneRankListBothHearIt) {
     // The room store holds a list from before: the sign waits for the rank lists alone.
-    RoomMgr::Instance()->processSRoomList(roomsReply());
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(roomsReply()); });
     GameLobby* first = open();
     GameLobby* second = open();
     ASSERT_NE(first, nullptr);
@@ -417,13 +419,15 @@ TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
     deliverRank(rankReply(37, 2, 60, 20));
     sends.clear();
     l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Began);  // only a release acts
-    l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l,
+                                  [&] { l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Ended); });
     l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended);  // the list is asked for: nothing more
     EXPECT_EQ(sentOf<pto::rank::CGetCustomMapRank>(kRankReq).size(), 1u);
     deliverRank(rankReply(37, 3, 60, 20));
-    l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l,
+                                  [&] { l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended); });
     deliverRank(rankReply(37, 2, 60, 20));
-    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     auto ranks = sentOf<pto::rank::CGetCustomMapRank>(kRankReq);
     ASSERT_EQ(ranks.size(), 3u);
     EXPECT_EQ(ranks[0].pageindex(), 3u);
@@ -433,14 +437,15 @@ TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
 
     sends.clear();
     l->setSubTab(GameLobby::SUB_TAB_ROOM);
-    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     auto rooms = sentOf<pto::room::CRoomList>(kRoomReq);
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].page(), 1u);
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
 
     // The rooms-in-battle filter flips and asks again with the new state.
-    l->onClickFilterButton_HideInBattle(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        l, [&] { l->onClickFilterButton_HideInBattle(nullptr, engine::ui::TouchEventType::Ended); });
     rooms = sentOf<pto::room::CRoomList>(kRoomReq);
     ASSERT_EQ(rooms.size(), 2u);
     EXPECT_NE(rooms[0].ingameroom(), rooms[1].ingameroom());
@@ -450,8 +455,8 @@ TEST_F(GameLobbyTest, RoomListOfTypeOneSwitchesToRooms) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->setSubTab(GameLobby::SUB_TAB_RANK);
-    l->sendGetRooms(2);
-    RoomMgr::Instance()->processSRoomList(roomsReply());
+    tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(2); });
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(roomsReply()); });
     EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_ROOM);
     EXPECT_EQ(pageText(l), "2/3");
     EXPECT_EQ(l->getMapStyleFilter(), 3);
@@ -468,7 +473,7 @@ TEST_F(GameLobbyTest, RefusedRankSendShowsNotSentTipAndHidesLoading) {
     EXPECT_EQ(tipText(), "T3004");
     l->setSubTab(GameLobby::SUB_TAB_RANK);
     l->showLoadingUI();
-    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
 }
 
@@ -476,9 +481,9 @@ TEST_F(GameLobbyTest, LoadingNodeHidesAfterItsCountdown) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->showLoadingUI();
-    l->update(2.9f);
+    tresk::testsupport::asTimerOf(l, [&] { l->update(2.9f); });
     EXPECT_TRUE(l->getLoadingNode()->isVisible());
-    l->update(0.2f);
+    tresk::testsupport::asTimerOf(l, [&] { l->update(0.2f); });
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
 }
 
@@ -487,9 +492,12 @@ TEST_F(GameLobbyTest, TheLoadingSignGoesWithAClosedConnection) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->showLoadingUI();
-    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
+        Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(),
+                                                                            LogicEventArgs(), true);
+    });
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
-    l->update(5.f);
+    tresk::testsupport::asTimerOf(l, [&] { l->update(5.f); });
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
 }
 
@@ -614,8 +622,8 @@ TEST_F(GameLobbyTest, RoomCellsAreReusedAndFilled) {
         r->set_captainname("Cap#0" + std::to_string(i));
         r->set_matchid(i == 1 ? 99 : 0);
     }
-    l->sendGetRooms(1);
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(1); });
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
     engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
     ASSERT_NE(view, nullptr);
     engine::Node* first = view->cellAtIndex(0)->getChildByName("Cell");
@@ -670,10 +678,12 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
         r->set_curnum(1);
         r->set_maxnum(4);
     }
-    l->sendGetRooms(1);
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(1); });
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
     engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
-    auto touch = [&](long i) { l->tableCellTouched(view, view->cellAtIndex(i), nullptr); };
+    auto touch = [&](long i) {
+        tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, view->cellAtIndex(i), nullptr); });
+    };
     fake.calls.clear();
     touch(0);
     touch(1);
@@ -684,7 +694,9 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
     touch(2);
     ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     auto watch = sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>());
     ASSERT_EQ(watch.size(), 1u);
     EXPECT_EQ(watch[0].matchid(), 55u);
@@ -699,18 +711,22 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
     pto::room::SRoomList ended = list;
     ended.mutable_roomlist()->DeleteSubrange(2, 1);
-    RoomMgr::Instance()->processSRoomList(ended);
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(ended); });
     h->logs.clear();
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_EQ(sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>()).size(), 1u);
     EXPECT_TRUE(h->logs.contains("about matchid 55 no longer holds (the match left the room list)"));
     EXPECT_EQ(fake.marker, 0);
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
 
     // A watch request that is not queued says so and leaves the marker alone.
     data::LogicLink::setSendSink(nullptr);
     touch(2);
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_EQ(fake.marker, 0);
 }
@@ -723,8 +739,8 @@ TEST_F(GameLobbyTest, ATapOnARoomRowsButtonReachesTheRow) {
     pto::room::SRoomList list = oneRoomInMatch();
     list.mutable_roomlist(0)->set_curnum(1);
     list.mutable_roomlist(0)->set_maxnum(4);
-    l->sendGetRooms(1);
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(1); });
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
     h->step();
     engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
     ASSERT_NE(view, nullptr);
@@ -740,7 +756,9 @@ TEST_F(GameLobbyTest, ATapOnARoomRowsButtonReachesTheRow) {
                        hotHi = hot->convertToWorldSpace({hot->getContentSize().width, hot->getContentSize().height});
     h->tap({(std::max(lo.x, hotLo.x) + std::min(hi.x, hotHi.x)) / 2, (std::max(lo.y, hotLo.y) + std::min(hi.y, hotHi.y)) / 2});
     ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     auto watch = sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>());
     ASSERT_EQ(watch.size(), 1u);
     EXPECT_EQ(watch[0].matchid(), 55u);
@@ -755,25 +773,30 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
         SCOPED_TRACE(freed ? "freed" : "closed");
         GameLobby* l = open();
         ASSERT_NE(l, nullptr);
-        l->sendGetRooms(1);
-        RoomMgr::Instance()->processSRoomList(list);
+        tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(1); });
+        tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
         engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
-        l->tableCellTouched(view, view->cellAtIndex(0), nullptr);
+        tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, view->cellAtIndex(0), nullptr); });
         ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
-        scene->removeChildByName("GameLobby", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
         if (freed) h->step();
         h->logs.clear();
-        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+            PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        });
         EXPECT_TRUE(sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>()).empty());
         EXPECT_TRUE(h->logs.contains("no longer holds (its window has gone)")) << "said, with the box's subject";
         EXPECT_EQ(fake.marker, 0);
     }
     GameLobby* l = open();
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
-    l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended);
-    scene->removeChildByName("GameLobby", true);
+    tresk::testsupport::asPressOf(l,
+                                  [&] { l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended); });
+    tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
     h->step();
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_TRUE(h->logs.contains("GameLobby no longer holds (its window has gone)"));
 }
 
@@ -786,7 +809,7 @@ TEST_F(GameLobbyTest, ReturnMarkerThreeOpensTheWorkshopHall) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     EXPECT_NE(l->getChildByName("CreativeWorkshopHall"), nullptr);
-    scene->removeChildByName("GameLobby", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
     Neighbour<ui::neighbours::RoomLobbyCalls>::swap(&fake);
 }
 
@@ -811,7 +834,8 @@ std::vector<std::string> records(GameLobby* l) {
 
 void search(GameLobby* l, const std::string& text) {
     searchField(l)->setString(text);
-    l->onClickSearchButton(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        l, [&] { l->onClickSearchButton(nullptr, engine::ui::TouchEventType::Ended); });
 }
 
 pto::mapeditor::SSearchMap searchReply(const std::string& text, int page, int all, std::vector<int> ids) {
@@ -872,7 +896,7 @@ TEST_F(GameLobbyTest, SearchRecordsLoadFromTheSavedLines) {
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(records(l), r.shown);
         EXPECT_EQ(l->getSearchRecordWritePos(), r.writePos);
-        scene->removeChildByName("GameLobby", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
     }
 }
 
@@ -898,15 +922,18 @@ TEST_F(GameLobbyTest, SearchRecordsAddWrapDeleteAndPersist) {
     for (const char* t : {"e", "f", "g", "h", "i", "j"}) search(l, t);
     EXPECT_EQ(records(l), (std::vector<std::string>{"i", "j", "c", "d", "xy", "e", "f", "g", "h"}));
     // A window opened later reads what this one saved.
-    scene->removeChildByName("GameLobby", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
     l = open();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(records(l), (std::vector<std::string>{"i", "j", "c", "d", "xy", "e", "f", "g", "h"}));
     // Deleting every record asks first, stores an empty value and writes the next into cell 1.
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
-    l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l,
+                                  [&] { l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [] {
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_EQ(settings.getStringForKey(GameLobby::SEARCH_RECORD_DATA_KEY, "unset"), "");
     search(l, "z");
     EXPECT_EQ(records(l)[0], "z");
@@ -942,7 +969,7 @@ TEST_F(GameLobbyTest, MapSearchLocksItsButtonForThreeSeconds) {
     const std::string path = std::string(kSearch) + "Lookup/Btn_Find/Tag";
     std::vector<std::string> shownTexts;
     for (int i = 0; i < 4; ++i) {
-        l->update(i == 0 ? 0.5f : 1.0f);
+        tresk::testsupport::asTimerOf(l, [&] { l->update(i == 0 ? 0.5f : 1.0f); });
         shownTexts.push_back(textOf(l->getRootNode(), path));
     }
     EXPECT_EQ(shownTexts, (std::vector<std::string>{"2", "1", "0", "Find"}));
@@ -951,7 +978,7 @@ TEST_F(GameLobbyTest, MapSearchLocksItsButtonForThreeSeconds) {
     EXPECT_EQ(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).size(), 2u);
 
     // A room search never locks.
-    l->update(3.5f);
+    tresk::testsupport::asTimerOf(l, [&] { l->update(3.5f); });
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_ROOM);
     search(l, "room");
     EXPECT_TRUE(button->isTouchEnabled());
@@ -1012,7 +1039,7 @@ TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     EXPECT_TRUE(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).empty());  // every page was held
     EXPECT_EQ(pageText(l), "2/3");
     // A page not held yet is asked for.
-    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     deliverSearch(searchReply("maze", 1, 40, {}));
     sends.clear();
     l->turnPage(GameLobby::PAGE_SEARCH, 4);
@@ -1046,7 +1073,7 @@ TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     EXPECT_FALSE(cellShown(row->getChildByName("Cell"), "Cell_1/Author"));
     for (int i = 0; i < 3; ++i) {
         engine::Node* half = l->tableCellAtIndex(view, i / 2)->getChildByName("Cell")->getChildByName(i % 2 == 0 ? "Cell_1" : "Cell_2");
-        l->onClickMap(half, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(half, [&] { l->onClickMap(half, engine::ui::TouchEventType::Ended); });
     }
     EXPECT_EQ(workshop.calls, (std::vector<std::string>{"add 70", "test 70 0", "add 71", "select 71 6", "add 72", "test 72 0"}));
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"detail", "detail", "detail"}));
@@ -1098,7 +1125,7 @@ TEST_F(GameLobbyTest, ReturningToASearchTabRepeatsItsSearch) {
     ASSERT_NE(l, nullptr);
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
     search(l, "maze");
-    l->update(3.5f);  // unlocks the button
+    tresk::testsupport::asTimerOf(l, [&] { l->update(3.5f); });  // unlocks the button
     l->setSubTab(GameLobby::SUB_TAB_ROOM);
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
     auto sent = sentOf<pto::mapeditor::CSearchMap>(kSearchReq);
@@ -1134,7 +1161,9 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isVisible());
     auto& settings = engine::UserDefault::getInstance();
-    auto ok = [&] { l->onClickStyleFilterBtn_OK(nullptr, engine::ui::TouchEventType::Ended); };
+    auto ok = [&] {
+        tresk::testsupport::asPressOf(l, [&] { l->onClickStyleFilterBtn_OK(nullptr, engine::ui::TouchEventType::Ended); });
+    };
 
     // The official row only on the room tabs.
     for (const auto& [tab, official] : {std::pair{GameLobby::SUB_TAB_RANK, false}, std::pair{GameLobby::SUB_TAB_ROOM, true},
@@ -1144,7 +1173,8 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
         l->showStyleFilter();
         EXPECT_TRUE(panel->isVisible());
         EXPECT_EQ(cellShown(panel, "Root/Wnd/Type_2"), official) << tab;
-        l->onClickStyleFilterBtn_Close(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(
+            l, [&] { l->onClickStyleFilterBtn_Close(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_FALSE(panel->isVisible());
     }
 
@@ -1157,16 +1187,17 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     engine::Node* second = styles->cellAtIndex(1)->getChildByName("Cell");
     EXPECT_EQ(cellText(second, "Btn_2/Tag"), "S6");
     EXPECT_FALSE(cellShown(second, "Btn_3"));
-    l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        l, [&] { l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(l->getEditMapStyle(), 0);
     engine::ui::TableViewCell* row = styles->cellAtIndex(0);
     engine::Node* third = row->getChildByName("Cell")->getChildByName("Btn_3");
     engine::Touch touch;
     touch.setTouchInfo(1, third->convertToWorldSpace(engine::Vec2(5, 5)));
-    l->tableCellTouched(styles, row, &touch);
+    tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(styles, row, &touch); });
     EXPECT_EQ(l->getEditMapStyle(), 4);
     EXPECT_TRUE(dynamic_cast<engine::ui::CheckBox*>(third->getChildByName("Icon"))->isSelected());
-    l->tableCellTouched(styles, row, &touch);
+    tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(styles, row, &touch); });
     EXPECT_EQ(l->getEditMapStyle(), 0);
 
     // Cancel all then Confirm stores 0; the next rank request is answered locally.
@@ -1183,17 +1214,22 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     l->showStyleFilter();
     for (int k = 0; k < 3; ++k) {
         auto* b = panel->getChildByPath("Root/Wnd/Team/Btn_" + std::to_string(k + 1));
-        l->onClickStyleFilterBtn_TeamCombine(b, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(
+            b, [&] { l->onClickStyleFilterBtn_TeamCombine(b, engine::ui::TouchEventType::Ended); });
     }
     EXPECT_EQ(l->getEditTeamCombine(), 0);
-    l->onClickStyleFilterBtn_SetDefault(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        l, [&] { l->onClickStyleFilterBtn_SetDefault(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(l->getEditMapStyle(), kStyleAll);
     EXPECT_EQ(l->getEditTeamCombine(), 0);
     auto* official = panel->getChildByPath("Root/Wnd/Type_2/Btn_2");
-    l->onClickStyleFilterBtn_OfficialType(official, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(official, [&] {
+        l->onClickStyleFilterBtn_OfficialType(official, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_EQ(l->getEditOfficialType(), 1);
     auto* team = panel->getChildByPath("Root/Wnd/Team/Btn_3");
-    l->onClickStyleFilterBtn_TeamCombine(team, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        team, [&] { l->onClickStyleFilterBtn_TeamCombine(team, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(l->getEditTeamCombine(), 4);
     // Confirm re-requests by page type: the room tab asks for rooms with the new masks.
     l->setSubTab(GameLobby::SUB_TAB_ROOM);
@@ -1207,7 +1243,8 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     EXPECT_EQ(settings.getIntegerForKey(GameLobby::MAP_STYLE_DATA_KEY, -1), kStyleAll);
     // Closing drops an edit: the next opening starts from the committed masks.
     l->showStyleFilter();
-    l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        l, [&] { l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended); });
     l->onClickStyleFilterBtn_Close(nullptr, engine::ui::TouchEventType::Ended);
     l->showStyleFilter();
     EXPECT_EQ(l->getEditMapStyle(), kStyleAll);
@@ -1252,7 +1289,7 @@ TEST_F(GameLobbyTest, CollectionShowsTwoMapsARowAndOpensThem) {
     touch.setTouchInfo(1, right->convertToWorldSpace(engine::Vec2(10, 10)));
     workshop.calls.clear();
     fake.calls.clear();
-    l->tableCellTouched(view, row, &touch);
+    tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, row, &touch); });
     EXPECT_EQ(workshop.calls, (std::vector<std::string>{"select 501 0"}));
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"detail"}));
 }
@@ -1275,7 +1312,7 @@ TEST_F(GameLobbyTest, RoomSearchShowsItsRepliesInTheSearchList) {
     list.set_page(1);
     list.set_allroomnum(3);
     for (int i = 0; i < 3; ++i) list.add_roomlist()->set_title("Duel " + std::to_string(i));
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
     EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_SEARCH_ROOM);
     EXPECT_EQ(searchField(l)->getString(), "duel");
     EXPECT_TRUE(shown(l->getRootNode(), std::string(kSearch) + "Room"));
@@ -1289,7 +1326,7 @@ TEST_F(GameLobbyTest, RoomSearchShowsItsRepliesInTheSearchList) {
     list.clear_roomlist();
     list.set_allroomnum(0);
     search(l, "duel");
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
     EXPECT_TRUE(shown(l->getRootNode(), "Root/Page/Empty"));
 }
 
@@ -1376,7 +1413,7 @@ TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
         if (c.reopen) {
             // The new lobby's opening requests go out after the old page's, so their answers
             // come after the late reply.
-            scene->removeChildByName("GameLobby", true);
+            tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
             h->step();
             l = open();
             ASSERT_NE(l, nullptr);
@@ -1385,7 +1422,7 @@ TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
         c.reply();
         c.unchanged(l);
         EXPECT_TRUE(h->logs.contains("no longer waits on; used up"));
-        scene->removeChildByName("GameLobby", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
         h->step();
     }
 }
@@ -1485,13 +1522,13 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
         shownPages.got.emplace_back(two.value1, two.value2);
         return true;
     });
-    l->onClickMap(first, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(first, [&] { l->onClickMap(first, engine::ui::TouchEventType::Ended); });
     engine::Touch touch;
     view->setContentOffset(engine::Vec2(0, top));
     engine::ui::TableViewCell* live = view->cellAtIndex(0);
     ASSERT_NE(live, nullptr);
     touch.setTouchInfo(1, live->getChildByName("Cell")->getChildByName("Head")->convertToWorldSpace(engine::Vec2(5, 5)));
-    l->tableCellTouched(view, live, &touch);
+    tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, live, &touch); });
     l->onClickSubscribeBtn(nullptr);
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"fetch 900", "mapInfo 0 'ann'"}));
     EXPECT_EQ(shownPages.got, (std::vector<std::pair<int, int>>{{1, 2}}));
@@ -1502,7 +1539,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     EXPECT_EQ(shownPages.got.back(), (std::pair<int, int>{0, 0}));
     RoleInfoManager::s_Instance.m_selfInfo.userId = "ann";  // now the first post is the player's own
     fake.calls.clear();
-    l->tableCellTouched(view, live, &touch);
+    tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, live, &touch); });
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_EQ(shownPages.got.back(), (std::pair<int, int>{1, 0}));
     e->ShowCreativeInfo->UnRegisterCallback(engine::doors::key(), &shownPages);
@@ -1560,7 +1597,9 @@ TEST_F(GameLobbyTest, AFeedPageAskedBeforeTheConnectionClosedIsAskedAgainByTheNe
     ASSERT_NE(e->SubscribePublishInfo, nullptr);
     EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});
     // The answer went with the connection.
-    e->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [&] {
+        e->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    });
     EXPECT_TRUE(pull(top / 2).empty());
     EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});
     EXPECT_TRUE(pull(10.f).empty());

@@ -1,15 +1,15 @@
 // Incoming team invitations: rows merged by inviter, heights and folding, accepting (with the
 // match-area confirmation), refusing with a reason, a typed text or silently, and the back key.
 
-#include "ui/features/matchflow/GroupInvite.h"
-
 #include <algorithm>
 
 #include "config/fight/GameModeRecords.h"
 #include "data/country/QuaryDataManager.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/MatchFlowFixture.h"
+#include "ui/features/matchflow/GroupInvite.h"
 
 namespace matchflowtest {
 namespace {
@@ -50,7 +50,11 @@ protected:
         return list()->getItem(row)->getChildByPathAs<engine::ui::Widget>(name);
     }
     bool stillOpen() { return scene->getChildByName(GroupInvite::kChildName) != nullptr; }
-    void openRefuse(size_t row) { window->onClickOpenRefusePanelButton(rowButton(row, "Btn_No"), matchflow::TouchType::Ended); }
+    void openRefuse(size_t row) {
+        tresk::testsupport::asPressOf(window, [&] {
+            window->onClickOpenRefusePanelButton(rowButton(row, "Btn_No"), matchflow::TouchType::Ended);
+        });
+    }
     engine::ui::TextField* field() {
         return root()->getChildByPathAs<engine::ui::TextField>("Root/Refuse/Wnd/Feedback/Field");
     }
@@ -103,20 +107,23 @@ TEST_F(GroupInviteTest, FoldingShowsTheBadgeWithTheCount) {
 TEST_F(GroupInviteTest, AnsweringTheSecondOfTwoInvitersOfOneGroupRemovesTheSecond) {
     add(invite("ann", 7));
     add(invite("bob", 7));
-    window->onClickAcceptButton(rowButton(1, "Btn_Yes"), matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        window, [&] { window->onClickAcceptButton(rowButton(1, "Btn_Yes"), matchflow::TouchType::Ended); });
     EXPECT_EQ(inviters(), (std::vector<std::string>{"ann"}));
     EXPECT_NE(lobby.calls.back().find(" 7 bob 1 10223 0"), std::string::npos) << lobby.calls.back();
 
     add(invite("bob", 7));
     openRefuse(1);
-    window->onClickRefuseWithoutMessageButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        window, [&] { window->onClickRefuseWithoutMessageButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(inviters(), (std::vector<std::string>{"ann"}));
 }
 
 TEST_F(GroupInviteTest, AnotherMatchAreaAsksFirstAndCancelKeepsTheRow) {
     add(invite("ann", 7, 10223, 3));
     add(invite("bob", 8));
-    window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        window, [&] { window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended); });
     auto* box = PopBoxesManager::Instance();
     ASSERT_TRUE(box->isExistShowingBox());
     EXPECT_TRUE(lobby.calls.empty() || lobby.calls.back().rfind("accept", 0) != 0);
@@ -133,20 +140,26 @@ TEST_F(GroupInviteTest, AMatchAreaYesAfterTheWindowClosedAcceptsNothing) {
     };
     auto* boxes = PopBoxesManager::Instance();
     add(invite("ann", 7, 10223, 3));
-    window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        window, [&] { window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended); });
     ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
-    scene->removeChildByName(GroupInvite::kChildName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(GroupInvite::kChildName));
     h->frames(2);
-    boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {
+        boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    });
     EXPECT_EQ(accepts(), 0);
 
     window = GroupInvite::create();
     window->initLayer();
     scene->addChild(window, 200, GroupInvite::kChildName);
     add(invite("bob", 8, 10223, 3));
-    window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        window, [&] { window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended); });
     ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
-    boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {
+        boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    });
     ASSERT_EQ(accepts(), 1);
     EXPECT_NE(lobby.calls.back().find(" 8 bob "), std::string::npos) << lobby.calls.back();
     EXPECT_FALSE(stillOpen());
@@ -170,13 +183,17 @@ TEST_F(GroupInviteTest, AMatchAreaYesAcceptsTheGroupItNamedOrNothing) {
         }
         lobby.calls.clear();
         add(invite("ann", 7, 10223, 3));
-        window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+        tresk::testsupport::asPressOf(window, [&] {
+            window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+        });
         ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
         ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
         EXPECT_EQ(boxes->shownConfirmSubject()->id, "7");
         if (c.reinvitedTo != 0) add(invite("ann", c.reinvitedTo, 10223, 3));
         h->logs.clear();
-        boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+        tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {
+            boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+        });
         const bool accepted = !lobby.calls.empty() && lobby.calls.back().rfind("accept", 0) == 0;
         EXPECT_EQ(accepted, c.accepts);
         if (accepted) {
@@ -210,12 +227,14 @@ TEST_F(GroupInviteTest, TheMatchAreaBoxNamesTheGroupOrTheWorkshopMapsWindow) {
     auto* boxes = PopBoxesManager::Instance();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
-        scene->removeChildByName(GroupInvite::kChildName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(GroupInvite::kChildName));
         window = GroupInvite::create();
         window->initLayer();
         scene->addChild(window, 200, GroupInvite::kChildName);
         add(invite("ann", 7, c.map, 3));
-        window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+        tresk::testsupport::asPressOf(window, [&] {
+            window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+        });
         const BoxSubjectNames* subject = boxes->shownConfirmSubject();
         ASSERT_NE(subject, nullptr);
         EXPECT_EQ(subject->field, c.field);
@@ -228,7 +247,8 @@ TEST_F(GroupInviteTest, TheMatchAreaBoxNamesTheGroupOrTheWorkshopMapsWindow) {
 TEST_F(GroupInviteTest, AnAcceptThatIsNotSentKeepsTheRowAndSaysSo) {
     add(invite("ann", 7));
     lobby.sendOk = false;
-    window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        window, [&] { window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended); });
     EXPECT_EQ(inviters(), (std::vector<std::string>{"ann"}));
     EXPECT_EQ(tipText(), "T3004");
 }
@@ -309,7 +329,8 @@ TEST_F(GroupInviteTest, BackKeyClosesOnlyWhatIsShownAndOtherwisePassesOn) {
     backKey();  // refuse panel hidden: the key goes on
     EXPECT_EQ(passedOn, 1);
     openRefuse(0);
-    window->onClickOpenRefuseReasonListButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        window, [&] { window->onClickOpenRefuseReasonListButton(nullptr, matchflow::TouchType::Ended); });
     backKey();  // the reason list closes first
     EXPECT_FALSE(shown(root(), "Root/Refuse/Wnd/Feedback/Switch"));
     EXPECT_TRUE(shown(root(), "Root/Refuse"));

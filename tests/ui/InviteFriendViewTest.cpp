@@ -1,8 +1,6 @@
 // The invite window (tabs, invite buttons, the repeat guard, team size, the world-channel post
 // and its cool-down) and the recruit message editor it opens.
 
-#include "ui/features/matchflow/InviteFriendView.h"
-
 #include <rapidjson/document.h>
 
 #include "engine/base/DoorKeyRing.h"
@@ -10,8 +8,10 @@
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
+#include "ui/features/matchflow/InviteFriendView.h"
 
 namespace matchflowtest {
 namespace {
@@ -175,11 +175,13 @@ TEST_F(InviteFriendViewTest, AFullTeamOrALowLevelRefusesWithATip) {
     invite(v, 0);
     EXPECT_EQ(tipText(), "T320");
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 9;
-    v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        v, [&] { v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(tipText(), "T702");
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
     clearTip();
-    v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        v, [&] { v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(tipText(), "T320");
     EXPECT_EQ(v->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
     EXPECT_TRUE(sent<pto::room::CGroupInvite>(2023).empty());
@@ -208,10 +210,12 @@ TEST_F(InviteFriendViewTest, CoolDownDimsTheGlobalInviteAndCountsWholeSeconds) {
         EXPECT_EQ(button->isBright(), c.bright) << c.ms;
     }
     social.coolTime = 5000;
-    v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        v, [&] { v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(v->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
     social.coolTime = 0;
-    v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        v, [&] { v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_NE(v->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
 }
 
@@ -231,13 +235,14 @@ TEST_F(InviteFriendViewTest, RecruitPostCarriesTheRoomAsCompactJson) {
     EditedTextArgs edited;
     edited.text = "come play";
     {
-        CustomInviteMsgHUD* other = CustomInviteMsgHUD::Open(scene, 1);
+        CustomInviteMsgHUD* other = tresk::testsupport::asOpeningOf("CustomInviteMsgHUD", [&] { return CustomInviteMsgHUD::Open(scene, 1); });
         edited.editor = other->editorNumber();
         Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
         other->removeFromParentAndCleanup(true);
     }
     EXPECT_TRUE(social.chats.empty());
-    v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        v, [&] { v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended); });
     auto* editor = dynamic_cast<CustomInviteMsgHUD*>(v->getChildByName(CustomInviteMsgHUD::kChildName));
     ASSERT_NE(editor, nullptr);
     edited.editor = editor->editorNumber();
@@ -280,7 +285,7 @@ protected:
         Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->UnRegisterCallback(engine::doors::key(), &listener_);
         MatchFlowTest::TearDown();
     }
-    CustomInviteMsgHUD* open() { return CustomInviteMsgHUD::Open(scene, 1); }
+    CustomInviteMsgHUD* open() { return tresk::testsupport::asOpeningOf("CustomInviteMsgHUD", [&] { return CustomInviteMsgHUD::Open(scene, 1); }); }
     static void type(CustomInviteMsgHUD* hud, const std::string& text) {
         hud->getTextField()->setString(text);
         hud->updateCharLimit();
@@ -331,7 +336,7 @@ TEST_F(RecruitEditorTest, ConfirmChecksTheLimitAgainAndMasksThePlaceholderOfAnEm
     CustomInviteMsgHUD* hud = open();
     type(hud, std::string(121, 'a'));
     hud->getOkButton()->setTouchEnabled(true);  // as a layout without a count label would leave it
-    hud->onClickOk(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickOk(nullptr, matchflow::TouchType::Ended); });
     EXPECT_TRUE(edited.empty());
     EXPECT_NE(scene->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
 
@@ -351,9 +356,11 @@ TEST_F(RecruitEditorTest, OpeningTwiceLeavesOneAndQuickMessagesFillTheField) {
     EXPECT_EQ(editors, 1);
     auto* list = hud->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Btn_Quick/Bubble/List");
     ASSERT_EQ(list->getItems().size(), 3u);  // two messages and the edit row
-    hud->onClickOpenQuickChatPanelButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        hud, [&] { hud->onClickOpenQuickChatPanelButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_TRUE(shown(hud->getRootNode(), "Root/Wnd/Btn_Quick/Bubble"));
-    hud->onClickSendQuickButton(list->getItem(1), matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(
+        hud, [&] { hud->onClickSendQuickButton(list->getItem(1), matchflow::TouchType::Ended); });
     EXPECT_EQ(hud->getTextField()->getString(), "come");
     EXPECT_EQ(hud->getLimitLabel()->getString(), "left 116");
     EXPECT_FALSE(shown(hud->getRootNode(), "Root/Wnd/Btn_Quick/Bubble"));

@@ -145,8 +145,6 @@ inline void registerSetting(int row, const std::string& value) {
 class MatchFlowTest : public ::testing::Test {
 protected:
     // A message the windows never send: once it has reached the server, every earlier send has too.
-    using Marker = pto::logic2::SMatchUserInfo;
-    static constexpr int kMarkerId = 3081;
 
     void SetUp() override {
         h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
@@ -173,7 +171,8 @@ protected:
         RoleInfoManager::s_Instance.m_selfInfo.nickName = "Me#01";
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        // The test's windows go as the scene's leave takes them down.
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
         MessageTip::deinit();
@@ -194,11 +193,7 @@ protected:
 
     void connect() { ASSERT_TRUE(h->connect()); }
     // Every send before this call has reached the server.
-    void flush() {
-        static_cast<void>(data::LogicLink::send(Marker()));
-        ++markers_;
-        ASSERT_TRUE(h->waitForSent(kMarkerId, static_cast<size_t>(markers_)));
-    }
+    void flush() { ASSERT_TRUE(h->waitForEverySent()); }
     template <class T>
     std::vector<T> sent(int id) {
         flush();
@@ -248,7 +243,6 @@ protected:
     FakeTeamRoom teamRoom;
 
 private:
-    int markers_ = 0;
 };
 
 // The windows' sends as (id, bytes), taken from the logic link without a connection: a fixture

@@ -1,8 +1,6 @@
 // The wait window of a match search (ticks, the overtime text, the automatic cancel, return and
 // back key) and the random solo 1v1 room that opens one.
 
-#include "ui/features/matchflow/MatchingView.h"
-
 #include <climits>
 
 #include "config/activity/ActivityRecords.h"
@@ -12,8 +10,10 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
+#include "ui/features/matchflow/MatchingView.h"
 
 namespace matchflowtest {
 namespace {
@@ -26,10 +26,12 @@ protected:
         registerText(2555, "wait #1");
     }
     MatchingView* open(bool withReturn, int expected) {
-        auto* v = MatchingView::create();
-        v->initLayer(withReturn, expected);
-        scene->addChild(v, 100, "SennaruMatchingView");
-        return v;
+        return tresk::testsupport::asOpeningOf("MatchingView", [&] {
+            auto* v = MatchingView::create();
+            v->initLayer(withReturn, expected);
+            scene->addChild(v, 100, "SennaruMatchingView");
+            return v;
+        });
     }
     static void ticks(MatchingView* v, int n, float dt = 1.f) {
         for (int i = 0; i < n; ++i) v->updateRefreshTime(dt);
@@ -64,7 +66,7 @@ TEST_F(MatchingViewTest, ExpectedTimeAtItsEdges) {
         MatchingView* v = open(true, c.expected);
         EXPECT_EQ(v->getExpectedSeconds(), c.kept) << c.expected;
         EXPECT_EQ(textOf(v->getRootNode(), "Root/_NeedTime"), c.text) << c.expected;
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -186,10 +188,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(77);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(550223);
-        auto* v = MatchBattle1v1View::create();
-        v->initLayer(&m);
-        scene->addChild(v, MatchBattle1v1View::kRoomZOrder, MatchBattle1v1View::kRoomName);
-        return v;
+        return tresk::testsupport::asOpeningOf("MatchBattle1v1View", [&] {
+            auto* v = MatchBattle1v1View::create();
+            v->initLayer(&m);
+            scene->addChild(v, MatchBattle1v1View::kRoomZOrder, MatchBattle1v1View::kRoomName);
+            return v;
+        });
     }
     static void errorCode(int code) {
         pto::room::SErrorCode m;
@@ -198,7 +202,9 @@ protected:
         args.pointer = &m;
         Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(engine::doors::key(), args, true);
     }
-    static void play(MatchBattle1v1View* v) { v->onClickPlayButton(nullptr, matchflow::TouchType::Ended); }
+    static void play(MatchBattle1v1View* v) {
+        tresk::testsupport::asPressOf(v, [v] { v->onClickPlayButton(nullptr, matchflow::TouchType::Ended); });
+    }
     bool roomOpen() { return scene->getChildByName(MatchBattle1v1View::kRoomName) != nullptr; }
     static bool linking() { return PopBoxesManager::Instance()->m_pLinkingBox->isVisible(); }
 
@@ -265,7 +271,7 @@ TEST_F(SoloRoomTest, FeeShortfallPerCurrency) {
         play(v);
         EXPECT_EQ(tipText(), c.tip) << c.item;
         EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
     own(ItemManager::kBooty, 4);
     setFee(0);

@@ -17,6 +17,11 @@ protected:
         MessageTip::deinit();
         UiTest::TearDown();
     }
+    // A tip as a press on the scene shows it.
+    static MessageTip* showTip(const std::string& text) {
+        return tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                             [&] { return MessageTip::CreateTips(text); });
+    }
     std::string shownText(uitest::TestCommonScene* scene) {
         auto* tip = scene->getChildByName("MessageTip");
         if (tip == nullptr) return "<none>";
@@ -27,7 +32,7 @@ protected:
 
 TEST_F(MessageTipTest, ShowsAtOnceAndGoesAtTheFirstTick) {
     auto* scene = startCommonScene();
-    MessageTip* tip = MessageTip::CreateTips("Not enough gold");
+    MessageTip* tip = showTip("Not enough gold");
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(scene->tipSlot, tip);
     EXPECT_EQ(MessageTip::getInstance(), tip);
@@ -52,15 +57,15 @@ TEST_F(MessageTipTest, ShowsAtOnceAndGoesAtTheFirstTick) {
 
 TEST_F(MessageTipTest, ANewTipReplacesTheOldOneAndKeepsItsOwnTwoSeconds) {
     auto* scene = startCommonScene();
-    MessageTip::CreateTips("first");
-    MessageTip::CreateTips("second");  // same frame: the first is never drawn
+    showTip("first");
+    showTip("second");  // same frame: the first is never drawn
     EXPECT_EQ(shownText(scene), "second");
     int tips = 0;
     for (auto* c : scene->getChildren()) tips += c->getName() == "MessageTip";
     EXPECT_EQ(tips, 1);
 
     frames(10, 0.1f);  // 1 s later
-    MessageTip* third = MessageTip::CreateTips("third");
+    MessageTip* third = showTip("third");
     EXPECT_EQ(shownText(scene), "third");
     frames(15, 0.1f);  // 2.5 s after the second: the third is still up
     EXPECT_EQ(scene->tipSlot, third);
@@ -70,7 +75,7 @@ TEST_F(MessageTipTest, ANewTipReplacesTheOldOneAndKeepsItsOwnTwoSeconds) {
 
 TEST_F(MessageTipTest, EmptyTextAndSceneExit) {
     auto* scene = startCommonScene();
-    MessageTip::CreateTips("");
+    showTip("");
     EXPECT_EQ(shownText(scene), "");
     frames(1, 1.0f);
     EXPECT_NE(scene->tipSlot, nullptr);
@@ -80,7 +85,7 @@ TEST_F(MessageTipTest, EmptyTextAndSceneExit) {
     EXPECT_EQ(scene->tipSlot, nullptr);
     EXPECT_EQ(MessageTip::getInstance(), nullptr);
     auto* next = uitest::TestCommonScene::create();
-    director().replaceScene(next);
+    tresk::testsupport::asLaunchOf(next, [&] { director().replaceScene(next); });
     frames(1, 0.f);
     EXPECT_EQ(next->getChildByName("MessageTip"), nullptr);
 }
@@ -90,14 +95,14 @@ TEST_F(MessageTipTest, NoCommonSceneOrNoLayoutShowsNothing) {
     auto* plain = engine::Scene::create();
     tresk::testsupport::asLaunchOf(plain, [&] { director().runWithScene(plain); });
     frames(1, 0.f);
-    EXPECT_EQ(MessageTip::CreateTips("lost"), nullptr);
+    EXPECT_EQ(showTip("lost"), nullptr);
     EXPECT_EQ(MessageTip::queuedCount(), 0u);
 
     auto* scene = uitest::TestCommonScene::create();
-    director().replaceScene(scene);
+    tresk::testsupport::asLaunchOf(scene, [&] { director().replaceScene(scene); });
     frames(1, 0.f);
     engine::FileUtils::getInstance().setResourceRoot("/nonexistent");
-    EXPECT_EQ(MessageTip::CreateTips("no layout"), nullptr);
+    EXPECT_EQ(showTip("no layout"), nullptr);
     EXPECT_EQ(scene->tipSlot, nullptr);
     EXPECT_EQ(MessageTip::queuedCount(), 0u);
     EXPECT_TRUE(log.contains("Gui/Tips.csb"));

@@ -10,6 +10,7 @@
 #include "net/PtoWatcher.h"
 #include "session/LogicNet.h"
 #include "tests/ui/NoticeFixture.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(NoticeMgrTest, TextOfEachKindOfNotice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clearAll();
-        mgr->processNotice(c.notice);
+        tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(c.notice); });
         EXPECT_EQ(queued(), c.expected);
     }
 }
@@ -149,7 +150,7 @@ TEST_F(NoticeMgrTest, ParameterCountErrorsShowTheToast) {
     auto* scene = startCommonScene();
     for (const SSystemNotice& n : {templ(101, {str("a")}), templ(104, {str("1")})}) {
         MessageTip::deinit();
-        mgr->processNotice(n);
+        tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(n); });
         auto* label = scene->getChildByPathAs<engine::ui::Text>("MessageTip/MessageTip/Root/Cell/Tips");
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), NoticeMgr::kParamCountError);
@@ -163,7 +164,7 @@ TEST_F(NoticeMgrTest, FieldsOfAQueuedNotice) {
     n.set_playtimes(4);
     n.set_playinterval(-5);
     n.set_validtime(600);
-    mgr->processNotice(n);
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(n); });
     ASSERT_EQ(mgr->getContentList(3).size(), 1u);
     const NoticeInfo& q = mgr->getContentList(3).front();
     EXPECT_EQ(q.priority, 3);
@@ -177,12 +178,12 @@ TEST_F(NoticeMgrTest, FieldsOfAQueuedNotice) {
     SSystemNotice own = textNotice("me", 3);
     own.set_noticelvl(50);
     own.set_guid("self-1");
-    mgr->processNotice(own);
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(own); });
     EXPECT_EQ(mgr->getContentList(3).front().text, "me");
     EXPECT_EQ(mgr->getContentList(3).front().priority, NoticeMgr::kOwnPriority);
 
     // Defaults when the server sends only the text.
-    mgr->processNotice(textNotice("plain", 4));
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(textNotice("plain", 4)); });
     const NoticeInfo& p = mgr->getContentList(4).front();
     EXPECT_EQ(p.priority, 0);
     EXPECT_EQ(p.playTimes, 1);
@@ -194,7 +195,7 @@ TEST_F(NoticeMgrTest, QueueOrderPruningAndHorns) {
     for (auto [text, lvl] : {std::pair{"a", 5}, {"b", 5}, {"c", 7}}) {
         SSystemNotice n = textNotice(text, 1);
         n.set_noticelvl(lvl);
-        mgr->processNotice(n);
+        tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(n); });
     }
     std::vector<std::string> order;
     while (!mgr->getContentList(1).empty()) {
@@ -208,12 +209,12 @@ TEST_F(NoticeMgrTest, QueueOrderPruningAndHorns) {
     // Lifetimes are checked at the next arrival on the channel.
     SSystemNotice shortLived = textNotice("short", 2);
     shortLived.set_validtime(10);
-    mgr->processNotice(shortLived);
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(shortLived); });
     SSystemNotice keeps = textNotice("keeps", 2);
     keeps.set_validtime(11);
-    mgr->processNotice(keeps);
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(keeps); });
     advanceMs(10'001);
-    mgr->processNotice(textNotice("next", 2));
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(textNotice("next", 2)); });
     std::vector<std::string> left;
     for (const auto& n : mgr->getContentList(2)) left.push_back(n.text);
     EXPECT_EQ(left, (std::vector<std::string>{"keeps", "next"}));
@@ -221,9 +222,9 @@ TEST_F(NoticeMgrTest, QueueOrderPruningAndHorns) {
     // A large lifetime in seconds does not overflow.
     SSystemNotice longLived = textNotice("long", 4);
     longLived.set_validtime(2'000'000'000);
-    mgr->processNotice(longLived);
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(longLived); });
     advanceMs(3'000'000);
-    mgr->processNotice(textNotice("x", 4));
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(textNotice("x", 4)); });
     EXPECT_EQ(mgr->getContentList(4).size(), 2u);
 
     mgr->AddGoldenHornNotice("old horn");
@@ -236,11 +237,11 @@ TEST_F(NoticeMgrTest, QueueOrderPruningAndHorns) {
 TEST_F(NoticeMgrTest, CapDropsTheNewestOfTheLowestPriority) {
     SSystemNotice own = textNotice("own", 1);
     own.set_guid("self-1");
-    mgr->processNotice(own);
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(own); });
     for (int i = 0; i < 100; ++i) {
         SSystemNotice n = textNotice("n" + std::to_string(i), 1);
         n.set_noticelvl(i % 2 + 1);
-        mgr->processNotice(n);
+        tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(n); });
     }
     const auto& list = mgr->getContentList(1);
     ASSERT_EQ(list.size(), NoticeMgr::kMaxPending);
@@ -276,7 +277,7 @@ TEST_F(NoticeMgrTest, ContentThatIsNotUtf8IsDropped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clearAll();
-        mgr->processNotice(textNotice(c.bytes, 1));
+        tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(textNotice(c.bytes, 1)); });
         EXPECT_EQ(mgr->getContentList(1).size(), c.kept ? 1u : 0u);
     }
 }
@@ -285,7 +286,7 @@ TEST_F(NoticeMgrTest, CurrentNoticeExpiryAndRepeats) {
     SSystemNotice n = textNotice("rep", 1);
     n.set_playtimes(3);
     n.set_validtime(600);
-    mgr->processNotice(n);
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(n); });
     mgr->popFrontContent(1);
     EXPECT_TRUE(mgr->playLastNotice(1, false));
     EXPECT_EQ(mgr->getCurNotice(1).playTimes, 2);
@@ -300,7 +301,7 @@ TEST_F(NoticeMgrTest, CurrentNoticeExpiryAndRepeats) {
     SSystemNotice far = textNotice("far", 3, 2);
     far.set_playtimes(3);
     far.set_validtime(600);
-    mgr->processNotice(far);
+    tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(far); });
     mgr->popFrontContent(3);
     advanceMs(100'000);
     EXPECT_EQ(mgr->getCurNotice(3).text, "far");

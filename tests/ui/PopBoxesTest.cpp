@@ -9,7 +9,9 @@
 #include "engine/base/Log.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
+#include "testkit/AppWays.h"
 #include "tests/config/ConfigTestUtil.h"
+#include "tests/support/ActFaults.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -134,18 +136,20 @@ TEST_F(PopBoxes, AWaitEndsOnlyItsOwnHoldOnTheLinkingBox) {
     EXPECT_FALSE(linking->isVisible());
 
     first.hold("Waiting", false);
-    const int other = boxes->holdLinkingBox("Other", false);
+    const int other =
+        tresk::testsupport::asPressOf(scene, [&] { return boxes->holdLinkingBox("Other", false); });
     first.hold("Again", false);  // a wait held again replaces only its own hold
     EXPECT_TRUE(boxes->isLinkingHeld(other));
     first.release();
     EXPECT_TRUE(linking->isVisible());
-    boxes->releaseLinkingBox(other);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->releaseLinkingBox(other); });
     EXPECT_FALSE(linking->isVisible());
 }
 
 TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
     LinkingBox* linking = boxes->m_pLinkingBox;
-    const int hold = boxes->holdLinkingBox("Connecting", true);
+    const int hold =
+        tresk::testsupport::asPressOf(scene, [&] { return boxes->holdLinkingBox("Connecting", true); });
     EXPECT_TRUE(linking->isVisible());
     EXPECT_TRUE(boxes->isExistShowingBox());
     EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "Connecting");
@@ -168,7 +172,8 @@ TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
 TEST_F(PopBoxes, RepeatForeverTurnsOncePerSecond) {
     auto* n = engine::Node::create();
     scene->addChild(n);
-    LinkingBox::repeatForever(n);
+    // As the linking box starts its turn when it shows.
+    tresk::testsupport::asOpeningOf("LinkingBox", [&] { LinkingBox::repeatForever(n); });
     frames(3, 0.25f);
     EXPECT_FLOAT_EQ(n->getRotation(), 270.f);
     frames(8, 0.25f);
@@ -180,23 +185,28 @@ TEST_F(PopBoxes, RepeatForeverTurnsOncePerSecond) {
 // keeps the box up.
 TEST_F(PopBoxes, EachHoldOfTheLinkingBoxCountsDownOnItsOwn) {
     LinkingBox* linking = boxes->m_pLinkingBox;
-    const int first = boxes->holdLinkingBox("first", true);
+    const int first =
+        tresk::testsupport::asPressOf(scene, [&] { return boxes->holdLinkingBox("first", true); });
     boxes->Update(3.0f);
-    const int second = boxes->holdLinkingBox("second", true);
+    const int second =
+        tresk::testsupport::asPressOf(scene, [&] { return boxes->holdLinkingBox("second", true); });
     boxes->Update(2.0f);
     EXPECT_FALSE(boxes->isLinkingHeld(first));
     EXPECT_TRUE(boxes->isLinkingHeld(second));
     EXPECT_TRUE(linking->isVisible());
-    const int third = boxes->holdLinkingBox("third", false);
+    const int third =
+        tresk::testsupport::asPressOf(scene, [&] { return boxes->holdLinkingBox("third", false); });
     boxes->Update(60.0f);
     EXPECT_FALSE(boxes->isLinkingHeld(second));
     EXPECT_TRUE(linking->isVisible());
-    boxes->releaseLinkingBox(third);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->releaseLinkingBox(third); });
     EXPECT_FALSE(linking->isVisible());
 }
 
 TEST_F(PopBoxes, ConfirmBoxTextsAndCaptions) {
-    boxes->showConfirmBox(acts(), "Sell it?", onSure, onCancel, "for 50 gold", "Sell", "Keep");
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox(acts(), "Sell it?", onSure, onCancel, "for 50 gold", "Sell", "Keep");
+    });
     engine::Node* r = confirmRoot();
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(text(r, "Root/Wnd/Tips"), "Sell it?");
@@ -208,14 +218,16 @@ TEST_F(PopBoxes, ConfirmBoxTextsAndCaptions) {
 
     // A second request while shown is dropped with its callbacks.
     int other = 0;
-    boxes->showConfirmBox(
-        acts(), "Other?", [&other] { ++other; }, [&other] { ++other; });
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox(
+            acts(), "Other?", [&other] { ++other; }, [&other] { ++other; });
+    });
     EXPECT_EQ(text(r, "Root/Wnd/Tips"), "Sell it?");
     boxes->hideConfirmBox();
     EXPECT_FALSE(r->isVisible());
     EXPECT_EQ(sure + cancel + other, 0);  // hiding runs nothing
 
-    boxes->showConfirmBox(acts(), "Again?", onSure, onCancel);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox(acts(), "Again?", onSure, onCancel); });
     EXPECT_EQ(text(r, "Root/Wnd/Tips_2"), "");
     EXPECT_EQ(text(r, "Root/Wnd/Btn_Yes/Tag"), "Yes");
     EXPECT_EQ(text(r, "Root/Wnd/Btn_No/Tag"), "No");
@@ -235,7 +247,8 @@ TEST_F(PopBoxes, EveryWayOutOfTheConfirmBox) {
     for (const auto& w : ways) {
         SCOPED_TRACE(w.name);
         sure = cancel = 0;
-        boxes->showConfirmBox(acts(), "Leave?", onSure, onCancel);
+        tresk::testsupport::asPressOf(scene,
+                                      [&] { boxes->showConfirmBox(acts(), "Leave?", onSure, onCancel); });
         ASSERT_TRUE(confirmRoot()->isVisible());
         if (std::string(w.name) == "back key") {
             key(engine::KeyCode::Back);
@@ -252,13 +265,15 @@ TEST_F(PopBoxes, EveryWayOutOfTheConfirmBox) {
 
 TEST_F(PopBoxes, ASureCallbackMayShowTheBoxAgain) {
     int second = 0;
-    boxes->showConfirmBox(
-        acts(), "Step 1",
-        [&] {
-            boxes->showConfirmBox(
-                acts(), "Step 2", [&second] { ++second; }, nullptr);
-        },
-        onCancel);
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox(
+            acts(), "Step 1",
+            [&] {
+                boxes->showConfirmBox(
+                    acts(), "Step 2", [&second] { ++second; }, nullptr);
+            },
+            onCancel);
+    });
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
     EXPECT_TRUE(confirmRoot()->isVisible());
     EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Tips"), "Step 2");
@@ -267,7 +282,7 @@ TEST_F(PopBoxes, ASureCallbackMayShowTheBoxAgain) {
     EXPECT_EQ(second, 1);
     EXPECT_FALSE(confirmRoot()->isVisible());
     // An empty callback is not run; the box still closes.
-    boxes->showConfirmBox("Step 3");
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox("Step 3"); });
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_FALSE(confirmRoot()->isVisible());
     EXPECT_EQ(cancel, 0);
@@ -276,10 +291,12 @@ TEST_F(PopBoxes, ASureCallbackMayShowTheBoxAgain) {
 TEST_F(PopBoxes, ABackKeyCallbackMayOpenOtherBoxes) {
     // The cancel callback run by the back key opens the single-button box and the confirm
     // box again; the single-button box, lying above, then takes the next back key.
-    boxes->showConfirmBox(acts(), "Leave?", onSure, [&] {
-        ++cancel;
-        boxes->showSingleButtonBox(acts(), "Kicked", onSure);
-        boxes->showConfirmBox(acts(), "Still here?", onSure, onCancel);
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox(acts(), "Leave?", onSure, [&] {
+            ++cancel;
+            boxes->showSingleButtonBox(acts(), "Kicked", onSure);
+            boxes->showConfirmBox(acts(), "Still here?", onSure, onCancel);
+        });
     });
     key(engine::KeyCode::Back);
     EXPECT_EQ(cancel, 1);
@@ -298,37 +315,43 @@ TEST_F(PopBoxes, ABackKeyCallbackMayOpenOtherBoxes) {
 TEST_F(PopBoxes, ACallbackMayTearTheBoxesDown) {
     // What leaving the scene from inside a callback does: the box that runs the callback is
     // deleted under it.
-    boxes->showConfirmBox(
-        acts(), "Quit?",
-        [&] {
-            ++sure;
-            boxes->deInit();
-        },
-        onCancel);
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox(
+            acts(), "Quit?",
+            [&] {
+                ++sure;
+                boxes->deInit();
+            },
+            onCancel);
+    });
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
     EXPECT_EQ(sure, 1);
     EXPECT_EQ(boxes->m_pConfirmBox, nullptr);
     frames(1, 0.1f);
 
     tresk::testsupport::asSceneEntry([this] { boxes->init(); });
-    boxes->showConfirmBox(acts(), "Quit?", onSure, [&] {
-        ++cancel;
-        boxes->deInit();
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox(acts(), "Quit?", onSure, [&] {
+            ++cancel;
+            boxes->deInit();
+        });
     });
     key(engine::KeyCode::Back);
     EXPECT_EQ(cancel, 1);
     frames(1, 0.1f);
 
     tresk::testsupport::asSceneEntry([this] { boxes->init(); });
-    boxes->showNetErrorBox(
-        acts(), "Lost",
-        [&] {
-            ++sure;
-            boxes->deInit();
-            boxes->init();
-            boxes->showNetErrorBox("Lost again");
-        },
-        nullptr);
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showNetErrorBox(
+            acts(), "Lost",
+            [&] {
+                ++sure;
+                boxes->deInit();
+                boxes->init();
+                boxes->showNetErrorBox("Lost again");
+            },
+            nullptr);
+    });
     tapNode(boxes->m_pNetErrorBox->getRoot()->getChildByPath("CC/sure"));
     EXPECT_EQ(sure, 2);
     EXPECT_TRUE(boxes->m_pNetErrorBox->isVisible());
@@ -345,7 +368,7 @@ TEST_F(PopBoxes, BackKeyOnEachBox) {
     key(engine::KeyCode::Back);  // every box hidden: the key goes on
     EXPECT_EQ(passedOn, 1);
 
-    boxes->showSingleButtonBox(acts(), "Banned", onSure);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showSingleButtonBox(acts(), "Banned", onSure); });
     key(engine::KeyCode::Back);  // swallowed, and the box stays
     EXPECT_EQ(passedOn, 1);
     EXPECT_TRUE(singleRoot()->isVisible());
@@ -355,7 +378,7 @@ TEST_F(PopBoxes, BackKeyOnEachBox) {
     EXPECT_EQ(sure, 1);
     EXPECT_EQ(text(singleRoot(), "Root/Wnd/Tips"), "Banned");
 
-    boxes->showConfirmBox(acts(), "Quit?", onSure, onCancel);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox(acts(), "Quit?", onSure, onCancel); });
     key(engine::KeyCode::Back);
     EXPECT_EQ(cancel, 1);
     EXPECT_EQ(passedOn, 1);
@@ -363,43 +386,47 @@ TEST_F(PopBoxes, BackKeyOnEachBox) {
     EXPECT_EQ(passedOn, 2);
 
     // The net-error and linking boxes leave the back key alone.
-    boxes->showNetErrorBox(acts(), "Lost", onSure, onCancel);
-    const int wait = boxes->holdLinkingBox("Wait", false);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showNetErrorBox(acts(), "Lost", onSure, onCancel); });
+    const int wait =
+        tresk::testsupport::asPressOf(scene, [&] { return boxes->holdLinkingBox("Wait", false); });
     key(engine::KeyCode::Back);
     EXPECT_EQ(passedOn, 3);
     EXPECT_TRUE(boxes->m_pNetErrorBox->isVisible());
-    boxes->releaseLinkingBox(wait);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->releaseLinkingBox(wait); });
     director().getEventDispatcher().removeEventListener(other);
 }
 
 TEST_F(PopBoxes, NetErrorBoxAndItsSwitch) {
     engine::Node* r = boxes->m_pNetErrorBox->getRoot();
     boxes->m_bNetErrorBoxEnabled = false;
-    boxes->showNetErrorBox(acts(), "Sync error", onSure, onCancel);
+    tresk::testsupport::asPressOf(scene,
+                                  [&] { boxes->showNetErrorBox(acts(), "Sync error", onSure, onCancel); });
     EXPECT_FALSE(r->isVisible());
     boxes->m_bNetErrorBoxEnabled = true;
-    boxes->showNetErrorBox(acts(), "Connection lost", onSure, onCancel);
+    tresk::testsupport::asPressOf(
+        scene, [&] { boxes->showNetErrorBox(acts(), "Connection lost", onSure, onCancel); });
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(text(r, "CC/Text"), "Connection lost");
     ASSERT_NE(boxes->shownNetErrorSubject(), nullptr);
     EXPECT_EQ(boxes->shownNetErrorSubject()->field, "");
     tapNode(r->getChildByPath("CC/sure"));
     EXPECT_EQ(sure, 1);
-    boxes->showNetErrorBox(acts(), "Again", onSure, onCancel);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showNetErrorBox(acts(), "Again", onSure, onCancel); });
     tapNode(r->getChildByPath("CC/cancel"));
     EXPECT_EQ(cancel, 1);
     EXPECT_FALSE(boxes->isExistShowingBox());
 }
 
 TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
-    boxes->showConfirmBox(acts(), "Open", onSure, onCancel);
-    const int wait = boxes->holdLinkingBox("Open", false);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox(acts(), "Open", onSure, onCancel); });
+    const int wait =
+        tresk::testsupport::asPressOf(scene, [&] { return boxes->holdLinkingBox("Open", false); });
     boxes->m_bNetErrorBoxEnabled = false;
     boxes->deInit();
     EXPECT_EQ(boxes->m_pConfirmBox, nullptr);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     // Requests between scenes are ignored.
-    boxes->showConfirmBox(acts(), "nobody", onSure, onCancel);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox(acts(), "nobody", onSure, onCancel); });
     EXPECT_EQ(boxes->holdLinkingBox("nobody", true), 0);
     boxes->hideConfirmBox();
     boxes->Update(1.0f);
@@ -415,14 +442,15 @@ TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
     tresk::testsupport::asSceneEntry([this] { boxes->init(); });
     EXPECT_FALSE(confirmRoot()->isVisible());
     EXPECT_EQ(confirmRoot()->getParent(), next);
-    boxes->showConfirmBox(acts(), "Fresh", onSure, onCancel);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox(acts(), "Fresh", onSure, onCancel); });
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_EQ(cancel, 1);
 }
 
 TEST_F(PopBoxes, UnknownCaptionIdGivesASpace) {
     zeph::xconf::TableConfigs::releaseAllForTesting();
-    boxes->showConfirmBox(acts(), "No texts loaded", onSure, onCancel);
+    tresk::testsupport::asPressOf(
+        scene, [&] { boxes->showConfirmBox(acts(), "No texts loaded", onSure, onCancel); });
     EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Btn_Yes/Tag"), " ");
     EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Btn_No/Tag"), " ");
 }
@@ -469,11 +497,14 @@ TEST_F(PopBoxes, AnAnswerThatActsReChecksItsWindowAndItsSubject) {
         std::string why = "";
         BoxSubject subject{window, "targetid", "m7", [&why] { return why; }};
         if (c.kind == kSingle)
-            boxes->showSingleButtonBox(std::move(subject), "Expel m7?", onSure);
+            tresk::testsupport::asPressOf(
+                scene, [&] { boxes->showSingleButtonBox(std::move(subject), "Expel m7?", onSure); });
         else if (c.kind == kNetError)
-            boxes->showNetErrorBox(std::move(subject), "Expel m7?", onSure, onCancel);
+            tresk::testsupport::asPressOf(
+                scene, [&] { boxes->showNetErrorBox(std::move(subject), "Expel m7?", onSure, onCancel); });
         else
-            boxes->showConfirmBox(std::move(subject), "Expel m7?", onSure, onCancel);
+            tresk::testsupport::asPressOf(
+                scene, [&] { boxes->showConfirmBox(std::move(subject), "Expel m7?", onSure, onCancel); });
         const BoxSubjectNames* shown = c.kind == kSingle     ? boxes->shownSingleButtonSubject()
                                        : c.kind == kNetError ? boxes->shownNetErrorSubject()
                                                              : boxes->shownConfirmSubject();
@@ -520,23 +551,26 @@ TEST_F(PopBoxes, AnAnswerThatOnlyClosesReChecksNothing) {
     MessageTip::deinit();
     engine::Node* gone = engine::Node::create();
     scene->addChild(gone, 0, "GameScene");
-    boxes->showConfirmBox({gone, "matchid", "9", [] { return std::string("the match ended"); }}, "Leave?", onSure);
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox({gone, "matchid", "9", [] { return std::string("the match ended"); }}, "Leave?",
+                              onSure);
+    });
     gone->removeFromParentAndCleanup(true);
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_FALSE(confirmRoot()->isVisible());
     EXPECT_EQ(tresk::testsupport::shownTip(), "");
     EXPECT_FALSE(logs.contains("no longer holds"));
 
-    boxes->showConfirmBox("Saved.");
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox("Saved."); });
     EXPECT_TRUE(confirmRoot()->isVisible());
     EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
     EXPECT_FALSE(confirmRoot()->isVisible());
-    boxes->showSingleButtonBox("Saved.");
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showSingleButtonBox("Saved."); });
     EXPECT_EQ(boxes->shownSingleButtonSubject(), nullptr);
     tapNode(singleRoot()->getChildByPath("Root/Wnd/Btn_Yes_1"));
     EXPECT_FALSE(singleRoot()->isVisible());
-    boxes->showNetErrorBox("Lost.");
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showNetErrorBox("Lost."); });
     EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
     tapNode(boxes->m_pNetErrorBox->getRoot()->getChildByPath("CC/cancel"));
     EXPECT_FALSE(boxes->isExistShowingBox());
@@ -546,8 +580,10 @@ TEST_F(PopBoxes, AnAnswerThatOnlyClosesReChecksNothing) {
     std::string why = "the keys no longer open the chest";
     engine::Node* window = engine::Node::create();
     scene->addChild(window, 0, "MainScene");
-    boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }), "Open the chest?", onSure,
-                          onCancel);
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }),
+                              "Open the chest?", onSure, onCancel);
+    });
     ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
     EXPECT_EQ(boxes->shownConfirmSubject()->owner, "MainScene");
     EXPECT_EQ(boxes->shownConfirmSubject()->field, "");
@@ -556,8 +592,10 @@ TEST_F(PopBoxes, AnAnswerThatOnlyClosesReChecksNothing) {
     EXPECT_EQ(sure, 0);
     EXPECT_EQ(tresk::testsupport::shownTip(), why);
     why.clear();
-    boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }), "Open the chest?", onSure,
-                          onCancel);
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }),
+                              "Open the chest?", onSure, onCancel);
+    });
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
     EXPECT_EQ(sure, 1);
     window->removeFromParentAndCleanup(true);
@@ -569,8 +607,12 @@ TEST_F(PopBoxes, ABoxUpKeepsItsSubject) {
     engine::Node* second = engine::Node::create();
     scene->addChild(first, 0, "First");
     scene->addChild(second, 0, "Second");
-    boxes->showConfirmBox({first, "guildid", "1", BoxRecheck::nothingElse()}, "One", onSure, onCancel);
-    boxes->showConfirmBox({second, "guildid", "2", BoxRecheck::nothingElse()}, "Two", onSure, onCancel);
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox({first, "guildid", "1", BoxRecheck::nothingElse()}, "One", onSure, onCancel);
+    });
+    tresk::testsupport::asPressOf(scene, [&] {
+        boxes->showConfirmBox({second, "guildid", "2", BoxRecheck::nothingElse()}, "Two", onSure, onCancel);
+    });
     ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
     EXPECT_EQ(boxes->shownConfirmSubject()->owner, "First");
     EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Tips"), "One");
@@ -581,13 +623,25 @@ TEST_F(PopBoxes, ABoxUpKeepsItsSubject) {
 
 // On a scene being left no box opens and no box's answer acts, however it is pressed.
 TEST_F(PopBoxes, OnASceneBeingLeftNoBoxOpensOrActs) {
-    boxes->showConfirmBox(acts(), "Buy?", onSure, onCancel);
-    director().replaceScene(uitest::TestCommonScene::create());
-    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
-    boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox(acts(), "Buy?", onSure, onCancel); });
+    auto* next = uitest::TestCommonScene::create();
+    tresk::testsupport::asPressOf(scene, [&] { director().replaceScene(next); });
+    tresk::testsupport::asPressOf(confirmRoot(), [&] {
+        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    });
+    tresk::testsupport::asPressOf(confirmRoot(), [&] {
+        boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+    });
     EXPECT_EQ(sure + cancel, 0);
     EXPECT_TRUE(confirmRoot()->isVisible()) << "it goes with the switch";
-    boxes->showSingleButtonBox(acts(), "Kicked", onSure);
+    {
+        // A press of the scene being left shows nothing: the guard refuses it first.
+        tresk::testsupport::ExpectActFaults expected;
+        tresk::testsupport::asPressOf(scene, [&] { boxes->showSingleButtonBox(acts(), "Kicked", onSure); });
+        ASSERT_EQ(expected.lines().size(), 1u);
+        EXPECT_NE(expected.lines()[0].find("its scene is being left"), std::string::npos)
+            << expected.lines()[0];
+    }
     EXPECT_FALSE(singleRoot()->isVisible());
     EXPECT_TRUE(logs.contains("the scene is being left"));
 }

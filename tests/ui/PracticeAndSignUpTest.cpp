@@ -7,6 +7,7 @@
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/ui/Controls.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/DifficultyHUD.h"
 #include "ui/features/matchflow/MatchSignUpHUD.h"
@@ -29,10 +30,12 @@ protected:
     }
     static JewelBoxData& box() { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0]; }
     DifficultyHUD* open() {
-        auto* hud = DifficultyHUD::create();
-        hud->show();
-        scene->addChild(hud, 0, "DifficultyHUD");
-        return hud;
+        return tresk::testsupport::asOpeningOf("DifficultyHUD", [&] {
+            auto* hud = DifficultyHUD::create();
+            hud->show();
+            scene->addChild(hud, 0, "DifficultyHUD");
+            return hud;
+        });
     }
     static void ok(DifficultyHUD* hud) { pressAt(hud->getRootNode(), "Root/Wnd/Main/Btn_Yes"); }
 };
@@ -128,9 +131,11 @@ protected:
     }
     static long now() { return tresk::testsupport::ScreenTestHarness::serverSeconds.load(); }
     MatchSignUpHUD* open() {
-        auto* hud = MatchSignUpHUD::create();
-        scene->addChild(hud, 200, MatchSignUpHUD::kChildName);
-        return hud;
+        return tresk::testsupport::asOpeningOf("MatchSignUpHUD", [&] {
+            auto* hud = MatchSignUpHUD::create();
+            scene->addChild(hud, 200, MatchSignUpHUD::kChildName);
+            return hud;
+        });
     }
     static void type(MatchSignUpHUD* hud, const std::string& row, const std::string& text) {
         hud->getRootNode()->getChildByPathAs<engine::ui::TextField>("Root/TeamInfo/" + row + "/Input/Field")->setString(text);
@@ -222,7 +227,7 @@ TEST_F(SignUpTest, TheFormDrawsTheTournamentAnnouncedWhileItIsUp) {
     cup->set_nicknamestatus(pto::logic::ShowStatus(2));
     cup->set_playeridstatus(pto::logic::ShowStatus(1));
     RoleInfoManager::s_Instance.m_selfInfo.userId = "u-1";
-    RoleInfoManager::s_Instance.processSMatchConfigInfo(announced);
+    tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(announced); });
     EXPECT_EQ(hud->getMatchId(), 31);
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Spring");
     EXPECT_TRUE(shown(hud->getRootNode(), "Root/TeamInfo/PlayerName/Text_1"));
@@ -240,7 +245,7 @@ TEST_F(SignUpTest, TheFormDrawsTheTournamentAnnouncedWhileItIsUp) {
     *other = *cup;
     cup->set_id(40);
     cup->set_name("Summer");
-    RoleInfoManager::s_Instance.processSMatchConfigInfo(announced);
+    tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(announced); });
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Spring");
     ok(hud);
     auto sentEntries = entries();
@@ -255,7 +260,7 @@ TEST_F(SignUpTest, AWithdrawnTournamentIsDrawnGoneAndRefused) {
     record().set_phonestatus(pto::logic::ShowStatus(1));
     MatchSignUpHUD* hud = open();
     EXPECT_TRUE(shown(hud->getRootNode(), "Root/TeamInfo/PhoneNumber"));
-    RoleInfoManager::s_Instance.processSMatchConfigInfo(pto::logic::SMatchConfigInfo());
+    tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(pto::logic::SMatchConfigInfo()); });
     EXPECT_FALSE(shown(hud->getRootNode(), "Root/TeamInfo/PhoneNumber"));
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "");
     ok(hud);
@@ -272,7 +277,7 @@ TEST_F(SignUpTest, ThePrefillFollowsTheRoleWhileNoTournamentShows) {
     MatchSignUpHUD* hud = open();
     ASSERT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-1");
     const pto::logic::SMatchConfigInfo withdrawn;
-    RoleInfoManager::s_Instance.processSMatchConfigInfo(withdrawn);
+    tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(withdrawn); });
     RoleInfoManager::s_Instance.m_selfInfo.userId = "u-2";
     data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-2");

@@ -104,7 +104,7 @@ TEST_F(Pages, WithoutAnAreaListTheRowSaysSoAndTheWindowIsEmpty) {
     press(at(p, "Root/Page_1/CellList/Cell_9/Btn_Switch"));
     ASSERT_NE(p->getZoneWindow(), nullptr);
     EXPECT_TRUE(rows(p).empty());
-    p->onClickYes(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, TouchEventType::Ended); });
     EXPECT_TRUE(sent.empty());
 }
 
@@ -117,9 +117,9 @@ TEST_F(Pages, ARowClickMovesTheDimmedButtonButNotTheMarkerAndYesSendsItsArea) {
     EXPECT_EQ(rowName(p, 1), "T40105");
     EXPECT_EQ(rowName(p, 2), "east");
     EXPECT_EQ(rowStates(p), "d*EE");
-    p->onClickCell(button(rows(p)[2]), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCell(button(rows(p)[2]), TouchEventType::Ended); });
     EXPECT_EQ(rowStates(p), "E*Ed");
-    p->onClickYes(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, TouchEventType::Ended); });
     auto msgs = sentOf<pto::user::CChooseMatchArea>();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].choosematcharea(), 33u);
@@ -131,26 +131,26 @@ TEST_F(Pages, ChoosingTheRecommendedZoneShowsTheBoxBeforeTheWindowCloses) {
     stores.best = 22;
     SettingPanel* p = open();
     p->showSelectZone();
-    p->onClickCell(button(rows(p)[1]), TouchEventType::Ended);
-    p->onClickYes(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCell(button(rows(p)[1]), TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, TouchEventType::Ended); });
     pto::user::SChooseMatchArea reply;
     reply.set_choosematcharea(22);
-    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
     SingleButtonBox* box = PopBoxesManager::Instance()->m_pSingleButtonBox;
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(box->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips")->getString(), "T180005");
     ASSERT_NE(p->getZoneWindow(), nullptr);
     EXPECT_EQ(rowStates(p), "Ed*E");
-    box->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(p->getZoneWindow(), nullptr);
     EXPECT_EQ(zoneText(p), "T40105");
 
     // Another zone closes the window at once.
     p->showSelectZone();
-    p->onClickCell(button(rows(p)[2]), TouchEventType::Ended);
-    p->onClickYes(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCell(button(rows(p)[2]), TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, TouchEventType::Ended); });
     reply.set_choosematcharea(33);
-    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
     EXPECT_EQ(p->getZoneWindow(), nullptr);
     EXPECT_EQ(zoneText(p), "T40101");
 }
@@ -171,7 +171,7 @@ TEST_F(Pages, AreasTheRoleStoreGetsRedrawEachOpenPanelsZoneAndList) {
         a->set_areaid(id);
         a->set_areaname(name);
     }
-    RoleInfoManager::s_Instance.processSSSyncMatchAreaInfo(m);
+    tresk::testsupport::asHandlingOf("SSSyncMatchAreaInfo", [&] { RoleInfoManager::s_Instance.processSSSyncMatchAreaInfo(m); });
     EXPECT_EQ(zoneText(lobby), "T40105");
     EXPECT_EQ(lobby->getZoneWindow(), nullptr);  // no list opened by the redraw
     ASSERT_NE(battle->getZoneWindow(), nullptr);
@@ -190,17 +190,17 @@ TEST_F(Pages, TheAnswerReachesThePanelThatChoseOnly) {
     p->showSelectZone();
     pto::user::SChooseMatchArea reply;
     reply.set_choosematcharea(11);
-    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
     ASSERT_NE(p->getZoneWindow(), nullptr);
-    p->onClickCell(button(rows(p)[0]), TouchEventType::Ended);
-    p->onClickYes(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCell(button(rows(p)[0]), TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, TouchEventType::Ended); });
     const auto sentAreas = sentOf<pto::user::CChooseMatchArea>();
     ASSERT_EQ(sentAreas.size(), 1u);
     reply.set_choosematcharea(sentAreas[0].choosematcharea() + 1);
-    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
     EXPECT_NE(p->getZoneWindow(), nullptr);
     reply.set_choosematcharea(sentAreas[0].choosematcharea());
-    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
     EXPECT_EQ(p->getZoneWindow(), nullptr);
 }
 
@@ -280,7 +280,8 @@ TEST_F(Pages, CodesOfAtLeastTwoBytesAreSentAndTheFieldEmptied) {
         clearTip();
         auto* gift = at(p, "Root/Page_3/Input/Field");
         type(gift, c.code);
-        p->onClickGiftCodeSendButton(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(p,
+                                      [&] { p->onClickGiftCodeSendButton(nullptr, TouchEventType::Ended); });
         auto gifts = sentOf<pto::logic::CObtainSeraial>();
         EXPECT_EQ(gifts.size(), c.sent ? 1u : 0u) << c.code;
         if (c.sent && !gifts.empty()) {
@@ -308,7 +309,7 @@ TEST_F(Pages, ADroppedCodeSendShowsTheRefusalAndKeepsTheCode) {
     SettingPanel* p = open();
     acceptSends(false);
     type(at(p, "Root/Page_3/Input/Field"), "GIFT1");
-    p->onClickGiftCodeSendButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickGiftCodeSendButton(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_EQ(dynamic_cast<engine::ui::TextField*>(at(p, "Root/Page_3/Input/Field"))->getString(), "GIFT1");
     clearTip();

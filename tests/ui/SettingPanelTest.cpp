@@ -294,7 +294,8 @@ protected:
     void choose(SettingPanel* p, const std::string& name) {
         for (auto* item : list(p)->getItems()) {
             if (dynamic_cast<engine::ui::Text*>(item->getChildByName("Tag"))->getString() == name) {
-                p->onClickLanguageSelect(item, engine::ui::TouchEventType::Ended);
+                tresk::testsupport::asPressOf(
+                    item, [&] { p->onClickLanguageSelect(item, engine::ui::TouchEventType::Ended); });
                 return;
             }
         }
@@ -324,7 +325,8 @@ TEST_F(Languages, TheCurrentLanguageDoesNothingAndATagPastTheEndIsAnError) {
     EXPECT_EQ(p->getPendingLanguage(), -1);
     auto* stray = engine::Node::create();
     stray->setTag(3);
-    p->onClickLanguageSelect(stray, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        stray, [&] { p->onClickLanguageSelect(stray, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(tipText(), "error language");
     EXPECT_FALSE(box()->isVisible());
 }
@@ -358,7 +360,9 @@ TEST_F(Languages, ConfirmingWritesTheChoiceSetsTheFontsAndEntersTheStartScene) {
         EXPECT_EQ(stores.calls, (std::vector<std::string>{"initEquipPropertyCfg"}));
         // The reloaded tables replaced the records: a late pick finds no language.
         EXPECT_TRUE(p->getLanguages().empty());
-        p->onClickLanguageSelect(list(p)->getItems().front(), engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(p, [&] {
+            p->onClickLanguageSelect(list(p)->getItems().front(), engine::ui::TouchEventType::Ended);
+        });
         EXPECT_EQ(tipText(), "error language");
         p->removeFromParent();
         // The reload dropped the test's tables: register the languages again.
@@ -389,11 +393,13 @@ TEST_F(Panel, TheGiftCodeAnswerIsShownOnlyToThePanelThatSentTheCode) {
     data::LogicLink::dispatch(engine::doors::key(), id, &answer);
     EXPECT_EQ(tipText(), "") << "nobody asked";
     type(p->getRootNode()->getChildByPath("Root/Page_3/Input/Field"), "GIFT1");
-    p->onClickGiftCodeSendButton(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        p, [&] { p->onClickGiftCodeSendButton(nullptr, engine::ui::TouchEventType::Ended); });
     data::LogicLink::dispatch(engine::doors::key(), id, &answer);
     EXPECT_EQ(tipText(), "T10457");
     type(p->getRootNode()->getChildByPath("Root/Page_3/Input/Field"), "GIFT2");
-    p->onClickGiftCodeSendButton(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        p, [&] { p->onClickGiftCodeSendButton(nullptr, engine::ui::TouchEventType::Ended); });
     p->removeFromParent();
     frames(1, 0.f);
     MessageTip::deinit();

@@ -228,7 +228,9 @@ TEST_F(TeamRoomTest, TheInvitationCarriesExactlyItsFieldsAndFollowsTheSend) {
     // The store replaced its list: the row's player is gone, nothing is sent for him.
     social.list1 = rows(0);
     g_mono += 1000;
-    w->onClickInviteFriendButton(r0->getChildByName("Btn_Invite"), matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(w, [&] {
+        w->onClickInviteFriendButton(r0->getChildByName("Btn_Invite"), matchflow::TouchType::Ended);
+    });
     EXPECT_EQ(sentOf<pto::room::CGroupInvite>().size(), 2u);
 }
 
@@ -397,7 +399,9 @@ TEST_F(TeamCardsTest, TheBarOpensOnOtherMembersAndOnlyTheCaptainKicks) {
     // The member left while the bar was open: the kick does not turn into leaving oneself.
     pressAt(card(w, 2), "Btn_Hot");
     members(crowd(1));
-    w->onClickQuitGroupButton(card(w, 2)->getChildByPath("BtnBar/Btn_2"), matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(w, [&] {
+        w->onClickQuitGroupButton(card(w, 2)->getChildByPath("BtnBar/Btn_2"), matchflow::TouchType::Ended);
+    });
     EXPECT_EQ(sentOf<pto::room::CQuitGroup>().size(), 1u);
     EXPECT_NE(scene->getChildByName(CreateTeam::kWindowName), nullptr);
 
@@ -472,7 +476,7 @@ TEST_F(TeamCardsTest, ALayoutLackingWidgetsIsDrawnAsFarAsItGoes) {
     a.text4 = &none;
     Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(engine::doors::key(), a, true);  // no row template
     EXPECT_TRUE(w->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Chat/List")->getItems().empty());
-    w->onClickMicButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickMicButton(nullptr, matchflow::TouchType::Ended); });
     h->step();
     w->removeFromParentAndCleanup(true);
 }

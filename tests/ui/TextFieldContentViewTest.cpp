@@ -4,6 +4,7 @@
 #include "engine/ui/TextField.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/TextFieldContentView.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
 
 TEST_F(TextInputBox, OpensAtTheGivenHeightInTheLobby) {
     attachedField("hello");
-    TextFieldContentView* v = TextFieldContentView::createInstance(0.5f);
+    TextFieldContentView* v = tresk::testsupport::asOpeningOf("TextFieldContentView", [] { return TextFieldContentView::createInstance(0.5f); });
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->getRoot()->getPosition(), engine::Vec2(0, 375));
     EXPECT_EQ(scene->inputSlot, v);
@@ -46,18 +47,18 @@ TEST_F(TextInputBox, OpensAtTheGivenHeightInTheLobby) {
 TEST_F(TextInputBox, OnlyInTheMainGameAndEditorScenes) {
     for (int type : {1, 2, 5, 7, 8, -1}) {
         sceneType = type;
-        EXPECT_EQ(TextFieldContentView::createInstance(0.5f), nullptr) << type;
+        EXPECT_EQ(tresk::testsupport::asOpeningOf("TextFieldContentView", [] { return TextFieldContentView::createInstance(0.5f); }), nullptr) << type;
     }
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     for (int type : {ui::common::kSceneGame, ui::common::kSceneWorkshopEditor}) {
         sceneType = type;
-        EXPECT_NE(TextFieldContentView::createInstance(0.5f), nullptr) << type;
+        EXPECT_NE(tresk::testsupport::asOpeningOf("TextFieldContentView", [] { return TextFieldContentView::createInstance(0.5f); }), nullptr) << type;
     }
 }
 
 TEST_F(TextInputBox, MirrorCancelClearAndEnter) {
     TextField* field = attachedField("abc");
-    TextFieldContentView* v = TextFieldContentView::createInstance(0.3f);
+    TextFieldContentView* v = tresk::testsupport::asOpeningOf("TextFieldContentView", [] { return TextFieldContentView::createInstance(0.3f); });
     ASSERT_NE(v, nullptr);
     frames(1, 0.016f);
     EXPECT_EQ(mirror(v), "abc");
@@ -88,7 +89,7 @@ TEST_F(TextInputBox, MirrorCancelClearAndEnter) {
 }
 
 TEST_F(TextInputBox, WithoutAnAttachedFieldTheButtonsDoNothing) {
-    TextFieldContentView* v = TextFieldContentView::createInstance(0.5f);
+    TextFieldContentView* v = tresk::testsupport::asOpeningOf("TextFieldContentView", [] { return TextFieldContentView::createInstance(0.5f); });
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->getSavedText(), "");
     auto* mirrorText = v->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Input/Field");

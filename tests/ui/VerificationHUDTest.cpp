@@ -10,6 +10,7 @@
 #include "platform/SessionLink.h"
 #include "session/NetworkStatusManager.h"
 #include "session/SessionLinks.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "user/user.pb.h"
@@ -38,9 +39,11 @@ protected:
         bus.reset();  // after the windows, which leave its sets as they go
     }
     Verification_EnterHUD* openEntry() {
-        auto* w = dynamic_cast<Verification_EnterHUD*>(Verification_EnterHUD::openOn(scene));
-        EXPECT_NE(w, nullptr);
-        return w;
+        return tresk::testsupport::asOpeningOf("Verification_EnterHUD", [&]() -> Verification_EnterHUD* {
+            auto* w = dynamic_cast<Verification_EnterHUD*>(Verification_EnterHUD::openOn(scene));
+            EXPECT_NE(w, nullptr);
+            return w;
+        });
     }
     static void answer(bool open, bool registered, bool adult) {
         pto::user::SRealNameStatus m;

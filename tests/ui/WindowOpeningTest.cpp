@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
+#include "testkit/AppWays.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/ActFaults.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -70,8 +71,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         scene = startScene();
-        owner = openWindow<ShopWindow>(scene, [] { return ShopWindow::create(); });
-        scene->addChild(owner, 0, "Shop");
+        // The window the scene opens on entering.
+        owner = tresk::testsupport::asSceneEntry([&] {
+            ShopWindow* made = openWindow<ShopWindow>(scene, [] { return ShopWindow::create(); });
+            scene->addChild(made, 0, "Shop");
+            return made;
+        });
     }
     engine::Scene* scene = nullptr;
     ShopWindow* owner = nullptr;
@@ -232,8 +237,11 @@ protected:
         scene = engine::Scene::create();
         h->runScene(scene);
         teamroom::installTeamRooms();
-        room = openWindow<ShopWindow>(scene, [] { return ShopWindow::create(); });
-        scene->addChild(room, 0, "Room");
+        room = tresk::testsupport::asSceneEntry([&] {
+            ShopWindow* made = openWindow<ShopWindow>(scene, [] { return ShopWindow::create(); });
+            scene->addChild(made, 0, "Room");
+            return made;
+        });
     }
     void TearDown() override {
         teamroom::uninstallTeamRooms();

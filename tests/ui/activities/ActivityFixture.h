@@ -154,7 +154,7 @@ protected:
         });
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         MessageTip::deinit();
         Neighbour<ui::neighbours::LobbyJumpCalls>::swap(prevJumps);
         Neighbour<ui::neighbours::LobbyMatchCalls>::swap(prevLobby);
@@ -172,9 +172,11 @@ protected:
         zeph::xconf::TableConfigs::releaseAllForTesting();
     }
 
-    // A window as the lobby opens it: made by class name, set up by the feature calls.
+    // A window as the lobby opens it: made by class name, set up by the feature calls, in the
+    // press of the lobby's button.
     template <class W>
     W* open(const char* className, int arg, const char* childName, int z = 0) {
+        const auto press = tresk::testsupport::pressOf(scene);
         engine::Node* made = ui::neighbours::WindowMakers::make(className);
         auto* w = dynamic_cast<W*>(made);
         EXPECT_NE(w, nullptr) << className;

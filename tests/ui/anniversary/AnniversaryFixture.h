@@ -17,6 +17,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/UserDefault.h"
 #include "shop/shop.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/support/GainedItems.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/features/anniversary/SlotRewardPanel.h"
@@ -56,7 +57,7 @@ protected:
         bagtest::itemRow(SlotRewardPanel::kBuyItem, "ticket pack", 2, 10);
     }
     ~AnniversaryTest() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         h.step();
         korvo_util::Neighbour<data::StoreViews>::swap(previousViews_);
         ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(previousJumps_);
@@ -100,10 +101,12 @@ protected:
     // The board as the hub makes it, over the draw info the activity store holds.
     SlotRewardPanel* board(const pto::shop::SGetCellPrizeDrawInfo& info) {
         tresk::testsupport::deliverEncoded(info);
-        SlotRewardPanel* panel = SlotRewardPanel::create();
-        scene->addChild(panel, 0, "board");
-        EXPECT_TRUE(panel->initLayer(activities().cellPrizeDrawInfo(), ""));
-        return panel;
+        return tresk::testsupport::asOpeningOf("Anniversary_LuckyDraw", [&] {
+            SlotRewardPanel* panel = SlotRewardPanel::create();
+            scene->addChild(panel, 0, "board");
+            EXPECT_TRUE(panel->initLayer(activities().cellPrizeDrawInfo(), ""));
+            return panel;
+        });
     }
     // Spin tuning in the scratch folder, searched before the sample root.
     void writeSpin(const std::string& entries) {

@@ -65,7 +65,7 @@ protected:
         AnniversaryPanel::setRandomSource([] { return 0.5; });
     }
     ~HubTest() override {
-        scene->removeChildByName(AnniversaryPanel::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(AnniversaryPanel::kClassName));
         h.step();
         AnniversaryPanel::setRandomSource(nullptr);
         RankingListManager::s_Instance.unregisterHandlers();
@@ -79,7 +79,7 @@ protected:
 
     // As the lobby's openers do: made, built on a tab, added under its name.
     AnniversaryPanel* open(int tab) {
-        scene->removeChildByName(AnniversaryPanel::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(AnniversaryPanel::kClassName));
         AnniversaryPanel* hub = nullptr;
         tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] {
             hub = AnniversaryPanel::create();
@@ -89,7 +89,8 @@ protected:
         return hub;
     }
     static void select(AnniversaryPanel* hub, int tab) {
-        hub->onClickTabsButton(hub->tabButton(tab), TouchEventType::Ended);
+        tresk::testsupport::asPressOf(
+            hub, [&] { hub->onClickTabsButton(hub->tabButton(tab), TouchEventType::Ended); });
     }
     static bool locked(AnniversaryPanel* hub, int tab) { return shownAt(hub->tabButton(tab), "Lock"); }
     static int64_t now() { return CTimeMgr::Instance()->GetCurTime(); }
@@ -164,7 +165,7 @@ protected:
             r->set_nickname("player " + std::to_string(i));
             r->set_firstrankvalue(static_cast<uint64_t>(100 - i));
         }
-        RankingListManager::s_Instance.processSSendRankList(m);
+        tresk::testsupport::asHandlingOf("SSendRankList", [&] { RankingListManager::s_Instance.processSSendRankList(m); });
     }
 
     HubLobby hubLobby;
@@ -234,7 +235,7 @@ TEST_F(HubTest, EndTimesPastTheSignedRangeLeaveTheTabsOpen) {
         pto::rank::SGetTimeLimitedRankInfo rank;
         rank.set_ranktype(static_cast<pto::rank::RankType>(5));
         rank.set_activityendtime(end);
-        RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank);
+        tresk::testsupport::asHandlingOf("SGetTimeLimitedRankInfo", [&] { RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank); });
         AnniversaryPanel* hub = open(0);
         for (int tab : {1, 3, 5}) {
             hub->onLimitDrawInfoChange(LogicEventArgs());
@@ -243,7 +244,10 @@ TEST_F(HubTest, EndTimesPastTheSignedRangeLeaveTheTabsOpen) {
             EXPECT_EQ(hub->endTime(tab), INT64_MAX) << end << " " << tab;
             EXPECT_FALSE(locked(hub, tab)) << end << " " << tab;
             sent.clear();
-            hub->onClickTabsLockButton(hub->tabButton(tab)->getChildByName("Lock"), TouchEventType::Ended);
+            tresk::testsupport::asPressOf(hub, [&] {
+                hub->onClickTabsLockButton(hub->tabButton(tab)->getChildByName("Lock"),
+                                           TouchEventType::Ended);
+            });
             EXPECT_TRUE(sent.empty()) << end << " " << tab;
         }
         hub->removeFromParentAndCleanup(true);
@@ -293,7 +297,7 @@ TEST_F(HubTest, LockTouchesShowTheTipAndAskAgainForEndedRecords) {
     pto::rank::SGetTimeLimitedRankInfo rank;
     rank.set_ranktype(static_cast<pto::rank::RankType>(5));
     rank.set_activityendtime(static_cast<uint64_t>(past));
-    RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank);
+    tresk::testsupport::asHandlingOf("SGetTimeLimitedRankInfo", [&] { RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank); });
     AnniversaryPanel* hub = open(0);
     struct Case {
         int tab;
@@ -303,7 +307,9 @@ TEST_F(HubTest, LockTouchesShowTheTipAndAskAgainForEndedRecords) {
         sent.clear();
         MessageTip::deinit();
         ASSERT_TRUE(locked(hub, c.tab)) << c.tab;
-        hub->onClickTabsLockButton(hub->tabButton(c.tab)->getChildByName("Lock"), TouchEventType::Ended);
+        tresk::testsupport::asPressOf(hub, [&] {
+            hub->onClickTabsLockButton(hub->tabButton(c.tab)->getChildByName("Lock"), TouchEventType::Ended);
+        });
         EXPECT_EQ(tipText(), "T190507") << c.tab;
         EXPECT_EQ(sentOf<pto::activity::CActivityJigsawInfo>().size(), c.jigsaws) << c.tab;
         EXPECT_EQ(sentOf<pto::shop::CGetCellPrizeDrawInfo>().size(), c.cells) << c.tab;
@@ -316,7 +322,7 @@ TEST_F(HubTest, TabFiveWithAFutureRefreshMarksOnlyTheRankFlag) {
     rank.set_ranktype(static_cast<pto::rank::RankType>(5));
     rank.set_refreshendtime(static_cast<uint64_t>(now() + 60000));
     rank.set_activityendtime(static_cast<uint64_t>(now() + 120000));
-    RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank);
+    tresk::testsupport::asHandlingOf("SGetTimeLimitedRankInfo", [&] { RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank); });
     AnniversaryPanel* hub = open(0);
     EXPECT_EQ(hub->endTime(5), now() + 120000);
     activities().setAnniversaryRedPoint(5, 1);
@@ -413,7 +419,7 @@ TEST_F(HubTest, TheBlessingPagesOwnRowFollowsTheRoleSync) {
     role.set_isself(true);
     role.mutable_userinfo()->set_userid("10001");
     role.mutable_userinfo()->set_nickname("Renamed");
-    RoleInfoManager::s_Instance.processSSynRoleInfo(role);
+    tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo", [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
     ASSERT_EQ(RoleInfoManager::s_Instance.m_selfInfo.nickName, "Renamed");
     EXPECT_EQ(pray(hub, "Page_2/Ranklist/Name"), "Renamed");
 }
@@ -487,13 +493,19 @@ TEST_F(HubTest, MilestonesReachedClaimedAndClaimable) {
     EXPECT_FALSE(shownAt(hub->prayRoot(), "Page_2/Quest/Particle_1"));
 
     sent.clear();
-    hub->onClickGetDonateRewardButton(hub->prayRoot()->getChildByPath("Page_2/Quest/Reward_1"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] {
+        hub->onClickGetDonateRewardButton(hub->prayRoot()->getChildByPath("Page_2/Quest/Reward_1"),
+                                          TouchEventType::Ended);
+    });
     const auto claims = sentOf<pto::logic::CGetBleDonateReward>();
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_EQ(claims[0].rwconfid(), 501);
     refuse();
     MessageTip::deinit();
-    hub->onClickGetDonateRewardButton(hub->prayRoot()->getChildByPath("Page_2/Quest/Reward_1"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] {
+        hub->onClickGetDonateRewardButton(hub->prayRoot()->getChildByPath("Page_2/Quest/Reward_1"),
+                                          TouchEventType::Ended);
+    });
     EXPECT_EQ(tipText(), "T3004");
 }
 
@@ -538,23 +550,23 @@ TEST_F(HubTest, TheBlessingPageDrawsTheRankAnswerAndTheClearedRecord) {
 
 TEST_F(HubTest, DonatingNeedsAnItemAndSendsTheChosenCount) {
     AnniversaryPanel* hub = open(0);
-    hub->onClickDonateButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickDonateButton(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(tipText(), "T10703");
     EXPECT_EQ(hub->getChildByName("UseItem"), nullptr);
 
     setBalance(kBlessingItem, 4);
-    hub->onClickDonateButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickDonateButton(nullptr, TouchEventType::Ended); });
     auto* dialog = dynamic_cast<CBagUseView*>(hub->getChildByName("UseItem"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getItemId(), kBlessingItem);
     sent.clear();
-    dialog->onClickOkButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(dialog, [&] { dialog->onClickOkButton(nullptr, TouchEventType::Ended); });
     const auto donations = sentOf<pto::logic::CBlessingDonate>();
     ASSERT_EQ(donations.size(), 1u);
     EXPECT_EQ(donations[0].donatenums(), dialog->getCount());
     refuse();
     MessageTip::deinit();
-    dialog->onClickOkButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(dialog, [&] { dialog->onClickOkButton(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(tipText(), "T3004");
 }
 
@@ -573,7 +585,7 @@ TEST_F(HubTest, ASyncedDonationPlaysTheSkeletonThenTheTimeline) {
     for (int f = 0; f < 25; ++f) h.step(1.f / 30);  // past the "hit" at 0.6 s
     EXPECT_TRUE(shownAt(hub->prayRoot(), "Page_2/Ani_Donate"));
     // Donating is ignored while the animation plays.
-    hub->onClickDonateButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickDonateButton(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(hub->getChildByName("UseItem"), nullptr);
     for (int f = 0; f < 60; ++f) h.step(1.f / 30);
     EXPECT_FALSE(shownAt(hub->prayRoot(), "Page_2/Ani_Qifu"));
@@ -675,25 +687,25 @@ TEST_F(HubTest, JigsawClaimsAndJumpsUseACopyOfTheTask) {
     other.mutable_taskinfos(0)->mutable_taskconfig()->set_subcontent("0");
     tresk::testsupport::deliverEncoded(other);
     sent.clear();
-    hub->onClickGetButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickGetButton(nullptr, TouchEventType::Ended); });
     auto claims = sentOf<pto::activity::CDynamicTaskGetReward>();
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_EQ(claims[0].taskid(), 101u);
-    hub->onClickGoButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickGoButton(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(jumpRecorder.jumps, std::vector<int>{2301});
     // The next redraw takes the new record's task; its jump text reads 0 and goes nowhere.
     hub->refreshCellJigsaw();
-    hub->onClickGetButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickGetButton(nullptr, TouchEventType::Ended); });
     claims = sentOf<pto::activity::CDynamicTaskGetReward>();
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_EQ(claims[0].taskid(), 900u);
-    hub->onClickGoButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickGoButton(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(jumpRecorder.jumps.size(), 1u);
-    hub->onClickGetRewardButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickGetRewardButton(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sentOf<pto::activity::CActivityJigsawGetReward>().size(), 1u);
     refuse();
     MessageTip::deinit();
-    hub->onClickGetButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickGetButton(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(tipText(), "T3004");
 }
 
@@ -793,13 +805,19 @@ TEST_F(ReportTest, EveryPanelUpShowsTheGuidesStep) {
         EXPECT_TRUE(shownAt(hub, "Anniversary_Guide"));
         EXPECT_EQ(hub->selectedReportPage(), 1);
     }
-    second->onClickReportTabsButton(second->reportRoot()->getChildByPath("Root/TabBar/Tab_5"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(second, [&] {
+        second->onClickReportTabsButton(second->reportRoot()->getChildByPath("Root/TabBar/Tab_5"),
+                                        TouchEventType::Ended);
+    });
     for (AnniversaryPanel* hub : {first, second}) {
         EXPECT_EQ(hub->selectedReportPage(), 4);
         EXPECT_TRUE(shownAt(hub->guide(), "Root/Share"));
     }
     // A page turned on the share step turns the guide back with it.
-    first->onClickReportTabsButton(first->reportRoot()->getChildByPath("Root/TabBar/Tab_2"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(first, [&] {
+        first->onClickReportTabsButton(first->reportRoot()->getChildByPath("Root/TabBar/Tab_2"),
+                                       TouchEventType::Ended);
+    });
     EXPECT_EQ(second->selectedReportPage(), 1);
     EXPECT_TRUE(shownAt(second->guide(), "Root/Nextstep"));
 
@@ -917,7 +935,8 @@ private:
 
 TEST_F(ShareRoadTest, ShareTakesTheScreenshotOneFrameLaterAndStoresASuccess) {
     AnniversaryPanel* hub = open(AnniversaryPanel::kReportTab);
-    hub->onClickReportShareButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub,
+                                  [&] { hub->onClickReportShareButton(nullptr, TouchEventType::Ended); });
     EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_5/Hero_B"));
     EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Screenshot"));
     EXPECT_FALSE(shownAt(hub->reportRoot(), "Root/Page_5/Btn_Share_A"));
@@ -956,7 +975,8 @@ TEST_F(ShareRoadTest, ShareTakesTheScreenshotOneFrameLaterAndStoresASuccess) {
     EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_5/Btn_Share_A"));
     shareDone(true);  // a share nobody in the report waits for
     EXPECT_FALSE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));
-    hub->onClickReportShareButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub,
+                                  [&] { hub->onClickReportShareButton(nullptr, TouchEventType::Ended); });
     h.step();
     shareDone(true);
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));
@@ -970,7 +990,8 @@ TEST_F(ShareRoadTest, ThePanelClosedBeforeItsScreenshotGivesTheLobbyItsNoticeBar
     engine::Node* notice = engine::Node::create();
     scene->addChild(notice, 0, NoticeLayer::kRootName);
     AnniversaryPanel* hub = open(AnniversaryPanel::kReportTab);
-    hub->onClickReportShareButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub,
+                                  [&] { hub->onClickReportShareButton(nullptr, TouchEventType::Ended); });
     ASSERT_FALSE(notice->isVisible());
     h.key(engine::KeyCode::Back);
     ASSERT_EQ(scene->getChildByName(AnniversaryPanel::kClassName), nullptr);
@@ -994,16 +1015,16 @@ TEST_F(ShareRoadTest, AScriptedVisitOfTheHubAndItsWebPage) {
 
     select(hub, 0);
     sent.clear();
-    hub->onClickDonateButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickDonateButton(nullptr, TouchEventType::Ended); });
     auto* dialog = dynamic_cast<CBagUseView*>(hub->getChildByName("UseItem"));
     ASSERT_NE(dialog, nullptr);
-    dialog->onClickOkButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(dialog, [&] { dialog->onClickOkButton(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sentOf<pto::logic::CBlessingDonate>().size(), 1u);
 
     select(hub, 1);
     for (int f = 0; f < 60 && visiblePage(hub) != 1; ++f) h.step();
     ASSERT_TRUE(hub->hasCurrentTask());
-    hub->onClickGetButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickGetButton(nullptr, TouchEventType::Ended); });
     const auto claims = sentOf<pto::activity::CDynamicTaskGetReward>();
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_EQ(claims[0].taskid(), 100u);
@@ -1011,7 +1032,8 @@ TEST_F(ShareRoadTest, AScriptedVisitOfTheHubAndItsWebPage) {
     select(hub, AnniversaryPanel::kReportTab);
     for (int f = 0; f < 60 && visiblePage(hub) != AnniversaryPanel::kReportTab; ++f) h.step();
     engine::HostBridge::getInstance().clearCalls();
-    hub->onClickReportShareButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub,
+                                  [&] { hub->onClickReportShareButton(nullptr, TouchEventType::Ended); });
     h.step();
     EXPECT_EQ(sharedChannels(), std::vector<int>{0});
     shareDone(true);
@@ -1027,7 +1049,7 @@ TEST_F(ShareRoadTest, AScriptedVisitOfTheHubAndItsWebPage) {
     ActivityPanel::setSigningText("");
     RoleInfoManager::s_Instance.m_selfInfo.playerId.clear();
 
-    hub->onClickCloseButton(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hub, [&] { hub->onClickCloseButton(nullptr, TouchEventType::Ended); });
     h.step();
     EXPECT_EQ(scene->getChildByName(AnniversaryPanel::kClassName), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "engine/net/WebView.h"
 #include "events/LogicEventArgs.h"
 #include "net/Md5.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/anniversary/AnniversaryWebShare.h"
@@ -33,10 +34,10 @@ protected:
         events()->AnniversaryWebShare->UnRegisterCallback(engine::doors::key(), &probe_);
         ActivityPanel::setSigningText("");
         RoleInfoManager::s_Instance.m_selfInfo.playerId.clear();
-        scene->removeChildByName(AnniversaryWebShare::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(AnniversaryWebShare::kClassName));
     }
     AnniversaryWebShare* open(const std::string& address = "https://event.example/page") {
-        scene->removeChildByName(AnniversaryWebShare::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(AnniversaryWebShare::kClassName));
         AnniversaryWebShare* page = AnniversaryWebShare::create();
         opened = page->initLayer(address);
         scene->addChild(page, 100, AnniversaryWebShare::kClassName);

@@ -9,6 +9,7 @@
 
 #include "config/item/ItemRecords.h"
 #include "data/DataStores.h"
+#include "testkit/AppWays.h"
 #include "tests/support/InsideAFrame.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/anniversary/LTDPanel.h"
@@ -31,9 +32,11 @@ protected:
         engine::UserDefault::getInstance().setBoolForKey(LTDPanel::kWinnerWndFlag, false);
     }
     LTDPanel* page() {
-        LTDPanel* p = LTDPanel::create();
-        scene->addChild(p, 0, "bonusPool");
-        return p;
+        return tresk::testsupport::asOpeningOf("Anniversary_BonusPool", [&] {
+            LTDPanel* p = LTDPanel::create();
+            scene->addChild(p, 0, "bonusPool");
+            return p;
+        });
     }
     static SLimitDrawInfo draw(int status = 0, uint32_t id = 7) {
         SLimitDrawInfo m;

@@ -13,6 +13,7 @@
 #include "friends/friends.pb.h"
 #include "guild/guild.pb.h"
 #include "rank/rank.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/anniversary/RankingListHUD_Limit.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
@@ -83,10 +84,12 @@ protected:
         tresk::testsupport::deliverEncoded(m);
     }
     Page* page() {
-        Page* p = Page::create();
-        scene->addChild(p, 0, "timedRanking");
-        p->show();
-        return p;
+        return tresk::testsupport::asOpeningOf("Anniversary_RankList_Timed", [&] {
+            Page* p = Page::create();
+            scene->addChild(p, 0, "timedRanking");
+            p->show();
+            return p;
+        });
     }
     std::vector<int> sentIds() {
         std::vector<int> ids;

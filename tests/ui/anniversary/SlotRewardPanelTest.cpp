@@ -1,17 +1,18 @@
 // The anniversary lucky-draw board: the board and its cost from the draw info, a draw from the
 // press to the gain popup, the light's run round the board, and the faults that must leave the
 // board usable: a refused draw, a result that never comes, tuning the light cannot run on.
-#include <functional>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/ui/Text.h"
+#include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
-#include "engine/ui/Text.h"
-#include "tests/support/RecordCopy.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace annivtest {
@@ -289,7 +290,8 @@ TEST_F(SlotRewardPanelTest, TheRulesButtonOpensOneRulesPopup) {
     SlotRewardPanel* p = board(drawInfo());
     tap(p->getRoot(), "Root/Wnd/Info");
     // A second press (the popup covers the button) replaces the popup.
-    p->onClickRulerButton(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(p,
+                                  [&] { p->onClickRulerButton(nullptr, engine::ui::TouchEventType::Ended); });
     int popups = 0;
     for (engine::Node* c : p->getChildren()) popups += c->getName() == CommonRulerTipsView::kRootName;
     EXPECT_EQ(popups, 1);

@@ -140,7 +140,7 @@ protected:
             e->BattlePassLevelChange->UnRegisterCallback(engine::doors::key(), &recorder);
             e->BattlePassInfoChange->UnRegisterCallback(engine::doors::key(), &recorder);
         }
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
         data::StoreSlots::setLobby(nullptr);
@@ -173,9 +173,10 @@ protected:
     }
     ui::common::Asker passButton{"the lobby's pass button"};
 
-    // The pass window as the pass button's answer opens it on the lobby.
+    // The pass window as the pass button's answer opens it on the lobby: in the reaction of
+    // the pass button that asked.
     CBattlePassView* openPass() {
-        storeview::openBattlePassView();
+        tresk::testsupport::asReactionOf("the lobby's pass button", [] { storeview::openBattlePassView(); });
         return dynamic_cast<CBattlePassView*>(scene->getChildByName(CBattlePassDataMgr::kPassViewName));
     }
 

@@ -27,10 +27,12 @@ protected:
     CBuyLevelView* openBuy(const Msg& m, int bootyCount) {
         serverSends(m);
         booty(bootyCount);
-        CBuyLevelView* v = CBuyLevelView::create();
-        v->initLayer();
-        scene->addChild(v, 0, CBuyLevelView::kClassName);
-        return v;
+        return tresk::testsupport::asOpeningOf(CBuyLevelView::kClassName, [&] {
+            CBuyLevelView* v = CBuyLevelView::create();
+            v->initLayer();
+            scene->addChild(v, 0, CBuyLevelView::kClassName);
+            return v;
+        });
     }
     void touchBar(CBuyLevelView* v, const char* button, TouchEventType type) {
         auto* w = dynamic_cast<engine::ui::Widget*>(at(v->root(), std::string("Root/Wnd/SelectNum/") + button));
@@ -176,7 +178,7 @@ TEST_F(LevelPurchaseTest, ACostPastAnIntIsNotAffordable) {
             h->frames(2);
         }
         EXPECT_EQ(h->sentFrames(id).size(), buys);
-        scene->removeChildByName(CBuyLevelView::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CBuyLevelView::kClassName));
     }
 }
 
@@ -248,7 +250,7 @@ TEST_F(LevelPurchaseTest, LevelsGainedWhileOpenHoldTheCountToTheLevelsLeft) {
             h->frames(2);
             EXPECT_EQ(h->sentFrames(id).size(), buys);
         }
-        scene->removeChildByName(CBuyLevelView::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CBuyLevelView::kClassName));
     }
 }
 
@@ -320,10 +322,12 @@ protected:
         return p;
     }
     CBuyPassView* openBuy(bool returnToPass, const char* name = CBattlePassView::kBuyPassName) {
-        CBuyPassView* v = CBuyPassView::create();
-        v->initLayer(returnToPass);
-        scene->addChild(v, 0, name);
-        return v;
+        return tresk::testsupport::asOpeningOf("CBuyPassView", [&] {
+            CBuyPassView* v = CBuyPassView::create();
+            v->initLayer(returnToPass);
+            scene->addChild(v, 0, name);
+            return v;
+        });
     }
     void serverUnlocks(int index) {
         pto::activity::SUnlockBattlePass m;
@@ -406,7 +410,7 @@ TEST_F(PassPurchaseTest, ClosingReturnsToThePassWindowOnlyWithTheFlagAndTheNorma
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->removeChildByName(CBattlePassDataMgr::kPassViewName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CBattlePassDataMgr::kPassViewName));
         serverSends(passMessage(1, {{1, c.owned, levelsOf(3)}}));
         CBuyPassView* v = openBuy(c.flag);
         h->key(engine::KeyCode::Back);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "data/Neighbours.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/battlepass/BattlePassFixture.h"
 #include "ui/features/battlepass/CBuyPassView.h"
 
@@ -199,7 +200,7 @@ TEST_F(BattlePassTest, OpenPanelOpensTheWindowTheNormalPassAllows) {
     EXPECT_EQ(windows, 1);
 
     // OpenPanel false opens nothing; without a lobby nothing opens either.
-    scene->removeChildByName(CBattlePassDataMgr::kPassViewName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(CBattlePassDataMgr::kPassViewName));
     owned.set_openpanel(false);
     askedAndAnswered(owned);
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);

@@ -2,13 +2,14 @@
 // purchase buttons, the task page and its box, the time texts and the level-up popup.
 
 #include "engine/ui/Controls.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/battlepass/BattlePassFixture.h"
 #include "ui/features/battlepass/BattlePassRules.h"
 #include "ui/features/battlepass/CBattlePassSuperBoxView.h"
 #include "ui/features/battlepass/CBuyLevelView.h"
-#include "ui/neighbours/WindowOpening.h"
 #include "ui/features/battlepass/CBuyPassView.h"
 #include "ui/features/battlepass/CLevelUpView.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace battlepasstest {
 namespace {
@@ -195,7 +196,8 @@ TEST_F(BattlePassTest, TheBoxConfirmAnsweredAfterThePassClosedOpensNothing) {
     v->removeFromParentAndCleanup(true);
     h->step();
     h->logs.clear();
-    confirm->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(confirm->getRoot(),
+                                  [&] { confirm->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_TRUE(h->logs.contains("no longer holds (its window has gone)"));
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);
 }
@@ -233,7 +235,8 @@ TEST_F(BattlePassTest, TheLevelButtonsAndTheBox) {
     ConfirmBox* confirm = PopBoxesManager::Instance()->m_pConfirmBox;
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(textAt(confirm->getRoot(), "Root/Wnd/Tips"), "190500:6,2,3");
-    confirm->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        confirm->getRoot(), [&] { confirm->onClickCancel(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(tipText(), "190501:#1,#2,#3");
     // Confirm opens the purchase window.
     pressAt(root, "Root/Wnd/Page/Quest/Btn_Box");

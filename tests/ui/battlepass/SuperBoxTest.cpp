@@ -5,6 +5,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
 #include "engine/Timeline.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/battlepass/BattlePassFixture.h"
 #include "ui/features/battlepass/BattlePassRules.h"
 #include "ui/features/battlepass/CBattlePassSuperBoxView.h"
@@ -60,10 +61,12 @@ protected:
         registered(row);
     }
     CBattlePassSuperBoxView* open(bool canOpen, int index = 2, int level = 6) {
-        auto* v = CBattlePassSuperBoxView::create();
-        v->initLayer(canOpen, battlepass::kSuperBoxItem, index, level);
-        scene->addChild(v, 0, CBattlePassSuperBoxView::kClassName);
-        return v;
+        return tresk::testsupport::asOpeningOf(CBattlePassSuperBoxView::kClassName, [&] {
+            auto* v = CBattlePassSuperBoxView::create();
+            v->initLayer(canOpen, battlepass::kSuperBoxItem, index, level);
+            scene->addChild(v, 0, CBattlePassSuperBoxView::kClassName);
+            return v;
+        });
     }
     static std::vector<std::string> names(engine::Node* root, const std::string& container) {
         std::vector<std::string> out;
@@ -170,9 +173,12 @@ TEST_F(SuperBoxTest, CardPopupsWaitWhileAnySuperBoxLives) {
     auto& cards = korvo_util::Neighbour<data::SuperBoxCalls>::get();
     EXPECT_FALSE(cards.isSuperBoxOpen());
     CBattlePassSuperBoxView* first = open(false);
-    auto* second = CBattlePassSuperBoxView::create();
-    second->initLayer(false, battlepass::kSuperBoxItem, 0, 0);
-    scene->addChild(second, 0, "another");
+    auto* second = tresk::testsupport::asOpeningOf(CBattlePassSuperBoxView::kClassName, [&] {
+        auto* made = CBattlePassSuperBoxView::create();
+        made->initLayer(false, battlepass::kSuperBoxItem, 0, 0);
+        scene->addChild(made, 0, "another");
+        return made;
+    });
     EXPECT_TRUE(cards.isSuperBoxOpen());
     pressAt(second->root(), "Root/Wnd/Top/Btn_Close");
     EXPECT_TRUE(cards.isSuperBoxOpen()) << "the first still lives";
@@ -190,9 +196,12 @@ TEST_F(SuperBoxTest, TwoBoxesEachShowTheAnswerToTheirOwnClaim) {
     boxOf({});
     ASSERT_TRUE(h->connect());
     CBattlePassSuperBoxView* first = open(true);
-    auto* second = CBattlePassSuperBoxView::create();
-    second->initLayer(true, battlepass::kSuperBoxItem, 1, 2);
-    scene->addChild(second, 0, "another");
+    auto* second = tresk::testsupport::asOpeningOf(CBattlePassSuperBoxView::kClassName, [&] {
+        auto* made = CBattlePassSuperBoxView::create();
+        made->initLayer(true, battlepass::kSuperBoxItem, 1, 2);
+        scene->addChild(made, 0, "another");
+        return made;
+    });
     pressAt(first->root(), "Root/Wnd/Btn");
     pressAt(second->root(), "Root/Wnd/Btn");
     ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::activity::CGetBattlePassLevelReward>(), 2));

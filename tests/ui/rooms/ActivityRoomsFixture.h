@@ -148,10 +148,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(mapId));
-        Room* w = Room::create();
-        w->initLayer(&m, layout);
-        scene->addChild(w, 0, "CreateTeam");
-        return w;
+        return tresk::testsupport::asOpeningOf(Room::kClassName, [&] {
+            Room* w = Room::create();
+            w->initLayer(&m, layout);
+            scene->addChild(w, 0, "CreateTeam");
+            return w;
+        });
     }
     static void errorCode(int code, int64_t value = 0) { fireErrorCode(code, value); }
     static bool bright(engine::Node* root, const std::string& path) {

@@ -2,34 +2,34 @@
 // captain's controls, the team table and the room's end.
 
 #include <gtest/gtest.h>
-
 #include <sys/time.h>
 
+#include "app/Answers.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/DataStores.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/guild/ClanDataManager.h"
 #include "engine/base/DoorKeyRing.h"
-#include "events/LogicEventSystem.h"
+#include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
+#include "guild/guild.pb.h"
 #include "platform/VoiceMgr.h"
 #include "room/room.pb.h"
-#include "engine/base/UserDefault.h"
+#include "testkit/AppWays.h"
+#include "testkit/MonkeyChecks.h"
 #include "tests/ui/VoiceFixture.h"
-#include "ui/features/matchflow/CustomInviteMsgHUD.h"
-#include "ui/features/teamroom/CreateTeamBase.h"
 #include "tests/ui/rooms/RoomsFixture.h"
-#include "engine/ui/ScrollView.h"
-#include "config/skill/EnhanceRecords.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/features/matchflow/CustomInviteMsgHUD.h"
+#include "ui/features/rooms/CreateCustomTeam2.h"
+#include "ui/features/rooms/RoomPassward.h"
+#include "ui/features/teamroom/CreateTeamBase.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/CustomRoomCalls.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
-#include "ui/features/rooms/CreateCustomTeam2.h"
-#include "ui/features/rooms/RoomPassward.h"
-#include "app/Answers.h"
-#include "data/DataStores.h"
-#include "data/guild/ClanDataManager.h"
-#include "guild/guild.pb.h"
-#include "testkit/MonkeyChecks.h"
 
 namespace {
 
@@ -85,10 +85,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.set_showgroupid(7);
-        Room2* r = Room2::create();
-        if (!r->initLayer(&m, layout)) return nullptr;
-        scene->addChild(r, 0, "CreateTeam");
-        return r;
+        return tresk::testsupport::asOpeningOf("CreateCustomTeam2", [&]() -> Room2* {
+            Room2* r = Room2::create();
+            if (!r->initLayer(&m, layout)) return nullptr;
+            scene->addChild(r, 0, "CreateTeam");
+            return r;
+        });
     }
     struct Row {
         const char* id;
@@ -377,7 +379,7 @@ TEST_F(CustomRoomTest, LeaveStartAndRoomLeft) {
 TEST_F(CustomRoomTest, ALaterRoomKeepsItsSwapHandler) {
     Room2* first = open();
     first->retain();
-    scene->removeChildByName("CreateTeam", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("CreateTeam"));
     Room2* second = open();
     first->release();  // the first room goes after the second registered
     pto::room::SChangePos m;
@@ -497,23 +499,26 @@ TEST_F(CustomRoomInviteTest, FullRoomAndTheRepeatGuard) {
     social.list1 = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("fred")});
     engine::ui::Button* b = inviteButton(row("fred"));
     members(crowd(9));  // 3 + 3 positions and three spectator places: full
-    r->onClickInviteFriendButton(b, Room2::TouchType::Ended);
+    tresk::testsupport::asPressOf(b, [&] { r->onClickInviteFriendButton(b, Room2::TouchType::Ended); });
     EXPECT_EQ(tipText(), "T320");
     EXPECT_TRUE(sentOf<pto::room::CGroupInvite>().empty());
 
     clearTip();
     members(crowd(8));
     refuse();
-    r->onClickInviteFriendButton(b, Room2::TouchType::Ended);
+    tresk::testsupport::asPressOf(b, [&] { r->onClickInviteFriendButton(b, Room2::TouchType::Ended); });
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_EQ(textOf(b, "Tag"), "T546");  // not marked as invited
     sinkOn();
-    r->onClickInviteFriendButton(b, Room2::TouchType::Ended);  // at once: the refused one did not count
+    tresk::testsupport::asPressOf(b, [&] {
+        r->onClickInviteFriendButton(b, Room2::TouchType::Ended);
+    });  // at once: the refused one did not count
     g_mono += 2;
-    r->onClickInviteFriendButton(b, Room2::TouchType::Ended);  // within the guard: dropped
+    tresk::testsupport::asPressOf(
+        b, [&] { r->onClickInviteFriendButton(b, Room2::TouchType::Ended); });  // within the guard: dropped
     EXPECT_EQ(textOf(b, "Tag"), "T547");
     g_mono += 1000;
-    r->onClickInviteFriendButton(b, Room2::TouchType::Ended);
+    tresk::testsupport::asPressOf(b, [&] { r->onClickInviteFriendButton(b, Room2::TouchType::Ended); });
     auto invites = sentOf<pto::room::CGroupInvite>();
     ASSERT_EQ(invites.size(), 2u);
     EXPECT_EQ(invites[0].userid(), "fred");
@@ -794,7 +799,7 @@ TEST_F(CustomRoomStripTest, MicAndSpeakerAloneAndWithTheSpeakerOff) {
     for (int id : {703, 338, 10310}) registerText(id, "T" + std::to_string(id));
     Room2* r = open();
     members(crowd(1));
-    r->onClickMicButton(nullptr, Room2::TouchType::Ended);
+    tresk::testsupport::asPressOf(r, [&] { r->onClickMicButton(nullptr, Room2::TouchType::Ended); });
     EXPECT_EQ(tipText(), "T10310");
     members(crowd(2));
     clearTip();
@@ -803,12 +808,14 @@ TEST_F(CustomRoomStripTest, MicAndSpeakerAloneAndWithTheSpeakerOff) {
     platform::installShell(&shell);
     CVoiceMgr::SetOpenInfo(true, false, true, false);
     CVoiceMgr::Instance()->setEngineForTesting(&engine);
-    r->onClickMicButton(nullptr, Room2::TouchType::Ended);
+    tresk::testsupport::asPressOf(r, [&] { r->onClickMicButton(nullptr, Room2::TouchType::Ended); });
     EXPECT_EQ(tipText(), "T338");
-    r->onClickSpeakerButton(nullptr, Room2::TouchType::Ended);
+    tresk::testsupport::asPressOf(r, [&] { r->onClickSpeakerButton(nullptr, Room2::TouchType::Ended); });
     EXPECT_TRUE(r->getComms().speakerOpen);
     h->frames(1, 2.f);  // past the mic lock
-    r->onClickMicButton(nullptr, Room2::TouchType::Ended);  // outside the voice room: asks the server
+    tresk::testsupport::asPressOf(r, [&] {
+        r->onClickMicButton(nullptr, Room2::TouchType::Ended);
+    });  // outside the voice room: asks the server
     EXPECT_TRUE(r->getComms().micOpen);
     EXPECT_EQ(sentOf<pto::room::COpenMic>().size(), 1u);
     if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();

@@ -7,6 +7,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateCustomTeam.h"
 
@@ -41,10 +42,12 @@ protected:
         m.set_groupid(42);
         m.set_showgroupid(7);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(mapId));
-        TeamRoom* r = TeamRoom::create();
-        r->initLayer(&m, TeamRoom::kLayout);
-        scene->addChild(r, 0, "CreateTeam");
-        return r;
+        return tresk::testsupport::asOpeningOf("CreateCustomTeam", [&] {
+            TeamRoom* r = TeamRoom::create();
+            r->initLayer(&m, TeamRoom::kLayout);
+            scene->addChild(r, 0, "CreateTeam");
+            return r;
+        });
     }
     struct Row {
         const char* id;

@@ -5,6 +5,7 @@
 #include "config/fight/GameModeRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateRoomHUD.h"
 
@@ -37,10 +38,12 @@ protected:
         RoomsTest::TearDown();
     }
     CreateRoomHUD* open(CreateRoomHUD::RoomType type = CreateRoomHUD::Official, uint64_t mapId = 0) {
-        CreateRoomHUD* w = CreateRoomHUD::create();
-        EXPECT_TRUE(w->initLayer(type, mapId));
-        scene->addChild(w, 10, "CreateRoomHUD");
-        return w;
+        return tresk::testsupport::asOpeningOf("CreateRoomHUD", [&] {
+            CreateRoomHUD* w = CreateRoomHUD::create();
+            EXPECT_TRUE(w->initLayer(type, mapId));
+            scene->addChild(w, 10, "CreateRoomHUD");
+            return w;
+        });
     }
     bool present() { return scene->getChildByName("CreateRoomHUD") != nullptr; }
     static engine::Node* slot(CreateRoomHUD* w, long row, int j) {
@@ -109,7 +112,7 @@ TEST_F(CreateRoomHUDTest, OpeningOnAWorkshopMapScrollsToItsRow) {
     engine::ui::TableView* t = listed->getWorkshopMapTable();
     EXPECT_EQ(listed->getCurrentTab(), 1);
     EXPECT_FLOAT_EQ(t->getContentOffset().y, t->minContainerOffset().y + 120.f * 2);
-    scene->removeChildByName("CreateRoomHUD", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("CreateRoomHUD"));
 
     CreateRoomHUD* unknown = open(CreateRoomHUD::Workshop, 12345);
     t = unknown->getWorkshopMapTable();
@@ -175,7 +178,7 @@ TEST_F(CreateRoomHUDTest, AWorkshopSlotSelectsTheMapItShowsAfterTheListLostOne) 
         EXPECT_EQ(workshop.currentMapId(), c.selected);
         pressAt(w->getRootNode(), "Root/Info/Btn_Create");
         EXPECT_EQ(roomLobby.calls.back(), "createCustom " + std::to_string(c.selected) + " ''");
-        scene->removeChildByName("CreateRoomHUD", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("CreateRoomHUD"));
         workshop.maps.clear();
         for (int i = 0; i < 5; ++i)
             workshop.maps.push_back(workshopMap(900 + static_cast<uint64_t>(i), "w" + std::to_string(i)));

@@ -6,20 +6,21 @@
 #include "config/fight/FightLevelRecords.h"
 #include "config/fight/GameModeRecords.h"
 #include "config/pet/PetRecords.h"
+#include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
-#include "data/StoreEvents.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Text.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/rooms/ActivityRoomsFixture.h"
-#include "ui/neighbours/MatchScreensCalls.h"
-#include "ui/neighbours/TeamPanelCalls.h"
 #include "ui/features/teamroom/ActivityRoomsAnswer.h"
 #include "ui/features/teamroom/CreateTeamEntertainmentMode.h"
 #include "ui/features/teamroom/CreateTeamSwitchGameMode.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/TeamPanelCalls.h"
 
 namespace {
 
@@ -55,9 +56,11 @@ protected:
     }
     // Made as the team panel makes it, through its calls.
     CreateTeamSwitchGameMode* openWindow() {
-        engine::Node* w = ui::neighbours::TeamPanelCalls().createSwitchGameMode();
-        scene->addChild(w, CreateTeamSwitchGameMode::kZOrder, CreateTeamSwitchGameMode::kClassName);
-        return dynamic_cast<CreateTeamSwitchGameMode*>(w);
+        return tresk::testsupport::asOpeningOf(CreateTeamSwitchGameMode::kClassName, [&] {
+            engine::Node* w = ui::neighbours::TeamPanelCalls().createSwitchGameMode();
+            scene->addChild(w, CreateTeamSwitchGameMode::kZOrder, CreateTeamSwitchGameMode::kClassName);
+            return dynamic_cast<CreateTeamSwitchGameMode*>(w);
+        });
     }
     static void cards(int n) {
         ItemManager::s_pItemManager.m_items.erase(kCard);
@@ -88,7 +91,9 @@ TEST_F(SwitchGameModeTest, RequirementsByLevelAndFightLevel) {
                           Case{1003, 0, 12, false, "rank "}, Case{4242, 0, 0, true, ""}}) {
         clearTip();
         player(c.level, c.fight);
-        EXPECT_EQ(w->canSwitchGame(c.map), c.pass) << c.map << " " << c.level << " " << c.fight;
+        // The check a mode button's press makes.
+        EXPECT_EQ(tresk::testsupport::asPressOf(w, [&] { return w->canSwitchGame(c.map); }), c.pass)
+            << c.map << " " << c.level << " " << c.fight;
         EXPECT_EQ(tipText(), c.tip) << c.map << " " << c.level << " " << c.fight;
     }
 }
@@ -135,7 +140,7 @@ TEST_F(SwitchGameModeTest, OnlyTheWindowThatAskedCloseOnItsTakenSwitch) {
         if (c.result >= 0) m.set_result(c.result == 1);
         CreateTeamSwitchGameMode::mapSwitched(m);
         EXPECT_EQ(scene->getChildByName(CreateTeamSwitchGameMode::kClassName) == nullptr, c.closes);
-        scene->removeChildByName(CreateTeamSwitchGameMode::kClassName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CreateTeamSwitchGameMode::kClassName));
     }
 }
 
@@ -308,9 +313,11 @@ protected:
         ActivityTest::TearDown();
     }
     CreateTeamEntertainmentMode* openWindow() {
-        engine::Node* w = ui::neighbours::TeamPanelCalls().createEntertainmentMode();
-        scene->addChild(w, CreateTeamEntertainmentMode::kZOrder, CreateTeamEntertainmentMode::kClassName);
-        return dynamic_cast<CreateTeamEntertainmentMode*>(w);
+        return tresk::testsupport::asOpeningOf(CreateTeamEntertainmentMode::kClassName, [&] {
+            engine::Node* w = ui::neighbours::TeamPanelCalls().createEntertainmentMode();
+            scene->addChild(w, CreateTeamEntertainmentMode::kZOrder, CreateTeamEntertainmentMode::kClassName);
+            return dynamic_cast<CreateTeamEntertainmentMode*>(w);
+        });
     }
     static int64_t nowMs() { return CTimeMgr::Instance()->GetCurTime(); }
     FakePets pets;

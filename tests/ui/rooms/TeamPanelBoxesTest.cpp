@@ -6,6 +6,7 @@
 #include "common/common.pb.h"
 #include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
 #include "ui/common/ProgressLevelUp.h"
 #include "ui/neighbours/SceneManagerCalls.h"
@@ -52,7 +53,7 @@ TEST_F(TeamPanelBoxesTest, ProgressAndTargetOfBothKindsNeverDivideByZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         panel.reset();
-        scene->removeChildByName("Hero_Info", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("Hero_Info"));
         RoleInfoManager::s_Instance.clear();
         if (c.kind1Keys != nullptr) registerSetting(20240, c.kind1Keys);
         if (c.kind2Keys != nullptr) registerSetting(1040240, c.kind2Keys);

@@ -210,7 +210,7 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(groupId);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(mapId);
-        CTeamMgr::Instance()->processSGroupOpen(m);
+        tresk::testsupport::asHandlingOf("SGroupOpen", [&] { CTeamMgr::Instance()->processSGroupOpen(m); });
     }
     static void list(const std::vector<pto::room::MemberInfo>& members, uint32_t groupId = 7,
                      uint32_t area = 0) {
@@ -218,7 +218,7 @@ protected:
         m.set_groupid(groupId);
         m.set_groupmatcharea(area);
         for (const auto& x : members) *m.add_members() = x;
-        CTeamMgr::Instance()->processSGroupMemberInfo(m);
+        tresk::testsupport::asHandlingOf("SGroupMemberInfo", [&] { CTeamMgr::Instance()->processSGroupMemberInfo(m); });
     }
     static void step(long seconds) { tresk::testsupport::ScreenTestHarness::serverSeconds += seconds; }
     // The VIP companion A as its table gives it, and both companions' placements.

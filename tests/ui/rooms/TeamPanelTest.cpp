@@ -1,10 +1,11 @@
 // The lobby's team panel: player states and their buttons, the open-group check before a press
 // acts, the pending actions, map switches, mode rules and refused sends.
 
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
 #include "ui/features/matchflow/InviteFriendView.h"
-#include "engine/base/DoorKeyRing.h"
 
 namespace paneltest {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(TeamPanelTest, ASwitchedMapChangesTheModeUnlessRefused) {
             EXPECT_EQ(CTeamMgr::Instance()->m_mapId, static_cast<int>(m.mapid()));
             EXPECT_EQ(textOf(container, "Game/Mode/Info/Tag_1"), "mode" + std::to_string(c.mode));
         }
-        scene->removeChildByName("CreateTeamSwitchGameMode", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("CreateTeamSwitchGameMode"));
     }
     // Outside a main-scene system game the panel takes no switch.
     CTeamMgr::Instance()->clearGroupOpenInfo();
@@ -187,8 +188,8 @@ TEST_F(TeamPanelTest, ModeInfoAndItsRulesFollowTheDefaultMapOfTheMode) {
 
     // A mode that has a record but no default map opens nothing and leaves the table alone.
     panel.reset();
-    scene->removeChildByName("CommonRulerTipsView", true);
-    scene->removeChildByName("Hero_Info", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("CommonRulerTipsView"));
+    tresk::testsupport::closeAsPress(scene->getChildByName("Hero_Info"));
     addMode(150, addMap(30223, 5, 2), "mode5", 9005);
     CTeamMgr::Instance()->m_mapType = 5;
     p = build();
@@ -259,7 +260,7 @@ TEST_F(TeamPanelTest, InvitePicturesOpenTheInviteWindowOnlyForAKnownGroup) {
     p->groupOpenCallback();
     EXPECT_NE(dynamic_cast<InviteFriendView*>(scene->getChildByName("InviteFriendView")), nullptr);
     EXPECT_EQ(scene->getChildByName("InviteFriendView")->getLocalZOrder(), 400);
-    scene->removeChildByName("InviteFriendView", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("InviteFriendView"));
     // Without a group id the press is dropped.
     CTeamMgr::Instance()->m_groupId = 0;
     tap("Party/Image_2");
@@ -288,7 +289,7 @@ TEST_F(TeamPanelTest, LeavingAMainSceneGroupResetsToSolo) {
     list({member("me", 1, true, 1), member("bob", 2, false, 1)});
     ASSERT_EQ(p->getPlayerState(), 1);
     ASSERT_TRUE(visible("Party/Cell_2"));
-    CTeamMgr::Instance()->processSQuitGroup(pto::room::SQuitGroup());
+    tresk::testsupport::asHandlingOf("SQuitGroup", [&] { CTeamMgr::Instance()->processSQuitGroup(pto::room::SQuitGroup()); });
     EXPECT_EQ(p->getPlayerState(), 4);
     EXPECT_EQ(p->getTeamExistTime(), 0);
     EXPECT_FALSE(visible("Party/Cell_2"));
@@ -298,7 +299,7 @@ TEST_F(TeamPanelTest, LeavingAMainSceneGroupResetsToSolo) {
     openGroup(50223);
     list({member("me", 1, true, 1), member("bob", 2, false, 1)});
     openGroup(60001);
-    CTeamMgr::Instance()->processSQuitGroup(pto::room::SQuitGroup());
+    tresk::testsupport::asHandlingOf("SQuitGroup", [&] { CTeamMgr::Instance()->processSQuitGroup(pto::room::SQuitGroup()); });
     EXPECT_EQ(p->getPlayerState(), 1);
     EXPECT_EQ(CTeamMgr::Instance()->getSGroupOpen(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "logic/logic.pb.h"
 #include "rank/rank.pb.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/season/SeasonFixture.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/season/SelectGame_ExtraPlay.h"
@@ -46,8 +47,9 @@ protected:
         CTimeMgr::Instance()->Deinit();
         SeasonTest::TearDown();
     }
-    // The window as the lobby's extra-mode button opens it.
+    // The window as the lobby's extra-mode button opens it, in that button's press.
     SelectGame_ExtraPlay* open() {
+        const auto press = tresk::testsupport::pressOf(scene);
         engine::Node* made = ui::neighbours::WindowMakers::make(SelectGame_ExtraPlay::kClassName);
         auto* w = dynamic_cast<SelectGame_ExtraPlay*>(made);
         EXPECT_NE(w, nullptr);
@@ -120,7 +122,7 @@ TEST_F(ExtraModeWindow, TimerStepsRoundToWholeSeconds) {
         ASSERT_NE(w, nullptr);
         w->updateTimes(dt);
         EXPECT_EQ(w->secondsToOpen().at(kMode1), 100 - taken);
-        scene->removeChildByName("SelectGame", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("SelectGame"));
     }
 }
 
@@ -175,7 +177,7 @@ TEST_F(ExtraModeWindow, AsksForOpenTimesAtOpeningAndOnErrorNineteenOnly) {
         data::fireEvent(&LogicEventSystem::TeamErrorCode, args);
     }
     ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::logic::CMapOpenInfo>(), 2));
-    flushWith(pto::rank::CSeasonInfo());
+    flush();
     EXPECT_EQ(sentCountOf<pto::logic::CMapOpenInfo>(), 2);
 }
 

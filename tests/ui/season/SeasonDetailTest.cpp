@@ -4,6 +4,7 @@
 #include "data/friend/CFriendDataMgr.h"
 #include "friends/friends.pb.h"
 #include "rank/rank.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/season/SeasonFixture.h"
 #include "ui/features/season/SeasonDetail.h"
 #include "ui/features/season/SeasonHistory.h"
@@ -84,12 +85,14 @@ protected:
     // A window made and built the way its opener does, on the scene under its name.
     template <class W>
     W* openWindow() {
-        W* w = W::create();
-        EXPECT_NE(w, nullptr);
-        if (w == nullptr) return nullptr;
-        w->initLayer();
-        scene->addChild(w, 0, W::kName);
-        return w;
+        return tresk::testsupport::asOpeningOf(W::kName, [&]() -> W* {
+            W* w = W::create();
+            EXPECT_NE(w, nullptr);
+            if (w == nullptr) return nullptr;
+            w->initLayer();
+            scene->addChild(w, 0, W::kName);
+            return w;
+        });
     }
     SeasonDetail* openDetail() { return openWindow<SeasonDetail>(); }
     SeasonHistory* openHistory() { return openWindow<SeasonHistory>(); }
@@ -107,7 +110,6 @@ protected:
             pages.push_back(m.has_pageindex() ? m.pageindex() : 9999);
         return pages;
     }
-    void flush() { flushWith(pto::logic::CMapOpenInfo()); }
 };
 
 TEST_F(SeasonWindows, RemainingTimeInTheLargestWholeUnit) {
@@ -124,7 +126,7 @@ TEST_F(SeasonWindows, RemainingTimeInTheLargestWholeUnit) {
         EXPECT_EQ(textAt(w->root(), "Root/Time/Endtime"), number);
         EXPECT_EQ(textAt(w->root(), "Root/Time/EndTime_Tag"), unit);
         EXPECT_EQ(textAt(w->root(), "Root/Title/Tag"), "591:7,2,3");
-        scene->removeChildByName(SeasonDetail::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(SeasonDetail::kName));
     }
 }
 
@@ -190,7 +192,7 @@ TEST_F(SeasonWindows, LightMarksTheBandThePlayerIsIn) {
         SeasonDetail* w = openDetail();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(shownAt(row(w->table(), 0), "Light"), c.lit);
-        scene->removeChildByName(SeasonDetail::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(SeasonDetail::kName));
     }
 }
 
@@ -203,7 +205,7 @@ TEST_F(SeasonWindows, AsksForSeasonsOnlyWithoutPastOnesAndShowsHistoryOnTheirArr
     EXPECT_FALSE(shownAt(w->root(), "Root/Time/TopPlayer/Btn_Open"));
     serverSends(seasonReply({4}));
     EXPECT_TRUE(shownAt(w->root(), "Root/Time/TopPlayer/Btn_Open"));
-    scene->removeChildByName(SeasonDetail::kName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(SeasonDetail::kName));
     ASSERT_NE(openDetail(), nullptr);
     flush();
     EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{0});
@@ -216,7 +218,7 @@ TEST_F(SeasonWindows, ARefusedAskForSeasonsShowsTheNotSentTip) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(tipText(), "3004:#1,#2,#3");
     EXPECT_FALSE(shownAt(w->root(), "Root/Time/TopPlayer/Btn_Open"));
-    scene->removeChildByName(SeasonDetail::kName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(SeasonDetail::kName));
     ASSERT_TRUE(h->connect());
     ASSERT_NE(openDetail(), nullptr);
     flush();
@@ -264,7 +266,7 @@ TEST_F(SeasonWindows, OldestSeasonAsksForOlderOnesOnceUntilSomeArrive) {
     flush();
     EXPECT_EQ(pagesAsked(), (std::vector<uint32_t>{4, 6}));
     // A new window asks again for what the last one asked.
-    scene->removeChildByName(SeasonHistory::kName, true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(SeasonHistory::kName));
     SeasonHistory* again = openHistory();
     ASSERT_NE(again, nullptr);
     pressAt(again->root(), "Root/Btn_Left");
@@ -371,7 +373,7 @@ TEST_F(SeasonWindows, FollowThenTheFriendListKeepsTheRowsInPlace) {
     pto::friends::SSyncFriendList list;
     list.set_friendtype(pto::friends::FriendType(1));
     list.add_friends()->set_userid(followed);
-    CFriendDataMgr::Instance()->processSSyncFriendList(list);
+    tresk::testsupport::asHandlingOf("SSyncFriendList", [&] { CFriendDataMgr::Instance()->processSSyncFriendList(list); });
     EXPECT_EQ(w->table()->getContentOffset().y, scrolled.y);
     for (long i = 0; i < 30; ++i) {
         engine::Node* r = row(w->table(), i);

@@ -91,7 +91,7 @@ protected:
             e->SaveStarCardSwitch.UnRegisterCallback(engine::doors::key(), &recorder);
             e->PanelClosed.UnRegisterCallback(engine::doors::key(), &recorder);
         }
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
         Neighbour<ui::neighbours::LobbyCalls>::swap(prevMatching);
@@ -150,12 +150,8 @@ protected:
     int sentCountOf() {
         return sentCount(data::LogicLink::idOf<M>());
     }
-    // Waits until a later request arrived, so that an earlier one would have too.
-    template <class M>
-    void flushWith(const M& marker) {
-        ASSERT_TRUE(data::LogicLink::send(marker));
-        ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<M>(), static_cast<size_t>(++markers_)));
-    }
+    // Every send before this call has reached the server.
+    void flush() { ASSERT_TRUE(h->waitForEverySent()); }
 
     struct Recorder : ILogicEventHandler {};
     Recorder recorder;
@@ -169,7 +165,6 @@ private:
     LobbySceneType lobbyType_;
     data::SceneManagerSlot* prevSceneType_ = nullptr;
     bool inLobby_ = false;
-    int markers_ = 0;
 };
 
 }  // namespace seasontest

@@ -4,6 +4,7 @@
 #include "common/common.pb.h"
 #include "config/fight/FightLevelRecords.h"
 #include "engine/media/Skeleton.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/season/SeasonFixture.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/season/SeasonResult.h"
@@ -36,10 +37,13 @@ protected:
             configrows::row<config::fight::FightLevelConfig>(level * 10000 + 220)->Name = name;
     }
     SeasonResult* open(const pto::common::SSeasonFightLevel& m) {
-        auto* popup = dynamic_cast<SeasonResult*>(Neighbour<ui::neighbours::BattleResultCalls>::get().createSeasonResult(m));
-        EXPECT_NE(popup, nullptr);
-        if (popup != nullptr) scene->addChild(popup, 300, SeasonResult::kName);
-        return popup;
+        return tresk::testsupport::asOpeningOf(SeasonResult::kName, [&]() -> SeasonResult* {
+            auto* popup = dynamic_cast<SeasonResult*>(
+                Neighbour<ui::neighbours::BattleResultCalls>::get().createSeasonResult(m));
+            EXPECT_NE(popup, nullptr);
+            if (popup != nullptr) scene->addChild(popup, 300, SeasonResult::kName);
+            return popup;
+        });
     }
     void tap(SeasonResult* popup) { pressAt(popup->root(), "Root/Space"); }
     int taps(SeasonResult* popup) {

@@ -83,7 +83,7 @@ TEST_F(StarCardWindow, OpeningsShowThePanelOfTheFlagsWithTheOwnedCount) {
         EXPECT_EQ(shownAt(use, "ToBuy"), !c.toUse);
         EXPECT_EQ(textAt(use, c.path), c.text);
         EXPECT_FALSE(shownAt(use, c.hidden));
-        scene->removeChildByName(CSaveStarCardNewView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CSaveStarCardNewView::kName));
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(StarCardWindow, PriceLineIsCountTimesUnitPriceRedWhenDiamondsFallShort) {
         EXPECT_EQ(colour.g, diamonds < 100 ? 0 : 255);
         EXPECT_EQ(colour.r, 255);
         EXPECT_EQ(textAt(view->root(), "Root/Wnd/Coin/Num"), std::to_string(diamonds));
-        scene->removeChildByName(CSaveStarCardNewView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CSaveStarCardNewView::kName));
     }
 }
 
@@ -203,11 +203,11 @@ TEST_F(StarCardWindow, EachPriceKindBuysItsOwnWay) {
         ASSERT_NE(view, nullptr);
         if (c.itemRow) raise(view, 2);
         pressAt(view->root(), "Root/Wnd/BuyCard/Btn_Buy");
-        flushWith(pto::logic::CMapOpenInfo());
+        flush();
         EXPECT_EQ(sentCountOf<pto::shop::CBuyShop>(), c.shopSends);
         EXPECT_EQ(sentCountOf<pto::shop::CBuyBaseItem>(), c.itemSends);
         EXPECT_TRUE(onScene(view)) << "the window stays open";
-        scene->removeChildByName(CSaveStarCardNewView::kName, true);
+        tresk::testsupport::closeAsPress(scene->getChildByName(CSaveStarCardNewView::kName));
     }
     const auto shops = sent<pto::shop::CBuyShop>();
     ASSERT_EQ(shops.size(), 2u);
@@ -246,7 +246,7 @@ TEST_F(StarCardWindow, PriceKindChangedSinceOpeningRefusesAndCloses) {
     pressAt(view->root(), "Root/Wnd/BuyCard/Btn_Buy");
     EXPECT_EQ(tipText(), "10717:#1,#2,#3");
     EXPECT_FALSE(onScene(view));
-    flushWith(pto::logic::CMapOpenInfo());
+    flush();
     EXPECT_EQ(sentCountOf<pto::shop::CBuyShop>(), 0);
 }
 
@@ -266,7 +266,7 @@ TEST_F(StarCardWindow, ItsOwnPurchaseSwitchesToUseAndClosesHalfASecondLater) {
     run(0.6f);
     EXPECT_TRUE(onScene(view)) << "nobody asked";
     pressAt(view->root(), "Root/Wnd/BuyCard/Btn_Buy");
-    flushWith(pto::logic::CMapOpenInfo());
+    flush();
     ASSERT_EQ(sentCountOf<pto::shop::CBuyBaseItem>(), 1);
     own(kCard, 2);
     data::fireEvent(&LogicEventSystem::SaveStarCardCountChange);

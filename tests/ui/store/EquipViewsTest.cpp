@@ -18,6 +18,7 @@
 #include "tests/data/StoreTables.h"
 #include "tests/ui/store/StoreViewFixture.h"
 #include "ui/store/EquipViews.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(EquipViews, HighlightsShowAboveTheirSettingsAndAreMadeOnce) {
     } cases[] = {{0, "-", "-"}, {3, "-", "-"}, {4, "on", "-"}, {5, "on", "-"}, {6, "on", "on"}, {2, "-", "-"}};
     for (const Case& k : cases) {
         const auto p = piece(1, 5, k.awake);
-        storeview::setEquipNodeView(store(), c, &p, nullptr, false);
+        tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::setEquipNodeView(store(), c, &p, nullptr, false); });
         EXPECT_EQ(playing(holderOfEffects->getChildByName("AnimationNode")), k.first) << k.awake;
         EXPECT_EQ(playing(holderOfEffects->getChildByName("AnimationNode1")), k.second) << k.awake;
         EXPECT_EQ(count(holderOfEffects, "AnimationNode"), 1);
@@ -191,7 +192,7 @@ TEST_F(EquipViews, HighlightsShowAboveTheirSettingsAndAreMadeOnce) {
 
     // A playing highlight keeps looping its timeline over many frames.
     const auto p = piece(1, 5, 6);
-    storeview::setEquipNodeView(store(), c, &p, nullptr, false);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::setEquipNodeView(store(), c, &p, nullptr, false); });
     for (int i = 0; i < 200; ++i) engine::Director::getInstance().getActionManager().update(1.f / 30);
     EXPECT_EQ(first->getNumberOfRunningActions(), 1u);
 }
@@ -200,9 +201,11 @@ TEST_F(EquipViews, QualityFramesStarsAndTheOtherChildren) {
     Node* c = cell();
     std::vector<std::string> clicked;
     const auto low = piece(1, 7, 0);
-    storeview::setEquipNodeView(
-        store(), c, &low, [&](engine::Ref* s) { clicked.push_back(static_cast<Node*>(s)->getStringTag()); },
-        true);
+    tresk::testsupport::asOpeningOf("the test's window", [&] {
+        storeview::setEquipNodeView(
+            store(), c, &low, [&](engine::Ref* s) { clicked.push_back(static_cast<Node*>(s)->getStringTag()); },
+            true);
+    });
     EXPECT_EQ(frames(c->getChildByName("Quality")), "3");
     EXPECT_EQ(frames(c->getChildByName("Super")), "");
     EXPECT_EQ(c->getChildByPath("Super/StarParticle"), nullptr);
@@ -221,7 +224,7 @@ TEST_F(EquipViews, QualityFramesStarsAndTheOtherChildren) {
     // Quality 4: the high frame and stars, made once with the placeholder's scale and place.
     auto high = piece(2, 7, 0);
     high.set_positiontype(2);
-    for (int i = 0; i < 2; ++i) storeview::setEquipNodeView(store(), c, &high, nullptr, true);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { for (int i = 0; i < 2; ++i) storeview::setEquipNodeView(store(), c, &high, nullptr, true); });
     EXPECT_EQ(frames(c->getChildByName("Quality")), "4");
     EXPECT_EQ(frames(c->getChildByName("Super")), "4");
     EXPECT_EQ(count(c->getChildByName("Super"), "StarParticle"), 1);
@@ -237,19 +240,19 @@ TEST_F(EquipViews, QualityFramesStarsAndTheOtherChildren) {
     EXPECT_TRUE(clicked.empty());
 
     // Back to quality 3 hides the kept stars; quality 5 has no frame child in "Super" but shows stars.
-    storeview::setEquipNodeView(store(), c, &low, nullptr, false);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::setEquipNodeView(store(), c, &low, nullptr, false); });
     EXPECT_FALSE(stars->isVisible());
     const auto top = piece(3, 1, 0);
-    storeview::setEquipNodeView(store(), c, &top, nullptr, false);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::setEquipNodeView(store(), c, &top, nullptr, false); });
     EXPECT_EQ(frames(c->getChildByName("Super")), "5");
     EXPECT_TRUE(stars->isVisible());
     EXPECT_FALSE(shown(c, "Icon"));  // no icon in the row
 
     // Nothing for a null piece, a null cell or a piece without its row.
     const auto unknown = piece(99, 1, 9);
-    storeview::setEquipNodeView(store(), c, &unknown, nullptr, true);
-    storeview::setEquipNodeView(store(), c, nullptr, nullptr, true);
-    storeview::setEquipNodeView(store(), nullptr, &top, nullptr, true);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::setEquipNodeView(store(), c, &unknown, nullptr, true); });
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::setEquipNodeView(store(), c, nullptr, nullptr, true); });
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::setEquipNodeView(store(), nullptr, &top, nullptr, true); });
     EXPECT_EQ(frames(c->getChildByName("Quality")), "5");
 }
 
@@ -262,7 +265,7 @@ TEST_F(EquipViews, MissingChildrenAndBadSettingsAreSkipped) {
     c->removeChildByName("Grade", true);
     c->getChildByPath("Level/Enahnce")->removeChildByName("FileNode_1", true);
     const auto p = piece(2, 3, 9);
-    storeview::setEquipNodeView(store(), c, &p, nullptr, false);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::setEquipNodeView(store(), c, &p, nullptr, false); });
     engine::setLogSink(previous);
     auto logged = [&](const std::string& what) {
         for (const auto& l : logs)
@@ -281,11 +284,11 @@ TEST_F(EquipViews, MissingChildrenAndBadSettingsAreSkipped) {
                                                   settingRow(12060240, "99999999999"));
     ASSERT_TRUE(InitConfigData::init());
     Node* d = cell();
-    storeview::setEquipNodeView(store(), d, &p, nullptr, false);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::setEquipNodeView(store(), d, &p, nullptr, false); });
     EXPECT_FALSE(shown(d, "Level/Enahnce/AnimationNode"));
     EXPECT_FALSE(shown(d, "Level/Enahnce/AnimationNode1"));
     Node* panelNode = panel();
-    storeview::showEquipDetailInfo(store(), panelNode, &p);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), panelNode, &p); });
     EXPECT_FALSE(shown(panelNode, "Details/Attribute/Level/Next"));
     EXPECT_EQ(str(panelNode, "Details/Attribute/Cell_1/Num"), "100.0");  // no cap: the value at the top
 }
@@ -294,7 +297,7 @@ TEST_F(EquipViews, DetailPanelAttributesAndTheCap) {
     Node* p = panel();
     // Level 4 of cap 10, growth 1: v(x) = 10 + 90 * x / 9 + 5.
     auto lv4 = piece(1, 4, 0);
-    storeview::showEquipDetailInfo(store(), p, &lv4);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, &lv4); });
     EXPECT_EQ(p->getName(), "900000000123");
     EXPECT_EQ(str(p, "Details/Tltle/Name"), "Sword1");
     EXPECT_EQ(str(p, "Details/Tltle/Info"), "Sharp");
@@ -311,18 +314,18 @@ TEST_F(EquipViews, DetailPanelAttributesAndTheCap) {
 
     // At the cap neither "Add" nor "Next" shows.
     auto top = piece(1, 10, 0);
-    storeview::showEquipDetailInfo(store(), p, &top);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, &top); });
     EXPECT_FALSE(shown(p, "Details/Attribute/Level/Next"));
     EXPECT_FALSE(shown(p, "Details/Attribute/Cell_1/Add"));
     EXPECT_EQ(str(p, "Details/Attribute/Cell_1/Num"), "105.0");
 
     // Level 0 shows the curve's start, not a wrapped level; the growth exponent 2 squares the step.
     auto zero = piece(2, 0, 0);
-    storeview::showEquipDetailInfo(store(), p, &zero);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, &zero); });
     EXPECT_EQ(str(p, "Details/Attribute/Cell_1/Num"), "10.0");
     EXPECT_EQ(str(p, "Details/Attribute/Cell_1/Add"), "10.0");
     auto lv4sq = piece(2, 4, 0);
-    storeview::showEquipDetailInfo(store(), p, &lv4sq);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, &lv4sq); });
     EXPECT_EQ(str(p, "Details/Attribute/Cell_1/Num"), "20.0");  // 10 + 90 * (3/9)^2
 
     // A cap of 1 shows the value at the cap instead of dividing by zero.
@@ -330,15 +333,15 @@ TEST_F(EquipViews, DetailPanelAttributesAndTheCap) {
     ASSERT_TRUE(InitConfigData::init());
     for (int level : {0, 1, 2}) {
         auto q = piece(1, level, 0);
-        storeview::showEquipDetailInfo(store(), p, &q);
+        tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, &q); });
         EXPECT_EQ(str(p, "Details/Attribute/Cell_1/Num"), "105.0") << level;
         EXPECT_EQ(shown(p, "Details/Attribute/Cell_1/Add"), level < 1) << level;
         if (level < 1) {
             EXPECT_EQ(str(p, "Details/Attribute/Cell_1/Add"), "105.0");
         }
     }
-    storeview::showEquipDetailInfo(store(), nullptr, &top);
-    storeview::showEquipDetailInfo(store(), p, nullptr);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), nullptr, &top); });
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, nullptr); });
 }
 
 TEST_F(EquipViews, DetailPanelAffixesShowSixWithTheirAwakeBonus) {
@@ -354,7 +357,7 @@ TEST_F(EquipViews, DetailPanelAffixesShowSixWithTheirAwakeBonus) {
         a->set_affixprotype(i == 0 ? 55 : 9);  // 55 has no property row
         a->set_affixvalue(5);
     }
-    storeview::showEquipDetailInfo(store(), p, &q);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, &q); });
     EXPECT_EQ(str(p, "Details/Enhance/Level/Num"), "2/6");
     EXPECT_TRUE(shown(p, "Details/Enhance/Level/Next"));
     EXPECT_EQ(str(p, "Details/Enhance/Cell_1/Tag"), "Atk");
@@ -369,7 +372,7 @@ TEST_F(EquipViews, DetailPanelAffixesShowSixWithTheirAwakeBonus) {
     // Fewer affixes hide the rest; at the top awake level there is no "Add".
     auto few = piece(3, 2, 6);
     few.add_genaffixlist()->set_affixprotype(7);
-    storeview::showEquipDetailInfo(store(), p, &few);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, &few); });
     EXPECT_TRUE(shown(p, "Details/Enhance/Cell_1"));
     EXPECT_FALSE(shown(p, "Details/Enhance/Cell_1/Add"));
     for (int i = 2; i <= 6; ++i) EXPECT_FALSE(shown(p, "Details/Enhance/Cell_" + std::to_string(i))) << i;
@@ -393,7 +396,7 @@ TEST_F(EquipViews, AwakeSkillTexts) {
     };
     for (const Case& k : cases) {
         auto q = piece(2, 1, k.awake);
-        storeview::showEquipDetailInfo(store(), p, &q);
+        tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, &q); });
         EXPECT_TRUE(shown(p, "Details/Skill")) << k.awake;
         EXPECT_FALSE(shown(p, "Details/NoSkills")) << k.awake;
         EXPECT_EQ(shown(p, "Details/Skill/Info/Title"), k.title) << k.awake;
@@ -404,11 +407,11 @@ TEST_F(EquipViews, AwakeSkillTexts) {
     }
     // A skill without its row leaves the tag; a kind without an awake skill row shows "NoSkills".
     auto unknownSkill = piece(3, 1, 0);
-    storeview::showEquipDetailInfo(store(), p, &unknownSkill);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, &unknownSkill); });
     EXPECT_EQ(str(p, "Details/Skill/Info/Title"), "unlock at 1");
     EXPECT_EQ(str(p, "Details/Skill/Info/Tag"), "Skill B");
     auto none = piece(1, 1, 0);
-    storeview::showEquipDetailInfo(store(), p, &none);
+    tresk::testsupport::asOpeningOf("the test's window", [&] { storeview::showEquipDetailInfo(store(), p, &none); });
     EXPECT_FALSE(shown(p, "Details/Skill"));
     EXPECT_TRUE(shown(p, "Details/NoSkills"));
 }
