@@ -595,6 +595,9 @@ void MonkeySteps::reloginFailed(const std::string& why) {
 
 void MonkeySteps::goLobby() {
     // Everything closed: the windows removed; another scene left for the lobby.
+    // A scene whose leave is under way takes no input (its listeners are paused): its back button
+    // cannot be pressed, so the walk waits for the leave to end first.
+    for (int i = 0; i < 120 && windows.running() != nullptr && windows.running()->isInCutScene(); ++i) frames_.frames(1);
     if (windows.sm()->getSceneType() != Scene_Main || windows.running() != windows.sm()->getMainScene()) {
         // As the scene's back button does: in a press of the scene.
         tresk::testsupport::asPressOf(windows.running(), [this] { windows.sm()->enterMainScene(false); });
@@ -619,7 +622,8 @@ void MonkeySteps::goLobby() {
 std::string MonkeySteps::oneStep() {
     std::string what = anyStep();
     boxes.noteBox(windows.lastTapped ? windows.lastTapped.get() : nullptr);
-    windows.lastTapped = engine::RefPtr<engine::Node>();
+    // A press may have closed the window this hold kept: it goes as in that press.
+    tresk::testsupport::letGoInPressOf(windows.lastTapped);
     return what;
 }
 std::string MonkeySteps::anyStep() {

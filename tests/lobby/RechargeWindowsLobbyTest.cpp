@@ -336,8 +336,9 @@ std::string boxText(engine::Node* root) {
     return t != nullptr ? t->getString() : "?";
 }
 
-// The coins-short box: its Yes in the lobby asks for its page and opens it on the answer;
-// elsewhere it asks for the lists only. It names the page it offers.
+// The coins-short box: its Yes in the lobby opens the recharge window, asking for its page
+// first when the store holds no lists, and at once when it does; elsewhere it asks for the lists
+// only. It names the window it opens in the lobby and the page it asks for elsewhere.
 TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsksElsewhere) {
     ASSERT_TRUE(h->connect());
     for (bool inLobby : {true, false}) {
@@ -354,7 +355,7 @@ TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsks
         EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
         const BoxSubjectNames* subject = boxes->shownConfirmSubject();
         ASSERT_NE(subject, nullptr);
-        EXPECT_EQ(subject->field + " " + subject->id, "type 2");
+        EXPECT_EQ(subject->field + " " + subject->id + " " + subject->opens, inLobby ? "  RechargeHUD" : "type 2 ");
         RechargeManager::s_Instance.m_listsReceived = false;  // the lists asked for again
         const size_t asked = h->sentFrames(idOf<pto::recharge::CGetRechargeFields>()).size();
         boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
@@ -363,6 +364,16 @@ TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsks
         lists.set_type(2);
         RechargeManager::s_Instance.processSGetRechargeFields(lists);
         if (inLobby) {
+            ASSERT_NE(s->getChildByName("Recharge"), nullptr);
+            // With the lists held, the next Yes opens the window without asking again.
+            s->getChildByName("Recharge")->removeFromParent();
+            listsHere();
+            RechargeManager::s_Instance.m_rechargeItems.emplace_back().set_productid(1);
+            ASSERT_TRUE(data::StoreNotices<data::RechargeBoxNotice>::post(engine::doors::key(), {text, 2}));
+            const size_t before = h->sentFrames(idOf<pto::recharge::CGetRechargeFields>()).size();
+            boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            h->step();
+            EXPECT_EQ(h->sentFrames(idOf<pto::recharge::CGetRechargeFields>()).size(), before);
             EXPECT_NE(s->getChildByName("Recharge"), nullptr);
         }
     }

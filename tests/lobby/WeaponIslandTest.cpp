@@ -319,6 +319,25 @@ TEST_F(Island, ARefusedSendAtEachButtonShowsTip3004) {
     EXPECT_EQ(tipText(), "3004");
 }
 
+// The island button pressed again once the connection closed with its first ask out, before
+// the frame that hears the close: the ask still waits, so only the rankings are refused, and
+// the player is told.
+TEST_F(Island, TheIslandButtonPressedAgainAfterTheConnectionClosedSaysTheRankingsWereNotSent) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    own({kPetA, kPetB, kPetC});
+    press(at("Root/BtnBar_1/Btn_3"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponInfo>(), 1));
+    h->server().closeClient();
+    ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return !LogicNet::Instance()->isConnected(); }));
+    MessageTip::deinit();
+    press(at("Root/BtnBar_1/Btn_3"));
+    EXPECT_EQ(tipText(), "3004");
+    LogicNet::Instance()->UpdateNet();
+    EXPECT_EQ(view(), nullptr);
+}
+
 // The whole visit: the button opens the own island, pets arrive, the store is collected, the
 // island levels up, a ranking head visits another island and the close returns home.
 TEST_F(Island, ARoundOfTheIsland) {

@@ -166,12 +166,14 @@ void MainScene::onClickBtnWeapon(engine::Ref* sender, engine::ui::TouchEventType
         return;
     }
     if (auto* button = dynamic_cast<engine::Node*>(sender)) button->setTag(1);
-    if (!LogicNet::Instance()->SendCmd(new pto::rank::CGetPetWeaponFriendRankInfo()))
-        engine::log("MainScene: CGetPetWeaponFriendRankInfo not sent\n");
+    // The island's rankings: a refused one is said once (the island's own ask may have been
+    // out already, so it refused nothing).
+    const bool friends = LogicNet::Instance()->SendCmd(new pto::rank::CGetPetWeaponFriendRankInfo());
     auto* rank = new pto::rank::CGetRankList();
     rank->set_ranktype(static_cast<pto::rank::RankType>(kPetWeaponRankType));
     rank->set_global(false);
-    if (!LogicNet::Instance()->SendCmd(rank)) engine::log("MainScene: CGetRankList not sent\n");
+    const bool ranks = LogicNet::Instance()->SendCmd(rank);
+    if (!friends || !ranks) lobby::refusedSend(!friends ? "CGetPetWeaponFriendRankInfo" : "CGetRankList");
 }
 
 void MainScene::openWeaponIsland(bool own) {

@@ -38,8 +38,13 @@ public:
             const korvo_util::Recheck stillShort([had]() -> std::string {
                 return ItemManager::s_pItemManager.getBootyNum() > had ? "the coins came meanwhile: nothing is short" : "";
             });
-            PopBoxesManager::Instance()->showConfirmBox(
-                {&m_scene, "type", std::to_string(page), stillShort}, n.text.c_str(), [page] { RechargeManager::TakeRechargeOffer(page); });
+            // In the lobby the Yes opens the recharge window (asking for its lists first when the
+            // store has none); elsewhere it only asks for the lists of that page.
+            BoxSubject subject = data::StoreSlots::sceneType() == data::kSceneLobby
+                                     ? BoxSubject::opening(&m_scene, "RechargeHUD", stillShort)
+                                     : BoxSubject(&m_scene, "type", std::to_string(page), stillShort);
+            PopBoxesManager::Instance()->showConfirmBox(std::move(subject), n.text.c_str(),
+                                                        [page] { RechargeManager::TakeRechargeOffer(page); });
         });
         hearHost();
         m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
