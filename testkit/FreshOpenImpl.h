@@ -201,19 +201,9 @@ struct FreshOpen::Impl {
         // which its record cannot hold, so its copy is reached as it was, its ask answered from
         // the state then.
         bool onAnswer = false;
-        // The store's messages delivered before its owner opens ("" none): the state its way
-        // needs (a button a record shows, a row to pick).
-        std::string group;
         std::string failed;  // why no way reached it, once tried
     };
     std::map<std::string, InsideWay> insideWays;
-    // Each store's messages as a group of its own, as the groups deliver them: a state a way to
-    // a class may need.
-    std::vector<Group> openingGroups;
-    std::vector<Group>& waysGroups();
-    // The way's group delivered (not on the fresh side, whose state has it); false when it took
-    // the app out.
-    bool deliverWaysGroup(const std::string& group);
     bool openingCopy = false;  // the fresh side is being opened
     static std::vector<std::string> ownersOf(const std::string& cls);
     void noteWay(InsideWay& way, engine::Node* window, engine::Node* owner);

@@ -3,8 +3,7 @@
 // opens the class (the function its opening's maker is written in, as the build registered it);
 // the presses are found on that owner by pressing what a player can press, then again in each
 // state of the owner a press left (a tab, a page, a selection, what its asks brought), to a depth
-// of three, first on the state as it is and then after each store's messages, until a window of
-// the class comes up; they are made again on every opening. A fresh copy is made from the aged
+// of three, until a window of the class comes up; they are made again on every opening. A fresh copy is made from the aged
 // window's record, into an owner of its own brought the same way; one that opens on the answer to
 // what the last press asks is reached again the same way, its ask answered from the state then.
 #include <algorithm>
@@ -38,9 +37,6 @@ constexpr size_t kInnerPresses = 40;
 constexpr int kPressDepth = 3;
 constexpr size_t kStates = 12;
 constexpr size_t kPressBudget = 400;
-// After a store's messages: to this depth, this many presses each.
-constexpr int kGroupPressDepth = 2;
-constexpr size_t kGroupPressBudget = 60;
 
 // The class a site ("ns::CBagView::onUse(engine::Ref*)") is a function of, or "".
 std::string classOfSite(std::string site) {
@@ -195,27 +191,6 @@ engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, eng
     return windowOf(in);
 }
 
-std::vector<FreshOpen::Impl::Group>& FreshOpen::Impl::waysGroups() {
-    if (openingGroups.empty())
-        for (const Store& s : stores)
-            if (!s.ids.empty())
-                openingGroups.push_back(
-                    {s.name + (s.name.rfind("the ", 0) == 0 ? ": their messages" : ": its messages"), s.ids, nullptr});
-    return openingGroups;
-}
-
-bool FreshOpen::Impl::deliverWaysGroup(const std::string& group) {
-    if (group.empty() || openingCopy) return true;
-    for (Group& g : waysGroups())
-        if (g.name == group) {
-            const bool home = apply(g).empty();
-            answerAll();
-            settle();
-            return home;
-        }
-    return false;
-}
-
 FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, FreshSubject& subject, int depth) {
     Opened out;
     // A part its scene built: up already.
@@ -274,10 +249,6 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
     for (const std::string& ownerCls : owners) {
         auto known = insideWays.find(cls);
         if (known != insideWays.end() && !known->second.owner.empty() && known->second.owner != ownerCls) continue;
-        if (known != insideWays.end() && !known->second.owner.empty() && !deliverWaysGroup(known->second.group)) {
-            out.why = "the messages of " + known->second.group + " took the app out";
-            return out;
-        }
         Opened owner = open(ownerCls, subject, depth + 1);
         if (!owner.window) {
             tried += (tried.empty() ? "" : "; ") + ownerCls + " did not open: " + owner.why;
@@ -360,28 +331,16 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             std::string in;  // the window the next press is made in
         };
         size_t made = 0;
-        // First on the state as it is, then after each store's messages (a record that shows
-        // the button, a list that has a row to pick), to a smaller depth.
-        std::vector<Group>& stateGroups = waysGroups();
-        for (size_t gi = 0; gi <= stateGroups.size() && owner.window; ++gi) {
-        Group* stateGroup = gi == 0 ? nullptr : &stateGroups[gi - 1];
-        const int deepest = gi == 0 ? kPressDepth : kGroupPressDepth;
-        const size_t budget = gi == 0 ? kPressBudget : made + kGroupPressBudget;
         std::vector<State> states{State{}};
-        bool fresh = gi == 0;  // the owner is as its opening left it
-        for (int level = 0; level < deepest && !states.empty() && owner.window; ++level) {
+        bool fresh = true;  // the owner is as its opening left it
+        for (int level = 0; level < kPressDepth && !states.empty() && owner.window; ++level) {
             std::vector<State> next;
             for (const State& at : states) {
-                if (!owner.window || made >= budget) break;
+                if (!owner.window || made >= kPressBudget) break;
                 // The owner again, on the state rebuilt, brought to this state.
                 auto reach = [&]() -> engine::Node* {
                     if (!fresh) {
                         rebuild();
-                        if (stateGroup != nullptr && !apply(*stateGroup).empty()) return nullptr;
-                        if (stateGroup != nullptr) {
-                            answerAll();
-                            settle();
-                        }
                         owner = open(ownerCls, subject, depth + 1);
                         if (!owner.window) return nullptr;
                     }
@@ -391,10 +350,10 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                 engine::RefPtr<engine::Node> root(reach());
                 if (!root) continue;
                 std::vector<std::string> paths = pressablesOf(root.get());
-                const size_t most = level == 0 && gi == 0 ? kOwnerPresses : kInnerPresses;
+                const size_t most = level == 0 ? kOwnerPresses : kInnerPresses;
                 if (paths.size() > most) paths.resize(most);
                 const std::string rootCls = at.in;
-                for (size_t i = 0; i < paths.size() && made < budget; ++i) {
+                for (size_t i = 0; i < paths.size() && made < kPressBudget; ++i) {
                     engine::Node* target = nodeAt(root.get(), paths[i]);
                     if (target == nullptr) continue;
                     ++made;
@@ -404,7 +363,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                     const std::set<const engine::Node*> topsBefore(scene()->getChildren().begin(),
                                                                    scene()->getChildren().end());
                     const std::set<const engine::Node*> windowsBefore = recordedWindows();
-                    const Drawn drawnBefore = level + 1 < deepest ? drawnOf(root.get()) : Drawn{};
+                    const Drawn drawnBefore = level + 1 < kPressDepth ? drawnOf(root.get()) : Drawn{};
                     const long firedBefore = fired;
                     // Up on the press itself, or only once the requests it sent were answered.
                     bool upOnPress = false;
@@ -416,14 +375,12 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                         InsideWay& way = insideWays[cls];
                         way.owner = ownerCls;
                         way.presses = presses;
-                        way.group = stateGroup != nullptr ? stateGroup->name : std::string();
                         // Made on an answer: up only once what the press asked was answered.
                         way.onAnswer = !upOnPress && !asked.empty() && !boxed;
                         noteWay(way, w, root.get());
                         out.window = engine::RefPtr<engine::Node>(w);
                         out.top = engine::RefPtr<engine::Node>(topOf(w));
                         out.how = "by the presses " + describe(presses) + " of " + via +
-                                  (way.group.empty() ? std::string() : ", after the messages of " + way.group) +
                                   (way.onAnswer ? ", on the answer to " + mi->messages.nameOf(asked.front().id)
                                                 : std::string());
                         return out;
@@ -444,7 +401,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                     // A state of the owner's own (a tab, a page, a selection, what its asks
                     // brought) that the next level presses in: the code that opens the class is
                     // the owner's, so its last press is the owner's too.
-                    if (level + 1 < deepest && !changed && upAndShown(root.get()) &&
+                    if (level + 1 < kPressDepth && !changed && upAndShown(root.get()) &&
                         monkeyShownBox().root == nullptr &&
                         !compareDrawn(drawnBefore, drawnOf(root.get()), {}).empty()) {
                         next.push_back(State{presses, rootCls});
@@ -459,10 +416,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             if (next.size() > kStates) next.resize(kStates);
             states = std::move(next);
         }
-        }
         tried += (tried.empty() ? "" : "; ") + std::string("no press of ") + ownerCls + " opened it (" +
-                 std::to_string(made) + " presses to a depth of " + std::to_string(kPressDepth) +
-                 ", and after each store's messages to a depth of " + std::to_string(kGroupPressDepth) + ")";
+                 std::to_string(made) + " presses to a depth of " + std::to_string(kPressDepth) + ")";
     }
     out.why = "the app opens it inside " + owners.front() + (owners.size() > 1 ? " and others" : "") +
               ", and the check reached it through none: " + tried;
