@@ -184,20 +184,36 @@ struct FreshOpen::Impl {
         bool notYet = false;
     };
     // A class the app opens only inside its own windows (FreshOpenInside.cpp): the owner whose
-    // code opens it, the press on the owner that opened it ("" for one its owner's opening or its
-    // scene builds), where it sat (a path in the owner, else in the scene), and the aged window's
-    // record, which its copy is made from.
+    // code opens it, the presses on the owner that opened it (none for one its owner's opening or
+    // its scene builds), where it sat (a path in the window the last press was made in, else in
+    // the scene), and the aged window's record, which its copy is made from.
+    // A press on the way to it: the window it is made in ("" the owner) and the node's path there.
+    struct PressStep {
+        std::string in, path;
+    };
     struct InsideWay {
-        std::string owner, press, parent, name;
+        std::string owner, parent, name;
+        std::vector<PressStep> presses;
         bool inOwner = false;
         int z = 0;
         std::shared_ptr<const engine::WindowRecord> record;
+        // It opens on the answer to what the last press asks: what it shows came in the answer,
+        // which its record cannot hold, so its copy is reached as it was, its ask answered from
+        // the state then.
+        bool onAnswer = false;
         std::string failed;  // why no way reached it, once tried
     };
     std::map<std::string, InsideWay> insideWays;
     bool openingCopy = false;  // the fresh side is being opened
     static std::vector<std::string> ownersOf(const std::string& cls);
     void noteWay(InsideWay& way, engine::Node* window, engine::Node* owner);
+    // The presses made again on the owner, then the window the next press is made in (`in`, as
+    // a PressStep's); null when a press or that window was not found.
+    engine::Node* replay(const std::vector<PressStep>& presses, engine::Node* owner, const std::string& in);
+    // One press in a window, what it asked answered; `onPress` runs in between (the frame after
+    // the touch). True when a box came up and its Yes was pressed.
+    bool pressStep(engine::Node* root, engine::Node* target, const std::function<void()>& onPress,
+                   std::vector<Frame>* asked = nullptr);
     Opened openInside(const std::string& cls, FreshSubject& subject, int depth);
     static engine::Node* topOf(engine::Node* n);
     static std::string sceneName(int type);

@@ -1,9 +1,11 @@
 // The windows the app opens only inside its own windows (a popup a press of a window opens, a part
 // a window or a scene builds): reached as the app reaches them. The owner is the window whose code
 // opens the class (the function its opening's maker is written in, as the build registered it);
-// the press is found on that owner by pressing what a player can press until a window of the
-// class comes up, then made again on every opening. A fresh copy is made from the aged window's
-// record, into an owner of its own opened the same way.
+// the presses are found on that owner by pressing what a player can press, then again in each
+// state of the owner a press left (a tab, a page, a selection, what its asks brought), to a depth
+// of three, until a window of the class comes up; they are made again on every opening. A fresh copy is made from the aged
+// window's record, into an owner of its own brought the same way; one that opens on the answer to
+// what the last press asks is reached again the same way, its ask answered from the state then.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -27,8 +29,14 @@ namespace tresk::testkit {
 
 namespace {
 
-// At most this many presses of an owner are tried for the one that opens the class.
+// At most this many presses of an owner are tried for the one that opens the class, this many of
+// each state a press brought (a popup, a selection), to this depth, keeping this many states of a
+// depth for the next, and this many presses in all.
 constexpr size_t kOwnerPresses = 80;
+constexpr size_t kInnerPresses = 40;
+constexpr int kPressDepth = 3;
+constexpr size_t kStates = 12;
+constexpr size_t kPressBudget = 400;
 
 // The class a site ("ns::CBagView::onUse(engine::Ref*)") is a function of, or "".
 std::string classOfSite(std::string site) {
@@ -36,6 +44,17 @@ std::string classOfSite(std::string site) {
          at = site.find("(anonymous namespace)"))
         site.replace(at, 21, "anonymous");
     site = site.substr(0, site.find('('));
+    // A function template's arguments ("Owner::open<ns::Popup>") are no part of its class.
+    if (!site.empty() && site.back() == '>') {
+        int open = 0;
+        size_t at = site.size();
+        while (at > 0) {
+            const char c = site[--at];
+            open += c == '>' ? 1 : c == '<' ? -1 : 0;
+            if (open == 0) break;
+        }
+        site.resize(at);
+    }
     const size_t last = site.rfind("::");
     if (last == std::string::npos) return "";
     site = site.substr(0, last);
@@ -79,6 +98,28 @@ std::set<const engine::Node*> hiddenOf(const std::set<const engine::Node*>& up) 
     return out;
 }
 
+// Every recorded window up in the scene.
+std::set<const engine::Node*> recordedWindows() {
+    std::set<const engine::Node*> out;
+    std::function<void(const engine::Node*)> walk = [&](const engine::Node* n) {
+        for (const engine::Node* c : n->Node::getChildren()) {
+            if (c->windowRecord() != nullptr) out.insert(c);
+            walk(c);
+        }
+    };
+    if (engine::Scene* s = engine::Director::getInstance().getRunningScene()) walk(s);
+    return out;
+}
+
+std::string describe(const std::vector<FreshOpen::Impl::PressStep>& presses) {
+    std::string out;
+    for (const FreshOpen::Impl::PressStep& p : presses)
+        out += (out.empty() ? "'" : " then '") + p.path + "'" + (p.in.empty() ? "" : " in " + p.in);
+    return out.empty() ? "(none)" : out;
+}
+
+bool upAndShown(const engine::Node* n) { return n != nullptr && n->getParent() != nullptr && shown(n); }
+
 bool under(const engine::Node* n, const engine::Node* root) {
     for (; n != nullptr; n = n->getParent())
         if (n == root) return true;
@@ -110,6 +151,44 @@ void FreshOpen::Impl::noteWay(InsideWay& way, engine::Node* window, engine::Node
     way.inOwner = owner != nullptr && under(parent, owner);
     engine::Node* root = way.inOwner ? owner : scene();
     way.parent = parent == root ? std::string("(root)") : pathTo(root, parent);
+}
+
+bool FreshOpen::Impl::pressStep(engine::Node* root, engine::Node* target, const std::function<void()>& onPress,
+                                std::vector<Frame>* asked) {
+    answerAll();
+    press(topOf(root), nullptr, target);
+    frame();
+    onPress();
+    const std::vector<Frame> sent = mi->server.takeRequests();
+    for (const Frame& f : sent) answer(f);
+    settle();
+    if (asked != nullptr) *asked = sent;
+    const MonkeyBoxState::Shown box = monkeyShownBox();
+    if (box.root == nullptr || *box.yes == '\0') return false;
+    engine::Node* yes = nodeAt(box.root, box.yes);
+    if (yes == nullptr) return false;
+    press(box.root, nullptr, yes);
+    settle();
+    return true;
+}
+
+engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, engine::Node* owner,
+                                      const std::string& in) {
+    const std::set<const engine::Node*> upBefore = recordedWindows();
+    auto windowOf = [&](const std::string& c) -> engine::Node* {
+        if (c.empty()) return owner != nullptr && owner->getParent() != nullptr ? owner : nullptr;
+        engine::Node* found = nullptr;
+        for (const engine::Node* n : recordedUp(c))
+            if (n != owner && shown(n) && !upBefore.count(n)) found = const_cast<engine::Node*>(n);
+        return found;
+    };
+    for (const PressStep& p : presses) {
+        engine::Node* root = windowOf(p.in);
+        engine::Node* target = root == nullptr ? nullptr : nodeAt(root, p.path);
+        if (target == nullptr) return nullptr;
+        pressStep(root, target, [] {});
+    }
+    return windowOf(in);
 }
 
 FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, FreshSubject& subject, int depth) {
@@ -154,6 +233,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         out.why = "the app opens it inside its own windows alone, in code of no window the check opens (" +
                   (sites.empty() ? std::string("no opening registered") : sites) + ")";
         out.notYet = true;
+        insideWays[cls].failed = out.why;
         return out;
     }
     if (depth > 4) {
@@ -177,13 +257,32 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         const std::string via = "its owner " + ownerCls + " (" + owner.how + ")";
         if (known != insideWays.end() && !known->second.owner.empty()) {
             InsideWay& way = known->second;
-            if (openingCopy && way.record) {
+            if (way.presses.empty()) {
+                // Its owner's opening builds it: as it is up.
+                engine::Node* w = newlyUp(cls, {});
+                if (w == nullptr) {
+                    out.why = "its owner " + ownerCls + " built it no more (" + owner.how + ")";
+                    return out;
+                }
+                noteWay(way, w, owner.window.get());
+                out.window = engine::RefPtr<engine::Node>(w);
+                out.top = engine::RefPtr<engine::Node>(topOf(w));
+                out.how = "as " + via + " builds it";
+                return out;
+            }
+            const std::vector<PressStep> before(way.presses.begin(), way.presses.end() - 1);
+            engine::Node* opener = replay(before, owner.window.get(), way.presses.back().in);
+            if (opener == nullptr) {
+                out.why = "the presses " + describe(before) + " of " + via + " led there no more";
+                return out;
+            }
+            if (openingCopy && way.record && !way.onAnswer) {
                 // The copy, from the aged window's record, where the aged one sat.
-                engine::Node* parent = nodeAt(way.inOwner ? owner.window.get() : scene(), way.parent);
+                engine::Node* parent = nodeAt(way.inOwner ? opener : scene(), way.parent);
                 engine::Node* copy = parent == nullptr ? nullptr
-                                                       : testsupport::asPressOf(owner.window.get(), [&] {
+                                                       : testsupport::asPressOf(opener, [&] {
                                                              return ui::neighbours::WindowClasses::again(
-                                                                 *way.record, owner.window.get());
+                                                                 *way.record, opener);
                                                          });
                 if (copy == nullptr) {
                     out.why = "its record (" + way.record->describe() + ") made no copy in " + via;
@@ -192,93 +291,133 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                 parent->addChild(copy, way.z, way.name);
                 out.window = engine::RefPtr<engine::Node>(copy);
                 out.top = engine::RefPtr<engine::Node>(topOf(copy));
-                out.how = "from its record, into " + via;
+                out.how = "from its record, into " + via + (before.empty() ? "" : " after " + describe(before));
                 frame();
                 answerAll();
                 return out;
             }
+            engine::Node* target = nodeAt(opener, way.presses.back().path);
+            const std::set<const engine::Node*> up = recordedUp(cls), hiddenUp = hiddenOf(up);
+            if (target != nullptr) pressStep(opener, target, [] {});
+            engine::Node* w = target == nullptr ? nullptr : newlyUp(cls, up, hiddenUp);
+            if (w == nullptr) {
+                out.why = "the presses " + describe(way.presses) + " of " + via + " opened it no more";
+                return out;
+            }
+            noteWay(way, w, opener);
+            out.window = engine::RefPtr<engine::Node>(w);
+            out.top = engine::RefPtr<engine::Node>(topOf(w));
+            out.how = "by the presses " + describe(way.presses) + " of " + via +
+                      (way.onAnswer ? ", on the answer to what the last asks" : "");
+            return out;
         }
         // Built by its owner's opening.
         if (engine::Node* w = newlyUp(cls, {});
             w != nullptr && (under(w, owner.window.get()) || w->windowRecord()->ownerClass == ownerCls)) {
             InsideWay& way = insideWays[cls];
             way.owner = ownerCls;
-            way.press.clear();
+            way.presses.clear();
             noteWay(way, w, owner.window.get());
             out.window = engine::RefPtr<engine::Node>(w);
             out.top = engine::RefPtr<engine::Node>(topOf(w));
             out.how = "as " + via + " builds it";
             return out;
         }
-        std::vector<std::string> paths;
-        if (known != insideWays.end() && !known->second.owner.empty())
-            paths.push_back(known->second.press);
-        else
-            paths = pressablesOf(owner.window.get());
-        if (paths.size() > kOwnerPresses) paths.resize(kOwnerPresses);
-        for (size_t i = 0; i < paths.size(); ++i) {
-            engine::Node* target = nodeAt(owner.window.get(), paths[i]);
-            if (target == nullptr) continue;
-            const std::set<const engine::Node*> before = recordedUp(cls), hiddenBefore = hiddenOf(before);
-            const std::set<const engine::Node*> topsBefore(scene()->getChildren().begin(),
-                                                           scene()->getChildren().end());
-            const long firedBefore = fired;
-            answerAll();
-            press(owner.top.get(), nullptr, target);
-            frame();
-            // Up on the press itself, or only once the requests it sent were answered.
-            const bool upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr;
-            const std::vector<Frame> asked = mi->server.takeRequests();
-            for (const Frame& f : asked) answer(f);
-            settle();
-            bool boxed = false;
-            engine::Node* w = newlyUp(cls, before, hiddenBefore);
-            if (w != nullptr && !upOnPress && !asked.empty()) {
-                // Made on an answer: what it shows came in the answer, which its record cannot
-                // hold, so no copy is made from the record alone.
-                out.why = "it opens on the answer to " + mi->messages.nameOf(asked.front().id) +
-                          " that the press '" + paths[i] + "' of " + via +
-                          " sends, and the check does not reach a window opened on an answer yet";
-                out.notYet = true;
-                insideWays[cls].failed = out.why;
-                return out;
-            }
-            if (w == nullptr) {
-                const MonkeyBoxState::Shown box = monkeyShownBox();
-                if (box.root != nullptr && *box.yes != '\0')
-                    if (engine::Node* yes = nodeAt(box.root, box.yes)) {
-                        boxed = true;
-                        press(box.root, nullptr, yes);
-                        settle();
-                        w = newlyUp(cls, before, hiddenBefore);
+        // The presses a player makes on the owner, then on what each brought up (a popup, a
+        // dialog, a page or a selection of the owner's), to kPressDepth, until one brings the
+        // class up. Each state is reached again from a rebuilt one by its presses.
+        struct State {
+            std::vector<PressStep> presses;
+            std::string in;  // the window the next press is made in
+        };
+        size_t made = 0;
+        std::vector<State> states{State{}};
+        bool fresh = true;  // the owner is as its opening left it
+        for (int level = 0; level < kPressDepth && !states.empty() && owner.window; ++level) {
+            std::vector<State> next;
+            for (const State& at : states) {
+                if (!owner.window || made >= kPressBudget) break;
+                // The owner again, on the state rebuilt, brought to this state.
+                auto reach = [&]() -> engine::Node* {
+                    if (!fresh) {
+                        rebuild();
+                        owner = open(ownerCls, subject, depth + 1);
+                        if (!owner.window) return nullptr;
                     }
+                    fresh = false;
+                    return replay(at.presses, owner.window.get(), at.in);
+                };
+                engine::RefPtr<engine::Node> root(reach());
+                if (!root) continue;
+                std::vector<std::string> paths = pressablesOf(root.get());
+                const size_t most = level == 0 ? kOwnerPresses : kInnerPresses;
+                if (paths.size() > most) paths.resize(most);
+                const std::string rootCls = at.in;
+                for (size_t i = 0; i < paths.size() && made < kPressBudget; ++i) {
+                    engine::Node* target = nodeAt(root.get(), paths[i]);
+                    if (target == nullptr) continue;
+                    ++made;
+                    std::vector<PressStep> presses = at.presses;
+                    presses.push_back(PressStep{rootCls, paths[i]});
+                    const std::set<const engine::Node*> before = recordedUp(cls), hiddenBefore = hiddenOf(before);
+                    const std::set<const engine::Node*> topsBefore(scene()->getChildren().begin(),
+                                                                   scene()->getChildren().end());
+                    const std::set<const engine::Node*> windowsBefore = recordedWindows();
+                    const Drawn drawnBefore = level + 1 < kPressDepth ? drawnOf(root.get()) : Drawn{};
+                    const long firedBefore = fired;
+                    // Up on the press itself, or only once the requests it sent were answered.
+                    bool upOnPress = false;
+                    std::vector<Frame> asked;
+                    const bool boxed = pressStep(
+                        root.get(), target, [&] { upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr; }, &asked);
+                    engine::Node* w = newlyUp(cls, before, hiddenBefore);
+                    if (w != nullptr) {
+                        InsideWay& way = insideWays[cls];
+                        way.owner = ownerCls;
+                        way.presses = presses;
+                        // Made on an answer: up only once what the press asked was answered.
+                        way.onAnswer = !upOnPress && !asked.empty() && !boxed;
+                        noteWay(way, w, root.get());
+                        out.window = engine::RefPtr<engine::Node>(w);
+                        out.top = engine::RefPtr<engine::Node>(topOf(w));
+                        out.how = "by the presses " + describe(presses) + " of " + via +
+                                  (way.onAnswer ? ", on the answer to " + mi->messages.nameOf(asked.front().id)
+                                                : std::string());
+                        return out;
+                    }
+                    // What the press left: a window it brought up, or a state of the window
+                    // pressed, is a state the next level presses in.
+                    bool reachedPast = boxed || fired != firedBefore || owner.window->getParent() == nullptr ||
+                                       root->getParent() == nullptr || monkeyShownBox().root != nullptr ||
+                                       !asked.empty();
+                    const std::set<const engine::Node*> topsAfter(scene()->getChildren().begin(),
+                                                                  scene()->getChildren().end());
+                    reachedPast = reachedPast || topsAfter != topsBefore;
+                    std::string brought;
+                    for (const engine::Node* n : recordedWindows())
+                        if (!windowsBefore.count(n) && n != owner.window.get() && shown(n))
+                            brought = n->windowRecord()->className;
+                    bool changed = !brought.empty() || boxed;
+                    // A state of the owner's own (a tab, a page, a selection, what its asks
+                    // brought) that the next level presses in: the code that opens the class is
+                    // the owner's, so its last press is the owner's too.
+                    if (level + 1 < kPressDepth && !changed && upAndShown(root.get()) &&
+                        monkeyShownBox().root == nullptr &&
+                        !compareDrawn(drawnBefore, drawnOf(root.get()), {}).empty()) {
+                        next.push_back(State{presses, rootCls});
+                        changed = true;
+                    }
+                    if (reachedPast || changed) {
+                        root = engine::RefPtr<engine::Node>(reach());
+                        if (!root) break;
+                    }
+                }
             }
-            if (w != nullptr) {
-                InsideWay& way = insideWays[cls];
-                way.owner = ownerCls;
-                way.press = paths[i];
-                noteWay(way, w, owner.window.get());
-                out.window = engine::RefPtr<engine::Node>(w);
-                out.top = engine::RefPtr<engine::Node>(topOf(w));
-                out.how = "by the press '" + paths[i] + "' of " + via;
-                return out;
-            }
-            if (known != insideWays.end() && !known->second.owner.empty()) {
-                out.why = "the press '" + paths[i] + "' of " + via + " opened it no more";
-                return out;
-            }
-            // A press that reached past the owner leaves a state of its own: the owner again, on
-            // the state rebuilt.
-            const std::set<const engine::Node*> topsAfter(scene()->getChildren().begin(),
-                                                          scene()->getChildren().end());
-            if (boxed || fired != firedBefore || topsAfter != topsBefore ||
-                owner.window->getParent() == nullptr || monkeyShownBox().root != nullptr) {
-                rebuild();
-                owner = open(ownerCls, subject, depth + 1);
-                if (!owner.window) break;
-            }
+            if (next.size() > kStates) next.resize(kStates);
+            states = std::move(next);
         }
-        tried += (tried.empty() ? "" : "; ") + std::string("no press of ") + ownerCls + " opened it";
+        tried += (tried.empty() ? "" : "; ") + std::string("no press of ") + ownerCls + " opened it (" +
+                 std::to_string(made) + " presses to a depth of " + std::to_string(kPressDepth) + ")";
     }
     out.why = "the app opens it inside " + owners.front() + (owners.size() > 1 ? " and others" : "") +
               ", and the check reached it through none: " + tried;
