@@ -485,15 +485,13 @@ void FreshOpen::Impl::makeGroups() {
             void (*clear)() = s.clear;
             std::function<void()> extra = s.extraClear;
             all.push_back({s.name + ": its clear", {}, [clear, extra] {
-                               testsupport::asSessionClear([&] {
-                                   if (clear != nullptr) clear();
-                                   if (extra) extra();
-                               });
+                               if (clear != nullptr) clear();
+                               if (extra) extra();
                            }});
         }
     }
     all.push_back({"the reconnect's syncs", {}, [this] { reconnect(); }, true});
-    all.push_back({"a logout's clear", {}, [] { testsupport::asSessionClear([] { SceneManager::Instance()->clearData(); }); }, true});
+    all.push_back({"a logout's clear", {}, [] { SceneManager::Instance()->clearData(); }, true});
     addVariations(all);
     for (Group& g : all)
         if (wanted(g.name)) groups.push_back(std::move(g));
