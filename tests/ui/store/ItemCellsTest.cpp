@@ -7,6 +7,7 @@
 #include "engine/LayoutLoader.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "testkit/AppWays.h"
 #include "tests/data/StoreTables.h"
 #include "tests/ui/store/StoreViewFixture.h"
 #include "ui/store/ItemCells.h"

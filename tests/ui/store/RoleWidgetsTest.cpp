@@ -10,6 +10,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/store/StoreViewFixture.h"
 #include "ui/store/CountryFlags.h"
 #include "ui/store/RoleWidgets.h"

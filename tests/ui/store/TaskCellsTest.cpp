@@ -6,6 +6,7 @@
 #include "engine/LayoutLoader.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/Widget.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/store/StoreViewFixture.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/store/StoreWindowViews.h"
