@@ -10,6 +10,7 @@
 //   tresk::testsupport::asPressOf(button, [&] { button->getTouchEventListener()(button, kEnded); });
 //   bag = tresk::testsupport::asOpeningOf("CBagView", [] { return CBagView::create(); });
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,32 @@
 #include "engine/base/Acts.h"
 
 namespace tresk::testsupport {
+
+namespace ways {
+// `f` in a context of `node`'s window (named once the name is needed).
+template <class F>
+decltype(auto) ofWindow(engine::acts::Context kind, const engine::Node* node, F&& f) {
+    const engine::acts::Scope scope(kind, node, &engine::Node::nameWindowOf);
+    return std::forward<F>(f)();
+}
+// `f` in a context of the window named, in the running scene.
+template <class F>
+decltype(auto) named(engine::acts::Context kind, std::string window, F&& f) {
+    const engine::acts::Scope scope(kind, std::move(window));
+    return std::forward<F>(f)();
+}
+// The running scene as a context names it; a test's own plain scene, or none.
+struct Running {
+    const engine::Scene* scene;
+    uint64_t serial;
+    std::string name;
+};
+inline Running runningScene() {
+    const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (scene == nullptr) return {nullptr, engine::acts::kNoScene, "the test's scene"};
+    return {scene, scene->serial(), scene->windowName()};
+}
+}  // namespace ways
 
 // The app's launch of a scene (the first one, or one a test switches to by hand as the app's
 // start does): the scene's opening, of no scene being left.
@@ -38,26 +65,22 @@ decltype(auto) asLaunchOf(std::string scene, F&& f) {
 // scene): its opening.
 template <class F>
 decltype(auto) asSceneEntry(F&& f) {
-    const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-    const engine::acts::Scope entry(engine::acts::Context::Opening,
-                                    scene != nullptr ? scene->windowName() : std::string("the test's scene"),
-                                    scene != nullptr ? scene->serial() : engine::acts::kNoScene);
+    const ways::Running running = ways::runningScene();
+    const engine::acts::Scope entry(engine::acts::Context::Opening, running.name, running.serial);
     return std::forward<F>(f)();
 }
 
 // A press on `node`: the press of its window, as the dispatcher runs a touch on it.
 template <class F>
 decltype(auto) asPressOf(const engine::Node* node, F&& f) {
-    const engine::acts::Scope press(engine::acts::Context::Press, node, &engine::Node::nameWindowOf);
-    return std::forward<F>(f)();
+    return ways::ofWindow(engine::acts::Context::Press, node, std::forward<F>(f));
 }
 
 // A window's opening by its opener, for a test that makes the window itself: what its making
 // starts (its actions, its timers, its first sends) is of that opening.
 template <class F>
 decltype(auto) asOpeningOf(std::string window, F&& f) {
-    const engine::acts::Scope opening(engine::acts::Context::Opening, std::move(window));
-    return std::forward<F>(f)();
+    return ways::named(engine::acts::Context::Opening, std::move(window), std::forward<F>(f));
 }
 
 // The running scene's leave, as the director runs it at a switch (for a fixture whose scene's
@@ -65,43 +88,38 @@ decltype(auto) asOpeningOf(std::string window, F&& f) {
 // destructors do is judged as a leave's.
 template <class F>
 decltype(auto) asSceneLeave(F&& f) {
-    const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-    const uint64_t serial = scene != nullptr ? scene->serial() : engine::acts::kNoScene;
-    if (scene != nullptr && !engine::acts::isCut(serial)) engine::acts::cut(serial, scene->leaveMessages());
-    const engine::acts::Scope leave(engine::acts::Context::Leave,
-                                    scene != nullptr ? scene->windowName() : std::string("the test's scene"), serial);
+    const ways::Running running = ways::runningScene();
+    if (running.scene != nullptr && !engine::acts::isCut(running.serial))
+        engine::acts::cut(running.serial, running.scene->leaveMessages());
+    const engine::acts::Scope leave(engine::acts::Context::Leave, running.name, running.serial);
     return std::forward<F>(f)();
 }
 
 // A press on a window known by name only (a stand-in's window the test holds no node of).
 template <class F>
 decltype(auto) asPressOf(std::string window, F&& f) {
-    const engine::acts::Scope press(engine::acts::Context::Press, std::move(window));
-    return std::forward<F>(f)();
+    return ways::named(engine::acts::Context::Press, std::move(window), std::forward<F>(f));
 }
 
 // A timer of `node`'s window firing, for a test that runs the timer's step itself.
 template <class F>
 decltype(auto) asTimerOf(const engine::Node* node, F&& f) {
-    const engine::acts::Scope timer(engine::acts::Context::Timer, node, &engine::Node::nameWindowOf);
-    return std::forward<F>(f)();
+    return ways::ofWindow(engine::acts::Context::Timer, node, std::forward<F>(f));
 }
 
 // A redraw of `node`'s window, as its redraw door runs one on a store's event, for a test that
 // changed the store by hand and redraws the window itself.
 template <class F>
 decltype(auto) asRedrawOf(const engine::Node* node, F&& f) {
-    const engine::acts::Scope redraw(engine::acts::Context::Redraw, node, &engine::Node::nameWindowOf);
-    return std::forward<F>(f)();
+    return ways::ofWindow(engine::acts::Context::Redraw, node, std::forward<F>(f));
 }
 
 // The running scene's own step (its per-frame update), where the app reads a leave the player
 // asked for.
 template <class F>
 decltype(auto) asSceneStep(F&& f) {
-    const engine::acts::Scope step(engine::acts::Context::Timer, engine::Director::getInstance().getRunningScene(),
-                                   &engine::Node::nameWindowOf);
-    return std::forward<F>(f)();
+    return ways::ofWindow(engine::acts::Context::Timer, engine::Director::getInstance().getRunningScene(),
+                          std::forward<F>(f));
 }
 
 // A window taken down by the press on its own close button, for a test that closes it itself;
@@ -118,24 +136,21 @@ inline engine::acts::Scope pressOf(const engine::Node* node) {
 // A notice the window named hears through its notice door (a store's event, the login's result).
 template <class F>
 decltype(auto) asNoticeTo(std::string window, F&& f) {
-    const engine::acts::Scope notice(engine::acts::Context::Notice, std::move(window));
-    return std::forward<F>(f)();
+    return ways::named(engine::acts::Context::Notice, std::move(window), std::forward<F>(f));
 }
 
 // An ask's reaction to its answer, for a test that runs what the answer does itself: the
 // reaction of the window that asked.
 template <class F>
 decltype(auto) asReactionOf(std::string window, F&& f) {
-    const engine::acts::Scope reaction(engine::acts::Context::Reaction, std::move(window));
-    return std::forward<F>(f)();
+    return ways::named(engine::acts::Context::Reaction, std::move(window), std::forward<F>(f));
 }
 
 // The logic connection's dispatch, for a test that hands the stores what it dispatches: the
 // handling of that message (by its full name) or of the connection's loss.
 template <class F>
 decltype(auto) asHandlingOf(std::string what, F&& f) {
-    const engine::acts::Scope handling(engine::acts::Context::Handling, std::move(what));
-    return std::forward<F>(f)();
+    return ways::named(engine::acts::Context::Handling, std::move(what), std::forward<F>(f));
 }
 
 // The app keeps no hold of its own on a window a press closed: the window goes in that press
@@ -153,18 +168,17 @@ inline void letGoInPressOf(engine::RefPtr<engine::Node>& held) {
 // takes input again after.
 template <class F>
 decltype(auto) asSessionClear(F&& f) {
-    const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-    const uint64_t serial = scene != nullptr ? scene->serial() : engine::acts::kNoScene;
+    const ways::Running running = ways::runningScene();
+    // Without a scene there is nothing to cut.
     struct Recut {
         uint64_t serial;
-        bool was;
+        bool left;
         ~Recut() {
-            if (!was) engine::acts::uncut(serial);
+            if (left) engine::acts::uncut(serial);
         }
-    } const recut{serial, engine::acts::isCut(serial)};
-    if (!recut.was) engine::acts::cut(serial, scene->leaveMessages());
-    const engine::acts::Scope leave(engine::acts::Context::Leave,
-                                    scene != nullptr ? scene->windowName() : std::string("the test's scene"), serial);
+    } const recut{running.serial, running.scene != nullptr && !engine::acts::isCut(running.serial)};
+    if (recut.left) engine::acts::cut(running.serial, running.scene->leaveMessages());
+    const engine::acts::Scope leave(engine::acts::Context::Leave, running.name, running.serial);
     return std::forward<F>(f)();
 }
 

@@ -157,15 +157,7 @@ void GameScene::initGameAndUILayer() {
     } else {
         delete layer;
     }
-    UILayer* hud = ui::neighbours::openWindow<UILayer>(this, []() -> UILayer* {
-        auto* made = new UILayer();
-        if (!made->init()) {
-            delete made;
-            return nullptr;
-        }
-        made->autorelease();
-        return made;
-    });
+    UILayer* hud = ui::neighbours::openWindow<UILayer>(this, [] { return UILayer::create(); });
     if (hud != nullptr) {
         addChild(hud, 1);
         m_pUILayer = hud;
