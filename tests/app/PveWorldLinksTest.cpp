@@ -170,10 +170,12 @@ protected:
     }
 
     TalentView* openTalents() {
-        TalentView* view = TalentView::create();
-        view->initLayer();
-        scene->addChild(view, 0, "TalentView");
-        return view;
+        return tresk::testsupport::asOpeningOf("TalentView", [&] {
+            TalentView* view = TalentView::create();
+            view->initLayer();
+            scene->addChild(view, 0, "TalentView");
+            return view;
+        });
     }
     // The obtain button pressed while it can be afforded (a free first level-up, costed before
     // the window opened), on a live connection.
@@ -182,7 +184,7 @@ protected:
         if (!h.connected()) {
             ASSERT_TRUE(h.connect());
         }
-        view->onClickObtainButton();
+        tresk::testsupport::asPressOf(view, [&] { view->onClickObtainButton(); });
     }
     MallView* openMall() {
         return tresk::testsupport::asOpeningOf("MallView", [&] {
@@ -210,7 +212,8 @@ protected:
         static const char* const kButtons[] = {"Root/Wnd/Box_1/Btn_One", "Root/Wnd/Box_1/Btn_Ten",
                                                "Root/Wnd/Box_2/Btn_One", "Root/Wnd/Box_2/Btn_Ten"};
         const size_t before = h.sentFrames(10022).size();
-        mall->onClickLotteryDraw(widget(mall->getRoot(), kButtons[type - 1]));
+        tresk::testsupport::asPressOf(
+            mall, [&] { mall->onClickLotteryDraw(widget(mall->getRoot(), kButtons[type - 1])); });
         ASSERT_TRUE(h.waitForSent(10022, before + 1));
     }
 
@@ -361,7 +364,7 @@ TEST_F(PveWorldLinks, TalentWithoutACostRowShowsTheShortfallAndARefusedSendTheTi
     talents({{1, 1}});
     TalentView* view = openTalents();
     EXPECT_FALSE(view->canAfford());
-    view->onClickObtainButton();
+    tresk::testsupport::asPressOf(view, [&] { view->onClickObtainButton(); });
     EXPECT_EQ(tipText(), "T120014");
 
     // Affordable but disconnected: the refused send says so.
@@ -370,7 +373,7 @@ TEST_F(PveWorldLinks, TalentWithoutACostRowShowsTheShortfallAndARefusedSendTheTi
     view->onClickSelectButton(0);
     ASSERT_TRUE(view->canAfford());
     MessageTip::deinit();
-    view->onClickObtainButton();
+    tresk::testsupport::asPressOf(view, [&] { view->onClickObtainButton(); });
     EXPECT_EQ(tipText(), "T3004");
 }
 
@@ -529,12 +532,15 @@ TEST_F(PveWorldLinks, MallDrawsFreeOrPaidOrToThePurchaseFlow) {
 
     // Ten draws are never free; with nothing owned nothing goes out (the bar's purchase flow
     // opens instead, of type 0 for an unknown currency).
-    mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_1/Btn_Ten"));
-    mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_2/Btn_One"));
+    tresk::testsupport::asPressOf(mall,
+                                  [&] { mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_1/Btn_Ten")); });
+    tresk::testsupport::asPressOf(mall,
+                                  [&] { mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_2/Btn_One")); });
     h.frames(5);
     EXPECT_EQ(h.sentFrames(10022).size(), 1u);
     own(kCube, 90);
-    mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_1/Btn_Ten"));
+    tresk::testsupport::asPressOf(mall,
+                                  [&] { mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_1/Btn_Ten")); });
     ASSERT_TRUE(h.waitForSent(10022, 2));
     auto sent = h.sentOf<pto::shop::COpenEquipBox>(10022);
     ASSERT_EQ(sent.size(), 2u);
@@ -544,7 +550,8 @@ TEST_F(PveWorldLinks, MallDrawsFreeOrPaidOrToThePurchaseFlow) {
 
 TEST_F(PveWorldLinks, MallRefusedSendShowsTheTipAndKeepsTheDrawReady) {
     MallView* mall = openMall();
-    mall->onClickLotteryDraw(widget(mall->getRoot(), "Root/Wnd/Box_1/Btn_One"));
+    tresk::testsupport::asPressOf(
+        mall, [&] { mall->onClickLotteryDraw(widget(mall->getRoot(), "Root/Wnd/Box_1/Btn_One")); });
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_TRUE(mall->canDraw());
 }
@@ -680,7 +687,7 @@ TEST_F(PveWorldLinks, APopupGoneWithItsSceneOpensNoNext) {
     store().showEquipGet(kSword, true);
     ASSERT_NE(scene->getChildByName("showEquipGet"), nullptr);
     ASSERT_EQ(store().m_pendingEquipShows.size(), 1u);
-    scene->removeAllChildren();
+    tresk::testsupport::asSceneLeave([&] { scene->removeAllChildren(); });
     h.frames(1);
     EXPECT_EQ(scene->getChildByName("showEquipGet"), nullptr);
     EXPECT_EQ(store().m_pendingEquipShows.size(), 1u);
@@ -696,8 +703,11 @@ TEST_F(PveWorldLinks, AnOpeningPlaysOnlyOnTheMallThatAskedForIt) {
     {
         engine::RefPtr<MallView> first(openMall());
         drawOn(first.get(), 1);
-        second = MallView::create();
-        second->initLayer();
+        second = tresk::testsupport::asOpeningOf("MallView", [] {
+            MallView* made = MallView::create();
+            made->initLayer();
+            return made;
+        });
         tresk::testsupport::closeAsPress(scene->getChildByName("MallView"));
         scene->addChild(second, 0, "MallView");
     }  // the old mall goes after the new one opened
