@@ -5,6 +5,7 @@
 
 #include "app/AppLinks.h"
 #include "engine/Node.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/growup/CJumpView.h"
 #include "ui/features/settings/SettingPanel.h"
@@ -36,7 +37,7 @@ TEST(JumpLinks, EveryCallerReachesTheLobbysDispatcher) {
     Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(9200, "", nullptr);
     EXPECT_FALSE(Neighbour<ui::neighbours::LobbyJumpCalls>::get().lobbyRunning());
 
-    SceneManager::Instance()->enterMainScene(false);
+    tresk::testsupport::asLaunchOf("the lobby", [] { SceneManager::Instance()->enterMainScene(false); });
     h.step();
     engine::Scene* lobby = SceneManager::Instance()->getMainScene();
     ASSERT_NE(lobby, nullptr);

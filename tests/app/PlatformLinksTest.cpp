@@ -25,6 +25,7 @@
 #include "platform/SDKManager.h"
 #include "platform/VoiceMgr.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/app/AppRoad.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/PopBoxesManager.h"
@@ -306,7 +307,7 @@ TEST_F(PlatformLinksTest, ThePlayTimeLimitReachesTheLobby) {
     AntiAddictionMgr::s_Instance.StartAntiAddiction(true);
     EXPECT_FALSE(h.logs.contains(forwarded));
 
-    SceneManager::Instance()->enterMainScene(false);
+    tresk::testsupport::asLaunchOf("the lobby", [] { SceneManager::Instance()->enterMainScene(false); });
     h.step();
     auto* lobby = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene());
     ASSERT_NE(lobby, nullptr);

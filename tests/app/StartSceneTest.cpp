@@ -288,7 +288,8 @@ TEST_F(StartSceneTest, RetryLimitsByTheFallbackCount) {
         EXPECT_EQ(addressPaths(again)[0], "/main");
         // The request still running is dropped with its scene.
         StartScene::resetAddressStatics();
-        sm()->enterScene(Scene_Main, false);
+        // The start scene's way into the lobby, its play press.
+        tresk::testsupport::asPressOf(scene(), [this] { sm()->enterScene(Scene_Main, false); });
         h.step(0.f);
     }
 }
@@ -488,7 +489,7 @@ TEST_F(ConnectedStart, ReEntryDuringAnAccountSwitchAsksForTheAgreementAgain) {
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     engine::Application::setCurrentLanguage(1);
     // The logout answer in the lobby re-enters the start scene with the switch flag raised.
-    sm()->enterScene(Scene_Main, false);
+    tresk::testsupport::asLaunchOf("the lobby", [this] { sm()->enterScene(Scene_Main, false); });
     h.step(0.f);
     sm()->m_bSwitchAccount = true;
     enterStart();
@@ -498,7 +499,7 @@ TEST_F(ConnectedStart, ReEntryDuringAnAccountSwitchAsksForTheAgreementAgain) {
     EXPECT_TRUE(scene()->getLoginRoot()->getChildByPath("Root/Wnd_Android")->isVisible());
     EXPECT_FALSE(scene()->m_bFirstConnect);
     // Leaving clears the switch and relogin flags.
-    sm()->enterScene(Scene_Main, false);
+    tresk::testsupport::asPressOf(scene(), [this] { sm()->enterScene(Scene_Main, false); });
     h.step(0.f);
     EXPECT_FALSE(sm()->m_bSwitchAccount);
 }

@@ -109,7 +109,8 @@ protected:
         return external / "Cache" / WorkshopMgr::FILE_DIR_NAME / "u7" / mgr().GetCurMapLocalFileName();
     }
     WorkshopEditorScene* enterEditor() {
-        SceneManager::Instance()->enterCreativeWorkshopEditor(false);
+        tresk::testsupport::asLaunchOf("the workshop editor",
+                                       [] { SceneManager::Instance()->enterCreativeWorkshopEditor(false); });
         h.step();
         return dynamic_cast<WorkshopEditorScene*>(h.runningScene());
     }
@@ -250,7 +251,8 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
 TEST_F(WorkshopEditorLinks, LeavingWithoutACurrentMapReportsNoMapAndNoPath) {
     ASSERT_TRUE(h.connect());
     ASSERT_NE(enterEditor(), nullptr);
-    SceneManager::Instance()->enterMainScene(false);
+    // The editor's exit button.
+    tresk::testsupport::asPressOf(h.runningScene(), [] { SceneManager::Instance()->enterMainScene(false); });
     h.frames(2);
     ASSERT_TRUE(h.waitForSent(idOf<pto::mapeditor::CCustomMapOperation>()));
     const auto ops = h.sentOf<pto::mapeditor::CCustomMapOperation>(idOf<pto::mapeditor::CCustomMapOperation>());
@@ -430,7 +432,7 @@ void endTouchAt(const engine::Node* root, const std::string& path) {
 TEST_F(WorkshopEditorLinks, TheRoomLobbysWorkshopButtonLeadsThroughTheAgreementIntoTheEditor) {
     ASSERT_TRUE(h.connect());
     SceneManager::Instance()->m_iLobbyReturnTarget = WorkshopEditorUILayer::kLobbyWorkshopPage;
-    SceneManager::Instance()->enterMainScene(false);
+    tresk::testsupport::asLaunchOf("the lobby", [] { SceneManager::Instance()->enterMainScene(false); });
     h.frames(2);
     auto* scene = dynamic_cast<MainScene*>(h.runningScene());
     ASSERT_NE(scene, nullptr);
