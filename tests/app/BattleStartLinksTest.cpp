@@ -226,11 +226,16 @@ protected:
     }
     // Level 4 and OK in the practice window over the lobby.
     static void practiceLevel4(MainScene* lobby) {
-        DifficultyHUD* hud = DifficultyHUD::create();
-        hud->show();
+        DifficultyHUD* hud = tresk::testsupport::asOpeningOf("DifficultyHUD", [] {
+            DifficultyHUD* made = DifficultyHUD::create();
+            made->show();
+            return made;
+        });
         lobby->addChild(hud, 0, "DifficultyHUD");
-        hud->onClickSelect(hud->getRootNode()->getChildByPath("Root/Wnd/Main/Level_4"), Touch::Ended);
-        hud->onClickOK(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(hud, [&] {
+            hud->onClickSelect(hud->getRootNode()->getChildByPath("Root/Wnd/Main/Level_4"), Touch::Ended);
+        });
+        tresk::testsupport::asPressOf(hud, [&] { hud->onClickOK(nullptr, Touch::Ended); });
     }
 
     tresk::testsupport::ScreenTestHarness h;
@@ -252,10 +257,12 @@ TEST_F(BattleStartLinks, EveryRoadIntoTheNextBattleTakesItsEntry) {
         {"practice, the settings panel's exit, logout, login, practice",
          [this] { return enterLobby() != nullptr && startPractice(); },
          [this] {
-             SettingPanel* panel = SettingPanel::createSettingPanel(true, true, true);
+             SettingPanel* panel = tresk::testsupport::asPressOf(
+                 battle(), [] { return SettingPanel::createSettingPanel(true, true, true); });
              battle()->addChild(panel, 10, "SettingPanel");
-             panel->onClickExit(nullptr, Touch::Ended);
-             SceneManager::logoutCallBack(false);  // the platform's answer to the logout
+             tresk::testsupport::asPressOf(panel, [&] { panel->onClickExit(nullptr, Touch::Ended); });
+             // The platform's answer to the logout, read in the scene manager's step.
+             tresk::testsupport::asSceneStep([] { SceneManager::logoutCallBack(false); });
              h.step();
          },
          -1, [this] { return h.connect() && enterLobby() != nullptr && startPractice(); }},
@@ -278,7 +285,7 @@ TEST_F(BattleStartLinks, EveryRoadIntoTheNextBattleTakesItsEntry) {
         {"a network battle ended by a forced logout, then practice",
          [this] { return h.connect() && enterLobby() != nullptr && networkBattle(matchStart(1, "")); },
          [this] {
-             SceneManager::logoutCallBack(true);
+             tresk::testsupport::asSceneStep([] { SceneManager::logoutCallBack(true); });
              h.step();
          },
          1, [this] { return startPractice(); }},
@@ -348,7 +355,8 @@ TEST_F(BattleStartLinks, TheMatchStartHandsItsTimeAndMapToTheBattle) {
     serverFrameWithOwnHero();
     ASSERT_TRUE(runUntil([] { return playing() && PlayerInfoManager::Instance().getPlayInfoByIndex(kSeat) != nullptr; }));
     EXPECT_EQ(BattleDataManager::Instance().getBattleStartTime(), static_cast<int32_t>(kStart));
-    battle()->sendLeaveBattle();
+    // The battle's leave button.
+    tresk::testsupport::asPressOf(battle(), [] { battle()->sendLeaveBattle(); });
     ASSERT_TRUE(h.waitForSent(idOf<pto::room::CBattleLogInfo>()));
     const auto logs = h.sentOf<pto::room::CBattleLogInfo>(idOf<pto::room::CBattleLogInfo>());
     ASSERT_EQ(logs.size(), 1u);
@@ -443,7 +451,7 @@ TEST_F(BattleStartLinks, ASinglePetMapGameBringsTheChosenPetsAndPracticeDoesNot)
     auto joinOwnHero = [this] {
         auto* add = new pto::battle::COperateMessage__AddHero();
         add->set_heroid(scenetest::kSampleHero);
-        BattleNet::Instance()->SendCmd(add, true);
+        tresk::testsupport::asPressOf(battle(), [&] { BattleNet::Instance()->SendCmd(add, true); });
         return runUntil([] { return battle()->isSelfInited(); });
     };
     auto ownHero = [] {
