@@ -9,42 +9,43 @@
 #include <utility>
 #include <vector>
 
-#include "data/StoreNotices.h"
-#include "engine/base/DoorKeyRing.h"
-#include "data/WindowNotices.h"
-#include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
 #include "battle/scene/GameScene.h"
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
 #include "data/LogicLink.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/market/MarketDataManager.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/settings/StartPictures.h"
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "ui/lobby/LobbyWindows.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"
 #include "ui/store/StoreOffer.h"
 #include "ui/store/StoreWindowViews.h"
-#include "ui/neighbours/EnhanceCalls.h"
-#include "ui/neighbours/MatchScreensCalls.h"
-#include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetCalls.h"
-#include "data/mushroomgod/MushRoomGodItemDataManager.h"
 
 namespace storeviewslinkstest {
 
@@ -299,7 +300,10 @@ TEST_F(StoreViewsLinks, TheStoresBoxesReCheckAtYes) {
             ASSERT_TRUE(confirmBox()->isVisible());
             if (passed) c.pass();
             h.logs.clear();
-            PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] {
+                PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr,
+                                                                        engine::ui::TouchEventType::Ended);
+            });
             EXPECT_EQ(h.logs.contains(std::string("no longer holds (") + c.word + ")"), passed);
             EXPECT_FALSE(confirmBox()->isVisible());
         }
