@@ -233,7 +233,9 @@ protected:
         });
         lobby->addChild(hud, 0, "DifficultyHUD");
         tresk::testsupport::asPressOf(hud, [&] {
-            hud->onClickSelect(hud->getRootNode()->getChildByPath("Root/Wnd/Main/Level_4"), Touch::Ended);
+            tresk::testsupport::asPressOf(hud, [&] {
+                hud->onClickSelect(hud->getRootNode()->getChildByPath("Root/Wnd/Main/Level_4"), Touch::Ended);
+            });
         });
         tresk::testsupport::asPressOf(hud, [&] { hud->onClickOK(nullptr, Touch::Ended); });
     }

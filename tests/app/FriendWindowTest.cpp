@@ -188,7 +188,7 @@ TEST_F(FriendWindow, BlacklistRowsOnlyUnblockAndOnlyWhileBlocked) {
     EXPECT_EQ(rows(w->table()), 0);
     engine::RefPtr<engine::ui::Button> stale(engine::ui::Button::create());
     stale->setStringTag("bad");
-    w->onClickCancelBlockButton(stale.get(), Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickCancelBlockButton(stale.get(), Touch::Ended); });
     marker();
     EXPECT_EQ(sentCount<pto::friends::COperateFriend>(), 1u);
 }

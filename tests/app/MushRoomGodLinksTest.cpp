@@ -226,8 +226,8 @@ protected:
         ASSERT_GE(idx, 0) << uid;
         auto* probe = engine::Node::create();
         probe->setTag(idx);
-        list->onClickSlot(probe);
-        list->onClickSure(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(probe); });
+        tresk::testsupport::asPressOf(list, [&] { list->onClickSure(nullptr, TouchEventType::Ended); });
     }
     void tickAuto(MushRoomGodHUD* hud, bool on) {
         auto* box = dynamic_cast<engine::ui::CheckBox*>(node(hud, kMixPanel + "/Check_1/Check_1"));
@@ -402,13 +402,16 @@ TEST_F(MushRoomGodLinks, AStoreReplacedWhileThePickerIsOpenLeavesNothingToPick) 
     MushRoomGodHUD_List* list = hud->picker();
     auto* probe = engine::Node::create();
     probe->setTag(0);
-    list->onClickSlot(probe);
+    tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(probe); });
     ASSERT_EQ(list->getShownUid(), 2);
     growth({{8, 0, {1}}});
-    list->onClickSort(node(hud, "Root/Backpack")->getChildByPath("Root/Wnd/FilterView/Btn_2"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(list, [&] {
+        list->onClickSort(node(hud, "Root/Backpack")->getChildByPath("Root/Wnd/FilterView/Btn_2"),
+                          TouchEventType::Ended);
+    });
     EXPECT_TRUE(list->listedUids().empty());
-    list->onClickSlot(probe);
-    list->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(probe); });
+    tresk::testsupport::asPressOf(list, [&] { list->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(hud->mixUids()[0], -1);
     // Picked again before the next sync: the remembered pick is gone too.
     press(hud, kMixPanel + "/Panel_Part_1/Btn");
@@ -901,8 +904,11 @@ TEST_F(MushRoomGodLinks, AMissingOrBareLayoutLogsAndEveryReplyAndButtonIsHarmles
         MushRoomGodHUD* hud = open();
         ASSERT_NE(hud, nullptr) << root;
         EXPECT_EQ(hud->getRoot() == nullptr, std::string(root).find("bare") == std::string::npos) << root;
-        hud->onClickSlot(hud->getRoot() != nullptr ? node(hud, "Root/Panel_God/Panel_Mushroon_God/Price_1") : nullptr,
-                         TouchEventType::Ended);
+        tresk::testsupport::asPressOf(hud, [&] {
+            hud->onClickSlot(
+                hud->getRoot() != nullptr ? node(hud, "Root/Panel_God/Panel_Mushroon_God/Price_1") : nullptr,
+                TouchEventType::Ended);
+        });
         for (auto handler : {&MushRoomGodHUD::onClickChangeSlot, &MushRoomGodHUD::onClickConfirmChangeSlot,
                              &MushRoomGodHUD::onClickSelectMix, &MushRoomGodHUD::onClickConfirmMix,
                              &MushRoomGodHUD::onClickTipsBack, &MushRoomGodHUD::onClickRulerButton})
@@ -915,7 +921,7 @@ TEST_F(MushRoomGodLinks, AMissingOrBareLayoutLogsAndEveryReplyAndButtonIsHarmles
         serverSends(kUseReply, m);
         h.frames(40);
         // Without its mix button the window holds: the layout is at fault, and it is logged.
-        hud->onClickBack(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(hud, [&] { hud->onClickBack(nullptr, TouchEventType::Ended); });
         EXPECT_TRUE(isOpen()) << root;
         tresk::testsupport::closeAsPress(hud);
         h.step();

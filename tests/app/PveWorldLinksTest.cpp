@@ -305,7 +305,7 @@ TEST_F(PveWorldLinks, TalentCellsLinesAndCards) {
     store().processSGeniusInfo(sync);
     EXPECT_EQ(view->talents().size(), 1u);
     EXPECT_FALSE(view->litFlags()[8]);
-    view->onClickSelectButton(1);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickSelectButton(1); });
     EXPECT_TRUE(litLines(root).empty());
     EXPECT_FALSE(shown(root, "Root/Wnd/Talent/Bright/Talent_9"));
 }
@@ -351,7 +351,7 @@ TEST_F(PveWorldLinks, TalentLevelUpGoesOutOnlyWhenAffordable) {
     store().m_levelUpTimes = 1;
     own(kCube, 4);
     store().processSGeniusInfo(pto::equip::SGeniusInfo());
-    view->onClickSelectButton(0);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickSelectButton(0); });
     EXPECT_FALSE(view->canAfford());
     EXPECT_EQ(textAt(view->getRoot(), "Root/Wnd/PlayerInfo/Btn_Enhance/Cost/Num"), "5");
     own(kCube, 5);
@@ -370,7 +370,7 @@ TEST_F(PveWorldLinks, TalentWithoutACostRowShowsTheShortfallAndARefusedSendTheTi
     // Affordable but disconnected: the refused send says so.
     cost(10, 1, {});
     store().processSGeniusInfo(pto::equip::SGeniusInfo());
-    view->onClickSelectButton(0);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickSelectButton(0); });
     ASSERT_TRUE(view->canAfford());
     MessageTip::deinit();
     tresk::testsupport::asPressOf(view, [&] { view->onClickObtainButton(); });

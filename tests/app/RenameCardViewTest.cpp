@@ -180,7 +180,9 @@ TEST_F(RenameCard, ACostAboveTheBootyIsRedAndAsksForARecharge) {
     EXPECT_TRUE(confirmShown());
     EXPECT_EQ(textAt(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), "Root/Wnd/Tips"), "T217");
     tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] {
-        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, profilelinks::Touch::Ended);
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] {
+            PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, profilelinks::Touch::Ended);
+        });
     });
     marker();
     EXPECT_EQ(sentCount<pto::shop::CBuyBaseItem>(), 0u);

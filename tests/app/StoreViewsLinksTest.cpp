@@ -248,7 +248,8 @@ TEST_F(StoreViewsLinks, ARefusedStoreSendShowsTheNotSentTip) {
     engine::RefPtr<engine::ui::Button> buy(engine::ui::Button::create());
     buy->setTag(7);
     buy->setStringTag("600");
-    sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        sale.get(), [&] { sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended); });
     ASSERT_NE(tip(), nullptr);
     EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "not sent");
 }
@@ -301,8 +302,10 @@ TEST_F(StoreViewsLinks, TheStoresBoxesReCheckAtYes) {
             if (passed) c.pass();
             h.logs.clear();
             tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] {
-                PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr,
-                                                                        engine::ui::TouchEventType::Ended);
+                tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] {
+                    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(
+                        nullptr, engine::ui::TouchEventType::Ended);
+                });
             });
             EXPECT_EQ(h.logs.contains(std::string("no longer holds (") + c.word + ")"), passed);
             EXPECT_FALSE(confirmBox()->isVisible());

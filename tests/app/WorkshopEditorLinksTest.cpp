@@ -168,14 +168,18 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
 
     // The map's name through the settings tab's text popup.
     tresk::testsupport::asPressOf(shell, [&] {
-        shell->onClickTab(shell->tabButton(WorkshopEditorUILayer::kTabSettings), Touch::Ended);
+        tresk::testsupport::asPressOf(shell, [&] {
+            shell->onClickTab(shell->tabButton(WorkshopEditorUILayer::kTabSettings), Touch::Ended);
+        });
     });
     WorkshopConfigHUD* settings = shell->settingsPanel();
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(settings->row(WorkshopMgr::kUpdateMapName), nullptr);
     tresk::testsupport::asPressOf(settings, [&] {
-        settings->onClickTextBtn(settings->row(WorkshopMgr::kUpdateMapName)->getChildByName("Btn_Hot"),
-                                 Touch::Ended);
+        tresk::testsupport::asPressOf(settings, [&] {
+            settings->onClickTextBtn(settings->row(WorkshopMgr::kUpdateMapName)->getChildByName("Btn_Hot"),
+                                     Touch::Ended);
+        });
     });
     auto* popup = dynamic_cast<TextValueEditPanel*>(settings->getChildByName(ValueEditPanelBase::kChildName));
     ASSERT_NE(popup, nullptr);
