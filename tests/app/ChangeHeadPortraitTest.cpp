@@ -262,7 +262,7 @@ TEST_F(HeadChooser, EachKindOfChoiceSendsItsOwnFields) {
     EXPECT_FALSE(isOpen());
 
     c = open(2);
-    c->tableCellTouched(nullptr, nullptr, nullptr);
+    tresk::testsupport::asPressOf(c, [&] { c->tableCellTouched(nullptr, nullptr, nullptr); });
     engine::Node* second = at(frameCell(0, 2), "Head");
     ASSERT_EQ(second->getTag(), static_cast<int>(headId(102)));
     h->tap(centre(second));

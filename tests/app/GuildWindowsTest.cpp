@@ -1109,7 +1109,7 @@ TEST_F(GuildWindows, TheGuildPickedFollowsTheListByItsId) {
     const pto::guild::PBGuildViewList first = w->shownList();
     ASSERT_EQ(first.guildinfo_size(), 2);
     int row2 = first.guildinfo(0).guildid() == 2 ? 0 : 1;
-    w->tableCellTouched(w->table(), w->table()->cellAtIndex(row2));
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), w->table()->cellAtIndex(row2)); });
     EXPECT_EQ(textAt(w->root(), "Root/Guild_List/Info/GuildID"), "T15049 2");
 
     serverSends(listOf({{3, 5}, {1, 10}, {2, 20}}));

@@ -620,7 +620,7 @@ TEST_F(HolyPetSites, ACardSyncRedrawsTheOpenSwitchWindowWhole) {
         ASSERT_NE(icon, nullptr);
         engine::Touch touch;
         touch.setTouchInfo(0, icon->getParent()->convertToWorldSpace(icon->getBoundingBox().origin) + engine::Vec2(1, 1));
-        w->tableCellTouched(w->table(), row.get(), &touch);
+        tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), row.get(), &touch); });
         ASSERT_EQ(w->selectedId(), icon->getTag());
         const int picked = icon->getTag();
         syncFrames({pet(1, 0, 0, 0), info(kHolyA, 1), info(kHolyB, 0), info(4080170, 1)});
@@ -737,10 +737,10 @@ TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     engine::Rect box = icon->getBoundingBox();
     touch.setTouchInfo(0, icon->getParent()->convertToWorldSpace(box.origin) + engine::Vec2(1, 1));
     const int before = w->selectedId();
-    w->tableCellTouched(w->table(), row.get(), &touch);
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), row.get(), &touch); });
     EXPECT_EQ(w->selectedId(), before);
     icon->setTag(tag);
-    w->tableCellTouched(w->table(), row.get(), &touch);
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), row.get(), &touch); });
     EXPECT_EQ(w->selectedId(), tag);
 
     // Attach the other one (guide step 7 presses Yes): operation 3, then 1116 twice and the close.

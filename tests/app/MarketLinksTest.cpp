@@ -71,7 +71,12 @@ protected:
         LobbyTest::TearDown();
     }
     MarketHUD* market() { return dynamic_cast<MarketHUD*>(lobby()->getChildByName("Market")); }
-    void openMarket() { lobby::addWindow(lobby(), "MarketHUD", "Market", 0, lobby::panelInit("MarketHUD")); }
+    // The lobby's shop button.
+    void openMarket() {
+        tresk::testsupport::asPressOf(lobby(), [this] {
+            lobby::addWindow(lobby(), "MarketHUD", "Market", 0, lobby::panelInit("MarketHUD"));
+        });
+    }
 
     std::vector<int> sent;
     data::LogicLink::SendSink previousSink;

@@ -370,7 +370,7 @@ TEST_F(MushRoomGodLinks, TouchesOffTheIconsOrOnHiddenCellsSelectNothing) {
     auto touchAt = [&](engine::Node* target, engine::Vec2 local) {
         engine::Touch t;
         t.setTouchInfo(0, target->convertToWorldSpace(local));
-        list->tableCellTouched(list->getTableView(), cell, &t);
+        tresk::testsupport::asPressOf(list, [&] { list->tableCellTouched(list->getTableView(), cell, &t); });
     };
     touchAt(cell->getChildByPath("Cell/Cell_2/Icon"), {5, 5});  // a hidden cell
     touchAt(cell->getChildByPath("Cell/Cell_1"), {-500, -500});  // off every icon
@@ -462,7 +462,7 @@ TEST_F(MushRoomGodLinks, UnloadSendsThePositionOnlyAndReplaceOnlyAChosenRow) {
             engine::ui::TableViewCell* cell = hud->getTableView()->cellAtIndex(0);
             ASSERT_NE(cell, nullptr);
             cell->getChildByName("Cell")->setTag(stale);
-            hud->tableCellTouched(hud->getTableView(), cell);
+            tresk::testsupport::asPressOf(hud, [&] { hud->tableCellTouched(hud->getTableView(), cell); });
         }
         press(hud, kGod + "/Panel_Backpack/But_Replace");
         EXPECT_TRUE(visible(hud, kGod + "/Panel_Overview")) << stale;
@@ -472,7 +472,8 @@ TEST_F(MushRoomGodLinks, UnloadSendsThePositionOnlyAndReplaceOnlyAChosenRow) {
 
     press(hud, kGod + "/Panel_Mushroon_God/Price_1");
     press(hud, kGod + "/Panel_Branch/But_Replace");
-    hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+    tresk::testsupport::asPressOf(
+        hud, [&] { hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0)); });
     EXPECT_TRUE(visible(hud, kGod + "/Panel_Replace/Panel_Part_2"));
     press(hud, kGod + "/Panel_Backpack/But_Replace");
     uses = sent<pto::logic::CMushroomGodComponentMixUse>(kUse, 2);
@@ -500,7 +501,8 @@ TEST_F(MushRoomGodLinks, AGrowthSyncUnderThePickedRowReplacesWithThePickedCompon
         press(hud, kGod + "/Panel_Mushroon_God/Price_1");
         press(hud, kGod + "/Panel_Branch/But_Replace");
         ASSERT_EQ(hud->candidates(), (std::vector<int>{2, 1}));
-        hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+        tresk::testsupport::asPressOf(
+            hud, [&] { hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0)); });
         growth(c.after, {1});
         // Away to the mix tab and back: the table is drawn from the synced store.
         press(hud, "Root/Panel_Tab/Btn_2");
@@ -547,7 +549,9 @@ TEST_F(MushRoomGodLinks, ASlotChangeClearsTheMarksAndShowsTheSignedDifference) {
         press(hud, kGod + "/Panel_Mushroon_God/Price_1");
         if (c.replaced) {
             press(hud, kGod + "/Panel_Branch/But_Replace");
-            hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+            tresk::testsupport::asPressOf(hud, [&] {
+                hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+            });
             press(hud, kGod + "/Panel_Backpack/But_Replace");
         } else {
             press(hud, kGod + "/Panel_Branch/But_Unload");
@@ -578,7 +582,7 @@ TEST_F(MushRoomGodLinks, RedPointsShowUntilTheRowOrItsIconIsTouched) {
     press(hud, kGod + "/Panel_Branch/But_Replace");
     engine::ui::TableView* table = hud->getTableView();
     EXPECT_TRUE(table->cellAtIndex(0)->getChildByPath("Cell/Point")->isVisible());
-    hud->tableCellTouched(table, table->cellAtIndex(0));
+    tresk::testsupport::asPressOf(hud, [&] { hud->tableCellTouched(table, table->cellAtIndex(0)); });
     EXPECT_FALSE(table->cellAtIndex(0)->getChildByPath("Cell/Point")->isVisible());
     press(table->cellAtIndex(1)->getChildByPath("Cell/Item/Icon"));
     EXPECT_TRUE(visible(hud, "Root/Tips"));
@@ -963,7 +967,8 @@ TEST_F(MushRoomGodLinks, AVisitPlacesReplacesUnloadsAndMixesByHandAndAutomatical
     };
     // Place: an empty slot opens its table; the best row goes in.
     press(hud, kGod + "/Panel_Mushroon_God/Price_1");
-    hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+    tresk::testsupport::asPressOf(
+        hud, [&] { hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0)); });
     press(hud, kGod + "/Panel_Backpack/But_Replace");
     auto uses = sent<pto::logic::CMushroomGodComponentMixUse>(kUse, 1);
     EXPECT_EQ(uses.back().componentuid(), 3u);
@@ -972,7 +977,8 @@ TEST_F(MushRoomGodLinks, AVisitPlacesReplacesUnloadsAndMixesByHandAndAutomatical
     // Replace it with the next row.
     press(hud, kGod + "/Panel_Mushroon_God/Price_1");
     press(hud, kGod + "/Panel_Branch/But_Replace");
-    hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(1));
+    tresk::testsupport::asPressOf(
+        hud, [&] { hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(1)); });
     press(hud, kGod + "/Panel_Backpack/But_Replace");
     uses = sent<pto::logic::CMushroomGodComponentMixUse>(kUse, 2);
     EXPECT_EQ(uses.back().componentuid(), 2u);
@@ -1097,7 +1103,9 @@ TEST_F(MushRoomGodLinks, RefusedSendsShowTheTipAndNoneOfTheirSuccess) {
              press(hud, "Root/Panel_Tab/Btn_1");
              press(hud, kGod + "/Panel_Mushroon_God/Price_1");
              press(hud, kGod + "/Panel_Branch/But_Replace");
-             hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+             tresk::testsupport::asPressOf(hud, [&] {
+                 hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+             });
              press(hud, kGod + "/Panel_Backpack/But_Replace");
          },
          [&] { EXPECT_FALSE(hud->waitReplace()); }},

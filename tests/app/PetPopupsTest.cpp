@@ -501,7 +501,9 @@ protected:
         touch->release();
         const engine::Size size = r->getContentSize();
         touch->setTouchInfo(0, r->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
-        skins()->tableCellTouched(skins()->tableView, skins()->tableView->cellAtIndex(i), touch.get());
+        tresk::testsupport::asPressOf(skins(), [&] {
+            skins()->tableCellTouched(skins()->tableView, skins()->tableView->cellAtIndex(i), touch.get());
+        });
     }
     bool equipShown() const { return nodes::shown(skins()->rootNode->getChildByPath("Root/Wnd/Btn_Equip")); }
     bool getShown() const { return nodes::shown(skins()->rootNode->getChildByPath("Root/Wnd/Btn_Get")); }

@@ -386,7 +386,7 @@ TEST_F(ProfileActions, AchievementsAskFirstThenOpenInTheLobbyOnTheirOwnAnswer) {
     const auto sync = [](bool openUi) {
         pto::assign::SSyncAchieveInfo m;
         m.set_openui(openUi);
-        store.processSSyncAchieveInfo(m);
+        tresk::testsupport::asHandlingOf(m.GetTypeName(), [&] { store.processSSyncAchieveInfo(m); });
     };
 
     // Refused: the tip, no waiting box, the state as it was.
@@ -475,7 +475,7 @@ TEST_F(ProfileActions, AnAchievementSyncRedrawsTheOwnBadgesAndMarkWhole) {
             a->set_reachedvalue(10);
             a->set_firstreachedtime(1600000000000 + id);
         }
-        store.processSSyncAchieveInfo(m);
+        tresk::testsupport::asHandlingOf(m.GetTypeName(), [&] { store.processSSyncAchieveInfo(m); });
     };
     struct Case {
         const char* what;

@@ -322,7 +322,7 @@ TEST_F(ProfileEditor, ARefusedSendShowsTheTipAndKeepsTheEditor) {
     EXPECT_EQ(lastTip(), "T3004");
     pto::common::SChange yes;
     yes.set_ok(true);
-    e->processSChange(yes);
+    tresk::testsupport::asReactionOf(e->windowName(), [&] { e->processSChange(yes); });
     EXPECT_NE(editor(), nullptr);
 }
 

@@ -204,7 +204,7 @@ protected:
             p->set_consumeitemnums(1);
             p->set_lastfreeopentime(static_cast<int32_t>(now()));
         }
-        store().processSEquipBoxData(data);
+        tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
         own(kCube, 100);
         if (!h.connected()) {
             ASSERT_TRUE(h.connect());
@@ -302,7 +302,7 @@ TEST_F(PveWorldLinks, TalentCellsLinesAndCards) {
     auto* one = sync.add_levelinfos();
     one->set_geniusid(1);
     one->set_level(1);
-    store().processSGeniusInfo(sync);
+    tresk::testsupport::asHandlingOf(sync.GetTypeName(), [&] { store().processSGeniusInfo(sync); });
     EXPECT_EQ(view->talents().size(), 1u);
     EXPECT_FALSE(view->litFlags()[8]);
     tresk::testsupport::asPressOf(view, [&] { view->onClickSelectButton(1); });
@@ -476,7 +476,7 @@ TEST_F(PveWorldLinks, MallBoxesCountDownAndTheRefreshStopsWhenBothAreFree) {
     *data.add_equipboxplandata() = boxPlan(3, kCube, 20, 0);
     *data.add_equipboxplandata() = boxPlan(4, kCube, 180, 0);
     data.set_tip("Lucky day");
-    store().processSEquipBoxData(data);
+    tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
     doubleReward.open = true;
     MallView* mall = openMall();
     engine::Node* root = mall->getRoot();
@@ -505,7 +505,7 @@ TEST_F(PveWorldLinks, MallBoxesCountDownAndTheRefreshStopsWhenBothAreFree) {
     EXPECT_FALSE(mall->isScheduled("updateSysPlan"));
     pto::shop::SEquipBoxData again;
     *again.add_equipboxplandata() = boxPlan(3, kCube, 20, static_cast<int>(now()));
-    store().processSEquipBoxData(again);
+    tresk::testsupport::asHandlingOf(again.GetTypeName(), [&] { store().processSEquipBoxData(again); });
     EXPECT_TRUE(mall->isScheduled("updateSysPlan"));
     EXPECT_FALSE(shown(root, "Root/Wnd/Box_2/Lucky"));
 }
@@ -515,7 +515,7 @@ TEST_F(PveWorldLinks, MallDrawsFreeOrPaidOrToThePurchaseFlow) {
     *data.add_equipboxplandata() = boxPlan(1, kCube, 10, 0);
     *data.add_equipboxplandata() = boxPlan(2, kCube, 90, 0);
     *data.add_equipboxplandata() = boxPlan(3, 777, 20, static_cast<int>(now()));
-    store().processSEquipBoxData(data);
+    tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
     MallView* mall = openMall();
     engine::Node* root = mall->getRoot();
     ASSERT_TRUE(h.connect());
@@ -561,7 +561,7 @@ TEST_F(PveWorldLinks, MallDropListRowsOfFive) {
     auto p = boxPlan(1, kCube, 10, 0);
     for (int i = 0; i < 6; ++i) p.add_planitem()->set_itemid(kSword);
     *data.add_equipboxplandata() = p;
-    store().processSEquipBoxData(data);
+    tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
     MallView* mall = openMall();
     engine::Node* root = mall->getRoot();
     tap(root, "Root/Wnd/Box_2/Btn_Info");
@@ -582,7 +582,7 @@ TEST_F(PveWorldLinks, MallDropListRowsOfFive) {
 TEST_F(PveWorldLinks, MallCountsDownAgainWhenTheServersClockIsSetBack) {
     pto::shop::SEquipBoxData data;
     *data.add_equipboxplandata() = boxPlan(1, kCube, 10, static_cast<int>(now()));
-    store().processSEquipBoxData(data);
+    tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
     MallView* mall = openMall();
     engine::Node* root = mall->getRoot();
     ScreenTestHarness::serverSeconds += kDay + 10;

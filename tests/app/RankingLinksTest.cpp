@@ -574,11 +574,11 @@ TEST_F(RankingLinks, RowTapsActByRankType) {
     ASSERT_NE(stale.get(), nullptr);
     engine::Touch outside;
     outside.setTouchInfo(1, engine::Vec2(-500, -500));
-    w->tableCellTouched(w->table(), stale.get(), &outside);
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), stale.get(), &outside); });
     engine::Touch inside;
     inside.setTouchInfo(1, centre(stale->getChildByName("Cell")));
     sendRanking(14, false, {{"U1", 1}});
-    w->tableCellTouched(w->table(), stale.get(), &inside);
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), stale.get(), &inside); });
     marker();
     auto roleAsks = sent<pto::common::CGetRoleInfo>();
     ASSERT_EQ(roleAsks.size(), 2u);

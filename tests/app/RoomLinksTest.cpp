@@ -201,7 +201,7 @@ TEST_F(RoomLinksTest, RoomRequestsCarryTheOpenMicrophoneRule) {
         pto::room2::SRoomInfo info;
         info.mutable_roominfo()->set_groupid(70);
         info.mutable_roominfo()->set_mapid(kStandardMap);
-        store.processSRoomInfo(info);
+        tresk::testsupport::asHandlingOf(info.GetTypeName(), [&] { store.processSRoomInfo(info); });
         // The enter-map window that asked for the room joins it.
         const pto::room::_RoomInfo* listed = store.listedRoom(70);
         ASSERT_NE(listed, nullptr);

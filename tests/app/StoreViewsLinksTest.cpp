@@ -98,12 +98,14 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     pto::common::SOptExecuteResult result;
     result.set_externdata("Saved");
     result.set_tiptype(pto::common::SOptExecuteResult::TIPS);
-    RoleInfoManager::s_Instance.processSOptExecuteResult(result);
+    tresk::testsupport::asHandlingOf(result.GetTypeName(),
+                                     [&] { RoleInfoManager::s_Instance.processSOptExecuteResult(result); });
     ASSERT_NE(dynamic_cast<MessageTip*>(tip()), nullptr);
     EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "Saved");
     result.set_externdata("Banned for a day");
     result.set_tiptype(pto::common::SOptExecuteResult::DEF_BOX);
-    RoleInfoManager::s_Instance.processSOptExecuteResult(result);
+    tresk::testsupport::asHandlingOf(result.GetTypeName(),
+                                     [&] { RoleInfoManager::s_Instance.processSOptExecuteResult(result); });
     ASSERT_TRUE(confirmBox()->isVisible());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "Banned for a day");
     press(confirmBox(), "Root/Wnd/Btn_Yes");
@@ -118,7 +120,8 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "waiting");
     pto::recharge::SGetRechargeFields lists;
     lists.set_type(2);
-    RechargeManager::s_Instance.processSGetRechargeFields(lists);
+    tresk::testsupport::asHandlingOf(lists.GetTypeName(),
+                                     [&] { RechargeManager::s_Instance.processSGetRechargeFields(lists); });
     EXPECT_FALSE(waiting->isVisible());
     // Refused by the disconnected connection, the request shows the network tip, no waiting.
     data::LogicLink::setSendSink(previous);
@@ -258,10 +261,12 @@ TEST_F(StoreViewsLinks, OnlyAGuestIsAskedToBindBeforeAnOrderIsPaid) {
     pto::recharge::SOrderResponse order;
     order.mutable_cporder()->set_productid(7);
     SceneManager::Instance()->setIsVisitor(false);
-    RechargeManager::s_Instance.processSOrderResponse(order);
+    tresk::testsupport::asHandlingOf(order.GetTypeName(),
+                                     [&] { RechargeManager::s_Instance.processSOrderResponse(order); });
     EXPECT_FALSE(confirmBox()->isVisible());
     SceneManager::Instance()->setIsVisitor(true);
-    RechargeManager::s_Instance.processSOrderResponse(order);
+    tresk::testsupport::asHandlingOf(order.GetTypeName(),
+                                     [&] { RechargeManager::s_Instance.processSOrderResponse(order); });
     ASSERT_TRUE(confirmBox()->isVisible());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "bind first");
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Bind");
@@ -290,7 +295,8 @@ TEST_F(StoreViewsLinks, TheStoresBoxesReCheckAtYes) {
              SceneManager::Instance()->setIsVisitor(true);
              pto::recharge::SOrderResponse order;
              order.mutable_cporder()->set_productid(7);
-             RechargeManager::s_Instance.processSOrderResponse(order);
+             tresk::testsupport::asHandlingOf(
+                 order.GetTypeName(), [&] { RechargeManager::s_Instance.processSOrderResponse(order); });
          },
          [] { SceneManager::Instance()->setIsVisitor(false); }, "the account is bound already"},
     };
