@@ -70,8 +70,11 @@ protected:
     }
     template <class W>
     W* openOnLobby() {
-        W* w = W::create();
-        w->show();
+        W* w = tresk::testsupport::asOpeningOf(W::kClassName, [] {
+            W* made = W::create();
+            made->show();
+            return made;
+        });
         lobby()->addChild(w, 0, W::kClassName);
         return w;
     }
@@ -127,7 +130,7 @@ TEST_F(AccountWindows, ASecondShowBuildsNothingAndTheBackKeyCloses) {
     engine::Node* root = w->root();
     auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
     const size_t listeners = dispatcher.getListenerCount();
-    w->show();
+    tresk::testsupport::asOpeningOf(BindChannelHUD::kClassName, [&] { w->show(); });
     EXPECT_EQ(w->root(), root);
     EXPECT_EQ(w->getChildrenCount(), 1u);
     EXPECT_EQ(dispatcher.getListenerCount(), listeners);

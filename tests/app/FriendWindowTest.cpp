@@ -307,7 +307,8 @@ protected:
 
 TEST_F(NoticeStrip, CellsCloseOneByOneAndTheLastTakesTheNotice) {
     ASSERT_NE(enterConnected(), nullptr);
-    lobby()->showNewFansTip();
+    // The lobby shows the strip at the new fans' notice.
+    tresk::testsupport::asNoticeTo(lobby()->windowName(), [this] { lobby()->showNewFansTip(); });
     NewFans* n = strip();
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->getLocalZOrder(), 300);
@@ -351,7 +352,8 @@ TEST_F(NoticeStrip, ANewFanInTheLobbyOpensTheStripOnTheFansCell) {
 // shows it too, and a cell closed on one strip is seen on every strip.
 TEST_F(NoticeStrip, AStripDrawsTheNewsTheStoreHolds) {
     ASSERT_NE(enterConnected(), nullptr);
-    lobby()->showNewFansTip();
+    // The lobby shows the strip at the new fans' notice.
+    tresk::testsupport::asNoticeTo(lobby()->windowName(), [this] { lobby()->showNewFansTip(); });
     ASSERT_NE(strip(), nullptr);
     NewFans* later = NewFans::create();
     ASSERT_TRUE(later->initLayer(NewFans::kNewFan | NewFans::kNewMessage));
@@ -391,7 +393,8 @@ TEST_F(NoticeStrip, HidingTheChatCell) {
 
 TEST_F(NoticeStrip, LookButtonsOpenTheirWindowsInTheLobbyOnly) {
     ASSERT_NE(enterConnected(), nullptr);
-    lobby()->showNewFansTip();
+    // The lobby shows the strip at the new fans' notice.
+    tresk::testsupport::asNoticeTo(lobby()->windowName(), [this] { lobby()->showNewFansTip(); });
     NewFans* n = strip();
     ASSERT_NE(n, nullptr);
     n->showType(3);

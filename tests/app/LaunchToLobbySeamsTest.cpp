@@ -372,7 +372,10 @@ TEST_F(LaunchToLobby, ChatSessionRunsAgainstTheLoopbackServers) {
     EXPECT_EQ(korvo_util::Neighbour<data::SocialStoreNeighbour>::get().NewMessageCount(), 1);
 
     // The player answers; the logic server gets the line with the player's record.
-    ASSERT_TRUE(chat.SendChatMessage(pto::chat::CHANNEL_TYPE_PRIVATE, " see you ", "bob"));
+    // The chat window's send button.
+    ASSERT_TRUE(tresk::testsupport::asPressOf("ChatWindow", [&] {
+        return chat.SendChatMessage(pto::chat::CHANNEL_TYPE_PRIVATE, " see you ", "bob");
+    }));
     const int lineId = ProtocolMap::idOf<pto::chat::CChatMessage>();
     ASSERT_TRUE(h.waitForSent(lineId));
     auto lines = h.sentOf<pto::chat::CChatMessage>(lineId);

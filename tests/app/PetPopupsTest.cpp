@@ -293,7 +293,7 @@ TEST_F(NewPetShow, GradeEffectsAndSoundsOnTheEntrance) {
         EXPECT_EQ(ui::common::isShownWithAncestors(at("Root/Glow/S/Particle_1")), c.glowS);
         // A repeated card shows no power-up tip.
         EXPECT_EQ(popup()->getChildByName("Pet_PowerUp"), nullptr);
-        lobby.scene->removeChildByName("ShowSkillGet", true);
+        tresk::testsupport::closeAsPress(lobby.scene->getChildByName("ShowSkillGet"));
     }
 }
 
@@ -337,7 +337,7 @@ TEST_F(NewPetShow, ThePowerUpTipOnlyForANewCardAndTheExpressionTitle) {
     EXPECT_FALSE(tip->isVisible());  // hidden at its last frame
     EXPECT_TRUE(nodes::shown(at("Root/Power")));
     EXPECT_EQ(nodes::getText(at("Root/Title/_Tag/_Tag_A")), "A");
-    lobby.scene->removeChildByName("ShowSkillGet", true);
+    tresk::testsupport::closeAsPress(lobby.scene->getChildByName("ShowSkillGet"));
 
     // An expression card: both title tags read 92016 and the power goes.
     edit(cards[kPetA])->CardType = 5;
@@ -412,7 +412,7 @@ TEST_F(NewPetShow, APopupTornDownWithItsSceneAsksForNoNextCard) {
     ASSERT_NE(popup(), nullptr);
     // The scene is going: its schedules stop, then its children go.
     lobby.scene->cleanup();
-    lobby.scene->removeChildByName("ShowSkillGet", true);
+    tresk::testsupport::asSceneLeave([this] { lobby.scene->removeChildByName("ShowSkillGet", true); });
     EXPECT_EQ(lobby.scene->getChildByName("ShowSkillGet"), nullptr);
 }
 

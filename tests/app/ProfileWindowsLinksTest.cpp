@@ -401,7 +401,9 @@ TEST_F(QuickOperationLinks, TheBarStaysOnScreenNearTheRightEdgeAndTheBottom) {
     ASSERT_NE(enterConnected(), nullptr);
     auto& make = CommonSceneNeighbours::get().makePlayerQuickOperation;
     ASSERT_TRUE(make);
-    engine::RefPtr<engine::Node> made(make("p", engine::Vec2(1270, 5)));
+    // A head's press makes the bar.
+    engine::RefPtr<engine::Node> made(
+        tresk::testsupport::asPressOf(lobby(), [&] { return make("p", engine::Vec2(1270, 5)); }));
     auto* quick = dynamic_cast<PlayerQuickOperation*>(made.get());
     ASSERT_NE(quick, nullptr);
     engine::Node* root = at(quick->root(), "Root");
@@ -486,7 +488,9 @@ TEST_F(QuickOperationLinks, TheActionsSendOpenTheChatOrRefuseAndThenClose) {
 TEST_F(QuickOperationLinks, ChatOutsideTheLobbyOpensNothing) {
     ASSERT_NE(enterConnected(), nullptr);
     friendList(2, {friendRecord("fan", 2)});
-    engine::RefPtr<engine::Node> made(CommonSceneNeighbours::get().makePlayerQuickOperation("fan", engine::Vec2(100, 100)));
+    engine::RefPtr<engine::Node> made(tresk::testsupport::asPressOf(lobby(), [] {
+        return CommonSceneNeighbours::get().makePlayerQuickOperation("fan", engine::Vec2(100, 100));
+    }));
     auto* quick = dynamic_cast<PlayerQuickOperation*>(made.get());
     ASSERT_NE(quick, nullptr);
     h->runScene(engine::Scene::create());
@@ -499,7 +503,9 @@ TEST_F(QuickOperationLinks, ChatOutsideTheLobbyOpensNothing) {
 TEST_F(QuickOperationLinks, AHeadWithoutAUserIdMakesButtonsThatDoNothing) {
     ASSERT_NE(enterConnected(), nullptr);
     MainScene* s = lobby();
-    engine::Node* popup = CommonSceneNeighbours::get().makePlayerQuickOperation("", engine::Vec2(100, 100));
+    engine::Node* popup = tresk::testsupport::asPressOf(lobby(), [] {
+        return CommonSceneNeighbours::get().makePlayerQuickOperation("", engine::Vec2(100, 100));
+    });
     ASSERT_NE(popup, nullptr);
     s->addChild(popup, 999, "PlayerQuickOperation");
     for (int n = 1; n <= 3; ++n)

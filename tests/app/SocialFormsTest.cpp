@@ -51,7 +51,7 @@ protected:
     }
     Feedback* feedback() {
         Feedback* f = Feedback::create();
-        EXPECT_TRUE(f->initLayer());
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("Feedback", [f] { return f->initLayer(); }));
         lobby()->addChild(f, 0, "Feedback");
         return f;
     }
