@@ -450,10 +450,11 @@ TEST_F(PlayTimeOverlay, TheLobbyHostsItHiddenUntilTheLimitStartsAndShown) {
     EXPECT_FALSE(o->root()->isVisible());
     EXPECT_EQ(o->getParent(), lobby());
     switchLimitOn();
-    AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
+    tresk::testsupport::asSceneStep(
+        [] { AntiAddictionMgr::s_Instance.SetCertification(false, false, true); });
     EXPECT_TRUE(o->root()->isVisible());
     EXPECT_EQ(textAt(o->root(), "Root/CountTime/Tag"), "00:00");
-    AntiAddictionMgr::s_Instance.SetCertification(true, true, true);
+    tresk::testsupport::asSceneStep([] { AntiAddictionMgr::s_Instance.SetCertification(true, true, true); });
     EXPECT_FALSE(o->root()->isVisible());
 }
 
@@ -523,7 +524,8 @@ TEST(PlayTimeOverlayScenes, ABattleSceneHostsItAndASceneWithoutASlotIgnoresTheLi
     s.set_openantiaddiction(true);
     AntiAddictionMgr::s_Instance.Init(&s);
     // A plain scene: nothing to show, nothing breaks.
-    AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
+    tresk::testsupport::asSceneStep(
+        [] { AntiAddictionMgr::s_Instance.SetCertification(false, false, true); });
 
     GameScene* scene = scenetest::startSingleGame();
     ASSERT_NE(scene, nullptr);

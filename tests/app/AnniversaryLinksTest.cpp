@@ -9,11 +9,12 @@
 #include "data/LobbyNeighbours.h"
 #include "data/activity/ActivityDataManager.h"
 #include "logic/logic.pb.h"
+#include "platform/GameConfigManager.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/features/anniversary/AnniversaryWebShare.h"
-#include "platform/GameConfigManager.h"
-#include "ui/features/activities/ActivityPanel.h"
 #include "ui/neighbours/AnniversaryShareCalls.h"
 #include "ui/neighbours/JumpTargetCalls.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -31,7 +32,9 @@ TEST(AnniversaryLinks, TheApplicationMakesSetsUpAndFeedsTheHub) {
     SceneManager::destroyInstance();
     app::installLinks();
 
-    engine::RefPtr<engine::Node> hub(ui::neighbours::WindowMakers::make(AnniversaryPanel::kClassName));
+    engine::RefPtr<engine::Node> hub(tresk::testsupport::asOpeningOf(AnniversaryPanel::kClassName, [] {
+        return ui::neighbours::WindowMakers::make(AnniversaryPanel::kClassName);
+    }));
     ASSERT_NE(dynamic_cast<AnniversaryPanel*>(hub.get()), nullptr);
     EXPECT_TRUE(Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(AnniversaryPanel::kClassName, hub.get(), 3));
     EXPECT_EQ(static_cast<AnniversaryPanel*>(hub.get())->selectedTab(), 3);
@@ -39,7 +42,9 @@ TEST(AnniversaryLinks, TheApplicationMakesSetsUpAndFeedsTheHub) {
     EXPECT_EQ(static_cast<AnniversaryPanel*>(hub.get())->selectedTab(), 4);
 
     // The web page's address is our own setting: without an https one it stays shut.
-    engine::RefPtr<engine::Node> web(ui::neighbours::WindowMakers::make(AnniversaryWebShare::kClassName));
+    engine::RefPtr<engine::Node> web(tresk::testsupport::asOpeningOf(AnniversaryWebShare::kClassName, [] {
+        return ui::neighbours::WindowMakers::make(AnniversaryWebShare::kClassName);
+    }));
     ASSERT_NE(dynamic_cast<AnniversaryWebShare*>(web.get()), nullptr);
     EXPECT_FALSE(Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(AnniversaryWebShare::kClassName, web.get(), 0));
     // The sample root's client configuration holds the address and the text it is signed with.

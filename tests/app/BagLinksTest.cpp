@@ -9,6 +9,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/item/ItemManager.h"
 #include "engine/Director.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/bag/BagView.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -43,7 +44,8 @@ protected:
 };
 
 TEST_F(BagLinks, TheLobbysOpenerGetsTheRealBackpack) {
-    engine::Node* made = ui::neighbours::WindowMakers::make("CBagView");
+    engine::Node* made = tresk::testsupport::asOpeningOf(
+        "CBagView", [] { return ui::neighbours::WindowMakers::make("CBagView"); });
     auto* bag = dynamic_cast<CBagView*>(made);
     ASSERT_NE(bag, nullptr);
     h.runningScene()->addChild(bag, 0, "BagView");

@@ -37,11 +37,12 @@
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
 #include "session/SessionLinks.h"
-#include "tests/app/AppRoad.h"
 #include "session/UPSMgr.h"
+#include "testkit/AppWays.h"
+#include "testkit/LoopbackHttpServer.h"
+#include "tests/app/AppRoad.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/battlenet/BattleNetFixture.h"
-#include "testkit/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -236,7 +237,7 @@ TEST_F(TipLinks, TheBattleScenesTipIsAFloatingTip) {
 using BoxLinks = TipLinks;
 TEST_F(BoxLinks, TheSessionsNetErrorBoxBelongsToTheRunningScene) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();
-    boxes->init();
+    tresk::testsupport::asSceneEntry([&] { boxes->init(); });
     session::UiLink::get().showNetErrorBox("lost", nullptr, nullptr,
                                            {"matchid", "88", korvo_util::Recheck::nothingElse()});
     const BoxSubjectNames* shown = boxes->shownNetErrorSubject();

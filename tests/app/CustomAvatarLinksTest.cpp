@@ -17,6 +17,7 @@
 #include "session/FilePtoHelper.h"
 #include "session/MultipartPost.h"
 #include "temp_cpp/temp_cpp.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PngFiles.h"
@@ -212,7 +213,8 @@ TEST_F(CustomAvatarLinks, OwnAndOtherInfoAndTheirAddresses) {
 TEST_F(CustomAvatarLinks, RequestsReachTheServer) {
     ASSERT_NE(enterConnected(), nullptr);
     m().m_uploadIndex = 2;
-    EXPECT_TRUE(m().sendCPreuploadCustomHeadIcon());
+    EXPECT_TRUE(tresk::testsupport::asPressOf("CustomHeadIconHUD",
+                                              [] { return m().sendCPreuploadCustomHeadIcon(); }));
     EXPECT_TRUE(m().sendCDeleteCustomHeadIcon(4));
     EXPECT_TRUE(m().sendCWhistleBlowingCustomHeadIcon("U9", 3, "pic"));
     // The profile request of a viewed player asks for that player's avatars too.
@@ -229,7 +231,8 @@ TEST_F(CustomAvatarLinks, RequestsReachTheServer) {
 TEST_F(CustomAvatarLinks, RefusedSendShowsNotSent) {
     // No connection: the request is refused and says so.
     ASSERT_NE(enter(false), nullptr);
-    EXPECT_FALSE(m().sendCPreuploadCustomHeadIcon());
+    EXPECT_FALSE(tresk::testsupport::asPressOf("CustomHeadIconHUD",
+                                               [] { return m().sendCPreuploadCustomHeadIcon(); }));
     EXPECT_EQ(lastTip(), "T3004");
 }
 

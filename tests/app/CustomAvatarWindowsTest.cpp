@@ -173,7 +173,8 @@ TEST_F(AvatarWindows, AfterClipTipsByCode) {
 TEST_F(AvatarWindows, CropWindowKeepsThePictureOverTheFrame) {
     ASSERT_NE(enterConnected(), nullptr);
     ASSERT_TRUE(tresk::testsupport::writeSolidFile(m().noClipPath(), 1000, 500));
-    engine::Node* made = ui::neighbours::WindowMakers::make("ImageClipHUD");
+    engine::Node* made = tresk::testsupport::asOpeningOf(
+        "ImageClipHUD", [] { return ui::neighbours::WindowMakers::make("ImageClipHUD"); });
     auto* w = dynamic_cast<ImageClipHUD*>(made);
     ASSERT_NE(w, nullptr);
     lobby()->addChild(w, 500, "ImageClipHUD");
@@ -226,7 +227,8 @@ TEST_F(AvatarWindows, CropWindowKeepsThePictureOverTheFrame) {
 TEST_F(AvatarWindows, CropWindowWithoutAPhotoKeepsThePictureWhereTheLayoutPutsIt) {
     ASSERT_NE(enterConnected(), nullptr);
     engine::FileOps::removeFile(m().noClipPath());
-    auto* w = dynamic_cast<ImageClipHUD*>(ui::neighbours::WindowMakers::make("ImageClipHUD"));
+    auto* w = dynamic_cast<ImageClipHUD*>(tresk::testsupport::asOpeningOf(
+        "ImageClipHUD", [] { return ui::neighbours::WindowMakers::make("ImageClipHUD"); }));
     ASSERT_NE(w, nullptr);
     lobby()->addChild(w, 500, "ImageClipHUD");
     ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w);
@@ -274,7 +276,8 @@ TEST_F(AvatarWindows, PhotoWindowJudgesWhosePhotosByTheOwnIdNow) {
     const std::string was = self;
     self = "U0";
     auto& calls = ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get();
-    auto* w = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    auto* w = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
+        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
     ASSERT_NE(w, nullptr);
     lobby()->addChild(w, 0, "CustomHeadIconHUD");
     calls.showPhoto(w, "U1", 1);
@@ -291,7 +294,8 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     ASSERT_NE(enterConnected(), nullptr);
     ownInfo(false, 2);
     auto& calls = ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get();
-    auto* w = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    auto* w = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
+        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
     ASSERT_NE(w, nullptr);
     lobby()->addChild(w, 0, "CustomHeadIconHUD");
     calls.showPhoto(w, "U1", 1);
@@ -334,7 +338,8 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
         icon->set_status(static_cast<pto::logic::SCustomHeadIconInfo_AUDIT_STATUS>(status));
     }
     serverSends(other);
-    auto* photo = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    auto* photo = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
+        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
     lobby()->addChild(photo, 0, "CustomHeadIconHUD");
     calls.showPhoto(photo, "U1", 0);
     calls.updatePhoto(photo, "U9", 1);
@@ -350,7 +355,8 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     EXPECT_EQ(lobby()->getChildByName("CustomHeadIconHUD"), nullptr);
 
     // A confirmation answered after its window has gone does nothing.
-    auto* gone = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    auto* gone = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
+        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
     lobby()->addChild(gone, 0, "CustomHeadIconHUD");
     calls.showPhoto(gone, "U9", 0);
     release(gone->root()->getChildByPath("Root/Btn_Report"));
@@ -361,7 +367,8 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
 
     // Another player's photos arrive (his profile asked for by another window) before the Yes:
     // the window still shows and reports the player it was opened on.
-    auto* kept = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    auto* kept = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
+        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
     lobby()->addChild(kept, 0, "CustomHeadIconHUD");
     calls.showPhoto(kept, "U9", 1);
     release(kept->root()->getChildByPath("Root/Btn_Report"));
@@ -381,7 +388,8 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
 
     // Set as avatar: only the own photo inside the list sends CChange with the slot alone.
     ownInfo(true, 2);
-    auto* mine = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    auto* mine = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
+        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
     lobby()->addChild(mine, 0, "CustomHeadIconHUD");
     calls.showPhoto(mine, "U1", 5);
     release(mine->root()->getChildByPath("Root/Btn_SetAvatar"));

@@ -11,6 +11,7 @@
 #include "session/BattleLinks.h"
 #include "session/BattleNet.h"
 #include "session/NetworkStatusManager.h"
+#include "testkit/AppWays.h"
 #include "tests/data/EnhanceFixture.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -143,10 +144,11 @@ TEST_F(EnhanceLinks, TheLobbyAttachesAHolyPetByItsId) {
     sync({pet, info(kHolyA, 1), info(kHolyB, 1)});
     auto& lobby = korvo_util::Neighbour<data::EnhanceStoreNeighbour>::get();
     EXPECT_EQ(lobby.getEnchanceSlaveIds(kPetS), (std::vector<int32_t>{kHolyA, kHolyB}));
-    lobby.setEnchanceSlave(kPetS, 1, -1);
-    lobby.setEnchanceSlave(kPetS, 1, kHolyA);  // attached already
+    tresk::testsupport::asPressOf("the lobby", [&] { lobby.setEnchanceSlave(kPetS, 1, -1); });
+    tresk::testsupport::asPressOf("the lobby",
+                                  [&] { lobby.setEnchanceSlave(kPetS, 1, kHolyA); });  // attached already
     EXPECT_TRUE(takeSent<pto::logic::COperateEnhanceSite>().empty());
-    lobby.setEnchanceSlave(kPetS, 2, kHolyB);
+    tresk::testsupport::asPressOf("the lobby", [&] { lobby.setEnchanceSlave(kPetS, 2, kHolyB); });
     const auto sent = takeSent<pto::logic::COperateEnhanceSite>();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].attachenhanceid(), static_cast<uint32_t>(kHolyB));

@@ -1149,7 +1149,8 @@ protected:
         recorder.watch(events.ExpCardUse, "Step", storetest::int1);
     }
     CExpCardGuideView* make() {
-        Node* made = ui::neighbours::WindowMakers::make("CExpCardGuideView");
+        Node* made = tresk::testsupport::asOpeningOf(
+            "CExpCardGuideView", [] { return ui::neighbours::WindowMakers::make("CExpCardGuideView"); });
         auto* guide = dynamic_cast<CExpCardGuideView*>(made);
         EXPECT_NE(guide, nullptr);
         if (guide == nullptr) return nullptr;

@@ -6,6 +6,7 @@
 #include "battle/ui/ModelOutline.h"
 #include "config/TableConfigs.h"
 #include "engine/Director.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/equipment/EquipmentView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -17,10 +18,15 @@ namespace {
 TEST(EquipmentLinks, TheWorldMapMakesTheScreenWithARealOutline) {
     tresk::testsupport::ScreenTestHarness h;
     engine::Director::getInstance().setFrameSize(1334, 750);
-    EXPECT_EQ(ui::neighbours::WindowMakers::make(EquipmentView::kClassName), nullptr);  // nobody yet
+    EXPECT_EQ(tresk::testsupport::asOpeningOf(
+                  EquipmentView::kClassName,
+                  [] { return ui::neighbours::WindowMakers::make(EquipmentView::kClassName); }),
+              nullptr);  // nobody yet
     app::installLinks();
     h.runScene(engine::Scene::create());
-    auto* view = dynamic_cast<EquipmentView*>(ui::neighbours::WindowMakers::make(EquipmentView::kClassName));
+    auto* view = dynamic_cast<EquipmentView*>(tresk::testsupport::asOpeningOf(EquipmentView::kClassName, [] {
+        return ui::neighbours::WindowMakers::make(EquipmentView::kClassName);
+    }));
     ASSERT_NE(view, nullptr);
     h.runningScene()->addChild(view, 0, EquipmentView::kClassName);
     ASSERT_NE(view->getRoot(), nullptr);
@@ -28,7 +34,10 @@ TEST(EquipmentLinks, TheWorldMapMakesTheScreenWithARealOutline) {
               nullptr);
     app::uninstallLinks();
     EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::ModelWidgetCalls>::get().createOutline(), nullptr);
-    EXPECT_EQ(ui::neighbours::WindowMakers::make(EquipmentView::kClassName), nullptr);
+    EXPECT_EQ(tresk::testsupport::asOpeningOf(
+                  EquipmentView::kClassName,
+                  [] { return ui::neighbours::WindowMakers::make(EquipmentView::kClassName); }),
+              nullptr);
     view->removeFromParent();
     engine::Director::getInstance().reset();
     zeph::xconf::TableConfigs::releaseAllForTesting();

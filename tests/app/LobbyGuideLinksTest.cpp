@@ -8,6 +8,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -20,7 +21,8 @@ TEST(LobbyGuideLinks, TheLobbysActionsReachARealOverlay) {
     tresk::testsupport::ScreenTestHarness h;
     app::installLobbyGuideLinks();
     GuideCalls& calls = ui::neighbours::Neighbour<GuideCalls>::get();
-    engine::RefPtr<engine::Node> overlay(calls.createUserGuide());
+    engine::RefPtr<engine::Node> overlay(
+        tresk::testsupport::asOpeningOf("UserGuide", [&] { return calls.createUserGuide(); }));
     auto* guide = dynamic_cast<UserGuide*>(overlay.get());
     ASSERT_NE(guide, nullptr);
 
@@ -70,7 +72,8 @@ TEST(LobbyGuideLinks, TheOverlayShowsTheHintOfTheTutorialsStepFromItsOpening) {
         SCOPED_TRACE(c.step);
         store->mainStep = c.step;
         store->subStep = 0;
-        engine::RefPtr<engine::Node> overlay(ui::neighbours::Neighbour<GuideCalls>::get().createUserGuide());
+        engine::RefPtr<engine::Node> overlay(tresk::testsupport::asOpeningOf(
+            "UserGuide", [&] { return ui::neighbours::Neighbour<GuideCalls>::get().createUserGuide(); }));
         auto* guide = dynamic_cast<UserGuide*>(overlay.get());
         ASSERT_NE(guide, nullptr);
         EXPECT_EQ(shownHints(guide), c.hint);

@@ -113,7 +113,8 @@ TEST_F(MarketLinks, AStoreRemovedWhileItsMarketPageWaitsLeavesNoWaitForItsReply)
     MarketDataManager::s_Instance.m_storePageWaiting = false;
     ASSERT_NE(enter(), nullptr);
     auto store = [this] { return dynamic_cast<CStoreView*>(lobby()->getChildByName(CStoreView::kName)); };
-    ASSERT_TRUE(NewStore::openNewStorePublic(STORE_TAB_FRAGMENT, 0, -1, false));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(
+        lobby(), [] { return NewStore::openNewStorePublic(STORE_TAB_FRAGMENT, 0, -1, false); }));
     ASSERT_NE(store(), nullptr);
     ASSERT_EQ(sent.front(), data::LogicLink::idOf<pto::shop::COpenStore>());
     // Not its close: taken down with its parent, as a scene change or a replacing store does.
@@ -122,7 +123,8 @@ TEST_F(MarketLinks, AStoreRemovedWhileItsMarketPageWaitsLeavesNoWaitForItsReply)
     EXPECT_EQ(market(), nullptr);
 
     // The next store's page is built by its own reply.
-    ASSERT_TRUE(NewStore::openNewStorePublic(STORE_TAB_FRAGMENT, 0, -1, false));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(
+        lobby(), [] { return NewStore::openNewStorePublic(STORE_TAB_FRAGMENT, 0, -1, false); }));
     MarketDataManager::s_Instance.m_marketGoods.clear();
     tresk::testsupport::deliverEncoded(privateShop({"10"}));
     engine::Node* page = store() != nullptr ? store()->pageNode(STORE_TAB_FRAGMENT) : nullptr;
@@ -162,7 +164,10 @@ TEST_F(MarketLinks, TheBattleRoyaleRoomMakesAndShowsTheChickenShop) {
     ASSERT_NE(hud->getRoot(), nullptr);
     EXPECT_EQ(hud->getShopType(), pto::shop::ShopType_1);
     EXPECT_NE(hud->getRoot()->getChildByPath("Root/CoinBar"), nullptr);
-    EXPECT_NE(dynamic_cast<MarketHUD*>(ui::neighbours::WindowMakers::make(MarketHUD::kClassName)), nullptr);
+    EXPECT_NE(
+        dynamic_cast<MarketHUD*>(tresk::testsupport::asOpeningOf(
+            MarketHUD::kClassName, [] { return ui::neighbours::WindowMakers::make(MarketHUD::kClassName); })),
+        nullptr);
 }
 
 // The market's offer boxes (booty short for a refresh or goods: the recharge page; coins short:

@@ -420,9 +420,10 @@ TEST_F(ProfileWindow, ThePlayTimeLimitReachesTheOpenWindowThroughTheLobby) {
     ASSERT_NE(w, nullptr);
     ASSERT_FALSE(shownAt(page0(), "BtnBar_Local/Btn_4"));
     // The play-time limit's certification answer, through the platform shell and the lobby.
-    AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
+    tresk::testsupport::asSceneStep(
+        [] { AntiAddictionMgr::s_Instance.SetCertification(false, false, true); });
     EXPECT_TRUE(shownAt(page0(), "BtnBar_Local/Btn_4"));
-    AntiAddictionMgr::s_Instance.SetCertification(true, true, true);
+    tresk::testsupport::asSceneStep([] { AntiAddictionMgr::s_Instance.SetCertification(true, true, true); });
     EXPECT_FALSE(shownAt(page0(), "BtnBar_Local/Btn_4"));
     AntiAddictionMgr::s_Instance.Deinit();
 }

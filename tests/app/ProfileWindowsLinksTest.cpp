@@ -264,7 +264,8 @@ TEST_F(ProfileWindowsLinks, AnswersItDidNotAskForLeaveThePageAndTheInput) {
     ASSERT_EQ(sent<pto::friends::CGetFriendList>(1).size(), 1u);
     h->key(engine::KeyCode::Back);
     ASSERT_EQ(search(), nullptr);
-    engine::Node* again = ui::neighbours::WindowMakers::make("SearchFriend");
+    engine::Node* again = tresk::testsupport::asOpeningOf(
+        "SearchFriend", [] { return ui::neighbours::WindowMakers::make("SearchFriend"); });
     ASSERT_NE(again, nullptr);
     s->getChildByName("Friend")->addChild(again);
     release(at(search()->root(), "Root/Wnd/TabBar/Tab_2"));

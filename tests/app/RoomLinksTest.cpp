@@ -344,7 +344,8 @@ TEST_F(RoomLinksTest, TheActivityRoomShowsTheCurrencyBarWhoseRoutesAndSoundsReac
 TEST_F(RoomLinksTest, AGoldenHornLineReachesAnOpenRoomLobbysOwnBar) {
     MainScene* s = enter(false);
     ASSERT_NE(s, nullptr);
-    auto* window = dynamic_cast<GameLobby*>(ui::neighbours::WindowMakers::make("GameLobby"));
+    auto* window = dynamic_cast<GameLobby*>(tresk::testsupport::asOpeningOf(
+        "GameLobby", [] { return ui::neighbours::WindowMakers::make("GameLobby"); }));
     ASSERT_NE(window, nullptr);
     s->addChild(window, 0, "GameLobby");
     ASSERT_NE(window->goldenHornBar(), nullptr);

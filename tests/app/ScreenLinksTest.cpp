@@ -16,6 +16,7 @@
 #include "config/mapeditor/MapEditorRecords.h"
 #include "data/Neighbours.h"
 #include "engine/Node.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/matchflow/DifficultyHUD.h"
 #include "ui/features/matchflow/GroupInvite.h"
@@ -39,11 +40,13 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
     SceneManager::destroyInstance();
     app::installLinks();
 
-    engine::RefPtr<engine::Node> matching(WindowMakers::make("MatchingView"));
+    engine::RefPtr<engine::Node> matching(
+        tresk::testsupport::asOpeningOf("MatchingView", [] { return WindowMakers::make("MatchingView"); }));
     EXPECT_NE(dynamic_cast<MatchingView*>(matching.get()), nullptr);
     engine::RefPtr<engine::Node> difficulty(WindowMakers::make("DifficultyHUD"));
     EXPECT_NE(dynamic_cast<DifficultyHUD*>(difficulty.get()), nullptr);
-    engine::RefPtr<engine::Node> invites(WindowMakers::make("GroupInvite"));
+    engine::RefPtr<engine::Node> invites(
+        tresk::testsupport::asOpeningOf("GroupInvite", [] { return WindowMakers::make("GroupInvite"); }));
     EXPECT_NE(dynamic_cast<GroupInvite*>(invites.get()), nullptr);
 
     // A window of another class is refused, not cast.
@@ -64,7 +67,9 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
     EXPECT_FALSE(lobby.createGroupTeam(20223, ""));
 
     app::uninstallLinks();
-    EXPECT_EQ(WindowMakers::make("MatchingView"), nullptr);
+    EXPECT_EQ(
+        tresk::testsupport::asOpeningOf("MatchingView", [] { return WindowMakers::make("MatchingView"); }),
+        nullptr);
     EXPECT_EQ(Neighbour<ui::neighbours::LobbyMatchCalls>::get().matchVersion(), "");
     SceneManager::destroyInstance();
 }

@@ -478,7 +478,8 @@ TEST_F(ShareChoosersTest, TheFriendGroupsInviteOnChannelOneWithTheirOwnFilters) 
     MainScene* s = enterWithSdk();
     engine::Node* invite = engine::Layer::create();
     s->addChild(invite, 100, "InviteFBHUD");
-    engine::Node* made = ui::neighbours::WindowMakers::make("SelectFBFriendTypeHUD");
+    engine::Node* made = tresk::testsupport::asOpeningOf(
+        "SelectFBFriendTypeHUD", [] { return ui::neighbours::WindowMakers::make("SelectFBFriendTypeHUD"); });
     auto* chooser = dynamic_cast<SelectFBFriendTypeHUD*>(made);
     ASSERT_NE(chooser, nullptr);
     ASSERT_NE(chooser->root(), nullptr);

@@ -140,7 +140,8 @@ TEST_F(SocialForms, ARefusedReportKeepsTheFormAndItsText) {
 TEST_F(SocialForms, PaymentHelpFormComesBuiltAndItsSendOnlyCloses) {
     ASSERT_NE(enterConnected(), nullptr);
     for (const char* button : {"Root/Wnd/Btn_Enter", "Root/Wnd/Btn_Close", "Root/Space"}) {
-        auto* form = dynamic_cast<FeedbackForPay*>(ui::neighbours::WindowMakers::make("FeedbackForPay"));
+        auto* form = dynamic_cast<FeedbackForPay*>(tresk::testsupport::asOpeningOf(
+            "FeedbackForPay", [] { return ui::neighbours::WindowMakers::make("FeedbackForPay"); }));
         ASSERT_NE(form, nullptr);
         ASSERT_NE(form->root(), nullptr);
         for (int i = 0; i < FeedbackForPay::kFields; ++i) ASSERT_NE(form->field(i), nullptr) << i;
