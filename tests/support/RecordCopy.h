@@ -12,6 +12,7 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/Text.h"
+#include "testkit/AppWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace tresk::testsupport {
@@ -30,7 +31,9 @@ inline std::vector<std::string> textsUnder(const engine::Node* n) {
 inline void expectCopyShowsTheSameTexts(const engine::Node* window, engine::Node* owner) {
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->windowRecord(), nullptr);
-    const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*window->windowRecord(), owner));
+    // Made in its own opening, as the checks make a fresh copy.
+    const engine::RefPtr<engine::Node> copy(asOpeningOf(
+        window->windowName(), [&] { return ui::neighbours::WindowClasses::again(*window->windowRecord(), owner); }));
     ASSERT_NE(copy.get(), nullptr);
     const std::vector<std::string> shown = textsUnder(window);
     EXPECT_FALSE(shown.empty());
