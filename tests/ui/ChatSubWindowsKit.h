@@ -175,9 +175,12 @@ protected:
     static void typeInHorn(ChatHorn* hw, const std::string& s) {
         auto* f = dynamic_cast<engine::ui::TextField*>(at(hw->root(), "Root/Wnd/Input/Field"));
         ASSERT_NE(f, nullptr);
-        f->setString("");
-        f->attachWithIME();
-        f->insertText(s);
+        // The player's typing: presses of the horn window.
+        tresk::testsupport::asPressOf(hw, [&] {
+            f->setString("");
+            f->attachWithIME();
+            f->insertText(s);
+        });
     }
 
     // --- fans: the list as the server syncs it (the first fan followed back), into a store
