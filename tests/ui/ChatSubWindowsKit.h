@@ -204,7 +204,7 @@ protected:
     static void touch(ChatCreate* p, long i) {
         engine::ui::TableViewCell* cell = p->table()->cellAtIndex(i);
         ASSERT_NE(cell, nullptr) << i;
-        p->tableCellTouched(p->table(), cell);
+        tresk::testsupport::asPressOf(cell, [&] { p->tableCellTouched(p->table(), cell); });
     }
     size_t fanRequests() {
         return h->sentOf<pto::friends::CGetFriendList>(data::LogicLink::idOf<pto::friends::CGetFriendList>()).size();

@@ -105,7 +105,7 @@ TEST_F(ChatCreateTest, AfterAnotherChatClosedTheNewConversationOpensInItsOwnChat
     ASSERT_NE(lobby, nullptr);
     Chat* team = openRoom(1, 0, false, "TeamRoomChat");
     ASSERT_NE(team, nullptr);
-    team->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(team);
     h->frames(2);
 
     ChatCreate* p = newChatPopup(lobby);

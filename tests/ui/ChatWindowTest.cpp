@@ -539,7 +539,9 @@ namespace chattest {
 TEST_F(ChatTest, FaultyLayoutsOpenNothingOrOnlyWhatTheyHold) {
     auto& files = engine::FileUtils::getInstance();
     files.setSearchPaths({std::string(TRESK_FIXTURES) + "/chat/broken"});
-    EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::get().makeChat(0, 0, false), nullptr);
+    EXPECT_EQ(tresk::testsupport::asPressOf(
+                  scene, [] { return ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::get().makeChat(0, 0, false); }),
+              nullptr);
     EXPECT_TRUE(h->logs.contains("Chat: Gui/Chat.csb does not load"));
 
     // A layout without message area, tab bar or input bar: the window opens on what it has.

@@ -209,9 +209,12 @@ TEST_F(DrawnWholeMatchFlow, ThePracticeTipFollowsTheBoxAndTheMonthCard) {
     box.unlockState = 1;
     box.openBoxLimit = 3;
     box.dailyAiGameTimes = 1;
-    auto* hud = DifficultyHUD::create();
-    hud->show();
-    scene->addChild(hud, 0, "DifficultyHUD");
+    auto* hud = tresk::testsupport::asOpeningOf("DifficultyHUD", [&] {
+        auto* made = DifficultyHUD::create();
+        made->show();
+        scene->addChild(made, 0, "DifficultyHUD");
+        return made;
+    });
     auto tip = [&] { return textOf(hud->getRootNode(), "Root/Wnd/Main/Tips/Tag"); };
     ASSERT_EQ(tip(), "left 4");
     monthCard(86400000);
