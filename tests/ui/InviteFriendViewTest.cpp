@@ -289,9 +289,12 @@ protected:
         MatchFlowTest::TearDown();
     }
     CustomInviteMsgHUD* open() { return tresk::testsupport::asOpeningOf("CustomInviteMsgHUD", [&] { return CustomInviteMsgHUD::Open(scene, 1); }); }
+    // The player's typing, a press of the editor.
     static void type(CustomInviteMsgHUD* hud, const std::string& text) {
-        hud->getTextField()->setString(text);
-        hud->updateCharLimit();
+        tresk::testsupport::asPressOf(hud, [&] {
+            hud->getTextField()->setString(text);
+            hud->updateCharLimit();
+        });
     }
 
     std::vector<std::string> edited;
