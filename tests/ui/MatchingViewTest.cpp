@@ -230,7 +230,7 @@ TEST_F(SoloRoomTest, PlaysLeftOrTheRefillCountdown) {
     for (const Case& c : {Case{90061, "t463 1 1"}, Case{3599, "t462 59 59"}, Case{3600, "t461 1 0"},
                           Case{4000000000u, "t463 24855 3"}}) {
         RoleInfoManager::s_Instance.m_nextUpdateSoloTime = c.next;
-        v->drawRoom();
+        tresk::testsupport::asRedrawOf(v, [&] { v->drawRoom(); });
         EXPECT_FALSE(v->getHasPlaysLeft());
         EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Gamble/Tips_1"));
         EXPECT_EQ(textOf(v->getRootNode(), "Root/Wnd/Gamble/Tips_1"), c.line) << c.next;
@@ -248,7 +248,7 @@ TEST_F(SoloRoomTest, RefillCountsRealTimeDownToThePlaysOfADay) {
     EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Gamble/Tips"));
     own(ItemManager::kBooty, 9);
     setFee(0);
-    v->drawRoom();
+    tresk::testsupport::asRedrawOf(v, [&] { v->drawRoom(); });
     clearTip();
     play(v);  // the daily data have not been refreshed yet
     EXPECT_EQ(tipText(), "none 0");
@@ -438,7 +438,8 @@ TEST_F(SoloRoomTest, RegistersWithTheLobbysRoomMakers) {
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->handlesMatchCodes);
     pto::room::SGroupOpen open;
-    engine::RefPtr<engine::Node> room(m->make(open, ""));
+    engine::RefPtr<engine::Node> room(
+        tresk::testsupport::asNoticeTo(tresk::testsupport::ways::runningScene().name, [&] { return m->make(open, ""); }));
     EXPECT_NE(dynamic_cast<MatchBattle1v1View*>(room.get()), nullptr);
     ui::neighbours::RoomMakers::remove("MatchBattle1v1View");
 }
