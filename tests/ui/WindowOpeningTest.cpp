@@ -174,7 +174,7 @@ TEST_F(PanelRecordTest, APanelIsMadeAgainOnItsNumbersAndAWindowMadeByNameOffersN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Node* w = lobby::addWindow(owner, "FeaturePanel", c.name, 0, c.init);
+        engine::Node* w = tresk::testsupport::asPressOf(owner, [&] { return lobby::addWindow(owner, "FeaturePanel", c.name, 0, c.init); });
         ASSERT_NE(w, nullptr);
         ASSERT_NE(w->windowRecord(), nullptr);
         EXPECT_EQ(w->getTag(), c.tag);
@@ -190,7 +190,8 @@ TEST_F(PanelRecordTest, APanelIsMadeAgainOnItsNumbersAndAWindowMadeByNameOffersN
         EXPECT_EQ(copy->windowRecord()->describe(), c.describe);
     }
     // Made by name and handed to its opener, whatever that does next is no part of the record.
-    engine::RefPtr<engine::Node> byName(ui::neighbours::WindowMakers::make("FeaturePanel", owner));
+    engine::RefPtr<engine::Node> byName(
+        tresk::testsupport::asPressOf(owner, [&] { return ui::neighbours::WindowMakers::make("FeaturePanel", owner); }));
     ASSERT_NE(byName.get(), nullptr);
     EXPECT_EQ(byName->windowRecord()->className, "FeaturePanel");
     EXPECT_EQ(byName->windowRecord()->again, nullptr);
