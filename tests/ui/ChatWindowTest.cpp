@@ -82,14 +82,14 @@ TEST_F(ChatTest, BackKeyClosesOneVisibleWindowAndTeardownSavesTheState) {
     Chat* top = openRoom(0, 1, false, "Top");
     ASSERT_NE(under, nullptr);
     ASSERT_NE(top, nullptr);
-    top->setVisible(false);
-    under->setVisible(false);
+    tresk::testsupport::asPressOf(top, [&] { top->setVisible(false); });
+    tresk::testsupport::asPressOf(under, [&] { under->setVisible(false); });
     h->key(engine::KeyCode::Back);
     EXPECT_NE(scene->getChildByName("Top"), nullptr);
     EXPECT_NE(scene->getChildByName("Under"), nullptr);
 
-    top->setVisible(true);
-    under->setVisible(true);
+    tresk::testsupport::asPressOf(top, [&] { top->setVisible(true); });
+    tresk::testsupport::asPressOf(under, [&] { under->setVisible(true); });
     type(top, "half a line");
     fired.clear();
     h->key(engine::KeyCode::Back);
