@@ -172,7 +172,7 @@ TEST_F(LobbyTest, TheSeasonSettlementShowsOnceAndTheStoreDropsIt) {
     EXPECT_EQ(views.seasonWindows, 1);
     EXPECT_NE(s->getChildByName("SeasonResult"), nullptr);
     EXPECT_EQ(RoleInfoManager::s_Instance.m_pendingSeasonResult, nullptr);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     enter(false);
     EXPECT_EQ(views.seasonWindows, 1);
@@ -180,7 +180,7 @@ TEST_F(LobbyTest, TheSeasonSettlementShowsOnceAndTheStoreDropsIt) {
 
 TEST_F(LobbyTest, AfterExitNoLobbyMessageReachesTheScene) {
     enter(false);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     // The lobby's state answers, delivered as the connection does, reach no lobby.
     receive(pto::room::SMatchStart());
@@ -199,7 +199,7 @@ TEST_F(LobbyTest, AReloginStepAnsweredAfterItsLobbyWentStartsNothing) {
     ASSERT_TRUE(h->connect());
     enter(true);
     ASSERT_TRUE(h->waitForSent(idOf<pto::user::CCheckCreateRole>()));
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     enter(false);
     pto::user::SCheckCreateRole answer;

@@ -144,7 +144,7 @@ TEST_F(LobbyTest, IdleHintComesForNewPlayersOnly) {
         ScreenTestHarness::serverSeconds += 1;
         h->step();
         EXPECT_EQ(s->m_pBattleGuide->isVisible(), level == 5);
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
     }
 }
@@ -161,7 +161,7 @@ TEST_F(LobbyTest, TopWindowWalk) {
     holder->addChild(layout);
     EXPECT_EQ(MainScene::GetTopWin(200), holder);
     EXPECT_EQ(MainScene::GetTopWin(100), s);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     EXPECT_EQ(MainScene::GetTopWin(200), nullptr);
 }

@@ -261,6 +261,10 @@ protected:
         return lobby();
     }
     MainScene* lobby() { return dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()); }
+    // Leaves for the city as the lobby's city button does: in the press of the running scene.
+    void toCity() {
+        tresk::testsupport::asPressOf(h->runningScene(), [] { SceneManager::Instance()->enterCityScene(false); });
+    }
     // The lobby entered, its small matching a second short of its cancel, the clock drawn.
     MainScene* enterMatchingASecondShortOfItsCancel() {
         MainScene* s = enter(false);

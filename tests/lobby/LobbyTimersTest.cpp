@@ -390,7 +390,7 @@ TEST_F(TimersTest, OpenGiftWindowsReplayTheirOpeningAndTheFightRewardHintShowsOn
     }
     EXPECT_EQ(s->getChildByName("TomorrowGiftView"), nullptr);
 
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     s = enter();
     ASSERT_NE(s, nullptr);
@@ -506,7 +506,7 @@ TEST_F(TimersTest, TheTeamPanelsEntertainmentPointWaitsForTheWeaponRecord) {
         s->updateStayingFlag();
         EXPECT_EQ(points, std::vector<bool>{c.point});
     }
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
     korvo_util::Neighbour<data::PetWeaponNeighbour>::install(nullptr);
@@ -583,7 +583,7 @@ TEST_F(TimersTest, TheRankingTipShowsOnceAndTheStoreDropsTheNotice) {
     press(tip->getChildByPath("Root/Wnd/Btn_Close"));
     h->step();
     EXPECT_EQ(ranks.drops, 2);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     s = enter();
     ASSERT_NE(s, nullptr);

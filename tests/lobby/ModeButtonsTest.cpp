@@ -388,7 +388,7 @@ TEST_F(ModeButtonsTest, TheSelectHeroFlagReachesOnlyTheNewLayoutsPanel) {
     ASSERT_NE(s, nullptr);
     s->setNewSelectHeroFlag(true);  // the old layout has no panel
     EXPECT_TRUE(flags.empty());
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     ReadIniConfig::USE_NEW_MAINSCENE = true;
     s = enter();
@@ -396,7 +396,7 @@ TEST_F(ModeButtonsTest, TheSelectHeroFlagReachesOnlyTheNewLayoutsPanel) {
     s->setNewSelectHeroFlag(true);
     s->setNewSelectHeroFlag(false);
     EXPECT_EQ(flags, (std::vector<bool>{true, false}));
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
 }

@@ -332,7 +332,7 @@ TEST_F(PetEntriesTest, TheIslandAndTheEggMachineOpenOnlyOnTheirOwnAnswer) {
         EXPECT_EQ(s->getChildByName(c.window), nullptr) << "unasked";
 
         ask();
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
         s = enter();
         c.answer();
@@ -351,7 +351,7 @@ TEST_F(PetEntriesTest, TheIslandAndTheEggMachineOpenOnlyOnTheirOwnAnswer) {
         EXPECT_EQ(childrenNamed(s, c.window), 1);
         c.answer();
         EXPECT_EQ(childrenNamed(s, c.window), 1);
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
     }
 }

@@ -79,7 +79,7 @@ TEST_F(QuitTest, TheBackKeyLeavesThroughThePlatformOrAsksFirstOverseas) {
         // Another key does nothing.
         h->key(engine::KeyCode::Enter);
         EXPECT_EQ(sdkExits, c.asks ? 0 : 1);
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
     }
 }
@@ -102,7 +102,7 @@ TEST_F(QuitTest, CodeTwentyThreeQuitsWhicheverButtonIsPressed) {
             tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickCancel(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_EQ(endCodes, std::vector<int>{0});
         EXPECT_TRUE(tips().empty());
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
     }
 }
@@ -178,7 +178,7 @@ TEST_F(LobbyTest, ThePlayTimeLimitReachedElsewhereShowsOnEnteringTheLobby) {
         AntiAddictionMgr::s_Instance.Deinit();
         AntiAddictionMgr::s_Instance.SetCertification(certified, false, true);
         shell.verifications.clear();
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
         SceneManager::Instance()->OnReachAntiAddictionTime(LogicEventArgs());
         auto* boxes = PopBoxesManager::Instance();
@@ -296,7 +296,7 @@ TEST_F(LobbyTest, AutoRunRechoosesTheEnhanceCardsByTheClock) {
         SceneManager::Instance()->enterMainSceneForRebattle(false);
         h->step();
         EXPECT_EQ(store.calls, c.calls);
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&enhance);
     }

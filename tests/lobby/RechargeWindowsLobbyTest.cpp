@@ -184,7 +184,7 @@ TEST_P(RechargePageAsk, APageOpensOnlyOnTheAnswerToItsOwnAsk) {
         ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>()));
     }
     if (c.leftFirst) {
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
         s = enter();
         ASSERT_NE(s, nullptr);
@@ -346,7 +346,7 @@ TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsks
         MainScene* s = enter();
         ASSERT_NE(s, nullptr);
         if (!inLobby) {
-            SceneManager::Instance()->enterCityScene(false);
+            toCity();
             h->step();
         }
         const std::string text = "short of coins";
@@ -409,7 +409,7 @@ TEST_F(RechargeWindowsLobbyTest, AnInfoBoxShowsOverTheSceneOnScreen) {
     ASSERT_NE(enter(), nullptr);
     EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text}));
     EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text}));
     EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
@@ -443,7 +443,7 @@ TEST_F(RechargeWindowsLobbyTest, TheSameMapConflictBoxClosesTheWorkshopHall) {
     EXPECT_NE(games->getChildByName("CreativeWorkshopHall"), nullptr);
     boxes->m_pSingleButtonBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
     EXPECT_EQ(games->getChildByName("CreativeWorkshopHall"), nullptr);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     EXPECT_FALSE(data::StoreNotices<data::SameMapConflictNotice>::post(engine::doors::key(), {text})) << "only the lobby holds the hall";
 }

@@ -246,7 +246,7 @@ TEST_F(RightBarTest, OnlyTheAchievementButtonsOwnAnswerOpensTheWindow) {
             ASSERT_EQ(stores.achievementState, 1) << c.name;
         }
         if (c.reentered) {
-            SceneManager::Instance()->enterCityScene(false);
+            toCity();
             h->step();
             s = enter();
             ASSERT_NE(s, nullptr) << c.name;

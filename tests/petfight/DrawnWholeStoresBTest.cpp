@@ -149,7 +149,7 @@ TEST_F(DrawnWholePetFight, EachWindowRedrawsWhatItDrawsOfItsStoresKeepingThePlay
         c.choose(w);
         c.change();
         c.drawsTheStore(w);
-        w->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(w);
         h.step();
     }
 }

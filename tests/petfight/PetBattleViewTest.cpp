@@ -107,13 +107,15 @@ protected:
         return n;
     }
     CPetFightingView* shownView() const { return dynamic_cast<CPetFightingView*>(hub->getChildByName(kViewName)); }
-    // The result as the battle's ask hands it to the hub.
+    // The result as the battle's ask hands it to the hub, in that ask's reaction.
     CPetFightingView* stage(const fix::Battle& b, int type = 0) {
-        hub->processSPetFightPveBalance(fix::pve(b, 3, 7, 2, type));
+        tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub),
+                                         [&] { hub->processSPetFightPveBalance(fix::pve(b, 3, 7, 2, type)); });
         return shownView();
     }
     CPetFightingView* pvp(const fix::Battle& b) {
-        hub->processSPetFightMushroomGodPvpBalance(fix::pvp(b));
+        tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub),
+                                         [&] { hub->processSPetFightMushroomGodPvpBalance(fix::pvp(b)); });
         return shownView();
     }
     // Frames until the versus screen has ended.

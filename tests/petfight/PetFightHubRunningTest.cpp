@@ -88,7 +88,7 @@ protected:
     std::vector<M> sent() {
         const int marker = data::LogicLink::idOf<pto::logic::CMapOpenInfo>();
         const size_t before = h.sentFrames(marker).size();
-        EXPECT_TRUE(data::LogicLink::send(pto::logic::CMapOpenInfo()));
+        EXPECT_TRUE(petfightkit::sendAsMarker(pto::logic::CMapOpenInfo()));
         EXPECT_TRUE(h.waitForSent(marker, before + 1));
         return h.sentOf<M>(data::LogicLink::idOf<M>());
     }
@@ -796,7 +796,7 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
             put(m.mutable_stage(), {3, 11, 2});
             if (withType) m.mutable_stage()->set_type(pto::logic::PET_FIGHT_PVE_TYPE_1);
         }
-        hub->processSPetFightPveBalance(m);
+        tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightPveBalance(m); });
     };
     balance(false, false);
     EXPECT_EQ(windows.calls.back(), "View 0 conn 1,1,1,0 ''");
@@ -815,7 +815,7 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
     pto::logic::SPetFightMushroomGodPvpBalance pvp;
     *pvp.mutable_result() = result();
     pvp.set_guid("rival-7");
-    hub->processSPetFightMushroomGodPvpBalance(pvp);
+    tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightMushroomGodPvpBalance(pvp); });
     EXPECT_EQ(windows.calls.back(), "View 0 conn 1,1,1,0 'rival-7'");
     EXPECT_FALSE(MushRoomGodItemDataManager::Instance()->holdCombShow) << "only the stage reply holds them back";
     EXPECT_EQ(tracker.events.size(), 2u);
@@ -828,7 +828,7 @@ TEST_F(PetFightRunningTest, ABalanceWithoutARunningSceneOrPlaybackShowsNothing) 
     pto::logic::SPetFightPveBalance m;
     *m.mutable_result() = result();
     h.logs.clear();
-    hub->processSPetFightPveBalance(m);
+    tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightPveBalance(m); });
     EXPECT_TRUE(h.logs.contains("no battle playback"));
     EXPECT_EQ(hub->getChildByName("CPetFightingView"), nullptr);
     ui::neighbours::WindowMakers::install("CPetFightingView", [] { return engine::Node::create(); });
