@@ -23,8 +23,12 @@ protected:
         maps(2);
         model().guidePassed = true;
         state({}, {{1, 25, 1, 0}, {1, 4, 2, 0}});
-        CPetFightingIdle* idle = CPetFightingIdle::create();
-        if (!tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return idle->initLayer(1, 4, 2, false, SweepPara{}); })) return nullptr;
+        CPetFightingIdle* idle = nullptr;
+        if (!tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] {
+                idle = CPetFightingIdle::create();
+                return idle->initLayer(1, 4, 2, false, SweepPara{});
+            }))
+            return nullptr;
         scene->addChild(idle, kHubZ, "CPetFightingIdleView");
         return idle;
     }
@@ -358,7 +362,8 @@ TEST_F(PetStageMapTest, TheBackKeyClosesTheChooserOnlyWhileItIsShown) {
     maps(2);
     CPetFightingMap* m = openMap(1);
     h.step();
-    m->setVisible(false);
+    // Hidden by a press on the hub under it.
+    tresk::testsupport::asPressOf(hub(), [m] { m->setVisible(false); });
     h.key(engine::KeyCode::Back);
     EXPECT_NE(hub()->getChildByName(CPetFightingMap::kClassName), nullptr);
     m->setVisible(true);
