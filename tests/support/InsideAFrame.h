@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/Director.h"
+#include "testkit/AppWays.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 
@@ -29,8 +30,11 @@ inline int runInsideAFrame(const std::function<void()>& what, const std::functio
         return *steps;
     }
     auto& scheduler = engine::Director::getInstance().getScheduler();
-    scheduler.scheduleUpdate(steps.get(), CommonScene::kStepPriority - 1, false, [steps, live](float) {
-        if (*live != nullptr && (*steps)++ == 0) (**live)();
+    // Started as the scene's own step, whose context it runs in.
+    tresk::testsupport::asSceneStep([&] {
+        scheduler.scheduleUpdate(steps.get(), CommonScene::kStepPriority - 1, false, [steps, live](float) {
+            if (*live != nullptr && (*steps)++ == 0) (**live)();
+        });
     });
     frame();
     *live = nullptr;
