@@ -89,7 +89,7 @@ TEST_F(AnniversaryReportTest, TheHubRedrawsItsTabRedPointsOnTheItemCounts) {
     data::fireEvent(&LogicEventSystem::ItemCountsChange);
     EXPECT_TRUE(hub->tabButton(0)->getChildByName("Point")->isVisible());
     ItemManager::s_pItemManager.m_anniversaryItemOwned = false;
-    s->removeChildByName(AnniversaryPanel::kClassName, true);
+    tresk::testsupport::closeAsPress(s->getChildByName(AnniversaryPanel::kClassName));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(LobbyTest, TheReturnFromABattleAsksForTheRoomWithTheBareVersion) {
     CTeamMgr::Instance()->m_groupId = 44;
     CTeamMgr::Instance()->m_mapId = -2;
     ASSERT_TRUE(h->connect());
-    SceneManager::Instance()->enterMainSceneForRebattle(false);
+    pressLobby([] { SceneManager::Instance()->enterMainSceneForRebattle(false); });
     h->step();
     ASSERT_NE(lobby(), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CRecoverGroup>()));
@@ -129,7 +129,7 @@ TEST_F(LobbyTest, TheReturnFromABattleAsksForTheRoomWithTheBareVersion) {
 
 TEST_F(LobbyTest, AutoRunRematchesFromTheSavedPageAfterOneSecond) {
     ReadIniConfig::AUTO_RUN = true;
-    SceneManager::Instance()->enterMainSceneForRebattle(false);
+    pressLobby([] { SceneManager::Instance()->enterMainSceneForRebattle(false); });
     h->step();
     MainScene* s = lobby();
     ASSERT_NE(s, nullptr);

@@ -171,7 +171,7 @@ TEST_F(LobbyTest, CoveringWindowsAndTheFirstWinMask) {
     EXPECT_FALSE(s->isOtherPanelCoverTheMainScene());
     s->addChild(engine::Layer::create(), 0, "bagforsell");
     EXPECT_TRUE(s->isOtherPanelCoverTheMainScene());
-    s->removeChildByName("bagforsell", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("bagforsell"));
     s->addChild(engine::Layer::create(), 0, "BagForSell");
     EXPECT_FALSE(s->isOtherPanelCoverTheMainScene());
 
@@ -204,7 +204,7 @@ TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
     items.m_backGiftNotice = std::make_unique<pto::backpack::SOptItemNotice>();
     h->frames(10);
     EXPECT_EQ(gifts.made, 0);  // a covering window holds it back
-    s->removeChildByName("SevenDays", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("SevenDays"));
     h->step();
     EXPECT_EQ(gifts.made, 1);
     EXPECT_FALSE(items.m_backGiftPending);
@@ -270,7 +270,7 @@ TEST_F(LobbyTest, LayoutsWithoutOptionalOrRequiredWidgetsStillEnter) {
         h->frames(5);
         fireErrorCode(16);
         s->m_nMatchTypeTab = 0;
-        s->MatchUp();
+        pressLobby([&] { s->MatchUp(); });
     }
 }
 

@@ -175,7 +175,7 @@ TEST_F(GuidesTest, TheUpgradeGuideShowsOnlyWhenEveryConditionHolds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        s->removeChildByName("UpgradeGuide", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("UpgradeGuide"));
         s->m_pUpgradeGuide = nullptr;
         CUserGuideMgr::Instance()->heroUpgradeStep = c.step;
         RoleInfoManager::s_Instance.m_selfInfo.fightLevel = static_cast<uint32_t>(c.fightLevel);
@@ -292,7 +292,7 @@ TEST_F(GuidesTest, TheGrowthRoadButtonShowsTheCurrentTaskAndItsRewards) {
     EXPECT_EQ(text(b + "Level"), "LV.8");
     EXPECT_FALSE(at(b + "Item")->isVisible());
     // The button opens the road's default page; the hot button replaces it on its level page.
-    s->removeChildByName("GrowupHUD", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("GrowupHUD"));
     features.calls.clear();
     press(at("Root/BtnBar_1/Btn_Growup"));
     press(at("Root/BtnBar_1/Btn_Growup"));
@@ -348,7 +348,7 @@ TEST_F(GuidesTest, ReadStoryTipsOpenOneAtATimeInOrder) {
     EXPECT_EQ(features.calls, std::vector<std::string>{"GrowupReadStoryTipsHUD 11"});
     ASSERT_NE(s->getChildByName("ReadStoryTipsHUD"), nullptr);
     EXPECT_EQ(s->getChildByName("ReadStoryTipsHUD")->getLocalZOrder(), 300);
-    s->removeChildByName("ReadStoryTipsHUD", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("ReadStoryTipsHUD"));
     h->step();
     h->step();
     EXPECT_EQ(features.calls, (std::vector<std::string>{"GrowupReadStoryTipsHUD 11", "GrowupReadStoryTipsHUD 12"}));

@@ -217,8 +217,11 @@ protected:
         RechargeManager::s_Instance.clear();
         FeaturesTest::TearDown();
     }
-    static void jump(int code, const std::string& params = "", engine::Node* node = nullptr) {
-        GuiJumpManager::jumpUIByType(code, params, node);
+    // A jump as a window's jump button makes it: in that window's press (the running scene's
+    // when no window is named).
+    void jump(int code, const std::string& params = "", engine::Node* node = nullptr) {
+        tresk::testsupport::asPressOf(node != nullptr ? node : h->runningScene(),
+                                      [&] { GuiJumpManager::jumpUIByType(code, params, node); });
     }
     JumpRecordingTargets targets;
     JumpRecordingPages pages;
@@ -371,7 +374,7 @@ TEST_F(JumpTest, AJumpsActivityPageGoesWithTheConnection) {
         h->handleAll();
         EXPECT_TRUE(features.has("ActivityPanel -1"));
         EXPECT_FALSE(features.has("ActivityPanel 3"));
-        s->removeChildByName("ActivityPanel", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("ActivityPanel"));
     }
     // A jump answered on its own connection still opens its page.
     features.calls.clear();
@@ -417,7 +420,7 @@ TEST_F(JumpTest, AJumpsRechargeProductGoesWithTheConnection) {
         h->handleAll();
         EXPECT_TRUE(features.has("RechargeHUD -1"));
         EXPECT_FALSE(features.has("RechargeHUD 2"));
-        s->removeChildByName("Recharge", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("Recharge"));
     }
 }
 

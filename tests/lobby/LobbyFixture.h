@@ -261,6 +261,12 @@ protected:
         return lobby();
     }
     MainScene* lobby() { return dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()); }
+    // A lobby's button the test calls by hand (its touch handler, or what the handler calls), in
+    // the press of the running scene.
+    template <class F>
+    decltype(auto) pressLobby(F&& f) {
+        return tresk::testsupport::asPressOf(h->runningScene(), std::forward<F>(f));
+    }
     // Leaves for the city as the lobby's city button does: in the press of the running scene.
     void toCity() {
         tresk::testsupport::asPressOf(h->runningScene(), [] { SceneManager::Instance()->enterCityScene(false); });

@@ -166,7 +166,7 @@ TEST_F(TimersTest, TheOpenChestBoxsYesReChecksTheKeys) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();
     for (bool spentMeanwhile : {false, true}) {
         SCOPED_TRACE(spentMeanwhile ? "spent meanwhile" : "still held");
-        s->removeChildByName("JewelBox", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("JewelBox"));
         box().unlockState = 1;
         box().openBoxTimes = 0;
         box().openBoxLimit = 5;

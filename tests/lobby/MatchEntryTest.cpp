@@ -49,11 +49,11 @@ TEST_F(LobbyTest, EachPageDoesItsMatchTypesAction) {
                           Case{3, nullptr, true, 20223}, Case{5, nullptr, false, 0}, Case{6, nullptr, false, 0},
                           Case{-1, nullptr, false, 0}}) {
         SCOPED_TRACE(c.page);
-        s->removeChildByName("DifficultyHUD", true);
-        s->removeChildByName("GameLobby", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("DifficultyHUD"));
+        tresk::testsupport::closeAsPress(s->getChildByName("GameLobby"));
         std::remove(lastMatchPath().c_str());
         s->m_nMatchTypeTab = c.page;
-        s->MatchUp();
+        pressLobby([&] { s->MatchUp(); });
         if (c.window != nullptr) {
             EXPECT_NE(s->getChildByName(c.window), nullptr);
         }
@@ -137,11 +137,11 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
     room->setVisible(false);
     s->addChild(room, 100, "CreateTeam");
     s->m_nMatchTypeTab = 0;
-    s->MatchUp();
+    pressLobby([&] { s->MatchUp(); });
     EXPECT_EQ(tips(), std::vector<int>{2603});
     EXPECT_EQ(readFile(lastMatchPath()), "");
     s->m_nMatchTypeTab = 3;  // type 4, the minimised one
-    s->MatchUp();
+    pressLobby([&] { s->MatchUp(); });
     EXPECT_TRUE(room->isVisible());
     EXPECT_EQ(s->m_nSmallMatchType, -1);
     EXPECT_FALSE(ui::neighbours::Neighbour<ui::neighbours::LobbyCalls>::get().isMatching());
@@ -164,7 +164,7 @@ TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
     tresk::testsupport::asPressOf(s, [&] { s->onClickMatchCancel(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(room->isVisible());
     s->m_nMatchTypeTab = 1;
-    s->MatchUp();  // CGroupUp on the team map
+    pressLobby([&] { s->MatchUp(); });  // CGroupUp on the team map
     EXPECT_FALSE(linkingShown());
     EXPECT_EQ(tips(), (std::vector<int>{3004, 3004, 3004, 3004, 3004}));
 

@@ -130,7 +130,7 @@ TEST_F(ModeButtonsTest, BarWithATeamOnlyOffersToLeaveIt) {
     for (const char* button : {"Root/BtnBar/Btn_6", "Root/BtnBar/Btn_7"}) {
         SCOPED_TRACE(button);
         s->showMoreBtnBar(true);
-        s->removeChildByName("DifficultyHUD", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("DifficultyHUD"));
         press(at(button));
         EXPECT_FALSE(at("Root/BtnBar")->isVisible());
         auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
@@ -270,7 +270,7 @@ TEST_F(ModeButtonsTest, OnlyTheLobbysOwnLiveListAnswerOpensTheList) {
     EXPECT_FALSE(linkingShown());
 
     // The list window asked for a tab and closed before the answer.
-    s->removeChildByName("SpectatorHUD", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("SpectatorHUD"));
     arrives();
     EXPECT_EQ(windows.size(), 1u);
 
@@ -303,7 +303,7 @@ TEST_F(ModeButtonsTest, TheEasyAIGameIsALocalGameOnTheSingleMap) {
     role.m_difficulty = 3;
     role.m_watching = role.m_needPrepare = true;
     role.m_teamMembers = {"x"};
-    s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Began);
+    pressLobby([&] { s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Began); });
     EXPECT_EQ(role.m_difficulty, 3);
     tresk::testsupport::asPressOf(s, [&] { s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(role.m_difficulty, 0);
@@ -367,7 +367,7 @@ TEST_F(ModeButtonsTest, WorkshopPopUpsTheCreativeInfoReplacesThePublishTipAdds) 
 
     // A pop-up that cannot be built is not added.
     modes.failInit = true;
-    s->removeChildByName("CreativePlayerInfoView", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("CreativePlayerInfoView"));
     events->ShowCreativeInfo->FireEvent(info);
     EXPECT_EQ(s->getChildByName("CreativePlayerInfoView"), nullptr);
 }

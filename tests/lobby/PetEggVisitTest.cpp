@@ -221,7 +221,7 @@ TEST_F(PetEggVisitTest, AResultOpensOnlyForTheMachinesOwnDraw) {
         EXPECT_EQ(std::count_if(kids.begin(), kids.end(),
                                 [](engine::Node* n) { return n->getName() == "ResultOfPetEggView"; }),
                   c.shows ? 1 : 0);
-        s->removeChildByName("ResultOfPetEggView", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("ResultOfPetEggView"));
     }
 }
 

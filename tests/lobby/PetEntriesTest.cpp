@@ -137,7 +137,7 @@ TEST_F(PetEntriesTest, OpenPetIdleUpdatesAnOpenHubAndOpensThePrizeOnlyWhenAskedA
     // The hub closes before its prize call: nothing reaches the prize.
     pets.calls.clear();
     s->openPetIdle(5, 6, 1, false, -1, -1, true);
-    s->removeChildByName("CPetFightingIdleView", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("CPetFightingIdleView"));
     h->frames(10);
     EXPECT_EQ(pets.calls, std::vector<std::string>{"update 5 6"});
 }

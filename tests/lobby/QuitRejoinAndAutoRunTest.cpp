@@ -293,7 +293,7 @@ TEST_F(LobbyTest, AutoRunRechoosesTheEnhanceCardsByTheClock) {
         ChoosingEnhance store;
         c.fill(store);
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&store);
-        SceneManager::Instance()->enterMainSceneForRebattle(false);
+        pressLobby([] { SceneManager::Instance()->enterMainSceneForRebattle(false); });
         h->step();
         EXPECT_EQ(store.calls, c.calls);
         toCity();

@@ -172,14 +172,20 @@ TEST_P(RechargePageAsk, APageOpensOnlyOnTheAnswerToItsOwnAsk) {
     auto window = std::make_unique<ui::common::Asker>("a window over the lobby");
     switch (c.asker) {
     case Asker::kNone: break;
-    case Asker::kPay: s->touchPay(nullptr, engine::ui::TouchEventType::Ended); break;
-    case Asker::kSale: s->touchLimitSale(nullptr, engine::ui::TouchEventType::Ended); break;
-    case Asker::kWindowPress: ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openRecharge(2, false); break;
+    case Asker::kPay: pressLobby([s] { s->touchPay(nullptr, engine::ui::TouchEventType::Ended); }); break;
+    case Asker::kSale: pressLobby([s] { s->touchLimitSale(nullptr, engine::ui::TouchEventType::Ended); }); break;
+    case Asker::kWindowPress:
+        tresk::testsupport::asPressOf("a box over the lobby", [] {
+            ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openRecharge(2, false);
+        });
+        break;
     case Asker::kStoreBox: EXPECT_TRUE(data::StoreNotices<data::RechargeOfferNotice>::post(engine::doors::key(), {2})); break;
     case Asker::kWindowOwn:
-    case Asker::kWindowGone: EXPECT_TRUE(storeview::askRechargePage(*window, 2)); break;
+    case Asker::kWindowGone:
+        EXPECT_TRUE(tresk::testsupport::asPressOf("a window over the lobby", [&] { return storeview::askRechargePage(*window, 2); }));
+        break;
     }
-    if (c.asker == Asker::kWindowGone) window.reset();
+    if (c.asker == Asker::kWindowGone) tresk::testsupport::asPressOf("a window over the lobby", [&] { window.reset(); });
     if (c.asker != Asker::kNone) {
         ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>()));
     }
@@ -191,7 +197,7 @@ TEST_P(RechargePageAsk, APageOpensOnlyOnTheAnswerToItsOwnAsk) {
     }
     pto::recharge::SGetRechargeFields lists;
     lists.set_type(c.answered);
-    RechargeManager::s_Instance.processSGetRechargeFields(lists);
+    tresk::testsupport::asHandlingOf(lists.GetTypeName(), [&] { RechargeManager::s_Instance.processSGetRechargeFields(lists); });
     for (const std::string name : {"Recharge", "LimitRecharge"})
         EXPECT_EQ(s->getChildByName(name) != nullptr, c.opens != nullptr && name == c.opens) << name;
 }
@@ -247,7 +253,7 @@ TEST_F(RechargeWindowsLobbyTest, EachLimitedPackageShowsOneAndAHalfSecondsAfterI
     EXPECT_TRUE(named("RestrictionView").empty());
     // A popup closed before its time leaves nothing behind.
     limitedPackage(700110, 8);
-    named("RestrictionView")[0]->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(named("RestrictionView")[0]);
     h->frames(50);
     EXPECT_TRUE(named("RestrictionView").empty());
 }
@@ -366,7 +372,7 @@ TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsks
         if (inLobby) {
             ASSERT_NE(s->getChildByName("Recharge"), nullptr);
             // With the lists held, the next Yes opens the window without asking again.
-            s->getChildByName("Recharge")->removeFromParent();
+            tresk::testsupport::closeAsPress(s->getChildByName("Recharge"));
             listsHere();
             RechargeManager::s_Instance.m_rechargeItems.emplace_back().set_productid(1);
             ASSERT_TRUE(data::StoreNotices<data::RechargeBoxNotice>::post(engine::doors::key(), {text, 2}));
@@ -480,7 +486,7 @@ TEST_F(RechargeWindowsLobbyTest, TheHostsBoxesActAtTheirPressOnly) {
             MainScene* s = enter();
             ASSERT_NE(s, nullptr);
             SceneManager::Instance()->m_bSwitchAccount = false;
-            s->removeChildByName("VerificationHUD");  // the entry a case before opened
+            tresk::testsupport::closeAsPress(s->getChildByName("VerificationHUD"));  // the entry a case before opened
             AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
             const std::string text = std::string("host says ") + c.name;
             ASSERT_TRUE(c.post(text));

@@ -36,7 +36,7 @@ TEST_F(LobbyTest, TheRoomWindowFollowsTheRoomsMap) {
                           Case{1030, "CreateCustomTeam Gui/CreateRoom_2.csb", 0}, Case{1099, "", 0}}) {
         SCOPED_TRACE(c.map);
         windows.clear();
-        s->removeChildByName("CreateTeam", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("CreateTeam"));
         fireGroupOpen(officialMap(c.map));
         if (c.window.empty()) {
             EXPECT_TRUE(windows.empty());
@@ -258,7 +258,7 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
     page->setName("page");
     s->addChild(page);
     s->readyToOpenCustomMapDetailInfoHud(uint64_t(1) << 40, page);
-    page->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(page);
     h->step();  // the frame's pool takes the page's last reference but the wait's
     h->logs.clear();
     arrive();
@@ -318,7 +318,7 @@ TEST_F(LobbyTest, AMapWaitTakesOnlyTheUpdateOfItsOwnMap) {
     for (bool detail : {true, false}) {
         SCOPED_TRACE(detail ? "detail page" : "room window");
         screens.rooms = screens.pages = 0;
-        s->removeChildByName("CustomMapInfo", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("CustomMapInfo"));
         if (detail)
             s->readyToOpenCustomMapDetailInfoHud(77, nullptr);
         else
@@ -363,7 +363,7 @@ TEST_F(LobbyTest, AMapWaitEndsWhenTheConnectionCloses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         screens.rooms = screens.pages = 0;
-        s->removeChildByName("CustomMapInfo", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("CustomMapInfo"));
         auto ask = [&] {
             if (c.detail)
                 s->readyToOpenCustomMapDetailInfoHud(77, nullptr);
@@ -484,7 +484,7 @@ TEST_F(LobbyTest, CodesZeroAndSixteenWithARoomThatHandlesThem) {
     EXPECT_FALSE(s->waitingForMapInfo());
 
     // A custom room does not: the lobby opens its one window.
-    s->removeChildByName("CreateTeam", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("CreateTeam"));
     fireGroupOpen(officialMap(1030));
     fireErrorCode(0, 30);
     fireErrorCode(0, 30);
@@ -553,7 +553,7 @@ TEST_F(LobbyTest, AWindowWhoseInitFailsIsNotAdded) {
     fireErrorCode(0, 10);
     EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
     s->m_nMatchTypeTab = 0;
-    s->MatchUp();
+    pressLobby([&] { s->MatchUp(); });
     EXPECT_EQ(s->getChildByName("DifficultyHUD"), nullptr);
     h->frames(2);  // the failed windows go with the frame's pool
 }

@@ -264,7 +264,7 @@ TEST_F(Island, TheExitClosesOrReturnsToTheOwnIsland) {
             ASSERT_EQ(view(), v);
             EXPECT_TRUE(v->isOwn());
             EXPECT_TRUE(v->ownAnchors()[0]->isVisible());
-            lobby()->removeChild(v);
+            tresk::testsupport::closeAsPress(v);
         }
         h->step();
     }

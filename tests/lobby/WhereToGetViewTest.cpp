@@ -416,7 +416,7 @@ TEST_F(WhereToGetTest, PveMapWaysOpenTheWorldMapAtTheirPlace) {
         EXPECT_FALSE(confirmShown());
         EXPECT_EQ(targets.calls, std::vector<std::string>{"world map " + std::to_string(position)});
         EXPECT_FALSE(isOpen());
-        lobby()->removeChildByName("WorldMapView", true);
+        tresk::testsupport::closeAsPress(lobby()->getChildByName("WorldMapView"));
     }
     // After a map not passed: locked, confirmed, opened at the last map passed before it.
     targets.calls.clear();
@@ -499,7 +499,7 @@ TEST_F(WhereToGetTest, OutsideTheLobbyLobbyWaysStayOpenAndPetWaysClose) {
         battle->addChild(v, 0, WtgView::kClassName);
         go(v, 0);
         EXPECT_EQ(battle->getChildByName(WtgView::kClassName) != nullptr, staysOpen);
-        battle->removeChildByName(WtgView::kClassName, true);
+        tresk::testsupport::closeAsPress(battle->getChildByName(WtgView::kClassName));
     }
     EXPECT_TRUE(hub.opened.empty());
     EXPECT_TRUE(targets.calls.empty());
@@ -551,7 +551,7 @@ TEST_F(WhereToGetTest, AnAchievementRefreshsAnswerIsNotTakenForTheAchievementBut
         std::function<void()> refresh;
         bool lobbys;  // the refresh is the lobby's own ask
     } refreshes[] = {
-        {"the profile button", [this] { lobby()->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended); }, true},
+        {"the profile button", [this] { pressLobby([this] { lobby()->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended); }); }, true},
         {"a where-to-get view", [this] { open(kWtgItem); }, false},
     };
     ASSERT_TRUE(h->connect());
@@ -574,7 +574,7 @@ TEST_F(WhereToGetTest, AnAchievementRefreshsAnswerIsNotTakenForTheAchievementBut
         AchievementDataManager::s_Instance.processSSyncAchieveInfo(answer);
         EXPECT_NE(lobby()->getChildByName("AchievementHUD"), nullptr);
         EXPECT_EQ(h->sentFrames(idOf<pto::assign::CGetAchieveInfo>()).size(), sent);
-        for (const char* w : {"AchievementHUD", "RoleInfo", WtgView::kClassName}) lobby()->removeChildByName(w, true);
+        for (const char* w : {"AchievementHUD", "RoleInfo", WtgView::kClassName}) tresk::testsupport::closeAsPress(lobby()->getChildByName(w));
     }
 }
 
