@@ -147,7 +147,8 @@ TEST_F(LobbyTest, ReturnTargetsActOnceAndAreReset) {
     for (const Case& c : {Case{2, "GameLobby", false}, Case{3, "GameLobby", false}, Case{4, nullptr, false},
                           Case{1, nullptr, true}, Case{7, nullptr, false}}) {
         SCOPED_TRACE(c.code);
-        h.reset();
+        // The case before ends as its scene's leave: the connection closes in it.
+        tresk::testsupport::asSceneLeave([this] { h.reset(); });
         SceneManager::destroyInstance();
         h = std::make_unique<ScreenTestHarness>();
         ASSERT_TRUE(h->connect());

@@ -267,6 +267,22 @@ protected:
     decltype(auto) pressLobby(F&& f) {
         return tresk::testsupport::asPressOf(h->runningScene(), std::forward<F>(f));
     }
+    // What the lobby does on a store's event it hears (a guide step, a task sync, a notice), called
+    // by hand: in the running scene's notice.
+    template <class F>
+    decltype(auto) noticeToLobby(F&& f) {
+        return tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(h->runningScene()), std::forward<F>(f));
+    }
+    // What the answer to one of the lobby's asks does, called by hand: in that ask's reaction.
+    template <class F>
+    decltype(auto) reactionOfLobby(F&& f) {
+        return tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(h->runningScene()), std::forward<F>(f));
+    }
+    // The test's own word on the connection (a marker: sent last, it arrives last), held for a
+    // block as a press of no scene sends one: `const auto marker = markerPress();`.
+    static engine::acts::Scope markerPress() {
+        return engine::acts::Scope(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
+    }
     // Leaves for the city as the lobby's city button does: in the press of the running scene.
     void toCity() {
         tresk::testsupport::asPressOf(h->runningScene(), [] { SceneManager::Instance()->enterCityScene(false); });

@@ -171,11 +171,11 @@ TEST_F(TimersTest, TheOpenChestBoxsYesReChecksTheKeys) {
         box().openBoxTimes = 0;
         box().openBoxLimit = 5;
         box().boxKeyNums = 3;
-        s->onKeyBannerClosed();
+        noticeToLobby([&] { s->onKeyBannerClosed(); });
         ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
         if (spentMeanwhile) box().openBoxTimes = 1;
         h->logs.clear();
-        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_EQ(h->logs.contains("no longer holds (the keys no longer open the chest)"), spentMeanwhile);
         if (spentMeanwhile) {
             EXPECT_EQ(s->getChildByName("JewelBox"), nullptr);
@@ -382,7 +382,7 @@ TEST_F(TimersTest, OpenGiftWindowsReplayTheirOpeningAndTheFightRewardHintShowsOn
         window->addChild(root, 0, name);
         s->addChild(window, 0, name);
     }
-    s->playRechargeGiftAnimation();
+    pressLobby([&] { s->playRechargeGiftAnimation(); });
     for (const char* name : {"FirstPayHUD", "RestrictionView"}) {
         SCOPED_TRACE(name);
         engine::Node* root = s->getChildByName(name)->getChildByName(name);

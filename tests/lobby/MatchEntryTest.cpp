@@ -81,7 +81,7 @@ TEST_F(LobbyTest, EachPageDoesItsMatchTypesAction) {
 TEST_F(LobbyTest, APasswordTravelsOnlyWhenGiven) {
     ASSERT_TRUE(h->connect());
     enter(false);
-    EXPECT_TRUE(MainScene::CreateGroupTeam(SMapInfo(123), "42"));
+    EXPECT_TRUE(pressLobby([] { return MainScene::CreateGroupTeam(SMapInfo(123), "42"); }));
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>()));
     auto up = h->sentOf<pto::room::CGroupUp>(idOf<pto::room::CGroupUp>());
     EXPECT_EQ(up[0].passwd(), "42");
@@ -152,11 +152,11 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
 TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
     MainScene* s = enter(false);  // disconnected: every send is refused
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(MainScene::CreateGroupTeam(SMapInfo(50223), ""));
+    EXPECT_FALSE(pressLobby([] { return MainScene::CreateGroupTeam(SMapInfo(50223), ""); }));
     EXPECT_FALSE(linkingShown());
-    EXPECT_FALSE(MainScene::sendCMatchUp(900, 2));
+    EXPECT_FALSE(pressLobby([] { return MainScene::sendCMatchUp(900, 2); }));
     EXPECT_FALSE(linkingShown());
-    EXPECT_FALSE(MainScene::AcceptMapInvite(1, 5, "U2", 1, 50223, 0));
+    EXPECT_FALSE(pressLobby([] { return MainScene::AcceptMapInvite(1, 5, "U2", 1, 50223, 0); }));
 
     auto* room = engine::Layer::create();
     room->setVisible(false);
@@ -170,7 +170,7 @@ TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
 
     // Back from watching: the lobby asks for the live list again, refused too.
     SceneManager::Instance()->m_iLobbyReturnTarget = 1;
-    SceneManager::Instance()->enterGameScene(false);
+    pressLobby([] { SceneManager::Instance()->enterGameScene(false); });
     h->step();
     h->logs.clear();
     enter(false);

@@ -100,7 +100,7 @@ TEST_F(ModeButtonsTest, SignUpNeedsATournamentAndClearsItsPoints) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     setTournament(500, "Cup");
-    s->onShowMatchSignUp(LogicEventArgs());
+    noticeToLobby([&] { s->onShowMatchSignUp(LogicEventArgs()); });
     ASSERT_GT(s->m_vecMoreModeRedPoints.size(), 4u);
     EXPECT_EQ(s->m_vecMoreModeRedPoints[4], 1u);
     EXPECT_TRUE(at("Root/BtnBar_2/Btn_Match/Point")->isVisible());
@@ -275,7 +275,7 @@ TEST_F(ModeButtonsTest, OnlyTheLobbysOwnLiveListAnswerOpensTheList) {
     EXPECT_EQ(windows.size(), 1u);
 
     ask(2);
-    ASSERT_TRUE(h->loseConnection(false));
+    ASSERT_TRUE(tresk::testsupport::asHandlingOf("the logic connection's loss", [this] { return h->loseConnection(false); }));
     ASSERT_TRUE(h->connect());
     EXPECT_FALSE(linkingShown());
     arrives();
@@ -288,7 +288,7 @@ TEST_F(ModeButtonsTest, BossButtonWithoutASenderDoesNothing) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     tresk::testsupport::asPressOf(s, [&] { s->touchThreeHero(nullptr, engine::ui::TouchEventType::Ended); });
-    s->BattleSOLO1V1(nullptr, engine::ui::TouchEventType::Ended);
+    pressLobby([s] { s->BattleSOLO1V1(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>()));
     auto ups = h->sentOf<pto::room::CGroupUp>(idOf<pto::room::CGroupUp>());
     ASSERT_EQ(ups.size(), 1u);
@@ -326,12 +326,12 @@ TEST_F(ModeButtonsTest, ThePracticeAfterAWatchedBattleIsPlayed) {
     ASSERT_NE(enter(), nullptr);
     auto& role = RoleInfoManager::s_Instance;
     role.m_watching = true;  // as a spectated match's start leaves it
-    SceneManager::Instance()->enterGameScene(false);
+    pressLobby([] { SceneManager::Instance()->enterGameScene(false); });
     h->frames(2);
     EXPECT_TRUE(role.m_watching);
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->onEnterPractice(LogicEventArgs());
+    noticeToLobby([&] { s->onEnterPractice(LogicEventArgs()); });
     h->step();
     EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
     EXPECT_FALSE(role.m_watching);

@@ -134,7 +134,8 @@ TEST_F(PetEggVisitTest, OpenDrawTurnThePagesAndClaimAChest) {
     {
         // A copy made again from how the result opened shows the same draw.
         ASSERT_NE(shown->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*shown->windowRecord(), machine));
+        const engine::RefPtr<engine::Node> made(tresk::testsupport::asPressOf(
+            machine, [&] { return ui::neighbours::WindowClasses::again(*shown->windowRecord(), machine); }));
         auto* copy = dynamic_cast<ResultOfPetEggView*>(made.get());
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->page(), 1);

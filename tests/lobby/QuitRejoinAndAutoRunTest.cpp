@@ -158,8 +158,10 @@ TEST_F(LobbyTest, TheRejoinOfferNamesTheMapAndReconnectsOnConfirm) {
     tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(tresk::testsupport::shownTip(), "a match search has started since");
-    const pto::room::CMatchCancel marker;
-    ASSERT_TRUE(data::LogicLink::send(marker));
+    {
+        const auto press = markerPress();
+        ASSERT_TRUE(data::LogicLink::send(pto::room::CMatchCancel()));
+    }
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchCancel>()));
     EXPECT_EQ(h->sentOf<pto::room::CMatchUp>(idOf<pto::room::CMatchUp>()).size(), 1u);
     lobby()->m_nSmallMatchType = -1;

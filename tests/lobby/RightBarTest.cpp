@@ -300,15 +300,17 @@ TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {
     tresk::testsupport::asPressOf(s, [&] { s->onClickExitEnhancePanel(nullptr, kEnded); });
     EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
 
-    MainScene::OpenActivityPanel(4);
-    MainScene::OpenActivityPanel(5);
+    // Opened as the answer to the lobby's activity ask opens it.
+    const auto answered = [this](int page) { reactionOfLobby([page] { MainScene::OpenActivityPanel(page); }); };
+    answered(4);
+    answered(5);
     EXPECT_EQ(named(s, "ActivityPanel"), 1);
     EXPECT_EQ(s->getChildByName("ActivityPanel")->getLocalZOrder(), 500);
     EXPECT_TRUE(features.has("ActivityPanel 5"));
     // Another scene current: nothing.
-    SceneManager::Instance()->enterStartScene(false);
+    pressLobby([] { SceneManager::Instance()->enterStartScene(false); });
     h->step();
-    MainScene::OpenActivityPanel(1);
+    answered(1);
     EXPECT_FALSE(features.has("ActivityPanel 1"));
 }
 
@@ -391,7 +393,7 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
 TEST_F(RightBarTest, ALogoutInsideAFrameLeavesTheOpenWindowsUndrawnAndOpensNone) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->openAchievement();
+    reactionOfLobby([&] { s->openAchievement(); });
     rechargeListsHere();
     tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, kEnded); });
     tresk::testsupport::asPressOf(s, [&] { s->touchSevenDays(nullptr, kEnded); });

@@ -159,7 +159,7 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&maker);
     ASSERT_TRUE(h->connect());
     MainScene* s = enter(false);
-    EXPECT_TRUE(MainScene::AcceptMapInvite(1, 8, "U9", 1, 50223, 0));
+    EXPECT_TRUE(pressLobby([] { return MainScene::AcceptMapInvite(1, 8, "U9", 1, 50223, 0); }));
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupAnswer>()));
     auto a = h->sentOf<pto::room::CGroupAnswer>(idOf<pto::room::CGroupAnswer>())[0];
     EXPECT_TRUE(a.accept());
@@ -173,8 +173,8 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
 
     // A workshop map not known yet: one wait, a second call keeps the first room.
     workshop.calls.clear();
-    MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2);
-    MainScene::AcceptMapInvite(2, 9, "U8", 0, 78, 2);
+    pressLobby([] { MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2); });
+    pressLobby([] { MainScene::AcceptMapInvite(2, 9, "U8", 0, 78, 2); });
     EXPECT_TRUE(s->waitingForMapInfo());
     EXPECT_EQ(std::count(workshop.calls.begin(), workshop.calls.end(), "getMapInfo 77 8"), 1);
     EXPECT_EQ(std::count(workshop.calls.begin(), workshop.calls.end(), "getMapInfo 78 9"), 0);
@@ -186,7 +186,7 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
     EXPECT_FALSE(s->waitingForMapInfo());
 
     // The data arriving within the wait opens the window on the next frame.
-    MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2);
+    pressLobby([] { MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2); });
     workshop.known = true;
     UpdateCreativeWorkshopDataEventArgs data;
     data.value1 = 0;
@@ -477,7 +477,7 @@ TEST_F(LobbyTest, CodesZeroAndSixteenWithARoomThatHandlesThem) {
     EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
     s->m_nSmallMatchType = 4;
     s->readyToOpenCustomMapInfoHud(77, 8, "U9");
-    s->getChildByName("CreateTeam")->setVisible(false);
+    pressLobby([s] { s->getChildByName("CreateTeam")->setVisible(false); });
     fireErrorCode(16);
     EXPECT_TRUE(s->getChildByName("CreateTeam")->isVisible());
     EXPECT_EQ(s->m_nSmallMatchType, -1);

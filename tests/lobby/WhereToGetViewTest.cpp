@@ -486,7 +486,7 @@ TEST_F(WhereToGetTest, OutsideTheLobbyLobbyWaysStayOpenAndPetWaysClose) {
     way(151, 15, "2", "1", "1");
     way(1701, 17);
     enter();
-    SceneManager::Instance()->enterGameScene(true);
+    pressLobby([] { SceneManager::Instance()->enterGameScene(true); });
     h->step();
     engine::Scene* battle = engine::Director::getInstance().getRunningScene();
     ASSERT_NE(battle, nullptr);
@@ -533,7 +533,10 @@ TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
     // server has a request sent after it.
     Singleton<LogicEventSystem>::ms_Singleton->TaskInfoUpdate.FireEvent(engine::doors::key(), a);
     const size_t roles = h->sentFrames(idOf<pto::common::CGetRoleInfo>()).size();
-    ASSERT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
+    {
+        const auto marker = markerPress();
+        ASSERT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
+    }
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), roles + 1));
     EXPECT_EQ(h->sentFrames(idOf<pto::assign::CGetAchieveInfo>()).size(), 1u);
 }

@@ -101,10 +101,10 @@ TEST_F(WorldMapVisitTest, OpenChooseStartAndComeBack) {
 
     // After the battle the lobby opens the world map again, on the map played last.
     levels(5003, 45);
-    SceneManager::Instance()->enterGameScene(true);
+    pressLobby([] { SceneManager::Instance()->enterGameScene(true); });
     h->frames(2);
     ASSERT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
-    SceneManager::Instance()->enterMainScene(false);
+    pressLobby([] { SceneManager::Instance()->enterMainScene(false); });
     h->frames(2);
     ASSERT_NE(lobby(), nullptr);
     map = worldMap();
