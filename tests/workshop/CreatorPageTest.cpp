@@ -341,7 +341,7 @@ TEST_F(CreatorPage, TheDeleteAndUnsubscribeBoxesActOnWhatTheyAskedAboutOrOnNothi
             EXPECT_EQ(sent.back().authorid(), "u300");
             EXPECT_FALSE(sent.back().status());
         }
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
         harness_.step();
     }
     // Whatever a dropped Yes might have sent was at the server before the last Yes's request.
@@ -562,7 +562,7 @@ TEST_F(CreatorPage, OnlyThePagesOwnConfirmAnswerEndsItsManaging) {
     tresk::testsupport::asPressOf(first, [&] { first->onClickHideOrShowBtn(at(cards(first)[0], "Btn_Hide")); });
     tresk::testsupport::asPressOf(first, [&] { first->onClickConfirmManageBtn(nullptr); });
     const me::SSetMapVisible lateAnswer = answerOf(atServer<me::CSetMapVisible>(1).back());
-    first->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(first);
     harness_.step();
 
     // The second manages 12 when the first's answer comes.

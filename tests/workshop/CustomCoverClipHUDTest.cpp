@@ -195,7 +195,7 @@ TEST_F(CoverClipTest, CancelBackKeyAndADeclinedBoxChangeNothing) {
         if (c.how != 2) {
             EXPECT_EQ(scene_->getChildByName(CustomCoverClipHUD::kChildName), nullptr) << c.name;
         }
-        scene_->removeChildByName(CustomCoverClipHUD::kChildName);
+        tresk::testsupport::closeAsPress(scene_->getChildByName(CustomCoverClipHUD::kChildName));
         harness_.step();
     }
 }
@@ -204,7 +204,7 @@ TEST_F(CoverClipTest, TheConfirmBoxOutlivingTheWindowDoesNothing) {
     CustomCoverClipHUD* hud = open(1000, 600);
     harness_.tap(world(hud, "Root/Btn_Yes"));
     ASSERT_TRUE(confirmShown());
-    scene_->removeChildByName(CustomCoverClipHUD::kChildName);
+    tresk::testsupport::closeAsPress(scene_->getChildByName(CustomCoverClipHUD::kChildName));
     harness_.step();
     answerBox(true);
     EXPECT_EQ(covers().m_iClipCount, 0);

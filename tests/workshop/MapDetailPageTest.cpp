@@ -198,13 +198,18 @@ TEST_F(DetailPage, TheIntroductionDatesAndCollectLabelFollowTheModel) {
 
 TEST_F(DetailPage, OpenReplacesAPageAndFindLooksSixLevelsDown) {
     currentMap(0, 3);
+    // The pages go by the press on their close button.
+    const auto closeAll = [this] {
+        const std::vector<engine::Node*> children = parent->getChildren();
+        for (engine::Node* c : children) tresk::testsupport::closeAsPress(c);
+    };
     Page* first = open();
     Page* second = open();
     EXPECT_NE(first, second);
     int pages = 0;
     for (engine::Node* c : parent->getChildren()) pages += c->getName() == Page::WND_NAME;
     EXPECT_EQ(pages, 1);
-    parent->removeAllChildren();
+    closeAll();
 
     // `parent` is one level below the scene; each chain node adds one.
     struct Case {
@@ -221,13 +226,13 @@ TEST_F(DetailPage, OpenReplacesAPageAndFindLooksSixLevelsDown) {
         }
         Page* p = open(n);
         EXPECT_EQ(Page::Find(nullptr, Page::kFindDepth), c.found ? p : nullptr);
-        parent->removeAllChildren();
-        scene->removeChildByName(Page::WND_NAME, true);
+        closeAll();
+        tresk::testsupport::closeAsPress(scene->getChildByName(Page::WND_NAME));
     }
     Page* direct = open();
     EXPECT_EQ(Page::Find(parent, 0), direct);
     EXPECT_EQ(Page::Find(scene, 0), nullptr) << "depth 0 compares direct children only";
-    parent->removeAllChildren();
+    closeAll();
     engine::Node* impostor = engine::Node::create();
     parent->addChild(impostor, 0, Page::WND_NAME);
     EXPECT_EQ(Page::Find(nullptr, Page::kFindDepth), nullptr);

@@ -95,14 +95,14 @@ TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePageOrThePlayer) {
         if (c.then == kNoMapCurrent) mgr().m_pCurMapInfo = nullptr;  // another page took the current map away
         if (c.then == kPageClosed) {
             mgr().m_pCurMapInfo = nullptr;
-            p->removeFromParentAndCleanup(true);
+            tresk::testsupport::closeAsPress(p);
             harness_.step();
         }
         harness_.logs.clear();
         tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
         if (c.why != nullptr) {
             EXPECT_TRUE(harness_.logs.contains(c.why));
-            if (c.then != kPageClosed) p->removeFromParentAndCleanup(true);
+            if (c.then != kPageClosed) tresk::testsupport::closeAsPress(p);
             continue;
         }
         ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<me::CClearMapRank>()));
@@ -110,7 +110,7 @@ TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePageOrThePlayer) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].mapid(), kMap);
         EXPECT_EQ(sent[0].clearplayer(0), "u8");
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
     // Whatever was sent has arrived by now: still the one removal.
     me::CClearMapRank marker;
