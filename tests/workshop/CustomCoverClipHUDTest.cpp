@@ -216,7 +216,7 @@ TEST_F(CoverClipTest, ThePictureLeavesTheCacheWithTheWindow) {
     ASSERT_TRUE(engine::TextureCache::getInstance().isLoaded(path));
     // A new picture under the same path is read again, through the open window.
     pick(800, 400);
-    EXPECT_EQ(CustomCoverClipHUD::openOn(scene_), hud);
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("CustomCoverClipHUD", [&] { return CustomCoverClipHUD::openOn(scene_); }), hud);
     EXPECT_NEAR(hud->limits().minScale, 370.f * 0.6f / 400.f, 1e-5f);
     harness_.tap(world(hud, "Root/Btn_No"));
     harness_.step();
