@@ -61,7 +61,7 @@ protected:
     bool windowOpen() const { return parent->getChildByName(Window::kChildName) != nullptr; }
     // Types 4321 and enters, or closes.
     static void finishKeypad(RoomPassward* keypad, bool confirm) {
-        if (!confirm) return keypad->onClickCloseButton(nullptr, kEnded);
+        if (!confirm) return tresk::testsupport::asPressOf(keypad, [&] { keypad->onClickCloseButton(nullptr, kEnded); });
         for (int digit : {4, 3, 2, 1}) {
             engine::ui::Button* key = engine::ui::Button::create();
             key->setTag(digit);

@@ -247,11 +247,11 @@ TEST_F(DetailPage, TheBackKeyClosesOnlyAShownPage) {
     auto* listener = engine::EventListenerKeyboard::create();
     listener->onKeyReleased = [&](engine::KeyCode, engine::Event*) { ++others; };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
-    p->setVisible(false);
+    tresk::testsupport::asPressOf(p, [&] { p->setVisible(false); });
     harness_.key(engine::KeyCode::Back);
     EXPECT_EQ(parent->getChildByName(Page::WND_NAME), p) << "a hidden page stays";
     EXPECT_EQ(others, 1) << "and the key goes on";
-    p->setVisible(true);
+    tresk::testsupport::asPressOf(p, [&] { p->setVisible(true); });
     harness_.key(engine::KeyCode::Back);
     EXPECT_EQ(parent->getChildByName(Page::WND_NAME), nullptr);
     EXPECT_EQ(others, 1) << "the page stopped it";
@@ -293,7 +293,7 @@ TEST_F(DetailPage, TabsWithAndWithoutRanking) {
         // information tab, three tabs.
         pto::mapeditor::CSetMapRank setting;
         setting.set_mapid(kBigId);
-        ASSERT_TRUE(p->askRankSetting(setting));
+        ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("MapRankingSettingPanel"), [&] { return p->askRankSetting(setting); }));
         testsupport::fireSet(rankSet, LogicEventArgs());
         EXPECT_TRUE(shown(p, "Root/Page/TabBar_2"));
         EXPECT_FALSE(shown(p, "Root/Page/TabBar"));
@@ -341,11 +341,11 @@ TEST_F(DetailPage, TheRoomCountIsTheAnswerToThePagesOwnRequestForItsMap) {
     // A count nobody asked for (another client's request, a replay) is not taken.
     deliver(count(kBigId, 5));
     EXPECT_EQ(p->roomNum(), 3000000000);
-    p->_CGetMapComments();
+    tresk::testsupport::asPressOf(p, [&] { p->_CGetMapComments(); });
     deliver(count(kBigId, 5));
     EXPECT_EQ(p->roomNum(), 5);
     EXPECT_EQ(textAt(p, "Root/Page/RoomInfo/RoomNum"), "5 rooms");
-    p->_CGetMapComments();
+    tresk::testsupport::asPressOf(p, [&] { p->_CGetMapComments(); });
     tresk::testsupport::closeAsPress(p);
     harness_.step();
     deliver(count(kBigId, 1));  // the page's ask went with it

@@ -115,7 +115,7 @@ TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePageOrThePlayer) {
     // Whatever was sent has arrived by now: still the one removal.
     me::CClearMapRank marker;
     marker.set_mapid(1);
-    ASSERT_TRUE(data::LogicLink::send(marker));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { return data::LogicLink::send(marker); }));
     ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<me::CClearMapRank>(), 2));
     const auto all = sentOnLine<me::CClearMapRank>();
     ASSERT_EQ(all.size(), 2u);
@@ -214,7 +214,7 @@ TEST_F(RankingPage, ARemovalRebuildKeepsDeleteButtonsOnlyForTheManagingAuthor) {
         rankedMap({ranked("u7", "Ann", 1, 9)}, c.author);
         Page* p = open();
         ASSERT_NE(p, nullptr);
-        if (c.manage) p->onClickManageRankBtn(at(p, "Root/Page/Page_3/Btn_Clear"));
+        if (c.manage) tresk::testsupport::asPressOf(p, [&] { p->onClickManageRankBtn(at(p, "Root/Page/Page_3/Btn_Clear")); });
         me::SClearMapRank other;
         other.set_mapid(kMap + 1);
         deliver(other);
@@ -238,7 +238,7 @@ TEST_F(RankingPage, ASettingsChangeRebuildsTabsAndNameAndEndsManaging) {
     // The page's own setting, as its settings panel sends it.
     me::CSetMapRank request;
     request.set_mapid(kMap);
-    ASSERT_TRUE(p->askRankSetting(request));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("MapRankingSettingPanel"), [&] { return p->askRankSetting(request); }));
     me::SSetMapRank set;
     set.set_mapid(kMap);
     deliver(set);
@@ -250,7 +250,7 @@ TEST_F(RankingPage, ASettingsChangeRebuildsTabsAndNameAndEndsManaging) {
 
     d.set_openrank(false);
     deliver(sync(d));
-    ASSERT_TRUE(p->askRankSetting(request));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("MapRankingSettingPanel"), [&] { return p->askRankSetting(request); }));
     deliver(set);
     EXPECT_TRUE(shown(p, "Root/Page/TabBar"));
     EXPECT_FALSE(shown(p, "Root/Page/TabBar_2"));
