@@ -376,7 +376,7 @@ TEST_F(DetailPage, ThePeriodicStepDrivesOnlyADownloadWindow) {
     EXPECT_EQ(reports[0].act(), 4);
     harness_.step(1.f);
     EXPECT_EQ(bar->percent(), 0) << "no task runs yet";
-    mgr().update(0.f);  // the model starts the transfer
+    tresk::testsupport::asSceneStep([&] { mgr().update(0.f); });  // the model starts the transfer
     for (const auto& [progress, percent] : {std::pair{0.376f, 37}, std::pair{0.5f, 50}, std::pair{0.999f, 99}}) {
         downloader.at = progress;
         harness_.step(0.5f);

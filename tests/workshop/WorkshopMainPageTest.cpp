@@ -401,7 +401,7 @@ TEST_F(MainPage, ResetRebuildsTheListBehindAProgressWindow) {
     EXPECT_EQ(sentInfo[0].type(), me::CustomMapInfoRequestReason_1);
     // No answer within 3 s: the model hides the window.
     for (int i = 0; i < 4; ++i) {
-        mgr().update(1.f);
+        tresk::testsupport::asSceneStep([&] { mgr().update(1.f); });
         harness_.step(1.f);
     }
     EXPECT_FALSE(bar->isShow());
