@@ -315,7 +315,7 @@ TEST_F(DetailPage, ARefusedRoomCountAskShowsTheNotSentTip) {
     Page* p = open();
     data::LogicLink::setSendSink(sink);
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(harness_.logs.contains("to show \"not sent\""));
+    EXPECT_EQ(shownTip(), "not sent");
     EXPECT_EQ(p->roomNum(), 0);
     tresk::testsupport::closeAsPress(p);
 }
