@@ -359,7 +359,7 @@ TEST_F(GameSceneTest, RoomMessagesAndInvalidRoomShowTheirBoxes) {
             EXPECT_EQ(hooks.boxes[k], c.boxes[k].text);
             EXPECT_EQ(hooks.subjects[k], c.boxes[k].subject) << c.boxes[k].text;
             hooks.sent.clear();
-            hooks.buttons[k]();
+            tresk::testsupport::asPressOf(std::string("ConfirmBox"), [&] { hooks.buttons[k](); });
             const std::string sends = c.boxes[k].sends;
             if (sends.empty()) {
                 EXPECT_TRUE(hooks.sent.empty()) << c.boxes[k].text << " sent " << hooks.sent.front();
@@ -969,8 +969,10 @@ TEST_F(GameSceneTest, ThePanelsOperationsGoOutThroughTheLocalListInSendOrder) {
     ASSERT_NE(hud->skillPanel, nullptr);
     ASSERT_NE(hud->respawnPanel, nullptr);
     localOperations();
-    hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Began);
-    hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Ended);  // on touch began only
+    tresk::testsupport::asPressOf(hud->skillPanel, [&] {
+        hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Began);
+        hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Ended);  // on touch began only
+    });
     hud->respawnPanel->sendSelectIndex(2);
     hud->respawnPanel->ReviveHero();
     GameScene::ReviveSelf();
@@ -995,7 +997,7 @@ std::vector<Progress> GameSceneTest::playLocal(bool panels) {
     GameScene::resetLastStickDirection();
     GameScene* scene = show(true);
     start(scene);
-    if (!panels) scene->removeLayers();
+    if (!panels) tresk::testsupport::asSceneStep([&] { scene->removeLayers(); });
     ScriptedInput input(11, 1);
     std::vector<Progress> digests;
     keepDigests(scene, digests);
@@ -1058,7 +1060,7 @@ TEST_F(GameSceneTest, AfterLoadingTheReadyCountdownOrTheCompletionStepRuns) {
         RoleInfoManager::s_Instance.m_watching = c.watching;
         sm->m_bRepickActive = false;
         scene->getUILayer()->bestPlayerTimer = -1.0f;
-        scene->afterPursueFrame();
+        tresk::testsupport::asSceneStep([&] { scene->afterPursueFrame(); });
         EXPECT_EQ(scene->getChildByName("FootBallReady") != nullptr, c.overlay && std::string(c.overlay) == "FootBallReady")
             << c.name;
         EXPECT_EQ(scene->getChildByName("RedPacketReady") != nullptr, c.overlay && std::string(c.overlay) == "RedPacketReady")
@@ -1134,7 +1136,7 @@ TEST_F(GameSceneTest, TheStartRecordCarriesTheFrameAddressVipMicAndPveData) {
         CVoiceMgr::s_bOpenTalking = true;
         engine::UserDefault::getInstance().setBoolForKey("STRING_OPEN_MIC", c.mic);
         queuedOperations();  // what the start left queued
-        GameScene::sendCNetReset();
+        tresk::testsupport::asSceneStep([] { GameScene::sendCNetReset(); });
         std::unique_ptr<pto::battle::CNetReset> reset;
         for (auto& cmd : BattleNet::Instance()->takeCommands()) {
             std::unique_ptr<pto::Message> own(cmd.message);
@@ -1322,7 +1324,7 @@ TEST_F(GameSceneTest, EveryResultScreenTheRulesNameOpens) {
         choice.zOrder = c.zOrder;
         choice.entityKey = -5;  // no record: the screens still open and can be left
         choice.rank = 2;
-        scene->showResultScreen(choice);
+        tresk::testsupport::asSceneStep([&] { scene->showResultScreen(choice); });
         engine::Node* opened = scene->getChildByName(c.name);
         ASSERT_NE(opened, nullptr) << c.name;
         EXPECT_EQ(opened->getLocalZOrder(), c.zOrder);
@@ -1353,11 +1355,12 @@ TEST_F(GameSceneTest, TheSceneMakesItsOwnPanelsAndHandsTheRestToTheMakersBeforeI
     Makers::install(&outer);
     GameScene* scene = show(true);
     ASSERT_NE(&Makers::get(), &outer);
-    engine::Node* indicators = Makers::get().make("MapIndicatorHUD");
+    // The scene makes its panels as it enters.
+    engine::Node* indicators = tresk::testsupport::asSceneEntry([] { return Makers::get().make("MapIndicatorHUD"); });
     EXPECT_NE(indicators, nullptr);
     EXPECT_TRUE(outer.asked.empty());
-    EXPECT_NE(Makers::get().make("BattleHUD_OB"), nullptr);
-    EXPECT_EQ(Makers::get().make("Nothing"), nullptr);
+    EXPECT_NE(tresk::testsupport::asSceneEntry([] { return Makers::get().make("BattleHUD_OB"); }), nullptr);
+    EXPECT_EQ(tresk::testsupport::asSceneEntry([] { return Makers::get().make("Nothing"); }), nullptr);
     EXPECT_EQ(outer.asked, (std::vector<std::string>{"BattleHUD_OB", "Nothing"}));
     Makers::get().endSpectator(nullptr);
     EXPECT_EQ(outer.ended, 1);
