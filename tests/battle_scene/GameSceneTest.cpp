@@ -973,17 +973,17 @@ TEST_F(GameSceneTest, ThePanelsOperationsGoOutThroughTheLocalListInSendOrder) {
         hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Began);
         hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Ended);  // on touch began only
     });
-    hud->respawnPanel->sendSelectIndex(2);
-    hud->respawnPanel->ReviveHero();
-    GameScene::ReviveSelf();
-    ViewScene::get().reviveSelf();  // the HUD's revive offer
+    tresk::testsupport::asPressOf(hud->respawnPanel, [&] { hud->respawnPanel->sendSelectIndex(2); });
+    tresk::testsupport::asPressOf(hud->respawnPanel, [&] { hud->respawnPanel->ReviveHero(); });
+    tresk::testsupport::asPressOf(hud, [] { GameScene::ReviveSelf(); });
+    tresk::testsupport::asPressOf(hud, [] { ViewScene::get().reviveSelf(); });  // the HUD's revive offer
     std::vector<uint32_t> numbers;
     EXPECT_EQ(localOperations(&numbers),
               (std::vector<std::string>{"NormalAttack", "AddHero 410000", "Revive", "Revive", "Revive"}));
     for (size_t i = 1; i < numbers.size(); ++i) EXPECT_GT(numbers[i], numbers[i - 1]);
     // A replay playing takes no operation: the panel tips the network error instead.
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
-    hud->respawnPanel->sendSelectIndex(1);
+    tresk::testsupport::asPressOf(hud->respawnPanel, [&] { hud->respawnPanel->sendSelectIndex(1); });
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
     EXPECT_EQ(localOperations(), std::vector<std::string>{});
     ASSERT_FALSE(hooks.boxes.empty());
@@ -1011,7 +1011,8 @@ std::vector<Progress> GameSceneTest::playLocal(bool panels) {
             hud->respawnPanel->refreshKillText();
             hud->respawnPanel->updatePetInfo();
         }
-        if (engine::Node* select = hud->getChildByName("SelectHero")) select->setVisible(renders % 120 == 0);
+        if (engine::Node* select = hud->getChildByName("SelectHero"))
+            tresk::testsupport::asTimerOf(hud, [&] { select->setVisible(renders % 120 == 0); });
         tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.0f / 30.0f); });
     });
     engine::Director::getInstance().reset();
@@ -1333,7 +1334,7 @@ TEST_F(GameSceneTest, EveryResultScreenTheRulesNameOpens) {
                                ? dynamic_cast<BattleResult_Activity*>(opened) != nullptr
                                : dynamic_cast<BattleResult_PUBG*>(opened) != nullptr;
         EXPECT_TRUE(right) << c.name;
-        opened->removeFromParent();
+        tresk::testsupport::closeAsPress(opened);
     }
 }
 
