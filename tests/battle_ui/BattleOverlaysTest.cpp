@@ -51,8 +51,8 @@ TEST_F(OverlayTest, ReadyCountdownsCountThreeTwoOneGoAndCompleteOnce) {
         stage->addChild(r, 12, football ? "FootBallReady" : "RedPacketReady");
         int done = 0;
         std::vector<std::string> seen;
-        r->show([&] { ++done; });
-        r->show([&] { ++done; });  // shown again before the end: one completion, the last one
+        tresk::testsupport::asSceneStep([&] { r->show([&] { ++done; }); });
+        tresk::testsupport::asSceneStep([&] { r->show([&] { ++done; }); });  // shown again before the end: one completion, the last one
         ASSERT_NE(r->getLayout(), nullptr);
         Node* layout = r->getLayout();
         layout->retain();
