@@ -77,7 +77,7 @@ TEST_F(OverlayTest, ReadyCountdownsCountThreeTwoOneGoAndCompleteOnce) {
     }
     BattleHUD_FootBallReady* f = tresk::testsupport::asOpeningOf("BattleHUD_FootBallReady", [&] { return BattleHUD_FootBallReady::create(); });
     stage->addChild(f);
-    f->show(nullptr);
+    tresk::testsupport::asSceneStep([&] { f->show(nullptr); });
     f->onFrameEvent("other", 3);
     EXPECT_FALSE(shown(f->getLayout(), "Root/Wnd/Particle_14"));
     EXPECT_FALSE(shown(f->getLayout(), "Root/Wnd/Particle_16"));

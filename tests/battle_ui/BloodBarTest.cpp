@@ -538,9 +538,9 @@ TEST_F(OverlayTest, HeroBarsTakeTheLastPooledLayoutAndGiveItBackReset) {
 
 TEST_F(OverlayTest, OnlyTheLastNoticeCountsItsThreeSeconds) {
     BloodBar* b = bar();
-    b->setNotice("first");
+    tresk::testsupport::asSceneStep([&] { b->setNotice("first"); });
     run(2.f);
-    b->setNotice("second");
+    tresk::testsupport::asSceneStep([&] { b->setNotice("second"); });
     run(2.9f);
     EXPECT_EQ(b->getNoticeLabel()->getString(), "second");
     run(0.2f);

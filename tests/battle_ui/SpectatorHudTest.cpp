@@ -169,7 +169,7 @@ TEST_F(SpectatorHudTest, EndFreezesCapturesAndShowsTheRewardByTheWeeklyLimit) {
             EXPECT_NE(engine::TextureCache::getInstance().addImage(file), nullptr);
         }
         hud->social().onClickOpenShare(nullptr, T::Ended);
-        hud->endSpectator();
+        tresk::testsupport::asSceneStep([&] { hud->endSpectator(); });
         EXPECT_EQ(scene.scales, std::vector<float>{0.1f});
         EXPECT_EQ(hud->getPlayerListState(), 3);
         EXPECT_FALSE(visible(hud->social().getSharePanel()));
@@ -197,7 +197,7 @@ TEST_F(SpectatorHudTest, AScreenshotShowsOnlyWhenTheCaptureSucceeds) {
     auto* hud = make<BattleHUD_Spectator>();
     auto* shot = dynamic_cast<engine::ui::ImageView*>(at(hud, "Screenshot"));
     engine::RenderTexture::s_maxSide = 16;  // no render target: the capture fails
-    hud->endSpectator();
+    tresk::testsupport::asSceneStep([&] { hud->endSpectator(); });
     harness->frames(62);
     engine::RenderTexture::s_maxSide = 8192;
     EXPECT_FALSE(visible(shot));
@@ -310,7 +310,7 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheMinimapAndTheEndToTheSpectatorWindow
     EXPECT_FLOAT_EQ(hud->getSquareMap()->m_maxX, 640.f);
     layer->CheckMainInMap(true);
     EXPECT_TRUE(hud->getSquareMap()->m_isCheckMain);
-    layer->endSpectator();
+    tresk::testsupport::asSceneStep([&] { layer->endSpectator(); });
     EXPECT_EQ(hud->getLocalZOrder(), 1);
     EXPECT_EQ(hud->getPlayerListState(), 3);
     layer->deInit();
