@@ -107,6 +107,12 @@ decltype(auto) asTimerOf(const engine::Node* node, F&& f) {
     return ways::ofWindow(engine::acts::Context::Timer, node, std::forward<F>(f));
 }
 
+// A timer of a window known by name only (a stand-in's window the test holds no node of).
+template <class F>
+decltype(auto) asTimerOf(std::string window, F&& f) {
+    return ways::named(engine::acts::Context::Timer, std::move(window), std::forward<F>(f));
+}
+
 // A redraw of `node`'s window, as its redraw door runs one on a store's event, for a test that
 // changed the store by hand and redraws the window itself.
 template <class F>
