@@ -377,7 +377,7 @@ TEST_F(HeadChooser, AvatarsSwitchedOffRefuseWithATipAndStayOpen) {
     c->onClickSelectCustomHeadIcon(0);
     EXPECT_EQ(c->getChosenHead(), 0);
     EXPECT_FALSE(confirmUsable());
-    c->onClickConformButton(nullptr, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(c, [&] { c->onClickConformButton(nullptr, profilelinks::Touch::Ended); });
     EXPECT_EQ(lastTip(), "T40424");
     EXPECT_TRUE(isOpen());
     marker();

@@ -22,6 +22,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/support/ActFaults.h"
 #include "tests/support/InsideAFrame.h"
@@ -501,7 +502,7 @@ TEST_F(GuildWindows, TheGuildWindowAfterALogoutInsideAFrameKeepsNothingOfTheGuil
     // is the store's now.
     EXPECT_EQ(w->ownPost(), -1);
     EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 0);
-    w->onClickSetApply(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(w.get(), [&] { w->onClickSetApply(nullptr, Touch::Ended); });
     EXPECT_EQ(lastTip(), "T15028");
     h->step(1.f);
     EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 0);

@@ -12,6 +12,7 @@
 #include "data/StoreNotices.h"
 #include "engine/base/DoorKeyRing.h"
 #include "data/WindowNotices.h"
+#include "testkit/AppWays.h"
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
 #include "battle/scene/GameScene.h"
@@ -97,12 +98,14 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     pto::common::SOptExecuteResult result;
     result.set_externdata("Saved");
     result.set_tiptype(pto::common::SOptExecuteResult::TIPS);
-    RoleInfoManager::s_Instance.processSOptExecuteResult(result);
+    tresk::testsupport::asHandlingOf("pto.common.SOptExecuteResult",
+                                     [&] { RoleInfoManager::s_Instance.processSOptExecuteResult(result); });
     ASSERT_NE(dynamic_cast<MessageTip*>(tip()), nullptr);
     EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "Saved");
     result.set_externdata("Banned for a day");
     result.set_tiptype(pto::common::SOptExecuteResult::DEF_BOX);
-    RoleInfoManager::s_Instance.processSOptExecuteResult(result);
+    tresk::testsupport::asHandlingOf("pto.common.SOptExecuteResult",
+                                     [&] { RoleInfoManager::s_Instance.processSOptExecuteResult(result); });
     ASSERT_TRUE(confirmBox()->isVisible());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "Banned for a day");
     press(confirmBox(), "Root/Wnd/Btn_Yes");
@@ -111,17 +114,20 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     // The recharge page's request shows the waiting box; its answers hide it.
     const auto previous = data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
     RechargeManager::s_Instance.m_rechargeData.received = true;
-    RechargeManager::s_Instance.OpenRecharge(2, true);
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                  [] { RechargeManager::s_Instance.OpenRecharge(2, true); });
     LinkingBox* waiting = PopBoxesManager::Instance()->m_pLinkingBox;
     ASSERT_TRUE(waiting->isVisible());
     EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "waiting");
     pto::recharge::SGetRechargeFields lists;
     lists.set_type(2);
-    RechargeManager::s_Instance.processSGetRechargeFields(lists);
+    tresk::testsupport::asHandlingOf("pto.recharge.SGetRechargeFields",
+                                     [&] { RechargeManager::s_Instance.processSGetRechargeFields(lists); });
     EXPECT_FALSE(waiting->isVisible());
     // Refused by the disconnected connection, the request shows the network tip, no waiting.
     data::LogicLink::setSendSink(previous);
-    RechargeManager::s_Instance.OpenRecharge(2, true);
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                  [] { RechargeManager::s_Instance.OpenRecharge(2, true); });
     EXPECT_FALSE(waiting->isVisible());
     EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "not sent");
 }

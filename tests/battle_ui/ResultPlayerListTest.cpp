@@ -148,10 +148,10 @@ TEST_F(ResultPlayerList, FollowAndPraiseGoToTheFriendStoreAndShowWhatWasSent) {
     auto list = rows(s);
     engine::Node* ai = list[1];
     engine::Node* human = list[2];
-    s->playerList().onClickFollow(button(ai, "Btn_Follow"), kEnded);
-    s->playerList().onClickPraise(button(ai, "Btn_Like"), kEnded);
-    s->playerList().onClickFollow(button(human, "Btn_Follow"), kEnded);
-    s->playerList().onClickPraise(button(human, "Btn_Like"), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickFollow(button(ai, "Btn_Follow"), kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickPraise(button(ai, "Btn_Like"), kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickFollow(button(human, "Btn_Follow"), kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickPraise(button(human, "Btn_Like"), kEnded); });
     EXPECT_EQ(neighbours.calls, (std::vector<std::string>{"ai 1", "ai 5", "follow 1 human", "praise human"}));
     EXPECT_TRUE(pressedLook(button(human, "Btn_Follow")));
     EXPECT_TRUE(pressedLook(button(human, "Btn_Like")));
@@ -165,8 +165,8 @@ TEST_F(ResultPlayerList, FollowAndPraiseGoToTheFriendStoreAndShowWhatWasSent) {
     stray->getChildByName("Press")->setVisible(false);
     stray->setTag(42);
     s->addChild(stray);
-    s->playerList().onClickFollow(stray, kEnded);
-    s->playerList().onClickPraise(stray, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickFollow(stray, kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickPraise(stray, kEnded); });
     EXPECT_FALSE(pressedLook(stray));
     EXPECT_EQ(neighbours.calls.size(), 4u);
 
@@ -175,7 +175,7 @@ TEST_F(ResultPlayerList, FollowAndPraiseGoToTheFriendStoreAndShowWhatWasSent) {
     gameOver(t, {{"human", "", true}});
     neighbours.sends = false;
     engine::Node* row = rows(t)[2];
-    t->playerList().onClickPraise(button(row, "Btn_Like"), kEnded);
+    tresk::testsupport::asPressOf(t, [&] { t->playerList().onClickPraise(button(row, "Btn_Like"), kEnded); });
     EXPECT_FALSE(pressedLook(button(row, "Btn_Like")));
     EXPECT_TRUE(button(row, "Btn_Like")->isEnabled());
     EXPECT_NE(static_cast<TestScene*>(h.runningScene())->tipSlot, nullptr);

@@ -1,5 +1,6 @@
 // The spectator HUD's praise, share, observer chat and observer list.
 
+#include "testkit/AppWays.h"
 #include "tests/battle_ui/WatchFixture.h"
 
 #include "engine/base/DoorKeyRing.h"
@@ -77,17 +78,17 @@ TEST_F(SpectatorSocialTest, TheShareExtraIsCompactJsonWithTheFullMatchId) {
 TEST_F(SpectatorSocialTest, AShareConfirmedStartsItsPauseAndASecondOneWithin30SecondsWaits) {
     NetworkStatusManager::getSingleton()->m_ullMatchId = 9007199254740993ULL;
     auto* hud = make<BattleHUD_Spectator>();
-    hud->social().onClickOpenShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenShare(nullptr, T::Ended); });
     ASSERT_NE(hud->social().getSharePanel(), nullptr);
     EXPECT_EQ(shareField(hud)->getPlaceHolder(), "watch star!");
     shareField(hud)->setString("   ");
-    hud->social().onClickShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });
     ASSERT_EQ(social.sends.size(), 1u);
     EXPECT_EQ(social.sends[0], (SocialDouble::Send{2, 8, "", "watch star!", R"({"type":3,"value":9007199254740993,"userid":"u-star"})"}));
     // Nothing is told before the store confirms the message.
     EXPECT_EQ(tip(), "");
     EXPECT_FLOAT_EQ(hud->social().getShareCooldown(), 0.f);
-    hud->social().onClickShare(nullptr, T::Ended);  // still in flight
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });  // still in flight
     EXPECT_EQ(social.sends.size(), 1u);
     confirm(40);  // another message
     EXPECT_TRUE(scene.sounds.empty());
@@ -97,13 +98,13 @@ TEST_F(SpectatorSocialTest, AShareConfirmedStartsItsPauseAndASecondOneWithin30Se
     EXPECT_FLOAT_EQ(hud->social().getShareCooldown(), 30.f);
     EXPECT_FALSE(visible(hud->social().getSharePanel()));
     hud->updateOB(10.f);
-    hud->social().onClickOpenShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenShare(nullptr, T::Ended); });
     shareField(hud)->setString("  go  ");
-    hud->social().onClickShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });
     EXPECT_EQ(tip(), "share in 20");
     EXPECT_EQ(social.sends.size(), 1u);
     hud->updateOB(20.5f);
-    hud->social().onClickShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });
     ASSERT_EQ(social.sends.size(), 2u);
     EXPECT_EQ(std::get<3>(social.sends[1]), "go");
 
@@ -111,8 +112,8 @@ TEST_F(SpectatorSocialTest, AShareConfirmedStartsItsPauseAndASecondOneWithin30Se
     social.queue = false;
     confirm(42);
     hud->updateOB(31.f);
-    hud->social().onClickOpenShare(nullptr, T::Ended);
-    hud->social().onClickShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenShare(nullptr, T::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });
     EXPECT_EQ(tip(), "not sent");
     EXPECT_LE(hud->social().getShareCooldown(), 0.f);
     EXPECT_TRUE(visible(hud->social().getSharePanel()));
@@ -150,13 +151,13 @@ TEST_F(SpectatorSocialTest, ChatTheStoreRefusesTellsSoAndKeepsItsTextFromALaterC
     ASSERT_NE(input, nullptr);
     social.queue = false;
     input->setString("hi");
-    hud->social().onClickChatEnter(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickChatEnter(nullptr, T::Ended); });
     EXPECT_TRUE(social.sends.empty());
     EXPECT_EQ(tip(), "not sent");
     // The id it would have had goes to the next message sent; its confirmation is not this line's.
     social.queue = true;
-    hud->social().onClickOpenShare(nullptr, T::Ended);
-    hud->social().onClickShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenShare(nullptr, T::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });
     ASSERT_EQ(social.sends.size(), 1u);
     confirm(41);
     EXPECT_EQ(input->getString(), "hi");

@@ -9,6 +9,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -217,8 +218,10 @@ protected:
         RechargeManager::s_Instance.clear();
         FeaturesTest::TearDown();
     }
+    // A jump as a window's button runs it, in a press of the running scene.
     static void jump(int code, const std::string& params = "", engine::Node* node = nullptr) {
-        GuiJumpManager::jumpUIByType(code, params, node);
+        tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                      [&] { GuiJumpManager::jumpUIByType(code, params, node); });
     }
     JumpRecordingTargets targets;
     JumpRecordingPages pages;

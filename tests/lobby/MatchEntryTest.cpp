@@ -9,6 +9,7 @@
 #include "engine/base/FileUtils.h"
 #include "session/FilePtoHelper.h"
 #include "temp_cpp/temp_cpp.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/LeaveProbe.h"
 
@@ -137,11 +138,11 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
     room->setVisible(false);
     s->addChild(room, 100, "CreateTeam");
     s->m_nMatchTypeTab = 0;
-    s->MatchUp();
+    tresk::testsupport::asPressOf(s, [&] { s->MatchUp(); });
     EXPECT_EQ(tips(), std::vector<int>{2603});
     EXPECT_EQ(readFile(lastMatchPath()), "");
     s->m_nMatchTypeTab = 3;  // type 4, the minimised one
-    s->MatchUp();
+    tresk::testsupport::asPressOf(s, [&] { s->MatchUp(); });
     EXPECT_TRUE(room->isVisible());
     EXPECT_EQ(s->m_nSmallMatchType, -1);
     EXPECT_FALSE(ui::neighbours::Neighbour<ui::neighbours::LobbyCalls>::get().isMatching());

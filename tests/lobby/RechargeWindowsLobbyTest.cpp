@@ -396,7 +396,8 @@ TEST_F(RechargeWindowsLobbyTest, TheBindingBoxBindsOnlyWhileStillAVisitor) {
         PopBoxesManager* boxes = PopBoxesManager::Instance();
         EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
         if (boundMeanwhile) SceneManager::Instance()->setIsVisitor(false);
-        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(),
+                                      [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_EQ(recharge->getChildByName("BindChannel") != nullptr, !boundMeanwhile);
         tresk::testsupport::closeAsPress(recharge);
     }

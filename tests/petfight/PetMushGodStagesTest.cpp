@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "testkit/AppWays.h"
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "common/common.pb.h"
 #include "config/common/CommonRecords.h"
@@ -153,7 +154,7 @@ protected:
     static void fight(Page* p, int position) {
         auto* button = engine::ui::Button::create();
         button->setTag(position);
-        p->onPlayBattleButton(button, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(p, [&] { p->onPlayBattleButton(button, TouchEventType::Ended); });
     }
     template <class M>
     size_t count() {

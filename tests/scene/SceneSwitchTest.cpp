@@ -162,11 +162,16 @@ TEST_F(SceneTest, EverySwitchRestartsThePurgeTimer) {
 }
 
 TEST_F(SceneTest, OnlineReminderWaitsForTheMainScene) {
+    // The reminder is the time store's notice to the running scene.
+    const auto remind = [this] {
+        tresk::testsupport::asNoticeTo(tresk::testsupport::ways::runningScene().name,
+                                       [this] { sm()->OnReachOnlineReminderTime(LogicEventArgs()); });
+    };
     enter(Scene_Game);
-    sm()->OnReachOnlineReminderTime(LogicEventArgs());
+    remind();
     EXPECT_TRUE(sm()->IsReachOnlineReminderTime());
     enter(Scene_Main);
-    sm()->OnReachOnlineReminderTime(LogicEventArgs());
+    remind();
     EXPECT_FALSE(sm()->IsReachOnlineReminderTime());
 }
 

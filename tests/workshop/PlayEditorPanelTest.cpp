@@ -128,13 +128,13 @@ TEST_F(PlayPanel, TheTeamTypeTakesFiveUserEntries) {
     EXPECT_EQ(userCount(10360), 5);
     EXPECT_EQ(tipText(), "");
     // The add row has scrolled out of view: added as its tap adds.
-    panel->AddDataObject();
+    tresk::testsupport::asPressOf(panel, [&] { panel->AddDataObject(); });
     EXPECT_EQ(userCount(10360), 5);
     EXPECT_EQ(tipText(), "At most 5 rules");
     // The rank rules have no limit.
     addUsers(panel, 20360, 0);
     ASSERT_EQ(panel->effectivePlayType(), 20360);
-    for (int i = 0; i < 6; ++i) panel->AddDataObject();
+    for (int i = 0; i < 6; ++i) tresk::testsupport::asPressOf(panel, [&] { panel->AddDataObject(); });
     EXPECT_EQ(userCount(20360), 6);
 }
 
