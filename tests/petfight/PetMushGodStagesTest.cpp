@@ -212,7 +212,7 @@ TEST_F(MushGodStagesTest, TheCounterShowsWhatIsLeftOfEachStagesLimit) {
         if (!c.allowed) {
             EXPECT_EQ(tip(), "T94044");
         }
-        scene->removeAllChildren();
+        closeAll();
         h.step();
     }
 }
@@ -504,7 +504,7 @@ TEST_F(MushGodStagesTest, TheRefreshNeedsItsItemsAndAReadableCost) {
         EXPECT_EQ(now - before, c.sent);
         before = now;
         EXPECT_EQ(tip(), c.tip);
-        scene->removeAllChildren();
+        closeAll();
         h.step();
     }
 }
@@ -552,7 +552,7 @@ TEST_F(MushGodStagesTest, AnOlderPageGoneUsesUpItsOwnAnswerAndTheNewerTakesTheNe
     Page* older = openPage(0);
     older->retain();
     Page* newer = openPage(0);
-    older->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(older);
     older->release();
     h.step();
     EXPECT_EQ(count<pto::logic::CMushroomGodPvpInfo>(), 2u);
@@ -569,9 +569,14 @@ TEST_F(MushGodStagesTest, TheWindowOpensTheAppsPageWhoseFightReachesTheServer) {
     stages({7}, {{7, 0, 1}});
     auto* hub = engine::Node::create();
     scene->addChild(hub, 100, "CPetFightingIdleView");
-    engine::Node* w = ui::neighbours::WindowMakers::make(CPetFightingActiveStage::kClassName);
-    ASSERT_TRUE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initActiveStage(w, 0));
-    hub->addChild(w, 0, CPetFightingActiveStage::kClassName);
+    // Opened by the hub in its button's press.
+    engine::Node* w = tresk::testsupport::asPressOf(hub, [&]() -> engine::Node* {
+        engine::Node* made = ui::neighbours::WindowMakers::make(CPetFightingActiveStage::kClassName);
+        if (made == nullptr || !Neighbour<ui::neighbours::PetFightWindowCalls>::get().initActiveStage(made, 0))
+            return nullptr;
+        hub->addChild(made, 0, CPetFightingActiveStage::kClassName);
+        return made;
+    });
     auto* stagesWindow = dynamic_cast<CPetFightingActiveStage*>(w);
     ASSERT_NE(stagesWindow, nullptr);
     press(node(stageCell(stagesWindow, 0), "Btn"));
@@ -700,7 +705,7 @@ TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPop
     auto* previousKind = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&kind);
     // The view opens for the ranking row that asked for it.
     ui::common::Asker row{"a ranking row"};
-    EXPECT_TRUE(storeview::askMushroomGod(row, "p1"));
+    EXPECT_TRUE(tresk::testsupport::asPressOf("a ranking row", [&] { return storeview::askMushroomGod(row, "p1"); }));
     serverSends(info({{1, 0, 1}}));
     auto* v = dynamic_cast<CPetFightingMushGodCommonView*>(scene->getChildByName(CPetFightingMushGodCommonView::kClassName));
     EXPECT_NE(v, nullptr);
@@ -718,7 +723,7 @@ TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPop
     press(node(v->getRoot(), "Root/Wnd/Btn_Close"));
     h.frames(3);
     EXPECT_NE(scene->getChildByName("CPetFightingShowMushComb"), nullptr);
-    scene->removeAllChildren();
+    closeAll();
     h.step();
     MushRoomGodItemDataManager::Instance()->combQueue.clear();
     korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousKind);

@@ -445,7 +445,7 @@ TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
     tresk::testsupport::asSceneEntry([this] { boxes->init(); });
     EXPECT_FALSE(confirmRoot()->isVisible());
     EXPECT_EQ(confirmRoot()->getParent(), next);
-    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox(acts(), "Fresh", onSure, onCancel); });
+    tresk::testsupport::asPressOf(next, [&] { boxes->showConfirmBox(acts(), "Fresh", onSure, onCancel); });
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_EQ(cancel, 1);
 }

@@ -202,8 +202,8 @@ TEST_F(CommentService, TheEnvelopeShowsAFailuresMessageAndIgnoresMalformedReplie
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MessageTip::deinit();
-        // Read in the reaction of the window that asked, as the web reply reaches it.
-        const cm::Reply r = tresk::testsupport::asReactionOf("the asking window", [&] { return cm::readEnvelope(c.body); });
+        // A reply reaches the envelope in the reaction of the page's ask.
+        const cm::Reply r = tresk::testsupport::asReactionOf("CreativeWorkshopDetailInfo", [&] { return cm::readEnvelope(c.body); });
         EXPECT_EQ(r.wellFormed, c.wellFormed);
         EXPECT_EQ(r.ok(), c.ok);
         EXPECT_EQ(tipText(), c.tip);
