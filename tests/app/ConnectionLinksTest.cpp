@@ -218,7 +218,8 @@ TEST_F(TipLinks, AReplayTipShowsItsArgumentsFilledIn) {
     const fs::path file = dir / "old.replay";
     approad::writeReplayHead(file, "0.9.0");
 
-    EXPECT_FALSE(replay->StartReplay(file.string().c_str()));
+    // Started by the replay list's press.
+    EXPECT_FALSE(tresk::testsupport::asPressOf(scene, [&] { return replay->StartReplay(file.string().c_str()); }));
     EXPECT_EQ(floatingTip(), "replay of 0.9.0, this is 1.2.3");
     replay->EndRecordOrRelay(true);
 }
@@ -227,7 +228,7 @@ TEST_F(TipLinks, AReplayTipShowsItsArgumentsFilledIn) {
 TEST_F(TipLinks, TheBattleScenesTipIsAFloatingTip) {
     addTipText(3004, "not sent");
     ASSERT_TRUE(GameSceneHooks::get().tip);
-    GameSceneHooks::get().tip(3004);
+    tresk::testsupport::asPressOf(scene, [] { GameSceneHooks::get().tip(3004); });
     EXPECT_EQ(floatingTip(), "not sent");
     EXPECT_EQ(scene->tipSlot, MessageTip::getInstance());
 }
@@ -253,13 +254,13 @@ TEST_F(TipLinks, AnIdWithoutATextIsNamedOnce) {
     addTipText(70001, "");
     for (int id : {987654, 70001}) {
         h.logs.clear();
-        session::TipLink::get().showTip(id, {"x"});
+        tresk::testsupport::asPressOf(scene, [&] { session::TipLink::get().showTip(id, {"x"}); });
         EXPECT_EQ(floatingTip(), " ") << id;
         EXPECT_TRUE(h.logs.contains("text " + std::to_string(id) + " has no text")) << id;
     }
     // Asked for again, it is counted, not named again.
     h.logs.clear();
-    session::TipLink::get().showTip(987654, {});
+    tresk::testsupport::asPressOf(scene, [&] { session::TipLink::get().showTip(987654, {}); });
     EXPECT_FALSE(h.logs.contains("has no text"));
     EXPECT_EQ(texts::missing().at(987654), 2);
 }
@@ -268,14 +269,14 @@ TEST_F(TipLinks, AnIdWithoutATextIsNamedOnce) {
 // the battle's controls, a screen's own lookup, a blank text; a tip with a text is not.
 TEST_F(TipLinks, EveryTipWithoutATextIsCounted) {
     const int before = texts::blankTips();
-    session::TipLink::get().showTip(987655, {"x"});
-    ControlLinks().showTip(987656);
-    MessageTip::CreateTips(nodes::text(987657));
-    MessageTip::CreateTips("");
-    MessageTip::CreateTips(" \t ");
+    tresk::testsupport::asPressOf(scene, [&] { session::TipLink::get().showTip(987655, {"x"}); });
+    tresk::testsupport::asPressOf(scene, [&] { ControlLinks().showTip(987656); });
+    tresk::testsupport::asPressOf(scene, [&] { MessageTip::CreateTips(nodes::text(987657)); });
+    tresk::testsupport::asPressOf(scene, [&] { MessageTip::CreateTips(""); });
+    tresk::testsupport::asPressOf(scene, [&] { MessageTip::CreateTips(" \t "); });
     EXPECT_EQ(texts::blankTips(), before + 5);
     addTipText(3004, "not sent");
-    ControlLinks().showTip(3004);
+    tresk::testsupport::asPressOf(scene, [&] { ControlLinks().showTip(3004); });
     EXPECT_EQ(floatingTip(), "not sent");
     EXPECT_EQ(texts::blankTips(), before + 5);
 }

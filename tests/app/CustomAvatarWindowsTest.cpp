@@ -163,7 +163,8 @@ TEST_F(AvatarWindows, AfterClipTipsByCode) {
         engine::FileOps::removeFile(m().noClipPath());
         if (!r.bytes.empty()) engine::FileOps::writeStringToFile(r.bytes, m().noClipPath());
         MessageTip::deinit();
-        m().afterClip(r.rect);
+        // The crop window's Yes hands the clip over.
+        tresk::testsupport::asPressOf(std::string("ImageClipHUD"), [&] { m().afterClip(r.rect); });
         EXPECT_EQ(lastTip(), r.tip) << r.bytes.size();
     }
     // Only the last one wrote both pictures and asked for the upload.

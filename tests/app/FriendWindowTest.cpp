@@ -276,7 +276,7 @@ TEST_F(FriendWindow, APressWhoseRequestIsRefusedShowsTheRefusalTip) {
     h->disconnect();
     tab(w, 1);
     EXPECT_EQ(lastTip(), "T3004") << "the fans tab";
-    MessageTip::CreateTips("-");
+    tresk::testsupport::asPressOf(w, [] { MessageTip::CreateTips("-"); });
     ASSERT_EQ(lastTip(), "-");
     nodes::setText(at(w->root(), "Root/FindPlayer/Wnd/Search/Input"), "U42");
     tap(w->root(), "Root/FindPlayer/Wnd/Search/Btn");

@@ -22,6 +22,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/support/ActFaults.h"
 #include "tests/support/InsideAFrame.h"

@@ -109,10 +109,12 @@ protected:
     }
     // The video edition's window, added to the lobby as its opener does.
     SharePanel* openVideoEdition(MainScene* s) {
-        SharePanel* w = SharePanel::create();
-        w->initLayer("", true);
-        s->addChild(w, 200, "SharePanel");
-        return w;
+        return tresk::testsupport::asOpeningOf("SharePanel", [&] {
+            SharePanel* w = SharePanel::create();
+            w->initLayer("", true);
+            s->addChild(w, 200, "SharePanel");
+            return w;
+        });
     }
     // An answer of the host's SDK, handled as the scene manager's frame does.
     void sdkAnswers(int requestCode, int resultCode) {

@@ -114,7 +114,8 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     // The recharge page's request shows the waiting box; its answers hide it.
     const auto previous = data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
     RechargeManager::s_Instance.m_rechargeData.received = true;
-    RechargeManager::s_Instance.OpenRecharge(2, true);
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                  [] { RechargeManager::s_Instance.OpenRecharge(2, true); });
     LinkingBox* waiting = PopBoxesManager::Instance()->m_pLinkingBox;
     ASSERT_TRUE(waiting->isVisible());
     EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "waiting");
@@ -125,7 +126,8 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     EXPECT_FALSE(waiting->isVisible());
     // Refused by the disconnected connection, the request shows the network tip, no waiting.
     data::LogicLink::setSendSink(previous);
-    RechargeManager::s_Instance.OpenRecharge(2, true);
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                  [] { RechargeManager::s_Instance.OpenRecharge(2, true); });
     EXPECT_FALSE(waiting->isVisible());
     EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "not sent");
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "testkit/AppWays.h"
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "common/common.pb.h"
 #include "config/common/CommonRecords.h"
