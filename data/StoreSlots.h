@@ -52,8 +52,6 @@ public:
     virtual bool bindGrowupTaskGetButton(StoreWindow* button) { SEAM_DEFAULT(); return false; }
     // Opens the item detail popup of that item.
     virtual void onClickItemDetail(int itemId) { SEAM_DEFAULT(); }
-    // Opens the VIP window, as the lobby's VIP button does.
-    virtual void touchVIPView() { SEAM_DEFAULT(); }
 };
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request

@@ -99,8 +99,7 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge)});
     static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
             SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
-            SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),
-            SEAM_ANSWERS_AS(MainScene, touchVIPView, void())
+            SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int))
         });
     // The lobby is a scene slot through the lobby's holder, not the battle scene's.
     static inline const bool sceneSlot =

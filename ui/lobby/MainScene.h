@@ -433,8 +433,8 @@ public:
     void showJewelBox();
     void onTouchLuckBagBack(engine::Ref*, engine::ui::TouchEventType);
     void touchLuckBagWeb(engine::Ref*, engine::ui::TouchEventType);
-    // The store windows' way to the VIP window.
-    void touchVIPView() override;
+    // The VIP button's opening, as a finished tap.
+    void touchVIPView();
 
     // --- right bar and the operations other screens press
     static constexpr const char* kCommunityUrlKey = "COMMUNITY_INVITE_URL";
