@@ -50,8 +50,6 @@ public:
     // cell's claim button, tagged with the task id, to that window's claim handler. False, with
     // nothing bound, without that window.
     virtual bool bindGrowupTaskGetButton(StoreWindow* button) { SEAM_DEFAULT(); return false; }
-    // Opens the item detail popup of that item.
-    virtual void onClickItemDetail(int itemId) { SEAM_DEFAULT(); }
 };
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request

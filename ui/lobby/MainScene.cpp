@@ -96,10 +96,10 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openExpCardGuide),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openActivityPanel),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRechargePage),
-                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge)});
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge),
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openItemDetail)});
     static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
-            SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
-            SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int))
+            SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton)
         });
     // The lobby is a scene slot through the lobby's holder, not the battle scene's.
     static inline const bool sceneSlot =

@@ -442,7 +442,7 @@ public:
     void touchAchievemtnt(engine::Ref*, engine::ui::TouchEventType);
     void touchHeroLuckBuff(engine::Ref*, engine::ui::TouchEventType);
     void onClickItemDetail(engine::Ref* sender, engine::ui::TouchEventType type);
-    void onClickItemDetail(int itemId) override;
+    void onClickItemDetail(int itemId);
     void onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType);
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
     // Neither the tutorial's steps nor its overlay on that lobby hold other popups back.

@@ -20,6 +20,8 @@
 #include "events/LogicEventSystem.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/data/StoreTables.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/store/StoreNodes.h"
 
 namespace storeviewtest {
@@ -58,9 +60,14 @@ public:
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow*) override {
         clicks.push_back(userId + ":" + std::to_string(tag) + (mushroomGod ? ":god" : ""));
     }
-    void onClickItemDetail(int itemId) override { details.push_back(itemId); }
     std::vector<std::string> clicks;
-    std::vector<int> details;
+};
+
+// The lobby's item details the cells open.
+class Details : public ui::neighbours::LobbyJumpCalls {
+public:
+    void openItemDetail(int itemId) override { opened.push_back(itemId); }
+    std::vector<int> opened;
 };
 
 class SceneType : public data::SceneManagerSlot {
@@ -103,6 +110,7 @@ protected:
         EXPECT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Sheet/heads.plist"));
         data::Neighbour<data::CustomAvatarNeighbour>::swap(&avatars);
         data::StoreSlots::setLobby(&clicks);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(&details);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&scene);
         holder = engine::Node::create();
         holder->retain();
@@ -111,6 +119,7 @@ protected:
         holder->release();
         data::Neighbour<data::CustomAvatarNeighbour>::install(nullptr);
         data::StoreSlots::setLobby(nullptr);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);
         data::StoreSlots::setSceneManager(nullptr);
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         storeview::clearTemplates();
@@ -121,6 +130,7 @@ protected:
     LogicEventSystem events;
     Avatars avatars;
     HeadClicks clicks;
+    Details details;
     SceneType scene;
     engine::Node* holder = nullptr;
 };

@@ -185,7 +185,7 @@ TEST_F(LevelRoadCell, ClaimButtonIsBoundOnlyToAnOpenGrowthRoad) {
         hot->setVisible(true);
         tap(hot);
         EXPECT_EQ(road.claims, k.claims);
-        EXPECT_TRUE(road.details.empty());
+        EXPECT_TRUE(details.opened.empty());
     }
 }
 
