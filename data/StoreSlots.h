@@ -46,10 +46,6 @@ public:
 // The lobby scene: its children and the calls the stores make on it.
 class LobbySlot : public SceneSlot {
 public:
-    // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road
-    // cell's claim button, tagged with the task id, to that window's claim handler. False, with
-    // nothing bound, without that window.
-    virtual bool bindGrowupTaskGetButton(StoreWindow* button) { SEAM_DEFAULT(); return false; }
 };
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request

@@ -429,7 +429,6 @@ public:
     void touchGrowup(engine::Ref*, engine::ui::TouchEventType);
     // The placeholder mission list ("Mission").
     void touchMission(engine::Ref*, engine::ui::TouchEventType);
-    bool bindGrowupTaskGetButton(data::StoreWindow* button) override;
     void showJewelBox();
     void onTouchLuckBagBack(engine::Ref*, engine::ui::TouchEventType);
     void touchLuckBagWeb(engine::Ref*, engine::ui::TouchEventType);
