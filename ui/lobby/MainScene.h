@@ -24,6 +24,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyCalls.h"
+#include "ui/neighbours/PlayerHeadCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
 
@@ -243,8 +244,6 @@ public:
     data::StoreWindow* getChild(const std::string& name) override;
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
-    // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
-    void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
     using CommonScene::addChild;
     using CommonScene::removeChild;
 
@@ -654,6 +653,11 @@ private:
         MainScene* scene = nullptr;
         bool isMatching() override { return scene->m_nSmallMatchType >= 0; }
     } m_lobbyCalls;
+    // A player's head touched in a store's cell, as the lobby's own head handlers take it.
+    struct HeadCalls : ui::neighbours::PlayerHeadCalls {
+        MainScene* scene = nullptr;
+        void headTouched(engine::Node* head, bool mushroomGod) override;
+    } m_headCalls;
 };
 
 namespace lobby {
