@@ -17,7 +17,11 @@ C-style cast, std::bit_cast or std::memcpy of a look-alike's bytes or pointer, a
 one beside the other. So in window code (WINDOW_FOLDERS) this also fails on such a cast, copy or
 union whose type or operand names a door key type (engine::doors::Key, Ring, TakeKey) or a set
 of the logic event bus (its kinds, their base, a set by its member name, or a name the file
-declares of one of those types or aliases to one). A cast of anything else is no fault.
+declares of one of those types or aliases to one). A cast of anything else is no fault. Nor does
+window code take the logic connection itself (LogicNet::currentConnection, GetValidConnection,
+LogicNet::Connection): its members take no key, so it would send past the acts guard, make up a
+connect result or drop the connection; a window sends through SendCmd and asks LogicNet whether
+it is up.
 
 tests/fixtures/ holds the trees the checks and the compile cases read, which the build does not
 compile. Prints each fault with its file and line and exits 1 when there is one. `--root DIR`
@@ -61,6 +65,8 @@ CASTS = re.compile(r"\b(reinterpret_cast|static_cast|bit_cast|start_lifetime_as|
 BUILTIN_CAST = re.compile(r"\b__builtin_bit_cast\s*\(")
 COPIES = re.compile(r"\b(memcpy|memmove|__builtin_memcpy|__builtin_memmove|memcpy_s|bcopy)\s*\(")
 UNION = re.compile(r"\bunion\b[^{;()]*\{")
+# The raw logic connection and the accessors that hand it out.
+CONNECTION = re.compile(r"\b(currentConnection|GetValidConnection)\b|\bLogicNet\s*::\s*(Connection)\b")
 # A C-style cast to a pointer or reference: `(T*)`, `(const T&)`, followed by its operand.
 C_CAST = re.compile(r"\(\s*((?:const\s+|volatile\s+)*[A-Za-z_][\w:\s<>,]*?[\s*&]*[*&]\s*(?:const\s*)?)\)\s*(?=[\w&*(:])")
 
@@ -273,6 +279,10 @@ def cast_faults(rel, text, events):
         if names.names_type(target) or (re.search(r"\b(?:void|char|unsigned|signed|std\s*::\s*byte|uint8_t|int8_t)\b", target)
                                          and names.watched(operand_after(code, m.end()))):
             fault(m.start(), "a C-style cast to or from a door key or a store's set")
+    for m in CONNECTION.finditer(code):
+        line = cpp_scan.line_of(code, m.start())
+        found.setdefault(line, f"{rel}:{line}: takes the logic connection ({m.group(1) or 'LogicNet::Connection'}), whose "
+                               f"members take no key: a window sends through LogicNet::SendCmd")
     for line in sorted(found):
         yield found[line]
 
