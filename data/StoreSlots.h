@@ -28,21 +28,16 @@ namespace data {
 // (a scene node); the stores just pass it along.
 class StoreWindow;
 
-// A scene while it is current: its children by name.
-class SceneSlot {
+// The lobby scene while it is current: its children by name.
+class LobbySlot {
 public:
-    virtual ~SceneSlot() = default;
-    virtual StoreWindow* getChild(const std::string& name) = 0;
+    virtual ~LobbySlot() = default;
+    virtual StoreWindow* getChild(const std::string& name) { SEAM_DEFAULT(); return nullptr; }
     bool hasChild(const std::string& name) { return getChild(name) != nullptr; }
     // Removes the child of that name with cleanup; nothing when there is none.
-    virtual void removeChild(const std::string& name) = 0;
+    virtual void removeChild(const std::string& name) { SEAM_DEFAULT(); }
     // Adds the window under that name and z-order; the scene owns it from here on.
-    virtual void addChild(StoreWindow* window, int z, const std::string& name) = 0;
-};
-
-// The lobby scene: its children and the calls the stores make on it.
-class LobbySlot : public SceneSlot {
-public:
+    virtual void addChild(StoreWindow* window, int z, const std::string& name) { SEAM_DEFAULT(); }
 };
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request

@@ -98,6 +98,12 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRechargePage),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openItemDetail)});
+    // The stores' lobby slot: its children by name.
+    static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
+            SEAM_ANSWERS_AS(MainScene, getChild, data::StoreWindow*(const std::string&)),
+            SEAM_ANSWERS_AS(MainScene, removeChild, void(const std::string&)),
+            SEAM_ANSWERS_AS(MainScene, addChild, void(data::StoreWindow*, int, const std::string&))
+        });
     static inline const bool heads = Neighbour<ui::neighbours::PlayerHeadCalls>::answeredWhile<MainScene::HeadCalls>(
         "MainScene", {SEAM_ANSWERS(MainScene::HeadCalls, headTouched)});
     static inline const bool entry = korvo_util::seams::answeredWhile(
