@@ -48,10 +48,10 @@ public:
         const AssignTaskData* task = levelTask(index);
         return task != nullptr ? task->status : 0;
     }
-    // The tutorial shows the cell without its claim button: it presses the button itself.
+    // The tutorial shows the cell without its claim button: it runs the claim itself.
     void setLevelTaskCell(engine::Node* cell, int index) override {
         if (const AssignTaskData* task = levelTask(index))
-            storeview::setLevelTaskCellInfoByTaskData(AssignTaskDataManager::s_pInstance, cell, *task, false);
+            storeview::setLevelTaskCellInfoByTaskData(AssignTaskDataManager::s_pInstance, cell, *task);
     }
 
 private:

@@ -62,6 +62,12 @@ public:
         guide->SetExitRewardFunc(std::move(handler), node);
         return true;
     }
+    bool setLevelClaimFunc(Handler handler) override {
+        UserGuide* guide = lobbyTutorialOverlay();
+        if (guide == nullptr) return false;
+        guide->SetLevelClaimFunc(std::move(handler));
+        return true;
+    }
 };
 
 GuideAnswer g_guide;

@@ -45,7 +45,7 @@ struct ViewStage {
                   view = nullptr;
                   return;
               }
-              view->initProcessSPetFightPveBalance(fix::result(longBattle(10, 1000)), nullptr, {3, 7, 2, 0}, "");
+              view->initProcessSPetFightPveBalance(fix::result(longBattle(10, 1000)), {3, 7, 2, 0}, "");
               s->addChild(view);
           }) {
         // Past the versus screen, into the steps.

@@ -4,14 +4,11 @@
 
 namespace data {
 
-// The two scene slots are the current scenes: the stores take their installed answer, null
-// while that scene is not current, and never a do-nothing scene (no get()). Held as seams so
-// the ledger sees what answers them; a scene that enters takes the slot over from one that has
-// not yet left, as it always did.
+// The lobby slot is the current lobby: its installed answer, null while the lobby is not
+// current, and never a do-nothing scene (no get()). Held as a seam so the ledger sees what
+// answers it; a lobby that enters takes the slot over from one that has not yet left.
 LobbySlot* StoreSlots::lobby() { return korvo_util::Neighbour<LobbySlot>::installed(); }
 void StoreSlots::setLobby(LobbySlot* slot) { korvo_util::Neighbour<LobbySlot>::swap(slot); }
-SceneSlot* StoreSlots::battleScene() { return korvo_util::Neighbour<SceneSlot>::installed(); }
-void StoreSlots::setBattleScene(SceneSlot* slot) { korvo_util::Neighbour<SceneSlot>::swap(slot); }
 
 StoreViews& StoreSlots::views() { return korvo_util::Neighbour<StoreViews>::get(); }
 void StoreSlots::setViews(StoreViews* views) { korvo_util::Neighbour<StoreViews>::install(views); }

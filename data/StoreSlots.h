@@ -1,9 +1,9 @@
 #pragma once
 
 // What the stores show and whom they call above them, as independent slots. Each slot is set
-// and cleared by its owner: the lobby slot by the lobby scene on enter and exit, the battle
-// scene slot by the battle scene, the views (window factories, toasts, boxes) and the scene
-// manager calls by app/ at start-up. With a slot empty nothing is shown and nothing breaks.
+// and cleared by its owner: the lobby slot by the lobby scene on enter and exit, the views
+// (window factories, toasts, boxes) and the scene manager calls by app/ at start-up. With a
+// slot empty nothing is shown and nothing breaks.
 
 #include <string>
 #include <vector>
@@ -28,32 +28,16 @@ namespace data {
 // (a scene node); the stores just pass it along.
 class StoreWindow;
 
-// A scene while it is current: its children by name.
-class SceneSlot {
+// The lobby scene while it is current: its children by name.
+class LobbySlot {
 public:
-    virtual ~SceneSlot() = default;
-    virtual StoreWindow* getChild(const std::string& name) = 0;
+    virtual ~LobbySlot() = default;
+    virtual StoreWindow* getChild(const std::string& name) { SEAM_DEFAULT(); return nullptr; }
     bool hasChild(const std::string& name) { return getChild(name) != nullptr; }
     // Removes the child of that name with cleanup; nothing when there is none.
-    virtual void removeChild(const std::string& name) = 0;
+    virtual void removeChild(const std::string& name) { SEAM_DEFAULT(); }
     // Adds the window under that name and z-order; the scene owns it from here on.
-    virtual void addChild(StoreWindow* window, int z, const std::string& name) = 0;
-    // A player's head was touched: `tag` 1 asks for the role card, 2 opens the quick-operation
-    // popup next to `button`; the mushroom-god variant asks for the mushroom-god information.
-    virtual void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, StoreWindow* button) { SEAM_DEFAULT(); }
-};
-
-// The lobby scene: its children and the calls the stores make on it.
-class LobbySlot : public SceneSlot {
-public:
-    // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road
-    // cell's claim button, tagged with the task id, to that window's claim handler. False, with
-    // nothing bound, without that window.
-    virtual bool bindGrowupTaskGetButton(StoreWindow* button) { SEAM_DEFAULT(); return false; }
-    // Opens the item detail popup of that item.
-    virtual void onClickItemDetail(int itemId) { SEAM_DEFAULT(); }
-    // Opens the VIP window, as the lobby's VIP button does.
-    virtual void touchVIPView() { SEAM_DEFAULT(); }
+    virtual void addChild(StoreWindow* window, int z, const std::string& name) { SEAM_DEFAULT(); }
 };
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request
@@ -105,12 +89,10 @@ enum StoreSceneType : int { kSceneLobby = 3, kSceneBattle = 4 };
 
 class StoreSlots {
 public:
-    // Null while the lobby (the battle scene) is not the current scene. Held by
-    // korvo_util::Neighbour; set replaces whatever is installed, null removes it.
+    // Null while the lobby is not the current scene. Held by korvo_util::Neighbour; set
+    // replaces whatever is installed, null removes it.
     static LobbySlot* lobby();
     static void setLobby(LobbySlot* slot);
-    static SceneSlot* battleScene();
-    static void setBattleScene(SceneSlot* slot);
     // Seams (korvo_util::Neighbour): never null, a do-nothing default while none is installed;
     // set(null) removes whatever is installed, remove only its own.
     static StoreViews& views();

@@ -116,7 +116,6 @@ struct Bench {
         ids.push_back(data::LogicLink::idOf<pto::recharge::SSlotMachineData>());
         for (int id : storetest::pveMessageIds()) ids.push_back(id);
         data::StoreSlots::setLobby(&lobby);
-        data::StoreSlots::setBattleScene(&battle);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
         data::LogicLink::setSendSink([this](int, const google::protobuf::MessageLite& m) { sentBytes += m.ByteSizeLong(); });

@@ -135,8 +135,7 @@ const std::map<std::string, SetUp>& setUps() {
              at.map = mapNumber(d);
              at.stage = cell(d);
              at.difficulty = difficulty(d);
-             return petFight().initBattleView(w, result, LogicNet::Instance()->GetValidConnection(), at,
-                                              d.below(2) == 0 ? "" : "m" + std::to_string(d.below(1000)));
+             return petFight().initBattleView(w, result, at, d.below(2) == 0 ? "" : "m" + std::to_string(d.below(1000)));
          }},
         {"CPetFightingHeroChoose", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initHeroChoose(w, team(d)); }},
         {"CPetFightingPetChoose", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initPetChoose(w, team(d)); }},

@@ -325,7 +325,7 @@ private:
     friend struct gamescene::OverlayAnswer;
     friend struct gamescene::ControlAnswer;
     friend struct gamescene::WatchAnswer;
-    friend struct gamescene::StoreSlotAnswer;
+    friend struct gamescene::HeadAnswer;
     bool watchOnly() const;
     int ownIndex() const;
     void registerHandlers();

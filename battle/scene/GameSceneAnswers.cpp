@@ -37,6 +37,7 @@
 #include "ui/scene/SceneManager.h"
 #include "ui/store/StoreWindowViews.h"
 #include "util/Neighbour.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowOpening.h"
 
 using gamescene::mapInfo;
@@ -438,19 +439,8 @@ int HudMakerAnswer::spectateMode() const { return SpectatorSystem::getInstance()
 // ---------------------------------------------------------------------------------------------
 // The stores' slot
 
-data::StoreWindow* StoreSlotAnswer::getChild(const std::string& name) {
-    return storeview::asStoreWindow(scene.getChildByName(name));
-}
-
-void StoreSlotAnswer::removeChild(const std::string& name) { scene.removeChildByName(name, true); }
-
-void StoreSlotAnswer::addChild(data::StoreWindow* window, int z, const std::string& name) {
-    if (window != nullptr) scene.addChild(storeview::asNode(window), z, name);
-}
-
-// The head button carries the player and the kind of touch, as the scene's own handlers read them.
-void StoreSlotAnswer::onHeadClicked(const std::string&, int, bool mushroomGod, data::StoreWindow* button) {
-    engine::Node* head = storeview::asNode(button);
+// The head carries the player and the kind of touch, as the scene's own handlers read them.
+void HeadAnswer::headTouched(engine::Node* head, bool mushroomGod) {
     if (head == nullptr) return;
     if (mushroomGod)
         scene.onClickHeadIconForMushGod(head, engine::ui::TouchEventType::Ended);
@@ -471,7 +461,7 @@ void Answers::install() {
     session::BattleSceneLink::install(&links);
     // The app's answer outside battles comes back when the scene goes.
     if (session::BattlePresenceLink::installed() != &links) presenceBefore_ = session::BattlePresenceLink::swap(&links);
-    data::StoreSlots::setBattleScene(&storeSlot);
+    ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>::install(&heads);
 }
 
 void Answers::uninstall() {
@@ -484,7 +474,8 @@ void Answers::uninstall() {
         presenceBefore_ = nullptr;
     }
     if (Watch::installed() == &watch) Watch::install(nullptr);
-    if (data::StoreSlots::battleScene() == &storeSlot) data::StoreSlots::setBattleScene(nullptr);
+    if (ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>::installed() == &heads)
+        ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>::install(nullptr);
     if (ViewScene::installed() == &links) ViewScene::install(nullptr);
     if (session::BattleSceneLink::installed() == &links) session::BattleSceneLink::install(nullptr);
 }
@@ -666,9 +657,9 @@ bool sceneEntered() { return GameScene::current() != nullptr; }
     SEAM_ANSWERS(SceneLinks, mapParseValue),
     SEAM_ANSWERS(SceneLinks, observer),
 });
-[[maybe_unused]] const bool g_storeSlot =
-    korvo_util::Neighbour<data::SceneSlot>::answeredWhile<StoreSlotAnswer>("GameScene", {
-    SEAM_ANSWERS(StoreSlotAnswer, onHeadClicked),
+[[maybe_unused]] const bool g_heads =
+    ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>::answeredWhile<HeadAnswer>("GameScene", {
+    SEAM_ANSWERS(HeadAnswer, headTouched),
 });
 
 }  // namespace

@@ -19,9 +19,9 @@
 #include "battle/view/GameLayer.h"
 #include "battle/view/ModelLook.h"
 #include "battle/view/ViewLinks.h"
-#include "data/StoreSlots.h"
 #include "session/BattleLinks.h"
 #include "session/SessionLinks.h"
+#include "ui/neighbours/PlayerHeadCalls.h"
 #include "ui/scene/SceneEntry.h"
 
 class GameScene;
@@ -221,14 +221,11 @@ struct HudMakerAnswer : HudPanelMakers {
     mutable HudPanelMakers fallback;
 };
 
-// The stores' slot of the battle scene (data::StoreSlots::battleScene) while it is entered:
-// the windows they add by name and the touched player heads.
-struct StoreSlotAnswer : data::SceneSlot {
-    explicit StoreSlotAnswer(GameScene& s) : scene(s) {}
-    data::StoreWindow* getChild(const std::string& name) override;
-    void removeChild(const std::string& name) override;
-    void addChild(data::StoreWindow* window, int z, const std::string& name) override;
-    void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
+// A player's head touched in a store's cell while the scene is entered, as the scene's own head
+// handlers take it.
+struct HeadAnswer : ui::neighbours::PlayerHeadCalls {
+    explicit HeadAnswer(GameScene& s) : scene(s) {}
+    void headTouched(engine::Node* head, bool mushroomGod) override;
     GameScene& scene;
 };
 
@@ -236,7 +233,7 @@ struct StoreSlotAnswer : data::SceneSlot {
 class Answers {
 public:
     explicit Answers(GameScene& scene)
-        : links(scene), overlays(scene), controls(scene), watch(scene), storeSlot(scene) {}
+        : links(scene), overlays(scene), controls(scene), watch(scene), heads(scene) {}
     Answers(const Answers&) = delete;
     Answers& operator=(const Answers&) = delete;
 
@@ -250,7 +247,7 @@ public:
     ControlAnswer controls;
     WatchAnswer watch;
     HudMakerAnswer hudMakers;
-    StoreSlotAnswer storeSlot;
+    HeadAnswer heads;
 
 private:
     // The presence answer the scene took over on entering, handed back when it leaves.

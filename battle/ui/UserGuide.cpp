@@ -85,8 +85,10 @@ void UserGuide::fillLevelCell(engine::Node* w, const std::string& cellName, int 
     engine::Node* cell = w != nullptr ? w->getChildByName(cellName) : nullptr;
     if (cell == nullptr) return;
     Guide::get().setLevelTaskCell(cell, index);
-    if (auto* hot = cell->getChildByPathAs<engine::ui::Widget>("Level/Item/Btn_Hot"))
-        getLevelRewardAction = {hot->getTouchEventListener(), hot};
+    auto* hot = cell->getChildByPathAs<engine::ui::Widget>("Level/Item/Btn_Hot");
+    if (hot == nullptr) return;
+    const bool claims = levelClaim && Guide::get().levelTaskState(index) == kTaskClaimable;
+    getLevelRewardAction = {claims ? levelClaim : hot->getTouchEventListener(), hot};
 }
 
 bool UserGuide::initLayer() {

@@ -60,7 +60,8 @@ public:
     static constexpr int kSecondPet = 2030170;
     static constexpr int kSlotPet = 3020170;
     static constexpr int kPetCardType = 100;
-    // The task store's state of a level task whose reward was taken.
+    // The task store's states of a level task whose reward can be taken, and was taken.
+    static constexpr int kTaskClaimable = 2;
     static constexpr int kTaskClaimed = 3;
 
     static UserGuide* create();
@@ -100,6 +101,9 @@ public:
     void SetGoRewardFunc(Handler h, engine::Node* n) { goRewardAction = {std::move(h), n}; }
     void SetGetLevelRewardFunc(Handler h, engine::Node* n) { getLevelRewardAction = {std::move(h), n}; }
     void SetExitRewardFunc(Handler h, engine::Node* n) { exitRewardAction = {std::move(h), n}; }
+    // The growth road's claim of a level-road station, which a level reward hint runs on the
+    // claimable station it fills (its button tagged with the task).
+    void SetLevelClaimFunc(Handler h) { levelClaim = std::move(h); }
     void SetSlotPetFunc(Handler h, engine::Node* n) { slotPetAction = {std::move(h), n}; }
     void SetUnlockSlotPetFunc(Handler h, engine::Node* n) { unlockSlotPetAction = {std::move(h), n}; }
     void SetGameBeginFunc(Handler h, engine::Node* n) { gameBeginAction = {std::move(h), n}; }
@@ -112,6 +116,7 @@ public:
     ButtonAction goAbilityWndAction, goAbilityPetWndAction, enhanceAbilityAction, chooseAbilityAction, battleAction,
         exitEnhancePanelAction, playerInfoAction, goRewardAction, getLevelRewardAction, exitRewardAction, slotPetAction,
         unlockSlotPetAction, gameBeginAction, modeSelectAction, chooseWawaliAction, chooseHeroAction, newBattleAction;
+    Handler levelClaim;
 
 private:
     template <class T, class... Args>

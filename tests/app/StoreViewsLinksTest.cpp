@@ -41,6 +41,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
+#include "ui/neighbours/PlayerHeadCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"
@@ -340,40 +341,32 @@ TEST_F(StoreViewsLinks, TheLobbysPanelInitialisesTheBuiltPanelsAndRefusesAStrang
     EXPECT_FALSE(lobby::panelInit("RankingListHUD", 2)(stranger.get()));
 }
 
-// The battle scene is the stores' battle slot from its entry to its exit.
-TEST(StoreViewsBattleSlot, TheBattleSceneIsTheStoresSlotWhileItRuns) {
+// The battle scene answers a head touched in a store's cell from its entry to its exit.
+TEST(StoreViewsBattleSlot, TheBattleSceneAnswersTouchedHeadsWhileItRuns) {
     scenetest::SceneEnvironment env;
     ASSERT_TRUE(env.loaded);
     app::installLinks();
     for (int type : {Scene_Start, Scene_Main}) SceneManager::setMaker(type, [] { return engine::Scene::create(); });
     std::vector<int> sent;
     data::LogicLink::setSendSink([&sent](int id, const google::protobuf::MessageLite&) { sent.push_back(id); });
-    EXPECT_EQ(data::StoreSlots::battleScene(), nullptr);
+    using Heads = ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>;
+    EXPECT_EQ(Heads::installed(), nullptr);
 
     GameScene* scene = scenetest::startSingleGame();
     ASSERT_TRUE(scene->isBattleStarted());
-    data::SceneSlot* slot = data::StoreSlots::battleScene();
-    ASSERT_NE(slot, nullptr);
-
-    // A window the stores add by name is the scene's child.
-    engine::Node* result = engine::Node::create();
-    slot->addChild(storeview::asStoreWindow(result), 300, "BattleResult");
-    EXPECT_EQ(scene->getChildByName("BattleResult"), result);
-    EXPECT_TRUE(slot->hasChild("BattleResult"));
-    slot->removeChild("BattleResult");
-    EXPECT_FALSE(slot->hasChild("BattleResult"));
+    ASSERT_NE(Heads::installed(), nullptr);
 
     // A touched head asks for that player's card.
     engine::RefPtr<engine::ui::Button> head(engine::ui::Button::create());
     head->setTag(1);
     head->setStringTag("player-42");
-    slot->onHeadClicked("player-42", 1, false, storeview::asStoreWindow(head.get()));
+    tresk::testsupport::asPressOf(scene, [&] { Heads::get().headTouched(head.get(), false); });
     EXPECT_NE(std::find(sent.begin(), sent.end(), data::LogicLink::idOf<pto::common::CGetRoleInfo>()), sent.end());
 
     scene->ExitGameScene(false, true);
     scenetest::runScene([] { return GameScene::current() == nullptr; }, 1.0f / 30.0f, 10);
     ASSERT_EQ(GameScene::current(), nullptr);
-    EXPECT_EQ(data::StoreSlots::battleScene(), nullptr);
+    EXPECT_EQ(Heads::installed(), nullptr);
     data::LogicLink::setSendSink(nullptr);
     app::uninstallLinks();
     engine::Director::getInstance().reset();

@@ -315,6 +315,28 @@ TEST_F(UserGuideTest, HintSequenceTable) {
     }
 }
 
+// The growth road hands the overlay its claim: the hint's press claims the station it filled
+// when that station is claimable, tagged with its task; on another it runs the button's own.
+TEST_F(UserGuideTest, TheHandedLevelClaimClaimsOnlyAClaimableStation) {
+    struct Case {
+        std::vector<int> states;
+        std::vector<int> claimed;
+    };
+    for (const Case& c : {Case{{3, 2}, {10321}}, Case{{3, 3}, {}}, Case{{3, 1}, {}}}) {
+        SCOPED_TRACE(c.states[1]);
+        UserGuide* g = make();
+        std::vector<int> claimed;
+        g->SetLevelClaimFunc([&claimed](engine::Ref* sender, T type) {
+            if (type == T::Ended) claimed.push_back(static_cast<engine::Node*>(sender)->getTag());
+        });
+        levelTasks(c.states);
+        at(9, 1);
+        tresk::testsupport::asPressOf(g, [&] { g->ShowGoToReward(); });
+        tresk::testsupport::asPressOf(g, [&] { press(click(g, "GetLevelReward_3")); });
+        EXPECT_EQ(claimed, c.claimed);
+    }
+}
+
 TEST_F(UserGuideTest, RewardHintsFillTheLevelCells) {
     UserGuide* g = make();
     at(8, 0);

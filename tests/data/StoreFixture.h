@@ -269,13 +269,11 @@ protected:
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
         data::StoreSlots::setLobby(&lobby);
-        data::StoreSlots::setBattleScene(&battle);
     }
     ~StoreTest() override {
         data::StoreSlots::setViews(nullptr);
         data::StoreSlots::setSceneManager(nullptr);
         data::StoreSlots::setLobby(nullptr);
-        data::StoreSlots::setBattleScene(nullptr);
         data::LogicLink::setSendSink(previousSink_);
         CTimeMgr::setDeviceClock(previousClock_);
         engine::AutoreleasePool::getInstance().clear();

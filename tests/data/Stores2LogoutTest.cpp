@@ -193,7 +193,6 @@ TEST_F(Stores2Logout, EmptyMessagesInEveryScene) {
     }
     data::StoreSlots::setViews(nullptr);
     data::StoreSlots::setLobby(nullptr);
-    data::StoreSlots::setBattleScene(nullptr);
     for (int id : storetest::handledMessageIds2()) {
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
         data::LogicLink::dispatch(engine::doors::key(), id, empty.get());

@@ -8,6 +8,8 @@
 #include "assign/assign.pb.h"
 #include "recharge/recharge.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PlayerHeadCalls.h"
 #include "user/user.pb.h"
 
 namespace lobbytest {
@@ -192,6 +194,24 @@ TEST_F(LobbyTest, AfterExitNoLobbyMessageReachesTheScene) {
     fireErrorCode(0, 10);
     EXPECT_TRUE(screens.calls.empty());
     EXPECT_EQ(data::StoreSlots::lobby(), nullptr);
+}
+
+// A head touched in a store's cell reaches the running lobby's own head handler (the role card
+// asked for), and no lobby once it went.
+TEST_F(LobbyTest, TheLobbyAnswersTouchedHeadsWhileItRuns) {
+    using Heads = ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>;
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    ASSERT_NE(s, nullptr);
+    engine::RefPtr<engine::Node> head(engine::Node::create());
+    head->setStringTag("u-7");
+    head->setTag(1);
+    tresk::testsupport::asPressOf(s, [&] { Heads::get().headTouched(head.get(), false); });
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>()));
+    EXPECT_EQ(h->sentOf<pto::common::CGetRoleInfo>(idOf<pto::common::CGetRoleInfo>()).back().userid(), "u-7");
+    tresk::testsupport::asPressOf(s, [] { SceneManager::Instance()->enterCityScene(false); });
+    h->step();
+    EXPECT_EQ(Heads::installed(), nullptr);
 }
 
 // The relogin's steps follow only the lobby's own asks: a role check answered after its lobby

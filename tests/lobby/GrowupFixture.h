@@ -53,6 +53,11 @@ struct GrowupGuide : ui::neighbours::LobbyGuideCalls {
         exitReward.push_back(std::move(handler));
         return true;
     }
+    std::vector<Handler> levelClaim;
+    bool setLevelClaimFunc(Handler handler) override {
+        levelClaim.push_back(std::move(handler));
+        return true;
+    }
 };
 
 struct GrowupViews : FakeViews {

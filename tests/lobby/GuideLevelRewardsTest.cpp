@@ -16,7 +16,6 @@ protected:
     void SetUp() override {
         GrowupTest::SetUp();
         app::installGuideLinksAnswer();
-        // The stores' view of the scene manager: the cell's claim button reaches the lobby's road.
         app::installSceneManagerSlotAnswer();
     }
     void TearDown() override {
@@ -40,10 +39,15 @@ TEST_F(GuideLevelRewardsTest, StepsEightAndNineClaimTheTwoLevelRewardsTheServerR
     MainScene* s = enterLobby();
     ASSERT_NE(s, nullptr);
     taskInfo({{321, 1, 5}, {10321, 1, 0}});
+    // In the tutorial the growth road hands the lobby's overlay its claim when it opens.
+    CUserGuideMgr::Instance()->mainStep = 8;
+    CUserGuideMgr::Instance()->subStep = 0;
     ASSERT_NE(openGrowup(), nullptr);
+    ASSERT_EQ(guide.levelClaim.size(), 1u);
     UserGuide* g = UserGuide::create();
     ASSERT_TRUE(tresk::testsupport::asOpeningOf("UserGuide", [&] { return g->initLayer(); }));
     s->addChild(g, 400, "TutorialUnderTest");
+    g->SetLevelClaimFunc(guide.levelClaim.back());
     g->SetGoRewardFunc([](engine::Ref*, engine::ui::TouchEventType) {}, nullptr);
 
     // 8.1: the first level task fills its cell; its claim button is the next action.

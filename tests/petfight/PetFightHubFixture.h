@@ -83,10 +83,9 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
     bool initNextMap(engine::Node*, int map, int difficulty) override {
         return note("NextMap " + std::to_string(map) + " " + std::to_string(difficulty));
     }
-    bool initBattleView(engine::Node*, const pto::logic::PetFightBalanceResult& result, zeph::net::PtoWatcher* connection,
-                        const PetFightingCheckpoint& c, const std::string& opponent) override {
-        return note("View " + std::to_string(result.players_size()) + " " + (connection != nullptr ? "conn" : "none") +
-                    " " + std::to_string(c.map) + "," + std::to_string(c.stage) + "," + std::to_string(c.difficulty) +
+    bool initBattleView(engine::Node*, const pto::logic::PetFightBalanceResult& result, const PetFightingCheckpoint& c,
+                        const std::string& opponent) override {
+        return note("View " + std::to_string(result.players_size()) + " " + std::to_string(c.map) + "," + std::to_string(c.stage) + "," + std::to_string(c.difficulty) +
                     "," + std::to_string(c.spare) + " '" + opponent + "'");
     }
     bool note(const std::string& c) {

@@ -802,13 +802,13 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
         tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightPveBalance(m); });
     };
     balance(false, false);
-    EXPECT_EQ(windows.calls.back(), "View 0 conn 1,1,1,0 ''");
+    EXPECT_EQ(windows.calls.back(), "View 0 1,1,1,0 ''");
     ASSERT_NE(hub->getChildByName("CPetFightingView"), nullptr);
     EXPECT_EQ(hub->getChildByName("CPetFightingView")->getLocalZOrder(), 10);
     EXPECT_TRUE(MushRoomGodItemDataManager::Instance()->holdCombShow);
     EXPECT_EQ(tracker.events, (std::vector<std::string>{"PetFight_3"}));
     balance(true, true);
-    EXPECT_EQ(windows.calls.back(), "View 0 conn 3,11,2,1 ''");
+    EXPECT_EQ(windows.calls.back(), "View 0 3,11,2,1 ''");
     EXPECT_EQ(hub->getChildren().size(), hub->getChildren().size());
     int views = 0;
     for (engine::Node* n : hub->getChildren()) views += n->getName() == "CPetFightingView";
@@ -819,7 +819,7 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
     *pvp.mutable_result() = result();
     pvp.set_guid("rival-7");
     tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightMushroomGodPvpBalance(pvp); });
-    EXPECT_EQ(windows.calls.back(), "View 0 conn 1,1,1,0 'rival-7'");
+    EXPECT_EQ(windows.calls.back(), "View 0 1,1,1,0 'rival-7'");
     EXPECT_FALSE(MushRoomGodItemDataManager::Instance()->holdCombShow) << "only the stage reply holds them back";
     EXPECT_EQ(tracker.events.size(), 2u);
 }
@@ -1185,7 +1185,7 @@ TEST_F(PetFightRunningTest, TheRoadFromTheBattleButtonToTheNextSearch) {
     *balance.mutable_result() = result();
     put(balance.mutable_stage(), {3, 11, 2});
     serverSends(balance);
-    EXPECT_EQ(windows.calls.back(), "View 0 conn 3,11,2,0 ''");
+    EXPECT_EQ(windows.calls.back(), "View 0 3,11,2,0 ''");
     ASSERT_NE(hub->getChildByName("CPetFightingView"), nullptr);
 
     // The progress moves on; the result screen closes with a win: the next stage is searched.

@@ -68,6 +68,10 @@ void LobbyJumpAnswer::openRecharge(int page, bool fresh) {
     if (MainScene* lobby = jumpAnswerLobby()) lobby->openRecharge(page, fresh);
 }
 
+void LobbyJumpAnswer::openItemDetail(int itemId) {
+    if (MainScene* lobby = jumpAnswerLobby()) lobby->onClickItemDetail(itemId);
+}
+
 void installLobbyJumpAnswer() { Slot::install(&g_lobbyJumpAnswer); }
 
 void uninstallLobbyJumpAnswer() { Slot::remove(&g_lobbyJumpAnswer); }

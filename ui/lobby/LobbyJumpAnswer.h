@@ -25,6 +25,7 @@ public:
     void openActivityPanel(int page) override;
     void openRechargePage(int page) override;
     void openRecharge(int page, bool fresh) override;
+    void openItemDetail(int itemId) override;
 };
 
 void installLobbyJumpAnswer();

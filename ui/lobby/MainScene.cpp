@@ -78,7 +78,7 @@ constexpr int kTextObserveLinking = 80001;
 
 }  // namespace
 
-// Answered by the lobby scene while it runs: its settings-panel calls, the stores' lobby slot,
+// Answered by the lobby scene while it runs: its settings-panel calls, the touched heads,
 // the scene manager's entry call and the golden-horn bar. Each list names every default-bodied method of its interface; the
 // compiler tells which of them MainScene overrides.
 struct MainSceneSeams {
@@ -96,17 +96,16 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openExpCardGuide),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openActivityPanel),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRechargePage),
-                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge)});
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge),
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openItemDetail)});
+    // The stores' lobby slot: its children by name.
     static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
-            SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
-            SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),
-            SEAM_ANSWERS_AS(MainScene, touchVIPView, void())
+            SEAM_ANSWERS_AS(MainScene, getChild, data::StoreWindow*(const std::string&)),
+            SEAM_ANSWERS_AS(MainScene, removeChild, void(const std::string&)),
+            SEAM_ANSWERS_AS(MainScene, addChild, void(data::StoreWindow*, int, const std::string&))
         });
-    // The lobby is a scene slot through the lobby's holder, not the battle scene's.
-    static inline const bool sceneSlot =
-        korvo_util::seams::answeredWhile(typeid(data::SceneSlot), "MainScene", &slotRunning, {
-            SEAM_ANSWERS(MainScene, onHeadClicked)
-        });
+    static inline const bool heads = Neighbour<ui::neighbours::PlayerHeadCalls>::answeredWhile<MainScene::HeadCalls>(
+        "MainScene", {SEAM_ANSWERS(MainScene::HeadCalls, headTouched)});
     static inline const bool entry = korvo_util::seams::answeredWhile(
         typeid(MainSceneEntry), "MainScene", &slotRunning, {SEAM_ANSWERS(MainScene, setRebattleRequest)});
     static inline const bool goldenHorn =
@@ -138,6 +137,8 @@ MainScene::~MainScene() {
     m_pTeamPanel = nullptr;
     if (data::StoreSlots::lobby() == this) data::StoreSlots::setLobby(nullptr);
     if (&Neighbour<ui::neighbours::LobbyCalls>::get() == &m_lobbyCalls) Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
+    if (Neighbour<ui::neighbours::PlayerHeadCalls>::installed() == &m_headCalls)
+        Neighbour<ui::neighbours::PlayerHeadCalls>::install(nullptr);
     // The growth road's cached pages go with the lobby.
     Neighbour<ui::neighbours::LobbyFeatureCalls>::get().dropGrowupLayoutCache();
 }
@@ -287,6 +288,8 @@ void MainScene::onEnter() {
     data::StoreSlots::setLobby(this);
     m_lobbyCalls.scene = this;
     Neighbour<ui::neighbours::LobbyCalls>::install(&m_lobbyCalls);
+    m_headCalls.scene = this;
+    Neighbour<ui::neighbours::PlayerHeadCalls>::install(&m_headCalls);
     lobby::installLobbyJumpAnswer();
     lobby::installOwnWindows(*this);
     lobby::hearStoreNotices(*this);
@@ -481,6 +484,8 @@ void MainScene::onExit() {
     m_frameNodes = FrameNodes{};
     ui::common::setGoldenHornSink(nullptr);
     Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
+    if (Neighbour<ui::neighbours::PlayerHeadCalls>::installed() == &m_headCalls)
+        Neighbour<ui::neighbours::PlayerHeadCalls>::install(nullptr);
     lobby::uninstallLobbyJumpAnswer();
     lobby::uninstallOwnWindows();
     lobby::stopStoreNotices(*this);
@@ -504,14 +509,13 @@ data::StoreWindow* MainScene::getChild(const std::string& name) { return asWindo
 
 void MainScene::removeChild(const std::string& name) { removeChildByName(name, true); }
 
-// The button carries the player and the kind of touch, as the handlers read them.
-void MainScene::onHeadClicked(const std::string&, int, bool mushroomGod, data::StoreWindow* button) {
-    engine::Node* head = asNode(button);
-    if (head == nullptr) return;
+// The head carries the player and the kind of touch, as the handlers read them.
+void MainScene::HeadCalls::headTouched(engine::Node* head, bool mushroomGod) {
+    if (head == nullptr || scene == nullptr) return;
     if (mushroomGod)
-        onClickHeadIconForMushGod(head, engine::ui::TouchEventType::Ended);
+        scene->onClickHeadIconForMushGod(head, engine::ui::TouchEventType::Ended);
     else
-        onClickHeadIcon(head, engine::ui::TouchEventType::Ended);
+        scene->onClickHeadIcon(head, engine::ui::TouchEventType::Ended);
 }
 
 void MainScene::addChild(data::StoreWindow* window, int z, const std::string& name) {

@@ -24,6 +24,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyCalls.h"
+#include "ui/neighbours/PlayerHeadCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
 
@@ -243,8 +244,6 @@ public:
     data::StoreWindow* getChild(const std::string& name) override;
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
-    // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
-    void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
     using CommonScene::addChild;
     using CommonScene::removeChild;
 
@@ -429,12 +428,11 @@ public:
     void touchGrowup(engine::Ref*, engine::ui::TouchEventType);
     // The placeholder mission list ("Mission").
     void touchMission(engine::Ref*, engine::ui::TouchEventType);
-    bool bindGrowupTaskGetButton(data::StoreWindow* button) override;
     void showJewelBox();
     void onTouchLuckBagBack(engine::Ref*, engine::ui::TouchEventType);
     void touchLuckBagWeb(engine::Ref*, engine::ui::TouchEventType);
-    // The store windows' way to the VIP window.
-    void touchVIPView() override;
+    // The VIP button's opening, as a finished tap.
+    void touchVIPView();
 
     // --- right bar and the operations other screens press
     static constexpr const char* kCommunityUrlKey = "COMMUNITY_INVITE_URL";
@@ -442,7 +440,7 @@ public:
     void touchAchievemtnt(engine::Ref*, engine::ui::TouchEventType);
     void touchHeroLuckBuff(engine::Ref*, engine::ui::TouchEventType);
     void onClickItemDetail(engine::Ref* sender, engine::ui::TouchEventType type);
-    void onClickItemDetail(int itemId) override;
+    void onClickItemDetail(int itemId);
     void onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType);
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
     // Neither the tutorial's steps nor its overlay on that lobby hold other popups back.
@@ -655,6 +653,11 @@ private:
         MainScene* scene = nullptr;
         bool isMatching() override { return scene->m_nSmallMatchType >= 0; }
     } m_lobbyCalls;
+    // A player's head touched in a store's cell, as the lobby's own head handlers take it.
+    struct HeadCalls : ui::neighbours::PlayerHeadCalls {
+        MainScene* scene = nullptr;
+        void headTouched(engine::Node* head, bool mushroomGod) override;
+    } m_headCalls;
 };
 
 namespace lobby {

@@ -277,13 +277,6 @@ void MainScene::touchMission(engine::Ref*, engine::ui::TouchEventType type) {
     lobby::openWindow(this, "MissionHUD", "Mission", 0, nullptr);
 }
 
-// A level-road station's claim reaches the open growth road while that window exists.
-bool MainScene::bindGrowupTaskGetButton(data::StoreWindow* button) {
-    auto* growup = dynamic_cast<GrowupHUD*>(getChildByName("GrowupHUD"));
-    if (growup == nullptr) return false;
-    return growup->bindTo(storeview::asNode(button), &GrowupHUD::onClickTaskGetButton);
-}
-
 void MainScene::touchGrowupToLevel(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     if (getChildByName("GrowupHUD") != nullptr) {

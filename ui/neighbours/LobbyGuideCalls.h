@@ -58,6 +58,13 @@ public:
         SEAM_DEFAULT();
         return false;
     }
+    // The lobby's overlay takes the growth road's claim of a level-road station as the claim its
+    // level reward hints run (UserGuide::SetLevelClaimFunc; the sender's tag is the task id);
+    // false without a lobby or an overlay.
+    virtual bool setLevelClaimFunc(Handler handler) {
+        SEAM_DEFAULT();
+        return false;
+    }
 };
 
 }  // namespace ui::neighbours

@@ -44,6 +44,9 @@ public:
     // MainScene::openRechargePage: the recharge page (2 the recharge window, 3 the limited
     // gift) once its lists came for an ask of it.
     virtual void openRechargePage(int page) { SEAM_DEFAULT(); }
+    // MainScene::onClickItemDetail: the item's detail popup over the lobby (nothing for an id
+    // of 0 or less).
+    virtual void openItemDetail(int itemId) { SEAM_DEFAULT(); }
     // MainScene::openRecharge: the lobby asks for the page's lists and opens it on their answer
     // (a box's Yes, which has no window of its own to ask); `fresh` asks even for lists held.
     virtual void openRecharge(int page, bool fresh) { SEAM_DEFAULT(); }

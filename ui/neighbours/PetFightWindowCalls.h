@@ -16,9 +16,6 @@ namespace pto::logic {
 class PetFightBalanceResult;
 class SPetFightPveSweep;
 }
-namespace zeph::net {
-class PtoWatcher;
-}
 struct SEnhanceInfoWithConfig;
 struct PetFightingCheckpoint;
 
@@ -85,10 +82,9 @@ public:
         SEAM_DEFAULT();
     }
     // The hub's battle playback ("CPetFightingView"): initLayer, then
-    // initProcessSPetFightPveBalance(result, connection, checkpoint, opponent).
+    // initProcessSPetFightPveBalance(result, checkpoint, opponent).
     virtual bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,
-                                zeph::net::PtoWatcher* connection, const PetFightingCheckpoint& checkpoint,
-                                const std::string& opponent) {
+                                const PetFightingCheckpoint& checkpoint, const std::string& opponent) {
         SEAM_DEFAULT();
         return true;
     }

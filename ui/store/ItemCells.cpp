@@ -16,6 +16,8 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/store/StoreNodes.h"
 
 using config::item::BaseItemConfig;
@@ -110,7 +112,7 @@ void bindDetail(Node* node, int itemId, bool showDetail, bool petDetail) {
         hot->setVisible(false);
         return;
     }
-    if (data::StoreSlots::currentLobby() == nullptr) return;
+    if (data::StoreSlots::sceneType() != data::kSceneLobby) return;
     hot->setVisible(true);
     const auto* row = isItemId(itemId) ? TableConfigs::get<BaseItemConfig>(itemId) : nullptr;
     if (petDetail && row != nullptr && row->Classification[0] == 5 && row->Classification[1] == 16 &&
@@ -127,7 +129,7 @@ void bindDetail(Node* node, int itemId, bool showDetail, bool petDetail) {
         if (type != engine::ui::TouchEventType::Ended) return;
         const int id = static_cast<Node*>(sender)->getTag();
         if (id <= 0) return;
-        if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->onClickItemDetail(id);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openItemDetail(id);
     });
 }
 

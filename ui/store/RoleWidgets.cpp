@@ -7,7 +7,6 @@
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "data/Neighbours.h"
-#include "data/StoreSlots.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
@@ -21,6 +20,8 @@
 #include "engine/ui/Widget.h"
 #include "room/room.pb.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PlayerHeadCalls.h"
 #include "ui/store/CountryFlags.h"
 #include "ui/store/RankTiers.h"
 #include "ui/store/StoreNodes.h"
@@ -42,19 +43,10 @@ const config::item::HeadIconConfig* headRow(unsigned row) {
 
 unsigned rowOf(unsigned number) { return number == 0 ? 0u : number * 10000u + 111u; }
 
+// Outside the lobby and the battle no scene answers: there is none to open the player on.
 void onHeadTouched(engine::Ref* sender, engine::ui::TouchEventType type, bool mushroomGod) {
     if (type != engine::ui::TouchEventType::Ended) return;
-    auto* button = static_cast<Node*>(sender);
-    data::SceneSlot* scene = nullptr;
-    switch (data::StoreSlots::sceneType()) {
-    case data::kSceneLobby: scene = data::StoreSlots::lobby(); break;
-    case data::kSceneBattle: scene = data::StoreSlots::battleScene(); break;
-    default: break;
-    }
-    // Outside the lobby and the battle there is no scene to open the player on.
-    if (scene == nullptr) return;
-    scene->onHeadClicked(button->getStringTag(), button->getTag(), mushroomGod,
-                         reinterpret_cast<data::StoreWindow*>(button));
+    ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>::get().headTouched(static_cast<Node*>(sender), mushroomGod);
 }
 
 }  // namespace

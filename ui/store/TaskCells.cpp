@@ -2,7 +2,6 @@
 
 #include "ui/store/TaskCells.h"
 
-#include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
 #include "data/task/AssignTaskData.h"
 #include "engine/CustomProperty.h"
@@ -35,17 +34,6 @@ void colourItem(Node* item, const engine::Color3B& colour) {
         for (Node* q : quality->getChildren()) colourIfShown(q, colour);
 }
 
-void bindClaim(Node* item, const AssignTaskData& task, bool showGetButton) {
-    Node* hot = item->getChildByName("Btn_Hot");
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    if (hot == nullptr || lobby == nullptr) return;
-    const int itemTag = hot->getTag();
-    // The growth road's claim handler reads the task from the tag.
-    hot->setTag(task.id);
-    if (!lobby->bindGrowupTaskGetButton(storeview::asStoreWindow(hot))) hot->setTag(itemTag);
-    hot->setVisible(showGetButton);
-}
-
 // The particles the layout names on the children of the mark, made once per mark.
 void addParticles(Node* best) {
     if (best->getChildByName(kParticleHolder) != nullptr) return;
@@ -66,8 +54,7 @@ void addParticles(Node* best) {
 
 namespace storeview {
 
-void setLevelTaskCellInfoByTaskData(const AssignTaskDataManager&, Node* cell, const AssignTaskData& task,
-                                    bool showGetButton) {
+void setLevelTaskCellInfoByTaskData(const AssignTaskDataManager&, Node* cell, const AssignTaskData& task) {
     Node* level = child<Node>(cell, "Level");
     if (level == nullptr) return;
     const bool inProgress = task.status == 1;
@@ -77,7 +64,8 @@ void setLevelTaskCellInfoByTaskData(const AssignTaskDataManager&, Node* cell, co
     if (item != nullptr && !task.rewards.empty()) {
         setItemNodeView(ItemManager::s_pItemManager, item, task.rewards.front().itemId, task.rewards.front().count,
                         false, false, false);
-        if (task.status == 2) bindClaim(item, task, showGetButton);
+        // A claimable station's button carries its task, for the claim its window binds.
+        if (Node* hot = item->getChildByName("Btn_Hot"); hot != nullptr && task.status == 2) hot->setTag(task.id);
         colourItem(item, colour);
     }
     if (Node* off = level->getChildByName("back_off")) {

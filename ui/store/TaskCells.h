@@ -12,10 +12,8 @@ class Node;
 namespace storeview {
 
 // Inside the cell's "Level": the title, the first reward's item (greyed while the task is in
-// progress), the lock and backs, and the claimable mark with its particles. A claimable task's
-// item button claims it through the lobby's growth road window when there is one, shown as
-// `showGetButton` says.
-void setLevelTaskCellInfoByTaskData(const AssignTaskDataManager& tasks, engine::Node* cell, const AssignTaskData& task,
-                                    bool showGetButton);
+// progress), the lock and backs, and the claimable mark with its particles. The item's button
+// claims nothing here: the window that shows the road binds its claimable stations itself.
+void setLevelTaskCellInfoByTaskData(const AssignTaskDataManager& tasks, engine::Node* cell, const AssignTaskData& task);
 
 }  // namespace storeview

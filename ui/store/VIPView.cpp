@@ -25,6 +25,8 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/OfferBoxes.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 #include "vip/vip.pb.h"
@@ -400,7 +402,8 @@ void VIPLevelUpView::onClickCloseButton(engine::Ref*, TouchType type) {
 
 void VIPLevelUpView::onClickGoButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->touchVIPView();
+    // The lobby's own VIP button; out of the lobby nothing opens.
+    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("touchVIPView", Node::kInvalidTag);
     removeSelf(this);
 }
 

@@ -74,12 +74,14 @@ public:
     void touchOpener(const std::string& name, int tag) override {
         calls.log.push_back(name + " " + std::to_string(tag));
     }
+    void openItemDetail(int itemId) override { details.push_back(itemId); }
     int splitJumpText(const std::string& text, std::string& parameters) override {
         const size_t semi = text.find(';');
         parameters = semi == std::string::npos ? "" : text.substr(semi + 1);
         return std::atoi(text.c_str());
     }
     Calls& calls;
+    std::vector<int> details;  // the items whose detail the lobby was asked to open
 };
 
 class Lobby : public ui::neighbours::LobbyMatchCalls {

@@ -47,9 +47,7 @@ public:
         scene->addChild(asNode(window), z, name);
         zOrders.push_back(z);
     }
-    void onClickItemDetail(int itemId) override { details.push_back(itemId); }
     engine::Node* scene = nullptr;
-    std::vector<int> details;
     std::vector<int> zOrders;
 };
 

@@ -137,7 +137,7 @@ TEST_F(BattlePassTest, TouchingARewardClaimsItOrShowsItsDetail) {
     EXPECT_EQ(claims[0].level(), 5u);
     EXPECT_FALSE(claims[0].has_randitems());
     EXPECT_EQ(v->getSelectedCell(), std::make_pair(4, 0));
-    EXPECT_TRUE(lobbySlot.details.empty());
+    EXPECT_TRUE(jumps.details.empty());
 
     // The claimable super box opens its window with the flag and sends nothing.
     touchCell(v, 5, 1);
@@ -151,7 +151,7 @@ TEST_F(BattlePassTest, TouchingARewardClaimsItOrShowsItsDetail) {
     // Not owned: the same cell shows the item's detail.
     serverSends(passMessage(6, {{1, false, normal}, {2, true, advanced}}));
     touchCell(v, 4, 0);
-    EXPECT_EQ(lobbySlot.details, (std::vector<int>{100110}));
+    EXPECT_EQ(jumps.details, (std::vector<int>{100110}));
     h->frames(2);
     EXPECT_EQ(h->sentFrames(data::LogicLink::idOf<pto::activity::CGetBattlePassLevelReward>()).size(), 1u);
 }

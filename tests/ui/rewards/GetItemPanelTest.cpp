@@ -22,6 +22,8 @@
 #include "tests/ui/UiFixture.h"
 #include "tests/ui/rewards/RewardRows.h"
 #include "ui/features/store/GetItemPanel.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "util/Neighbour.h"
 
 namespace getitempaneltest {
@@ -40,7 +42,16 @@ class Sounds : public data::SceneManagerSlot {
 public:
     using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override { played.push_back(id); return -1; }
+    int currentSceneType() override { return sceneType; }
     std::vector<int> played;
+    int sceneType = -1;
+};
+
+// The lobby's item details the hot buttons open.
+class Details : public ui::neighbours::LobbyJumpCalls {
+public:
+    void openItemDetail(int itemId) override { opened.push_back(itemId); }
+    std::vector<int> opened;
 };
 
 class GetItemPanelTest : public ::testing::Test, public ILogicEventHandler {
@@ -49,6 +60,7 @@ protected:
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sounds);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(&details);
         auto* e = Singleton<LogicEventSystem>::ms_Singleton;
         e->PanelClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             fired.push_back("panel " + static_cast<const StringArgs&>(a).text + (onScene() ? " (open)" : ""));
@@ -72,6 +84,7 @@ protected:
         e->PanelClosed.UnRegisterCallback(engine::doors::key(), this);
         e->RewardPopupClosed.UnRegisterCallback(engine::doors::key(), this);
         korvo_util::Neighbour<data::SceneManagerSlot>::install(nullptr);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);
         ItemManager::s_pItemManager.m_items.clear();
         engine::Director::getInstance().reset();
         zeph::xconf::TableConfigs::releaseAllForTesting();
@@ -110,6 +123,7 @@ protected:
     tresk::testsupport::ScreenTestHarness h;
     engine::Scene* scene = nullptr;
     Sounds sounds;
+    Details details;
     BaseItemConfig* hero = nullptr;
     GetItemPanel* panel = nullptr;
     std::vector<std::string> fired;
@@ -164,6 +178,29 @@ TEST_F(GetItemPanelTest, EntriesAreRewrittenOrMeasuredByWhatTheyBecame) {
         }
         scene->removeChild(panel, true);
     }
+}
+
+// In the lobby an entry's hot button asks the lobby for that item's detail; elsewhere it is
+// bound to nothing.
+TEST_F(GetItemPanelTest, TheHotButtonAsksTheLobbyForTheItemsDetail) {
+    std::vector<GetItemData> rewards{{kStory, 1, 0, 0}, {kCard, 2, 0, 0}};
+    auto tapHot = [&] {
+        engine::Node* hot = cell(1)->getChildByPath("Item/Cell/Btn_Hot");
+        ASSERT_NE(hot, nullptr);
+        hot->setVisible(true);
+        h.tap(hot->convertToWorldSpace(engine::Vec2(hot->getContentSize().width / 2, hot->getContentSize().height / 2)));
+    };
+    sounds.sceneType = data::kSceneLobby;
+    open(rewards);
+    EXPECT_TRUE(shown(cell(1), "Item/Cell/Btn_Hot"));
+    tapHot();
+    EXPECT_EQ(details.opened, std::vector<int>{kCard});
+    scene->removeChild(panel, true);
+
+    sounds.sceneType = data::kSceneBattle;
+    open(rewards);
+    tapHot();
+    EXPECT_EQ(details.opened, std::vector<int>{kCard});
 }
 
 TEST_F(GetItemPanelTest, APieceWithoutARecipeCountShowsNoBar) {

@@ -167,9 +167,9 @@ TEST_F(SeasonWindows, MonthOfTwoItemsFillsTheLastTwoSlotsAndATouchOpensTheToolti
         t->release();
     };
     touchSlot(2);
-    EXPECT_TRUE(lobbySlot.details.empty());
+    EXPECT_TRUE(jumps.details.empty());
     touchSlot(5);
-    EXPECT_EQ(lobbySlot.details, std::vector<int>{200110});
+    EXPECT_EQ(jumps.details, std::vector<int>{200110});
 }
 
 TEST_F(SeasonWindows, LightMarksTheBandThePlayerIsIn) {

@@ -223,6 +223,15 @@ TEST_F(SeasonMapInfo, SeasonButtonRulesAndDetails) {
     EXPECT_NE(w->getChildByName("ItemDetail"), nullptr);
 }
 
+TEST_F(SeasonMapInfo, OutOfTheLobbyAnEntryOpensNoDetail) {
+    tables();
+    SeasonMapInfoHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    press(list(w, "Skill")->getItems()[0]);
+    press(list(w, "Reward")->getItems()[1]);
+    EXPECT_EQ(w->getChildByName("ItemDetail"), nullptr);
+}
+
 TEST_F(SeasonMapInfo, MissingSeasonButtonIsLogged) {
     tables();
     SeasonMapInfoHUD* w = open();

@@ -162,7 +162,7 @@ TEST_F(ItemCells, TheHotButtonOpensDetailsOnlyWithALobby) {
     EXPECT_TRUE(hot->isVisible());
     EXPECT_EQ(hot->getTag(), kPlain);
     tap(hot);
-    EXPECT_EQ(clicks.details, std::vector<int>{kPlain});
+    EXPECT_EQ(details.opened, std::vector<int>{kPlain});
 
     Node* pet = screenCell();
     storeview::setItemNodeView(store, pet, kPet, 1, true, false, true);
@@ -184,7 +184,7 @@ TEST_F(ItemCells, TheHotButtonOpensDetailsOnlyWithALobby) {
     EXPECT_FALSE(battle->getChildByName("Btn_Hot")->isVisible());
     battle->getChildByName("Btn_Hot")->setVisible(true);
     tap(battle->getChildByName("Btn_Hot"));
-    EXPECT_EQ(clicks.details.size(), 1u);
+    EXPECT_EQ(details.opened.size(), 1u);
 }
 
 TEST_F(ItemCells, ASecondItemViewReplacesTheCell) {

@@ -3,7 +3,7 @@
 // The recharge screens' bench: the shipped layouts over a scratch root holding the tables,
 // the application's links (the host bridge answers the SDK getters, the scene manager keeps
 // the guest flag), a server on 127.0.0.1 that decodes the orders, the recharge store fed
-// through its own handlers, and recording doubles of the lobby and of its openers.
+// through its own handlers, and a recording double of the lobby's openers.
 
 #include <gtest/gtest.h>
 
@@ -83,14 +83,6 @@ inline pto::recharge::RechargeFiledItem product(const Product& p, int weight) {
     return m;
 }
 
-// The player as a lobby sees him: VIP openings recorded.
-struct Lobby : data::LobbySlot {
-    data::StoreWindow* getChild(const std::string&) override { return nullptr; }
-    void removeChild(const std::string&) override {}
-    void addChild(data::StoreWindow*, int, const std::string&) override {}
-    void touchVIPView() override { calls.push_back("touchVIPView"); }
-    std::vector<std::string> calls;
-};
 struct Openers : ui::neighbours::LobbyJumpCalls {
     void touchOpener(const std::string& name, int) override { calls.push_back(name); }
     std::vector<std::string> calls;
@@ -126,7 +118,6 @@ protected:
         app::installLinks();
         SceneManager::Instance()->m_eSceneType = Scene_Main;
         SceneManager::Instance()->setIsVisitor(false);
-        data::StoreSlots::setLobby(&lobby);
         ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(&openers);
         RoleInfoManager::s_Instance.m_selfInfo.nickName = "Hero#1234";
         scene = uitest::TestCommonScene::create();
@@ -141,7 +132,6 @@ protected:
         RechargeManager::s_Instance.unregisterHandlers();
         RechargeManager::s_Instance.clear();
         ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);
-        data::StoreSlots::setLobby(nullptr);
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
         MessageTip::deinit();
@@ -235,7 +225,6 @@ protected:
     configtest::ScratchRoot root;
     tresk::testsupport::ScreenTestHarness h{root.root.string()};
     uitest::TestCommonScene* scene = nullptr;
-    Lobby lobby;
     Openers openers;
     SDKManager_Android sdk;
 };

@@ -300,7 +300,7 @@ TEST_F(RechargePage, TheButtonsReachTheLobbyAndTheHelpForm) {
 
     engine::RefPtr<RechargeHUD> keep(page);
     press(page->getRoot()->getChildByPath("Root/VIP_btn"));
-    EXPECT_EQ(lobby.calls, std::vector<std::string>{"touchVIPView"});
+    EXPECT_EQ(openers.calls, (std::vector<std::string>{"touchShare", "touchVIPView"}));
     EXPECT_EQ(page->getParent(), nullptr);
 
     // Another edition hides the help button.

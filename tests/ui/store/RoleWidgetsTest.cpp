@@ -269,7 +269,8 @@ TEST_F(RoleWidgets, HeadTouchesReachTheCurrentScene) {
         tresk::testsupport::asPressOf(hot, [&] { hot->onTouchEnded(&touch, nullptr); });
     };
     tap();
-    scene.type = 7;  // no scene to act on
+    // Out of the lobby and the battle no scene answers: nothing opens.
+    ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>::install(nullptr);
     tap();
     EXPECT_EQ(clicks.clicks, std::vector<std::string>{"u9:2:god"});
 }

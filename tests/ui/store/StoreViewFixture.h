@@ -20,6 +20,9 @@
 #include "events/LogicEventSystem.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/data/StoreTables.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PlayerHeadCalls.h"
 #include "ui/store/StoreNodes.h"
 
 namespace storeviewtest {
@@ -50,17 +53,20 @@ public:
     std::vector<std::string> asked;
 };
 
-class HeadClicks : public data::LobbySlot {
+// The running scene as the touched heads reach it: the player and the kind of touch they carry.
+class HeadClicks : public ui::neighbours::PlayerHeadCalls {
 public:
-    data::StoreWindow* getChild(const std::string&) override { return nullptr; }
-    void removeChild(const std::string&) override {}
-    void addChild(data::StoreWindow*, int, const std::string&) override {}
-    void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow*) override {
-        clicks.push_back(userId + ":" + std::to_string(tag) + (mushroomGod ? ":god" : ""));
+    void headTouched(engine::Node* head, bool mushroomGod) override {
+        clicks.push_back(head->getStringTag() + ":" + std::to_string(head->getTag()) + (mushroomGod ? ":god" : ""));
     }
-    void onClickItemDetail(int itemId) override { details.push_back(itemId); }
     std::vector<std::string> clicks;
-    std::vector<int> details;
+};
+
+// The lobby's item details the cells open.
+class Details : public ui::neighbours::LobbyJumpCalls {
+public:
+    void openItemDetail(int itemId) override { opened.push_back(itemId); }
+    std::vector<int> opened;
 };
 
 class SceneType : public data::SceneManagerSlot {
@@ -102,7 +108,8 @@ protected:
         fu.setSearchPaths({root.root.string(), std::string(TRESK_SOURCE_DIR) + "/res"});
         EXPECT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Sheet/heads.plist"));
         data::Neighbour<data::CustomAvatarNeighbour>::swap(&avatars);
-        data::StoreSlots::setLobby(&clicks);
+        ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>::install(&clicks);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(&details);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&scene);
         holder = engine::Node::create();
         holder->retain();
@@ -110,7 +117,8 @@ protected:
     ~StoreViewTest() override {
         holder->release();
         data::Neighbour<data::CustomAvatarNeighbour>::install(nullptr);
-        data::StoreSlots::setLobby(nullptr);
+        ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>::install(nullptr);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);
         data::StoreSlots::setSceneManager(nullptr);
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         storeview::clearTemplates();
@@ -121,6 +129,7 @@ protected:
     LogicEventSystem events;
     Avatars avatars;
     HeadClicks clicks;
+    Details details;
     SceneType scene;
     engine::Node* holder = nullptr;
 };

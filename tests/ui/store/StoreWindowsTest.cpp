@@ -10,6 +10,8 @@
 #include "data/LogicLink.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
@@ -65,13 +67,12 @@ struct Sent {
     std::string bytes;
 };
 
-struct Lobby : data::LobbySlot {
-    data::StoreWindow* getChild(const std::string&) override { return nullptr; }
-    void removeChild(const std::string&) override {}
-    void addChild(data::StoreWindow*, int, const std::string&) override {}
-    void touchVIPView() override { calls.push_back("touchVIPView"); }
+// The lobby's openers the windows run, by name.
+struct Lobby : ui::neighbours::LobbyJumpCalls {
+    void touchOpener(const std::string& name, int) override { calls.push_back(name); }
     std::vector<std::string> calls;
 };
+using LobbyOpeners = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>;
 // The names of the closed panels, as the windows tell them.
 struct ClosedPanels : ILogicEventHandler {
     ClosedPanels() {
@@ -127,7 +128,7 @@ protected:
     }
     ~StoreWindows() override {
         data::LogicLink::setSendSink(nullptr);
-        data::StoreSlots::setLobby(nullptr);
+        LobbyOpeners::install(nullptr);
         data::StoreSlots::setSceneManager(nullptr);
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
@@ -429,11 +430,11 @@ TEST_F(StoreWindows, LevelUpWindowPlaysItsAnimationAndLeadsToTheVipWindow) {
 
     // The claim button opens the lobby's VIP window when there is a lobby; it always closes.
     engine::RefPtr<Node> keep(v);
-    data::StoreSlots::setLobby(&lobby);
+    LobbyOpeners::install(&lobby);
     press(root->getChildByPath("Root/Vip_icon/Claim_btn"));
     EXPECT_EQ(lobby.calls, std::vector<std::string>{"touchVIPView"});
     EXPECT_FALSE(onScene(v));
-    data::StoreSlots::setLobby(nullptr);
+    LobbyOpeners::install(nullptr);
     VIPLevelUpView* alone = open(made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }));
     press(alone->getRootNode()->getChildByPath("Root/Vip_icon/Claim_btn"));
     EXPECT_FALSE(onScene(alone));
@@ -651,7 +652,7 @@ TEST_F(SaleWindow, BuyingAtTheShownPriceAndClosingOnceTaken) {
 
 class PreorderWindow : public StoreWindows {
 protected:
-    PreorderWindow() { data::StoreSlots::setLobby(&lobby); }
+    PreorderWindow() { LobbyOpeners::install(&lobby); }
     void status(int s, long long endInSeconds) {
         auto& store = *CStoreDataInfoMgr::Instance();
         store.m_tomorrowStatus = s;

@@ -39,21 +39,6 @@ constexpr const char* kCell = R"({"root": {"kind": "Node", "name": "Cell", "chil
         {"kind": "ImageView", "name": "1"}, {"kind": "ImageView", "name": "3"}]},
       {"kind": "Button", "name": "Btn_Hot", "size": [100, 100], "tag": 7}]}]}]}})";
 
-// The lobby as the growth road (#83) will answer it: the button claims the task in its tag.
-class Road : public storeviewtest::HeadClicks {
-public:
-    bool bindGrowupTaskGetButton(data::StoreWindow* button) override {
-        if (!open) return false;
-        auto* w = dynamic_cast<engine::ui::Widget*>(storeview::asNode(button));
-        w->addTouchEventListener([this](engine::Ref* sender, engine::ui::TouchEventType type) {
-            if (type == engine::ui::TouchEventType::Ended) claims.push_back(static_cast<Node*>(sender)->getTag());
-        });
-        return true;
-    }
-    bool open = true;
-    std::vector<int> claims;
-};
-
 class LevelRoadCell : public storeviewtest::StoreViewTest {
 protected:
     LevelRoadCell() {
@@ -63,9 +48,7 @@ protected:
         root.write("Gui/particle/road/star.plist",
                    "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxParticles</key><integer>8</integer>"
                    "</dict></plist>");
-        data::StoreSlots::setLobby(&road);
     }
-    ~LevelRoadCell() override { data::StoreSlots::setLobby(&clicks); }
 
     Node* cell() {
         Node* c = engine::LayoutLoader::createNodeFromString(kCell, "level cell");
@@ -80,9 +63,7 @@ protected:
         if (withReward) t.rewards.push_back({kReward, 3});
         return t;
     }
-    void fill(Node* c, const AssignTaskData& t, bool showGetButton) {
-        storeview::setLevelTaskCellInfoByTaskData(AssignTaskDataManager::s_pInstance, c, t, showGetButton);
-    }
+    void fill(Node* c, const AssignTaskData& t) { storeview::setLevelTaskCellInfoByTaskData(AssignTaskDataManager::s_pInstance, c, t); }
     static void tap(Node* button) {
         auto* w = dynamic_cast<engine::ui::Widget*>(button);
         engine::Touch touch;
@@ -94,8 +75,6 @@ protected:
         for (Node* c : best->getChildren()) n += c->getName() == "NewParticle";
         return n;
     }
-
-    Road road;
 };
 
 TEST_F(LevelRoadCell, StatusesColourTheItemAndShowTheirMarks) {
@@ -111,7 +90,7 @@ TEST_F(LevelRoadCell, StatusesColourTheItemAndShowTheirMarks) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.status);
         Node* c = cell();
-        fill(c, task(k.status), false);
+        fill(c, task(k.status));
         Node* level = c->getChildByName("Level");
         EXPECT_EQ(nodes::getText(level->getChildByName("Tag")), "Level 4");
         Node* item = level->getChildByName("Item");
@@ -133,8 +112,8 @@ TEST_F(LevelRoadCell, StatusesColourTheItemAndShowTheirMarks) {
 
 TEST_F(LevelRoadCell, ClaimableMarkMakesItsParticlesOnce) {
     Node* c = cell();
-    fill(c, task(2), false);
-    fill(c, task(2), false);
+    fill(c, task(2));
+    fill(c, task(2));
     Node* best = c->getChildByPath("Level/best");
     ASSERT_EQ(particleHolders(best), 1);
     Node* holderNode = best->getChildByName("NewParticle");
@@ -146,61 +125,44 @@ TEST_F(LevelRoadCell, ClaimableMarkMakesItsParticlesOnce) {
     EXPECT_EQ(particles->getPosition(), engine::Vec2(12, 34));
     EXPECT_EQ(particles->getPositionType(), engine::ParticleSystem::PositionType::Relative);
     // Leaving the claimable state hides the mark and keeps what it made for a return.
-    fill(c, task(3), false);
+    fill(c, task(3));
     EXPECT_FALSE(best->isVisible());
-    fill(c, task(2), false);
+    fill(c, task(2));
     EXPECT_EQ(particleHolders(best), 1);
 }
 
-TEST_F(LevelRoadCell, ClaimButtonIsBoundOnlyToAnOpenGrowthRoad) {
-    struct Case {
-        const char* what;
-        int status;
-        bool roadOpen;
-        int sceneType;
-        bool showGetButton;
-        int tag;
-        bool visible;
-        std::vector<int> claims;
-    } cases[] = {
-        {"claimable, road open", 2, true, 3, true, 40, true, {40}},
-        // Bound all the same, only hidden.
-        {"claimable, road open, button not offered", 2, true, 3, false, 40, false, {40}},
-        {"claimable, no road", 2, false, 3, true, kReward, true, {}},
-        {"claimable, battle scene", 2, true, 4, true, kReward, false, {}},
-        {"in progress", 1, true, 3, true, kReward, false, {}},
-        {"done", 3, true, 3, true, kReward, false, {}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        road.open = k.roadOpen;
-        road.claims.clear();
-        scene.type = k.sceneType;
-        Node* c = cell();
-        fill(c, task(k.status), k.showGetButton);
-        Node* hot = c->getChildByPath("Level/Item/Btn_Hot");
-        EXPECT_EQ(hot->getTag(), k.tag);
-        EXPECT_EQ(hot->isVisible(), k.visible);
-        // Tapped even where hidden: what matters here is whether a claim is bound.
-        hot->setVisible(true);
-        tap(hot);
-        EXPECT_EQ(road.claims, k.claims);
-        EXPECT_TRUE(road.details.empty());
+// The filler binds no claim and opens no detail: the growth road window binds its own claimable
+// stations (GrowupHUD), in the lobby or not. A claimable station's button carries the task.
+TEST_F(LevelRoadCell, TheItemButtonClaimsNothingOfItsOwn) {
+    for (int sceneType : {3, 4}) {
+        for (int status : {1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(sceneType) + " " + std::to_string(status));
+            scene.type = sceneType;
+            Node* c = cell();
+            fill(c, task(status));
+            Node* hot = c->getChildByPath("Level/Item/Btn_Hot");
+            EXPECT_EQ(hot->getTag(), status == 2 ? 40 : kReward);
+            EXPECT_FALSE(hot->isVisible());
+            hot->setVisible(true);
+            tap(hot);
+            EXPECT_TRUE(details.opened.empty());
+            EXPECT_TRUE(clicks.clicks.empty());
+        }
     }
 }
 
 TEST_F(LevelRoadCell, TaskWithoutRewardLeavesTheItemAsItWas) {
     Node* c = cell();
-    fill(c, task(1, false), true);
+    fill(c, task(1, false));
     Node* item = c->getChildByPath("Level/Item");
     EXPECT_EQ(item->getChildByName("Btn_Hot")->getTag(), 7);
     EXPECT_EQ(item->getChildByName("_Back")->getColor(), kWhite);
     EXPECT_TRUE(c->getChildByPath("Level/lock")->isVisible());
     // A null cell or one without "Level" is left alone.
-    fill(nullptr, task(2), true);
+    fill(nullptr, task(2));
     Node* bare = Node::create();
     holder->addChild(bare);
-    fill(bare, task(2), true);
+    fill(bare, task(2));
     EXPECT_EQ(bare->getChildrenCount(), 0u);
 }
 

@@ -309,8 +309,8 @@ void CBattlePassView::tableCellTouched(engine::ui::TableView* table, engine::ui:
             claim.set_index(static_cast<pto::activity::BattlePassIndex>(passIndex));
             claim.set_level(static_cast<uint32_t>(data.rewardLevel));
             activities::sendOrTip(claim, kClassName, "CGetBattlePassLevelReward");
-        } else if (data::LobbySlot* lobby = data::StoreSlots::lobby()) {
-            lobby->onClickItemDetail(data.itemId);
+        } else {
+            ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openItemDetail(data.itemId);
         }
         selectedCell = {static_cast<int32_t>(line), column};
     }

@@ -161,8 +161,10 @@ void GrowupHUD::show(int tab) {
         m_root->addChild(bar, 999, "CoinBar");
     }
     if (CUserGuideMgr::Instance()->mainStep <= 99) {
-        ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::get().setExitRewardFunc(
-            bound(&GrowupHUD::onClickClose), nullptr);
+        auto& guide = ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::get();
+        guide.setExitRewardFunc(bound(&GrowupHUD::onClickClose), nullptr);
+        // The tutorial's level reward hints claim through this window while it is open.
+        guide.setLevelClaimFunc(bound(&GrowupHUD::onClickTaskGetButton));
     }
 }
 

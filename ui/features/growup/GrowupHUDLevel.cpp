@@ -119,9 +119,8 @@ void GrowupHUD::setLevelPageMap(int p) {
                 nodes::show(mark, grReached(k));
             }
             const AssignTaskData& task = list[static_cast<size_t>(k)];
-            storeview::setLevelTaskCellInfoByTaskData(tasks(), station, task, true);
-            // The filler reaches the window through the lobby, which may not hold it yet while
-            // it opens: the window binds its own claimable stations.
+            storeview::setLevelTaskCellInfoByTaskData(tasks(), station, task);
+            // The window binds its own claimable stations.
             if (Node* hot = nodes::child(station, "Level/Item/Btn_Hot"); hot != nullptr && task.status == 2) {
                 hot->setTag(task.id);
                 bindTo(hot, &GrowupHUD::onClickTaskGetButton);

@@ -515,7 +515,7 @@ bool CPetFightingIdle::openBattleView(const pto::logic::PetFightBalanceResult& r
         engine::log("CPetFightingIdle: no battle playback to show the result");
         return false;
     }
-    if (!idleWindows().initBattleView(w, result, LogicNet::Instance()->GetValidConnection(), checkpoint, opponent))
+    if (!idleWindows().initBattleView(w, result, checkpoint, opponent))
         return false;
     addChild(w, kViewZ, "CPetFightingView");
     return true;

@@ -193,7 +193,7 @@ engine::Vec2 CPetFightingView::calculatePetPos(bool, int site) const {
 }
 
 void CPetFightingView::initProcessSPetFightPveBalance(const pto::logic::PetFightBalanceResult& result,
-                                                      zeph::net::PtoWatcher*, const PetFightingCheckpoint& checkpoint,
+                                                      const PetFightingCheckpoint& checkpoint,
                                                       const std::string& opponentId) {
     record_ = petbattle::buildRecord(result, checkpoint, opponentId);
     // The counters first: the screen shows round 1 from the start.

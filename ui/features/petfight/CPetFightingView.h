@@ -22,9 +22,6 @@ namespace engine {
 class Armature;
 class Timeline;
 }
-namespace zeph::net {
-class PtoWatcher;
-}
 
 class CPetFightingView : public engine::Layer, public ILogicEventHandler, public StepPresenter {
 public:
@@ -62,7 +59,7 @@ public:
     // Builds the screen; false when the layout is missing.
     bool initLayer();
     // Converts the battle, fills the screen and starts the playback with the versus screen.
-    void initProcessSPetFightPveBalance(const pto::logic::PetFightBalanceResult& result, zeph::net::PtoWatcher* connection,
+    void initProcessSPetFightPveBalance(const pto::logic::PetFightBalanceResult& result,
                                         const PetFightingCheckpoint& checkpoint, const std::string& opponentId);
     void update(float dt) override;
     void onClickCancelButton(engine::Ref* sender, engine::ui::TouchEventType type);

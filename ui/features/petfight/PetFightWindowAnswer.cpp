@@ -81,11 +81,10 @@ public:
             view->refreshUI(reply, stageConfigId, targetItemId, missing);
     }
     bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,
-                        zeph::net::PtoWatcher* connection, const PetFightingCheckpoint& checkpoint,
-                        const std::string& opponent) override {
+                        const PetFightingCheckpoint& checkpoint, const std::string& opponent) override {
         auto* view = dynamic_cast<CPetFightingView*>(window);
         if (view == nullptr || !view->initLayer()) return false;
-        view->initProcessSPetFightPveBalance(result, connection, checkpoint, opponent);
+        view->initProcessSPetFightPveBalance(result, checkpoint, opponent);
         return true;
     }
     bool initTaskView(engine::Node* window, int map, int difficulty) override {

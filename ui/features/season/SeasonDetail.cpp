@@ -5,7 +5,6 @@
 
 #include "config/TableConfigs.h"
 #include "config/fight/FightLevelRecords.h"
-#include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
@@ -22,6 +21,8 @@
 #include "ui/features/season/SeasonWindowParts.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/RankTiers.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
@@ -155,9 +156,9 @@ void SeasonDetail::tableCellTouched(engine::ui::TableView*, engine::ui::TableVie
     for (int i = 1; i <= kSlots; ++i) {
         engine::Node* slot = cell->getChildByPath("Cell/Cell_" + std::to_string(i));
         if (!nodes::touchInBox(slot, touch)) continue;
-        data::LobbySlot* lobby = data::StoreSlots::currentLobby();
         engine::Node* hot = nodes::child(slot, "ItemCell/Btn_Hot");
-        if (lobby != nullptr && hot != nullptr && hot->getTag() != 0) lobby->onClickItemDetail(hot->getTag());
+        if (hot != nullptr && hot->getTag() != 0)
+            ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openItemDetail(hot->getTag());
         return;
     }
 }

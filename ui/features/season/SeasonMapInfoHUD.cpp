@@ -361,7 +361,7 @@ void SeasonMapInfoHUD::onClickRight(engine::Ref*, TouchEventType type) {
 }
 
 void SeasonMapInfoHUD::showDetail(const std::string& title, const std::string& text, const std::string& icon) {
-    if (data::StoreSlots::currentLobby() == nullptr) return;
+    if (data::StoreSlots::sceneType() != data::kSceneLobby) return;
     removeChildByName("ItemDetail", true);
     ItemDetail* detail = ui::neighbours::openWindow<ItemDetail>(
         this,

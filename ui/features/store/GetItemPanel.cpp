@@ -13,6 +13,8 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/UiEvents.h"
 #include "ui/features/store/RewardCells.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 
 using config::item::BaseItemConfig;
@@ -148,12 +150,12 @@ void GetItemPanel::fillCell(engine::Node* cell, GetItemData& entry, bool convers
     }
     if (engine::Node* hot = nodes::child(item, "Btn_Hot")) {
         hot->setTag(entry.itemId);
-        if (data::StoreSlots::currentLobby() != nullptr) {
+        if (data::StoreSlots::sceneType() == data::kSceneLobby) {
             hot->setVisible(true);
             const int id = entry.itemId;
             nodes::bindTouch(hot, [id](engine::Ref*, engine::ui::TouchEventType type) {
                 if (type != engine::ui::TouchEventType::Ended) return;
-                if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->onClickItemDetail(id);
+                ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openItemDetail(id);
             });
         }
     }

@@ -318,7 +318,8 @@ void RechargeHUD::onClickShare(Ref*, TouchEventType type) {
 
 void RechargeHUD::onClickBattlePassButton(Ref*, TouchEventType type) {
     if (!ended(type)) return;
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->touchVIPView();
+    // The lobby's own VIP button; out of the lobby nothing opens.
+    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("touchVIPView", engine::Node::kInvalidTag);
     hide();
 }
 
