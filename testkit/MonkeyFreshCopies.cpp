@@ -110,6 +110,14 @@ bool hasRecord(const engine::Node* n) {
     return n->isWindowRoot() && n->windowRecord() != nullptr && n->windowRecord()->again != nullptr;
 }
 
+// Whether `n` shows inside `window`: it and every node between them are visible. A widget under
+// a hidden page is not shown, and a touch at its place reaches whatever is shown there.
+bool shownInside(const engine::Node* n, const engine::Node* window) {
+    for (; n != nullptr && n != window; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return n == window;
+}
+
 // A report line holds one window's verdict: its text's own line breaks are written as \n.
 std::string oneLine(std::string t) {
     for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2)) t.replace(at, 1, "\\n");
@@ -657,7 +665,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         engine::ui::Widget* widget = nullptr;
         if (point == taps->points.end() && !backKey) {
             widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[tapIndex]));
-            if (widget == nullptr || !widget->isVisible()) {
+            if (widget == nullptr || !shownInside(widget, copy.get())) {
                 ++nt;
                 innersGoAfter(tapIndex);
                 continue;

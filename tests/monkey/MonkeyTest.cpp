@@ -744,6 +744,68 @@ TEST(MonkeyStep, ACopysPressThatLeavesTheSceneIsItsDifferenceNotTheEndOfTheCompa
     ui::neighbours::WindowMakers::remove(name);
 }
 
+// A window of two pages, its page a store's: each page a button at the same place, the first's
+// turning to the second, the second's marking it done.
+class MonkeyFreshTwoPages : public engine::Layer {
+public:
+    static inline int page = 0;  // 0 the first, 1 the second, 2 the second's press made
+    static MonkeyFreshTwoPages* create() { return engine::createObject<MonkeyFreshTwoPages>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        for (const char* name : {"First", "Second"}) {
+            auto* p = engine::Node::create();
+            p->setName(name);
+            addChild(p);
+            addButton(p, "Go", [this, name] {
+                page = std::string(name) == "First" ? 1 : 2;
+                showPage();
+            });
+        }
+        done_ = engine::ui::Text::create();
+        done_->setName("Done");
+        addChild(done_);
+        showPage();
+        return true;
+    }
+
+private:
+    void showPage() {
+        getChildByName("First")->setVisible(page == 0);
+        getChildByName("Second")->setVisible(page >= 1);
+        done_->setVisible(page == 2);
+    }
+    engine::ui::Text* done_ = nullptr;
+};
+
+// A tap on a page's button that is hidden on the copy (its page turned by that same tap) is no
+// tap at its place: the copy's own page shows another button there, which the window never took.
+TEST(MonkeyStep, ATapOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyShowsThere) {
+    const std::string name = "MonkeyFreshTwoPages";
+    ui::neighbours::WindowMakers::install<MonkeyFreshTwoPages>([]() -> engine::Node* { return MonkeyFreshTwoPages::create(); });
+    MonkeyFreshTwoPages::page = 0;
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_NE(up.front()->windowRecord(), nullptr);
+    auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByPath("First/Go"));
+    ASSERT_NE(button, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    ASSERT_EQ(MonkeyFreshTwoPages::page, 1);
+    monkey.fullSync("SSyncEnhanceInfo");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    MonkeyFreshTwoPages::page = 0;
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window that shows the choice a chooser opened into it made, and the chooser: its one button
 // tells the window under it (as the pet hub's map chooser tells the hub).
 class MonkeyFreshChoosing : public engine::Node {
