@@ -31,6 +31,8 @@
 #include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TableView.h"
 #include "net/ProtocolMap.h"
 #include "session/LogicNet.h"
 #include "testkit/AppWays.h"
@@ -75,6 +77,30 @@ Drawn ownDraw(const engine::Node* window, const std::set<std::string>& classes) 
     std::vector<std::string> paths;
     for (const engine::Node* n : inner) paths.push_back(pathTo(window, n));
     return drawnWithout(drawnOf(window), paths);
+}
+
+// The window's scrolls, carried over to the copy at the same paths: how far the player scrolled
+// a list is the player's, no store's, and what a window draws of its scroll (the rows shown, a
+// preview fading as its list goes up) is then drawn alike. Its inner windows keep their own.
+// Answers how many were carried.
+int carryScrolls(const engine::Node* window, const engine::Node* n, engine::Node* copy, const std::set<std::string>& classes) {
+    int carried = 0;
+    for (const engine::Node* c : n->Node::getChildren()) {
+        if (c->isWindowRoot() || classes.count(monkeyClassOf(c))) continue;
+        if (const auto* table = dynamic_cast<const engine::ui::TableView*>(c)) {
+            if (auto* to = dynamic_cast<engine::ui::TableView*>(nodeAt(copy, pathTo(window, c)))) {
+                to->setContentOffset(table->getContentOffset(), false);
+                ++carried;
+            }
+        } else if (const auto* scroll = dynamic_cast<const engine::ui::ScrollView*>(c)) {
+            if (auto* to = dynamic_cast<engine::ui::ScrollView*>(nodeAt(copy, pathTo(window, c)))) {
+                to->setInnerContainerPosition(scroll->getInnerContainerPosition());
+                ++carried;
+            }
+        }
+        carried += carryScrolls(window, c, copy, classes);
+    }
+    return carried;
 }
 
 void highlightedBelow(const engine::Node* n, std::vector<const engine::Node*>& out) {
@@ -711,6 +737,12 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
     }
     liveUntil(comparedAt);
+    // Scrolled as its window is, a frame for what follows the scroll (the window held).
+    if (carryScrolls(window, window, copy.get(), classes) > 0) {
+        const std::vector<engine::RefPtr<engine::Node>> held = hold(window);
+        childFrame(kMonkeyFrame);
+        for (const engine::RefPtr<engine::Node>& n : held) n->resume();
+    }
     const Drawn aged = withTaken(ownDraw(window, classes), before, placed, copy.get()),
                 fresh = ownDraw(copy.get(), classes);
     childFrame(1.f);

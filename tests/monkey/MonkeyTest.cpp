@@ -31,6 +31,7 @@
 #include "engine/Scheduler.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/TableView.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/AppWays.h"
@@ -803,6 +804,57 @@ TEST(MonkeyStep, ATapOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopySho
     EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     MonkeyFreshTwoPages::page = 0;
+    ui::neighbours::WindowMakers::remove(name);
+}
+
+// A window with a list and a preview that fades as the list goes up, each frame (as the enhance
+// panel's pet preview does).
+class MonkeyFreshScrolled : public engine::Layer {
+public:
+    static MonkeyFreshScrolled* create() { return engine::createObject<MonkeyFreshScrolled>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        list_ = engine::ui::ScrollView::create();
+        list_->setName("List");
+        list_->setDirection(engine::ui::ScrollView::Direction::Vertical);
+        list_->setContentSize(engine::Size(200.f, 200.f));
+        list_->setInnerContainerSize(engine::Size(200.f, 1000.f));
+        addChild(list_);
+        preview_ = engine::ui::Text::create();
+        preview_->setName("Preview");
+        addChild(preview_);
+        scheduleUpdate();
+        return true;
+    }
+    void update(float) override { preview_->setVisible(list_->getInnerContainerPosition().y > -400.f); }
+    engine::ui::ScrollView* list() const { return list_; }
+
+private:
+    engine::ui::ScrollView* list_ = nullptr;
+    engine::ui::Text* preview_ = nullptr;
+};
+
+// How far the player scrolled a window's list is the player's: a copy is scrolled as its window
+// is before the two are compared, so what follows the scroll is drawn alike.
+TEST(MonkeyStep, ACopyIsScrolledAsItsWindowBeforeTheComparison) {
+    const std::string name = "MonkeyFreshScrolled";
+    ui::neighbours::WindowMakers::install<MonkeyFreshScrolled>([]() -> engine::Node* { return MonkeyFreshScrolled::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    auto* window = dynamic_cast<MonkeyFreshScrolled*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    const float top = window->list()->getInnerContainerPosition().y;
+    window->list()->setInnerContainerPosition(engine::Vec2(0.f, top < -400.f ? 0.f : -800.f));
+    monkey.fullSync("SSyncEnhanceInfo");
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     ui::neighbours::WindowMakers::remove(name);
 }
 
