@@ -177,7 +177,10 @@ void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cl
 
 void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path, bool movedOut) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}, {}, {}, {}, {}};
+    if (p.cls != cls) {
+        p = Pressed();
+        p.cls = cls;
+    }
     if (movedOut) p.movedOut.insert(p.paths.size());
     p.paths.push_back(path);
     p.at.push_back(MonkeyClocks::appMs);
@@ -193,18 +196,26 @@ void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const engine::N
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}, {}, {}, {}, {}};
+    if (p.cls != cls) {
+        p = Pressed();
+        p.cls = cls;
+    }
     p.offRecord = true;
 }
 
-void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut) {
+void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut,
+                                       const engine::Node* widget) {
     // Replayed only on copies made from a record; the copies by class name, which take no touch
     // at a point nor a back key, leave the window that took it out, as they always did.
     if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
         Pressed& p = pressesOn[a];
-        if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false, {}, {}, {}, {}, {}};
+        if (p.cls != monkeyClassOf(a)) {
+            p = Pressed();
+            p.cls = monkeyClassOf(a);
+        }
         p.points[p.paths.size()] = a->convertToNodeSpace(at);
+        if (widget != nullptr) p.pointWidgets[p.paths.size()] = pathTo(a, widget);
         if (moveOut) p.movedOut.insert(p.paths.size());
         p.paths.emplace_back();
         p.at.push_back(MonkeyClocks::appMs);
@@ -218,7 +229,10 @@ void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
     if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
         Pressed& p = pressesOn[a];
-        if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false, {}, {}, {}, {}, {}};
+        if (p.cls != monkeyClassOf(a)) {
+            p = Pressed();
+            p.cls = monkeyClassOf(a);
+        }
         p.backKeys.insert(p.paths.size());
         p.paths.emplace_back();
         p.at.push_back(MonkeyClocks::appMs);
@@ -303,10 +317,17 @@ void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut)
     // And whatever else took it by a listener of its own (a table's cell, a layer's).
     for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
         takers.push_back(n);
-    std::set<const engine::Node*> noted;
-    for (const engine::Node* t : takers)
-        if (const engine::Node* o = touchedWindow(t); o != nullptr && o != windows_.running() && noted.insert(o).second)
-            noteTouchAt(o, at, moveOut);
+    // Per window the widget of it that took the touch, the first one found.
+    std::map<const engine::Node*, const engine::Node*> widgetOf;
+    std::vector<const engine::Node*> order;
+    for (const engine::Node* t : takers) {
+        const engine::Node* o = touchedWindow(t);
+        if (o == nullptr || o == windows_.running()) continue;
+        const auto [at, added] = widgetOf.emplace(o, nullptr);
+        if (added) order.push_back(o);
+        if (at->second == nullptr && dynamic_cast<const engine::ui::Widget*>(t) != nullptr) at->second = t;
+    }
+    for (const engine::Node* o : order) noteTouchAt(o, at, moveOut, widgetOf[o]);
 }
 
 void MonkeyFreshCopyState::backKey() {
@@ -692,6 +713,13 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         if (point == taps->points.end() && !backKey) {
             widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[tapIndex]));
             if (widget == nullptr || !shownInside(widget, copy.get())) {
+                ++nt;
+                innersGoAfter(tapIndex);
+                continue;
+            }
+        } else if (const auto took = taps->pointWidgets.find(tapIndex); took != taps->pointWidgets.end()) {
+            const engine::Node* there = nodeAt(copy.get(), took->second);
+            if (there == nullptr || !shownInside(there, copy.get())) {
                 ++nt;
                 innersGoAfter(tapIndex);
                 continue;

@@ -104,6 +104,9 @@ struct MonkeyFreshCopyState {
         std::set<size_t> movedOut;
         // The touches at a point (in the window's own space), and the back keys.
         std::map<size_t, engine::Vec2> points;
+        // Of those a widget of the window took, its path: a copy that does not show it there
+        // takes no touch at that point (what it shows there instead the window never took).
+        std::map<size_t, std::string> pointWidgets;
         std::set<size_t> backKeys;
     };
     std::map<const engine::Node*, Pressed> pressesOn;
@@ -128,8 +131,9 @@ struct MonkeyFreshCopyState {
                    int z, const std::shared_ptr<FreshSubject>& subject);
     void noteSeen(const engine::Node* w, const std::string& cls);
     // A touch of another kind than a tap at `at` (the screen's), or the back key, taken by a
-    // node of `taker`'s window: noted on that window and those that hold it.
-    void noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut);
+    // node of `taker`'s window (`widget`, a widget of it, when one took it): noted on that window
+    // and those that hold it.
+    void noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut, const engine::Node* widget = nullptr);
     void noteBackKey(const engine::Node* taker);
     // A touch on `w` no copy made by class name can take.
     void noteOffRecord(const engine::Node* w, const std::string& cls);

@@ -778,31 +778,35 @@ private:
     engine::ui::Text* done_ = nullptr;
 };
 
-// A tap on a page's button that is hidden on the copy (its page turned by that same tap) is no
-// tap at its place: the copy's own page shows another button there, which the window never took.
-TEST(MonkeyStep, ATapOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyShowsThere) {
+// A press on a page's button that is hidden on the copy (its page turned by that same press) is
+// not taken again by what the copy shows at its place, which the window never took: a tap on the
+// widget, or a touch at a point that the widget took.
+TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyShowsThere) {
     const std::string name = "MonkeyFreshTwoPages";
     ui::neighbours::WindowMakers::install<MonkeyFreshTwoPages>([]() -> engine::Node* { return MonkeyFreshTwoPages::create(); });
-    MonkeyFreshTwoPages::page = 0;
-    tresk::testkit::Monkey::Options o = stepOptions();
-    o.windows = {name};
-    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
-    tresk::testkit::Monkey monkey(o);
-    ASSERT_TRUE(monkey.launch()) << monkey.failure();
-    monkey.openAsApp(name);
-    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
-    ASSERT_EQ(up.size(), 1u);
-    ASSERT_NE(up.front()->windowRecord(), nullptr);
-    auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByPath("First/Go"));
-    ASSERT_NE(button, nullptr);
-    tresk::testkit::Monkey::Impl& in = monkey.inside();
-    in.copies.tapping = button;
-    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
-    in.copies.tapping = nullptr;
-    ASSERT_EQ(MonkeyFreshTwoPages::page, 1);
-    monkey.fullSync("SSyncEnhanceInfo");
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    for (const bool atAPoint : {false, true}) {
+        SCOPED_TRACE(atAPoint ? "a touch at a point" : "a tap");
+        MonkeyFreshTwoPages::page = 0;
+        tresk::testkit::Monkey::Options o = stepOptions();
+        o.windows = {name};
+        o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+        tresk::testkit::Monkey monkey(o);
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(name);
+        const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+        ASSERT_EQ(up.size(), 1u);
+        ASSERT_NE(up.front()->windowRecord(), nullptr);
+        auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByPath("First/Go"));
+        ASSERT_NE(button, nullptr);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        in.copies.tapping = atAPoint ? nullptr : button;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+        in.copies.tapping = nullptr;
+        ASSERT_EQ(MonkeyFreshTwoPages::page, 1);
+        monkey.fullSync("SSyncEnhanceInfo");
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    }
     MonkeyFreshTwoPages::page = 0;
     ui::neighbours::WindowMakers::remove(name);
 }
