@@ -259,6 +259,8 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
         // The tapped widget's own window, not one that holds it (the lobby's wait overlay).
         const engine::Node* tapped = windowOf(tapping);
         std::vector<const engine::Node*> others;
+        // Of each other window, the widget of it that took the touch (the first one found).
+        std::map<const engine::Node*, const engine::Node*> otherWidget;
         bool reached = takers.empty();
         // A widget inside the tapped one that took the touch instead (a tab's lock over its
         // tab): the press is that widget's, and a copy that does not show it presses nothing.
@@ -278,6 +280,8 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
                 else if (dynamic_cast<const engine::ui::Widget*>(t) != nullptr && inside(t)) innerTaker = t;
             } else if (o != nullptr && o != windows_.running()) {
                 others.push_back(o);
+                const engine::Node*& w = otherWidget[o];
+                if (w == nullptr && dynamic_cast<const engine::ui::Widget*>(t) != nullptr) w = t;
             }
         }
         if (!tappedTook && innerTaker != nullptr) pressed = innerTaker;
@@ -290,7 +294,7 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
         } else {
             std::set<const engine::Node*> noted;
             for (const engine::Node* o : others)
-                if (noted.insert(o).second) noteTouchAt(o, at, moveOut);
+                if (noted.insert(o).second) noteTouchAt(o, at, moveOut, otherWidget[o]);
         }
         return;
     }

@@ -778,29 +778,52 @@ private:
     engine::ui::Text* done_ = nullptr;
 };
 
+// A window with one button where the two pages' buttons are: opened under them, its tap is
+// taken by the page over it.
+class MonkeyFreshUnder : public engine::Layer {
+public:
+    static MonkeyFreshUnder* create() { return engine::createObject<MonkeyFreshUnder>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Under", [] {});
+        return true;
+    }
+};
+
 // A press on a page's button that is hidden on the copy (its page turned by that same press) is
 // not taken again by what the copy shows at its place, which the window never took: a tap on the
-// widget, or a touch at a point that the widget took.
+// widget, a touch at a point that the widget took, and a tap on a window under it that the
+// widget took instead.
 TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyShowsThere) {
-    const std::string name = "MonkeyFreshTwoPages";
+    const std::string name = "MonkeyFreshTwoPages", under = "MonkeyFreshUnder";
     ui::neighbours::WindowMakers::install<MonkeyFreshTwoPages>([]() -> engine::Node* { return MonkeyFreshTwoPages::create(); });
-    for (const bool atAPoint : {false, true}) {
-        SCOPED_TRACE(atAPoint ? "a touch at a point" : "a tap");
+    ui::neighbours::WindowMakers::install<MonkeyFreshUnder>([]() -> engine::Node* { return MonkeyFreshUnder::create(); });
+    enum Way { Tap, AtAPoint, UnderIt };
+    for (const Way way : {Tap, AtAPoint, UnderIt}) {
+        SCOPED_TRACE(way == Tap ? "a tap" : way == AtAPoint ? "a touch at a point" : "a tap on the window under it");
         MonkeyFreshTwoPages::page = 0;
         tresk::testkit::Monkey::Options o = stepOptions();
-        o.windows = {name};
+        o.windows = {under, name};
         o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
         tresk::testkit::Monkey monkey(o);
         ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        if (way == UnderIt) monkey.openAsApp(under);
         monkey.openAsApp(name);
         const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
         ASSERT_EQ(up.size(), 1u);
         ASSERT_NE(up.front()->windowRecord(), nullptr);
         auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByPath("First/Go"));
         ASSERT_NE(button, nullptr);
+        engine::ui::Widget* tapped = button;
+        if (way == UnderIt) {
+            const auto below = tresk::testkit::MonkeyWindowState::windowsOf({under});
+            ASSERT_EQ(below.size(), 1u);
+            tapped = dynamic_cast<engine::ui::Widget*>(below.front()->getChildByName("Under"));
+            ASSERT_NE(tapped, nullptr);
+        }
         tresk::testkit::Monkey::Impl& in = monkey.inside();
-        in.copies.tapping = atAPoint ? nullptr : button;
-        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+        in.copies.tapping = way == AtAPoint ? nullptr : tapped;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(tapped), false);
         in.copies.tapping = nullptr;
         ASSERT_EQ(MonkeyFreshTwoPages::page, 1);
         monkey.fullSync("SSyncEnhanceInfo");
@@ -809,6 +832,7 @@ TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyS
     }
     MonkeyFreshTwoPages::page = 0;
     ui::neighbours::WindowMakers::remove(name);
+    ui::neighbours::WindowMakers::remove(under);
 }
 
 // A window with a list and a preview that fades as the list goes up, each frame (as the enhance
