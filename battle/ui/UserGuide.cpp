@@ -196,7 +196,7 @@ void UserGuide::ShowGuideBattleIgnoreButton() {
 void UserGuide::onClickIgnoreBattleButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     upload(progress().mainStep + 1);
-    HideAllWnd();
+    drawStepHint();
 }
 
 void UserGuide::onClickIgnoreGuideBattleButton(engine::Ref*, TouchEventType type) {

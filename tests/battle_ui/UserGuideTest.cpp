@@ -195,13 +195,13 @@ TEST_F(UserGuideTest, BattleHintRunsTheLobbysActionsOnlyWithTheLobby) {
     at(7, 0);
     g->ShowGoToBattle();
     EXPECT_EQ(shown(g), (Ops{"Mask", "SecondBattle"}));
-    // Skipping the first battle moves the tutorial on by one.
+    // Skipping the first battle moves the tutorial on by one, to that step's hint.
     at(3, 0);
     g->ShowGoToBattle();
     press(g->guideRoot->getChildByPathAs<engine::ui::Widget>("Root/FirstBattle/Btn_Exit"));
     EXPECT_EQ(progress(), std::make_pair(4, 0));
     EXPECT_EQ(uploads, std::vector<int>{4});
-    EXPECT_EQ(shown(g), Ops{"Mask"});
+    EXPECT_EQ(shown(g), (Ops{"Mask", "GoWndAbility"}));
 }
 
 TEST_F(UserGuideTest, NewLobbyLayoutHasNoSecondBattleHint) {
