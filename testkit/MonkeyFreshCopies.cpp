@@ -30,6 +30,7 @@
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
+#include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
@@ -182,6 +183,7 @@ void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls
         p.cls = cls;
     }
     if (movedOut) p.movedOut.insert(p.paths.size());
+    notedInTouch_.emplace_back(w, p.paths.size());
     p.paths.push_back(path);
     p.at.push_back(MonkeyClocks::appMs);
 }
@@ -217,6 +219,7 @@ void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::
         p.points[p.paths.size()] = a->convertToNodeSpace(at);
         if (widget != nullptr) p.pointWidgets[p.paths.size()] = pathTo(a, widget);
         if (moveOut) p.movedOut.insert(p.paths.size());
+        notedInTouch_.emplace_back(a, p.paths.size());
         p.paths.emplace_back();
         p.at.push_back(MonkeyClocks::appMs);
     }
@@ -234,6 +237,7 @@ void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
             p.cls = monkeyClassOf(a);
         }
         p.backKeys.insert(p.paths.size());
+        notedInTouch_.emplace_back(a, p.paths.size());
         p.paths.emplace_back();
         p.at.push_back(MonkeyClocks::appMs);
     }
@@ -334,11 +338,28 @@ void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut)
     for (const engine::Node* o : order) noteTouchAt(o, at, moveOut, widgetOf[o]);
 }
 
+void MonkeyFreshCopyState::touchBegins() {
+    notedInTouch_.clear();
+    if (mode_ != Monkey::Options::FreshCopies::Off) settingsBefore_ = engine::UserDefault::getInstance().changes();
+}
+
+void MonkeyFreshCopyState::touchEnds() {
+    if (mode_ == Monkey::Options::FreshCopies::Off || engine::UserDefault::getInstance().changes() == settingsBefore_) return;
+    for (const auto& [w, press] : notedInTouch_)
+        if (const auto p = pressesOn.find(w); p != pressesOn.end() && press < p->second.paths.size()) p->second.wrote.insert(press);
+}
+
 void MonkeyFreshCopyState::backKey() {
     auto& d = engine::Director::getInstance().getEventDispatcher();
+    touchBegins();
     d.dispatchKey(engine::KeyCode::Back, true);
     d.dispatchKey(engine::KeyCode::Back, false);
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    // What the key wrote is judged once its taker is noted below.
+    struct AtEnd {
+        MonkeyFreshCopyState& s;
+        ~AtEnd() { s.touchEnds(); }
+    } atEnd{*this};
     // Taken by a part of a window that stays (a tips panel's close): no copy takes the key.
     // The taker is looked for among the nodes up, never read: the key may have taken it down.
     const engine::Node* taker = d.lastKeyTakenBy();
@@ -714,6 +735,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         const auto point = taps->points.find(tapIndex);
         const bool backKey = taps->backKeys.count(tapIndex) > 0;
         engine::ui::Widget* widget = nullptr;
+        if (taps->wrote.count(tapIndex)) {
+            ++nt;
+            innersGoAfter(tapIndex);
+            continue;
+        }
         if (point == taps->points.end() && !backKey) {
             widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[tapIndex]));
             if (widget == nullptr || !shownInside(widget, copy.get())) {

@@ -31,6 +31,7 @@
 #include "engine/Scheduler.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/TableView.h"
+#include "engine/base/UserDefault.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
@@ -833,6 +834,59 @@ TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyS
     MonkeyFreshTwoPages::page = 0;
     ui::neighbours::WindowMakers::remove(name);
     ui::neighbours::WindowMakers::remove(under);
+}
+
+// A window whose one button turns a device setting over, and which shows what the setting says
+// (as the battle HUD's minimap button does).
+class MonkeyFreshSetting : public engine::Layer {
+public:
+    static constexpr const char* kKey = "MONKEY_FRESH_SETTING";
+    static MonkeyFreshSetting* create() { return engine::createObject<MonkeyFreshSetting>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        shown_ = engine::ui::Text::create();
+        shown_->setName("On");
+        addChild(shown_);
+        addButton(this, "Turn", [this] {
+            auto& settings = engine::UserDefault::getInstance();
+            settings.setBoolForKey(kKey, !settings.getBoolForKey(kKey, false));
+            showSetting();
+        });
+        showSetting();
+        return true;
+    }
+
+private:
+    void showSetting() { shown_->setVisible(engine::UserDefault::getInstance().getBoolForKey(kKey, false)); }
+    engine::ui::Text* shown_ = nullptr;
+};
+
+// What a press wrote in a store or a device setting is in the state a copy opens on: the copy
+// does not take that press again, or it would turn the setting back.
+TEST(MonkeyStep, APressThatWroteADeviceSettingIsNotTakenAgainByTheCopy) {
+    const std::string name = "MonkeyFreshSetting";
+    ui::neighbours::WindowMakers::install<MonkeyFreshSetting>([]() -> engine::Node* { return MonkeyFreshSetting::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    engine::UserDefault::getInstance().setBoolForKey(MonkeyFreshSetting::kKey, false);
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Turn"));
+    ASSERT_NE(button, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    ASSERT_TRUE(engine::UserDefault::getInstance().getBoolForKey(MonkeyFreshSetting::kKey, false));
+    monkey.fullSync("SSyncEnhanceInfo");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    engine::UserDefault::getInstance().deleteValueForKey(MonkeyFreshSetting::kKey);
+    ui::neighbours::WindowMakers::remove(name);
 }
 
 // A window with a list and a preview that fades as the list goes up, each frame (as the enhance
