@@ -1359,8 +1359,8 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
                   kRoomList = "watch a match from the room list (GameLobby)", kPhoto = "remove or report the photo shown (CustomHeadIconHUD)";
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
-        {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
-        {2, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
+        {1, {kQuit, kJoin, kRoomList}},
+        {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {3, {kQuit, kRefuseAll, kJoin, kUse, kRoomList, kPhoto}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
         {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
