@@ -115,10 +115,16 @@ public:
         return out;
     }
     engine::Node* createQuickMsgEdit() override {
-        ChatQuickMsgEdit* w = ui::neighbours::openWindow<ChatQuickMsgEdit>(nullptr, [] { return ChatQuickMsgEdit::create(); });
-        if (w == nullptr) return nullptr;
-        w->setQuickType(CChatDataMgr::DATATYPE_FIRST);
-        return w->initLayer() ? w : nullptr;
+        // Set up inside its opening, on the list it edits, so a copy is made again from it.
+        return ui::neighbours::openWindow<ChatQuickMsgEdit>(
+            nullptr,
+            [](CChatDataMgr::DATATYPE type) -> ChatQuickMsgEdit* {
+                ChatQuickMsgEdit* w = ChatQuickMsgEdit::create();
+                if (w == nullptr) return nullptr;
+                w->setQuickType(type);
+                return w->initLayer() ? w : nullptr;
+            },
+            CChatDataMgr::DATATYPE_FIRST);
     }
 };
 

@@ -37,10 +37,16 @@ public:
     }
     engine::Node* createQuickMsgEdit(int quickType) override {
         if (quickType != CChatDataMgr::DATATYPE_FIRST && quickType != CChatDataMgr::DATATYPE_SECOND) return nullptr;
-        ChatQuickMsgEdit* w = ui::neighbours::openWindow<ChatQuickMsgEdit>(nullptr, [] { return ChatQuickMsgEdit::create(); });
-        if (w == nullptr) return nullptr;
-        w->setQuickType(static_cast<CChatDataMgr::DATATYPE>(quickType));
-        return w->initLayer() ? w : nullptr;
+        // Set up inside its opening, on the list it edits, so a copy is made again from it.
+        return ui::neighbours::openWindow<ChatQuickMsgEdit>(
+            nullptr,
+            [](CChatDataMgr::DATATYPE type) -> ChatQuickMsgEdit* {
+                ChatQuickMsgEdit* w = ChatQuickMsgEdit::create();
+                if (w == nullptr) return nullptr;
+                w->setQuickType(type);
+                return w->initLayer() ? w : nullptr;
+            },
+            static_cast<CChatDataMgr::DATATYPE>(quickType));
     }
 };
 

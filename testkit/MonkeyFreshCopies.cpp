@@ -30,7 +30,10 @@
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
+#include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TableView.h"
 #include "net/ProtocolMap.h"
 #include "session/LogicNet.h"
 #include "testkit/AppWays.h"
@@ -77,6 +80,30 @@ Drawn ownDraw(const engine::Node* window, const std::set<std::string>& classes) 
     return drawnWithout(drawnOf(window), paths);
 }
 
+// The window's scrolls, carried over to the copy at the same paths: how far the player scrolled
+// a list is the player's, no store's, and what a window draws of its scroll (the rows shown, a
+// preview fading as its list goes up) is then drawn alike. Its inner windows keep their own.
+// Answers how many were carried.
+int carryScrolls(const engine::Node* window, const engine::Node* n, engine::Node* copy, const std::set<std::string>& classes) {
+    int carried = 0;
+    for (const engine::Node* c : n->Node::getChildren()) {
+        if (c->isWindowRoot() || classes.count(monkeyClassOf(c))) continue;
+        if (const auto* table = dynamic_cast<const engine::ui::TableView*>(c)) {
+            if (auto* to = dynamic_cast<engine::ui::TableView*>(nodeAt(copy, pathTo(window, c)))) {
+                to->setContentOffset(table->getContentOffset(), false);
+                ++carried;
+            }
+        } else if (const auto* scroll = dynamic_cast<const engine::ui::ScrollView*>(c)) {
+            if (auto* to = dynamic_cast<engine::ui::ScrollView*>(nodeAt(copy, pathTo(window, c)))) {
+                to->setInnerContainerPosition(scroll->getInnerContainerPosition());
+                ++carried;
+            }
+        }
+        carried += carryScrolls(window, c, copy, classes);
+    }
+    return carried;
+}
+
 void highlightedBelow(const engine::Node* n, std::vector<const engine::Node*>& out) {
     for (const engine::Node* c : n->Node::getChildren()) {
         if (const auto* w = dynamic_cast<const engine::ui::Widget*>(c); w != nullptr && w->isHighlighted()) out.push_back(c);
@@ -108,6 +135,14 @@ size_t queuedNow() {
 // A window whose record makes a copy of it again: how the app opened it, whoever did.
 bool hasRecord(const engine::Node* n) {
     return n->isWindowRoot() && n->windowRecord() != nullptr && n->windowRecord()->again != nullptr;
+}
+
+// Whether `n` shows inside `window`: it and every node between them are visible. A widget under
+// a hidden page is not shown, and a touch at its place reaches whatever is shown there.
+bool shownInside(const engine::Node* n, const engine::Node* window) {
+    for (; n != nullptr && n != window; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return n == window;
 }
 
 // A report line holds one window's verdict: its text's own line breaks are written as \n.
@@ -143,8 +178,12 @@ void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cl
 
 void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path, bool movedOut) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}, {}, {}, {}, {}};
+    if (p.cls != cls) {
+        p = Pressed();
+        p.cls = cls;
+    }
     if (movedOut) p.movedOut.insert(p.paths.size());
+    notedInTouch_.emplace_back(w, p.paths.size());
     p.paths.push_back(path);
     p.at.push_back(MonkeyClocks::appMs);
 }
@@ -159,19 +198,28 @@ void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const engine::N
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}, {}, {}, {}, {}};
+    if (p.cls != cls) {
+        p = Pressed();
+        p.cls = cls;
+    }
     p.offRecord = true;
 }
 
-void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut) {
+void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut,
+                                       const engine::Node* widget) {
     // Replayed only on copies made from a record; the copies by class name, which take no touch
     // at a point nor a back key, leave the window that took it out, as they always did.
     if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
         Pressed& p = pressesOn[a];
-        if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false, {}, {}, {}, {}, {}};
+        if (p.cls != monkeyClassOf(a)) {
+            p = Pressed();
+            p.cls = monkeyClassOf(a);
+        }
         p.points[p.paths.size()] = a->convertToNodeSpace(at);
+        if (widget != nullptr) p.pointWidgets[p.paths.size()] = pathTo(a, widget);
         if (moveOut) p.movedOut.insert(p.paths.size());
+        notedInTouch_.emplace_back(a, p.paths.size());
         p.paths.emplace_back();
         p.at.push_back(MonkeyClocks::appMs);
     }
@@ -184,8 +232,12 @@ void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
     if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
         Pressed& p = pressesOn[a];
-        if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false, {}, {}, {}, {}, {}};
+        if (p.cls != monkeyClassOf(a)) {
+            p = Pressed();
+            p.cls = monkeyClassOf(a);
+        }
         p.backKeys.insert(p.paths.size());
+        notedInTouch_.emplace_back(a, p.paths.size());
         p.paths.emplace_back();
         p.at.push_back(MonkeyClocks::appMs);
     }
@@ -211,6 +263,8 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
         // The tapped widget's own window, not one that holds it (the lobby's wait overlay).
         const engine::Node* tapped = windowOf(tapping);
         std::vector<const engine::Node*> others;
+        // Of each other window, the widget of it that took the touch (the first one found).
+        std::map<const engine::Node*, const engine::Node*> otherWidget;
         bool reached = takers.empty();
         // A widget inside the tapped one that took the touch instead (a tab's lock over its
         // tab): the press is that widget's, and a copy that does not show it presses nothing.
@@ -230,6 +284,8 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
                 else if (dynamic_cast<const engine::ui::Widget*>(t) != nullptr && inside(t)) innerTaker = t;
             } else if (o != nullptr && o != windows_.running()) {
                 others.push_back(o);
+                const engine::Node*& w = otherWidget[o];
+                if (w == nullptr && dynamic_cast<const engine::ui::Widget*>(t) != nullptr) w = t;
             }
         }
         if (!tappedTook && innerTaker != nullptr) pressed = innerTaker;
@@ -242,7 +298,7 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
         } else {
             std::set<const engine::Node*> noted;
             for (const engine::Node* o : others)
-                if (noted.insert(o).second) noteTouchAt(o, at, moveOut);
+                if (noted.insert(o).second) noteTouchAt(o, at, moveOut, otherWidget[o]);
         }
         return;
     }
@@ -269,17 +325,41 @@ void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut)
     // And whatever else took it by a listener of its own (a table's cell, a layer's).
     for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
         takers.push_back(n);
-    std::set<const engine::Node*> noted;
-    for (const engine::Node* t : takers)
-        if (const engine::Node* o = touchedWindow(t); o != nullptr && o != windows_.running() && noted.insert(o).second)
-            noteTouchAt(o, at, moveOut);
+    // Per window the widget of it that took the touch, the first one found.
+    std::map<const engine::Node*, const engine::Node*> widgetOf;
+    std::vector<const engine::Node*> order;
+    for (const engine::Node* t : takers) {
+        const engine::Node* o = touchedWindow(t);
+        if (o == nullptr || o == windows_.running()) continue;
+        const auto [at, added] = widgetOf.emplace(o, nullptr);
+        if (added) order.push_back(o);
+        if (at->second == nullptr && dynamic_cast<const engine::ui::Widget*>(t) != nullptr) at->second = t;
+    }
+    for (const engine::Node* o : order) noteTouchAt(o, at, moveOut, widgetOf[o]);
+}
+
+void MonkeyFreshCopyState::touchBegins() {
+    notedInTouch_.clear();
+    if (mode_ != Monkey::Options::FreshCopies::Off) settingsBefore_ = engine::UserDefault::getInstance().changes();
+}
+
+void MonkeyFreshCopyState::touchEnds() {
+    if (mode_ == Monkey::Options::FreshCopies::Off || engine::UserDefault::getInstance().changes() == settingsBefore_) return;
+    for (const auto& [w, press] : notedInTouch_)
+        if (const auto p = pressesOn.find(w); p != pressesOn.end() && press < p->second.paths.size()) p->second.wrote.insert(press);
 }
 
 void MonkeyFreshCopyState::backKey() {
     auto& d = engine::Director::getInstance().getEventDispatcher();
+    touchBegins();
     d.dispatchKey(engine::KeyCode::Back, true);
     d.dispatchKey(engine::KeyCode::Back, false);
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    // What the key wrote is judged once its taker is noted below.
+    struct AtEnd {
+        MonkeyFreshCopyState& s;
+        ~AtEnd() { s.touchEnds(); }
+    } atEnd{*this};
     // Taken by a part of a window that stays (a tips panel's close): no copy takes the key.
     // The taker is looked for among the nodes up, never read: the key may have taken it down.
     const engine::Node* taker = d.lastKeyTakenBy();
@@ -655,9 +735,21 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         const auto point = taps->points.find(tapIndex);
         const bool backKey = taps->backKeys.count(tapIndex) > 0;
         engine::ui::Widget* widget = nullptr;
+        if (taps->wrote.count(tapIndex)) {
+            ++nt;
+            innersGoAfter(tapIndex);
+            continue;
+        }
         if (point == taps->points.end() && !backKey) {
             widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[tapIndex]));
-            if (widget == nullptr || !widget->isVisible()) {
+            if (widget == nullptr || !shownInside(widget, copy.get())) {
+                ++nt;
+                innersGoAfter(tapIndex);
+                continue;
+            }
+        } else if (const auto took = taps->pointWidgets.find(tapIndex); took != taps->pointWidgets.end()) {
+            const engine::Node* there = nodeAt(copy.get(), took->second);
+            if (there == nullptr || !shownInside(there, copy.get())) {
                 ++nt;
                 innersGoAfter(tapIndex);
                 continue;
@@ -703,6 +795,12 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
     }
     liveUntil(comparedAt);
+    // Scrolled as its window is, a frame for what follows the scroll (the window held).
+    if (carryScrolls(window, window, copy.get(), classes) > 0) {
+        const std::vector<engine::RefPtr<engine::Node>> held = hold(window);
+        childFrame(kMonkeyFrame);
+        for (const engine::RefPtr<engine::Node>& n : held) n->resume();
+    }
     const Drawn aged = withTaken(ownDraw(window, classes), before, placed, copy.get()),
                 fresh = ownDraw(copy.get(), classes);
     childFrame(1.f);

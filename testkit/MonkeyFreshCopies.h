@@ -102,8 +102,15 @@ struct MonkeyFreshCopyState {
         std::set<size_t> cut;
         // The taps moved out before they ended (on a slider, which follows the touch out).
         std::set<size_t> movedOut;
+        // The presses during which a device setting changed: what they wrote is in the state a
+        // copy opens on, so the copy does not take them again (the minimap's setting its button
+        // turned over would be turned back).
+        std::set<size_t> wrote;
         // The touches at a point (in the window's own space), and the back keys.
         std::map<size_t, engine::Vec2> points;
+        // Of those a widget of the window took, its path: a copy that does not show it there
+        // takes no touch at that point (what it shows there instead the window never took).
+        std::map<size_t, std::string> pointWidgets;
         std::set<size_t> backKeys;
     };
     std::map<const engine::Node*, Pressed> pressesOn;
@@ -128,8 +135,9 @@ struct MonkeyFreshCopyState {
                    int z, const std::shared_ptr<FreshSubject>& subject);
     void noteSeen(const engine::Node* w, const std::string& cls);
     // A touch of another kind than a tap at `at` (the screen's), or the back key, taken by a
-    // node of `taker`'s window: noted on that window and those that hold it.
-    void noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut);
+    // node of `taker`'s window (`widget`, a widget of it, when one took it): noted on that window
+    // and those that hold it.
+    void noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut, const engine::Node* widget = nullptr);
     void noteBackKey(const engine::Node* taker);
     // A touch on `w` no copy made by class name can take.
     void noteOffRecord(const engine::Node* w, const std::string& cls);
@@ -150,6 +158,10 @@ struct MonkeyFreshCopyState {
     // The device's back key, pressed and released; the window whose listener took it, still up,
     // is touched off the record.
     void backKey();
+    // Around a touch: the presses it noted are marked as having written a device setting when
+    // one changed meanwhile.
+    void touchBegins();
+    void touchEnds();
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
     // After a change of the stores, every open window against a copy opened now.
@@ -169,6 +181,10 @@ private:
                                  const std::shared_ptr<FreshSubject>& subject);
     // The window a touched node is a widget of (the scene for none).
     const engine::Node* touchedWindow(const engine::Node* n);
+    // The presses noted since the touch under way began: (window, press).
+    std::vector<std::pair<const engine::Node*, size_t>> notedInTouch_;
+    // The device settings' changes when it began.
+    unsigned long settingsBefore_ = 0;
 
     Monkey::Options::FreshCopies mode_;
     bool& stopOnFault_;

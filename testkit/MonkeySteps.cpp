@@ -50,11 +50,13 @@ void MonkeySteps::note(const std::string& what) { MonkeyJournal::setLast(std::to
 void MonkeySteps::touch(const engine::Vec2& at, bool moveOut) {
     // A tap is noted once its touch began: the widget it went to says whose press it is.
     const engine::RefPtr<engine::Node> tapped(copies.tapping);
+    copies.touchBegins();
     if (!tapped) copies.notePress(at, moveOut);
     MonkeyWindowState::touchBegan(at);
     if (tapped) copies.notePress(at, moveOut);
     else copies.noteTouchTakers(at, moveOut);
     MonkeyWindowState::touchEnded(at, moveOut);
+    copies.touchEnds();
 }
 
 // The stores start full, as a real session's do.

@@ -123,24 +123,63 @@ bool UserGuide::initLayer() {
 }
 
 void UserGuide::drawStepHint() {
-    switch (progress().mainStep) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 10:
-        ShowGoToAbility();
-        break;
-    case 3:
-    case 7:
-        ShowGoToBattle();
-        break;
-    case 8:
-    case 9:
+    HideAllWnd();
+    const int step = progress().mainStep, sub = progress().subStep;
+    // The slot pet's step lifts the mask for the pet slot under it.
+    if (engine::Node* mask = window("Root/Mask")) mask->setVisible(step < 11);
+    auto is = [&](int t, int s) { return step == t && sub == s; };
+    if (sub == 0) {
+        switch (step) {
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+        case 10:
+            ShowGoToAbility();
+            break;
+        case 3:
+        case 7:
+            ShowGoToBattle();
+            break;
+        case 8:
+        case 9:
+            ShowGoToReward();
+            break;
+        default:
+            break;
+        }
+    } else if (is(1, 1) || is(2, 1)) {
+        engine::Node* w = showWindow("Root/FirstUnlockAbility");
+        setClickTag(w, 1);
+        if (step == 2 || Guide::get().hasEnhancesOfType(kPetCardType)) showCard(w, kFirstPet);
+    } else if (is(1, 2)) {
+        showWindow("Root/FirstUnlockAbility_2");
+    } else if (is(2, 2) || is(5, 2)) {
+        engine::Node* w = showWindow("Root/FirstUnlockAbility_3");
+        if (w != nullptr) w->setTag(step == 2 ? kFirstPet : kSecondPet);
+        // Its click was the first pet's choice: once that is made it says so.
+        if (step >= 3) setClickTag(w, kChosenTag);
+    } else if (is(4, 1) || is(5, 1)) {
+        engine::Node* w = showWindow("Root/SecondUnlockAbility");
+        setClickTag(w, 1);
+        if (step == 5 || Guide::get().hasEnhancesOfType(kPetCardType)) showCard(w, kSecondPet);
+    } else if (is(4, 2)) {
+        if (engine::Node* w = showWindow("Root/SecondUnlockAbility_2")) w->setTag(kSecondPet);
+    } else if (is(8, 1)) {
+        engine::Node* w = showWindow("Root/GetLevelReward_2");
+        if (Guide::get().levelTaskCount() >= 1) fillLevelCell(w, "Level_1", 0);
+    } else if (is(9, 1)) {
         ShowGoToReward();
-        break;
-    default:
-        break;
+    } else if (is(10, 1)) {
+        showCard(showWindow("Root/UnlockPet_1"), kSlotPet);
+    } else if (is(10, 2)) {
+        if (engine::Node* w = showWindow("Root/UnlockPet_2")) w->setTag(kSlotPet);
+    } else if (sub == kStepDone && (step == 3 || step == 6 || step == 10)) {
+        // The guided window is left by its close: the fight's or the reward's.
+        if (engine::Node* w = window("Root/CloseAbility")) {
+            w->setVisible(true);
+            setClick(w, step == 10 ? &UserGuide::onExitRewardButton : &UserGuide::onExitEnhancePanelAndFightButton);
+        }
     }
 }
 
@@ -159,7 +198,7 @@ void UserGuide::ShowGuideBattleIgnoreButton() {
 void UserGuide::onClickIgnoreBattleButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     upload(progress().mainStep + 1);
-    HideAllWnd();
+    drawStepHint();
 }
 
 void UserGuide::onClickIgnoreGuideBattleButton(engine::Ref*, TouchEventType type) {
@@ -244,112 +283,70 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
     auto& g = progress();
     auto& links = Guide::get();
     auto* pressed = dynamic_cast<engine::Node*>(sender);
-    HideAllWnd();
     g.subStep += 1;
     const int type0 = g.mainStep;
     const int sub = g.subStep;
     auto is = [&](int t, int s) { return type0 == t && sub == s; };
-    auto closeHint = [&](void (UserGuide::*callback)(engine::Ref*, TouchEventType)) {
-        if (engine::Node* w = window("Root/CloseAbility")) {
-            w->setVisible(true);
-            setClick(w, callback);
-        }
-    };
-    if (is(1, 1)) {
+    // What the step runs; the hint it leaves is the progress's own draw.
+    if (is(1, 1) || is(2, 1) || is(4, 1) || is(5, 1)) {
         RunFunction(goAbilityWndAction);
-        engine::Node* w = showWindow("Root/FirstUnlockAbility");
-        setClickTag(w, 1);
-        if (links.hasEnhancesOfType(kPetCardType)) showCard(w, kFirstPet);
-    } else if (is(1, 2)) {
-        showWindow("Root/FirstUnlockAbility_2");
     } else if (is(1, 3)) {
         links.enhance(kFirstPet);
         upload(2);
         g.subStep += 2;
-        showWindow("Root/FirstUnlockAbility_3");
-    } else if (is(2, 1)) {
-        RunFunction(goAbilityWndAction);
-        HideAllWnd();
-        engine::Node* w = showWindow("Root/FirstUnlockAbility");
-        setClickTag(w, 1);
-        showCard(w, kFirstPet);
     } else if (is(2, 2)) {
-        HideAllWnd();
-        choose(showWindow("Root/FirstUnlockAbility_3"), kFirstPet);
+        choose(window("Root/FirstUnlockAbility_3"), kFirstPet);
     } else if (is(2, 3)) {
-        HideAllWnd();
         links.chooseEnhance(kFirstPet);
         upload(3);
-        g.subStep = 100;
-        if (pressed != nullptr) pressed->setTag(2);
+        g.subStep = kStepDone;
+        if (pressed != nullptr) pressed->setTag(kChosenTag);
         RunFunction(goAbilityWndAction);
-        closeHint(&UserGuide::onExitEnhancePanelAndFightButton);
-    } else if (is(4, 1) || is(5, 1)) {
-        RunFunction(goAbilityWndAction);
-        HideAllWnd();
-        engine::Node* w = showWindow("Root/SecondUnlockAbility");
-        setClickTag(w, 1);
-        if (is(5, 1) || links.hasEnhancesOfType(kPetCardType)) showCard(w, kSecondPet);
     } else if (is(4, 2)) {
-        HideAllWnd();
-        choose(showWindow("Root/SecondUnlockAbility_2"), kSecondPet);
+        choose(window("Root/SecondUnlockAbility_2"), kSecondPet);
     } else if (is(4, 3)) {
         RunFunction(enhanceAbilityAction);
         upload(-1);
         g.subStep += 2;
-        HideAllWnd();
-        showWindow("Root/FirstUnlockAbility_3");
     } else if (is(5, 2)) {
-        HideAllWnd();
-        choose(showWindow("Root/FirstUnlockAbility_3"), kSecondPet);
+        choose(window("Root/FirstUnlockAbility_3"), kSecondPet);
     } else if (is(5, 3)) {
         links.chooseEnhance(kSecondPet);
         upload(-1);
-        g.subStep = 100;
-        HideAllWnd();
-        if (pressed != nullptr) pressed->setTag(2);
+        g.subStep = kStepDone;
+        if (pressed != nullptr) pressed->setTag(kChosenTag);
         RunFunction(goAbilityWndAction);
-        closeHint(&UserGuide::onExitEnhancePanelAndFightButton);
     } else if (is(8, 1)) {
         RunFunction(goRewardAction);
-        HideAllWnd();
-        engine::Node* w = showWindow("Root/GetLevelReward_2");
-        if (links.levelTaskCount() >= 1) fillLevelCell(w, "Level_1", 0);
     } else if (is(8, 2)) {
         RunFunction(getLevelRewardAction);
-        HideAllWnd();
         upload(-1);
         g.subStep += 1;
     } else if (is(9, 1)) {
         // On to the second reward once the first one was taken.
-        if (links.levelTaskCount() >= 2 && links.levelTaskState(0) == kTaskClaimed) {
-            RunFunction(goRewardAction);
-            HideAllWnd();
-            fillLevelCell(showWindow("Root/GetLevelReward_3"), "Level_2", 1);
-        } else {
+        if (links.levelTaskCount() < 2 || links.levelTaskState(0) != kTaskClaimed) {
             g.restartStep();
+            drawStepHint();
+            return;
         }
+        RunFunction(goRewardAction);
     } else if (is(9, 2)) {
         RunFunction(getLevelRewardAction);
-        HideAllWnd();
         upload(-1);
-        g.subStep = 100;
-        closeHint(&UserGuide::onExitRewardButton);
+        g.subStep = kStepDone;
     } else if (is(10, 1)) {
         RunFunction(goAbilityWndAction);
         RunFunction(goAbilityPetWndAction);
-        HideAllWnd();
-        showCard(showWindow("Root/UnlockPet_1"), kSlotPet);
     } else if (is(10, 2)) {
-        HideAllWnd();
-        choose(showWindow("Root/UnlockPet_2"), kSlotPet);
+        choose(window("Root/UnlockPet_2"), kSlotPet);
     } else if (is(10, 3)) {
-        HideAllWnd();
         links.chooseEnhance(kSlotPet);
         upload(-1);
-        if (engine::Node* mask = window("Root/Mask")) mask->setVisible(false);
+        drawStepHint();
         RunFunction(unlockSlotPetAction);
+        return;
     }
+    drawStepHint();
 }
 
 void UserGuide::onExitEnhancePanelAndFightButton(engine::Ref*, TouchEventType type) {

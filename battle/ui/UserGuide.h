@@ -2,7 +2,7 @@
 
 // The beginners' tutorial overlay: one hint window at a time over the lobby or the battle,
 // with a "Click" button over the real control it points at. A press runs that control's
-// action, moves the tutorial progress on and opens the next hint.
+// action and moves the tutorial progress on; the hint shown is always the progress's own.
 
 #include <functional>
 #include <string>
@@ -63,6 +63,10 @@ public:
     // The task store's states of a level task whose reward can be taken, and was taken.
     static constexpr int kTaskClaimable = 2;
     static constexpr int kTaskClaimed = 3;
+    // The part of a step whose guided window is left by the close hint.
+    static constexpr int kStepDone = 100;
+    // The tag of a choice's click once its pet was chosen.
+    static constexpr int kChosenTag = 2;
 
     static UserGuide* create();
     ~UserGuide() override;
@@ -132,7 +136,8 @@ private:
     // Fills a level cell of a reward window with task `index` and takes its claim button.
     void fillLevelCell(engine::Node* window, const std::string& cell, int index);
 
-    // The hint of the tutorial's step in the lobby (none for a step without one).
+    // The hint of the tutorial's step and part as the tutorial store holds them (none for a
+    // step without one): what a press shows is this draw of the progress it left.
     void drawStepHint();
 
     engine::RefPtr<engine::EventListenerKeyboard> m_keyListener;

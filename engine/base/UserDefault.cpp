@@ -174,6 +174,7 @@ void UserDefault::set(const std::string& key, const std::string& value) {
     if (it != values_.end() && it->second == value) return;
     values_[key] = value;
     dirty_ = true;
+    ++changes_;
     flush();
 }
 
@@ -241,6 +242,7 @@ void UserDefault::deleteValueForKey(const std::string& key) {
     if (!writable()) return;
     if (values_.erase(key)) {
         dirty_ = true;
+        ++changes_;
         flush();
     }
 }

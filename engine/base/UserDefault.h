@@ -29,6 +29,8 @@ public:
     void deleteValueForKey(const std::string& key);
     // Writes the file if anything is unsaved (a failed write is retried here).
     bool flush();
+    // How many changes were made so far: a caller tells whether something it ran changed a setting.
+    unsigned long changes() const { return changes_; }
 
     // The settings file: writable path + kFileName until set otherwise. Setting it loads that file.
     const std::string& getFilePath();
@@ -54,6 +56,7 @@ private:
     bool loaded_ = false;
     bool dirty_ = false;
     bool readOnly_ = false;
+    unsigned long changes_ = 0;
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/enhance/HolyPetWndUp.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/features/enhance/SpPetPanel.h"
 #include "ui/features/enhance/SwitchAccessoryPet.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -841,6 +842,14 @@ TEST_F(HolyPetSites, SpecialPetPanel) {
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(w->level(), 3);
             EXPECT_TRUE(nodes::shown(w->layoutRoot()->getChildByPath("Root/Upgrade")));
+            // A copy made again from how it was opened shows the same site.
+            ASSERT_NE(w->windowRecord(), nullptr);
+            engine::RefPtr<Node> again(ui::neighbours::WindowClasses::again(*w->windowRecord(), p));
+            auto* copy = dynamic_cast<HolyPetWndUp*>(again.get());
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->level(), 3);
+            ASSERT_NE(copy->layoutRoot(), nullptr);
+            EXPECT_TRUE(nodes::shown(copy->layoutRoot()->getChildByPath("Root/Upgrade")));
         }
         press(root);
         EXPECT_EQ(lobby.scene->getChildByName("SpPetPanel"), nullptr);

@@ -197,13 +197,13 @@ TEST_F(UserGuideTest, BattleHintRunsTheLobbysActionsOnlyWithTheLobby) {
     at(7, 0);
     g->ShowGoToBattle();
     EXPECT_EQ(shown(g), (Ops{"Mask", "SecondBattle"}));
-    // Skipping the first battle moves the tutorial on by one.
+    // Skipping the first battle moves the tutorial on by one, to that step's hint.
     at(3, 0);
     g->ShowGoToBattle();
     press(g->guideRoot->getChildByPathAs<engine::ui::Widget>("Root/FirstBattle/Btn_Exit"));
     EXPECT_EQ(progress(), std::make_pair(4, 0));
     EXPECT_EQ(uploads, std::vector<int>{4});
-    EXPECT_EQ(shown(g), Ops{"Mask"});
+    EXPECT_EQ(shown(g), (Ops{"Mask", "GoWndAbility"}));
 }
 
 TEST_F(UserGuideTest, NewLobbyLayoutHasNoSecondBattleHint) {
@@ -286,10 +286,10 @@ TEST_F(UserGuideTest, HintSequenceTable) {
         {5, 1, {}, {"chooseAction 2030170"}, {"FirstUnlockAbility_3"}, {5, 2}, {}},
         {5, 2, {}, {"choose 2030170", "goAbility"}, {"CloseAbility"}, {6, 100}, {6}},
         {8, 0, {2, 1}, {"goReward", "task 0"}, {"GetLevelReward_2"}, {8, 1}, {}},
-        {8, 1, {}, {}, {}, {9, 1}, {9}},
+        {8, 1, {}, {"task 1"}, {"GetLevelReward_3"}, {9, 1}, {9}},  // the second reward's hint at once
         {9, 0, {3, 2}, {"goReward", "task 1"}, {"GetLevelReward_3"}, {9, 1}, {}},
-        {9, 0, {2, 2}, {}, {}, {9, 0}, {}},  // the first reward is claimable, not taken yet
-        {9, 0, {1, 1}, {}, {}, {9, 0}, {}},
+        {9, 0, {2, 2}, {}, {"GetLevelReward_1"}, {9, 0}, {}},  // the first reward is claimable, not taken yet
+        {9, 0, {1, 1}, {}, {"GetLevelReward_1"}, {9, 0}, {}},
         {9, 1, {}, {}, {"CloseAbility"}, {10, 100}, {10}},
         {10, 0, {}, {"goAbility", "goPet", "card"}, {"UnlockPet_1"}, {10, 1}, {}},
         {10, 1, {}, {"chooseAction 3020170"}, {"UnlockPet_2"}, {10, 2}, {}},
@@ -334,6 +334,50 @@ TEST_F(UserGuideTest, TheHandedLevelClaimClaimsOnlyAClaimableStation) {
         tresk::testsupport::asPressOf(g, [&] { g->ShowGoToReward(); });
         tresk::testsupport::asPressOf(g, [&] { press(click(g, "GetLevelReward_3")); });
         EXPECT_EQ(claimed, c.claimed);
+    }
+}
+
+// What a press leaves is the progress's own hint: an overlay opened at the progress a walk of
+// presses reached draws what the pressed one shows (the page, its tags, its card).
+TEST_F(UserGuideTest, AnOverlayOpenedAtAPressedProgressDrawsWhatThePressedOneShows) {
+    struct Walk {
+        int type;
+        int presses;
+        std::vector<int> tasks;
+    } walks[] = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}};
+    auto drawn = [this](UserGuide* g) {
+        Ops out;
+        for (engine::Node* c : g->guideRoot->getChildByName("Root")->getChildren()) {
+            if (!c->isVisible()) continue;
+            engine::Node* k = c->getChildByName("Click");
+            out.push_back(c->getName() + " tag " + std::to_string(c->getTag()) +
+                          (k != nullptr ? " click " + std::to_string(k->getTag()) + (k->getUserData() ? " card" : "") : ""));
+        }
+        return out;
+    };
+    for (const Walk& w : walks) {
+        UserGuide* g = make();
+        at(w.type, 0);
+        if (!w.tasks.empty()) levelTasks(w.tasks);
+        tresk::testsupport::asOpeningOf("UserGuide", [&] { g->followLobbySteps(); });
+        for (int k = 0; k < w.presses; ++k) {
+            const auto before = progress();
+            SCOPED_TRACE(std::to_string(before.first) + "," + std::to_string(before.second) + " pressed");
+            engine::ui::Widget* shownClick = nullptr;
+            for (engine::Node* c : g->guideRoot->getChildByName("Root")->getChildren())
+                if (c->isVisible() && c->getChildByName("Click") != nullptr) shownClick = click(g, c->getName());
+            ASSERT_NE(shownClick, nullptr);
+            press(shownClick);
+            auto* fresh = tresk::testsupport::asOpeningOf("UserGuide", [&] {
+                UserGuide* made = UserGuide::create();
+                EXPECT_TRUE(made->initLayer());
+                made->followLobbySteps();
+                return made;
+            });
+            const engine::RefPtr<engine::Node> held(fresh);
+            EXPECT_EQ(drawn(fresh), drawn(g));
+        }
+        g->removeFromParent();
     }
 }
 

@@ -31,6 +31,8 @@
 #include "engine/Scheduler.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/TableView.h"
+#include "engine/base/UserDefault.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/AppWays.h"
@@ -744,6 +746,200 @@ TEST(MonkeyStep, ACopysPressThatLeavesTheSceneIsItsDifferenceNotTheEndOfTheCompa
     ui::neighbours::WindowMakers::remove(name);
 }
 
+// A window of two pages, its page a store's: each page a button at the same place, the first's
+// turning to the second, the second's marking it done.
+class MonkeyFreshTwoPages : public engine::Layer {
+public:
+    static inline int page = 0;  // 0 the first, 1 the second, 2 the second's press made
+    static MonkeyFreshTwoPages* create() { return engine::createObject<MonkeyFreshTwoPages>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        for (const char* name : {"First", "Second"}) {
+            auto* p = engine::Node::create();
+            p->setName(name);
+            addChild(p);
+            addButton(p, "Go", [this, name] {
+                page = std::string(name) == "First" ? 1 : 2;
+                showPage();
+            });
+        }
+        done_ = engine::ui::Text::create();
+        done_->setName("Done");
+        addChild(done_);
+        showPage();
+        return true;
+    }
+
+private:
+    void showPage() {
+        getChildByName("First")->setVisible(page == 0);
+        getChildByName("Second")->setVisible(page >= 1);
+        done_->setVisible(page == 2);
+    }
+    engine::ui::Text* done_ = nullptr;
+};
+
+// A window with one button where the two pages' buttons are: opened under them, its tap is
+// taken by the page over it.
+class MonkeyFreshUnder : public engine::Layer {
+public:
+    static MonkeyFreshUnder* create() { return engine::createObject<MonkeyFreshUnder>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Under", [] {});
+        return true;
+    }
+};
+
+// A press on a page's button that is hidden on the copy (its page turned by that same press) is
+// not taken again by what the copy shows at its place, which the window never took: a tap on the
+// widget, a touch at a point that the widget took, and a tap on a window under it that the
+// widget took instead.
+TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyShowsThere) {
+    const std::string name = "MonkeyFreshTwoPages", under = "MonkeyFreshUnder";
+    ui::neighbours::WindowMakers::install<MonkeyFreshTwoPages>([]() -> engine::Node* { return MonkeyFreshTwoPages::create(); });
+    ui::neighbours::WindowMakers::install<MonkeyFreshUnder>([]() -> engine::Node* { return MonkeyFreshUnder::create(); });
+    enum Way { Tap, AtAPoint, UnderIt };
+    for (const Way way : {Tap, AtAPoint, UnderIt}) {
+        SCOPED_TRACE(way == Tap ? "a tap" : way == AtAPoint ? "a touch at a point" : "a tap on the window under it");
+        MonkeyFreshTwoPages::page = 0;
+        tresk::testkit::Monkey::Options o = stepOptions();
+        o.windows = {under, name};
+        o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+        tresk::testkit::Monkey monkey(o);
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        if (way == UnderIt) monkey.openAsApp(under);
+        monkey.openAsApp(name);
+        const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+        ASSERT_EQ(up.size(), 1u);
+        ASSERT_NE(up.front()->windowRecord(), nullptr);
+        auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByPath("First/Go"));
+        ASSERT_NE(button, nullptr);
+        engine::ui::Widget* tapped = button;
+        if (way == UnderIt) {
+            const auto below = tresk::testkit::MonkeyWindowState::windowsOf({under});
+            ASSERT_EQ(below.size(), 1u);
+            tapped = dynamic_cast<engine::ui::Widget*>(below.front()->getChildByName("Under"));
+            ASSERT_NE(tapped, nullptr);
+        }
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        in.copies.tapping = way == AtAPoint ? nullptr : tapped;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(tapped), false);
+        in.copies.tapping = nullptr;
+        ASSERT_EQ(MonkeyFreshTwoPages::page, 1);
+        monkey.fullSync("SSyncEnhanceInfo");
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    }
+    MonkeyFreshTwoPages::page = 0;
+    ui::neighbours::WindowMakers::remove(name);
+    ui::neighbours::WindowMakers::remove(under);
+}
+
+// A window whose one button turns a device setting over, and which shows what the setting says
+// (as the battle HUD's minimap button does).
+class MonkeyFreshSetting : public engine::Layer {
+public:
+    static constexpr const char* kKey = "MONKEY_FRESH_SETTING";
+    static MonkeyFreshSetting* create() { return engine::createObject<MonkeyFreshSetting>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        shown_ = engine::ui::Text::create();
+        shown_->setName("On");
+        addChild(shown_);
+        addButton(this, "Turn", [this] {
+            auto& settings = engine::UserDefault::getInstance();
+            settings.setBoolForKey(kKey, !settings.getBoolForKey(kKey, false));
+            showSetting();
+        });
+        showSetting();
+        return true;
+    }
+
+private:
+    void showSetting() { shown_->setVisible(engine::UserDefault::getInstance().getBoolForKey(kKey, false)); }
+    engine::ui::Text* shown_ = nullptr;
+};
+
+// What a press wrote in a store or a device setting is in the state a copy opens on: the copy
+// does not take that press again, or it would turn the setting back.
+TEST(MonkeyStep, APressThatWroteADeviceSettingIsNotTakenAgainByTheCopy) {
+    const std::string name = "MonkeyFreshSetting";
+    ui::neighbours::WindowMakers::install<MonkeyFreshSetting>([]() -> engine::Node* { return MonkeyFreshSetting::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    engine::UserDefault::getInstance().setBoolForKey(MonkeyFreshSetting::kKey, false);
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Turn"));
+    ASSERT_NE(button, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    ASSERT_TRUE(engine::UserDefault::getInstance().getBoolForKey(MonkeyFreshSetting::kKey, false));
+    monkey.fullSync("SSyncEnhanceInfo");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    engine::UserDefault::getInstance().deleteValueForKey(MonkeyFreshSetting::kKey);
+    ui::neighbours::WindowMakers::remove(name);
+}
+
+// A window with a list and a preview that fades as the list goes up, each frame (as the enhance
+// panel's pet preview does).
+class MonkeyFreshScrolled : public engine::Layer {
+public:
+    static MonkeyFreshScrolled* create() { return engine::createObject<MonkeyFreshScrolled>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        list_ = engine::ui::ScrollView::create();
+        list_->setName("List");
+        list_->setDirection(engine::ui::ScrollView::Direction::Vertical);
+        list_->setContentSize(engine::Size(200.f, 200.f));
+        list_->setInnerContainerSize(engine::Size(200.f, 1000.f));
+        addChild(list_);
+        preview_ = engine::ui::Text::create();
+        preview_->setName("Preview");
+        addChild(preview_);
+        scheduleUpdate();
+        return true;
+    }
+    void update(float) override { preview_->setVisible(list_->getInnerContainerPosition().y > -400.f); }
+    engine::ui::ScrollView* list() const { return list_; }
+
+private:
+    engine::ui::ScrollView* list_ = nullptr;
+    engine::ui::Text* preview_ = nullptr;
+};
+
+// How far the player scrolled a window's list is the player's: a copy is scrolled as its window
+// is before the two are compared, so what follows the scroll is drawn alike.
+TEST(MonkeyStep, ACopyIsScrolledAsItsWindowBeforeTheComparison) {
+    const std::string name = "MonkeyFreshScrolled";
+    ui::neighbours::WindowMakers::install<MonkeyFreshScrolled>([]() -> engine::Node* { return MonkeyFreshScrolled::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    auto* window = dynamic_cast<MonkeyFreshScrolled*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    const float top = window->list()->getInnerContainerPosition().y;
+    window->list()->setInnerContainerPosition(engine::Vec2(0.f, top < -400.f ? 0.f : -800.f));
+    monkey.fullSync("SSyncEnhanceInfo");
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window that shows the choice a chooser opened into it made, and the chooser: its one button
 // tells the window under it (as the pet hub's map chooser tells the hub).
 class MonkeyFreshChoosing : public engine::Node {
@@ -1163,8 +1359,8 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
                   kRoomList = "watch a match from the room list (GameLobby)", kPhoto = "remove or report the photo shown (CustomHeadIconHUD)";
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
-        {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
-        {2, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
+        {1, {kQuit, kJoin, kRoomList}},
+        {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {3, {kQuit, kRefuseAll, kJoin, kUse, kRoomList, kPhoto}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
         {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},

@@ -169,6 +169,15 @@ TEST_F(QuickMsgTest, ThePopupCountsAgainstTheLimitAndSendsNewAndEditedEntries) {
         entries(list, {{651, 7}, {652, 300}});
         ChatQuickMsgEdit* w = openList(list);
         ASSERT_NE(w, nullptr);
+        {
+            // A copy made again from how the list opened is of the same list, drawn.
+            ASSERT_NE(w->windowRecord(), nullptr);
+            const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*w->windowRecord(), nullptr));
+            auto* copy = dynamic_cast<ChatQuickMsgEdit*>(made.get());
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->getQuickType(), w->getQuickType());
+            EXPECT_NE(copy->root(), nullptr);
+        }
         press(w->root(), "Root/Wnd/Btn_Add");
         ChatQuickMsgCreate* p = popup(w);
         ASSERT_NE(p, nullptr);

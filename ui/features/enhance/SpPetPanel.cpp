@@ -117,11 +117,19 @@ void SpPetPanel::onClickUpgradeBtn(engine::Ref*, TouchType type) {
     const int l1 = CEnhanceMgr::getEnhanceSiteLevel(pet, 0, false);
     const int l2 = CEnhanceMgr::getEnhanceSiteLevel(pet, 1, false);
     const int site = l1 < 10 ? 1 : 2;
-    HolyPetWndUp* window = ui::neighbours::openWindow<HolyPetWndUp>(this, [] { return HolyPetWndUp::create(); });
-    if (window == nullptr) return;
-    engine::RefPtr<HolyPetWndUp> keep(window);
-    if (window->initLayer(m_petId, pet->config->SiteCosts, site, site == 1 ? l1 : l2, false))
-        addChild(window, 0, "pHolyPetWndUp");
+    // Opened on the pet's id and its site: the costs are the pet's own, looked up again by a copy.
+    HolyPetWndUp* window = ui::neighbours::openWindow<HolyPetWndUp>(
+        this,
+        [](int petId, int site, int level) -> HolyPetWndUp* {
+            const SEnhanceInfoWithConfig* card = CEnhanceMgr::Instance()->FindEnhanceInfoByID(petId);
+            if (card == nullptr || card->config == nullptr) return nullptr;
+            HolyPetWndUp* made = HolyPetWndUp::create();
+            if (made == nullptr) return nullptr;
+            const engine::RefPtr<HolyPetWndUp> keep(made);
+            return made->initLayer(petId, card->config->SiteCosts, site, level, false) ? made : nullptr;
+        },
+        m_petId, site, site == 1 ? l1 : l2);
+    if (window != nullptr) addChild(window, 0, "pHolyPetWndUp");
 }
 
 void SpPetPanel::onClickHideBtn(engine::Ref*, TouchType type) {
