@@ -110,6 +110,11 @@ bool hasRecord(const engine::Node* n) {
     return n->isWindowRoot() && n->windowRecord() != nullptr && n->windowRecord()->again != nullptr;
 }
 
+// The window up at that address is the one the monkey opened there, not a later one of its class.
+bool sameOpening(const engine::Node* n, const MonkeyFreshCopyState::Opening& o) {
+    return monkeyClassOf(n) == o.cls && n->sharedWindowRecord() == o.record;
+}
+
 // A report line holds one window's verdict: its text's own line breaks are written as \n.
 std::string oneLine(std::string t) {
     for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2)) t.replace(at, 1, "\\n");
@@ -125,7 +130,7 @@ std::function<bool(engine::Node*)> MonkeyFreshCopyState::recordedSetUp(const std
 
 void MonkeyFreshCopyState::noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
     noteOpened(w, cls);
-    openings[w] = {cls, subject};
+    openings[w] = {cls, subject, w->sharedWindowRecord()};
 }
 
 void MonkeyFreshCopyState::noteOpened(const engine::Node* w, const std::string& cls) {
@@ -313,13 +318,13 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         const auto opened = openings.find(n);
         const bool window = fromRecord(n) ||
                             (depth == 0 ? !windows_.isBase(n) && n != box && classes.count(monkeyClassOf(n))
-                                        : depth <= 4 && opened != openings.end() && opened->second.cls == monkeyClassOf(n));
+                                        : depth <= 4 && opened != openings.end() && sameOpening(n, opened->second));
         if (window && n->isRunning()) up.push_back(n);
         for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
     // What a window gone left: its address may be another node's by now.
     for (auto it = openings.begin(); it != openings.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : openings.erase(it);
+        it = alive.count(it->first) && sameOpening(it->first, it->second) ? std::next(it) : openings.erase(it);
     for (auto it = panelInits.begin(); it != panelInits.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : panelInits.erase(it);
     for (auto it = jumpSteps.begin(); it != jumpSteps.end();)

@@ -54,6 +54,9 @@ struct MonkeyFreshCopyState {
     struct Opening {
         std::string cls;
         std::shared_ptr<FreshSubject> subject;
+        // The record the window was opened with, held: another window of the class the app opens
+        // at the freed address has a record of its own, so it never takes this subject.
+        std::shared_ptr<const engine::WindowRecord> record;
     };
     std::map<const engine::Node*, Opening> openings;
     // The windows opened (by the app or the monkey) as panels, with the init each panel was

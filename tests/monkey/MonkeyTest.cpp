@@ -22,6 +22,8 @@
 #include "app/AppLinks.h"
 #include "data/chat/CChatDataMgr.h"
 #include "backpack/backpack.pb.h"
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
 #include "data/LogicLink.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
@@ -40,12 +42,16 @@
 #include "testkit/MonkeyWindowSetUps.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/bag/BuyConform.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/features/social/EmailPanel.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TRESK_MONKEY_ASAN 1
@@ -812,6 +818,53 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
     in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
     in.copies.tapping = nullptr;
     ASSERT_TRUE(window->chosen());
+    monkey.fullSync("SSyncEnhanceInfo");
+    for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
+}
+
+// The piece purchase the monkey opened on a card it drew, closed, and the mushroom dialog the
+// coin bar opens where it was (often at the freed address, as on seed 6): that dialog is the
+// app's, on a subject of its own, and its copy is never set up on the card of the one before.
+TEST(MonkeyStep, AWindowTheAppOpensAtAFreedWindowsAddressTakesNoneOfItsSubject) {
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {"EnhancePanel", "BuyConform"};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    static constexpr int kMushroomItem = 40110;
+    ASSERT_NE(zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(kMushroomItem), nullptr);
+    engine::Node* lobby = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode();
+    ASSERT_NE(lobby, nullptr);
+    const auto openMushrooms = [lobby] {
+        return tresk::testsupport::asPressOf(lobby, [lobby]() -> engine::Node* {
+            BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(
+                nullptr,
+                [](int itemId, int opening) -> BuyConform* {
+                    BuyConform* made = BuyConform::create();
+                    const auto* item = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(itemId);
+                    return made != nullptr && item != nullptr && made->initLayerWithBuyMushroomInfo(item, opening) ? made : nullptr;
+                },
+                kMushroomItem, 0);
+            if (dialog != nullptr) lobby->addChild(dialog, 100, BuyConform::kName);
+            return dialog;
+        });
+    };
+    bool reused = false;
+    for (int attempt = 0; attempt < 16 && !reused; ++attempt) {
+        const std::string what = monkey.openAsApp("BuyConform");
+        const engine::Node* was = nullptr;
+        {
+            const auto up = tresk::testkit::MonkeyWindowState::windowsOf({"BuyConform"});
+            ASSERT_EQ(up.size(), 1u) << what;
+            was = up.front().get();
+        }
+        engine::Node* pieces = const_cast<engine::Node*>(was);
+        tresk::testsupport::asPressOf(pieces, [pieces] { pieces->removeFromParent(); });
+        engine::Node* dialog = openMushrooms();
+        ASSERT_NE(dialog, nullptr);
+        reused = dialog == was;
+        if (!reused) tresk::testsupport::asPressOf(dialog, [dialog] { dialog->removeFromParent(); });
+    }
+    if (!reused) GTEST_SKIP() << "no mushroom dialog was made at a freed piece purchase's address";
     monkey.fullSync("SSyncEnhanceInfo");
     for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
 }
