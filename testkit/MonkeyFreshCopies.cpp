@@ -110,11 +110,6 @@ bool hasRecord(const engine::Node* n) {
     return n->isWindowRoot() && n->windowRecord() != nullptr && n->windowRecord()->again != nullptr;
 }
 
-// The window up at that address is the one the monkey opened there, not a later one of its class.
-bool sameOpening(const engine::Node* n, const MonkeyFreshCopyState::Opening& o) {
-    return monkeyClassOf(n) == o.cls && n->sharedWindowRecord() == o.record;
-}
-
 // A report line holds one window's verdict: its text's own line breaks are written as \n.
 std::string oneLine(std::string t) {
     for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2)) t.replace(at, 1, "\\n");
@@ -130,7 +125,7 @@ std::function<bool(engine::Node*)> MonkeyFreshCopyState::recordedSetUp(const std
 
 void MonkeyFreshCopyState::noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
     noteOpened(w, cls);
-    openings[w] = {cls, subject, w->sharedWindowRecord()};
+    openings[w] = {cls, subject};
 }
 
 void MonkeyFreshCopyState::noteOpened(const engine::Node* w, const std::string& cls) {
@@ -138,15 +133,40 @@ void MonkeyFreshCopyState::noteOpened(const engine::Node* w, const std::string& 
     pressesOn.erase(w);
     jumpSteps.erase(w);
     innersOf.erase(w);
+    noted[w] = w->sharedWindowRecord();
     seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
+void MonkeyFreshCopyState::takeAddress(const engine::Node* w) {
+    const auto n = noted.find(w);
+    if (n != noted.end() && n->second == w->sharedWindowRecord()) return;
+    if (n != noted.end()) {
+        openings.erase(w);
+        panelInits.erase(w);
+        pressesOn.erase(w);
+        jumpSteps.erase(w);
+        innersOf.erase(w);
+        seenAt.erase(w);
+    }
+    noted[w] = w->sharedWindowRecord();
+}
+
+void MonkeyFreshCopyState::noteJumpStep(const engine::Node* w, const GuiJumpManager::Plan& plan) {
+    takeAddress(w);
+    JumpSteps& steps = jumpSteps[w];
+    if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}, {}};
+    steps.plans.push_back(plan);
+    steps.at.push_back(MonkeyClocks::appMs);
+}
+
 void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cls) {
+    takeAddress(w);
     const auto s = seenAt.find(w);
     if (s == seenAt.end() || s->second.first != cls) seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
 void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path, bool movedOut) {
+    takeAddress(w);
     Pressed& p = pressesOn[w];
     if (p.cls != cls) p = {cls, {}, false, {}, {}, {}, {}, {}};
     if (movedOut) p.movedOut.insert(p.paths.size());
@@ -157,12 +177,14 @@ void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls
 void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner,
                                      const std::string& name, int z, const std::shared_ptr<FreshSubject>& subject) {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    takeAddress(holder);
     Inners& in = innersOf[holder];
     if (in.cls != monkeyClassOf(holder)) in = {monkeyClassOf(holder), {}};
     in.opened.push_back({inner, name, z, subject, MonkeyClocks::appMs, window});
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
+    takeAddress(w);
     Pressed& p = pressesOn[w];
     if (p.cls != cls) p = {cls, {}, false, {}, {}, {}, {}, {}};
     p.offRecord = true;
@@ -173,6 +195,7 @@ void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::
     // at a point nor a back key, leave the window that took it out, as they always did.
     if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
+        takeAddress(a);
         Pressed& p = pressesOn[a];
         if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false, {}, {}, {}, {}, {}};
         p.points[p.paths.size()] = a->convertToNodeSpace(at);
@@ -188,6 +211,7 @@ void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
     // at a point nor a back key, leave the window that took it out, as they always did.
     if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
+        takeAddress(a);
         Pressed& p = pressesOn[a];
         if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false, {}, {}, {}, {}, {}};
         p.backKeys.insert(p.paths.size());
@@ -315,16 +339,17 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         auto [n, depth] = todo.back();
         todo.pop_back();
         alive.insert(n);
+        if (noted.count(n)) takeAddress(n);
         const auto opened = openings.find(n);
         const bool window = fromRecord(n) ||
                             (depth == 0 ? !windows_.isBase(n) && n != box && classes.count(monkeyClassOf(n))
-                                        : depth <= 4 && opened != openings.end() && sameOpening(n, opened->second));
+                                        : depth <= 4 && opened != openings.end() && opened->second.cls == monkeyClassOf(n));
         if (window && n->isRunning()) up.push_back(n);
         for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
     // What a window gone left: its address may be another node's by now.
     for (auto it = openings.begin(); it != openings.end();)
-        it = alive.count(it->first) && sameOpening(it->first, it->second) ? std::next(it) : openings.erase(it);
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : openings.erase(it);
     for (auto it = panelInits.begin(); it != panelInits.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : panelInits.erase(it);
     for (auto it = jumpSteps.begin(); it != jumpSteps.end();)
@@ -335,6 +360,7 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : innersOf.erase(it);
     for (auto it = seenAt.begin(); it != seenAt.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : seenAt.erase(it);
+    for (auto it = noted.begin(); it != noted.end();) it = alive.count(it->first) ? std::next(it) : noted.erase(it);
     for (engine::Node* w : up) noteSeen(w, monkeyClassOf(w));
     // In the tree's order from the scene down, so a seed compares the same windows in the same order.
     std::reverse(up.begin(), up.end());

@@ -869,6 +869,68 @@ TEST(MonkeyStep, AWindowTheAppOpensAtAFreedWindowsAddressTakesNoneOfItsSubject) 
     for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
 }
 
+// A window whose one button hides its mark.
+class MonkeyFreshMarked : public engine::Layer {
+public:
+    static MonkeyFreshMarked* create() { return engine::createObject<MonkeyFreshMarked>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        auto* mark = engine::ui::Text::create();
+        mark->setName("Mark");
+        mark->setString("marked");
+        addChild(mark);
+        addButton(this, "Btn_Hide", [mark] { mark->setVisible(false); });
+        return true;
+    }
+};
+
+// A window the monkey tapped and that closed, and another of its class the app opened at the freed
+// address (the city's HUD, made again with the city entered again, seed 6): that one took no tap,
+// and neither does its copy.
+TEST(MonkeyStep, AWindowTheAppOpensAtAFreedWindowsAddressTakesNoneOfItsTaps) {
+    const std::string name = "MonkeyFreshMarked";
+    ui::neighbours::WindowMakers::install<MonkeyFreshMarked>([]() -> engine::Node* { return MonkeyFreshMarked::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    bool reused = false;
+    for (int attempt = 0; attempt < 16 && !reused; ++attempt) {
+        monkey.openAsApp(name);
+        engine::Node* tapped = nullptr;
+        {
+            const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+            ASSERT_EQ(up.size(), 1u);
+            tapped = up.front().get();
+        }
+        auto* button = dynamic_cast<engine::ui::Widget*>(tapped->getChildByName("Btn_Hide"));
+        ASSERT_NE(button, nullptr);
+        in.copies.tapping = button;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+        in.copies.tapping = nullptr;
+        ASSERT_FALSE(tapped->getChildByName("Mark")->isVisible());
+        const engine::Node* was = tapped;
+        tresk::testsupport::asPressOf(tapped, [tapped] { tapped->removeFromParent(); });
+        engine::Node* again = tresk::testsupport::asPressOf(scene, [scene]() -> engine::Node* {
+            MonkeyFreshMarked* w = ui::neighbours::openWindow<MonkeyFreshMarked>(nullptr, [] { return MonkeyFreshMarked::create(); });
+            if (w != nullptr) scene->addChild(w, 10);
+            return w;
+        });
+        ASSERT_NE(again, nullptr);
+        reused = again == was;
+        if (!reused) tresk::testsupport::asPressOf(again, [again] { again->removeFromParent(); });
+    }
+    if (!reused) GTEST_SKIP() << "no window was made at a freed one's address";
+    monkey.fullSync("SSyncEnhanceInfo");
+    const std::string table = in.copies.table();
+    EXPECT_EQ(table.find(name + " | after a sync"), std::string::npos) << table;
+    EXPECT_EQ(table.find("windows compared with a fresh copy: 0,"), std::string::npos) << table;
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // The judgement of a shape: the sound fixture meets no fault of it, the faulty one exactly one, of
 // that window, saying `said`.
 void expectJudged(const tresk::testkit::Monkey& monkey, const std::string& shape, bool faulty, const std::string& window,
