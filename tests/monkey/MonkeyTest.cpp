@@ -1282,7 +1282,7 @@ const std::vector<SeedReach>& seedReach() {
         {2, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
         {3, {kQuit, kRefuseAll, kJoin, kUse, kRoomList, kPhoto}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
-        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
+        {10, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {424243, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
     };
     return table;
