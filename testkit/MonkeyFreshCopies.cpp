@@ -168,15 +168,40 @@ void MonkeyFreshCopyState::noteOpened(const engine::Node* w, const std::string& 
     pressesOn.erase(w);
     jumpSteps.erase(w);
     innersOf.erase(w);
+    noted[w] = w->sharedWindowRecord();
     seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
+void MonkeyFreshCopyState::takeAddress(const engine::Node* w) {
+    const auto n = noted.find(w);
+    if (n != noted.end() && n->second == w->sharedWindowRecord()) return;
+    if (n != noted.end()) {
+        openings.erase(w);
+        panelInits.erase(w);
+        pressesOn.erase(w);
+        jumpSteps.erase(w);
+        innersOf.erase(w);
+        seenAt.erase(w);
+    }
+    noted[w] = w->sharedWindowRecord();
+}
+
+void MonkeyFreshCopyState::noteJumpStep(const engine::Node* w, const GuiJumpManager::Plan& plan) {
+    takeAddress(w);
+    JumpSteps& steps = jumpSteps[w];
+    if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}, {}};
+    steps.plans.push_back(plan);
+    steps.at.push_back(MonkeyClocks::appMs);
+}
+
 void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cls) {
+    takeAddress(w);
     const auto s = seenAt.find(w);
     if (s == seenAt.end() || s->second.first != cls) seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
 void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path, bool movedOut) {
+    takeAddress(w);
     Pressed& p = pressesOn[w];
     if (p.cls != cls) {
         p = Pressed();
@@ -191,12 +216,14 @@ void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls
 void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner,
                                      const std::string& name, int z, const std::shared_ptr<FreshSubject>& subject) {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    takeAddress(holder);
     Inners& in = innersOf[holder];
     if (in.cls != monkeyClassOf(holder)) in = {monkeyClassOf(holder), {}};
     in.opened.push_back({inner, name, z, subject, MonkeyClocks::appMs, window});
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
+    takeAddress(w);
     Pressed& p = pressesOn[w];
     if (p.cls != cls) {
         p = Pressed();
@@ -211,6 +238,7 @@ void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::
     // at a point nor a back key, leave the window that took it out, as they always did.
     if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
+        takeAddress(a);
         Pressed& p = pressesOn[a];
         if (p.cls != monkeyClassOf(a)) {
             p = Pressed();
@@ -231,6 +259,7 @@ void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
     // at a point nor a back key, leave the window that took it out, as they always did.
     if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
+        takeAddress(a);
         Pressed& p = pressesOn[a];
         if (p.cls != monkeyClassOf(a)) {
             p = Pressed();
@@ -390,6 +419,7 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         auto [n, depth] = todo.back();
         todo.pop_back();
         alive.insert(n);
+        if (noted.count(n)) takeAddress(n);
         const auto opened = openings.find(n);
         const bool window = fromRecord(n) ||
                             (depth == 0 ? !windows_.isBase(n) && n != box && classes.count(monkeyClassOf(n))
@@ -410,6 +440,7 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : innersOf.erase(it);
     for (auto it = seenAt.begin(); it != seenAt.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : seenAt.erase(it);
+    for (auto it = noted.begin(); it != noted.end();) it = alive.count(it->first) ? std::next(it) : noted.erase(it);
     for (engine::Node* w : up) noteSeen(w, monkeyClassOf(w));
     // In the tree's order from the scene down, so a seed compares the same windows in the same order.
     std::reverse(up.begin(), up.end());

@@ -119,6 +119,10 @@ struct MonkeyFreshCopyState {
     // kAgedMs each.
     static constexpr int64_t kAgedMs = 5000;
     std::map<const engine::Node*, std::pair<std::string, int64_t>> seenAt;
+    // The record of the window the monkey noted something of at each address, held: a window of
+    // the class the app opens at a freed address (the piece purchase's dialog, a scene's HUD made
+    // again) has a record of its own, so nothing noted of the one before is taken for it.
+    std::map<const engine::Node*, std::shared_ptr<const engine::WindowRecord>> noted;
     engine::Node* tapping = nullptr;  // the widget the tap step touches now
     std::vector<const engine::Node*> lastTapOn;  // the windows the last tap was noted on
     std::vector<std::string> differences;  // each one named, when the run goes on past them
@@ -128,6 +132,11 @@ struct MonkeyFreshCopyState {
     // taps, its jumps' steps, when it was seen) is not this one's. An address goes to the next
     // window of a class as soon as the last is freed, often within one step.
     void noteOpened(const engine::Node* w, const std::string& cls);
+    // What is noted at `w` from here is the window's up there now: what another window left there
+    // is forgotten first.
+    void takeAddress(const engine::Node* w);
+    // The steps a jump ran on window `w`.
+    void noteJumpStep(const engine::Node* w, const GuiJumpManager::Plan& plan);
     // A tap on a widget at `path` in window `w`, which a copy takes too.
     void noteTap(const engine::Node* w, const std::string& cls, const std::string& path, bool movedOut = false);
     // The monkey opened a window of class `inner` into `holder` (under `name` and `z`).

@@ -236,6 +236,7 @@ std::vector<MonkeyHandOver::Frame> MonkeyHandOver::takeRequests() {
     std::vector<Frame> out;
     out.swap(requests_);
     requestPlaces_.clear();
+    ++takes_;
     if (live != leftOutGeneration_) {
         leftOut_.clear();
         leftOutGeneration_ = live;

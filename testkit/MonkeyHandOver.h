@@ -72,6 +72,9 @@ public:
     // The frames the client sent since the last call, in order, once all it queued has arrived;
     // those that went on a connection closed since are dropped.
     std::vector<Frame> takeRequests();
+    // How many times takeRequests() ran: a request kept since a count was read is still the
+    // client's, taken by no step.
+    uint64_t takes() const { return takes_; }
     // The ids of the requests kept now (the trace's).
     std::vector<int> askedNow();
     // Requests of that id taken on the live connection and not answered since (a step that
@@ -101,6 +104,7 @@ private:
 
     const int& step_;
     std::map<int, std::string> lastSent_;
+    uint64_t takes_ = 0;
     std::map<int, int> leftOut_;  // request id -> taken, not answered, on leftOutGeneration_
     int leftOutGeneration_ = -1;
     // The account the server's last login answer named (its thread's).

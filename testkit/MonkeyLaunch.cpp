@@ -80,12 +80,7 @@ Monkey::Impl::Impl(Monkey& owner)
             copies.noteOpened(w, cls);
             copies.panelInits[w] = {cls, init};
         });
-        GuiJumpManager::watchSteps([this](engine::Node* w, const GuiJumpManager::Plan& plan) {
-            MonkeyFreshCopyState::JumpSteps& steps = copies.jumpSteps[w];
-            if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}, {}};
-            steps.plans.push_back(plan);
-            steps.at.push_back(MonkeyClocks::appMs);
-        });
+        GuiJumpManager::watchSteps([this](engine::Node* w, const GuiJumpManager::Plan& plan) { copies.noteJumpStep(w, plan); });
     }
 }
 
@@ -235,6 +230,7 @@ void Monkey::Impl::teardown() {
     GuiJumpManager::watchSteps(nullptr);
     copies.panelInits.clear();
     copies.jumpSteps.clear();
+    copies.noted.clear();
     server.openGate();
     watchdog.stop();
     scenes.endRelayBattle();

@@ -360,6 +360,8 @@ std::string MonkeySteps::tap(bool answer) {
     copies.tapping = nullptr;
     frames_.frames(2);
     const std::string answers = answered ? answerRequests(server.takeRequests()) : "";
+    lastTapLeftOut_ = !answered;
+    lastTapTakes_ = server.takes();
     windows.noteNewWindows(counts_);
     return std::string("tap ") + what + (moveOut ? " (moved out)" : "") + (answers.empty() ? "" : ", answered " + answers);
 }
@@ -456,6 +458,9 @@ std::string MonkeySteps::time() {
 
 std::string MonkeySteps::reconnect() {
     note("drop the connection");
+    // What the last tap asked and no step took is cut by the drop: a copy's asks of that tap go
+    // unanswered too (the island's visit of a ranking head pressed just before).
+    if (lastTapLeftOut_ && server.takes() == lastTapTakes_ && !server.askedNow().empty()) copies.noteLastTapCut();
     const int answered = server.reconnectsAnswered.load();
     const int framesBefore = windows.framesRun;
     server.logic->closeClient();

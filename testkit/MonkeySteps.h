@@ -7,6 +7,7 @@
 // (MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, MonkeyBoxNeeds, MonkeyPressWayNeeds,
 // MonkeyFreshCopyNeeds).
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -108,6 +109,10 @@ private:
     MonkeyPressWayState& wayBoxes;
     MonkeyFreshCopyState& copies;
     MonkeyFrames& frames_;
+    // The last tap left what it asked out (no step has taken it since the count): a drop then
+    // cuts it.
+    bool lastTapLeftOut_ = false;
+    uint64_t lastTapTakes_ = 0;
 };
 
 }  // namespace tresk::testkit

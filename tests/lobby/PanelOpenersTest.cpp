@@ -5,6 +5,7 @@
 #include "config/common/CommonRecords.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace lobbytest {
 namespace {
@@ -81,6 +82,26 @@ TEST_F(OpenersTest, ReplacedPanelsStayOneOpenedPanelsAdd) {
     panels.fail = true;
     press(at("Root/BtnBar_1/Btn_4"));
     EXPECT_EQ(named(s, "BagView"), 0);
+}
+
+// The ranking list is set up in its opening, so one made again from its record is set up the
+// same way: the lobby set it up after its opening, and a copy made from the record was a bare
+// layer.
+TEST_F(OpenersTest, TheRankingListMadeAgainFromItsRecordIsSetUpAsTheLobbySetItUp) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::Node* b = at("Root/BtnBar_2/Btn_Ranklist");
+    ASSERT_NE(b, nullptr);
+    b->setVisible(true);
+    press(b);
+    engine::Node* ranking = s->getChildByName("RankingListHUD");
+    ASSERT_NE(ranking, nullptr);
+    ASSERT_EQ(panels.calls, std::vector<std::string>{"RankingListHUD 0"});
+    ASSERT_NE(ranking->windowRecord(), nullptr);
+    const engine::RefPtr<engine::Node> copy(tresk::testsupport::asOpeningOf(
+        "RankingListHUD", [&] { return ui::neighbours::WindowClasses::again(*ranking->windowRecord(), s); }));
+    ASSERT_NE(copy.get(), nullptr);
+    EXPECT_EQ(panels.calls, (std::vector<std::string>{"RankingListHUD 0", "RankingListHUD 0"}));
 }
 
 TEST_F(OpenersTest, TheHeroUpgradeNeedsALevelAboveTheRow) {

@@ -492,7 +492,9 @@ TEST_F(Island, AVisitedIslandTheStoreDropsGoesBackToTheOwnOne) {
 }
 
 // A visited owner the role store names the own player now (a role sync) is the own island, as a
-// ranking head of his opens it on a screen opened then (seed 58).
+// ranking head of his opens it on a screen opened then (seed 58); once a later sync (a reconnect's)
+// names the own player again, the screen shows the visited island again, as one opened then and
+// visiting him does (seed 4: the screen had forgotten the visit).
 TEST_F(Island, AVisitedOwnerWhoIsTheOwnPlayerNowShowsTheOwnIsland) {
     WeaponView* v = openIsland(record({kPetA}));
     ASSERT_NE(v, nullptr);
@@ -507,6 +509,9 @@ TEST_F(Island, AVisitedOwnerWhoIsTheOwnPlayerNowShowsTheOwnIsland) {
     EXPECT_TRUE(v->isOwn());
     EXPECT_TRUE(petsAt(v->otherAnchors()[0]).empty());
     RoleInfoManager::s_Instance.m_selfInfo.userId = was;
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    EXPECT_FALSE(v->isOwn());
+    EXPECT_EQ(petsAt(v->otherAnchors()[0]), std::vector<std::string>{std::to_string(kPetC)});
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "app/AppLinks.h"
 #include "data/chat/CChatDataMgr.h"
 #include "backpack/backpack.pb.h"
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
 #include "data/LogicLink.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
@@ -42,12 +44,16 @@
 #include "testkit/MonkeyWindowSetUps.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/bag/BuyConform.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/features/social/EmailPanel.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TRESK_MONKEY_ASAN 1
@@ -1012,6 +1018,115 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
     for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
 }
 
+// The piece purchase the monkey opened on a card it drew, closed, and the mushroom dialog the
+// coin bar opens where it was (often at the freed address, as on seed 6): that dialog is the
+// app's, on a subject of its own, and its copy is never set up on the card of the one before.
+TEST(MonkeyStep, AWindowTheAppOpensAtAFreedWindowsAddressTakesNoneOfItsSubject) {
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {"EnhancePanel", "BuyConform"};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    static constexpr int kMushroomItem = 40110;
+    ASSERT_NE(zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(kMushroomItem), nullptr);
+    engine::Node* lobby = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode();
+    ASSERT_NE(lobby, nullptr);
+    const auto openMushrooms = [lobby] {
+        return tresk::testsupport::asPressOf(lobby, [lobby]() -> engine::Node* {
+            BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(
+                nullptr,
+                [](int itemId, int opening) -> BuyConform* {
+                    BuyConform* made = BuyConform::create();
+                    const auto* item = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(itemId);
+                    return made != nullptr && item != nullptr && made->initLayerWithBuyMushroomInfo(item, opening) ? made : nullptr;
+                },
+                kMushroomItem, 0);
+            if (dialog != nullptr) lobby->addChild(dialog, 100, BuyConform::kName);
+            return dialog;
+        });
+    };
+    bool reused = false;
+    for (int attempt = 0; attempt < 16 && !reused; ++attempt) {
+        const std::string what = monkey.openAsApp("BuyConform");
+        const engine::Node* was = nullptr;
+        {
+            const auto up = tresk::testkit::MonkeyWindowState::windowsOf({"BuyConform"});
+            ASSERT_EQ(up.size(), 1u) << what;
+            was = up.front().get();
+        }
+        engine::Node* pieces = const_cast<engine::Node*>(was);
+        tresk::testsupport::asPressOf(pieces, [pieces] { pieces->removeFromParent(); });
+        engine::Node* dialog = openMushrooms();
+        ASSERT_NE(dialog, nullptr);
+        reused = dialog == was;
+        if (!reused) tresk::testsupport::asPressOf(dialog, [dialog] { dialog->removeFromParent(); });
+    }
+    if (!reused) GTEST_SKIP() << "no mushroom dialog was made at a freed piece purchase's address";
+    monkey.fullSync("SSyncEnhanceInfo");
+    for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
+}
+
+// A window whose one button hides its mark.
+class MonkeyFreshMarked : public engine::Layer {
+public:
+    static MonkeyFreshMarked* create() { return engine::createObject<MonkeyFreshMarked>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        auto* mark = engine::ui::Text::create();
+        mark->setName("Mark");
+        mark->setString("marked");
+        addChild(mark);
+        addButton(this, "Btn_Hide", [mark] { mark->setVisible(false); });
+        return true;
+    }
+};
+
+// A window the monkey tapped and that closed, and another of its class the app opened at the freed
+// address (the city's HUD, made again with the city entered again, seed 6): that one took no tap,
+// and neither does its copy.
+TEST(MonkeyStep, AWindowTheAppOpensAtAFreedWindowsAddressTakesNoneOfItsTaps) {
+    const std::string name = "MonkeyFreshMarked";
+    ui::neighbours::WindowMakers::install<MonkeyFreshMarked>([]() -> engine::Node* { return MonkeyFreshMarked::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    bool reused = false;
+    for (int attempt = 0; attempt < 16 && !reused; ++attempt) {
+        monkey.openAsApp(name);
+        engine::Node* tapped = nullptr;
+        {
+            const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+            ASSERT_EQ(up.size(), 1u);
+            tapped = up.front().get();
+        }
+        auto* button = dynamic_cast<engine::ui::Widget*>(tapped->getChildByName("Btn_Hide"));
+        ASSERT_NE(button, nullptr);
+        in.copies.tapping = button;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+        in.copies.tapping = nullptr;
+        ASSERT_FALSE(tapped->getChildByName("Mark")->isVisible());
+        const engine::Node* was = tapped;
+        tresk::testsupport::asPressOf(tapped, [tapped] { tapped->removeFromParent(); });
+        engine::Node* again = tresk::testsupport::asPressOf(scene, [scene]() -> engine::Node* {
+            MonkeyFreshMarked* w = ui::neighbours::openWindow<MonkeyFreshMarked>(nullptr, [] { return MonkeyFreshMarked::create(); });
+            if (w != nullptr) scene->addChild(w, 10);
+            return w;
+        });
+        ASSERT_NE(again, nullptr);
+        reused = again == was;
+        if (!reused) tresk::testsupport::asPressOf(again, [again] { again->removeFromParent(); });
+    }
+    if (!reused) GTEST_SKIP() << "no window was made at a freed one's address";
+    monkey.fullSync("SSyncEnhanceInfo");
+    const std::string table = in.copies.table();
+    EXPECT_EQ(table.find(name + " | after a sync"), std::string::npos) << table;
+    EXPECT_EQ(table.find("windows compared with a fresh copy: 0,"), std::string::npos) << table;
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // The judgement of a shape: the sound fixture meets no fault of it, the faulty one exactly one, of
 // that window, saying `said`.
 void expectJudged(const tresk::testkit::Monkey& monkey, const std::string& shape, bool faulty, const std::string& window,
@@ -1363,7 +1478,7 @@ const std::vector<SeedReach>& seedReach() {
         {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {3, {kQuit, kRefuseAll, kJoin, kUse, kRoomList, kPhoto}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
-        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
+        {10, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {424243, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
     };
     return table;

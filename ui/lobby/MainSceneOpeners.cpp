@@ -146,9 +146,8 @@ void MainScene::touchLuckBagWeb(engine::Ref*, engine::ui::TouchEventType type) {
 
 void MainScene::touchRankingList(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    // Shown after it is added.
-    if (engine::Node* w = lobby::openWindow(this, "RankingListHUD", "RankingListHUD", 0, nullptr))
-        features().initPanel("RankingListHUD", w, 0);
+    // Shown in its opening, so a copy opened again from its record shows too.
+    lobby::openWindow(this, "RankingListHUD", "RankingListHUD", 0, panelInit("RankingListHUD"));
 }
 
 void MainScene::touchSevenDays(engine::Ref*, engine::ui::TouchEventType type) {

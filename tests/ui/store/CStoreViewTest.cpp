@@ -211,6 +211,23 @@ TEST_F(CStoreViewTest, TheGoldHouseIsBuiltByItsReplyOnce) {
     EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE)->calls(), std::vector<std::string>{"initLayer 1 7"});
 }
 
+// The gold house shown while its own ask is not out (refused, or ended by a drop): a list the
+// market takes then, whoever asked for it, builds the page, as on a store opened on that tab now;
+// a store on another tab builds nothing.
+TEST_F(CStoreViewTest, AGoldHouseListTakenWhileThePageWaitsBuildsItWhoeverAskedForIt) {
+    for (const int shown : {STORE_TAB_GOLD_HOUSE, STORE_TAB_RECOMMEND}) {
+        SCOPED_TRACE(shown);
+        market().clear();
+        refuse();
+        open(STORE_TAB_GOLD_HOUSE);
+        EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE), nullptr);
+        accept();
+        if (shown != STORE_TAB_GOLD_HOUSE) tapTab(shown);
+        goldHouse({goods(5, "10", 5, 0)});
+        EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE) != nullptr, shown == STORE_TAB_GOLD_HOUSE);
+    }
+}
+
 // A shop's page is built by the answer to a store's own request: the late answer to a store
 // closed since builds nothing in the one opened after it, which waits on another shop; a store
 // opened on the shop's page builds it from its own.
@@ -260,17 +277,19 @@ TEST_F(CStoreViewTest, ARefusedPageRequestShowsTheRefusalAndAsksAgainOnReentry) 
 
 TEST_F(CStoreViewTest, ARefusedMarketRequestLeavesNoPageWaiting) {
     // The flag makes the market's replies build the page; one that will not come must not
-    // leave it set. Goods already held keep the page (and its refresh) live.
+    // leave it set. Goods already held keep the page (and its refresh) live. A gold house list
+    // that comes after all builds the gold house shown, as on a store opened on it then.
     struct Case {
         const char* name;
         int tab;
         bool cachedGoods;
         bool waiting;
+        bool builtByALaterList;
     };
     const Case cases[] = {
-        {"fragment room, nothing held", STORE_TAB_FRAGMENT, false, false},
-        {"fragment room, goods held", STORE_TAB_FRAGMENT, true, true},
-        {"gold house", STORE_TAB_GOLD_HOUSE, false, false},
+        {"fragment room, nothing held", STORE_TAB_FRAGMENT, false, false, false},
+        {"fragment room, goods held", STORE_TAB_FRAGMENT, true, true, false},
+        {"gold house", STORE_TAB_GOLD_HOUSE, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,13 +304,13 @@ TEST_F(CStoreViewTest, ARefusedMarketRequestLeavesNoPageWaiting) {
         EXPECT_EQ(market().m_storePageWaiting, c.waiting);
         EXPECT_FALSE(linkingShown());
         accept();
-        // A reply that comes after all builds nothing behind the player's back.
+        // A private shop reply that comes after all builds nothing behind the player's back.
         if (!c.waiting) {
             if (c.tab == STORE_TAB_GOLD_HOUSE)
                 goldHouse({goods(5, "10", 5, 0)});
             else
                 privateShop();
-            EXPECT_FALSE(view()->isPageCreated(c.tab));
+            EXPECT_EQ(view()->isPageCreated(c.tab), c.builtByALaterList);
         }
     }
 }

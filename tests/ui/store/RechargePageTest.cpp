@@ -14,6 +14,7 @@
 #include "tests/ui/store/RechargeFixture.h"
 #include "ui/features/store/RechargeHUD.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace rechargetest {
 namespace {
@@ -266,6 +267,43 @@ TEST_F(RechargePage, AProductsAnswerBeforeTheDelayedOpenKeepsTheProductShowWasGi
         EXPECT_EQ(page->getSelectedIndex(), c.index);
         tresk::testsupport::closeAsPress(page);
     }
+}
+
+// The buy window holds its product's id: the store's next list redraws it with no page in
+// between, a copy made from its record draws the same, and its buy orders what the store lists
+// at the press.
+TEST_F(RechargePage, TheBuyWindowDrawsAndOrdersItsProductFromTheStoreByItsId) {
+    servePayData(true);
+    serveProducts({{1, 1}, {42, 1, 600}});
+    open();
+    press(cell(1)->getChildByName("Type_2"));
+    Node* window = page->getBuyWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(textOf(window, "Root/Wnd/Main/Btn_Buy/Cost"), "$6.00");
+
+    serveProducts({{42, 1, 2500}, {1, 1}});
+    EXPECT_EQ(page->getBuyWindow(), window);
+    EXPECT_EQ(textOf(window, "Root/Wnd/Title"), "pack 42");
+    EXPECT_EQ(textOf(window, "Root/Wnd/Main/Btn_Buy/Cost"), "$25.00");
+    ASSERT_NE(window->windowRecord(), nullptr);
+    const engine::RefPtr<Node> copy(ui::neighbours::WindowClasses::again(*window->windowRecord(), page));
+    ASSERT_TRUE(copy);
+    for (const char* path : {"Root/Wnd/Title", "Root/Wnd/Main/Tips", "Root/Wnd/Main/Btn_Buy/Cost"})
+        EXPECT_EQ(textOf(copy.get(), path), textOf(window, path)) << path;
+
+    press(window->getChildByPath("Root/Wnd/Main/Btn_Buy"));
+    auto sent = orders(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].productid(), 42);
+    EXPECT_EQ(sent[0].price(), 2500);
+
+    // Its product gone from the list: nothing left to buy, on the window and on a copy alike.
+    serveProducts({{1, 1}});
+    EXPECT_FALSE(window->getChildByPath("Root/Wnd/Main")->isVisible());
+    EXPECT_EQ(textOf(window, "Root/Wnd/Title"), "");
+    const engine::RefPtr<Node> late(ui::neighbours::WindowClasses::again(*window->windowRecord(), page));
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(late->getChildByPath("Root/Wnd/Main")->isVisible());
 }
 
 TEST_F(RechargePage, TheButtonsReachTheLobbyAndTheHelpForm) {

@@ -227,6 +227,12 @@ void CStoreView::subscribe() {
     m_notices.onEvent(&LogicEventSystem::StoreFragmentTab, [this](const LogicEventArgs& a) { onChangeMushOrChicken(a); });
     m_notices.onEvent(&LogicEventSystem::LotteryResult, [this](const LogicEventArgs& a) { onChangeLotteryState(a); });
     m_notices.onEvent(&LogicEventSystem::StoreJump, [this](const LogicEventArgs& a) { onJoinNewStore(a); });
+    // The gold house shown and still waiting for its list: a list the market holds now, whoever
+    // asked for it (its own ask ended by a drop, refused, or another store's), builds the page,
+    // as on a store opened now on that tab.
+    m_notices.onStateEvent(&LogicEventSystem::StoreOpenNotice, [this](const LogicEventArgs&) {
+        if (m_curPage == pageOfKind(kGoldHouseKind) && !m_created[m_curPage] && !sv_market().m_goldHouseGoods.empty()) buildShop(2);
+    });
 }
 
 void CStoreView::bindBackKey() {

@@ -18,6 +18,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -30,11 +31,6 @@ using engine::ui::TouchEventType;
 using pto::recharge::RechargeFiledItem;
 
 namespace {
-
-// The buy window over the products: made from its layout alone.
-struct RechargeBuyWindow {
-    static constexpr const char* kWindowClass = "Pay_TipsWnd";
-};
 
 constexpr int kMonthCard = RechargeManager::kMonthCardKind;
 
@@ -80,6 +76,84 @@ engine::ui::ListView* takeRowModel(Node* root, const std::string& listPath, cons
 }
 
 void refused() { MessageTip::CreateTips(nodes::text(RechargeHUD::kRefusedTip)); }
+
+const RechargeFiledItem* productById(int32_t productId) {
+    for (const RechargeFiledItem& item : products())
+        if (item.productid() == productId) return &item;
+    return nullptr;
+}
+
+// Orders the product by its id as the store lists it now; false (a refused one with its tip)
+// when nothing went out.
+bool orderProduct(int32_t productId) {
+    const RechargeFiledItem* item = productById(productId);
+    if (item == nullptr) {
+        refused();
+        return false;
+    }
+    engine::log("RechargeHUD onClickItem %d", static_cast<int>(item - products().data()));
+    if (RechargeManager::s_Instance.SendRechargeCmd(item->productid(), item->price(), item->prodectname())) return true;
+    refused();
+    return false;
+}
+
+// The buy window of one product, drawn from the store's list by the product's id; a product the
+// list no longer holds shows nothing to buy.
+void drawBuyWindow(Node* window, int32_t productId) {
+    const RechargeFiledItem* item = productById(productId);
+    nodes::showAt(window, "Root/Wnd/Main", item != nullptr);
+    nodes::setTextAt(window, "Root/Wnd/Title", item != nullptr ? item->prodectname() : std::string());
+    if (item == nullptr) return;
+    nodes::loadFrame(nodes::child(window, "Root/Wnd/Main/Icon"), item->showicon());
+    nodes::setTextAt(window, "Root/Wnd/Main/Tips", item->prodectdesc() + "\n" + item->prodectdesc2());
+    nodes::setTextAt(window, "Root/Wnd/Main/Btn_Buy/Cost", priceText(*item));
+}
+
+// The buy window over the products, opened on the product's id: drawn from the store's list by
+// that id at its opening and at each of the store's recharge notices. Its presses are its own
+// and read the store at the press: the buy orders the product, the close, the backdrop and the
+// back key hide it.
+class RechargeBuyWindow : public engine::Layer {
+public:
+    static constexpr const char* kWindowClass = "Pay_TipsWnd";
+    explicit RechargeBuyWindow(int32_t productId) : m_productId(productId) {}
+
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        // The layout's nodes are the window's own, so its paths are the layout's.
+        Node* layout = HelpFunc::CreateUINode(RechargeHUD::kBuyLayout, true);
+        if (layout == nullptr) {
+            engine::log("RechargeHUD: %s did not load\n", RechargeHUD::kBuyLayout);
+            return false;
+        }
+        setContentSize(layout->getContentSize());
+        const std::vector<Node*> parts = layout->getChildren();
+        for (Node* part : parts) {
+            const engine::RefPtr<Node> held(part);
+            layout->removeChild(part, false);
+            addChild(part, part->getLocalZOrder(), part->getName());
+        }
+        nodes::bindTouchAt(this, "Root/Wnd/Main/Btn_Buy", [this](Ref*, TouchEventType t) {
+            // The window goes only when the order went out; a refused one stays to be tried again.
+            if (ended(t) && orderProduct(m_productId)) nodes::show(this, false);
+        });
+        auto close = [this](Ref*, TouchEventType t) {
+            if (ended(t)) nodes::show(this, false);
+        };
+        nodes::bindTouchAt(this, "Root/Wnd/Btn_Close", close);
+        nodes::bindTouchAt(this, "Root/Space", close);
+        // One listener for the window's whole life; it is inert while the window is hidden.
+        ui::common::addBackKeyListener(this, [this] { nodes::show(this, false); });
+        m_redraw.open();
+        return true;
+    }
+    int32_t productId() const { return m_productId; }
+
+private:
+    int32_t m_productId;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawBuyWindow(this, m_productId); },
+                                    {&LogicEventSystem::RechargeOpen}};
+};
 
 }  // namespace
 
@@ -267,30 +341,13 @@ void RechargeHUD::addEffect(Node* holder, const RechargeFiledItem& item) {
 void RechargeHUD::hide() { removeFromParentAndCleanup(true); }
 
 void RechargeHUD::showBuyWindow() {
-    if (m_pBuyWindow == nullptr) {
-        // A window of its own over the products, shown and hidden by its presses.
-        m_pBuyWindow = ui::neighbours::openWindow<RechargeBuyWindow>(this, [] { return HelpFunc::CreateUINode(kBuyLayout, true); });
-        if (m_pBuyWindow == nullptr) {
-            engine::log("RechargeHUD: %s did not load\n", kBuyLayout);
-            return;
-        }
-        addChild(m_pBuyWindow, 0, "Pay_TipsWnd");
-        nodes::bindTouchAt(m_pBuyWindow, "Root/Wnd/Main/Btn_Buy",
-                           [this](Ref* s, TouchEventType t) { onClickBuyWindowOK(s, t); });
-        auto close = [this](Ref* s, TouchEventType t) { onClickBuyWindowClose(s, t); };
-        nodes::bindTouchAt(m_pBuyWindow, "Root/Wnd/Btn_Close", close);
-        nodes::bindTouchAt(m_pBuyWindow, "Root/Space", close);
-        m_pBuyWindow->setVisible(false);
-        // One listener for the window's whole life; it is inert while the window is hidden.
-        ui::common::addBackKeyListener(m_pBuyWindow, [this] { hideBuyWindow(); });
-    }
     const RechargeFiledItem* item = selected();
     if (item == nullptr) return;
-    nodes::loadFrame(nodes::child(m_pBuyWindow, "Root/Wnd/Main/Icon"), item->showicon());
-    nodes::setTextAt(m_pBuyWindow, "Root/Wnd/Title", item->prodectname());
-    nodes::setTextAt(m_pBuyWindow, "Root/Wnd/Main/Tips", item->prodectdesc() + "\n" + item->prodectdesc2());
-    nodes::setTextAt(m_pBuyWindow, "Root/Wnd/Main/Btn_Buy/Cost", priceText(*item));
-    m_pBuyWindow->setVisible(true);
+    // A window of its own over the products, opened on the product's id.
+    if (m_pBuyWindow != nullptr) m_pBuyWindow->removeFromParent();
+    m_pBuyWindow = ui::neighbours::openWindow<RechargeBuyWindow>(
+        this, [](int32_t productId) { return engine::createObject<RechargeBuyWindow>(productId); }, item->productid());
+    if (m_pBuyWindow != nullptr) addChild(m_pBuyWindow, 0, "Pay_TipsWnd");
 }
 
 void RechargeHUD::hideBuyWindow() { nodes::show(m_pBuyWindow, false); }
@@ -334,18 +391,12 @@ void RechargeHUD::onClickHelp(Ref*, TouchEventType type) {
     addChild(form, 0, kHelpClass);
 }
 
-bool RechargeHUD::orderSelected() {
-    const RechargeFiledItem* item = selected();
-    if (item == nullptr) return false;
-    engine::log("RechargeHUD onClickItem %d", getSelectedIndex());
-    if (RechargeManager::s_Instance.SendRechargeCmd(item->productid(), item->price(), item->prodectname())) return true;
-    refused();
-    return false;
-}
+bool RechargeHUD::orderSelected() { return selected() != nullptr && orderProduct(m_selectedProductId); }
 
 void RechargeHUD::onClickBuyWindowOK(Ref*, TouchEventType type) {
     // The window goes only when the order went out; a refused one stays to be tried again.
-    if (ended(type) && orderSelected()) hideBuyWindow();
+    auto* window = dynamic_cast<RechargeBuyWindow*>(m_pBuyWindow);
+    if (ended(type) && window != nullptr && orderProduct(window->productId())) hideBuyWindow();
 }
 
 void RechargeHUD::onClickBuyWindowClose(Ref*, TouchEventType type) {

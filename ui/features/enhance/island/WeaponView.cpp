@@ -165,15 +165,14 @@ bool WeaponView::init() {
 }
 
 void WeaponView::drawIsland() {
-    const pto::friends::SGetShowPetWeaponInfo* visited = nullptr;
-    // The visited owner is the own player now (a role sync named him so): his island is the own
-    // one, as a ranking head of his opens it.
-    if (!visitedOwner.empty() && visitedOwner == RoleInfoManager::s_Instance.m_selfInfo.userId) visitedOwner.clear();
-    if (!visitedOwner.empty()) {
-        visited = islandpets::data().shownIsland(visitedOwner);
-        // An island the store no longer holds (a logout emptied it): the own one, as at opening.
-        if (visited == nullptr) visitedOwner.clear();
-    }
+    // The visited owner is kept, whatever the stores say now: while the role store names him the
+    // own player (a role sync), his island is the own one, as a ranking head of his opens it, and
+    // an island the store no longer holds (a logout emptied it) draws the own one too; once either
+    // changes back, the screen shows his island again, as one opened then and visiting him would.
+    const pto::friends::SGetShowPetWeaponInfo* visited =
+        visitedOwner.empty() || visitedOwner == RoleInfoManager::s_Instance.m_selfInfo.userId
+            ? nullptr
+            : islandpets::data().shownIsland(visitedOwner);
     const bool own = visited == nullptr;
     isOwnIsland = own;
     for (engine::Node* n : ownPetNodes) n->setVisible(own);
