@@ -103,7 +103,7 @@ protected:
     }
     // The lobby's share button, released.
     SharePanel* pressShareButton(MainScene* s) {
-        s->touchShare(s, profilelinks::Touch::Began);
+        tresk::testsupport::asPressOf(s, [&] { s->touchShare(s, profilelinks::Touch::Began); });
         tresk::testsupport::asPressOf(s, [&] { s->touchShare(s, profilelinks::Touch::Ended); });
         return share();
     }

@@ -282,11 +282,12 @@ TEST_F(GameSceneTest, BothEndRulesOnOneDeathEndTheMatchOnce) {
     runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30,
              [&] { input.step(); });
     ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
-    // The kill limit and the clock firing on the same frame: one end, one set of reports.
+    // The kill limit and the clock firing on the same frame (the battle's step): one end, one set
+    // of reports.
     Int2Args kda;
-    env.events.KDAGameEnd.FireEvent(kda, true);
+    tresk::testsupport::asSceneStep([&] { env.events.KDAGameEnd.FireEvent(kda, true); });
     LogicEventArgs end;
-    env.events.RoomEnd.FireEvent(end, true);
+    tresk::testsupport::asSceneStep([&] { env.events.RoomEnd.FireEvent(end, true); });
     EXPECT_FALSE(scene->isRunning());
     EXPECT_EQ(hooks.results, 1);
     EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), 1);

@@ -301,7 +301,9 @@ TEST_F(LoginHalfTest, PlayerStatusReports) {
         {6, -1, true, 3, true, false}, {7, -1, true, 6, true, false}, {8, -1, true, 3, true, false},
         {0, 5, false, 0, true, false}, {9, -1, false, 0, true, false},
     };
-    for (const Case& c : cases) sm()->sendUpdateUserStatus(c.status, c.aiLevel);
+    // Each sent as a scene's entry sends it, in its opening.
+    for (const Case& c : cases)
+        tresk::testsupport::asSceneEntry([&] { sm()->sendUpdateUserStatus(c.status, c.aiLevel); });
     const int id = ProtocolMap::idOf<pto::user::CUpdateUserStatus>();
     ASSERT_TRUE(h.waitForSent(id, std::size(cases)));
     const auto sent = h.sentOf<pto::user::CUpdateUserStatus>(id);
