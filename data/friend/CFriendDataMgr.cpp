@@ -207,10 +207,7 @@ bool CFriendDataMgr::GetFriendsInfoFromServer(int type, const std::string& searc
         engine::log("CFriendDataMgr: friend type %d has no list; not requested", type);
         return false;
     }
-    if (type == kPlatform) {
-        requestPlatformFriends();
-        return true;
-    }
+    if (type == kPlatform) return requestPlatformFriends();
     pto::friends::CGetFriendList m;
     m.set_friendtype(static_cast<pto::friends::FriendType>(type == kMutual ? kFollow : type));
     if (!searchText.empty()) m.set_userinfo(searchText);
@@ -223,7 +220,7 @@ bool CFriendDataMgr::GetFriendsInfoFromServer(int type, const std::string& searc
     return false;
 }
 
-void CFriendDataMgr::requestPlatformFriends() {
+bool CFriendDataMgr::requestPlatformFriends() {
     const auto profiles = data::StoreSlots::sceneManager().platformFriends();
     pto::friends::CGetFriendList m;
     m.set_friendtype(pto::friends::FRIEND_TYPE_PLATFORM_FRIEND);
@@ -257,18 +254,18 @@ void CFriendDataMgr::requestPlatformFriends() {
     }
     m_platformSlots.resize(std::min(m_platformSlots.size(), profiles.size()));
     if (requested) {
-        if (!data::LogicLink::send(m)) {
-            engine::log("CFriendDataMgr: platform friend request not sent");
-            forgetUnansweredPlatformSlots();
-        }
-        return;
+        if (data::LogicLink::send(m)) return true;
+        engine::log("CFriendDataMgr: platform friend request not sent");
+        forgetUnansweredPlatformSlots();
+        return false;
     }
-    if (!changed) return;
+    if (!changed) return true;
     FriendList& l = ensureList(kPlatform);
     l.clear();
     for (const auto& s : m_platformSlots)
         if (!s.userId.empty()) l.push_back(s);
     fireListUpdated(kPlatform);
+    return true;
 }
 
 bool CFriendDataMgr::GetMoreFansFromServer() {

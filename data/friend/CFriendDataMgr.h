@@ -151,7 +151,8 @@ private:
     FriendList& ensureList(int type);
     FriendList* playerList(int getType) const;
     void acceptPlatformEntry(const SFriendInfo& entry, pto::friends::COuterFFans& outer);
-    void requestPlatformFriends();
+    // False only when the ask for the missing platform friends was refused.
+    bool requestPlatformFriends();
     // The slots asked for whose answer never came are asked for again on the next walk.
     void forgetUnansweredPlatformSlots();
     static void fireListUpdated(int type);

@@ -358,7 +358,7 @@ TEST_F(ShareWindowsTest, TheShortLinkReplyOpensTheWindowBehindTheOthers) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->getLocalZOrder(), 0);
     EXPECT_EQ(w->shareLink(), "https://example.org/s");
-    w->onClickCopyLink(nullptr, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickCopyLink(nullptr, profilelinks::Touch::Ended); });
     EXPECT_EQ(hostCalls("CopyToClipboard"), std::vector<std::string>{"CopyToClipboard https://example.org/s"});
 }
 

@@ -93,22 +93,24 @@ TEST_F(Body3D, TurnsInsteadOfMirroringAndKeepsItsClipWhileTurning) {
     ASSERT_NE(b->getWeapon(0, false), nullptr);
     ASSERT_NE(b->getWeapon(0, true), nullptr);
     EXPECT_EQ(b->getWeapon(0, false)->getParent(), b->getModel(0, false)->getAttachNode("Weapon_R"));
+    // The view's own step turns the body and plays its clips: a timer of the city's view.
+    auto step = [b] { tresk::testsupport::asTimerOf(b, [b] { b->updateView(1.0f / 30); }); };
     const struct {
         float face;
         float yaw;
     } cases[] = {{0, 90}, {180, 270}, {-90, 0}, {135, 225}};
     for (const auto& c : cases) {
         facing.face = c.face;
-        b->updateView(1.0f / 30);
+        step();
         EXPECT_FLOAT_EQ(b->getModel(0, false)->getRotation3D().y, c.yaw) << c.face;
         EXPECT_FLOAT_EQ(b->getModel(0, true)->getRotation3D().y, c.yaw) << c.face;
         EXPECT_GT(b->getBodyNode(0)->getScaleX(), 0.0f) << c.face;
     }
     facing.anim = 11;
-    b->updateView(1.0f / 30);
+    step();
     EXPECT_EQ(b->currentClip(0), "walk");
     facing.face = 10;
-    b->updateView(1.0f / 30);
+    step();
     EXPECT_EQ(b->currentClip(0), "walk");
 }
 

@@ -16,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/media/LayoutKinds.h"
+#include "testkit/AppWays.h"
 #include "tests/city/CityVisitFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/scene/SceneManager.h"
@@ -43,9 +44,14 @@ protected:
         SceneManager::destroyInstance();
         zeph::xconf::TableConfigs::releaseAllForTesting();
     }
+    // A player the server says entered: made in the handling of that message, as the app makes
+    // one, and heard there by the map layer, which queues the player's view.
     CityPlayer* add(const std::string& id, float x = 300, float y = 300) {
-        return CityManager::Instance()->createCityPlayer(id, CityVec2{x, y}, 100);
+        return tresk::testsupport::asHandlingOf(kPlayerEnter, [&] {
+            return CityManager::Instance()->createCityPlayer(id, CityVec2{x, y}, 100);
+        });
     }
+    static constexpr const char* kPlayerEnter = "pto.city.SPlayerEnter";
 
     std::unique_ptr<tresk::testsupport::ScreenTestHarness> h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
     std::unique_ptr<CityEventSystem> bus;

@@ -5,6 +5,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/media/Armature.h"
 #include "engine/media/Label.h"
+#include "testkit/AppWays.h"
 #include "tests/city/CityStageFixture.h"
 
 namespace citytest {
@@ -31,8 +32,9 @@ protected:
         engine::ArmatureDataManager::getInstance().clear();
     }
     CityViewCreateHelper* queue() { return CityViewCreateHelper::getInstance(); }
+    // The map layer queues a view where it hears the player enter: in the handling of the enter.
     void task(const std::string& id, const CityEntityResData& res) {
-        queue()->addCityViewTask(id, res, target, &HandOverLog::take);
+        tresk::testsupport::asHandlingOf(kPlayerEnter, [&] { queue()->addCityViewTask(id, res, target, &HandOverLog::take); });
     }
 
     HandOverLog* target = nullptr;
@@ -134,7 +136,7 @@ TEST_F(CityViewQueue, AStuckHeadIsDroppedAfterTheLimitAndTheQueueMovesOn) {
 
 TEST_F(CityViewQueue, TaskWithoutTargetOrCallbackFinishesSilently) {
     add("A");
-    queue()->addCityViewTask("A", quick, nullptr, CityViewCreateHelper::Callback());
+    tresk::testsupport::asHandlingOf(kPlayerEnter, [&] { queue()->addCityViewTask("A", quick, nullptr, CityViewCreateHelper::Callback()); });
     h->frames(3);
     EXPECT_EQ(queue()->outstanding(), 0);
 }
@@ -175,24 +177,26 @@ TEST_F(CityViewPlayerTest, EmotesByTag) {
     CityViewPlayer* v = CityViewPlayer::create();
     scene->addChild(v);
     v->createPlayerWithData(CityEntityResData(), true);
-    v->playAction(2);  // not bound yet
+    // The city's step plays an emote the server asked for: a timer of the map.
+    auto emote = [v](int id) { tresk::testsupport::asTimerOf(v, [v, id] { v->playAction(id); }); };
+    emote(2);  // not bound yet
     EXPECT_EQ(v->getBody()->getNumberOfRunningActions(), 0u);
     v->bindWithCityPlayer(p);
     for (int id : {0, 4, -1}) {
-        v->playAction(id);
+        emote(id);
         EXPECT_EQ(v->getBody()->getNumberOfRunningActions(), 0u) << id;
     }
-    v->playAction(2);
+    emote(2);
     ASSERT_NE(v->getBody()->getActionByTag(2), nullptr);
     h->frames(15);  // 0.5 s: the scale still runs, a second one is refused
-    v->playAction(2);
+    emote(2);
     EXPECT_EQ(v->getBody()->getNumberOfRunningActions(), 1u);
     h->frames(16);  // past 1 s: done, plays again
     EXPECT_EQ(v->getBody()->getActionByTag(2), nullptr);
-    v->playAction(2);
+    emote(2);
     EXPECT_NE(v->getBody()->getActionByTag(2), nullptr);
-    v->playAction(1);
-    v->playAction(3);
+    emote(1);
+    emote(3);
     EXPECT_EQ(v->getBody()->getNumberOfRunningActions(), 3u);
     // The label is not part of the body's action.
     EXPECT_EQ(v->getChildByName("name")->getNumberOfRunningActions(), 0u);

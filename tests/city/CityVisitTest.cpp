@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "ui/common/MessageTip.h"
+#include "testkit/AppWays.h"
 #include "tests/city/CityVisitFixture.h"
 #include "tests/support/LeaveProbe.h"
 #include "engine/base/DoorKeyRing.h"
@@ -196,9 +197,10 @@ TEST_F(CityVisit, AnActionPressedInTheFrameOfTheLeaveSendsNothing) {
     ASSERT_TRUE(h->waitForSent(idOf<pto::city::CLeaveCity>()));
     h->frames(2);
     ASSERT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
-    // A request sent last arrives last: whatever went before it is at the server.
+    // A request sent last arrives last: whatever went before it is at the server. The marker is
+    // a role card, asked as a press on a player's name asks one.
     const size_t markers = h->sentFrames(idOf<pto::common::CGetRoleInfo>()).size();
-    RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker");
+    tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"), [] { RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), markers + 1));
     EXPECT_TRUE(h->sentFrames(idOf<pto::city::CAction>()).empty());
 }

@@ -17,6 +17,7 @@
 #include "logic/logic.pb.h"
 #include "logic2/logic2.pb.h"
 #include "shop/shop.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
 
@@ -155,7 +156,8 @@ TEST_F(ActivityStore, OnlineTimeSubActivitySendsOnceWhenItsMinutesAreReached) {
     auto online = [this](int seconds) {
         for (int i = 0; i < seconds; ++i) {
             tick(1);
-            store().updateOnlineActivity(1.0f);
+            // The lobby's own second timer counts it.
+            tresk::testsupport::asTimerOf("MainScene", [] { store().updateOnlineActivity(1.0f); });
         }
     };
     online(114);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/AppWays.h"
 #include "tests/data/ChatFixture.h"
 
 namespace {
@@ -230,8 +231,12 @@ TEST_F(ChatHistory, SwapRenumbersAndChecksBounds) {
 
 TEST_F(ChatHistory, UploadSendsTheChosenListWithItsType) {
     deliver(pto::chat::SChatData());
-    ASSERT_TRUE(store().UploadChangeQuickPos(CChatDataMgr::DATATYPE_FIRST));
-    ASSERT_TRUE(store().UploadChangeQuickPos(CChatDataMgr::DATATYPE_SECOND));
+    // The quick-line editor's save button.
+    auto save = [](auto type) {
+        return tresk::testsupport::asPressOf(std::string("ChatQuickMsgEdit"), [type] { return store().UploadChangeQuickPos(type); });
+    };
+    ASSERT_TRUE(save(CChatDataMgr::DATATYPE_FIRST));
+    ASSERT_TRUE(save(CChatDataMgr::DATATYPE_SECOND));
     auto sentPos = takeSent<pto::chat::CChangeFastPos>();
     ASSERT_EQ(sentPos.size(), 2u);
     ASSERT_EQ(sentPos[0].fastpos_size(), 2);
@@ -315,7 +320,7 @@ TEST_F(ChatHistory, OpeningTheMailBoxReadsWhatCanBeReadNow) {
     withItems.set_endstamp(nowMs + 1000);
     *in.add_systemmsglist() = withItems;
     deliver(in);
-    store().systemMsg.UpdateLastTime();
+    tresk::testsupport::asOpeningOf("EmailPanel", [] { store().systemMsg.UpdateLastTime(); });
     auto ops = takeSent<pto::chat::COperateSystemMsg>();
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].msgid(), 1u);  // the low 32 bits

@@ -470,7 +470,9 @@ TEST_F(ChatStore, SentLineCarriesTheOwnRecordGroupAndShare) {
 }
 
 TEST_F(ChatStore, HistoryRequestAsksForTheGuildOnlyInOne) {
-    ASSERT_TRUE(store().GetHistoryChatRecords());
+    // The lobby asks for the history when it hears the login.
+    auto askHistory = [] { return tresk::testsupport::asNoticeTo("MainScene", [] { return store().GetHistoryChatRecords(); }); };
+    ASSERT_TRUE(askHistory());
     auto m = line(2, "bob", "a");
     m.set_chatno(40);
     store().parseSSendMessage(m, false);
@@ -482,7 +484,7 @@ TEST_F(ChatStore, HistoryRequestAsksForTheGuildOnlyInOne) {
     g.set_chatno(7);
     store().parseSSendMessage(g, false);
     RoleInfoManager::s_Instance.m_selfInfo.guildId = 3;
-    ASSERT_TRUE(store().GetHistoryChatRecords());
+    ASSERT_TRUE(askHistory());
     auto asked = takeSent<pto::chat::CGetHistoryChatRecords>();
     ASSERT_EQ(asked.size(), 2u);
     ASSERT_EQ(asked[0].chatno_size(), 1);
@@ -509,7 +511,9 @@ TEST_F(ChatStore, VoiceLineSendsTextAndPathWithoutChecks) {
     store().worldRateCount = 1;
     store().worldRateWindow = 100;
     store().worldSendTimes.push_back(storetest::FakeClock::seconds * 1000LL);
-    EXPECT_TRUE(store().SendChatVoiceMessage(pto::chat::CHANNEL_TYPE_WORLD, "/rec/v.amr", ""));
+    EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("ChatVoice"), [] {
+        return store().SendChatVoiceMessage(pto::chat::CHANNEL_TYPE_WORLD, "/rec/v.amr", "");
+    }));
     auto lines = takeSent<pto::chat::CChatMessage>();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].chattype(), 2);

@@ -14,6 +14,7 @@
 #include "data/shop/LotteryDataManager.h"
 #include "engine/base/UserDefault.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/data/StoreFixture.h"
 
 namespace drawstorestest {
@@ -158,10 +159,10 @@ TEST_F(DrawStores, LogoutForgetsTheDrawAndItsWinners) {
 }
 
 TEST_F(DrawStores, TheRequestGoesOutEmpty) {
-    EXPECT_TRUE(ltd().RequestLimitDrawInfo());
+    EXPECT_TRUE(tresk::testsupport::asOpeningOf("LTDPanel", [] { return ltd().RequestLimitDrawInfo(); }));
     EXPECT_EQ(takeSent<pto::activity::CLimitDrawInfo>().size(), 1u);
     data::LogicLink::setSendSink(nullptr);
-    EXPECT_FALSE(ltd().RequestLimitDrawInfo());
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("LTDPanel", [] { return ltd().RequestLimitDrawInfo(); }));
 }
 
 pto::recharge::SSlotMachineData slotData(bool open) {

@@ -445,9 +445,9 @@ TEST_F(EnhanceStore, SiteLevelsWithTrialAndSlaveAttach) {
     EXPECT_EQ(CEnhanceMgr::getEnhanceSiteLevel(rec, 0, true), 3);
 
     EXPECT_EQ(store->getEnchanceSlaveIds(kPetS), (std::vector<int>{kHolyA, kHolyB}));
-    EXPECT_FALSE(store->setEnchanceSlave(kPetS, 1, 0));  // holy pet A is attached already
-    EXPECT_FALSE(store->setEnchanceSlave(kPetS, 1, 2));
-    EXPECT_TRUE(store->setEnchanceSlave(kPetS, 1, 1));
+    EXPECT_FALSE(pressAsking("EnhancePanel", [&] { return store->setEnchanceSlave(kPetS, 1, 0); }));  // holy pet A is attached already
+    EXPECT_FALSE(pressAsking("EnhancePanel", [&] { return store->setEnchanceSlave(kPetS, 1, 2); }));
+    EXPECT_TRUE(pressAsking("EnhancePanel", [&] { return store->setEnchanceSlave(kPetS, 1, 1); }));
     const auto sentSite = takeSent<pto::logic::COperateEnhanceSite>();
     ASSERT_EQ(sentSite.size(), 1u);
     EXPECT_EQ(sentSite[0].attachenhanceid(), static_cast<uint32_t>(kHolyB));
@@ -456,10 +456,10 @@ TEST_F(EnhanceStore, SiteLevelsWithTrialAndSlaveAttach) {
 
 TEST_F(EnhanceStore, RequestsNeedARecordAndASend) {
     sync({info(kPetS, 1)});
-    EXPECT_TRUE(store->Enhance(kPetS));
-    EXPECT_TRUE(store->ChooseEnhance(kPetS, -1, true));
-    EXPECT_FALSE(store->Enhance(999));
-    EXPECT_FALSE(store->ChooseEnhance(999, 0, false));
+    EXPECT_TRUE(pressAsking("EnhancePanel", [&] { return store->Enhance(kPetS); }));
+    EXPECT_TRUE(pressAsking("EnhancePanel", [&] { return store->ChooseEnhance(kPetS, -1, true); }));
+    EXPECT_FALSE(pressAsking("EnhancePanel", [&] { return store->Enhance(999); }));
+    EXPECT_FALSE(pressAsking("EnhancePanel", [&] { return store->ChooseEnhance(999, 0, false); }));
     const auto chosen = takeSent<pto::logic::CChooseEnhance>();
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_FALSE(chosen[0].choosed());
@@ -467,8 +467,8 @@ TEST_F(EnhanceStore, RequestsNeedARecordAndASend) {
     EXPECT_EQ(takeSent<pto::logic::CEnhance>().size(), 1u);
     // With no connection the request is refused, so the screens can say so.
     data::LogicLink::setSendSink(nullptr);
-    EXPECT_FALSE(store->Enhance(kPetS));
-    EXPECT_FALSE(store->ChooseEnhance(kPetS, 0, false));
+    EXPECT_FALSE(pressAsking("EnhancePanel", [&] { return store->Enhance(kPetS); }));
+    EXPECT_FALSE(pressAsking("EnhancePanel", [&] { return store->ChooseEnhance(kPetS, 0, false); }));
 }
 
 TEST_F(EnhanceStore, MarksCountsAndLookups) {

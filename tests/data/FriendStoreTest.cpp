@@ -9,6 +9,7 @@
 #include "data/friend/CFriendDataMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
 #include "util/KorvoSort.h"
@@ -99,6 +100,13 @@ protected:
         deliver(m);
     }
 
+    // The friend window's buttons ask the store (a tab, the next page of fans, a search, a
+    // follow): each in its press.
+    template <class F>
+    static decltype(auto) pressOnFriends(F&& ask) {
+        return tresk::testsupport::asPressOf(std::string("Friend"), std::forward<F>(ask));
+    }
+
     PlatformSceneManager platform;
     PraiseViews praiseViews;
 };
@@ -143,11 +151,11 @@ TEST_F(FriendStore, FanSyncsAccumulateAndUpdateInPlace) {
 }
 
 TEST_F(FriendStore, FanPagesFollowTheFansHeld) {
-    EXPECT_TRUE(store().GetMoreFansFromServer());
+    EXPECT_TRUE(pressOnFriends([] { return store().GetMoreFansFromServer(); }));
     std::vector<FriendInfo> five;
     for (int i = 0; i < 5; ++i) five.push_back(record("f" + std::to_string(i), 4, 2));
     sync(2, five);
-    EXPECT_TRUE(store().GetMoreFansFromServer());
+    EXPECT_TRUE(pressOnFriends([] { return store().GetMoreFansFromServer(); }));
     auto sentLists = takeSent<pto::friends::CGetFriendList>();
     ASSERT_EQ(sentLists.size(), 2u);
     EXPECT_EQ(sentLists[0].beginrank(), 1u);
@@ -156,14 +164,14 @@ TEST_F(FriendStore, FanPagesFollowTheFansHeld) {
     EXPECT_EQ(sentLists[1].endrank(), 10u);
 
     data::LogicLink::setSendSink(nullptr);
-    EXPECT_FALSE(store().GetMoreFansFromServer());
+    EXPECT_FALSE(pressOnFriends([] { return store().GetMoreFansFromServer(); }));
     EXPECT_EQ(praiseViews.tips, Strings{"t3004"});
 }
 
 TEST_F(FriendStore, ListRequestsByType) {
-    store().GetFriendsInfo(3, true);
-    store().GetFriendsInfoFromServer(16, "bob");
-    store().GetFriendsInfoFromServer(2, "");
+    pressOnFriends([] { store().GetFriendsInfo(3, true); });
+    pressOnFriends([] { store().GetFriendsInfoFromServer(16, "bob"); });
+    pressOnFriends([] { store().GetFriendsInfoFromServer(2, ""); });
     auto sentLists = takeSent<pto::friends::CGetFriendList>();
     ASSERT_EQ(sentLists.size(), 3u);
     EXPECT_EQ(sentLists[0].friendtype(), 1);
@@ -176,14 +184,14 @@ TEST_F(FriendStore, ListRequestsByType) {
 
 TEST_F(FriendStore, PlatformWalkSwapsMovesAndRequestsThenTrims) {
     platform.profiles = {{"B", "Bee"}, {"A", "Ay"}, {"X", "Ex"}, {"Y", "Why"}};
-    store().GetFriendsInfoFromServer(64, "ignored");
+    pressOnFriends([] { store().GetFriendsInfoFromServer(64, "ignored"); });
     auto first = takeSent<pto::friends::CGetFriendList>();
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(first[0].friaccount_size(), 4);
     EXPECT_EQ(first[0].friaccount(0).channel(), 9);
 
     platform.profiles = {{"A", "Ay"}, {"B", "Bee"}, {"C", "Cee"}};
-    store().GetFriendsInfoFromServer(64, "");
+    pressOnFriends([] { store().GetFriendsInfoFromServer(64, ""); });
     auto second = takeSent<pto::friends::CGetFriendList>();
     ASSERT_EQ(second.size(), 1u);
     ASSERT_EQ(second[0].friaccount_size(), 1);
@@ -210,7 +218,7 @@ TEST_F(FriendStore, PlatformWalkSwapsMovesAndRequestsThenTrims) {
     // Nothing to ask: the list is rebuilt from the slots that have a player.
     platform.profiles = {{"C", "Cee"}, {"A", "Ay"}};
     recorder.take();
-    store().GetFriendsInfoFromServer(64, "");
+    pressOnFriends([] { store().GetFriendsInfoFromServer(64, ""); });
     EXPECT_TRUE(takeSent<pto::friends::CGetFriendList>().empty());
     EXPECT_EQ(ids(store().list(64)), (Strings{"uc", "ua"}));
     EXPECT_EQ(recorder.take(), Strings{"List(64)"});
@@ -226,11 +234,19 @@ TEST_F(FriendStore, PlatformFriendsWhoseAskWentNowhereAreAskedForAgain) {
             for (const auto& a : m.friaccount()) out.push_back(a.accountid());
         return out;
     };
-    // No connection: the send is refused.
+    // The platform tab's press, as the friend window's: an ask that did not go says so.
+    auto pressTab = [this] {
+        return pressOnFriends([this] {
+            const bool asked = store().GetFriendsInfoFromServer(64, "");
+            if (!asked) praiseViews.showTips("not sent");
+            return asked;
+        });
+    };
+    // No connection: the send is refused, and the press hears it.
     auto sink = data::LogicLink::setSendSink(nullptr);
-    store().GetFriendsInfoFromServer(64, "");
+    EXPECT_FALSE(pressTab());
     data::LogicLink::setSendSink(sink);
-    store().GetFriendsInfoFromServer(64, "");
+    EXPECT_TRUE(pressTab());
     EXPECT_EQ(accounts(), (Strings{"A", "B"}));
     FriendInfo a = record("ua", 4, 1);
     a.set_accountid("A");
@@ -238,13 +254,13 @@ TEST_F(FriendStore, PlatformFriendsWhoseAskWentNowhereAreAskedForAgain) {
 
     // B's answer goes with the connection.
     events.LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
-    store().GetFriendsInfoFromServer(64, "");
+    EXPECT_TRUE(pressTab());
     EXPECT_EQ(accounts(), Strings{"B"});
     FriendInfo b = record("ub", 4, 1);
     b.set_accountid("B");
     sync(64, {b});
     EXPECT_EQ(ids(store().list(64)), (Strings{"ua", "ub"}));
-    store().GetFriendsInfoFromServer(64, "");
+    EXPECT_TRUE(pressTab());
     EXPECT_TRUE(accounts().empty());
     Strings slots;
     for (const auto& s : store().platformSlots()) slots.push_back(s.accountId);
@@ -327,7 +343,8 @@ TEST_F(FriendStore, PlayerListsFileMetPlayersUnderListOne) {
     EXPECT_EQ(ids(store().GetLatestPlayers(2, false)), (Strings{"a", "b"}));
     m.set_gettype(pto::friends::GETTYPE_5);
     deliver(m);
-    EXPECT_EQ(store().GetLatestPlayers(5, true), nullptr);
+    // The search window asks for the players it lacks as it opens.
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("SearchFriend", [] { return store().GetLatestPlayers(5, true); }), nullptr);
     EXPECT_EQ(recorder.take(), (Strings{"Players(3)", "Players(2)"}));
     auto asked = takeSent<pto::friends::CGetPlayer>();
     ASSERT_EQ(asked.size(), 1u);
@@ -335,23 +352,23 @@ TEST_F(FriendStore, PlayerListsFileMetPlayersUnderListOne) {
 }
 
 TEST_F(FriendStore, OperateFriendCases) {
-    EXPECT_FALSE(store().OperateFriend(1, ""));
+    EXPECT_FALSE(pressOnFriends([] { return store().OperateFriend(1, ""); }));
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(praiseViews.tips.empty());
 
-    EXPECT_FALSE(store().OperateFriend(1, "me"));
+    EXPECT_FALSE(pressOnFriends([] { return store().OperateFriend(1, "me"); }));
     EXPECT_EQ(praiseViews.tips, Strings{"t570"});
 
     // An unfollow goes at once (its press asks first); askUnfollow checks it as the send would.
-    EXPECT_TRUE(store().OperateFriend(3, "x"));
-    EXPECT_TRUE(store().OperateFriend(2, "a"));
+    EXPECT_TRUE(pressOnFriends([] { return store().OperateFriend(3, "x"); }));
+    EXPECT_TRUE(pressOnFriends([] { return store().OperateFriend(2, "a"); }));
     EXPECT_TRUE(praiseViews.boxes.empty());
     praiseViews.tips.clear();
-    EXPECT_FALSE(store().askUnfollow("me"));
-    EXPECT_FALSE(store().askUnfollow(""));
+    EXPECT_FALSE(pressOnFriends([] { return store().askUnfollow("me"); }));
+    EXPECT_FALSE(pressOnFriends([] { return store().askUnfollow(""); }));
     EXPECT_EQ(store().pendingUnfollowId(), "");
     EXPECT_EQ(praiseViews.tips, Strings{"t570"});
-    EXPECT_TRUE(store().askUnfollow("b"));
+    EXPECT_TRUE(pressOnFriends([] { return store().askUnfollow("b"); }));
     EXPECT_EQ(store().pendingUnfollowId(), "b");
     auto ops = takeSent<pto::friends::COperateFriend>();
     ASSERT_EQ(ops.size(), 2u);
@@ -362,8 +379,8 @@ TEST_F(FriendStore, OperateFriendCases) {
 
     data::LogicLink::setSendSink(nullptr);
     praiseViews.tips.clear();
-    EXPECT_FALSE(store().OperateFriend(1, "y"));
-    EXPECT_FALSE(store().PraiseFriend("y", "n", 1, "", 1, true, 0, false));
+    EXPECT_FALSE(pressOnFriends([] { return store().OperateFriend(1, "y"); }));
+    EXPECT_FALSE(pressOnFriends([] { return store().PraiseFriend("y", "n", 1, "", 1, true, 0, false); }));
     EXPECT_EQ(praiseViews.tips, (Strings{"t3004", "t3004"}));
 }
 
@@ -371,7 +388,8 @@ TEST_F(FriendStore, OperateAIFriendCountsFollowsAndPraises) {
     const std::vector<std::pair<int, int>> cases = {{1, 1}, {5, 2}, {2, 0}, {3, 0}};
     for (auto [op, task] : cases) {
         SCOPED_TRACE(op);
-        EXPECT_EQ(store().OperateAIFriend(op), task != 0);
+        // The battle's result follows or praises a robot from its own button.
+        EXPECT_EQ(tresk::testsupport::asPressOf(std::string("BattleResultMVP"), [op] { return store().OperateAIFriend(op); }), task != 0);
         auto sentTasks = takeSent<pto::assign::CExtraTaskProgress>();
         ASSERT_EQ(sentTasks.size(), task != 0 ? 1u : 0u);
         if (task != 0) {
@@ -381,7 +399,7 @@ TEST_F(FriendStore, OperateAIFriendCountsFollowsAndPraises) {
 }
 
 TEST_F(FriendStore, PraiseFriendSendsTheArguments) {
-    EXPECT_TRUE(store().PraiseFriend("u", "nick", 5, "pic", 2, false, 4, true));
+    EXPECT_TRUE(pressOnFriends([] { return store().PraiseFriend("u", "nick", 5, "pic", 2, false, 4, true); }));
     auto sentPraise = takeSent<pto::friends::CPraisePlayer>();
     ASSERT_EQ(sentPraise.size(), 1u);
     EXPECT_TRUE(sentPraise[0].moneypraise());

@@ -12,6 +12,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
 
@@ -262,10 +263,12 @@ TEST_F(ItemStore, MoneyTypesAndFragments) {
 
 TEST_F(ItemStore, RequestsGoOutAsTheirBytes) {
     sync({{1110110, 4}});
-    store.useAllExpItem();
-    store.useItem(5, 2);
-    store.ComposeItem(kHero, 1, 0, 0);
-    store.ComposeItem(630110, 2, kFragment, 3);
+    // Each from its button in the bag.
+    auto press = [](auto ask) { tresk::testsupport::asPressOf(std::string("CBagView"), ask); };
+    press([this] { store.useAllExpItem(); });
+    press([this] { store.useItem(5, 2); });
+    press([this] { store.ComposeItem(kHero, 1, 0, 0); });
+    press([this] { store.ComposeItem(630110, 2, kFragment, 3); });
     auto uses = takeSent<pto::backpack::CUseItem>();
     ASSERT_EQ(uses.size(), 2u);
     EXPECT_EQ(uses[0].info().itemid(), 1110110u);
@@ -284,7 +287,7 @@ TEST_F(ItemStore, RequestsGoOutAsTheirBytes) {
     EXPECT_TRUE(sent.empty());
 
     ItemManager empty;
-    empty.useAllExpItem();  // nothing to use
+    press([&empty] { empty.useAllExpItem(); });  // nothing to use
     EXPECT_TRUE(sent.empty());
 }
 

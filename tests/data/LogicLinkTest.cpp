@@ -10,6 +10,7 @@
 #include "data/WindowNotices.h"
 #include "engine/base/DoorKeyRing.h"
 #include "protocol/PtoRegistry.h"
+#include "testkit/AppWays.h"
 #include "tests/config/ConfigTestUtil.h"
 
 namespace {
@@ -54,9 +55,11 @@ TEST_F(Link, SendsGoToTheSinkWithTheirIdsOrAreDropped) {
         [&](int id, const google::protobuf::MessageLite& m) { got.emplace_back(id, m.SerializeAsString()); });
     pto::common::CGetRoleInfo ask;
     ask.set_userid("ab");
-    LogicLink::send(ask);
+    // Sent as a window sends one, in its opening.
+    auto send = [&ask] { tresk::testsupport::asOpeningOf("RoleInfoHUD", [&ask] { LogicLink::send(ask); }); };
+    send();
     LogicLink::setSendSink(nullptr);
-    LogicLink::send(ask);  // no connection: dropped
+    send();  // no connection: dropped
     LogicLink::setSendSink(previous);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].first, 6012);

@@ -2,6 +2,7 @@
 // texts, the combined mushroom god and the automatic mix selection.
 #include <gtest/gtest.h>
 
+#include "testkit/AppWays.h"
 #include "tests/data/PetStoresFixture.h"
 
 namespace {
@@ -223,7 +224,8 @@ TEST_F(MushRoomGod, AnotherPlayersMushroomGodIsHandedToTheAsksAndOpensNothing) {
     EXPECT_TRUE(lobby.children().empty());
     EXPECT_EQ(recorder.take(), std::vector<std::string>{"Answer(1)"});
     EXPECT_TRUE(mush()->items.empty());
-    EXPECT_TRUE(mush()->openMushRoomCommonView("p1"));
+    // Asked from a press on the player's card.
+    EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"), [] { return mush()->openMushRoomCommonView("p1"); }));
     auto asked = takeSent<pto::common::CGetMushroomGodInfo>();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].guid(), "p1");

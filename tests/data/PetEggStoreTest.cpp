@@ -222,14 +222,14 @@ TEST_F(PetEggWithoutSettings, MissingSettingsKeepTheDefaultStarsAndNoFreeDraw) {
 
 TEST_F(PetEgg, TheGuideStepIsReportedAndARefusalSaysSo) {
     egg()->setNowGuideStep(1);
-    EXPECT_TRUE(egg()->sendGuideStep());
+    EXPECT_TRUE(pressAsking("PetEggView", [] { return egg()->sendGuideStep(); }));
     auto steps = takeSent<pto::common::CUpdateGuideStep>();
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].step(), 1u);
     EXPECT_EQ(steps[0].type(), pto::common::CUpdateGuideStep_GuideType_PET_EGG);
     EXPECT_EQ(steps[0].guideversion(), 3u);
     auto sink = data::LogicLink::setSendSink(nullptr);  // no connection: nothing queued
-    EXPECT_FALSE(egg()->sendGuideStep());
+    EXPECT_FALSE(pressAsking("PetEggView", [] { return egg()->sendGuideStep(); }));
     data::LogicLink::setSendSink(sink);
 }
 

@@ -16,6 +16,7 @@
 #include "config/pet/PetRecords.h"
 #include "config/petfight/PveStageRecords.h"
 #include "config/task/TaskRecords.h"
+#include "testkit/AppWays.h"
 #include "tests/data/PetFightFixture.h"
 
 namespace {
@@ -463,11 +464,11 @@ TEST_F(PetFightModelTest, EditsStayInsideTheTeamAndOnlyTheSendReachesTheServer) 
     EXPECT_EQ(model.team(1), nullptr);
     EXPECT_EQ(model.changePetSort(1, true, 1), -1);
     EXPECT_TRUE(model.addPetIntoArrayed(true, 1, kPetA, 0));
-    EXPECT_FALSE(model.sendSeverData(1));
-    EXPECT_FALSE(model.sendSeverData(-1));
+    EXPECT_FALSE(pressAsking("CPetFightingNewArrayed", [this] { return model.sendSeverData(1); }));
+    EXPECT_FALSE(pressAsking("CPetFightingNewArrayed", [this] { return model.sendSeverData(-1); }));
     EXPECT_TRUE(sent.empty());
 
-    ASSERT_TRUE(model.sendSeverData(0));
+    ASSERT_TRUE(pressAsking("CPetFightingNewArrayed", [this] { return model.sendSeverData(0); }));
     auto saved = takeSent<pto::logic::CSavePetFightArray>();
     ASSERT_EQ(saved.size(), 1u);
     const auto& a = saved[0].array();
@@ -480,9 +481,9 @@ TEST_F(PetFightModelTest, EditsStayInsideTheTeamAndOnlyTheSendReachesTheServer) 
     EXPECT_EQ(a.firstroundtriggerlist_size(), 0);
     EXPECT_FALSE(a.has_mushroomgodhp());
 
-    EXPECT_FALSE(model.setCurArrayedIndex(0));  // already in use
+    EXPECT_FALSE(pressAsking("CPetFightingNewArrayed", [this] { return model.setCurArrayedIndex(0); }));  // already in use
     EXPECT_TRUE(sent.empty());
-    ASSERT_TRUE(model.setCurArrayedIndex(2));
+    ASSERT_TRUE(pressAsking("CPetFightingNewArrayed", [this] { return model.setCurArrayedIndex(2); }));
     auto switched = takeSent<pto::logic::CUpdateUseTeamIdx>();
     ASSERT_EQ(switched.size(), 1u);
     EXPECT_EQ(switched[0].value(), 2u);
@@ -490,8 +491,8 @@ TEST_F(PetFightModelTest, EditsStayInsideTheTeamAndOnlyTheSendReachesTheServer) 
 
     // Without a connection the sends are refused, and say so.
     data::LogicLink::setSendSink(nullptr);
-    EXPECT_FALSE(model.sendSeverData(0));
-    EXPECT_FALSE(model.setCurArrayedIndex(3));
+    EXPECT_FALSE(pressAsking("CPetFightingNewArrayed", [this] { return model.sendSeverData(0); }));
+    EXPECT_FALSE(pressAsking("CPetFightingNewArrayed", [this] { return model.setCurArrayedIndex(3); }));
 }
 
 TEST_F(PetFightModelTest, ReplacedCardRecordsLeaveNoTeamPointingAtTheOldOnes) {
@@ -575,13 +576,15 @@ TEST_F(PetFightModelTest, SettingsLimitsAndOpenMaps) {
 }
 
 TEST_F(PetFightModelTest, GuideAsksForItsStepUntilTheServerReportsIt) {
+    // The hub asks whether its guide runs as it opens.
+    auto opened = [this] { return tresk::testsupport::asOpeningOf("CPetFightingIdle", [this] { return model.getPetFightGuide(); }); };
     ReadIniConfig::OPEN_USER_GUIDE = false;
-    EXPECT_TRUE(model.getPetFightGuide());
+    EXPECT_TRUE(opened());
     EXPECT_TRUE(sent.empty());
 
     ReadIniConfig::OPEN_USER_GUIDE = true;
-    EXPECT_FALSE(model.getPetFightGuide());
-    EXPECT_FALSE(model.getPetFightGuide());
+    EXPECT_FALSE(opened());
+    EXPECT_FALSE(opened());
     auto steps = takeSent<pto::common::CUpdateGuideStep>();
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].SerializeAsString(), steps[1].SerializeAsString());
@@ -591,7 +594,7 @@ TEST_F(PetFightModelTest, GuideAsksForItsStepUntilTheServerReportsIt) {
 
     CUserGuideMgr::Instance()->petFightStep = 1;
     model.guidePassed = true;
-    EXPECT_TRUE(model.getPetFightGuide());
+    EXPECT_TRUE(opened());
     EXPECT_TRUE(sent.empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/item/ItemRecords.h"
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 #include "tests/data/PetStoresFixture.h"
 
 namespace {
@@ -219,7 +220,7 @@ TEST_F(PetIsland, ClassTypeValuesFollowTheLevelFromLevelZero) {
 }
 
 TEST_F(PetIsland, OtherIslandsAndAddedPetsAreKeptAndAnnounced) {
-    EXPECT_TRUE(island()->requestOtherPetWeaponInfo("p2"));
+    EXPECT_TRUE(pressAsking("WeaponView", [] { return island()->requestOtherPetWeaponInfo("p2"); }));
     auto asked = takeSent<pto::friends::CGetShowPetWeaponInfo>();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].guid(), "p2");
@@ -236,11 +237,11 @@ TEST_F(PetIsland, OtherIslandsAndAddedPetsAreKeptAndAnnounced) {
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(1,0)", "Other(0)", "Show(1,0)", "Other(0)", "Exp(0)",
                                                          "Added(0)"}));
     auto sink = data::LogicLink::setSendSink(nullptr);
-    EXPECT_FALSE(island()->requestOtherPetWeaponInfo("p3"));
-    EXPECT_FALSE(island()->sendGuideStep());
+    EXPECT_FALSE(pressAsking("WeaponView", [] { return island()->requestOtherPetWeaponInfo("p3"); }));
+    EXPECT_FALSE(pressAsking("WeaponView", [] { return island()->sendGuideStep(); }));
     data::LogicLink::setSendSink(sink);
     island()->setNowGuideStep(2);
-    EXPECT_TRUE(island()->sendGuideStep());
+    EXPECT_TRUE(pressAsking("WeaponView", [] { return island()->sendGuideStep(); }));
     auto steps = takeSent<pto::common::CUpdateGuideStep>();
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].step(), 2u);

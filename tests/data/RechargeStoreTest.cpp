@@ -9,6 +9,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
 
@@ -117,6 +118,25 @@ protected:
     void stepScheduler(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 10); ++i) engine::Director::getInstance().getScheduler().update(0.1f);
     }
+    // Where the app asks: page 1 is the lobby's own ask on its login notice, any other page a
+    // player's press on the VIP window; a purchase is a press in the recharge window; the
+    // queued purchases go again on the lobby's login notice.
+    void open(int page, bool force) {
+        auto ask = [&] { store.OpenRecharge(page, force); };
+        if (page == 1) tresk::testsupport::asNoticeTo("MainScene", ask);
+        else tresk::testsupport::asPressOf(std::string("VIPView"), ask);
+    }
+    template <class... A>
+    void purchase(A&&... a) {
+        tresk::testsupport::asPressOf(std::string("RechargeHUD"), [&] { store.SendRechargeCmd(std::forward<A>(a)...); });
+    }
+    void queuePurchase(const std::string& proid, int price, const std::string& text) {
+        tresk::testsupport::asPressOf(std::string("RechargeHUD"), [&] { store.PushBackDelayRechargeInfos(proid, price, text); });
+    }
+    void loginAnswer() {
+        tresk::testsupport::asNoticeTo("MainScene", [this] { store.DoDelayRecharge(); });
+    }
+
     Device device;
     RechargeManager& store = RechargeManager::s_Instance;
 };
@@ -146,7 +166,7 @@ TEST_F(RechargeStore, OpenRechargeAsksForWhatIsMissing) {
         store.m_rechargeData.received = c.data;
         if (c.regular) store.m_rechargeItems.push_back(product(1, 1));
         views.made.clear();
-        store.OpenRecharge(c.page, c.force);
+        open(c.page, c.force);
         EXPECT_EQ(sentNames(), c.sent);
         EXPECT_EQ(recorder.take(), c.fired);
         EXPECT_EQ(views.made, c.box ? std::vector<std::string>{"LinkingBox(Wait,auto)"} : std::vector<std::string>{});
@@ -158,7 +178,7 @@ TEST_F(RechargeStore, OpenRechargeAsksForWhatIsMissing) {
         store.clear();
         views.made.clear();
         views.tips.clear();
-        store.OpenRecharge(page, false);
+        open(page, false);
         EXPECT_TRUE(views.made.empty());
         EXPECT_EQ(views.tips, page == 1 ? std::vector<std::string>{} : std::vector<std::string>{"not sent"});
     }
@@ -167,7 +187,7 @@ TEST_F(RechargeStore, OpenRechargeAsksForWhatIsMissing) {
     // The region and page travel as given; the Japanese store has its own region.
     store.clear();
     device.japanese = true;
-    store.OpenRecharge(3, false);
+    open(3, false);
     auto requests = takeSent<pto::recharge::CGetRechargeFields>();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].SerializeAsString(), std::string("\x08\xa1\x9c\x01\x10\x03", 6));
@@ -228,8 +248,8 @@ TEST_F(RechargeStore, RechargeDataAndCardEnds) {
 }
 
 TEST_F(RechargeStore, PurchaseRequests) {
-    store.SendRechargeCmd(15, 600, "");
-    store.SendRechargeCmd("gem.60", 600, 4, "memo");
+    purchase(15, 600, "");
+    purchase("gem.60", 600, 4, "memo");
     auto requests = takeSent<pto::recharge::COrderRequest>();
     ASSERT_EQ(requests.size(), 2u);
     // ProductId 15, Price 600, SdkVersion, SdkMemo "/600", Region 7, BindAccount.
@@ -240,7 +260,7 @@ TEST_F(RechargeStore, PurchaseRequests) {
     EXPECT_EQ(requests[1].ipaparam(), 4);
     EXPECT_EQ(requests[1].sdkmemo(), "memo/600");
     sceneManager.visitor = true;
-    store.SendRechargeCmd(15, 600, "");
+    purchase(15, 600, "");
     EXPECT_FALSE(takeSent<pto::recharge::COrderRequest>()[0].bindaccount());
 }
 
@@ -283,8 +303,8 @@ TEST_F(RechargeStore, VisitorIsAskedToBindFirst) {
 
 TEST_F(RechargeStore, DelayedPurchasesAgainstOrderReplies) {
     sceneManager.sceneType = 2;  // no timer scene: queued only
-    store.PushBackDelayRechargeInfos("a", 100, "");
-    store.PushBackDelayRechargeInfos("b", 200, "");
+    queuePurchase("a", 100, "");
+    queuePurchase("b", 200, "");
     const int k0 = store.m_delayRechargeInfos[0].key;
     const int k1 = store.m_delayRechargeInfos[1].key;
     EXPECT_EQ(k1, k0 + 1);
@@ -303,9 +323,9 @@ TEST_F(RechargeStore, DelayedPurchasesAgainstOrderReplies) {
     EXPECT_EQ(device.paid.size(), 3u);
 
     // A visitor is told and the queue dropped.
-    store.PushBackDelayRechargeInfos("c", 300, "");
+    queuePurchase("c", 300, "");
     sceneManager.visitor = true;
-    store.DoDelayRecharge();
+    loginAnswer();
     EXPECT_EQ(views.boxes, (std::vector<std::string>{"Visitors cannot"}));
     EXPECT_TRUE(store.m_delayRechargeInfos.empty());
 }
@@ -313,46 +333,46 @@ TEST_F(RechargeStore, DelayedPurchasesAgainstOrderReplies) {
 // A queued purchase goes at once and again at each login until its answer; no timer of the
 // store's or of a scene's resends it meanwhile.
 TEST_F(RechargeStore, QueuedPurchasesGoAtOnceAndAgainAtEachLoginUntilAnswered) {
-    store.PushBackDelayRechargeInfos("a", 100, "x");
-    store.PushBackDelayRechargeInfos("b", 200, "y");
+    queuePurchase("a", 100, "x");
+    queuePurchase("b", 200, "y");
     const int k0 = store.m_delayRechargeInfos[0].key;
     EXPECT_EQ(takeSent<pto::recharge::COrderRequest>().size(), 3u);  // a, then a and b
     stepScheduler(6.1f);
     EXPECT_TRUE(takeSent<pto::recharge::COrderRequest>().empty());
     deliver(order(k0));
-    store.DoDelayRecharge();  // the lobby's login answer
+    loginAnswer();
     auto resent = takeSent<pto::recharge::COrderRequest>();
     ASSERT_EQ(resent.size(), 1u);
     EXPECT_EQ(resent[0].proid(), "b");
     deliver(order(k0 + 1));
-    store.DoDelayRecharge();
+    loginAnswer();
     EXPECT_TRUE(takeSent<pto::recharge::COrderRequest>().empty());
 
     // In battle likewise.
     sceneManager.sceneType = 4;
-    store.PushBackDelayRechargeInfos("c", 300, "");
+    queuePurchase("c", 300, "");
     stepScheduler(6.1f);
     EXPECT_EQ(takeSent<pto::recharge::COrderRequest>().size(), 1u);
     deliver(order(-1));
-    store.DoDelayRecharge();
+    loginAnswer();
     EXPECT_TRUE(takeSent<pto::recharge::COrderRequest>().empty());
 }
 
 TEST_F(RechargeStore, DelayedPurchasesStayWithTheirAccount) {
     sceneManager.sceneType = 2;
-    store.PushBackDelayRechargeInfos("a", 100, "");
+    queuePurchase("a", 100, "");
     store.clear();  // logout
     RoleInfoManager::s_Instance.m_selfInfo.userId = "bob";
-    store.DoDelayRecharge();
+    loginAnswer();
     EXPECT_TRUE(takeSent<pto::recharge::COrderRequest>().empty());
     sceneManager.visitor = true;
-    store.DoDelayRecharge();  // bob's visitor notice drops nothing of alice's
+    loginAnswer();  // bob's visitor notice drops nothing of alice's
     EXPECT_EQ(store.m_delayRechargeInfos.size(), 1u);
     deliver(order(-1));  // bob's cancel leaves alice's purchase
     EXPECT_EQ(store.m_delayRechargeInfos.size(), 1u);
     sceneManager.visitor = false;
     RoleInfoManager::s_Instance.m_selfInfo.userId = "alice";
-    store.DoDelayRecharge();
+    loginAnswer();
     EXPECT_EQ(takeSent<pto::recharge::COrderRequest>().size(), 1u);
 }
 

@@ -16,6 +16,7 @@
 #include "guild/guild.pb.h"
 #include "logic/logic.pb.h"
 #include "rank/rank.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
 #include "user/user.pb.h"
@@ -120,6 +121,11 @@ protected:
         pto::common::SSynRoleInfo m = ownSync(id, 9, 1);
         m.set_isself(false);
         return m;
+    }
+
+    // A role card asked as the app asks one: in a press on the player's name.
+    bool askRoleCard(const std::string& userId) {
+        return tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"), [&] { return store.sendGetRoleInfo(userId); });
     }
 
     TestEnhance enhance;

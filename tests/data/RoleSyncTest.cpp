@@ -405,12 +405,12 @@ TEST_F(RoleSync, DirectOperations) {
     EXPECT_EQ(store.m_roomRoleIcons[13], "room/mid");
     EXPECT_EQ(store.m_roomRoleIcons.count(14), 0u);
 
-    EXPECT_FALSE(store.sendGetRoleInfo(""));
-    EXPECT_FALSE(store.sendGetRoleInfo("x"));
+    EXPECT_FALSE(askRoleCard(""));
+    EXPECT_FALSE(askRoleCard("x"));
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(social.avatarsAsked.empty());
     EXPECT_TRUE(views.tips.empty()) << "an id that names no player is not a refused send";
-    EXPECT_TRUE(store.sendGetRoleInfo("friend"));
+    EXPECT_TRUE(askRoleCard("friend"));
     auto asks = takeSent<pto::common::CGetRoleInfo>();
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].userid(), "friend");
@@ -432,7 +432,7 @@ TEST_F(RoleSync, DirectOperations) {
 // asks nothing more: the avatar and the season figures would be refused the same way.
 TEST_F(RoleSync, ARoleCardAskedWithTheConnectionClosedShowsTheNetworkTip) {
     data::LogicLink::setSendSink(nullptr);
-    EXPECT_FALSE(store.sendGetRoleInfo("friend"));
+    EXPECT_FALSE(askRoleCard("friend"));
     EXPECT_EQ(views.tips, std::vector<std::string>{TextConfigLoader::s_pInstance.getTextByID(RoleInfoManager::kTextNotSent)});
     EXPECT_TRUE(social.avatarsAsked.empty());
 }

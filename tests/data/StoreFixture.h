@@ -33,6 +33,7 @@
 #include "events/LogicEventSystem.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
+#include "testkit/AppWays.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/support/LogicMessages.h"
 #include "util/GameUserInfo.h"
@@ -287,6 +288,17 @@ protected:
     template <class T>
     std::vector<T> takeSent() {
         return tresk::testsupport::takeSentOf<T>(sent);
+    }
+    // A button of the window named asking its store, in its press: when the store says its
+    // request did not go, the window tells the player (its tip, recorded as kNotSentTip).
+    static constexpr const char* kNotSentTip = "the window's not-sent tip";
+    template <class F>
+    bool pressAsking(std::string window, F&& ask) {
+        return tresk::testsupport::asPressOf(std::move(window), [&] {
+            const bool asked = std::forward<F>(ask)();
+            if (!asked) views.showTips(kNotSentTip);
+            return asked;
+        });
     }
 
     configtest::ScratchRoot root;

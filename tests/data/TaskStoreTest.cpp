@@ -8,6 +8,7 @@
 #include "data/DataStores.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "data/task/MissionDataManager.h"
+#include "testkit/AppWays.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
 
@@ -219,9 +220,11 @@ TEST_F(TaskStore, PetGrowthCopiesAndStrategies) {
 }
 
 TEST_F(TaskStore, SendsAnswerWhetherTheyWereQueued) {
-    EXPECT_TRUE(store().sendGetTaskPrize(10321));
-    EXPECT_TRUE(store().sendResetDailyTask(10322));
-    EXPECT_TRUE(store().sendGetTaskInfo());
+    // The task window asks for its tasks as it opens; its buttons take a prize or reset one.
+    auto press = [](auto ask) { return tresk::testsupport::asPressOf(std::string("GrowupHUDTasks"), ask); };
+    EXPECT_TRUE(press([] { return store().sendGetTaskPrize(10321); }));
+    EXPECT_TRUE(press([] { return store().sendResetDailyTask(10322); }));
+    EXPECT_TRUE(tresk::testsupport::asOpeningOf("GrowupHUD", [] { return store().sendGetTaskInfo(); }));
     const auto prizes = takeSent<pto::assign::CGetTaskPrize>();
     ASSERT_EQ(prizes.size(), 1u);
     EXPECT_EQ(prizes[0].taskid(), 10321u);

@@ -15,6 +15,7 @@
 #include "data/item/ItemManager.h"
 #include "data/vip/VIPDataMgr.h"
 #include "net/ini/ReadIniConfig.h"
+#include "testkit/AppWays.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
 #include "vip/vip.pb.h"
@@ -214,17 +215,19 @@ TEST_F(GuideStore, SubStepResetAndUpload) {
 
     guide().mainStep = 7;
     guide().subStep = 2;
-    guide().UploadGuideStep(-1);
+    // Each step reported from the press that passed it.
+    auto press = [](auto report) { tresk::testsupport::asPressOf(std::string("UserGuide"), report); };
+    press([] { guide().UploadGuideStep(-1); });
     EXPECT_EQ(guide().mainStep, 8);
     EXPECT_EQ(guide().subStep, 0);
     guide().subStep = 4;
-    guide().UploadGuideStep(8);  // the same step again: sent, sub-step kept
+    press([] { guide().UploadGuideStep(8); });  // the same step again: sent, sub-step kept
     EXPECT_EQ(guide().subStep, 4);
-    guide().UploadGuideStep(12);
+    press([] { guide().UploadGuideStep(12); });
     EXPECT_EQ(guide().subStep, 0);
-    guide().setHeroUpgradeStep(3);
-    guide().setFrameIconStep(4);
-    guide().sendRenameStep(5);
+    press([] { guide().setHeroUpgradeStep(3); });
+    press([] { guide().setFrameIconStep(4); });
+    press([] { guide().sendRenameStep(5); });
     EXPECT_EQ(sentSteps(), (std::vector<std::string>{"8@3", "8@3", "12@3", "3/2@3", "4/4@3", "5/8@3"}));
     EXPECT_EQ(guide().heroUpgradeStep, 0);  // follows the next sync only
     EXPECT_EQ(guide().renameStep, 1);

@@ -26,7 +26,7 @@ TEST_F(Animate3DNestedTest, ANestedClipKeepsItsOwnSpeed) {
     clip->setSpeed(2.f);
     EXPECT_FLOAT_EQ(clip->getDuration(), 0.5f);
     EXPECT_FLOAT_EQ(clip->getClipDuration(), 1.f);
-    hero->runAction(Sequence::create({clip, Hide::create()}));
+    inOpening([&] { hero->runAction(Sequence::create({clip, Hide::create()})); });
     frames(1, 0.25f);
     EXPECT_NEAR(hero->getAnimationTime(), 0.5f, 1e-4f);
     frames(1, 0.25f);
@@ -38,7 +38,7 @@ TEST_F(Animate3DNestedTest, ANestedClipKeepsItsOwnSpeed) {
     twice->setSpeed(4.f);
     Animate3D* copy = twice->clone();
     copy->retain();
-    hero->runAction(Repeat::create(twice, 2));
+    inOpening([&] { hero->runAction(Repeat::create(twice, 2)); });
     frames(1, 0.375f);  // one and a half runs of a quarter second each
     EXPECT_NEAR(hero->getAnimationTime(), 1.5f, 1e-4f);
     EXPECT_EQ(hero->getNumberOfRunningActions(), 1u);

@@ -11,14 +11,14 @@ class DirectorTest : public EngineTest {};
 TEST_F(DirectorTest, ReplaceHappensBetweenFramesInHookOrder) {
     auto* first = Scene::create();
     first->addChild(CountedNode::create("old", &log));
-    director().runWithScene(first);
+    launch(first);
     EXPECT_EQ(director().getRunningScene(), nullptr);
     director().mainLoop(0.f);
     EXPECT_EQ(director().getRunningScene(), first);
 
     auto* second = Scene::create();
     second->addChild(CountedNode::create("new", &log));
-    director().replaceScene(second);
+    inPress([&] { director().replaceScene(second); });
     EXPECT_EQ(director().getRunningScene(), first);
     log.clear();
     director().mainLoop(0.f);
@@ -30,13 +30,13 @@ TEST_F(DirectorTest, ReplaceHappensBetweenFramesInHookOrder) {
 TEST_F(DirectorTest, PushKeepsTheSceneAndPopReturnsToIt) {
     auto* first = Scene::create();
     first->addChild(CountedNode::create("a", &log));
-    director().runWithScene(first);
+    launch(first);
     director().mainLoop(0.f);
     auto* second = Scene::create();
-    director().pushScene(second);
+    inPress([&] { director().pushScene(second); });
     director().mainLoop(0.f);
     EXPECT_EQ(director().getSceneStackSize(), 2u);
-    director().popScene();
+    inPress([&] { director().popScene(); });
     director().mainLoop(0.f);
     EXPECT_EQ(director().getRunningScene(), first);
     EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a", "enter a"}));
@@ -65,10 +65,12 @@ TEST_F(DirectorTest, DesignResolutionPolicies) {
 TEST_F(DirectorTest, FrameRunsSchedulerThenActionsThenInputThenRender) {
     auto* scene = startScene();
     std::vector<std::string> log;
-    scene->schedule([&](float) { log.push_back("scheduler"); }, "s");
     auto* actor = Node::create();
     scene->addChild(actor);
-    actor->runAction(CallFunc::create([&] { log.push_back("action"); }));
+    inOpening([&] {
+        scene->schedule([&](float) { log.push_back("scheduler"); }, "s");
+        actor->runAction(CallFunc::create([&] { log.push_back("action"); }));
+    });
     director().postInput([&](EventDispatcher&) { log.push_back("input"); });
     director().getEventDispatcher().addCustomEventListener(engine::doors::key(), Director::kEventAfterDraw, [&](EventCustom*) {
         log.push_back(std::string("after draw, rendered ") + (actor->isRenderedInLastFrame() ? "yes" : "no"));
@@ -82,7 +84,7 @@ TEST_F(DirectorTest, TimeScalePauseAndForcedBatching) {
     auto* scene = startScene();
     auto* n = Node::create();
     scene->addChild(n, 0, "n");
-    n->runAction(MoveBy::create(1.f, Vec2(100, 0)));
+    inOpening([&] { n->runAction(MoveBy::create(1.f, Vec2(100, 0))); });
     director().getScheduler().setTimeScale(0.5f);
     director().mainLoop(0.5f);
     EXPECT_FLOAT_EQ(n->getPositionX(), 25);
@@ -128,7 +130,7 @@ TEST_F(DirectorTest, MeasuredFrameRateFollowsTheFrameTimes) {
 
 TEST_F(DirectorTest, SceneReplacedAgainFromTheOutgoingScenesExitHook) {
     auto* first = Scene::create();
-    director().runWithScene(first);
+    launch(first);
     director().mainLoop(0.f);
     auto* second = Scene::create();
     second->addChild(CountedNode::create("second", &log));
@@ -138,7 +140,7 @@ TEST_F(DirectorTest, SceneReplacedAgainFromTheOutgoingScenesExitHook) {
         third->addChild(CountedNode::create("third", &log));
         director().replaceScene(third);
     });
-    director().replaceScene(second);
+    inPress([&] { director().replaceScene(second); });
     AutoreleasePool::getInstance().clear();  // the director alone holds the incoming scene now
     director().mainLoop(0.f);
     // The switch under way completes; the one asked for during it follows on the next frame.
@@ -175,7 +177,7 @@ TEST_F(DirectorTest, AReplacedSceneIsCutAtOnce) {
     };
     auto* stays = CountedNode::create("stays", &log);
     old->addChild(stays);
-    hear(stays, "stays");
+    inOpening([&] { hear(stays, "stays"); });
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [&ran](KeyCode, Event*) { ran.push_back("key"); };
     director().getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
@@ -189,12 +191,14 @@ TEST_F(DirectorTest, AReplacedSceneIsCutAtOnce) {
     Scene* next = Scene::create();
     Node* joins = Node::create();
     int step = 0;
-    director().getScheduler().scheduleUpdate(&step, -100, false, [&](float) {
-        if (step++ != 0) return;
-        director().replaceScene(next);
-        old->addChild(joins);
-        hear(joins, "joins");
-        stays->resume();
+    inOpening([&] {
+        director().getScheduler().scheduleUpdate(&step, -100, false, [&](float) {
+            if (step++ != 0) return;
+            director().replaceScene(next);
+            old->addChild(joins);
+            hear(joins, "joins");
+            stays->resume();
+        });
     });
     director().postInput([](EventDispatcher& d) {
         d.touchBegan(2, Vec2(50, 50));
@@ -215,7 +219,7 @@ TEST_F(DirectorTest, AReplacedSceneIsCutAtOnce) {
     director().getScheduler().unscheduleUpdate(&step);
     EXPECT_EQ(director().getRunningScene(), next);
     EXPECT_EQ(log, (std::vector<std::string>{"exit stays", "cleanup stays"}));
-    hear(next, "next");
+    inOpening([&] { hear(next, "next"); });
     tap();
     director().getEventDispatcher().dispatchKey(KeyCode::Back, false);
     EXPECT_EQ(ran, (std::vector<std::string>{"next touch", "key"}));
@@ -228,7 +232,7 @@ TEST_F(DirectorTest, ACutIsUndoneOnlyWhenNoSwitchComes) {
     int updates = 0;
     auto* n = Node::create();
     old->addChild(n);
-    director().getScheduler().scheduleUpdate(n, 0, false, [&updates](float) { ++updates; });
+    inOpening([&] { director().getScheduler().scheduleUpdate(n, 0, false, [&updates](float) { ++updates; }); });
     director().cutRunningScene();
     director().mainLoop(0.f);
     EXPECT_EQ(updates, 0);
@@ -238,7 +242,7 @@ TEST_F(DirectorTest, ACutIsUndoneOnlyWhenNoSwitchComes) {
     EXPECT_EQ(updates, 1);
     EXPECT_FALSE(director().getEventDispatcher().isInputHeld());
 
-    director().replaceScene(Scene::create());
+    inPress([&] { director().replaceScene(Scene::create()); });
     director().uncutRunningScene();
     EXPECT_TRUE(n->isInCutScene());
     EXPECT_TRUE(director().getEventDispatcher().isInputHeld());

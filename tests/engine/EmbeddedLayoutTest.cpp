@@ -40,7 +40,8 @@ protected:
 
 TEST_F(EmbeddedLayoutTest, EmbeddedFileBecomesTheNodeAndRunsItsTimelineUnderTheNodesTag) {
     auto* scene = startScene();
-    Node* root = LayoutLoader::createNode("Gui/Hud.csb");
+    // A window's layout is loaded in its opening, which its timelines carry.
+    Node* root = inOpening([] { return LayoutLoader::createNode("Gui/Hud.csb"); });
     ASSERT_NE(root, nullptr) << (logLines.empty() ? "" : logLines.front());
     Node* boss = root->getChildByPath("Root/BossComing");
     ASSERT_NE(boss, nullptr);

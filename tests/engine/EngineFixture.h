@@ -3,11 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
+
+// Window code starts a timer, an action or a switch in a context of its own, most often its
+// window's opening, which the timer or action carries into each run. A test that starts one
+// itself hands only that starting call here.
+template <class F>
+decltype(auto) inOpening(F&& start) {
+    const engine::acts::Scope opening(engine::acts::Context::Opening, "the test's window");
+    return std::forward<F>(start)();
+}
+
+// A press on the test's window (a scene switch the player asked for): the pressed call only.
+template <class F>
+decltype(auto) inPress(F&& pressed) {
+    const engine::acts::Scope press(engine::acts::Context::Press, "the test's window");
+    return std::forward<F>(pressed)();
+}
 
 // Starts every test with an empty director and leaves it empty, so no node outlives its test.
 class EngineTest : public ::testing::Test {
@@ -28,12 +45,14 @@ protected:
     // Runs a fresh scene and enters it, as the app's launch does: in the scene's opening.
     engine::Scene* startScene() {
         auto* s = engine::Scene::create();
-        {
-            const engine::acts::Scope launch(engine::acts::Context::Opening, "the test's scene", engine::acts::kNoScene);
-            director().runWithScene(s);
-        }
+        launch(s);
         director().mainLoop(0.f);
         return s;
+    }
+    // The app's launch of `s`, its first scene, which enters at the next frame.
+    void launch(engine::Scene* s) {
+        const engine::acts::Scope opening(engine::acts::Context::Opening, "the test's scene", engine::acts::kNoScene);
+        director().runWithScene(s);
     }
     void frames(int n, float dt) {
         for (int i = 0; i < n; ++i) director().mainLoop(dt);

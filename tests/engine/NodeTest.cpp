@@ -169,15 +169,17 @@ TEST_F(NodeTest, NodeRemovingItselfFromItsOwnCallbacks) {
     scene->addChild(a);
     scene->addChild(b);
     int ticks = 0;
-    a->schedule(
-        [a, &ticks](float) {
-            ++ticks;
-            a->removeFromParent();
-        },
-        "bye");
-    // Removal with cleanup stops the rest of the sequence.
-    b->runAction(Sequence::create(
-        {DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++ticks; })}));
+    inOpening([&] {
+        a->schedule(
+            [a, &ticks](float) {
+                ++ticks;
+                a->removeFromParent();
+            },
+            "bye");
+        // Removal with cleanup stops the rest of the sequence.
+        b->runAction(Sequence::create(
+            {DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++ticks; })}));
+    });
     frames(5, 0.1f);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
@@ -267,9 +269,11 @@ TEST_F(NodeTest, SubtreeTornDownMidFrameWithPendingWork) {
     for (int i = 0; i < 4; ++i) {
         auto* n = CountedNode::create("n" + std::to_string(i));
         world->addChild(n);
-        n->schedule([&](float) { ++later; }, "tick");
-        n->runAction(RepeatForever::create(
-            Sequence::create({DelayTime::create(0.f), CallFunc::create([&] { ++later; })})));
+        inOpening([&] {
+            n->schedule([&](float) { ++later; }, "tick");
+            n->runAction(RepeatForever::create(
+                Sequence::create({DelayTime::create(0.f), CallFunc::create([&] { ++later; })})));
+        });
         auto* l = EventListenerTouchOneByOne::create();
         l->onTouchBegan = [&](Touch*, Event*) {
             ++later;
@@ -278,8 +282,10 @@ TEST_F(NodeTest, SubtreeTornDownMidFrameWithPendingWork) {
         director().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, n);
     }
     // The first thing to run this frame tears the whole world down.
-    director().getScheduler().scheduleUpdate(this, -100, false,
-                                             [scene](float) { scene->removeAllChildren(); });
+    inOpening([&] {
+        director().getScheduler().scheduleUpdate(this, -100, false,
+                                                 [scene](float) { scene->removeAllChildren(); });
+    });
     AutoreleasePool::getInstance().clear();
     director().mainLoop(0.1f);
     director().getScheduler().unscheduleUpdate(this);
@@ -293,9 +299,11 @@ TEST_F(NodeTest, SceneReplacedWhileItsNodesAreBusy) {
     auto* scene = startScene();
     auto* n = CountedNode::create("busy");
     scene->addChild(n);
-    n->runAction(Sequence::create({DelayTime::create(0.1f),
-                                   CallFunc::create([this] { director().replaceScene(Scene::create()); }),
-                                   MoveBy::create(1.f, Vec2(10, 0))}));
+    inOpening([&] {
+        n->runAction(Sequence::create({DelayTime::create(0.1f),
+                                       CallFunc::create([this] { director().replaceScene(Scene::create()); }),
+                                       MoveBy::create(1.f, Vec2(10, 0))}));
+    });
     frames(3, 0.1f);
     EXPECT_NE(director().getRunningScene(), scene);
     EXPECT_EQ(CountedNode::alive, 0);

@@ -109,7 +109,7 @@ TEST_F(Sprite3DTest, AnimationsRunAtTheGlobalSpeed) {
     scene->addChild(hero);
     // The clip [1.0, 2.0] of the timeline, once, at double speed: done after 0.5 s.
     Animate3D::SetUpdateScale(2.f);
-    hero->runAction(Animate3D::create(anim, 1.f, 1.f));
+    inOpening([&] { hero->runAction(Animate3D::create(anim, 1.f, 1.f)); });
     frames(1, 0.25f);
     EXPECT_FLOAT_EQ(hero->getAnimationTime(), 1.5f);
     frames(1, 0.25f);
@@ -117,8 +117,10 @@ TEST_F(Sprite3DTest, AnimationsRunAtTheGlobalSpeed) {
     EXPECT_EQ(hero->getNumberOfRunningActions(), 0u);
     // Looping a clip with a delayed show, as model animation code does.
     hero->setVisible(false);
-    hero->runAction(Sequence::create(
-        {DelayTime::create(0.5f), Show::create(), Animate3D::create(anim, 0.f, 1.f), Hide::create()}));
+    inOpening([&] {
+        hero->runAction(Sequence::create(
+            {DelayTime::create(0.5f), Show::create(), Animate3D::create(anim, 0.f, 1.f), Hide::create()}));
+    });
     frames(1, 0.5f);
     frames(1, 0.f);
     EXPECT_TRUE(hero->isVisible());
@@ -133,7 +135,7 @@ TEST_F(Sprite3DTest, ALoopingAnimationCarriesItsLeftoverAtItsOwnSpeed) {
     Sprite3D* hero = Sprite3D::create("Models/hero.c3b");
     scene->addChild(hero);
     Animate3D::SetUpdateScale(2.f);
-    hero->runAction(RepeatForever::create(Animate3D::create(anim, 0.f, 1.f)));
+    inOpening([&] { hero->runAction(RepeatForever::create(Animate3D::create(anim, 0.f, 1.f))); });
     // 0.3 s a frame at double speed: 0.6 s of clip a frame, wrapping at 1 s.
     const float expected[] = {0.6f, 0.2f, 0.8f, 0.4f};
     for (float at : expected) {
@@ -226,7 +228,7 @@ TEST_F(DrawNodeTest, ProgressTimerClampsAndFollowsActions) {
     p->setPercentage(-3.f);
     EXPECT_EQ(p->getPercentage(), 0.f);
     scene->addChild(p);
-    p->runAction(ProgressTo::create(1.f, 50.f));
+    inOpening([&] { p->runAction(ProgressTo::create(1.f, 50.f)); });
     frames(2, 0.5f);
     EXPECT_FLOAT_EQ(p->getPercentage(), 50.f);
     const auto& rec = director().getRenderer().getDrawRecords();

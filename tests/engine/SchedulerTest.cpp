@@ -14,11 +14,13 @@ TEST(SchedulerTest, UpdatesRunByPriorityThenArrival) {
     Scheduler s;
     std::vector<std::string> log;
     int a = 0, b = 0, c = 0, d = 0;
-    s.scheduleUpdate(&a, 0, false, [&](float) { log.push_back("a0"); });
-    s.scheduleUpdate(&b, -5, false, [&](float) { log.push_back("b-5"); });
-    s.scheduleUpdate(&c, 0, false, [&](float) { log.push_back("c0"); });
-    s.scheduleUpdate(&d, 3, false, [&](float) { log.push_back("d3"); });
-    s.schedule([&](float) { log.push_back("timer"); }, &a, 0.f, false, "t");
+    inOpening([&] {
+        s.scheduleUpdate(&a, 0, false, [&](float) { log.push_back("a0"); });
+        s.scheduleUpdate(&b, -5, false, [&](float) { log.push_back("b-5"); });
+        s.scheduleUpdate(&c, 0, false, [&](float) { log.push_back("c0"); });
+        s.scheduleUpdate(&d, 3, false, [&](float) { log.push_back("d3"); });
+        s.schedule([&](float) { log.push_back("timer"); }, &a, 0.f, false, "t");
+    });
     s.update(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"b-5", "a0", "c0", "d3", "timer"}));
 }
@@ -29,7 +31,7 @@ TEST(SchedulerTest, IntervalRepeatAndDelayFireAtExactSteps) {
     std::vector<int> fired;  // frame numbers
     int frame = 0;
     // Every 0.5 s, first after 1 s, 1 + 2 runs.
-    s.schedule([&](float) { fired.push_back(frame); }, &key, 0.5f, 2, 1.0f, false, "k");
+    inOpening([&] { s.schedule([&](float) { fired.push_back(frame); }, &key, 0.5f, 2, 1.0f, false, "k"); });
     for (frame = 1; frame <= 20; ++frame) s.update(0.25f);
     EXPECT_EQ(fired, (std::vector<int>{4, 6, 8}));
     EXPECT_FALSE(s.isScheduled("k", &key));
@@ -38,7 +40,7 @@ TEST(SchedulerTest, IntervalRepeatAndDelayFireAtExactSteps) {
 TEST(SchedulerTest, SixtiethsReachAnInterval) {
     Scheduler s;
     int key = 0, count = 0;
-    s.schedule([&](float) { ++count; }, &key, 0.5f, false, "k");
+    inOpening([&] { s.schedule([&](float) { ++count; }, &key, 0.5f, false, "k"); });
     for (int i = 0; i < 30; ++i) s.update(1.f / 60.f);
     EXPECT_EQ(count, 1);
 }
@@ -47,7 +49,7 @@ TEST(SchedulerTest, LongFrameRunsSeveralTimes) {
     Scheduler s;
     int key = 0;
     std::vector<float> args;
-    s.schedule([&](float dt) { args.push_back(dt); }, &key, 0.1f, false, "k");
+    inOpening([&] { s.schedule([&](float dt) { args.push_back(dt); }, &key, 0.1f, false, "k"); });
     s.update(0.35f);
     EXPECT_EQ(args.size(), 3u);
     EXPECT_FLOAT_EQ(args[0], 0.1f);
@@ -57,20 +59,22 @@ TEST(SchedulerTest, OnceAndSelfUnscheduleAndPause) {
     Scheduler s;
     int t = 0;
     int once = 0, self = 0, paused = 0;
-    s.scheduleOnce([&](float) { ++once; }, &t, 0.f, "once");
-    s.schedule(
-        [&](float) {
-            ++self;
-            s.unschedule("self", &t);
-        },
-        &t, 0.f, false, "self");
+    inOpening([&] {
+        s.scheduleOnce([&](float) { ++once; }, &t, 0.f, "once");
+        s.schedule(
+            [&](float) {
+                ++self;
+                s.unschedule("self", &t);
+            },
+            &t, 0.f, false, "self");
+    });
     s.update(0.1f);
     s.update(0.1f);
     EXPECT_EQ(once, 1);
     EXPECT_EQ(self, 1);
 
     int other = 0;
-    s.schedule([&](float) { ++paused; }, &other, 0.f, false, "p");
+    inOpening([&] { s.schedule([&](float) { ++paused; }, &other, 0.f, false, "p"); });
     s.pauseTarget(&other);
     s.update(0.1f);
     EXPECT_TRUE(s.isTargetPaused(&other));
@@ -86,8 +90,10 @@ TEST(SchedulerTest, ScheduledDuringAFrameStartsNextFrame) {
     Scheduler s;
     int t = 0;
     int inner = 0;
-    s.schedule([&](float) { s.schedule([&](float) { ++inner; }, &t, 0.f, false, "inner"); }, &t, 0.f, false,
-               "outer");
+    inOpening([&] {
+        s.schedule([&](float) { s.schedule([&](float) { ++inner; }, &t, 0.f, false, "inner"); }, &t, 0.f, false,
+                   "outer");
+    });
     s.update(0.1f);
     EXPECT_EQ(inner, 0);
     s.update(0.1f);
@@ -97,8 +103,10 @@ TEST(SchedulerTest, ScheduledDuringAFrameStartsNextFrame) {
 TEST(SchedulerTest, RescheduleSameKeyReplaces) {
     Scheduler s;
     int t = 0, a = 0, b = 0;
-    s.schedule([&](float) { ++a; }, &t, 0.f, false, "k");
-    s.schedule([&](float) { ++b; }, &t, 0.f, false, "k");
+    inOpening([&] {
+        s.schedule([&](float) { ++a; }, &t, 0.f, false, "k");
+        s.schedule([&](float) { ++b; }, &t, 0.f, false, "k");
+    });
     s.update(0.1f);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
@@ -109,7 +117,7 @@ TEST(SchedulerTest, FunctionsFromOtherThreadsRunAfterTheFrame) {
     std::vector<std::string> log;
     int t = 0;
     s.performFunctionInMainThread([&] { log.push_back("queued"); });
-    s.scheduleUpdate(&t, 0, false, [&](float) { log.push_back("update"); });
+    inOpening([&] { s.scheduleUpdate(&t, 0, false, [&](float) { log.push_back("update"); }); });
     s.update(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"update", "queued"}));
 }
@@ -120,7 +128,7 @@ TEST_F(NodeScheduleTest, NodeSchedulesWaitForEnterAndEndWithCleanup) {
     auto* n = Node::create();
     n->retain();
     int count = 0;
-    n->schedule([&](float) { ++count; }, "k");
+    inOpening([&] { n->schedule([&](float) { ++count; }, "k"); });
     director().mainLoop(0.1f);
     EXPECT_EQ(count, 0);  // not running yet
     auto* scene = startScene();
@@ -139,10 +147,12 @@ TEST(SchedulerTest, UpdateReplacingItselfKeepsRunningSafely) {
     int t = 0;
     std::vector<std::string> log;
     auto big = std::make_shared<std::string>("captured");  // a capture that owns memory
-    s.scheduleUpdate(&t, 0, false, [&, big](float) {
-        log.push_back("old " + *big);
-        s.scheduleUpdate(&t, -1, false, [&](float) { log.push_back("new"); });
-        log.push_back("old still here " + *big);
+    inOpening([&] {
+        s.scheduleUpdate(&t, 0, false, [&, big](float) {
+            log.push_back("old " + *big);
+            s.scheduleUpdate(&t, -1, false, [&](float) { log.push_back("new"); });
+            log.push_back("old still here " + *big);
+        });
     });
     big.reset();
     s.update(0.1f);
@@ -157,11 +167,13 @@ TEST(SchedulerTest, TimerScheduledFromAnUpdateStartsNextFrame) {
     int t = 0;
     std::vector<int> fired;
     int frame = 0;
-    s.scheduleUpdate(&t, 0, false, [&](float) {
-        if (frame == 0) {
-            s.scheduleOnce([&](float) { fired.push_back(frame); }, &t, 0.3f, "once");
-            s.schedule([&](float) { fired.push_back(100 + frame); }, &t, 0.f, false, "every");
-        }
+    inOpening([&] {
+        s.scheduleUpdate(&t, 0, false, [&](float) {
+            if (frame == 0) {
+                s.scheduleOnce([&](float) { fired.push_back(frame); }, &t, 0.3f, "once");
+                s.schedule([&](float) { fired.push_back(100 + frame); }, &t, 0.f, false, "every");
+            }
+        });
     });
     for (; frame < 4; ++frame) s.update(0.1f);
     // "every" runs from frame 1 on; "once" after three whole frames of 0.1 s, in frame 3.
@@ -176,19 +188,20 @@ TEST(SchedulerTest, PerTargetCallsAmongManyTargetsTouchOnlyTheirTarget) {
     constexpr int kTargets = 200;
     std::vector<int> targets(kTargets);
     std::vector<int> ran;
-    for (int i = 0; i < kTargets; ++i)
-        s.scheduleUpdate(&targets[i], i % 2, false, [&ran, i](float) { ran.push_back(i); });
-    s.schedule([&ran](float) { ran.push_back(-1); }, &targets[7], 0.f, false, "timer");
-
     auto probe = std::make_shared<int>(0);
     std::weak_ptr<int> watched = probe;
-    s.scheduleUpdate(&targets[3], 0, false, [&ran, probe](float) { ran.push_back(3); });
+    inOpening([&] {
+        for (int i = 0; i < kTargets; ++i)
+            s.scheduleUpdate(&targets[i], i % 2, false, [&ran, i](float) { ran.push_back(i); });
+        s.schedule([&ran](float) { ran.push_back(-1); }, &targets[7], 0.f, false, "timer");
+        s.scheduleUpdate(&targets[3], 0, false, [&ran, probe](float) { ran.push_back(3); });
+    });
     probe.reset();
     s.pauseTarget(&targets[7]);
     s.unscheduleUpdate(&targets[5]);
     s.unscheduleUpdate(&targets[3]);
     EXPECT_TRUE(watched.expired());  // dropped by the unschedule, not at the frame's end
-    s.scheduleUpdate(&targets[4], 0, false, [&ran](float) { ran.push_back(1004); });
+    inOpening([&] { s.scheduleUpdate(&targets[4], 0, false, [&ran](float) { ran.push_back(1004); }); });
 
     EXPECT_TRUE(s.isTargetPaused(&targets[7]));
     EXPECT_FALSE(s.isTargetPaused(&targets[8]));

@@ -45,9 +45,9 @@ protected:
 };
 
 TEST_F(ScreenCaptureTest, WritesThePictureAfterTheNextRenderPassAndReportsOnce) {
-    director().runWithScene(Scene::create());
+    launch(Scene::create());
     director().mainLoop(0.f);
-    utils::captureScreen(record(), "shot.png");
+    inPress([&] { utils::captureScreen(record(), "shot.png"); });
     EXPECT_TRUE(results.empty());  // nothing before the frame is drawn
     director().mainLoop(0.f);
     ASSERT_EQ(results.size(), 1u);
@@ -63,17 +63,17 @@ TEST_F(ScreenCaptureTest, WritesThePictureAfterTheNextRenderPassAndReportsOnce) 
 
 TEST_F(ScreenCaptureTest, FailuresAreReportedNotSkipped) {
     // No running scene.
-    utils::captureScreen(record(), "a.png");
+    inPress([&] { utils::captureScreen(record(), "a.png"); });
     director().mainLoop(0.f);
     // A target that cannot be made.
-    director().runWithScene(Scene::create());
+    launch(Scene::create());
     director().mainLoop(0.f);
     RenderTexture::s_maxSide = 16;
-    utils::captureScreen(record(), "b.png");
+    inPress([&] { utils::captureScreen(record(), "b.png"); });
     director().mainLoop(0.f);
     RenderTexture::s_maxSide = 8192;
     // A file that cannot be written.
-    utils::captureScreen(record(), "no-such-folder/c.png");
+    inPress([&] { utils::captureScreen(record(), "no-such-folder/c.png"); });
     director().mainLoop(0.f);
     ASSERT_EQ(results.size(), 3u);
     for (const auto& r : results) EXPECT_FALSE(r.ok) << r.path;

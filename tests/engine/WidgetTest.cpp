@@ -182,7 +182,7 @@ TEST_F(WidgetTest, LoadingBarClampsAndProgressActionDrivesIt) {
         EXPECT_FLOAT_EQ(bar->getPercent(), out);
     }
     bar->setPercent(20);
-    bar->runAction(ProgressTo::create(1.f, 60));
+    inOpening([&] { bar->runAction(ProgressTo::create(1.f, 60)); });
     frames(1, 0.5f);
     EXPECT_FLOAT_EQ(bar->getPercent(), 40);
     frames(2, 0.5f);
@@ -352,7 +352,7 @@ TEST_F(WidgetTest, DragOverAButtonInAScrollViewScrollsAndCancelsThePress) {
     log.clear();
     tap(Vec2(100, 420));
     EXPECT_TRUE(log.empty());
-    sv->scrollToBottom(1.f, false);
+    inOpening([&] { sv->scrollToBottom(1.f, false); });
     frames(1, 0.5f);
     EXPECT_FLOAT_EQ(sv->getInnerContainerPosition().y, -185);
     frames(2, 0.5f);
@@ -438,7 +438,7 @@ TEST_F(WidgetTest, WidgetsCascadeOpacityToTheirChildren) {
     auto* label = Text::create("x", "", 20);
     panel->addChild(label);
     scene->addChild(panel);
-    panel->runAction(FadeTo::create(1.f, 0));
+    inOpening([&] { panel->runAction(FadeTo::create(1.f, 0)); });
     frames(2, 0.5f);
     EXPECT_EQ(label->getOpacity(), 255);
     EXPECT_EQ(label->getDisplayedOpacity(), 0);
@@ -539,7 +539,7 @@ TEST_F(WidgetTest, ScrollViewsRemovedByTheirOwnCallbacks) {
         if (t == ScrollView::EventType::Scrolling && ++scrolled == 2) sv->removeFromParent();
     });
     AutoreleasePool::getInstance().clear();
-    sv->scrollToBottom(1.f, false);
+    inOpening([&] { sv->scrollToBottom(1.f, false); });
     frames(3, 0.5f);
     EXPECT_EQ(scrolled, 2);
     EXPECT_EQ(scene->getChildrenCount(), 0u);

@@ -4,6 +4,7 @@
 #include "session/LogicNet.h"
 #include "session/NetworkStatusManager.h"
 #include "session/SessionLinks.h"
+#include "testkit/AppWays.h"
 #include "user/user.pb.h"
 
 using namespace platformtest;
@@ -83,8 +84,9 @@ TEST_F(PlatformTest, LiveLinksReachTheConnectionAndTheDevice) {
     LogicNet::Instance()->m_invoker.invokeProtocolHandler(engine::doors::key(), {1202, &view}, nullptr);
     EXPECT_EQ(seen, 1);
 
-    // Without a connection a send is dropped and freed.
-    platform::sendToLogic(std::make_unique<pto::user::COnlineDuration>());
+    // Without a connection a send is dropped and freed (the play time's ask, which the common
+    // scene's own step makes).
+    tresk::testsupport::asTimerOf("CommonScene", [] { platform::sendToLogic(std::make_unique<pto::user::COnlineDuration>()); });
     NetworkStatusManager::getSingleton()->m_ullMatchId = 77;
     EXPECT_EQ(live.currentMatchId(), 77u);
     NetworkStatusManager::getSingleton()->m_ullMatchId = 0;

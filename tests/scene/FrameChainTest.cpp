@@ -68,7 +68,7 @@ TEST_F(FrameChainTest, EntryBuildsTheBoxesAndTopLayersAndExitTakesThemDown) {
 TEST_F(FrameChainTest, TipSlotAddsOnceAndASecondRemoveDoesNothing) {
     enter(Scene_Main);
     CommonScene* scene = current();
-    MessageTip::CreateTips("hello");
+    tresk::testsupport::asPressOf(scene, [] { MessageTip::CreateTips("hello"); });
     ASSERT_NE(scene->getMessageTip(), nullptr);
     EXPECT_EQ(scene->getChildByName("MessageTip"), scene->getMessageTip());
     EXPECT_EQ(scene->getMessageTip()->getLocalZOrder(), 999);

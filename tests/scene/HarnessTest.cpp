@@ -2,6 +2,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "engine/EventListener.h"
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/BackKeyListener.h"
 
@@ -17,7 +18,8 @@ TEST(ScreenTestHarness, DisconnectedModeSendsNothing) {
     EXPECT_FALSE(h.connected());
     auto* m = new pto::common::CGetMushroomGodInfo();
     m->set_guid("x");
-    EXPECT_FALSE(LogicNet::Instance()->SendCmd(m));
+    // Sent as window code sends, in its window's opening.
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("the test's window", [m] { return LogicNet::Instance()->SendCmd(m); }));
 }
 
 TEST(ScreenTestHarness, ServerFramesArriveThroughTheHandlerTableAndSentFramesDecode) {
@@ -33,7 +35,7 @@ TEST(ScreenTestHarness, ServerFramesArriveThroughTheHandlerTableAndSentFramesDec
 
     auto* m = new pto::common::CGetMushroomGodInfo();
     m->set_guid("abc");
-    ASSERT_TRUE(LogicNet::Instance()->SendCmd(m));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("the test's window", [m] { return LogicNet::Instance()->SendCmd(m); }));
     ASSERT_TRUE(h.waitForSent(kMushroomGodInfoRequest));
     auto sent = h.sentOf<pto::common::CGetMushroomGodInfo>(kMushroomGodInfoRequest);
     ASSERT_EQ(sent.size(), 1u);

@@ -85,8 +85,11 @@ protected:
         QuaryDataManager::s_Instance = QuaryDataManager();
     }
     TestStartScene* start() { return dynamic_cast<TestStartScene*>(sm()->getStartScene()); }
+    // The platform's answer, which the scene manager takes in the running scene's own step.
     static void login(int type, const char* loginType = "LT", const char* sign = "sg", const char* timestamp = "ts") {
-        SceneManager::loginCallBack(type, "g1", "m1", "acc", "id1", loginType, "tok", sign, timestamp, 7);
+        tresk::testsupport::asSceneStep([=] {
+            SceneManager::loginCallBack(type, "g1", "m1", "acc", "id1", loginType, "tok", sign, timestamp, 7);
+        });
     }
     std::vector<std::string> hostCalls() const {
         std::vector<std::string> out;
@@ -143,7 +146,8 @@ TEST_F(LoginHalfTest, LoginAnswersByTypeAndScene) {
         const int other = PopBoxesManager::Instance()->holdLinkingBox("wait", false);
         login(c.type);
         EXPECT_TRUE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
-        PopBoxesManager::Instance()->releaseLinkingBox(other);
+        // Its own answer ends it, in that ask's reaction.
+        tresk::testsupport::asReactionOf("the asking window", [other] { PopBoxesManager::Instance()->releaseLinkingBox(other); });
         if (c.scene == Scene_Start) {
             EXPECT_EQ(start()->calls, c.calls);
         }
@@ -162,7 +166,8 @@ TEST_F(LoginHalfTest, ASuccessWhileConnectedSendsTheLoginRequest) {
     login(0);                                  // both parts
     login(0, "LT", nullptr, "ts");             // no sign: no extra parameter at all
     login(0, "LT", "", "ts");                  // an empty sign is still a sign
-    SceneManager::loginCallBack(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    tresk::testsupport::asSceneStep(
+        [] { SceneManager::loginCallBack(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); });
     ASSERT_TRUE(h.waitForSent(ProtocolMap::idOf<pto::user::CLoginToLI>(), 4));
     const auto logins = sentLogins();
     ASSERT_EQ(logins.size(), 4u);
@@ -301,9 +306,9 @@ TEST_F(LoginHalfTest, PlayerStatusReports) {
         {6, -1, true, 3, true, false}, {7, -1, true, 6, true, false}, {8, -1, true, 3, true, false},
         {0, 5, false, 0, true, false}, {9, -1, false, 0, true, false},
     };
-    // Each sent as a scene's entry sends it, in its opening.
+    // Each from the lobby's press that changes the player's status.
     for (const Case& c : cases)
-        tresk::testsupport::asSceneEntry([&] { sm()->sendUpdateUserStatus(c.status, c.aiLevel); });
+        tresk::testsupport::asPressOf(std::string("MainScene"), [this, &c] { sm()->sendUpdateUserStatus(c.status, c.aiLevel); });
     const int id = ProtocolMap::idOf<pto::user::CUpdateUserStatus>();
     ASSERT_TRUE(h.waitForSent(id, std::size(cases)));
     const auto sent = h.sentOf<pto::user::CUpdateUserStatus>(id);
@@ -421,7 +426,7 @@ TEST_F(LoginHalfTest, TheSecondLogoutAnswerOfAnAccountSwitchPressesPlay) {
     EXPECT_TRUE(h.logs.contains("SceneManager is SwitchAccount Start !!!!"));
     // Forced: a fresh start scene.
     const int before = current()->serial_;
-    SceneManager::logoutCallBack(true);
+    tresk::testsupport::asSceneStep([] { SceneManager::logoutCallBack(true); });
     h.step(0.f);
     EXPECT_NE(current()->serial_, before);
 }

@@ -102,12 +102,14 @@ TEST_F(SceneTest, RepickCountsOnlyInTheGameScene) {
 
 TEST_F(SceneTest, SingleExerciseAndBattleEntriesSetTheGameSceneModes) {
     enter(Scene_Main);
-    sm()->enterExerciseGame();
+    // The lobby's exercise button; then a match start the game scene hears.
+    tresk::testsupport::asPressOf(h.runningScene(), [this] { sm()->enterExerciseGame(); });
     h.step(0.f);
     ASSERT_NE(game(), nullptr);
     EXPECT_TRUE(game()->single);
     EXPECT_TRUE(game()->exercise);
-    sm()->enterBattleGame(true, false, nullptr, 0);
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(h.runningScene()),
+                                   [this] { sm()->enterBattleGame(true, false, nullptr, 0); });
     h.step(0.f);
     EXPECT_FALSE(game()->single);
 }
@@ -162,11 +164,16 @@ TEST_F(SceneTest, EverySwitchRestartsThePurgeTimer) {
 }
 
 TEST_F(SceneTest, OnlineReminderWaitsForTheMainScene) {
+    // The reminder is a notice the scene manager hears in the running scene.
+    auto remind = [this] {
+        tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(h.runningScene()),
+                                       [this] { sm()->OnReachOnlineReminderTime(LogicEventArgs()); });
+    };
     enter(Scene_Game);
-    sm()->OnReachOnlineReminderTime(LogicEventArgs());
+    remind();
     EXPECT_TRUE(sm()->IsReachOnlineReminderTime());
     enter(Scene_Main);
-    sm()->OnReachOnlineReminderTime(LogicEventArgs());
+    remind();
     EXPECT_FALSE(sm()->IsReachOnlineReminderTime());
 }
 

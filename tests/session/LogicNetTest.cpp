@@ -78,7 +78,7 @@ TEST_F(LogicNetTest, SendCmdQueuesOnlyOnALiveConnectionAndNeverDuringAReplay) {
     NetEngine::Shutdown();
     net()->Connect("127.0.0.1", server.port());
     EXPECT_FALSE(net()->isConnected());
-    EXPECT_FALSE(net()->SendCmd(new SLogin(loginReply(1))));
+    EXPECT_FALSE(sendAsWindow(new SLogin(loginReply(1))));
     NetEngine::Start();
     ASSERT_TRUE(waitUntil([] { return LogicNet::hasPendingResult(); }));
     net()->UpdateNet();
@@ -86,9 +86,9 @@ TEST_F(LogicNetTest, SendCmdQueuesOnlyOnALiveConnectionAndNeverDuringAReplay) {
     ASSERT_TRUE(server.waitForClient());
 
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
-    EXPECT_FALSE(net()->SendCmd(new SLogin(loginReply(4))));
+    EXPECT_FALSE(sendAsWindow(new SLogin(loginReply(4))));
     ReplaySystem::getInstance()->SetState(ReplaySystem::kRecording);
-    EXPECT_TRUE(net()->SendCmd(new SLogin(loginReply(5))));
+    EXPECT_TRUE(sendAsWindow(new SLogin(loginReply(5))));
     ASSERT_TRUE(server.waitForFrames(1));
     auto frames = server.frames();
     ASSERT_EQ(frames.size(), 1u);
@@ -96,11 +96,11 @@ TEST_F(LogicNetTest, SendCmdQueuesOnlyOnALiveConnectionAndNeverDuringAReplay) {
     EXPECT_EQ(frames[0].body, loginReply(5).SerializeAsString());
 
     // A class without an id is refused as well.
-    EXPECT_FALSE(net()->SendCmd(new pto::user::GOnline()));
-    EXPECT_FALSE(net()->SendCmd<SLogin>(nullptr));
+    EXPECT_FALSE(sendAsWindow(new pto::user::GOnline()));
+    EXPECT_FALSE(sendAsWindow<SLogin>(nullptr));
 
     net()->Close();
-    EXPECT_FALSE(net()->SendCmd(new SLogin(loginReply(6))));
+    EXPECT_FALSE(sendAsWindow(new SLogin(loginReply(6))));
     EXPECT_EQ(server.frames().size(), 1u);
 
     // A refusal while the connection is down counts among the ones a player is told of, unless
@@ -114,7 +114,7 @@ TEST_F(LogicNetTest, SendCmdQueuesOnlyOnALiveConnectionAndNeverDuringAReplay) {
         {
             std::optional<BackgroundSends> scope;
             if (c.background) scope.emplace();
-            EXPECT_FALSE(net()->SendCmd(new SLogin(loginReply(7))));
+            EXPECT_FALSE(sendAsWindow(new SLogin(loginReply(7))));
         }
         EXPECT_EQ(logicSendsRefused() - asked, c.asked) << c.background;
         EXPECT_EQ(logicBackgroundSendsRefused() - quiet, c.quiet) << c.background;
@@ -170,7 +170,7 @@ TEST_F(LogicNetTest, CloseWithTheNetworkThreadStoppedClosesTheWatcherItself) {
     // The looper, started again, holds nothing of the deleted watcher.
     NetEngine::Start();
     connectTo(server);
-    EXPECT_TRUE(net()->SendCmd(new SLogin(loginReply(1))));
+    EXPECT_TRUE(sendAsWindow(new SLogin(loginReply(1))));
     EXPECT_TRUE(server.waitForFrames(1));
 }
 
@@ -293,7 +293,7 @@ TEST_F(LogicNetTest, SendCmdFromASecondThreadWhileTheMainThreadReconnects) {
     // (Each Connect's own close left a failed result first; the last connect's result may
     // still be on its way.)
     ASSERT_TRUE(waitUntil([] { return net()->isConnected(); }));
-    ASSERT_TRUE(net()->SendCmd(new SLogin(loginReply(19))));
+    ASSERT_TRUE(sendAsWindow(new SLogin(loginReply(19))));
     ASSERT_TRUE(waitUntil([&] {
         auto f = server.frames();
         return !f.empty() && f.back().body == loginReply(19).SerializeAsString();
@@ -307,7 +307,7 @@ TEST_F(LogicNetTest, AResetFromAnotherThreadMidStreamLeavesTheNextConnectionClea
     // Half a frame: the reader holds its first bytes when the reset comes.
     const auto frame = LoopbackTcpServer::frameOf(kSLogin, loginReply(9));
     ASSERT_TRUE(server.send(tresk::testsupport::Bytes(frame.begin(), frame.begin() + 6)));
-    EXPECT_TRUE(net()->SendCmd(new SLogin(loginReply(2))));
+    EXPECT_TRUE(sendAsWindow(new SLogin(loginReply(2))));
     std::thread other([] { net()->currentConnection()->reset(); });
     other.join();
     ASSERT_TRUE(waitUntil([] { return LogicNet::hasPendingResult(); }));
@@ -321,7 +321,7 @@ TEST_F(LogicNetTest, AResetFromAnotherThreadMidStreamLeavesTheNextConnectionClea
     ASSERT_TRUE(waitUntil([] { return net()->queuedMessages() == 1; }));
     net()->UpdateNet();
     EXPECT_EQ(handled, (std::vector<std::string>{"login 11"}));
-    EXPECT_TRUE(net()->SendCmd(new SLogin(loginReply(3))));
+    EXPECT_TRUE(sendAsWindow(new SLogin(loginReply(3))));
     ASSERT_TRUE(server.waitForFrames(1));
     EXPECT_EQ(server.frames()[0].body, loginReply(3).SerializeAsString());
 }
@@ -336,8 +336,8 @@ TEST_F(LogicNetTest, TrafficCountsMatchTheServersOnTheSameConnectionAndStartAgai
     server.setOnFrame([&answered](const LoopbackTcpServer::Frame&) { ++answered; });
     EXPECT_FALSE(net()->traffic().up);
     connectTo(server);
-    ASSERT_TRUE(net()->SendCmd(new SLogin(loginReply(1))));
-    ASSERT_TRUE(net()->SendCmd(new SLogin(loginReply(2))));
+    ASSERT_TRUE(sendAsWindow(new SLogin(loginReply(1))));
+    ASSERT_TRUE(sendAsWindow(new SLogin(loginReply(2))));
     ASSERT_TRUE(server.sendMessage(kSLogin, loginReply(3)));
     ASSERT_TRUE(server.send(LoopbackTcpServer::frameOf(kSLogin, loginReply(4))));  // raw bytes: not counted
     ASSERT_TRUE(server.sendMessage(99999, loginReply(5)));

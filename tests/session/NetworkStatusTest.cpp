@@ -61,8 +61,12 @@ protected:
     // the next frame's event.
     void frame(float dt) {
         net()->UpdateNet();
-        nsm->Update(dt);
+        sceneStep(dt);
         if (net()->isBusy() && !net()->isConnected()) waitUntil([] { return LogicNet::hasPendingResult(); });
+    }
+    // The connection state's part of the common scene's own step (a timer of that scene).
+    void sceneStep(float dt) {
+        tresk::testsupport::asTimerOf("CommonScene", [this, dt] { nsm->Update(dt); });
     }
     // A 2-second step followed by the frame that delivers what it caused.
     void step() {
@@ -83,7 +87,7 @@ protected:
         startBattle();
         fakes.battle.state = FakeBattleLink::kDown;
         fakes.battle.afterReconnect = FakeBattleLink::kDown;
-        for (int i = 0; i < checks; ++i) nsm->Update(kStep);
+        for (int i = 0; i < checks; ++i) sceneStep(kStep);
     }
 
 public:
@@ -108,7 +112,7 @@ TEST_F(NetworkStatusTest, FiveLogicFailuresShowTheBoxOnlyOnTheFifthAndThenWaitFo
     // No retry by itself any more.
     fakes.log.clear();
     for (int i = 0; i < 3; ++i) {
-        nsm->Update(kStep);
+        sceneStep(kStep);
         EXPECT_FALSE(net()->isBusy());
         EXPECT_FALSE(LogicNet::hasPendingResult());
     }
@@ -125,7 +129,7 @@ TEST_F(NetworkStatusTest, TheStartSceneWaitsForTheServerAddressAndReportsTheFift
     fakes.ui.scene = session::UiLink::kStartScene;
     fakes.ui.startReady = false;
     for (int i = 0; i < 3; ++i) {
-        nsm->Update(kStep);
+        sceneStep(kStep);
         EXPECT_FALSE(net()->isBusy());
     }
     EXPECT_TRUE(fakes.log.lines.empty());  // the battle watch ran and did nothing here
@@ -168,7 +172,7 @@ TEST_F(NetworkStatusTest, BattleWatchStuckConnectingIsClosedOnTheSecondCheckAndR
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         fakes.log.clear();
-        nsm->Update(kStep);
+        sceneStep(kStep);
         EXPECT_EQ(fakes.log.lines, expected[i]);
         EXPECT_EQ(nsm->m_iBattleReconnectAttempts, attempts[i]);
     }
@@ -178,7 +182,7 @@ TEST_F(NetworkStatusTest, BattleWatchStuckConnectingIsClosedOnTheSecondCheckAndR
     // Back up: the box goes, the attempts reset, a player announces nothing.
     fakes.battle.state = FakeBattleLink::kUp;
     fakes.log.clear();
-    nsm->Update(kStep);
+    sceneStep(kStep);
     EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"hide linking"}));
     EXPECT_EQ(nsm->m_iBattleReconnectAttempts, 0);
     EXPECT_EQ(nsm->m_fBattleConnectTimer, -1.0f);
@@ -189,7 +193,7 @@ TEST_F(NetworkStatusTest, AConnectUnderWayThatTheWatchDidNotStartIsNeverClosed) 
     startBattle();
     nsm->m_fBattleConnectTimer = -1;
     fakes.battle.state = FakeBattleLink::kConnecting;
-    for (int i = 0; i < 4; ++i) nsm->Update(kStep);
+    for (int i = 0; i < 4; ++i) sceneStep(kStep);
     EXPECT_EQ(fakes.log.count("battle close 1"), 0u);
     EXPECT_EQ(fakes.log.count("linking #301"), 4u);
 }
@@ -199,8 +203,8 @@ TEST_F(NetworkStatusTest, TheEleventhLossShowsTheBoxAtEveryCheckAndItsRetryStart
     EXPECT_EQ(fakes.log.count("battle reconnect 1.2.3.4:9000 88 2 0"), 10u);
     EXPECT_EQ(nsm->m_iBattleReconnectAttempts, 10);
     fakes.log.clear();
-    nsm->Update(kStep);
-    nsm->Update(kStep);
+    sceneStep(kStep);
+    sceneStep(kStep);
     EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"error box #4005 about matchid 88", "error box #4005 about matchid 88"}));
 
     fakes.log.clear();
@@ -237,7 +241,7 @@ TEST_F(NetworkStatusTest, TheNextBattlesConnectionIsWatchedAfresh) {
     nsm->setBattleServer("5.6.7.8", 9100, 99, 3, 1);
     nsm->connectBattleNet(false, 0);
     fakes.log.clear();
-    nsm->Update(kStep);
+    sceneStep(kStep);
     EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"battle reconnect 5.6.7.8:9100 99 3 0"}));
     EXPECT_EQ(nsm->m_iBattleReconnectAttempts, 1);
 
@@ -246,10 +250,10 @@ TEST_F(NetworkStatusTest, TheNextBattlesConnectionIsWatchedAfresh) {
     nsm->connectBattleNet(false, 0);
     fakes.battle.state = FakeBattleLink::kConnecting;
     fakes.log.clear();
-    for (int i = 0; i < 3; ++i) nsm->Update(kStep);
+    for (int i = 0; i < 3; ++i) sceneStep(kStep);
     EXPECT_EQ(fakes.log.count("battle close 1"), 0u);
     fakes.battle.state = FakeBattleLink::kUp;
-    nsm->Update(kStep);
+    sceneStep(kStep);
     EXPECT_EQ(fakes.log.count("battle send CNetReconnect 99 u-77 10.0.0.9:7001 reliable"), 0u);
     SpectatorSystem::getInstance()->SetMode(0);
 }
@@ -261,8 +265,8 @@ TEST_F(NetworkStatusTest, ASpectatorWhoseBattleConnectionReturnsAnnouncesItself)
         SpectatorSystem::getInstance()->SetMode(mode);
         fakes.battle.state = FakeBattleLink::kDown;
         fakes.battle.afterReconnect = FakeBattleLink::kUp;
-        nsm->Update(kStep);
-        nsm->Update(kStep);
+        sceneStep(kStep);
+        sceneStep(kStep);
         EXPECT_EQ(fakes.log.count("battle send CNetReconnect 88 u-77 10.0.0.9:7001 reliable"), mode == 1 ? 1u : 0u);
     }
 }
@@ -290,7 +294,7 @@ TEST_F(NetworkStatusTest, TheBattleWatchStandsStillWhenItsConditionsFail) {
         startBattle();
         fakes.battle.state = FakeBattleLink::kDown;
         c.set(*this);
-        nsm->Update(kStep);
+        sceneStep(kStep);
         EXPECT_TRUE(fakes.log.lines.empty());
         nsm->m_bReconnectEnabled = true;
         ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
@@ -303,12 +307,12 @@ TEST_F(NetworkStatusTest, TheBattleWatchStandsStillWhenItsConditionsFail) {
 TEST_F(NetworkStatusTest, ANewServerFrameCountReachesTheBattleSceneOfANetworkBattle) {
     startBattle();
     fakes.battle.serverFrame = 321;
-    nsm->Update(0.01f);
+    sceneStep(0.01f);
     EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"server frame 321"}));
     fakes.battleScene.network = false;
     fakes.battle.serverFrame = 322;
     fakes.log.clear();
-    nsm->Update(0.01f);
+    sceneStep(0.01f);
     EXPECT_TRUE(fakes.log.lines.empty());
     EXPECT_EQ(fakes.battle.serverFrame, -1);  // taken all the same
 }
@@ -502,7 +506,7 @@ TEST_F(NetworkStatusTest, NoReconnectRequestWhileReconnectIsDisabledButTheLogicI
     ASSERT_TRUE(net()->isConnected());
     frame(0.03f);
     EXPECT_FALSE(nsm->m_bPendingReconnect);
-    EXPECT_TRUE(net()->SendCmd(new pto::user::SLogin()));  // a marker after anything queued
+    EXPECT_TRUE(sendAsWindow(new pto::user::SLogin()));  // a marker after anything queued
     ASSERT_TRUE(server.waitForFrames(1));
     EXPECT_EQ(server.frames().size(), 1u);
     EXPECT_EQ(server.frames()[0].id, 1006);
@@ -519,7 +523,7 @@ TEST_F(NetworkStatusTest, ANetworkChangeNoticeFromAnyThreadDropsBothConnectionsO
     std::thread host([this] { fakes.platform.networkChanged(); });
     host.join();
     EXPECT_TRUE(recorder->log.empty());  // nothing happens off the main thread
-    nsm->Update(0.01f);
+    sceneStep(0.01f);
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"closed"}));
     EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"battle close 1"}));
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -17,6 +18,7 @@
 #include "session/NetEngine.h"
 #include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
+#include "testkit/AppWays.h"
 #include "testkit/LoopbackTcpServer.h"
 
 namespace sessiontest {
@@ -73,6 +75,9 @@ private:
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As the app's director at its start: this thread is the one whose contexts are
+        // checked (the network threads' sends never are); no scene runs yet.
+        engine::acts::setRunningScene(engine::acts::kNoScene);
         pto::PtoRegistry::initRegistry();
         NetEngine::Start();
         recorder = std::make_unique<EventRecorder>(events);
@@ -91,6 +96,12 @@ protected:
     }
 
     static LogicNet* net() { return LogicNet::Instance(); }
+    // A send as window code makes one, in its window's opening: these tests are about the
+    // connection, not the window that sends.
+    template <class M>
+    static bool sendAsWindow(M* message) {
+        return tresk::testsupport::asOpeningOf("the test's window", [message] { return net()->SendCmd(message); });
+    }
 
     static bool waitUntil(const std::function<bool()>& pred) { return LoopbackTcpServer::waitUntil(pred); }
 
