@@ -282,8 +282,7 @@ TEST_F(GameSceneTest, BothEndRulesOnOneDeathEndTheMatchOnce) {
     runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30,
              [&] { input.step(); });
     ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
-    // The kill limit and the clock firing on the same frame (the battle's step): one end, one set
-    // of reports.
+    // The kill limit and the clock firing on the same frame: one end, one set of reports.
     Int2Args kda;
     tresk::testsupport::asSceneStep([&] { env.events.KDAGameEnd.FireEvent(kda, true); });
     LogicEventArgs end;
