@@ -178,6 +178,9 @@ protected:
         // could retry the (unset) server address in the middle of a test's own connect.
         NetworkStatusManager::s_fCheckAccumulator = 0;
         ReadIniConfig::ResetDefaults();
+        // The team store hears its messages from the start, as the app's stores do: a bench
+        // before may have taken its handlers off with the stores' deInit.
+        CTeamMgr::Instance()->Init();
         SceneManager::destroyInstance();
         SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
         for (int type : {Scene_Start, Scene_Game, Scene_City}) {

@@ -721,7 +721,7 @@ TEST_F(PetChooseTest, ThePetDetailShowsWholeValuesTintedByTheBaseAndThePower) {
     auto* bench = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
     petfight::uninstallPetFightWindowAnswer();
     petfight::installPetFightWindowAnswer();
-    tresk::testsupport::asPressOf(scene, [this] { storeview::openPetDetailForDimensional(pet(2)); });
+    tresk::testsupport::asPressOf(scene, [] { storeview::openPetDetailForDimensional(pet(2)); });
     auto* onScene = dynamic_cast<CPetFightingPetInfo*>(scene->getChildByName(CPetFightingPetInfo::kClassName));
     ASSERT_NE(onScene, nullptr);
     EXPECT_EQ(onScene->getLocalZOrder(), 999);
