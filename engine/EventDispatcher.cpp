@@ -240,13 +240,22 @@ namespace {
 bool callable(const EventListener* l) { return l->isRegistered() && l->isEnabled() && !l->isPaused(); }
 
 // An input's listener runs as a press of the window its node belongs to (held for the call);
-// a listener of no node, as a press of the screen.
+// a listener of no node, as a press of the screen. A window the press closed goes in the press
+// when this hold is its last: its destructor ends its waits there, not in no context after it.
 class PressScope {
 public:
     explicit PressScope(const EventListener* l)
         : keep_(l->getSceneGraphNode()),
           scope_(keep_ ? acts::Scope(acts::Context::Press, keep_.get(), &Node::nameWindowOf)
                        : acts::Scope(acts::Context::Press, std::string("the screen"))) {}
+    ~PressScope() {
+        if (!keep_) return;
+        // Named while the node lives: the press outlasts it.
+        if (keep_->getReferenceCount() == 1) (void)acts::current();
+        keep_ = RefPtr<Node>();
+    }
+    PressScope(const PressScope&) = delete;
+    PressScope& operator=(const PressScope&) = delete;
 
 private:
     RefPtr<Node> keep_;

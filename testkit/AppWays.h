@@ -22,10 +22,24 @@
 namespace tresk::testsupport {
 
 namespace ways {
+// Holds the node of a context named lazily for the context's whole run, as the dispatcher holds
+// a pressed node: a call that takes the window down must not leave the name to be read from a
+// node gone. The name is settled while the node is alive; it may then go inside the context.
+class HeldSubject {
+public:
+    explicit HeldSubject(const engine::Node* node) : keep_(const_cast<engine::Node*>(node)) {}
+    ~HeldSubject() { (void)engine::acts::current(); }
+    HeldSubject(const HeldSubject&) = delete;
+    HeldSubject& operator=(const HeldSubject&) = delete;
+
+private:
+    engine::RefPtr<engine::Node> keep_;
+};
 // `f` in a context of `node`'s window (named once the name is needed).
 template <class F>
 decltype(auto) ofWindow(engine::acts::Context kind, const engine::Node* node, F&& f) {
     const engine::acts::Scope scope(kind, node, &engine::Node::nameWindowOf);
+    const HeldSubject held(node);
     return std::forward<F>(f)();
 }
 // `f` in a context of the window named, in the running scene.
@@ -107,7 +121,7 @@ decltype(auto) asTimerOf(const engine::Node* node, F&& f) {
     return ways::ofWindow(engine::acts::Context::Timer, node, std::forward<F>(f));
 }
 
-// A timer of a window known by name only (a stand-in's window the test holds no node of).
+// A timer of a window known by name only (a scene's frame step the test holds no scene of).
 template <class F>
 decltype(auto) asTimerOf(std::string window, F&& f) {
     return ways::named(engine::acts::Context::Timer, std::move(window), std::forward<F>(f));

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "data/StoreNotices.h"
-#include "data/WindowNotices.h"
 #include "app/AppLinks.h"
 #include "battle/scene/GameScene.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "config/item/ItemRecords.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
-#include "engine/EventDispatcher.h"
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
@@ -27,6 +27,7 @@
 #include "platform/AntiAddictionMgr.h"
 #include "platform/SDKManager.h"
 #include "session/NetworkStatusManager.h"
+#include "testkit/AppWays.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "ui/common/BackKeyListener.h"
@@ -505,7 +506,7 @@ TEST_F(PlayTimeOverlay, TheLimitBoxLogsOut) {
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible());
     EXPECT_TRUE(hostCalls("logout").empty());
-    box->onClickSure(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, Touch::Ended); });
     EXPECT_EQ(hostCalls("logout").size(), 1u);
 }
 

@@ -226,11 +226,18 @@ protected:
     }
     // Level 4 and OK in the practice window over the lobby.
     static void practiceLevel4(MainScene* lobby) {
-        DifficultyHUD* hud = DifficultyHUD::create();
-        hud->show();
+        DifficultyHUD* hud = tresk::testsupport::asOpeningOf("DifficultyHUD", [] {
+            DifficultyHUD* made = DifficultyHUD::create();
+            made->show();
+            return made;
+        });
         lobby->addChild(hud, 0, "DifficultyHUD");
-        hud->onClickSelect(hud->getRootNode()->getChildByPath("Root/Wnd/Main/Level_4"), Touch::Ended);
-        hud->onClickOK(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(hud, [&] {
+            tresk::testsupport::asPressOf(hud, [&] {
+                hud->onClickSelect(hud->getRootNode()->getChildByPath("Root/Wnd/Main/Level_4"), Touch::Ended);
+            });
+        });
+        tresk::testsupport::asPressOf(hud, [&] { hud->onClickOK(nullptr, Touch::Ended); });
     }
 
     tresk::testsupport::ScreenTestHarness h;
@@ -252,18 +259,19 @@ TEST_F(BattleStartLinks, EveryRoadIntoTheNextBattleTakesItsEntry) {
         {"practice, the settings panel's exit, logout, login, practice",
          [this] { return enterLobby() != nullptr && startPractice(); },
          [this] {
-             SettingPanel* panel = SettingPanel::createSettingPanel(true, true, true);
+             SettingPanel* panel = tresk::testsupport::asPressOf(
+                 battle(), [] { return SettingPanel::createSettingPanel(true, true, true); });
              battle()->addChild(panel, 10, "SettingPanel");
-             panel->onClickExit(nullptr, Touch::Ended);
-             SceneManager::logoutCallBack(false);  // the platform's answer to the logout
+             tresk::testsupport::asPressOf(panel, [&] { panel->onClickExit(nullptr, Touch::Ended); });
+             // The platform's answer to the logout, read in the scene manager's step.
+             tresk::testsupport::asSceneStep([] { SceneManager::logoutCallBack(false); });
              h.step();
          },
-         -1,
-         [this] { return h.connect() && enterLobby() != nullptr && startPractice(); }},
+         -1, [this] { return h.connect() && enterLobby() != nullptr && startPractice(); }},
         {"a network battle replaced by the lobby, the next match start",
          [this] { return h.connect() && enterLobby() != nullptr && networkBattle(matchStart(1, "")); },
          [this] {
-             sm()->enterMainScene(false);
+             pressOnScene([] { sm()->enterMainScene(false); });
              h.step();
          },
          1,
@@ -279,23 +287,24 @@ TEST_F(BattleStartLinks, EveryRoadIntoTheNextBattleTakesItsEntry) {
         {"a network battle ended by a forced logout, then practice",
          [this] { return h.connect() && enterLobby() != nullptr && networkBattle(matchStart(1, "")); },
          [this] {
-             SceneManager::logoutCallBack(true);
+             tresk::testsupport::asSceneStep([] { SceneManager::logoutCallBack(true); });
              h.step();
          },
-         1,
-         [this] { return startPractice(); }},
+         1, [this] { return startPractice(); }},
         {"a battle replaced by the lobby, then its replay",
          [this] { return enterLobby() != nullptr && startPractice(); },
          [this] {
              scenetest::runScene([] { return false; }, 1.0f / 30.0f, 10);
-             sm()->enterMainScene(false);
+             pressOnScene([] { sm()->enterMainScene(false); });
              h.step();
          },
          1,
          [this] {
              auto* lobby = dynamic_cast<MainScene*>(sm()->getMainScene());
              const std::string file = recordedReplay();
-             if (lobby == nullptr || file.empty() || !lobby->StartReplay(file.c_str())) return false;
+             if (lobby == nullptr || file.empty() ||
+                 !tresk::testsupport::asPressOf(lobby, [&] { return lobby->StartReplay(file.c_str()); }))
+                 return false;
              return runUntil(playing);
          }},
     };
@@ -310,7 +319,7 @@ TEST_F(BattleStartLinks, EveryRoadIntoTheNextBattleTakesItsEntry) {
         EXPECT_EQ(GameScene::battleStage(), 1);
         // Back to the lobby for the next case (which ends a replay), the stage as a new
         // process has it.
-        sm()->enterMainScene(false);
+        pressOnScene([] { sm()->enterMainScene(false); });
         h.step();
         GameScene::resetBattleStage();
         h.disconnect();
@@ -348,7 +357,8 @@ TEST_F(BattleStartLinks, TheMatchStartHandsItsTimeAndMapToTheBattle) {
     serverFrameWithOwnHero();
     ASSERT_TRUE(runUntil([] { return playing() && PlayerInfoManager::Instance().getPlayInfoByIndex(kSeat) != nullptr; }));
     EXPECT_EQ(BattleDataManager::Instance().getBattleStartTime(), static_cast<int32_t>(kStart));
-    battle()->sendLeaveBattle();
+    // The battle's leave button.
+    tresk::testsupport::asPressOf(battle(), [] { battle()->sendLeaveBattle(); });
     ASSERT_TRUE(h.waitForSent(idOf<pto::room::CBattleLogInfo>()));
     const auto logs = h.sentOf<pto::room::CBattleLogInfo>(idOf<pto::room::CBattleLogInfo>());
     ASSERT_EQ(logs.size(), 1u);
@@ -385,7 +395,7 @@ TEST_F(BattleStartLinks, ThePracticeWindowStartsItsSingleGame) {
         EXPECT_EQ(GameScene::battleStage(), 1);
         EXPECT_EQ(BattleDataManager::Instance().getBattleStartTime(),
                   static_cast<int32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load()));
-        sm()->enterMainScene(false);
+        pressOnScene([] { sm()->enterMainScene(false); });
         h.step();
         h.disconnect();
     }
@@ -401,7 +411,7 @@ TEST_F(BattleStartLinks, ASingleGameReplayRecordsTheServerTime) {
     BattleDataManager::Instance().setBattleStartTime(0);
     const std::string file = recordedReplay();
     ASSERT_FALSE(file.empty());
-    ASSERT_TRUE(lobby->StartReplay(file.c_str()));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(lobby, [&] { return lobby->StartReplay(file.c_str()); }));
     ASSERT_TRUE(runUntil(playing));
     EXPECT_EQ(BattleDataManager::Instance().getBattleStartTime(),
               static_cast<int32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load()));
@@ -443,7 +453,7 @@ TEST_F(BattleStartLinks, ASinglePetMapGameBringsTheChosenPetsAndPracticeDoesNot)
     auto joinOwnHero = [this] {
         auto* add = new pto::battle::COperateMessage__AddHero();
         add->set_heroid(scenetest::kSampleHero);
-        BattleNet::Instance()->SendCmd(add, true);
+        tresk::testsupport::asPressOf(battle(), [&] { BattleNet::Instance()->SendCmd(add, true); });
         return runUntil([] { return battle()->isSelfInited(); });
     };
     auto ownHero = [] {
@@ -458,7 +468,7 @@ TEST_F(BattleStartLinks, ASinglePetMapGameBringsTheChosenPetsAndPracticeDoesNot)
     };
 
     onPetMap();
-    sm()->enterSingleGame();
+    pressOnScene([] { sm()->enterSingleGame(); });
     ASSERT_TRUE(runUntil(playing));
     ASSERT_TRUE(joinOwnHero());
     const PlayInfo* own = ownHero();
@@ -466,7 +476,7 @@ TEST_F(BattleStartLinks, ASinglePetMapGameBringsTheChosenPetsAndPracticeDoesNot)
     EXPECT_EQ(own->pets[0].ids[0], static_cast<int32_t>(pets[0].levelSkillId));
     EXPECT_EQ(enhanceSkill(own), mainSkill);
 
-    sm()->enterMainScene(false);
+    pressOnScene([] { sm()->enterMainScene(false); });
     h.step();
     onPetMap();
     ASSERT_TRUE(startPractice());
@@ -474,7 +484,7 @@ TEST_F(BattleStartLinks, ASinglePetMapGameBringsTheChosenPetsAndPracticeDoesNot)
     own = ownHero();
     EXPECT_TRUE(own->pets.empty());
     EXPECT_EQ(enhanceSkill(own), 0);
-    sm()->enterMainScene(false);
+    pressOnScene([] { sm()->enterMainScene(false); });
     h.step();
 }
 
@@ -520,7 +530,7 @@ TEST_F(BattleStartLinks, APveMatchStartPlaysItsStageOfTheGeneratedDocuments) {
     // Stages 501 and 502 share one data file: one data level serves both.
     ASSERT_NE(mgr.m_pDataEditorMgr->curLevel(), nullptr);
     EXPECT_EQ(mgr.m_pDataEditorMgr->curLevel()->pveLevelId, 501);
-    sm()->enterMainScene(false);
+    pressOnScene([] { sm()->enterMainScene(false); });
     h.step();
     mgr.DeinitGameData();
 }
@@ -562,14 +572,15 @@ TEST_F(BattleStartLinks, APveLevelChangeRemakesTheHeroWithWhatItBrought) {
     ASSERT_NE(before, nullptr);
     ASSERT_NE(before->getBringInfo(), nullptr);
 
-    battle()->ChangeLevel(1);
+    // The battle's own step runs a level change it was asked for.
+    tresk::testsupport::asSceneStep([] { battle()->ChangeLevel(1); });
     EXPECT_EQ(ViewScene::get().workshopLevelNumber(), 2);
     const Hero* after = ownHero();
     ASSERT_NE(after, nullptr);
     ASSERT_NE(after->getBringInfo(), nullptr);
     EXPECT_EQ(after->getBringInfo()->SerializeAsString(), brought.SerializeAsString());
 
-    sm()->enterMainScene(false);
+    pressOnScene([] { sm()->enterMainScene(false); });
     h.step();
     WorkshopMgr::Instance().DeinitGameData();
 }
@@ -600,12 +611,13 @@ TEST_F(BattleStartLinks, ARoomBattleOnAWorkshopMapPlaysByTheOpenDocument) {
     EXPECT_EQ(ViewScene::get().workshopLevelNumber(), 1);
     EXPECT_TRUE(ViewScene::get().hasPlayEditor());
 
-    battle()->ChangeLevel(1);
+    // The battle's own step runs a level change it was asked for.
+    tresk::testsupport::asSceneStep([] { battle()->ChangeLevel(1); });
     EXPECT_EQ(ViewScene::get().workshopLevelNumber(), 2);
     EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), mgr.m_pPlayEditorMgr->GetPlayMgr());
     ASSERT_NE(mgr.m_pDataEditorMgr->curLevel(), nullptr);
 
-    sm()->enterMainScene(false);
+    pressOnScene([] { sm()->enterMainScene(false); });
     h.step();
     workshop.Deinit();
     engine::HostBridge::getInstance().reset();

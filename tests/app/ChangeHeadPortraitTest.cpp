@@ -227,7 +227,8 @@ TEST_F(HeadChooser, AnExpiredHeadCountsAsOwnedButIsDimAndNotSent) {
     ASSERT_EQ(expired->getTag(), 1);
     EXPECT_FALSE(nodes::childAs<engine::ui::Widget>(expired, "Cell/Icon")->isBright());
     EXPECT_TRUE(nodes::childAs<engine::ui::Widget>(at(headCell(1, 1), "Head"), "Cell/Icon")->isBright());
-    c->onClickSelectHeadPortraitButton(expired, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(
+        c, [&] { c->onClickSelectHeadPortraitButton(expired, profilelinks::Touch::Ended); });
     EXPECT_EQ(c->getChosenHead(), 4);
     EXPECT_TRUE(shownAt(headCell(1, 2), "Select"));
     EXPECT_FALSE(confirmUsable());
@@ -247,19 +248,21 @@ TEST_F(HeadChooser, EachKindOfChoiceSendsItsOwnFields) {
     owned({{headId(1), kForever}, {headId(3), nowMs() + 60000}, {headId(101), kForever}, {headId(102), kForever}});
 
     ChangeHeadPortrait* c = open(0);
-    c->onClickSelectHeadPortraitButton(at(headCell(1, 2), "Head"), profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(c, [&] {
+        c->onClickSelectHeadPortraitButton(at(headCell(1, 2), "Head"), profilelinks::Touch::Ended);
+    });
     EXPECT_TRUE(confirmUsable());
     confirm();
     EXPECT_FALSE(isOpen());
 
     c = open(0);
-    c->onClickSelectCustomHeadIcon(1);
+    tresk::testsupport::asPressOf(c, [&] { c->onClickSelectCustomHeadIcon(1); });
     EXPECT_TRUE(confirmUsable());
     confirm();
     EXPECT_FALSE(isOpen());
 
     c = open(2);
-    c->tableCellTouched(nullptr, nullptr, nullptr);
+    tresk::testsupport::asPressOf(c, [&] { c->tableCellTouched(nullptr, nullptr, nullptr); });
     engine::Node* second = at(frameCell(0, 2), "Head");
     ASSERT_EQ(second->getTag(), static_cast<int>(headId(102)));
     h->tap(centre(second));
@@ -304,7 +307,7 @@ TEST_F(HeadChooser, AvatarSlotsAreSelectableByStatusAndOnlyAnApprovedOneIsSent) 
     for (const Case& k : std::vector<Case>{{0, false, false}, {1, true, false}, {2, true, true}, {5, false, false}}) {
         SCOPED_TRACE(k.slot);
         const int before = c->getChosenHead();
-        c->onClickSelectCustomHeadIcon(k.slot);
+        tresk::testsupport::asPressOf(c, [&] { c->onClickSelectCustomHeadIcon(k.slot); });
         EXPECT_EQ(c->getChosenHead(), k.selectable ? k.slot : before);
         if (k.selectable) {
             EXPECT_EQ(confirmUsable(), k.confirmable);
@@ -312,7 +315,7 @@ TEST_F(HeadChooser, AvatarSlotsAreSelectableByStatusAndOnlyAnApprovedOneIsSent) 
             EXPECT_EQ(textAt(info(), "Name"), "T40411");
         }
     }
-    c->onClickSelectCustomHeadIcon(1);
+    tresk::testsupport::asPressOf(c, [&] { c->onClickSelectCustomHeadIcon(1); });
     confirm();
     marker();
     EXPECT_EQ(sentCount<pto::common::CChange>(), 0u);
@@ -342,7 +345,7 @@ TEST_F(HeadChooser, EmptySlotsShowTheirUnlockLevelWhileAvatarsAreOn) {
                 EXPECT_EQ(textAt(slot(i), "Locked/Tips"), "T40404 20");
             }
         }
-        c->onClickSelectCustomHeadIcon(0);
+        tresk::testsupport::asPressOf(c, [&] { c->onClickSelectCustomHeadIcon(0); });
         EXPECT_EQ(c->getChosenHead(), -1);
         c->removeFromParentAndCleanup(true);
     }
@@ -374,10 +377,10 @@ TEST_F(HeadChooser, AvatarsSwitchedOffRefuseWithATipAndStayOpen) {
     avatars({2}, false);
     owned({{headId(1), kForever}});
     ChangeHeadPortrait* c = open(0);
-    c->onClickSelectCustomHeadIcon(0);
+    tresk::testsupport::asPressOf(c, [&] { c->onClickSelectCustomHeadIcon(0); });
     EXPECT_EQ(c->getChosenHead(), 0);
     EXPECT_FALSE(confirmUsable());
-    c->onClickConformButton(nullptr, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(c, [&] { c->onClickConformButton(nullptr, profilelinks::Touch::Ended); });
     EXPECT_EQ(lastTip(), "T40424");
     EXPECT_TRUE(isOpen());
     marker();
@@ -406,7 +409,9 @@ TEST_F(HeadChooser, ASelectionPastAShrunkListIsDropped) {
     enterWithRole();
     owned({{headId(1), kForever}, {headId(101), kForever}});
     ChangeHeadPortrait* c = open(0);
-    c->onClickSelectHeadPortraitButton(at(headCell(2, 2), "Head"), profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(c, [&] {
+        c->onClickSelectHeadPortraitButton(at(headCell(2, 2), "Head"), profilelinks::Touch::Ended);
+    });
     ASSERT_EQ(c->getChosenHead(), 3 + 8);
     auto& own = RoleInfoManager::s_Instance.m_selfInfo;
     own.headIcons.resize(4);
@@ -428,7 +433,9 @@ TEST_F(HeadChooser, ARefusedChangeShowsTheTipAndStays) {
     enterWithRole();
     owned({{headId(1), kForever}, {headId(2), kForever}});
     ChangeHeadPortrait* c = open(0);
-    c->onClickSelectHeadPortraitButton(at(headCell(1, 2), "Head"), profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(c, [&] {
+        c->onClickSelectHeadPortraitButton(at(headCell(1, 2), "Head"), profilelinks::Touch::Ended);
+    });
     h->disconnect();
     confirm();
     EXPECT_EQ(lastTip(), "T3004");

@@ -1,7 +1,6 @@
 // The chat store as the app links it: translations fetched from a server on 127.0.0.1, the
 // answers the lobby, the rooms and the connections get from it, and the lobby chat strip.
 #include <gtest/gtest.h>
-
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "data/LogicLink.h"
 #include "data/Neighbours.h"
 #include "data/chat/CChatDataMgr.h"
+#include "data/notice/NoticeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/AsyncTasks.h"
@@ -24,8 +24,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
-#include "session/SessionLinks.h"
 #include "protocol/PtoRegistry.h"
+#include "session/SessionLinks.h"
+#include "testkit/AppWays.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -34,7 +35,6 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/neighbours/SocialCalls.h"
-#include "data/notice/NoticeMgr.h"
 #include "ui/store/ChatStrip.h"
 
 namespace {
@@ -323,7 +323,8 @@ protected:
 };
 
 TEST_F(ChatStripTest, ShowsTheLatestWorldLineAndUnreadCount) {
-    storeview::SetChatRoot(chat(), strip, false);
+    // The lobby sets its chat strip at its entry.
+    tresk::testsupport::asSceneEntry([&] { storeview::SetChatRoot(chat(), strip, false); });
     EXPECT_EQ(strip->getTag(), 2);
     EXPECT_EQ(button->getTag(), 2);
     EXPECT_FALSE(point->isVisible());
@@ -344,7 +345,8 @@ TEST_F(ChatStripTest, GuildMarkForANewerGuildLineShowsNoCount) {
     RoleInfoManager::s_Instance.m_selfInfo.guildId = 4;
     chat().SetGuildCheckTime(1000);
     strip->setTag(9);
-    storeview::SetChatRoot(chat(), strip, true);
+    // The lobby sets its chat strip at its entry.
+    tresk::testsupport::asSceneEntry([&] { storeview::SetChatRoot(chat(), strip, true); });
     EXPECT_EQ(strip->getTag(), 9);  // tags kept
     pto::chat::SSendMessage g = worldLine(0, "guild");
     g.set_channeltype(pto::chat::CHANNEL_TYPE_GUILD);
@@ -365,16 +367,18 @@ TEST_F(ChatStripTest, GuildMarkForANewerGuildLineShowsNoCount) {
 
 TEST_F(ChatStripTest, NoButtonAndNoLobbyAreSkipped) {
     button->removeFromParent();
-    storeview::SetChatRoot(chat(), strip, false);
+    // The lobby sets its chat strip at its entry.
+    tresk::testsupport::asSceneEntry([&] { storeview::SetChatRoot(chat(), strip, false); });
     chat().parseSSendMessage(worldLine(1, "x"), false);
     h.step(0.5f);
     EXPECT_EQ(shown(), "Bob:x");
     engine::RefPtr<engine::ui::Widget> other(engine::ui::Widget::create());
     other->setTag(9);
     lobby.lobby = false;
-    storeview::SetChatRoot(chat(), other.get(), false);
+    // The lobby sets its chat strip at its entry.
+    tresk::testsupport::asSceneEntry([&] { storeview::SetChatRoot(chat(), other.get(), false); });
     EXPECT_EQ(other->getTag(), 9);
-    storeview::SetChatRoot(chat(), nullptr, false);
+    tresk::testsupport::asSceneEntry([&] { storeview::SetChatRoot(chat(), nullptr, false); });
 }
 
 TEST_F(ChatStripTest, RoomLobbyStripKeepsItsTags) {

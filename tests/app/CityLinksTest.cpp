@@ -60,7 +60,7 @@ TEST(CityLinks, AVisitRunsThroughTheInstalledCityManager) {
     auto& city = korvo_util::Neighbour<data::CityNeighbour>::get();
     city.init();
     city.setMyPlayerId("me");
-    city.processSCityEnterCity(enter);
+    tresk::testsupport::asHandlingOf(enter.GetTypeName(), [&] { city.processSCityEnterCity(enter); });
     CityManager* manager = CityManager::Instance();
     ASSERT_EQ(manager->players().size(), 3u);
     EXPECT_EQ(manager->getMyPlayerId(), "me");
@@ -81,7 +81,7 @@ TEST(CityLinks, AVisitRunsThroughTheInstalledCityManager) {
     move.set_number(1);
     setPoint(move.mutable_curpos(), 2000, 1000);
     setPoint(move.add_targetline(), 2000, 1300);
-    manager->processSCityMove(move);
+    tresk::testsupport::asHandlingOf(move.GetTypeName(), [&] { manager->processSCityMove(move); });
     CityThumbnailMoveArgs stick;
     stick.dir = 0;
     bus->CityThumbnailMove.FireEvent(stick, true);
@@ -100,7 +100,7 @@ TEST(CityLinks, AVisitRunsThroughTheInstalledCityManager) {
 
     pto::city::SPlayerLeave leave;
     leave.add_userid("c");
-    manager->processSCityPlayerLeave(leave);
+    tresk::testsupport::asHandlingOf(leave.GetTypeName(), [&] { manager->processSCityPlayerLeave(leave); });
     EXPECT_EQ(manager->findPlayer("c"), nullptr);
     EXPECT_EQ(rec.lines, (std::vector<std::string>{"enter me", "enter b", "enter c", "move", "action 1", "leave c"}));
 

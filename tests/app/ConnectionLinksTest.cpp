@@ -521,7 +521,8 @@ TEST_F(PictureLinks, ThePicturesAStoreIsSentAreFetched) {
     first->set_picture(server.url("/banners/b.png"));
     // The queue outlives the tests before this one and may hold what they left.
     const size_t before = downloads->queued();
-    RoleInfoManager::s_Instance.processSMatchConfigInfo(config);
+    tresk::testsupport::asHandlingOf(config.GetTypeName(),
+                                     [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(config); });
     EXPECT_EQ(downloads->queued(), before + 2);
     drain();
     auto& neighbour = data::Neighbour<data::DownloadNeighbour>::get();
@@ -531,7 +532,8 @@ TEST_F(PictureLinks, ThePicturesAStoreIsSentAreFetched) {
     EXPECT_EQ(read(external / "b.png"), "BANNER");
 
     // Fetched: the same message asks for nothing more.
-    RoleInfoManager::s_Instance.processSMatchConfigInfo(config);
+    tresk::testsupport::asHandlingOf(config.GetTypeName(),
+                                     [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(config); });
     EXPECT_EQ(downloads->queued(), 0u);
     EXPECT_EQ(server.requests().size(), 2u);
     RoleInfoManager::s_Instance.m_matchConfig.reset();

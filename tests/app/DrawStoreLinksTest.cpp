@@ -8,6 +8,7 @@
 #include "data/activity/LTDDataMgr.h"
 #include "data/shop/LotteryDataManager.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/store/LotteryPanel.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
@@ -30,13 +31,15 @@ TEST(DrawStoreLinks, TheApplicationAnswersWithTheDrawStores) {
 
     pto::activity::SLimitDrawInfo draw;
     draw.set_limitdrawid(3);
-    LTDDataMgr::s_Instance.processSLimitDrawInfo(draw);
+    tresk::testsupport::asHandlingOf(draw.GetTypeName(),
+                                     [&] { LTDDataMgr::s_Instance.processSLimitDrawInfo(draw); });
     EXPECT_TRUE(Neighbour<ui::neighbours::LobbyStoreCalls>::get().hasLimitedDraw());
 
     pto::recharge::SSlotMachineData slots;
     slots.set_slotmachineplanid(9);
     slots.set_havefreesoltmachine(1);
-    LotteryDataManager::s_Instance.processSSlotMachineData(slots);
+    tresk::testsupport::asHandlingOf(slots.GetTypeName(),
+                                     [&] { LotteryDataManager::s_Instance.processSSlotMachineData(slots); });
     EXPECT_EQ(Neighbour<ui::neighbours::StoreDataCalls>::get().slotMachineData(), LotteryDataManager::s_Instance.data());
     EXPECT_EQ(korvo_util::Neighbour<data::LotteryNeighbour>::get().slotMachineData(), LotteryDataManager::s_Instance.data());
     // A free draw lights the lobby's lottery point.

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/AppLinks.h"
 #include "app/Answers.h"
+#include "app/AppLinks.h"
 #include "config/TableConfigs.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/LobbyNeighbours.h"
@@ -14,6 +14,7 @@
 #include "data/item/Item.h"
 #include "data/item/ItemManager.h"
 #include "logic/logic.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/data/EnhanceFixture.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/LogicMessages.h"
@@ -145,7 +146,9 @@ TEST_F(EnhanceLobbyLinks, TheAutomaticRunAttachesAHolyPetToTheMainPet) {
     });
     ReadIniConfig::AUTO_RUN = true;
     tresk::testsupport::ScreenTestHarness::serverSeconds = 1700000003;  // S mod 2 = 1: holy pet B
-    SceneManager::Instance()->enterMainSceneForRebattle(false);
+    // The press that goes back to the lobby for another battle.
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                  [] { SceneManager::Instance()->enterMainSceneForRebattle(false); });
     h->step();
     tresk::testsupport::ScreenTestHarness::serverSeconds = 1700000000;
     data::LogicLink::setSendSink(previous);

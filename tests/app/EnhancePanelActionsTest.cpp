@@ -11,8 +11,8 @@
 
 #include "activity/activity.pb.h"
 #include "app/AppLinks.h"
-#include "common/common.pb.h"
 #include "backpack/backpack.pb.h"
+#include "common/common.pb.h"
 #include "config/petspecial/PetSpecialRecords.h"
 #include "data/market/MarketDataManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -20,8 +20,9 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
-#include "tests/data/EnhanceFixture.h"
+#include "testkit/AppWays.h"
 #include "tests/app/EnhanceProbe.h"
+#include "tests/data/EnhanceFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
@@ -141,8 +142,11 @@ protected:
 
     EnhancePanel* panel() const { return dynamic_cast<EnhancePanel*>(lobby.scene->getChildByName("EnhancePanel")); }
     Node* at(const char* path) const { return panel()->m_root->getChildByPath(path); }
+    // As the lobby's button or a jump to a card opens it, in a press of the lobby.
     void open(int tab, int second = 0, int id = -1, int page = 1) {
-        Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(page, tab, second, id);
+        tresk::testsupport::asPressOf(lobby.scene, [&] {
+            Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(page, tab, second, id);
+        });
         harness.frames(2);
         ASSERT_NE(panel(), nullptr);
     }
@@ -150,7 +154,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->getTouchEventListener());
-        w->getTouchEventListener()(w, Touch::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, Touch::Ended); });
     }
     void press(const char* path) {
         ASSERT_NE(at(path), nullptr) << path;
@@ -273,14 +277,16 @@ TEST_F(AbilityActions, TheActionGateAsATable) {
         panel()->m_curEnhanceId = c.id;
         harness.logs.clear();
         jumpViews.asked.clear();
-        const bool allowed = panel()->clickBtnMessage(r, c.action);
+        const bool allowed =
+            tresk::testsupport::asPressOf(panel(), [&] { return panel()->clickBtnMessage(r, c.action); });
         EXPECT_EQ(allowed, std::string(c.tip).empty());
         if (!std::string(c.tip).empty()) {
             EXPECT_TRUE(harness.logs.contains(c.tip));
         }
         EXPECT_EQ(!jumpViews.asked.empty(), c.getView);
     }
-    EXPECT_FALSE(panel()->clickBtnMessage(nullptr, 3));
+    EXPECT_FALSE(
+        tresk::testsupport::asPressOf(panel(), [&] { return panel()->clickBtnMessage(nullptr, 3); }));
 
     // The store offer is shown where one can be; a booty-priced pet still gets only the tip.
     MarketDataManager::s_Instance.m_refreshCosts.resize(1);
@@ -288,15 +294,19 @@ TEST_F(AbilityActions, TheActionGateAsATable) {
     setBag(ItemManager::kCoin, 10);
     harness.logs.clear();
     PopBoxesManager* boxes = PopBoxesManager::Instance();
-    boxes->init();
-    EXPECT_FALSE(panel()->clickBtnMessage(record(kCardBase + 10000), 3));
+    tresk::testsupport::asSceneEntry([&] { boxes->init(); });
+    EXPECT_FALSE(tresk::testsupport::asPressOf(
+        panel(), [&] { return panel()->clickBtnMessage(record(kCardBase + 10000), 3); }));
     EXPECT_TRUE(boxes->m_pConfirmBox->isVisible());
     EXPECT_FALSE(harness.logs.contains("t1220"));
-    boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {
+        boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+    });
     panel()->m_curTab = 2;
     record(kPetA)->setInfo(info(kPetA, 0));
     setBag(ItemManager::kBooty, 10);
-    EXPECT_FALSE(panel()->clickBtnMessage(record(kPetA), 3));
+    EXPECT_FALSE(
+        tresk::testsupport::asPressOf(panel(), [&] { return panel()->clickBtnMessage(record(kPetA), 3); }));
     EXPECT_FALSE(boxes->m_pConfirmBox->isVisible());
     EXPECT_TRUE(harness.logs.contains("t1220"));
     boxes->deInit();
@@ -320,7 +330,8 @@ TEST_F(AbilityActions, RaiseComposeAndTheStorePages) {
     ASSERT_NE(record(kPieceCard), nullptr);
     record(kPieceCard)->needPieces = 10;
     panel()->m_curTab = 0;
-    panel()->onClickComposeEnhanceItem(tagged(kPieceCard).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickComposeEnhanceItem(tagged(kPieceCard).get(), Touch::Ended); });
     auto composed = received<pto::backpack::CComposeItem>(kComposeId);
     ASSERT_EQ(composed.size(), 1u);
     EXPECT_EQ(composed[0].composeitemid(), static_cast<uint32_t>(kComposedItem));
@@ -342,7 +353,8 @@ TEST_F(AbilityActions, RaiseComposeAndTheStorePages) {
     for (const Case& c : cases) {
         stores.opened.clear();
         panel()->m_curEnhanceId = c.id;
-        panel()->onClickJumpStoreBuyButton(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(panel(),
+                                      [&] { panel()->onClickJumpStoreBuyButton(nullptr, Touch::Ended); });
         ASSERT_EQ(stores.opened.size(), 1u) << c.id;
         const int shop = c.id == kPetS ? CStoreDataInfoMgr::Instance()->findShopIDByItemID(kPetPieceItem, false) : -1;
         EXPECT_EQ(stores.opened[0], "1," + std::to_string(c.page) + "," + std::to_string(shop) + ",0") << c.id;
@@ -355,14 +367,14 @@ TEST_F(AbilityActions, CarryingPetsAndTheMainChoice) {
     syncFrames({info(kPetS, 1, 0), info(kPetA, 1, 1), info(kPetC, 1), info(kExtraPet, 1)});
     open(2, 0, kPetC);
     // Two of two places taken: the carry window opens and nothing is sent.
-    panel()->onClickEquip(tagged(kPetC).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickEquip(tagged(kPetC).get(), Touch::Ended); });
     ASSERT_NE(panel()->getChildByName("EnhanceReplacePet"), nullptr);
     EXPECT_TRUE(received<pto::logic::CChooseEnhance>(kChooseId).empty());
 
     // Three places, sites 0 and 2 taken: the new pet goes to site 1.
     config::skill::EnhanceModule::pet = 3;
     syncFrames({info(kPetS, 1, 0), info(kPetA, 1, 2), info(kPetC, 1), info(kExtraPet, 1)});
-    panel()->onClickEquip(tagged(kPetC).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickEquip(tagged(kPetC).get(), Touch::Ended); });
     auto chosen = received<pto::logic::CChooseEnhance>(kChooseId);
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].uid(), static_cast<uint32_t>(kPetC));
@@ -370,10 +382,13 @@ TEST_F(AbilityActions, CarryingPetsAndTheMainChoice) {
     EXPECT_EQ(chosen[0].choosedpos(), 1u);
 
     // The main choice: position 0 is the main pet already; position 1 becomes it.
-    panel()->onClickChooseMainPetButton(tagged(0).get(), Touch::Ended);
-    panel()->onClickChooseMainPetButton(tagged(5).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickChooseMainPetButton(tagged(0).get(), Touch::Ended); });
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickChooseMainPetButton(tagged(5).get(), Touch::Ended); });
     EXPECT_EQ(received<pto::logic::CChooseEnhance>(kChooseId).size(), 1u);
-    panel()->onClickChooseMainPetButton(tagged(1).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickChooseMainPetButton(tagged(1).get(), Touch::Ended); });
     chosen = received<pto::logic::CChooseEnhance>(kChooseId);
     ASSERT_EQ(chosen.size(), 2u);
     EXPECT_EQ(chosen[1].uid(), static_cast<uint32_t>(kPetA));
@@ -385,18 +400,18 @@ TEST_F(AbilityActions, EndedTrialsCarryNothing) {
     syncFrames({trial(kPetA, now - 1000), trial(kPetC, now - 1000), info(kPetS, 1, 0)});
     open(2, 0, kPetS);
     // A level-0 card whose trial has ended, not the shown one: nothing.
-    panel()->onClickEquip(tagged(kPetA).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickEquip(tagged(kPetA).get(), Touch::Ended); });
     EXPECT_TRUE(received<pto::logic::CChooseEnhance>(kChooseId).empty());
     // The shown card's trial has just ended: the window redraws and says so instead.
     panel()->m_curEnhanceId = kPetC;
     harness.logs.clear();
-    panel()->onClickEquip(tagged(kPetC).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickEquip(tagged(kPetC).get(), Touch::Ended); });
     EXPECT_TRUE(harness.logs.contains("t1224"));
     EXPECT_TRUE(received<pto::logic::CChooseEnhance>(kChooseId).empty());
     // A running trial carries.
     syncFrames({trial(kPetA, now + 60000), trial(kPetC, now - 1000), info(kPetS, 1, 0)});
     panel()->m_curEnhanceId = kPetA;
-    panel()->onClickEquip(tagged(kPetA).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickEquip(tagged(kPetA).get(), Touch::Ended); });
     EXPECT_EQ(received<pto::logic::CChooseEnhance>(kChooseId).size(), 1u);
 }
 
@@ -406,32 +421,32 @@ TEST_F(AbilityActions, WhereToGetAndTheSiteButtons) {
     syncFrames({info(kPetS, 0), info(kPetA, 1)});
     open(2, 0, kPetS);
     harness.logs.clear();
-    panel()->onClickPetGetButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickPetGetButton(nullptr, Touch::Ended); });
     EXPECT_TRUE(harness.logs.contains("t1561"));
     EXPECT_TRUE(jumpViews.asked.empty());
     jump->Ways.push_back(std::make_unique<config::item::ItemJumpConfig::JumpTypeCell>());
-    panel()->onClickPetGetButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickPetGetButton(nullptr, Touch::Ended); });
     EXPECT_EQ(jumpViews.asked, std::vector<int>{kPetS});
     EXPECT_NE(panel()->getChildByName("CJumpView"), nullptr);
 
     // Site 2 waits for site 1 at 10; then only for an owned pet or a star-card trial.
     harness.logs.clear();
-    panel()->onClickRightPetButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickRightPetButton(nullptr, Touch::Ended); });
     EXPECT_TRUE(harness.logs.contains("t1112"));
     pto::logic::EnhanceInfo full = info(kPetS, 0);
     site(full, 10);
     syncFrames({full, info(kPetA, 1)});
     harness.logs.clear();
-    panel()->onClickRightPetButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickRightPetButton(nullptr, Touch::Ended); });
     EXPECT_TRUE(harness.logs.contains("t1113 card" + std::to_string(kPetS)));
     EXPECT_EQ(panel()->m_selectedSite, 0);
-    panel()->onClickLeftPetButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickLeftPetButton(nullptr, Touch::Ended); });
     EXPECT_EQ(panel()->m_selectedSite, 1);
     // The site windows and the skin chooser open as the ability window's children.
-    panel()->onClickSwitchPetButton(nullptr, Touch::Ended);
-    panel()->onWndUpButton(nullptr, Touch::Ended);
-    panel()->onClickSpPet(nullptr, Touch::Ended);
-    panel()->onClickPetSkinButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickSwitchPetButton(nullptr, Touch::Ended); });
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onWndUpButton(nullptr, Touch::Ended); });
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickSpPet(nullptr, Touch::Ended); });
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickPetSkinButton(nullptr, Touch::Ended); });
     for (const char* name : {"pSwitchAccessoryPet", "pHolyPetWndUp", "SpPetPanel"})
         EXPECT_NE(panel()->getChildByName(name), nullptr) << name;
     EXPECT_NE(panel()->getChildByName("CPetSkin"), nullptr);
@@ -499,13 +514,19 @@ TEST_F(AbilityActions, RefusedSendsSayNotSentAndChangeNothing) {
     open(0, 0, kCardBase);
     harness.disconnect();
     const int shown = panel()->m_curEnhanceId;
+    // The test's lobby is no common scene: the tip does not show, so these presses run as before.
+    auto tap = [](Node* n) {
+        auto* b = dynamic_cast<engine::ui::Widget*>(n);
+        ASSERT_NE(b, nullptr);
+        b->getTouchEventListener()(b, Touch::Ended);
+    };
     auto refused = [this](const char* what, const std::function<void()>& act) {
         SCOPED_TRACE(what);
         harness.logs.clear();
         act();
         EXPECT_EQ(harness.logs.count("t3004"), 1);
     };
-    refused("raise", [&] { press("Root/Info/Btn_Up"); });
+    refused("raise", [&] { tap(at("Root/Info/Btn_Up")); });
     refused("compose", [&] {
         record(kPieceCard)->needPieces = 10;
         panel()->onClickComposeEnhanceItem(tagged(kPieceCard).get(), Touch::Ended);
@@ -515,14 +536,14 @@ TEST_F(AbilityActions, RefusedSendsSayNotSentAndChangeNothing) {
     refused("main pet", [&] { panel()->onClickChooseMainPetButton(tagged(1).get(), Touch::Ended); });
     refused("reset", [&] {
         panel()->onClickSkillResetButton(nullptr, Touch::Ended);
-        press(panel()->getChildByName(EnhancePanel::kResetName)->getChildByPath("Root/Wnd/Main/Btn_Yes"));
+        tap(panel()->getChildByName(EnhancePanel::kResetName)->getChildByPath("Root/Wnd/Main/Btn_Yes"));
     });
     EXPECT_NE(panel()->getChildByName(EnhancePanel::kResetName), nullptr);
     refused("carry window", [&] {
         panel()->onClickEquip(tagged(kPetC).get(), Touch::Ended);
         Node* carry = panel()->getChildByName("EnhanceReplacePet");
         ASSERT_NE(carry, nullptr);
-        press(carry->getChildByPath("AbilityPetEquip/Root/Wnd/List/Cell_2/Btn_Hot"));
+        tap(carry->getChildByPath("AbilityPetEquip/Root/Wnd/List/Cell_2/Btn_Hot"));
     });
     EXPECT_NE(panel()->getChildByName("EnhanceReplacePet"), nullptr);
     EXPECT_EQ(panel()->m_curEnhanceId, shown);
@@ -534,27 +555,33 @@ TEST_F(AbilityActions, SelectingACardAndBuyingItsPieces) {
     store->UpdateEnhancePieces(kPieceItem, 3);
     open(0, 0, kCardBase);
     // Another tab than the pet tab: the whole row of last selections follows.
-    panel()->onClickEnhanceItemButton(tagged(kCardBase + 20000).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickEnhanceItemButton(tagged(kCardBase + 20000).get(), Touch::Ended); });
     EXPECT_EQ(panel()->m_curEnhanceId, kCardBase + 20000);
     for (int s = 0; s < 5; ++s) EXPECT_EQ(panel()->lastSelection(0, s), kCardBase + 20000);
     // An empty slot's tag 0 selects nothing.
-    panel()->onClickEnhanceItemButton(tagged(0).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(panel(),
+                                  [&] { panel()->onClickEnhanceItemButton(tagged(0).get(), Touch::Ended); });
     EXPECT_EQ(panel()->m_curEnhanceId, kCardBase + 20000);
     // The pet tab keeps one entry per grade tab; the guide's card drops the guide hand.
     open(2, 0, kPetS);
     panel()->setShowGuideHandForCell(true, kPetA);
-    panel()->onClickEnhanceItemButton(tagged(kPetA).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickEnhanceItemButton(tagged(kPetA).get(), Touch::Ended); });
     EXPECT_EQ(panel()->lastSelection(2, 0), kPetA);
     EXPECT_NE(panel()->lastSelection(2, 1), kPetA);
     EXPECT_FALSE(panel()->m_guideHand);
     EXPECT_EQ(panel()->m_guideCellId, -1);
 
     // The piece purchase is the bag's window, made and set up through the app.
-    panel()->onClickBuyEnhancePieces(tagged(kPieceCard).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickBuyEnhancePieces(tagged(kPieceCard).get(), Touch::Ended); });
     int windows = 0;
     for (Node* c : panel()->getChildren()) windows += dynamic_cast<BuyConform*>(c) != nullptr;
     EXPECT_EQ(windows, 1);
-    panel()->onClickBuyEnhancePieces(tagged(kProbe).get(), Touch::Ended);  // no such card
+    tresk::testsupport::asPressOf(panel(), [&] {
+        panel()->onClickBuyEnhancePieces(tagged(kProbe).get(), Touch::Ended);
+    });  // no such card
     windows = 0;
     for (Node* c : panel()->getChildren()) windows += dynamic_cast<BuyConform*>(c) != nullptr;
     EXPECT_EQ(windows, 1);
@@ -562,7 +589,9 @@ TEST_F(AbilityActions, SelectingACardAndBuyingItsPieces) {
     Node* first = panel()->getChildByName(BuyConform::kName);
     ASSERT_NE(first, nullptr);
     engine::RefPtr<Node> firstKept(first);
-    for (int tap = 0; tap < 3; ++tap) panel()->onClickBuyEnhancePieces(tagged(kPieceCard).get(), Touch::Ended);
+    for (int tap = 0; tap < 3; ++tap)
+        tresk::testsupport::asPressOf(
+            panel(), [&] { panel()->onClickBuyEnhancePieces(tagged(kPieceCard).get(), Touch::Ended); });
     windows = 0;
     for (Node* c : panel()->getChildren()) windows += dynamic_cast<BuyConform*>(c) != nullptr;
     EXPECT_EQ(windows, 1);
@@ -958,7 +987,8 @@ TEST_F(AbilityActions, UntilThePlayerPicksThePageShowsWhatAnOpeningChoosesNow) {
     EXPECT_EQ(panel()->lastSelection(2, 0), kPetS);
     syncFrames({info(kPetA, 1, 0), info(kPetS, 1)});
     EXPECT_EQ(panel()->m_curEnhanceId, kPetA);
-    panel()->onClickEnhanceItemButton(tagged(kPetS).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickEnhanceItemButton(tagged(kPetS).get(), Touch::Ended); });
     syncFrames({info(kPetA, 1, 0), info(kPetS, 1)});
     EXPECT_EQ(panel()->m_curEnhanceId, kPetS);
     EXPECT_EQ(nodes::getText(panel()->m_info->getChildByName("Name")), store->FindEnhanceInfoByID(kPetS)->config->Name);
@@ -968,13 +998,13 @@ TEST_F(AbilityActions, AnEndedCarriedTrialIsAskedAboutOnce) {
     const int64_t end = nowMs() - 1000;
     syncFrames({trial(kPetA, end, 0), info(kPetS, 1)});
     open(2);
-    for (int tab : {0, 2, 1, 2}) panel()->setTab(tab);
+    for (int tab : {0, 2, 1, 2}) tresk::testsupport::asPressOf(panel(), [&] { panel()->setTab(tab); });
     auto asked = received<pto::logic::CGetEnhanceInfo>(kGetInfoId);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].uid(), kPetA);
     // A new trial end of the same card is asked about again.
     syncFrames({trial(kPetA, end + 500, 0), info(kPetS, 1)});
-    panel()->setTab(0);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->setTab(0); });
     asked = received<pto::logic::CGetEnhanceInfo>(kGetInfoId);
     EXPECT_EQ(asked.size(), 2u);
 }
@@ -983,12 +1013,12 @@ TEST_F(AbilityActions, AnEndedTrialAskedAboutBeforeTheConnectionClosedIsAskedAbo
     const int64_t end = nowMs() - 1000;
     syncFrames({trial(kPetA, end, 0), info(kPetS, 1)});
     open(2);
-    panel()->setTab(0);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->setTab(0); });
     ASSERT_EQ(received<pto::logic::CGetEnhanceInfo>(kGetInfoId).size(), 1u);
     // The answer went with the connection; the client connects again.
     harness.disconnect();
     ASSERT_TRUE(harness.connect());
-    for (int tab : {2, 0}) panel()->setTab(tab);
+    for (int tab : {2, 0}) tresk::testsupport::asPressOf(panel(), [&] { panel()->setTab(tab); });
     auto asked = received<pto::logic::CGetEnhanceInfo>(kGetInfoId);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].uid(), kPetA);
@@ -999,9 +1029,9 @@ TEST_F(AbilityActions, AnEndedTrialWhoseAskWasRefusedIsAskedAboutOnTheNextTab) {
     syncFrames({trial(kPetA, end, 0), info(kPetS, 1)});
     harness.disconnect();
     open(2);
-    panel()->setTab(0);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->setTab(0); });
     ASSERT_TRUE(harness.connect());
-    for (int tab : {2, 0, 2, 0}) panel()->setTab(tab);
+    for (int tab : {2, 0, 2, 0}) tresk::testsupport::asPressOf(panel(), [&] { panel()->setTab(tab); });
     auto asked = received<pto::logic::CGetEnhanceInfo>(kGetInfoId);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].uid(), kPetA);
@@ -1070,7 +1100,8 @@ TEST_F(AbilityActions, TheCarryWindows) {
     syncFrames({info(kExprBase, 1, 0), info(kExprBase + 10000, 1, 1), info(kExprBase + 20000, 1, 2),
                 info(kExprBase + 30000, 1)});
     open(4, 0, kExprBase + 30000);
-    panel()->onClickEquip(tagged(kExprBase + 30000).get(), Touch::Ended);
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickEquip(tagged(kExprBase + 30000).get(), Touch::Ended); });
     Node* window = panel()->getChildByName("EnhanceReplaceExp");
     ASSERT_NE(window, nullptr);
     Node* layout = window->getChildByName("AbilityExpEquip");

@@ -107,8 +107,11 @@ protected:
         return n;
     }
     Node* at(const char* path) const { return panel()->m_root->getChildByPath(path); }
+    // As the lobby's button or a jump to a card opens it, in a press of the lobby.
     void openCollect(int tab = 0, int second = 0, int id = -1) {
-        Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, tab, second, id);
+        tresk::testsupport::asPressOf(lobby.scene, [&] {
+            Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, tab, second, id);
+        });
         harness.frames(2);
     }
     void press(const char* path) {
@@ -143,7 +146,9 @@ TEST_F(EnhancePanelLinks, OpeningAsATable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.page) + "," + std::to_string(c.tab) + "," + std::to_string(c.second));
-        Neighbour<ui::neighbours::PetCalls>::get().openEnhancePanel(c.page, c.tab, c.second, c.id);
+        tresk::testsupport::asPressOf(lobby.scene, [&] {
+            Neighbour<ui::neighbours::PetCalls>::get().openEnhancePanel(c.page, c.tab, c.second, c.id);
+        });
         harness.frames(2);
         ASSERT_NE(panel(), nullptr);
         EXPECT_EQ(panels(), 1);
@@ -164,7 +169,9 @@ TEST_F(EnhancePanelLinks, OpeningAsATable) {
     EXPECT_EQ(old->getParent(), nullptr);
     // The rooms open it on their own node.
     engine::RefPtr<Node> room(Node::create());
-    Neighbour<ui::neighbours::EnhanceCalls>::get().openEnhancePanel(1, 2, 0, -1, room.get());
+    tresk::testsupport::asPressOf(room.get(), [&] {
+        Neighbour<ui::neighbours::EnhanceCalls>::get().openEnhancePanel(1, 2, 0, -1, room.get());
+    });
     EXPECT_NE(room->getChildByName("EnhancePanel"), nullptr);
 }
 
@@ -259,7 +266,9 @@ TEST_F(EnhancePanelLinks, RowsCarriedRowAndTouches) {
     EXPECT_TRUE(p->iconsAtTouch(first, gap).empty());
 
     // The power-up page: 10 cards in 5 columns, the fifth slot a card.
-    Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(0, 0, 0, -1);
+    tresk::testsupport::asPressOf(lobby.scene, [&] {
+        Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(0, 0, 0, -1);
+    });
     harness.frames(2);
     p = panel();
     EXPECT_EQ(p->numberOfCellsInTableView(p->m_mainList), 2);
@@ -451,12 +460,12 @@ TEST_F(EnhancePanelLinks, TheWhereToGetViewNeedsWays) {
     ui::neighbours::WindowMakers::install("CJumpView", [] { return Node::create(); });
     openCollect(2, 0, kPetS);
     harness.logs.clear();
-    panel()->autoOpenPetGetButton();
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->autoOpenPetGetButton(); });
     EXPECT_EQ(panel()->getChildByName("CJumpView"), nullptr);
     EXPECT_TRUE(harness.logs.contains("t1561"));
     jump->Ways.push_back(std::make_unique<config::item::ItemJumpConfig::JumpTypeCell>());
-    panel()->autoOpenPetGetButton();
-    panel()->autoOpenPetGetButton();
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->autoOpenPetGetButton(); });
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->autoOpenPetGetButton(); });
     int views = 0;
     for (Node* c : panel()->getChildren()) views += c->getName() == "CJumpView";
     EXPECT_EQ(views, 1);
@@ -466,7 +475,9 @@ TEST_F(EnhancePanelLinks, TheWhereToGetViewNeedsWays) {
 
 TEST_F(EnhancePanelLinks, TheLobbysTutorialTakesTheWindowsControls) {
     syncAll({cardsOf(kCardBase, 100, 1)});
-    engine::Node* made = Neighbour<ui::neighbours::LobbyGuideCalls>::get().createUserGuide();
+    // The lobby makes its tutorial's overlay as that overlay's opening.
+    engine::Node* made = tresk::testsupport::asOpeningOf(
+        "UserGuide", [] { return Neighbour<ui::neighbours::LobbyGuideCalls>::get().createUserGuide(); });
     auto* guide = dynamic_cast<UserGuide*>(made);
     ASSERT_NE(guide, nullptr);
     lobby.scene->addChild(guide, 10, "UserGuide");
@@ -503,22 +514,26 @@ TEST_F(EnhancePanelLinks, FaultyLayoutsLogAndNeverCrash) {
     // No layout at all: nothing is opened.
     files.setResourceRoot(TRESK_FIXTURES + "/enhance/missing");
     harness.logs.clear();
-    EXPECT_FALSE(EnhancePanelNameSpace::openEnhancePanelPublic(ENHANCE_PAGE_ABILITY, 0, 0, -1, lobby.scene));
+    EXPECT_FALSE(tresk::testsupport::asPressOf(lobby.scene, [&] {
+        return EnhancePanelNameSpace::openEnhancePanelPublic(ENHANCE_PAGE_ABILITY, 0, 0, -1, lobby.scene);
+    }));
     EXPECT_EQ(panel(), nullptr);
     EXPECT_TRUE(harness.logs.contains("does not load"));
     // A bare layout: the window opens without lists, and every path skips what is missing.
     files.setResourceRoot(TRESK_FIXTURES + "/enhance/bare");
     for (int page : {0, 1}) {
         SCOPED_TRACE(page);
-        ASSERT_TRUE(EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(page), 2, 0, kPetS,
-                                                                  lobby.scene));
+        ASSERT_TRUE(tresk::testsupport::asPressOf(lobby.scene, [&] {
+            return EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(page), 2, 0,
+                                                                 kPetS, lobby.scene);
+        }));
         EnhancePanel* p = panel();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->m_mainList, nullptr);
-        for (int tab = 0; tab < 6; ++tab) p->setTab(tab);
+        for (int tab = 0; tab < 6; ++tab) tresk::testsupport::asPressOf(p, [&] { p->setTab(tab); });
         p->setRealSecondTab(3, kPetS, true);
         p->freshTableView(false);
-        p->gotoEnhanceItem();
+        tresk::testsupport::asOpeningOf("EnhancePanel", [&] { p->gotoEnhanceItem(); });
         p->onRedPointUpdate();
         p->setViewMenuButton(2);
         p->update(0);

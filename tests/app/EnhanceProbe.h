@@ -4,6 +4,7 @@
 // about) has reached the loopback server, everything a screen sent before it has too.
 
 #include "data/LogicLink.h"
+#include "engine/base/Acts.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ScreenTestHarness.h"
 
@@ -13,6 +14,9 @@ namespace enhanceprobe {
 inline bool flush(tresk::testsupport::ScreenTestHarness& harness, int& probes, int32_t card) {
     pto::logic::CGetEnhanceInfo probe;
     probe.set_uid(card);
+    // The marker is the test's own word, sent as a press of no scene sends one.
+    const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker",
+                                     engine::acts::kNoScene);
     if (!data::LogicLink::send(probe)) return false;
     ++probes;
     const int id = data::LogicLink::idOf<pto::logic::CGetEnhanceInfo>();

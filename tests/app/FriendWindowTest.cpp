@@ -100,7 +100,7 @@ TEST_F(FriendWindow, FansPageInWithAMoreFansRowUntilAllAreLoaded) {
     EXPECT_EQ(more->getStringTag(), Friend::kMoreFansTag);
     EXPECT_FALSE(shownAt(more, "Cell_1"));
     EXPECT_TRUE(shownAt(more, "Cell_2"));
-    w->tableCellTouched(w->table(), cellOf(w->table(), 12));
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), cellOf(w->table(), 12)); });
     const auto asks = sent<pto::friends::CGetFriendList>(3);
     ASSERT_EQ(asks.size(), 3u);
     EXPECT_EQ(asks[2].friendtype(), 2);
@@ -188,7 +188,7 @@ TEST_F(FriendWindow, BlacklistRowsOnlyUnblockAndOnlyWhileBlocked) {
     EXPECT_EQ(rows(w->table()), 0);
     engine::RefPtr<engine::ui::Button> stale(engine::ui::Button::create());
     stale->setStringTag("bad");
-    w->onClickCancelBlockButton(stale.get(), Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickCancelBlockButton(stale.get(), Touch::Ended); });
     marker();
     EXPECT_EQ(sentCount<pto::friends::COperateFriend>(), 1u);
 }
@@ -198,7 +198,8 @@ TEST_F(FriendWindow, TouchingARowOpensTheProfileButNotTheOwnOne) {
     Friend* w = open();
     ASSERT_NE(w, nullptr);
     list(1, {friendRecord("me", 1), friendRecord("other", 1)});
-    for (long i = 0; i < rows(w->table()); ++i) w->tableCellTouched(w->table(), cellOf(w->table(), i));
+    for (long i = 0; i < rows(w->table()); ++i)
+        tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), cellOf(w->table(), i)); });
     marker();
     std::vector<std::string> asked;
     for (const auto& m : sent<pto::common::CGetRoleInfo>()) asked.push_back(m.userid());
@@ -333,7 +334,8 @@ TEST_F(NoticeStrip, ANewFanInTheLobbyOpensTheStripOnTheFansCell) {
     m.set_friendop(pto::friends::FRIEND_OP_FOLLOW);
     m.mutable_friendinfo()->set_userid("fan");
     for (int told = 0; told < 2; ++told) {
-        CFriendDataMgr::Instance()->processSNotifyFriendOperation(m);
+        tresk::testsupport::asHandlingOf(
+            m.GetTypeName(), [&] { CFriendDataMgr::Instance()->processSNotifyFriendOperation(m); });
         NewFans* n = strip();
         ASSERT_NE(n, nullptr);
         EXPECT_TRUE(cell(n, "Root/Cell"));

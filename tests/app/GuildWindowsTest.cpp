@@ -182,7 +182,10 @@ protected:
         h->frames(12);
         return w;
     }
-    static void pressSure() { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, Touch::Ended); }
+    static void pressSure() {
+        ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
+        tresk::testsupport::asPressOf(box->getRoot(), [box] { box->onClickSure(nullptr, Touch::Ended); });
+    }
     static bool boxShown() { return PopBoxesManager::Instance()->m_pConfirmBox->isVisible(); }
     static std::string boxText() {
         return textAt(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), "Root/Wnd/Tips");
@@ -190,6 +193,8 @@ protected:
     static void type(engine::Node* field, const std::string& text) {
         auto* f = dynamic_cast<engine::ui::TextField*>(field);
         ASSERT_NE(f, nullptr);
+        // The player's typing, a press of the field.
+        const auto press = tresk::testsupport::pressOf(f);
         f->setString(text);
         f->attachWithIME();
         f->detachWithIME();
@@ -198,7 +203,7 @@ protected:
     static void touchMember(GuildMainHUD* w, long index) {
         engine::ui::TableViewCell* cell = w->memberTable()->cellAtIndex(index);
         ASSERT_NE(cell, nullptr) << index;
-        w->tableCellTouched(w->memberTable(), cell, nullptr);
+        tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->memberTable(), cell, nullptr); });
     }
     template <class M>
     std::vector<M> sentNow() {
@@ -501,7 +506,7 @@ TEST_F(GuildWindows, TheGuildWindowAfterALogoutInsideAFrameKeepsNothingOfTheGuil
     // is the store's now.
     EXPECT_EQ(w->ownPost(), -1);
     EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 0);
-    w->onClickSetApply(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(w.get(), [&] { w->onClickSetApply(nullptr, Touch::Ended); });
     EXPECT_EQ(lastTip(), "T15028");
     h->step(1.f);
     EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 0);
@@ -568,7 +573,9 @@ TEST_F(GuildWindows, RecruitCoolDownAndLine) {
     auto* events = Singleton<LogicEventSystem>::ms_Singleton;
     EditedTextArgs elsewhere;
     elsewhere.text = "join us";
-    elsewhere.editor = CustomInviteMsgHUD::Open(w->getParent(), 1)->editorNumber();
+    elsewhere.editor = tresk::testsupport::asPressOf(w->getParent(), [&] {
+                           return CustomInviteMsgHUD::Open(w->getParent(), 1);
+                       })->editorNumber();
     events->CustomInviteMsgEdit->FireEvent(elsewhere, true);
     EXPECT_TRUE(sentNow<pto::chat::CChatMessage>().empty());
     elsewhere.editor = dynamic_cast<CustomInviteMsgHUD*>(w->getChildByName(CustomInviteMsgHUD::kChildName))->editorNumber();
@@ -724,13 +731,15 @@ TEST_F(GuildWindows, MemberMenuActsOnTheMemberItNames) {
             at(w->appointRoot(), "Root/Guild_Member/GuildRank_" + std::to_string(k) + "/CheckBox"));
     };
     for (int k : {1, 2}) {
-        box(k)->getEventListener()(box(k), engine::ui::CheckBox::EventType::Selected);
+        tresk::testsupport::asPressOf(
+            box(k), [&] { box(k)->getEventListener()(box(k), engine::ui::CheckBox::EventType::Selected); });
         EXPECT_EQ(lastTip(), "T15028");
         EXPECT_EQ(w->selectedPost(), 3);
     }
     release(at(w->appointRoot(), "Root/Guild_Member/Btn_Yes"));
     EXPECT_FALSE(boxShown());
-    box(4)->getEventListener()(box(4), engine::ui::CheckBox::EventType::Selected);
+    tresk::testsupport::asPressOf(
+        box(4), [&] { box(4)->getEventListener()(box(4), engine::ui::CheckBox::EventType::Selected); });
     EXPECT_EQ(w->selectedPost(), 0);
     release(at(w->appointRoot(), "Root/Guild_Member/Btn_Yes"));
     ASSERT_TRUE(boxShown());
@@ -789,7 +798,8 @@ TEST_F(GuildWindows, LeaderAppointsAndLimitsWithoutALevelRow) {
     EXPECT_EQ(textAt(w->appointRoot(), "Root/Guild_Member/GuildRank_2/Name"), "P2(1/0)");
     EXPECT_EQ(textAt(w->appointRoot(), "Root/Guild_Member/GuildRank_3/Name"), "P3(0/0)");
     auto* leader = dynamic_cast<engine::ui::CheckBox*>(at(w->appointRoot(), "Root/Guild_Member/GuildRank_1/CheckBox"));
-    leader->getEventListener()(leader, engine::ui::CheckBox::EventType::Selected);
+    tresk::testsupport::asPressOf(
+        leader, [&] { leader->getEventListener()(leader, engine::ui::CheckBox::EventType::Selected); });
     EXPECT_EQ(w->selectedPost(), 1);
     release(at(w->appointRoot(), "Root/Guild_Member/Btn_Yes"));
     EXPECT_EQ(boxText(), "T15036 nm1 P1");
@@ -949,7 +959,8 @@ TEST_F(GuildWindows, EachGuildBoxActsOnWhatItAskedAboutOrOnNothing) {
                 release(at(w->operateRoot(), "Root/Guild_Tab/Btn_4"));
                 auto* vice = dynamic_cast<engine::ui::CheckBox*>(at(w->appointRoot(), "Root/Guild_Member/GuildRank_2/CheckBox"));
                 ASSERT_NE(vice, nullptr);
-                vice->getEventListener()(vice, engine::ui::CheckBox::EventType::Selected);
+                tresk::testsupport::asPressOf(
+                    vice, [&] { vice->getEventListener()(vice, engine::ui::CheckBox::EventType::Selected); });
                 release(at(w->appointRoot(), "Root/Guild_Member/Btn_Yes"));
             }
         }
@@ -1098,7 +1109,7 @@ TEST_F(GuildWindows, TheGuildPickedFollowsTheListByItsId) {
     const pto::guild::PBGuildViewList first = w->shownList();
     ASSERT_EQ(first.guildinfo_size(), 2);
     int row2 = first.guildinfo(0).guildid() == 2 ? 0 : 1;
-    w->tableCellTouched(w->table(), w->table()->cellAtIndex(row2));
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), w->table()->cellAtIndex(row2)); });
     EXPECT_EQ(textAt(w->root(), "Root/Guild_List/Info/GuildID"), "T15049 2");
 
     serverSends(listOf({{3, 5}, {1, 10}, {2, 20}}));
@@ -1183,7 +1194,8 @@ TEST_F(GuildWindows, ScriptedSessionFoundsRunsAndLeavesAGuild) {
     touchMember(w, 1);
     release(at(w->operateRoot(), "Root/Guild_Tab/Btn_4"));
     auto* vice = dynamic_cast<engine::ui::CheckBox*>(at(w->appointRoot(), "Root/Guild_Member/GuildRank_2/CheckBox"));
-    vice->getEventListener()(vice, engine::ui::CheckBox::EventType::Selected);
+    tresk::testsupport::asPressOf(
+        vice, [&] { vice->getEventListener()(vice, engine::ui::CheckBox::EventType::Selected); });
     release(at(w->appointRoot(), "Root/Guild_Member/Btn_Yes"));
     pressSure();
     h->frames(12);

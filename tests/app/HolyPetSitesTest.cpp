@@ -17,8 +17,9 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
-#include "tests/data/EnhanceFixture.h"
+#include "testkit/AppWays.h"
 #include "tests/app/EnhanceProbe.h"
+#include "tests/data/EnhanceFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
@@ -105,7 +106,9 @@ protected:
     EnhancePanel* panel() const { return dynamic_cast<EnhancePanel*>(lobby.scene->getChildByName("EnhancePanel")); }
     Node* at(const char* path) const { return panel()->m_root->getChildByPath(path); }
     void open(int id = kPetS) {
-        Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, 2, 0, id);
+        tresk::testsupport::asPressOf(lobby.scene, [&] {
+            Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, 2, 0, id);
+        });
         harness.frames(2);
         ASSERT_NE(panel(), nullptr);
         panel()->setCurEnhance(store->FindEnhanceInfoByID(id));
@@ -117,7 +120,8 @@ protected:
     // The ability window's switch window of site 1, opened by its button.
     SwitchAccessoryPet* openSwitch() {
         panel()->m_selectedSite = 1;
-        panel()->onClickSwitchPetButton(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(panel(),
+                                      [&] { panel()->onClickSwitchPetButton(nullptr, Touch::Ended); });
         return switchWindow();
     }
     // One site operation sent, taking the holy pet off site 1.
@@ -132,7 +136,7 @@ protected:
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->getTouchEventListener());
-        w->getTouchEventListener()(w, Touch::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, Touch::Ended); });
     }
     static std::string frame(Node* n) {
         if (auto* b = dynamic_cast<engine::ui::Button*>(n)) return b->getCurrentTexture();
@@ -145,7 +149,7 @@ protected:
     }
     // Opens the upgrade window from the pet card's up button.
     HolyPetWndUp* openUp() {
-        panel()->onClickPetUp(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickPetUp(nullptr, Touch::Ended); });
         harness.frames(1);
         return upWindow();
     }
@@ -261,7 +265,7 @@ TEST_F(HolyPetSites, PetUpOpensTheSiteToRaise) {
     open();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.l1) + "," + std::to_string(c.l2));
-        panel()->removeChildByName("pHolyPetWndUp", true);
+        tresk::testsupport::closeAsPress(panel()->getChildByName("pHolyPetWndUp"));
         syncFrames({pet(c.l1, 0, c.l2, 0)});
         harness.logs.clear();
         HolyPetWndUp* w = openUp();
@@ -275,7 +279,7 @@ TEST_F(HolyPetSites, PetUpOpensTheSiteToRaise) {
         EXPECT_EQ(nodes::shown(up("Root/Unlock")), c.level == 0);
     }
     // The action gate's tips come first: short of coins.
-    panel()->removeChildByName("pHolyPetWndUp", true);
+    tresk::testsupport::closeAsPress(panel()->getChildByName("pHolyPetWndUp"));
     setBag(ItemManager::kCoin, 0);
     syncFrames({pet(4, 0, 0, 0)});
     harness.logs.clear();
@@ -303,11 +307,12 @@ TEST_F(HolyPetSites, UpgradeViewsAndCostRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        panel()->removeChildByName("pHolyPetWndUp", true);
+        tresk::testsupport::closeAsPress(panel()->getChildByName("pHolyPetWndUp"));
         syncFrames({pet(c.level, 0, 0, 0)});
         HolyPetWndUp* w = HolyPetWndUp::create();
         engine::RefPtr<HolyPetWndUp> keep(w);
-        ASSERT_TRUE(w->initLayer(kPetS, cards[kPetS]->SiteCosts, 1, c.level, false));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf(
+            "HolyPetWndUp", [&] { return w->initLayer(kPetS, cards[kPetS]->SiteCosts, 1, c.level, false); }));
         panel()->addChild(w, 0, "pHolyPetWndUp");
         for (const char* v : {"Root/Unlock", "Root/Upgrade", "Root/LvMax"})
             EXPECT_EQ(nodes::shown(up(v)), std::string(v) == c.view) << v;
@@ -347,7 +352,8 @@ TEST_F(HolyPetSites, ASiteBackBelowTheFullLevelShowsTheUpButtonAgain) {
     open();
     HolyPetWndUp* w = HolyPetWndUp::create();
     engine::RefPtr<HolyPetWndUp> keep(w);
-    ASSERT_TRUE(w->initLayer(kPetS, cards[kPetS]->SiteCosts, 1, 10, false));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(
+        "HolyPetWndUp", [&] { return w->initLayer(kPetS, cards[kPetS]->SiteCosts, 1, 10, false); }));
     panel()->addChild(w, 0, "pHolyPetWndUp");
     ASSERT_FALSE(nodes::shown(up("Root/Btn_Up")));
     for (const int level : {4, 0}) {
@@ -377,10 +383,11 @@ TEST_F(HolyPetSites, BadCostDataRefusesTheUpButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.spoil();
-        panel()->removeChildByName("pHolyPetWndUp", true);
+        tresk::testsupport::closeAsPress(panel()->getChildByName("pHolyPetWndUp"));
         HolyPetWndUp* w = HolyPetWndUp::create();
         engine::RefPtr<HolyPetWndUp> keep(w);
-        ASSERT_TRUE(w->initLayer(kPetS, index, 1, 4, false));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf("HolyPetWndUp",
+                                                    [&] { return w->initLayer(kPetS, index, 1, 4, false); }));
         panel()->addChild(w, 0, "pHolyPetWndUp");
         for (const char* r : {"Root/Cost_1", "Root/Cost_2", "Root/Cost_3"}) EXPECT_FALSE(nodes::shown(up(r)));
         harness.logs.clear();
@@ -474,7 +481,7 @@ TEST_F(HolyPetSites, SecondSiteUsesTheSumsAndTheCloseEventFollowsTheOpener) {
     ASSERT_NE(panel(), nullptr);
     // From the tips panel the close fires the other event.
     panel()->m_selectedSite = 2;
-    panel()->onWndUpButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onWndUpButton(nullptr, Touch::Ended); });
     ASSERT_NE(upWindow(), nullptr);
     press(up("Root/Btn_Close"));
     harness.frames(2);
@@ -490,15 +497,21 @@ TEST_F(HolyPetSites, RefusedSendsShowTip3004AndDoNotHoldTheButton) {
     ASSERT_NE(w, nullptr);
     harness.disconnect();
     harness.logs.clear();
-    press(up("Root/Btn_Up"));
+    // The test's lobby is no common scene: the tip does not show, so these presses run as before.
+    auto tap = [](Node* n) {
+        auto* b = dynamic_cast<engine::ui::Widget*>(n);
+        ASSERT_NE(b, nullptr);
+        b->getTouchEventListener()(b, Touch::Ended);
+    };
+    tap(up("Root/Btn_Up"));
     EXPECT_EQ(harness.logs.count("t3004"), 1);
-    press(up("Root/Btn_Up"));  // at once: the refused press did not count
+    tap(up("Root/Btn_Up"));  // at once: the refused press did not count
     EXPECT_EQ(harness.logs.count("t3004"), 2);
-    panel()->removeChildByName("pHolyPetWndUp", true);
+    tresk::testsupport::closeAsPress(panel()->getChildByName("pHolyPetWndUp"));
     panel()->m_selectedSite = 1;
-    panel()->onClickSwitchPetButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickSwitchPetButton(nullptr, Touch::Ended); });
     ASSERT_NE(switchWindow(), nullptr);
-    press(switchWindow()->layoutRoot()->getChildByPath("Root/Btn_Yes"));
+    tap(switchWindow()->layoutRoot()->getChildByPath("Root/Btn_Yes"));
     EXPECT_EQ(harness.logs.count("t3004"), 3);
 }
 
@@ -536,7 +549,8 @@ TEST_F(HolyPetSites, CandidateOrder) {
     relation(4080177, kPetS, 4080170);
     auto* w = SwitchAccessoryPet::create();
     engine::RefPtr<SwitchAccessoryPet> keep(w);
-    ASSERT_TRUE(w->initLayer(kPetS, 1, 0, 1));
+    ASSERT_TRUE(
+        tresk::testsupport::asOpeningOf("SwitchAccessoryPet", [&] { return w->initLayer(kPetS, 1, 0, 1); }));
     const std::vector<int> expected = {4070170, 4010170, 4000170, 4030170, 4020170, 4040170, 4060170, 4050170};
     std::vector<int> got;
     for (int id : w->candidates())
@@ -579,7 +593,8 @@ TEST_F(HolyPetSites, ACardSyncRedrawsTheOpenSwitchWindowWhole) {
     relation(4080177, kPetS, 4080170);
     auto* w = SwitchAccessoryPet::create();
     engine::RefPtr<SwitchAccessoryPet> keep(w);
-    ASSERT_TRUE(w->initLayer(kPetS, 1, 0, 1));
+    ASSERT_TRUE(
+        tresk::testsupport::asOpeningOf("SwitchAccessoryPet", [&] { return w->initLayer(kPetS, 1, 0, 1); }));
     ASSERT_EQ(std::count(w->candidates().begin(), w->candidates().end(), 4080170), 0);
     const int chosen = w->selectedId();
     const size_t before = w->candidates().size();
@@ -594,7 +609,8 @@ TEST_F(HolyPetSites, ACardSyncRedrawsTheOpenSwitchWindowWhole) {
     // No pick of the player's: the window picks what one opened now picks.
     auto* now = SwitchAccessoryPet::create();
     engine::RefPtr<SwitchAccessoryPet> keepNow(now);
-    ASSERT_TRUE(now->initLayer(kPetS, 1, 0, 1));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("SwitchAccessoryPet",
+                                                [&] { return now->initLayer(kPetS, 1, 0, 1); }));
     EXPECT_EQ(w->selectedId(), now->selectedId());
     EXPECT_NE(w->selectedId(), chosen) << "the new card sorts first";
     // A pick of the player's stays over the next sync.
@@ -604,7 +620,7 @@ TEST_F(HolyPetSites, ACardSyncRedrawsTheOpenSwitchWindowWhole) {
         ASSERT_NE(icon, nullptr);
         engine::Touch touch;
         touch.setTouchInfo(0, icon->getParent()->convertToWorldSpace(icon->getBoundingBox().origin) + engine::Vec2(1, 1));
-        w->tableCellTouched(w->table(), row.get(), &touch);
+        tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), row.get(), &touch); });
         ASSERT_EQ(w->selectedId(), icon->getTag());
         const int picked = icon->getTag();
         syncFrames({pet(1, 0, 0, 0), info(kHolyA, 1), info(kHolyB, 0), info(4080170, 1)});
@@ -623,7 +639,8 @@ TEST_F(HolyPetSites, APetTheStoreDoesNotHoldShowsNoHolyPetOnItsSite) {
     syncFrames({pet(1, 0, 0, 0), info(kHolyA, 1), info(kHolyB, 0)});
     auto* w = SwitchAccessoryPet::create();
     engine::RefPtr<SwitchAccessoryPet> keep(w);
-    ASSERT_TRUE(w->initLayer(kPetS + 999, 1, kHolyA, 1));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("SwitchAccessoryPet",
+                                                [&] { return w->initLayer(kPetS + 999, 1, kHolyA, 1); }));
     EXPECT_EQ(w->currentHolyPet(), 0);
     EXPECT_FALSE(nodes::shown(w->getChildByName(SwitchAccessoryPet::kClassName)->getChildByPath("Root/Current")));
 }
@@ -638,7 +655,8 @@ TEST_F(HolyPetSites, TwelveCandidatesMakeTwoRows) {
     syncFrames(infos);
     auto* w = SwitchAccessoryPet::create();
     engine::RefPtr<SwitchAccessoryPet> keep(w);
-    ASSERT_TRUE(w->initLayer(kPetS, 1, 0, 1));
+    ASSERT_TRUE(
+        tresk::testsupport::asOpeningOf("SwitchAccessoryPet", [&] { return w->initLayer(kPetS, 1, 0, 1); }));
     EXPECT_EQ(w->numberOfCellsInTableView(w->table()), 2);
     engine::RefPtr<engine::ui::TableViewCell> row(w->tableCellAtIndex(w->table(), 1));
     for (int i = 1; i <= 7; ++i)
@@ -674,7 +692,8 @@ TEST_F(HolyPetSites, TheSwitchWindowsYesFollowsTheShownHolyPetAway) {
     ASSERT_TRUE(w->candidates().empty());
     auto* fresh = SwitchAccessoryPet::create();
     engine::RefPtr<SwitchAccessoryPet> keep(fresh);
-    ASSERT_TRUE(fresh->initLayer(kPetS, 1, kHolyA, 1));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("SwitchAccessoryPet",
+                                                [&] { return fresh->initLayer(kPetS, 1, kHolyA, 1); }));
     for (SwitchAccessoryPet* v : {w, fresh}) {
         SCOPED_TRACE(v == w ? "the open window" : "a window opened now");
         EXPECT_FALSE(nodes::shown(v->layoutRoot()->getChildByPath("Root/Current")));
@@ -718,10 +737,10 @@ TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     engine::Rect box = icon->getBoundingBox();
     touch.setTouchInfo(0, icon->getParent()->convertToWorldSpace(box.origin) + engine::Vec2(1, 1));
     const int before = w->selectedId();
-    w->tableCellTouched(w->table(), row.get(), &touch);
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), row.get(), &touch); });
     EXPECT_EQ(w->selectedId(), before);
     icon->setTag(tag);
-    w->tableCellTouched(w->table(), row.get(), &touch);
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), row.get(), &touch); });
     EXPECT_EQ(w->selectedId(), tag);
 
     // Attach the other one (guide step 7 presses Yes): operation 3, then 1116 twice and the close.
@@ -759,10 +778,11 @@ TEST_F(HolyPetSites, SwitchRefusals) {
         syncFrames({c.pet, info(kHolyA, 1), info(kHolyB, 0), info(kPetA, 1)});
         auto* w = SwitchAccessoryPet::create();
         engine::RefPtr<SwitchAccessoryPet> keep(w);
-        ASSERT_TRUE(w->initLayer(kPetS, 1, 0, c.siteLevel));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf("SwitchAccessoryPet",
+                                                    [&] { return w->initLayer(kPetS, 1, 0, c.siteLevel); }));
         harness.logs.clear();
         if (c.select == kHolyA) {
-            w->onClickYesButton(nullptr, Touch::Ended);
+            tresk::testsupport::asPressOf(w, [&] { w->onClickYesButton(nullptr, Touch::Ended); });
         } else {
             EXPECT_FALSE(w->PetIsCanShow(c.select, true));
             EXPECT_FALSE(w->PetIsCanShow(c.select, false));
@@ -774,9 +794,10 @@ TEST_F(HolyPetSites, SwitchRefusals) {
     auto* w = SwitchAccessoryPet::create();
     engine::RefPtr<SwitchAccessoryPet> keep(w);
     syncFrames({info(kPetA, 1)});
-    ASSERT_TRUE(w->initLayer(kPetA, 1, 0, 1));
+    ASSERT_TRUE(
+        tresk::testsupport::asOpeningOf("SwitchAccessoryPet", [&] { return w->initLayer(kPetA, 1, 0, 1); }));
     EXPECT_TRUE(w->candidates().empty());
-    w->onClickYesButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickYesButton(nullptr, Touch::Ended); });
     EXPECT_TRUE(sent().empty());
 }
 
@@ -815,7 +836,7 @@ TEST_F(HolyPetSites, SpecialPetPanel) {
             EXPECT_EQ(nodes::getText(root->getChildByPath("Tips/Skill2/Skill_des_0")), "t11532 1");
         } else {
             // Sites at 10 and 3 open site 2 at level 3.
-            p->onClickUpgradeBtn(nullptr, Touch::Ended);
+            tresk::testsupport::asPressOf(p, [&] { p->onClickUpgradeBtn(nullptr, Touch::Ended); });
             auto* w = dynamic_cast<HolyPetWndUp*>(p->getChildByName("pHolyPetWndUp"));
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(w->level(), 3);

@@ -5,6 +5,7 @@
 
 #include "app/AppLinks.h"
 #include "engine/Node.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/growup/CJumpView.h"
 #include "ui/features/settings/SettingPanel.h"
@@ -36,34 +37,42 @@ TEST(JumpLinks, EveryCallerReachesTheLobbysDispatcher) {
     Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(9200, "", nullptr);
     EXPECT_FALSE(Neighbour<ui::neighbours::LobbyJumpCalls>::get().lobbyRunning());
 
-    SceneManager::Instance()->enterMainScene(false);
+    tresk::testsupport::asLaunchOf("the lobby", [] { SceneManager::Instance()->enterMainScene(false); });
     h.step();
     engine::Scene* lobby = SceneManager::Instance()->getMainScene();
     ASSERT_NE(lobby, nullptr);
     EXPECT_TRUE(Neighbour<ui::neighbours::LobbyJumpCalls>::get().lobbyRunning());
-    Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(9200, "", nullptr);
+    tresk::testsupport::asPressOf(
+        lobby, [] { Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(9200, "", nullptr); });
     EXPECT_EQ(jumpSettingsTab(lobby), 1);
-    Neighbour<ui::neighbours::TeamPanelCalls>::get().jumpUIByType(9300, "");
+    tresk::testsupport::asPressOf(
+        lobby, [] { Neighbour<ui::neighbours::TeamPanelCalls>::get().jumpUIByType(9300, ""); });
     EXPECT_EQ(jumpSettingsTab(lobby), 2);
-    Neighbour<ui::neighbours::LobbyJumpCalls>::get().jumpUIByType(9400, "", nullptr);
+    tresk::testsupport::asPressOf(
+        lobby, [] { Neighbour<ui::neighbours::LobbyJumpCalls>::get().jumpUIByType(9400, "", nullptr); });
     EXPECT_EQ(jumpSettingsTab(lobby), 3);
 
-    engine::RefPtr<engine::Node> view(ui::neighbours::WindowMakers::make(CJumpView::kClassName));
-    EXPECT_NE(dynamic_cast<CJumpView*>(view.get()), nullptr);
-    // The windows below build the view they made through the app's answer: an item's view
-    // builds, a card without a piece item does not, nor does another kind of node.
-    auto& views = Neighbour<ui::neighbours::JumpViewCalls>::get();
-    EXPECT_TRUE(views.initJumpView(view.get(), 900010110, false, true, -1));
-    EXPECT_NE(view->getChildByName(CJumpView::kClassName), nullptr);
-    engine::RefPtr<engine::Node> card(ui::neighbours::WindowMakers::make(CJumpView::kClassName));
-    EXPECT_FALSE(views.initJumpView(card.get(), 424242, false, false, -1));
-    engine::RefPtr<engine::Node> plain(engine::Node::create());
-    EXPECT_FALSE(views.initJumpView(plain.get(), 900010110, false, true, -1));
-    EXPECT_FALSE(views.initJumpView(nullptr, 900010110, false, true, -1));
+    {
+        // A window's "where to get" button makes the view, in its press.
+        const auto press = tresk::testsupport::pressOf(lobby);
+        engine::RefPtr<engine::Node> view(ui::neighbours::WindowMakers::make(CJumpView::kClassName));
+        EXPECT_NE(dynamic_cast<CJumpView*>(view.get()), nullptr);
+        // The windows below build the view they made through the app's answer: an item's view
+        // builds, a card without a piece item does not, nor does another kind of node.
+        auto& views = Neighbour<ui::neighbours::JumpViewCalls>::get();
+        EXPECT_TRUE(views.initJumpView(view.get(), 900010110, false, true, -1));
+        EXPECT_NE(view->getChildByName(CJumpView::kClassName), nullptr);
+        engine::RefPtr<engine::Node> card(ui::neighbours::WindowMakers::make(CJumpView::kClassName));
+        EXPECT_FALSE(views.initJumpView(card.get(), 424242, false, false, -1));
+        engine::RefPtr<engine::Node> plain(engine::Node::create());
+        EXPECT_FALSE(views.initJumpView(plain.get(), 900010110, false, true, -1));
+        EXPECT_FALSE(views.initJumpView(nullptr, 900010110, false, true, -1));
+    }
 
     app::uninstallLinks();
-    lobby->removeChildByName(SettingPanel::kChildName, true);
-    Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(9200, "", nullptr);
+    tresk::testsupport::closeAsPress(lobby->getChildByName(SettingPanel::kChildName));
+    tresk::testsupport::asPressOf(
+        lobby, [] { Neighbour<ui::neighbours::ActivityRoomCalls>::get().jumpUIByType(9200, "", nullptr); });
     EXPECT_EQ(jumpSettingsTab(lobby), -1);
     EXPECT_EQ(ui::neighbours::WindowMakers::make(CJumpView::kClassName), nullptr);
     SceneManager::setMaker(Scene_Main, nullptr);

@@ -13,9 +13,10 @@
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Text.h"
 #include "net/ini/UpdateIniConfig.h"
-#include "session/SessionLinks.h"
 #include "platform/DeviceManager.h"
 #include "platform/audio/FMODAudioEngine.h"
+#include "session/SessionLinks.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
@@ -221,7 +222,9 @@ TEST_F(LaunchTest, BackgroundClosesTheBattleConnectionOnlyInBattle) {
     EXPECT_TRUE(battle.closes.empty());
     app->enterForeground();
     EXPECT_TRUE(director.isAnimating());
-    SceneManager::Instance()->enterScene(Scene_Game, false);
+    // The lobby's practice button.
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                  [] { SceneManager::Instance()->enterScene(Scene_Game, false); });
     app->enterBackground();
     EXPECT_EQ(battle.closes, std::vector<int>{1});
     app->resignActive();
@@ -244,7 +247,9 @@ TEST_F(LaunchTest, BackgroundSchedulesTheNotificationsLast) {
                                                     battle.order.push_back("notify");
                                                     return engine::HostValue();
                                                 });
-    SceneManager::Instance()->enterScene(Scene_Game, false);
+    // The lobby's practice button.
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                  [] { SceneManager::Instance()->enterScene(Scene_Game, false); });
     app->enterBackground();
     EXPECT_EQ(battle.order, (std::vector<std::string>{"battle close", "notify"}));
     zeph::xconf::TableConfigs::releaseAllForTesting();

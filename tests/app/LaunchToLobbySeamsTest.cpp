@@ -251,7 +251,8 @@ TEST_F(LaunchToLobby, TheAppsOwnAnswersCarryTheRunAndNoUnlistedDefaultRuns) {
     engine::RefPtr<engine::ui::Button> buy(engine::ui::Button::create());
     buy->setTag(60);
     buy->setStringTag("600");
-    sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        sale.get(), [&] { sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended); });
     const int orderId = ProtocolMap::idOf<pto::recharge::COrderRequest>();
     ASSERT_TRUE(h.waitForSent(orderId));
     EXPECT_EQ(h.sentOf<pto::recharge::COrderRequest>(orderId)[0].productid(), 60u);
@@ -312,7 +313,8 @@ TEST_F(LaunchToLobby, TheAppsOwnAnswersCarryTheRunAndNoUnlistedDefaultRuns) {
 
     // Without the logic connection the sale's order is refused, with the not-sent tip.
     h.disconnect();
-    sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        sale.get(), [&] { sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(sceneTipText(), "not sent");
     EXPECT_EQ(h.sentFrames(orderId).size(), 1u);
 

@@ -232,7 +232,7 @@ TEST_F(LobbyPopupsTest, TwoLevelUpMessagesLeaveOnePopup) {
 TEST_F(LobbyPopupsTest, TheCourseViewerShowsFivePicturesAndClosesOnTheSixthPage) {
     MainScene* s = enterConnected();
     ASSERT_NE(s, nullptr);
-    s->touchCourse(s, Touch::Began);
+    tresk::testsupport::asPressOf(s, [&] { s->touchCourse(s, Touch::Began); });
     EXPECT_EQ(course(), nullptr);
     tresk::testsupport::asPressOf(s, [&] { s->touchCourse(s, Touch::Ended); });
     CourseHUD* c = course();

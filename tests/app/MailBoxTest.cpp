@@ -55,7 +55,9 @@ protected:
     }
     void touch(EmailPanel* w, const std::string& title) {
         for (long i = 0; i < rows(w->table()); ++i)
-            if (textAt(row(w->table(), i), "Title") == title) w->tableCellTouched(w->table(), cellOf(w->table(), i));
+            if (textAt(row(w->table(), i), "Title") == title)
+                tresk::testsupport::asPressOf(
+                    w, [&] { w->tableCellTouched(w->table(), cellOf(w->table(), i)); });
     }
     // The titles of the rows the table has laid out, in order.
     static std::vector<std::string> drawn(EmailPanel* w) {

@@ -14,11 +14,11 @@
 #include "data/LogicLink.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
-#include "recharge/recharge.pb.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "recharge/recharge.pb.h"
 #include "shop/shop.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/lobby/LobbyFixture.h"
-#include "ui/lobby/LobbyWindows.h"
 #include "tests/support/LogicMessages.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
@@ -26,6 +26,7 @@
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/store/CStoreView.h"
 #include "ui/features/store/MarketHUD.h"
+#include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 
@@ -70,7 +71,12 @@ protected:
         LobbyTest::TearDown();
     }
     MarketHUD* market() { return dynamic_cast<MarketHUD*>(lobby()->getChildByName("Market")); }
-    void openMarket() { lobby::addWindow(lobby(), "MarketHUD", "Market", 0, lobby::panelInit("MarketHUD")); }
+    // The lobby's shop button.
+    void openMarket() {
+        tresk::testsupport::asPressOf(lobby(), [this] {
+            lobby::addWindow(lobby(), "MarketHUD", "Market", 0, lobby::panelInit("MarketHUD"));
+        });
+    }
 
     std::vector<int> sent;
     data::LogicLink::SendSink previousSink;
@@ -90,7 +96,8 @@ TEST_F(MarketLinks, TheLobbyRefreshesTheRealWindowItHolds) {
     EXPECT_EQ(hud->getShopType(), pto::shop::ShopType_0);
     EXPECT_EQ(hud->getGoodsCount(), 1);
 
-    hud->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hud,
+                                  [&] { hud->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_EQ(sent, (std::vector<int>{data::LogicLink::idOf<pto::shop::COpenStore>()}));
     EXPECT_FALSE(hud->getCanClickRefresh());
     tresk::testsupport::deliverEncoded(privateShop({"10", "20"}));
@@ -138,7 +145,8 @@ TEST_F(MarketLinks, TheLobbysStorePointFollowsTheFreeGoods) {
     ASSERT_NE(hud, nullptr);
     hud->showBuyWindow(0);
     ASSERT_NE(hud->getBuyWindow(), nullptr);
-    hud->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        hud, [&] { hud->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(nodes::shown(point));
     EXPECT_EQ(sent.back(), data::LogicLink::idOf<pto::shop::CBuyGoods>());
 }
@@ -212,10 +220,12 @@ TEST_F(MarketLinks, AnOfferBoxActsOnlyWhileWhatItOfferedToCoverIsShort) {
         ASSERT_NE(hud, nullptr);
         lobby()->addChild(engine::Node::create(), 200, MarketHUD::kStoreViewName);
         if (c.kind == kRefresh) {
-            hud->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(
+                hud, [&] { hud->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
         } else {
             hud->showBuyWindow(0);
-            hud->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(
+                hud, [&] { hud->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended); });
         }
         const BoxSubjectNames* subject = boxes->shownConfirmSubject();
         ASSERT_NE(subject, nullptr);

@@ -226,8 +226,8 @@ protected:
         ASSERT_GE(idx, 0) << uid;
         auto* probe = engine::Node::create();
         probe->setTag(idx);
-        list->onClickSlot(probe);
-        list->onClickSure(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(probe); });
+        tresk::testsupport::asPressOf(list, [&] { list->onClickSure(nullptr, TouchEventType::Ended); });
     }
     void tickAuto(MushRoomGodHUD* hud, bool on) {
         auto* box = dynamic_cast<engine::ui::CheckBox*>(node(hud, kMixPanel + "/Check_1/Check_1"));
@@ -370,7 +370,7 @@ TEST_F(MushRoomGodLinks, TouchesOffTheIconsOrOnHiddenCellsSelectNothing) {
     auto touchAt = [&](engine::Node* target, engine::Vec2 local) {
         engine::Touch t;
         t.setTouchInfo(0, target->convertToWorldSpace(local));
-        list->tableCellTouched(list->getTableView(), cell, &t);
+        tresk::testsupport::asPressOf(list, [&] { list->tableCellTouched(list->getTableView(), cell, &t); });
     };
     touchAt(cell->getChildByPath("Cell/Cell_2/Icon"), {5, 5});  // a hidden cell
     touchAt(cell->getChildByPath("Cell/Cell_1"), {-500, -500});  // off every icon
@@ -402,13 +402,16 @@ TEST_F(MushRoomGodLinks, AStoreReplacedWhileThePickerIsOpenLeavesNothingToPick) 
     MushRoomGodHUD_List* list = hud->picker();
     auto* probe = engine::Node::create();
     probe->setTag(0);
-    list->onClickSlot(probe);
+    tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(probe); });
     ASSERT_EQ(list->getShownUid(), 2);
     growth({{8, 0, {1}}});
-    list->onClickSort(node(hud, "Root/Backpack")->getChildByPath("Root/Wnd/FilterView/Btn_2"), TouchEventType::Ended);
+    tresk::testsupport::asPressOf(list, [&] {
+        list->onClickSort(node(hud, "Root/Backpack")->getChildByPath("Root/Wnd/FilterView/Btn_2"),
+                          TouchEventType::Ended);
+    });
     EXPECT_TRUE(list->listedUids().empty());
-    list->onClickSlot(probe);
-    list->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(probe); });
+    tresk::testsupport::asPressOf(list, [&] { list->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(hud->mixUids()[0], -1);
     // Picked again before the next sync: the remembered pick is gone too.
     press(hud, kMixPanel + "/Panel_Part_1/Btn");
@@ -459,7 +462,7 @@ TEST_F(MushRoomGodLinks, UnloadSendsThePositionOnlyAndReplaceOnlyAChosenRow) {
             engine::ui::TableViewCell* cell = hud->getTableView()->cellAtIndex(0);
             ASSERT_NE(cell, nullptr);
             cell->getChildByName("Cell")->setTag(stale);
-            hud->tableCellTouched(hud->getTableView(), cell);
+            tresk::testsupport::asPressOf(hud, [&] { hud->tableCellTouched(hud->getTableView(), cell); });
         }
         press(hud, kGod + "/Panel_Backpack/But_Replace");
         EXPECT_TRUE(visible(hud, kGod + "/Panel_Overview")) << stale;
@@ -469,7 +472,8 @@ TEST_F(MushRoomGodLinks, UnloadSendsThePositionOnlyAndReplaceOnlyAChosenRow) {
 
     press(hud, kGod + "/Panel_Mushroon_God/Price_1");
     press(hud, kGod + "/Panel_Branch/But_Replace");
-    hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+    tresk::testsupport::asPressOf(
+        hud, [&] { hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0)); });
     EXPECT_TRUE(visible(hud, kGod + "/Panel_Replace/Panel_Part_2"));
     press(hud, kGod + "/Panel_Backpack/But_Replace");
     uses = sent<pto::logic::CMushroomGodComponentMixUse>(kUse, 2);
@@ -497,7 +501,8 @@ TEST_F(MushRoomGodLinks, AGrowthSyncUnderThePickedRowReplacesWithThePickedCompon
         press(hud, kGod + "/Panel_Mushroon_God/Price_1");
         press(hud, kGod + "/Panel_Branch/But_Replace");
         ASSERT_EQ(hud->candidates(), (std::vector<int>{2, 1}));
-        hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+        tresk::testsupport::asPressOf(
+            hud, [&] { hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0)); });
         growth(c.after, {1});
         // Away to the mix tab and back: the table is drawn from the synced store.
         press(hud, "Root/Panel_Tab/Btn_2");
@@ -544,7 +549,9 @@ TEST_F(MushRoomGodLinks, ASlotChangeClearsTheMarksAndShowsTheSignedDifference) {
         press(hud, kGod + "/Panel_Mushroon_God/Price_1");
         if (c.replaced) {
             press(hud, kGod + "/Panel_Branch/But_Replace");
-            hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+            tresk::testsupport::asPressOf(hud, [&] {
+                hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+            });
             press(hud, kGod + "/Panel_Backpack/But_Replace");
         } else {
             press(hud, kGod + "/Panel_Branch/But_Unload");
@@ -575,7 +582,7 @@ TEST_F(MushRoomGodLinks, RedPointsShowUntilTheRowOrItsIconIsTouched) {
     press(hud, kGod + "/Panel_Branch/But_Replace");
     engine::ui::TableView* table = hud->getTableView();
     EXPECT_TRUE(table->cellAtIndex(0)->getChildByPath("Cell/Point")->isVisible());
-    hud->tableCellTouched(table, table->cellAtIndex(0));
+    tresk::testsupport::asPressOf(hud, [&] { hud->tableCellTouched(table, table->cellAtIndex(0)); });
     EXPECT_FALSE(table->cellAtIndex(0)->getChildByPath("Cell/Point")->isVisible());
     press(table->cellAtIndex(1)->getChildByPath("Cell/Item/Icon"));
     EXPECT_TRUE(visible(hud, "Root/Tips"));
@@ -901,8 +908,11 @@ TEST_F(MushRoomGodLinks, AMissingOrBareLayoutLogsAndEveryReplyAndButtonIsHarmles
         MushRoomGodHUD* hud = open();
         ASSERT_NE(hud, nullptr) << root;
         EXPECT_EQ(hud->getRoot() == nullptr, std::string(root).find("bare") == std::string::npos) << root;
-        hud->onClickSlot(hud->getRoot() != nullptr ? node(hud, "Root/Panel_God/Panel_Mushroon_God/Price_1") : nullptr,
-                         TouchEventType::Ended);
+        tresk::testsupport::asPressOf(hud, [&] {
+            hud->onClickSlot(
+                hud->getRoot() != nullptr ? node(hud, "Root/Panel_God/Panel_Mushroon_God/Price_1") : nullptr,
+                TouchEventType::Ended);
+        });
         for (auto handler : {&MushRoomGodHUD::onClickChangeSlot, &MushRoomGodHUD::onClickConfirmChangeSlot,
                              &MushRoomGodHUD::onClickSelectMix, &MushRoomGodHUD::onClickConfirmMix,
                              &MushRoomGodHUD::onClickTipsBack, &MushRoomGodHUD::onClickRulerButton})
@@ -915,7 +925,7 @@ TEST_F(MushRoomGodLinks, AMissingOrBareLayoutLogsAndEveryReplyAndButtonIsHarmles
         serverSends(kUseReply, m);
         h.frames(40);
         // Without its mix button the window holds: the layout is at fault, and it is logged.
-        hud->onClickBack(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(hud, [&] { hud->onClickBack(nullptr, TouchEventType::Ended); });
         EXPECT_TRUE(isOpen()) << root;
         tresk::testsupport::closeAsPress(hud);
         h.step();
@@ -957,7 +967,8 @@ TEST_F(MushRoomGodLinks, AVisitPlacesReplacesUnloadsAndMixesByHandAndAutomatical
     };
     // Place: an empty slot opens its table; the best row goes in.
     press(hud, kGod + "/Panel_Mushroon_God/Price_1");
-    hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+    tresk::testsupport::asPressOf(
+        hud, [&] { hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0)); });
     press(hud, kGod + "/Panel_Backpack/But_Replace");
     auto uses = sent<pto::logic::CMushroomGodComponentMixUse>(kUse, 1);
     EXPECT_EQ(uses.back().componentuid(), 3u);
@@ -966,7 +977,8 @@ TEST_F(MushRoomGodLinks, AVisitPlacesReplacesUnloadsAndMixesByHandAndAutomatical
     // Replace it with the next row.
     press(hud, kGod + "/Panel_Mushroon_God/Price_1");
     press(hud, kGod + "/Panel_Branch/But_Replace");
-    hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(1));
+    tresk::testsupport::asPressOf(
+        hud, [&] { hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(1)); });
     press(hud, kGod + "/Panel_Backpack/But_Replace");
     uses = sent<pto::logic::CMushroomGodComponentMixUse>(kUse, 2);
     EXPECT_EQ(uses.back().componentuid(), 2u);
@@ -1091,7 +1103,9 @@ TEST_F(MushRoomGodLinks, RefusedSendsShowTheTipAndNoneOfTheirSuccess) {
              press(hud, "Root/Panel_Tab/Btn_1");
              press(hud, kGod + "/Panel_Mushroon_God/Price_1");
              press(hud, kGod + "/Panel_Branch/But_Replace");
-             hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+             tresk::testsupport::asPressOf(hud, [&] {
+                 hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+             });
              press(hud, kGod + "/Panel_Backpack/But_Replace");
          },
          [&] { EXPECT_FALSE(hud->waitReplace()); }},

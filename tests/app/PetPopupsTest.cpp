@@ -66,10 +66,12 @@ protected:
         return p != nullptr ? dynamic_cast<PetUpGuideView*>(p->getChildByName("pPetUpGuideView")) : nullptr;
     }
     void openPanelWithGuide() {
-        Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, 2, 0, kPetS);
+        tresk::testsupport::asPressOf(lobby.scene, [&] {
+            Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, 2, 0, kPetS);
+        });
         harness.frames(2);
         ASSERT_NE(panel(), nullptr);
-        panel()->addPetUpGuide();
+        tresk::testsupport::asPressOf(panel(), [&] { panel()->addPetUpGuide(); });
         ASSERT_NE(guide(), nullptr);
         recorder.take();
     }
@@ -140,7 +142,7 @@ TEST_F(PetPopups, AGuideOpenedAgainReplacesTheFirst) {
     sync({info(kPetS, 1)});
     openPanelWithGuide();
     engine::RefPtr<PetUpGuideView> first(guide());
-    panel()->addPetUpGuide();
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->addPetUpGuide(); });
     EXPECT_NE(guide(), first.get());
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_EQ(shownStep(guide()), 1);
@@ -159,7 +161,9 @@ TEST_F(PetPopups, TheTipsPopupShowsThePetOrKeepsTheLayout) {
     } cases[] = {{kPetS, "Flame cat", "Burns things"}, {4242, "Title", "Tips"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pet);
-        auto* popup = dynamic_cast<PetDetail*>(make(c.pet));
+        // A touch on a pet's icon opens it, in that press.
+        auto* popup =
+            dynamic_cast<PetDetail*>(tresk::testsupport::asPressOf(lobby.scene, [&] { return make(c.pet); }));
         ASSERT_NE(popup, nullptr);
         lobby.scene->addChild(popup, 999, "PetDetail");
         EXPECT_EQ(nodes::getText(popup->rootNode->getChildByPath("Wnd/Title")), c.title);
@@ -179,7 +183,9 @@ TEST_F(PetPopups, TheTipsPopupShowsThePetOrKeepsTheLayout) {
 TEST_F(PetPopups, TheBackKeyClosesOneTipsPopup) {
     sync({info(kPetS, 1)});
     auto& make = CommonSceneNeighbours::get().makePetDetail;
-    for (int i = 0; i < 2; ++i) lobby.scene->addChild(make(kPetS), 999, "PetDetail");
+    for (int i = 0; i < 2; ++i)
+        lobby.scene->addChild(tresk::testsupport::asPressOf(lobby.scene, [&] { return make(kPetS); }), 999,
+                              "PetDetail");
     harness.key(engine::KeyCode::Back);
     int left = 0;
     for (Node* c : lobby.scene->getChildren()) left += c->getName() == "PetDetail";
@@ -461,10 +467,12 @@ protected:
     }
     // Opens the chooser from a real ability window's skin button.
     void open() {
-        Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, 2, 0, kPetS);
+        tresk::testsupport::asPressOf(lobby.scene, [&] {
+            Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, 2, 0, kPetS);
+        });
         harness.frames(2);
         ASSERT_NE(panel(), nullptr);
-        panel()->onClickPetSkinButton(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickPetSkinButton(nullptr, Touch::Ended); });
         ASSERT_NE(skins(), nullptr);
         harness.frames(1);
         sent.clear();
@@ -493,7 +501,9 @@ protected:
         touch->release();
         const engine::Size size = r->getContentSize();
         touch->setTouchInfo(0, r->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
-        skins()->tableCellTouched(skins()->tableView, skins()->tableView->cellAtIndex(i), touch.get());
+        tresk::testsupport::asPressOf(skins(), [&] {
+            skins()->tableCellTouched(skins()->tableView, skins()->tableView->cellAtIndex(i), touch.get());
+        });
     }
     bool equipShown() const { return nodes::shown(skins()->rootNode->getChildByPath("Root/Wnd/Btn_Equip")); }
     bool getShown() const { return nodes::shown(skins()->rootNode->getChildByPath("Root/Wnd/Btn_Get")); }
@@ -522,10 +532,12 @@ TEST_F(PetSkins, OpeningShowsTheLooksAndTheWornOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sync(c.records);
-        Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, 2, 0, c.records[0].uid());
+        tresk::testsupport::asPressOf(lobby.scene, [&] {
+            Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openEnhancePanel(1, 2, 0, c.records[0].uid());
+        });
         harness.frames(2);
         ASSERT_NE(panel(), nullptr);
-        panel()->onClickPetSkinButton(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickPetSkinButton(nullptr, Touch::Ended); });
         ASSERT_NE(skins(), nullptr);
         EXPECT_EQ(skins()->entries, c.entries);
         EXPECT_EQ(skins()->selectedIndex, c.selected);
@@ -539,7 +551,7 @@ TEST_F(PetSkins, OpeningShowsTheLooksAndTheWornOne) {
         // The template stays hidden; a second opening replaces the first window.
         EXPECT_FALSE(nodes::shown(skins()->rootNode->getChildByPath("Root/Wnd/Preview/Cell")));
         engine::RefPtr<CPetSkin> first(skins());
-        panel()->onClickPetSkinButton(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickPetSkinButton(nullptr, Touch::Ended); });
         EXPECT_NE(skins(), first.get());
         EXPECT_EQ(first->getParent(), nullptr);
     }
@@ -548,7 +560,7 @@ TEST_F(PetSkins, OpeningShowsTheLooksAndTheWornOne) {
 TEST_F(PetSkins, EquipDoesNothingOnTheWornLook) {
     sync({info(kPetS, 1)});
     open();
-    skins()->onClickOkButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(skins(), [&] { skins()->onClickOkButton(nullptr, Touch::Ended); });
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(skins(), nullptr);
 }
@@ -560,7 +572,7 @@ TEST_F(PetSkins, ChoosingTheOwnLookTakesTheWornSkinOff) {
     EXPECT_EQ(skins()->selectedIndex, 0);
     EXPECT_EQ(marks(0), "S");
     EXPECT_EQ(marks(2), "U");
-    skins()->onClickOkButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(skins(), [&] { skins()->onClickOkButton(nullptr, Touch::Ended); });
     auto msgs = takeSent<pto::logic::CChooseEnhance>();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].uid(), static_cast<uint32_t>(kSkin2));
@@ -577,7 +589,7 @@ TEST_F(PetSkins, WearingASkinGoesThroughTheStore) {
     choose(1);
     EXPECT_EQ(marks(1), "S");
     EXPECT_EQ(marks(0), "U");
-    skins()->onClickOkButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(skins(), [&] { skins()->onClickOkButton(nullptr, Touch::Ended); });
     auto msgs = takeSent<pto::logic::CChooseEnhance>();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].uid(), static_cast<uint32_t>(kSkin1));
@@ -592,7 +604,7 @@ TEST_F(PetSkins, RefusalsKeepTheWindow) {
     open();
     choose(1);
     harness.logs.clear();
-    skins()->onClickOkButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(skins(), [&] { skins()->onClickOkButton(nullptr, Touch::Ended); });
     EXPECT_TRUE(harness.logs.contains("t1554"));
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(skins(), nullptr);
@@ -602,6 +614,7 @@ TEST_F(PetSkins, RefusalsKeepTheWindow) {
     choose(1);
     auto previous = data::LogicLink::setSendSink(nullptr);
     harness.logs.clear();
+    // The test's lobby is no common scene: the tip does not show, so this press runs as before.
     skins()->onClickOkButton(nullptr, Touch::Ended);
     data::LogicLink::setSendSink(previous);
     EXPECT_TRUE(harness.logs.contains("t3004"));
@@ -619,7 +632,7 @@ TEST_F(PetSkins, ASkinRecordGoneMeanwhileLeavesTheListAndEquipsNothing) {
     EXPECT_EQ(skins()->entries, std::vector<int>{kPetS});
     EXPECT_EQ(skins()->selectedIndex, 0);
     EXPECT_EQ(marks(0), "SU");
-    skins()->onClickOkButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(skins(), [&] { skins()->onClickOkButton(nullptr, Touch::Ended); });
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(skins(), nullptr);
 }
@@ -645,11 +658,11 @@ TEST_F(PetSkins, TheGetButtonOpensTheHubAndTheGrowthScreen) {
     EXPECT_TRUE(getShown());
     // No hub: the window stays.
     hubs.makesHub = false;
-    skins()->onClickGetButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(skins(), [&] { skins()->onClickGetButton(nullptr, Touch::Ended); });
     EXPECT_EQ(hubs.opened, (std::vector<std::string>{"touchPetIdle"}));
     EXPECT_NE(skins(), nullptr);
     hubs.makesHub = true;
-    skins()->onClickGetButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(skins(), [&] { skins()->onClickGetButton(nullptr, Touch::Ended); });
     EXPECT_EQ(growth.opened, (std::vector<std::pair<std::string, int>>{{"CPetFightingIdleView", kPetS}}));
     EXPECT_EQ(skins(), nullptr);
     Neighbour<ui::neighbours::PetCalls>::install(nullptr);

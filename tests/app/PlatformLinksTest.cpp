@@ -25,6 +25,7 @@
 #include "platform/SDKManager.h"
 #include "platform/VoiceMgr.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/app/AppRoad.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/PopBoxesManager.h"
@@ -95,7 +96,7 @@ protected:
         data.resultCode = resultCode;
         data.resultString = payload;
         sdk->addLoginCallBack(data);
-        sdk->update();
+        tresk::testsupport::asSceneStep([&] { sdk->update(); });
     }
     template <class M>
     void serverSends(const M& message) {
@@ -146,7 +147,10 @@ TEST_F(PlatformLinksTest, APurchaseReachesTheSdkWithItsPayDocument) {
         engine::setCurrentLanguage(c.language);
         payDocuments.clear();
 
-        ASSERT_TRUE(RechargeManager::s_Instance.SendRechargeCmd(60, 600, "gems"));
+        // The recharge page's buy button.
+        ASSERT_TRUE(tresk::testsupport::asPressOf("the recharge page", [] {
+            return RechargeManager::s_Instance.SendRechargeCmd(60, 600, "gems");
+        }));
         ASSERT_TRUE(h.waitForSent(orderId, ++requests));
         const auto request = h.sentOf<pto::recharge::COrderRequest>(orderId).back();
         EXPECT_EQ(request.sdkversion(), "sdk-4.2");
@@ -303,17 +307,20 @@ TEST_F(PlatformLinksTest, TheExitAnswerReportsTheOwnRoleToTheHost) {
 TEST_F(PlatformLinksTest, ThePlayTimeLimitReachesTheLobby) {
     app::registerSceneMakers();
     const std::string forwarded = "MainScene: play-time window for the profile";
-    AntiAddictionMgr::s_Instance.StartAntiAddiction(true);
+    // The platform's answer, read in the scene manager's step.
+    tresk::testsupport::asSceneStep([] { AntiAddictionMgr::s_Instance.StartAntiAddiction(true); });
     EXPECT_FALSE(h.logs.contains(forwarded));
 
-    SceneManager::Instance()->enterMainScene(false);
+    tresk::testsupport::asLaunchOf("the lobby", [] { SceneManager::Instance()->enterMainScene(false); });
     h.step();
     auto* lobby = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene());
     ASSERT_NE(lobby, nullptr);
-    AntiAddictionMgr::s_Instance.StartAntiAddiction(true);
+    // The platform's answer, read in the scene manager's step.
+    tresk::testsupport::asSceneStep([] { AntiAddictionMgr::s_Instance.StartAntiAddiction(true); });
     EXPECT_FALSE(h.logs.contains(forwarded));  // no profile window open
     lobby->addChild(engine::Node::create(), 0, "RoleInfo");
-    AntiAddictionMgr::s_Instance.StartAntiAddiction(false);
+    // The platform's answer, read in the scene manager's step.
+    tresk::testsupport::asSceneStep([] { AntiAddictionMgr::s_Instance.StartAntiAddiction(false); });
     EXPECT_EQ(h.logs.count(forwarded), 1);
 }
 

@@ -180,9 +180,9 @@ TEST_F(ProfileActions, RelationButtonsAndCopyInTheOwnAndTheOtherWindow) {
 
         // The relation handlers of the bar refuse the own window outright, fan or not.
         friendList(2, {friendRecord("V1", 2, "Viewed"), friendRecord("ME", 2, "Myself")});
-        w->onClickChat(nullptr, profilelinks::Touch::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickChat(nullptr, profilelinks::Touch::Ended); });
         EXPECT_EQ(chats.calls.size(), c.chats);
-        w->onClickBlock(nullptr, profilelinks::Touch::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickBlock(nullptr, profilelinks::Touch::Ended); });
         EXPECT_EQ(confirmShown(), !c.own);
         if (confirmShown()) PopBoxesManager::Instance()->hideConfirmBox();
 
@@ -330,7 +330,7 @@ TEST_F(ProfileActions, TheChannelEditionBindsAndLogsOutAtOnceOthersOpenTheWindow
         ASSERT_NE(w, nullptr);
         tresk::testsupport::closeAsPress(w->getChildByName("BindChannel"));
         engine::HostBridge::getInstance().clearCalls();
-        w->onClickRegist(nullptr, profilelinks::Touch::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickRegist(nullptr, profilelinks::Touch::Ended); });
         EXPECT_EQ(hostCalls("bind"), c.channel ? std::vector<std::string>{"bind 2"} : std::vector<std::string>{});
         EXPECT_EQ(dynamic_cast<BindChannelHUD*>(w->getChildByName("BindChannel")) != nullptr, !c.channel);
 
@@ -351,13 +351,13 @@ TEST_F(ProfileActions, PhoneWindowOpensAndTurningOfficialClosesTheBinding) {
     SceneManager::Instance()->setIsVisitor(true);
     RoleInfoHUD* w = open(true);
     ASSERT_NE(w, nullptr);
-    w->onClickPhone(nullptr, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickPhone(nullptr, profilelinks::Touch::Ended); });
     EXPECT_NE(dynamic_cast<BindPhoneChannelHUD*>(w->getChildByName("BindChannelPhone")), nullptr);
     // Real-name registration opens on the window; cancellation goes to the SDK.
     tresk::testsupport::asPressOf(w, [&] { w->touchVerification(nullptr, profilelinks::Touch::Ended); });
     EXPECT_NE(w->getChildByName("VerificationHUD"), nullptr);
     engine::HostBridge::getInstance().clearCalls();
-    w->onClickUnscribe(nullptr, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickUnscribe(nullptr, profilelinks::Touch::Ended); });
     EXPECT_EQ(hostCalls("unsubscribe").size(), 1u);
 
     ASSERT_TRUE(shownAt(page0(), "Btn_Register"));
@@ -380,17 +380,18 @@ TEST_F(ProfileActions, AchievementsAskFirstThenOpenInTheLobbyOnTheirOwnAnswer) {
     enterWithSdk();
     RoleInfoHUD* w = open(true);
     ASSERT_NE(w, nullptr);
+    h->step();  // the frames between the player's presses
     AchievementDataManager& store = AchievementDataManager::s_Instance;
     const auto shown = [this] { return lobby()->getChildByName("AchievementHUD") != nullptr; };
     const auto sync = [](bool openUi) {
         pto::assign::SSyncAchieveInfo m;
         m.set_openui(openUi);
-        store.processSSyncAchieveInfo(m);
+        tresk::testsupport::asHandlingOf(m.GetTypeName(), [&] { store.processSSyncAchieveInfo(m); });
     };
 
     // Refused: the tip, no waiting box, the state as it was.
     h->disconnect();
-    w->onClickAchievement(nullptr);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickAchievement(nullptr); });
     EXPECT_EQ(lastTip(), "T3004");
     EXPECT_FALSE(PopBoxesManager::Instance()->m_pLinkingBox != nullptr &&
                  PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
@@ -411,7 +412,7 @@ TEST_F(ProfileActions, AchievementsAskFirstThenOpenInTheLobbyOnTheirOwnAnswer) {
         ASSERT_NE(asker, nullptr) << c.name;
         marker();
         const size_t before = sentCount<pto::assign::CGetAchieveInfo>();
-        asker->onClickAchievement(nullptr);
+        tresk::testsupport::asPressOf(asker, [&] { asker->onClickAchievement(nullptr); });
         sent<pto::assign::CGetAchieveInfo>(before + 1);
         ASSERT_NE(PopBoxesManager::Instance()->m_pLinkingBox, nullptr);
         EXPECT_TRUE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
@@ -430,7 +431,7 @@ TEST_F(ProfileActions, AchievementsAskFirstThenOpenInTheLobbyOnTheirOwnAnswer) {
     ASSERT_NE(again, nullptr);
     marker();
     const size_t before = sentCount<pto::assign::CGetAchieveInfo>();
-    again->onClickAchievement(nullptr);
+    tresk::testsupport::asPressOf(again, [&] { again->onClickAchievement(nullptr); });
     EXPECT_TRUE(shown());
     marker();
     EXPECT_EQ(sentCount<pto::assign::CGetAchieveInfo>(), before);
@@ -474,7 +475,7 @@ TEST_F(ProfileActions, AnAchievementSyncRedrawsTheOwnBadgesAndMarkWhole) {
             a->set_reachedvalue(10);
             a->set_firstreachedtime(1600000000000 + id);
         }
-        store.processSSyncAchieveInfo(m);
+        tresk::testsupport::asHandlingOf(m.GetTypeName(), [&] { store.processSSyncAchieveInfo(m); });
     };
     struct Case {
         const char* what;
@@ -521,7 +522,7 @@ TEST_F(ProfileActions, TheHeadChooserOpensOnFramesWhileTheGuideStepIsBelowOne) {
         release(at(page0(), "Info/Btn_Avatar"));
         EXPECT_EQ(chooserPage(), 2);
         EXPECT_EQ(frameSteps(), press);
-        w->removeChild(dynamic_cast<engine::Node*>(w->getChildren().back()), true);
+        tresk::testsupport::closeAsPress(dynamic_cast<engine::Node*>(w->getChildren().back()));
     }
     CUserGuideMgr::Instance()->frameIconStep = 1;
     release(at(page0(), "Info/Btn_Avatar"));
@@ -538,14 +539,14 @@ TEST_F(ProfileActions, ThePhotoWindowOpensOnceThenUpdatesAndThePickerKnowsItsSlo
         // The layout's photo cells carry the button tags the window set.
         GTEST_SKIP() << "layout without photo edit buttons";
     }
-    w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended); });
     ASSERT_NE(w->getChildByName("CustomHeadIconHUD"), nullptr);
-    w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended); });
     EXPECT_EQ(photos.calls, (std::vector<std::string>{"show ME 1", "update ME 1"}));
 
     engine::Node* upload = at(page0(), "Photo/Cell_3/Unlocked/Btn_Upload");
     ASSERT_NE(upload, nullptr);
-    w->onClickUploadPic(upload, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickUploadPic(upload, profilelinks::Touch::Ended); });
     EXPECT_EQ(CustomHeadIconManager::s_Instance.m_uploadIndex, 2);
 }
 
@@ -562,7 +563,10 @@ TEST_F(ProfileActions, TheWorkshopShowsStoredInfoOrAsksForTheShownPlayersOwn) {
     });
     // A viewed player first: the own window must not ask for his workshop.
     ASSERT_NE(open(false), nullptr);
-    auto click = [&] { window()->onClickCreativeWorkshop(window()->ownProfile()); };
+    auto click = [&] {
+        tresk::testsupport::asPressOf(window(),
+                                      [&] { window()->onClickCreativeWorkshop(window()->ownProfile()); });
+    };
     click();
     EXPECT_EQ(workshop.calls, std::vector<std::string>{"send 0 V1"});
     workshop.calls.clear();
@@ -599,7 +603,7 @@ TEST_F(ProfileActions, ARefusedOwnWorkshopRequestLeavesNoPageWaiting) {
     app::installProfileWorkshopAnswer();
     ASSERT_NE(open(true), nullptr);
     h->disconnect();
-    window()->onClickCreativeWorkshop(true);
+    tresk::testsupport::asPressOf(window(), [&] { window()->onClickCreativeWorkshop(true); });
     EXPECT_EQ(lastTip(), "T3004");
     int pages = 0;
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
@@ -659,7 +663,8 @@ TEST_F(ProfileActions, TheTitleTogglesAndHidesThreeSecondsAfterItsLoop) {
     tresk::testsupport::closeAsPress(lobby()->getChildByName("RoleInfo"));
     auto* w = RoleInfoHUD::create();
     lobby()->addChild(w, 300, "RoleInfo");
-    w->showPlayer("V1");
+    // A head's press opens the profile of the player it shows.
+    tresk::testsupport::asPressOf(lobby(), [&] { w->showPlayer("V1"); });
     engine::Node* title = at(page0(), "Info/Certify/Title");
     ASSERT_NE(title, nullptr);
     ASSERT_TRUE(title->isVisible());

@@ -130,6 +130,8 @@ protected:
     void type(const std::string& path, const std::string& text) {
         engine::ui::TextField* f = field(path);
         ASSERT_NE(f, nullptr) << path;
+        // The player's typing, a press of the field.
+        const auto press = tresk::testsupport::pressOf(f);
         f->setString("");
         f->detachWithIME();
         f->attachWithIME();

@@ -171,7 +171,7 @@ TEST_F(ProfileEditor, AgesAreReadAsTheirLeadingNumberWithoutWrapping) {
     const std::vector<std::pair<std::string, uint32_t>> cases = {
         {"25abc", 25}, {"", 0}, {"abc", 0}, {"-5", 0}, {"  7", 7}, {"+8", 8}, {"99999999999", INT_MAX}};
     for (const auto& [text, age] : cases) {
-        field(kAge)->setString(text);
+        tresk::testsupport::asPressOf(field(kAge), [&] { field(kAge)->setString(text); });
         ok();
     }
     auto sent = changes();
@@ -289,11 +289,11 @@ TEST_F(ProfileEditor, OnlyAnOkAfterItsOwnChangeClosesIt) {
 TEST_F(ProfileEditor, AnEditorClosedBeforeItsAnswerLeavesItToNoOne) {
     enterWithRole();
     CreateRole* first = openEditor();
-    ASSERT_TRUE(first->sendChange());
+    ASSERT_TRUE(tresk::testsupport::asPressOf(first, [&] { return first->sendChange(); }));
     release(at(first->root(), "Root/Wnd/Top/Btn_Close"));
     EXPECT_EQ(editor(), nullptr);
     CreateRole* second = openEditor();
-    ASSERT_TRUE(second->sendChange());
+    ASSERT_TRUE(tresk::testsupport::asPressOf(second, [&] { return second->sendChange(); }));
     pto::common::SChange yes;
     yes.set_ok(true);
     serverSends(yes);
@@ -318,11 +318,11 @@ TEST_F(ProfileEditor, ARefusedSendShowsTheTipAndKeepsTheEditor) {
     enterWithRole();
     CreateRole* e = openEditor();
     h->disconnect();
-    EXPECT_FALSE(e->sendChange());
+    EXPECT_FALSE(tresk::testsupport::asPressOf(e, [&] { return e->sendChange(); }));
     EXPECT_EQ(lastTip(), "T3004");
     pto::common::SChange yes;
     yes.set_ok(true);
-    e->processSChange(yes);
+    tresk::testsupport::asReactionOf(e->windowName(), [&] { e->processSChange(yes); });
     EXPECT_NE(editor(), nullptr);
 }
 

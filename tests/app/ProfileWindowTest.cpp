@@ -732,7 +732,8 @@ TEST_F(ProfileWindow, AchievementsComeFromTheRoleMessageUntilTheStoreHasItsData)
         a->set_firstreachedtime(time);
     }
     AchievementDataManager::s_Instance.loadState = 1;
-    AchievementDataManager::s_Instance.processSSyncAchieveInfo(sync);
+    tresk::testsupport::asHandlingOf(
+        sync.GetTypeName(), [&] { AchievementDataManager::s_Instance.processSSyncAchieveInfo(sync); });
     ASSERT_EQ(AchievementDataManager::s_Instance.loadState, 2);
     ASSERT_NE(openOwn(), nullptr);
     EXPECT_TRUE(slotShows(1, "Cell_1/Icon_Back/Icon_Back_1"));
@@ -786,7 +787,7 @@ TEST_F(ProfileWindow, PhotoSlotsFollowStatusFeatureAndUnlockLevels) {
             icon->set_name2("");
             icon->set_status(static_cast<pto::logic::SCustomHeadIconInfo_AUDIT_STATUS>(s));
         }
-        avatars.processSCustomHeadIconInfo(m);
+        tresk::testsupport::asHandlingOf(m.GetTypeName(), [&] { avatars.processSCustomHeadIconInfo(m); });
     };
     auto cell = [&](int i) { return at(page0(), "Photo/Cell_" + std::to_string(i + 1)); };
     ASSERT_NE(openOwn(), nullptr);

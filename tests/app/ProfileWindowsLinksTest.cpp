@@ -46,7 +46,9 @@ using pto::friends::FriendInfo;
 engine::Node* openFindFriend(engine::Node* lobby) {
     engine::Layer* friendsWindow = engine::Layer::create();
     lobby->addChild(friendsWindow, 100, "Friend");
-    engine::Node* search = ui::neighbours::WindowMakers::make("SearchFriend");
+    // The friends window's search tab.
+    engine::Node* search = tresk::testsupport::asPressOf(
+        friendsWindow, [] { return ui::neighbours::WindowMakers::make("SearchFriend"); });
     if (search != nullptr) friendsWindow->addChild(search);
     return search;
 }
@@ -388,7 +390,9 @@ TEST_F(QuickOperationLinks, AMushroomGodOpensItsViewOnlyForTheWindowThatAsked) {
             ASSERT_TRUE(storeview::askMushroomGod(*row, "p1"));
         }
         if (c.closesFirst) row.reset();
-        MushRoomGodItemDataManager::Instance()->processSGetMushroomGodInfo(info);
+        tresk::testsupport::asHandlingOf(info.GetTypeName(), [&] {
+            MushRoomGodItemDataManager::Instance()->processSGetMushroomGodInfo(info);
+        });
         EXPECT_EQ(s->getChildByName("CPetFightingMushGodCommonView") != nullptr, c.opens);
     }
 }
@@ -426,7 +430,8 @@ TEST_F(QuickOperationLinks, TheActionsSendOpenTheChatOrRefuseAndThenClose) {
             card.mutable_userinfo()->set_age(0);
             card.mutable_userinfo()->set_signature("");
             card.mutable_userinfo()->set_headicon(1);
-            RoleInfoManager::s_Instance.processSSynRoleInfo(card);
+            tresk::testsupport::asHandlingOf(card.GetTypeName(),
+                                             [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(card); });
             EXPECT_NE(s->getChildByName("RoleInfo"), nullptr);
             tresk::testsupport::closeAsPress(s->getChildByName("RoleInfo"));
         }

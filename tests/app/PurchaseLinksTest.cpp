@@ -11,11 +11,12 @@
 #include "engine/Node.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
-#include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/features/matchflow/MatchSignUpHUD.h"
+#include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -78,7 +79,7 @@ TEST_F(PurchaseLinks, TheSignUpWindowsInfoButtonOpensTheCupsRules) {
     h.runScene(scene);
     MatchSignUpHUD* hud = MatchSignUpHUD::create();
     scene->addChild(hud);
-    hud->onInfoClick(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onInfoClick(nullptr, engine::ui::TouchEventType::Ended); });
     expectPopup(hud->getChildByName("CommonRulerTipsView"), "Cup", "Sign up by Friday");
 }
 

@@ -170,10 +170,12 @@ protected:
     }
 
     TalentView* openTalents() {
-        TalentView* view = TalentView::create();
-        view->initLayer();
-        scene->addChild(view, 0, "TalentView");
-        return view;
+        return tresk::testsupport::asOpeningOf("TalentView", [&] {
+            TalentView* view = TalentView::create();
+            view->initLayer();
+            scene->addChild(view, 0, "TalentView");
+            return view;
+        });
     }
     // The obtain button pressed while it can be afforded (a free first level-up, costed before
     // the window opened), on a live connection.
@@ -182,7 +184,7 @@ protected:
         if (!h.connected()) {
             ASSERT_TRUE(h.connect());
         }
-        view->onClickObtainButton();
+        tresk::testsupport::asPressOf(view, [&] { view->onClickObtainButton(); });
     }
     MallView* openMall() {
         return tresk::testsupport::asOpeningOf("MallView", [&] {
@@ -202,7 +204,7 @@ protected:
             p->set_consumeitemnums(1);
             p->set_lastfreeopentime(static_cast<int32_t>(now()));
         }
-        store().processSEquipBoxData(data);
+        tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
         own(kCube, 100);
         if (!h.connected()) {
             ASSERT_TRUE(h.connect());
@@ -210,7 +212,8 @@ protected:
         static const char* const kButtons[] = {"Root/Wnd/Box_1/Btn_One", "Root/Wnd/Box_1/Btn_Ten",
                                                "Root/Wnd/Box_2/Btn_One", "Root/Wnd/Box_2/Btn_Ten"};
         const size_t before = h.sentFrames(10022).size();
-        mall->onClickLotteryDraw(widget(mall->getRoot(), kButtons[type - 1]));
+        tresk::testsupport::asPressOf(
+            mall, [&] { mall->onClickLotteryDraw(widget(mall->getRoot(), kButtons[type - 1])); });
         ASSERT_TRUE(h.waitForSent(10022, before + 1));
     }
 
@@ -299,10 +302,10 @@ TEST_F(PveWorldLinks, TalentCellsLinesAndCards) {
     auto* one = sync.add_levelinfos();
     one->set_geniusid(1);
     one->set_level(1);
-    store().processSGeniusInfo(sync);
+    tresk::testsupport::asHandlingOf(sync.GetTypeName(), [&] { store().processSGeniusInfo(sync); });
     EXPECT_EQ(view->talents().size(), 1u);
     EXPECT_FALSE(view->litFlags()[8]);
-    view->onClickSelectButton(1);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickSelectButton(1); });
     EXPECT_TRUE(litLines(root).empty());
     EXPECT_FALSE(shown(root, "Root/Wnd/Talent/Bright/Talent_9"));
 }
@@ -348,7 +351,7 @@ TEST_F(PveWorldLinks, TalentLevelUpGoesOutOnlyWhenAffordable) {
     store().m_levelUpTimes = 1;
     own(kCube, 4);
     store().processSGeniusInfo(pto::equip::SGeniusInfo());
-    view->onClickSelectButton(0);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickSelectButton(0); });
     EXPECT_FALSE(view->canAfford());
     EXPECT_EQ(textAt(view->getRoot(), "Root/Wnd/PlayerInfo/Btn_Enhance/Cost/Num"), "5");
     own(kCube, 5);
@@ -361,16 +364,16 @@ TEST_F(PveWorldLinks, TalentWithoutACostRowShowsTheShortfallAndARefusedSendTheTi
     talents({{1, 1}});
     TalentView* view = openTalents();
     EXPECT_FALSE(view->canAfford());
-    view->onClickObtainButton();
+    tresk::testsupport::asPressOf(view, [&] { view->onClickObtainButton(); });
     EXPECT_EQ(tipText(), "T120014");
 
     // Affordable but disconnected: the refused send says so.
     cost(10, 1, {});
     store().processSGeniusInfo(pto::equip::SGeniusInfo());
-    view->onClickSelectButton(0);
+    tresk::testsupport::asPressOf(view, [&] { view->onClickSelectButton(0); });
     ASSERT_TRUE(view->canAfford());
     MessageTip::deinit();
-    view->onClickObtainButton();
+    tresk::testsupport::asPressOf(view, [&] { view->onClickObtainButton(); });
     EXPECT_EQ(tipText(), "T3004");
 }
 
@@ -473,7 +476,7 @@ TEST_F(PveWorldLinks, MallBoxesCountDownAndTheRefreshStopsWhenBothAreFree) {
     *data.add_equipboxplandata() = boxPlan(3, kCube, 20, 0);
     *data.add_equipboxplandata() = boxPlan(4, kCube, 180, 0);
     data.set_tip("Lucky day");
-    store().processSEquipBoxData(data);
+    tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
     doubleReward.open = true;
     MallView* mall = openMall();
     engine::Node* root = mall->getRoot();
@@ -502,7 +505,7 @@ TEST_F(PveWorldLinks, MallBoxesCountDownAndTheRefreshStopsWhenBothAreFree) {
     EXPECT_FALSE(mall->isScheduled("updateSysPlan"));
     pto::shop::SEquipBoxData again;
     *again.add_equipboxplandata() = boxPlan(3, kCube, 20, static_cast<int>(now()));
-    store().processSEquipBoxData(again);
+    tresk::testsupport::asHandlingOf(again.GetTypeName(), [&] { store().processSEquipBoxData(again); });
     EXPECT_TRUE(mall->isScheduled("updateSysPlan"));
     EXPECT_FALSE(shown(root, "Root/Wnd/Box_2/Lucky"));
 }
@@ -512,7 +515,7 @@ TEST_F(PveWorldLinks, MallDrawsFreeOrPaidOrToThePurchaseFlow) {
     *data.add_equipboxplandata() = boxPlan(1, kCube, 10, 0);
     *data.add_equipboxplandata() = boxPlan(2, kCube, 90, 0);
     *data.add_equipboxplandata() = boxPlan(3, 777, 20, static_cast<int>(now()));
-    store().processSEquipBoxData(data);
+    tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
     MallView* mall = openMall();
     engine::Node* root = mall->getRoot();
     ASSERT_TRUE(h.connect());
@@ -529,12 +532,15 @@ TEST_F(PveWorldLinks, MallDrawsFreeOrPaidOrToThePurchaseFlow) {
 
     // Ten draws are never free; with nothing owned nothing goes out (the bar's purchase flow
     // opens instead, of type 0 for an unknown currency).
-    mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_1/Btn_Ten"));
-    mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_2/Btn_One"));
+    tresk::testsupport::asPressOf(mall,
+                                  [&] { mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_1/Btn_Ten")); });
+    tresk::testsupport::asPressOf(mall,
+                                  [&] { mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_2/Btn_One")); });
     h.frames(5);
     EXPECT_EQ(h.sentFrames(10022).size(), 1u);
     own(kCube, 90);
-    mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_1/Btn_Ten"));
+    tresk::testsupport::asPressOf(mall,
+                                  [&] { mall->onClickLotteryDraw(widget(root, "Root/Wnd/Box_1/Btn_Ten")); });
     ASSERT_TRUE(h.waitForSent(10022, 2));
     auto sent = h.sentOf<pto::shop::COpenEquipBox>(10022);
     ASSERT_EQ(sent.size(), 2u);
@@ -544,7 +550,8 @@ TEST_F(PveWorldLinks, MallDrawsFreeOrPaidOrToThePurchaseFlow) {
 
 TEST_F(PveWorldLinks, MallRefusedSendShowsTheTipAndKeepsTheDrawReady) {
     MallView* mall = openMall();
-    mall->onClickLotteryDraw(widget(mall->getRoot(), "Root/Wnd/Box_1/Btn_One"));
+    tresk::testsupport::asPressOf(
+        mall, [&] { mall->onClickLotteryDraw(widget(mall->getRoot(), "Root/Wnd/Box_1/Btn_One")); });
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_TRUE(mall->canDraw());
 }
@@ -554,7 +561,7 @@ TEST_F(PveWorldLinks, MallDropListRowsOfFive) {
     auto p = boxPlan(1, kCube, 10, 0);
     for (int i = 0; i < 6; ++i) p.add_planitem()->set_itemid(kSword);
     *data.add_equipboxplandata() = p;
-    store().processSEquipBoxData(data);
+    tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
     MallView* mall = openMall();
     engine::Node* root = mall->getRoot();
     tap(root, "Root/Wnd/Box_2/Btn_Info");
@@ -575,7 +582,7 @@ TEST_F(PveWorldLinks, MallDropListRowsOfFive) {
 TEST_F(PveWorldLinks, MallCountsDownAgainWhenTheServersClockIsSetBack) {
     pto::shop::SEquipBoxData data;
     *data.add_equipboxplandata() = boxPlan(1, kCube, 10, static_cast<int>(now()));
-    store().processSEquipBoxData(data);
+    tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
     MallView* mall = openMall();
     engine::Node* root = mall->getRoot();
     ScreenTestHarness::serverSeconds += kDay + 10;
@@ -680,7 +687,7 @@ TEST_F(PveWorldLinks, APopupGoneWithItsSceneOpensNoNext) {
     store().showEquipGet(kSword, true);
     ASSERT_NE(scene->getChildByName("showEquipGet"), nullptr);
     ASSERT_EQ(store().m_pendingEquipShows.size(), 1u);
-    scene->removeAllChildren();
+    tresk::testsupport::asSceneLeave([&] { scene->removeAllChildren(); });
     h.frames(1);
     EXPECT_EQ(scene->getChildByName("showEquipGet"), nullptr);
     EXPECT_EQ(store().m_pendingEquipShows.size(), 1u);
@@ -696,8 +703,11 @@ TEST_F(PveWorldLinks, AnOpeningPlaysOnlyOnTheMallThatAskedForIt) {
     {
         engine::RefPtr<MallView> first(openMall());
         drawOn(first.get(), 1);
-        second = MallView::create();
-        second->initLayer();
+        second = tresk::testsupport::asOpeningOf("MallView", [] {
+            MallView* made = MallView::create();
+            made->initLayer();
+            return made;
+        });
         tresk::testsupport::closeAsPress(scene->getChildByName("MallView"));
         scene->addChild(second, 0, "MallView");
     }  // the old mall goes after the new one opened

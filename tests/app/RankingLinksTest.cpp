@@ -106,12 +106,12 @@ protected:
     static void tapMain(RankingListHUD* w, int page) {
         engine::RefPtr<engine::ui::Button> b(engine::ui::Button::create());
         b->setTag(page);
-        w->onClickMainPage(b.get(), TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickMainPage(b.get(), TouchEventType::Ended); });
     }
     static void tapSub(RankingListHUD* w, int k) {
         engine::RefPtr<engine::ui::Button> b(engine::ui::Button::create());
         b->setTag(k);
-        w->onClickSubPage(b.get(), TouchEventType::Ended);
+        tresk::testsupport::asPressOf(w, [&] { w->onClickSubPage(b.get(), TouchEventType::Ended); });
     }
 
     void sendRanking(int type, bool global, const std::vector<Row>& rows, int self = -1) {
@@ -162,12 +162,13 @@ protected:
         ASSERT_NE(cell, nullptr);
         engine::Touch touch;
         touch.setTouchInfo(1, centre(cell->getChildByName("Cell")));
-        w->tableCellTouched(w->table(), cell, &touch);
+        tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), cell, &touch); });
     }
     // A touch on the widget itself, as its own listener takes it.
     static void click(engine::ui::Widget* widget) {
         engine::Touch touch;
         touch.setTouchInfo(3, centre(widget));
+        const auto press = tresk::testsupport::pressOf(widget);
         ASSERT_TRUE(widget->onTouchBegan(&touch, nullptr));
         widget->onTouchEnded(&touch, nullptr);
     }
@@ -334,7 +335,10 @@ TEST_F(RankingLinks, LoadedListsFillAtOnceAndClosingForgetsThem) {
 // are asked for; the first page's late reply must not land under the guild page.
 TEST_F(RankingLinks, AJumpToTheGuildPageKeepsItsRowsWhenTheFirstPagesReplyComesLate) {
     ASSERT_NE(enterConnected(), nullptr);
-    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().jumpUIByType(10000, "blb", nullptr);
+    // A jump button's press of the lobby.
+    tresk::testsupport::asPressOf(lobby(), [] {
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().jumpUIByType(10000, "blb", nullptr);
+    });
     RankingListHUD* w = window();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->mainPage(), 8);
@@ -374,6 +378,8 @@ TEST_F(RankingLinks, AJumpToTheGuildPageKeepsItsRowsWhenTheFirstPagesReplyComesL
 TEST_F(RankingLinks, TheBattlePassOpensPageNineteen) {
     MainScene* s = enterConnected();
     ASSERT_NE(s, nullptr);
+    // The pass window's button makes and shows it, in its press.
+    const auto press = tresk::testsupport::pressOf(s);
     engine::Node* made = ui::neighbours::WindowMakers::make(RankingListHUD::kClassName);
     auto* w = dynamic_cast<RankingListHUD*>(made);
     ASSERT_NE(w, nullptr);
@@ -521,7 +527,8 @@ TEST_F(RankingLinks, TheOwnRowFollowsTheOwnIdOfTheRolesSync) {
         u->set_age(0);
         u->set_signature("");
         u->set_headicon(1);
-        RoleInfoManager::s_Instance.processSSynRoleInfo(sync);
+        tresk::testsupport::asHandlingOf(sync.GetTypeName(),
+                                         [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(sync); });
         ASSERT_EQ(RoleInfoManager::s_Instance.m_selfInfo.userId, own);
         for (int i = 0; i < 2; ++i) {
             const bool self = std::string(own) == (i == 0 ? "U1" : "U2");
@@ -567,11 +574,11 @@ TEST_F(RankingLinks, RowTapsActByRankType) {
     ASSERT_NE(stale.get(), nullptr);
     engine::Touch outside;
     outside.setTouchInfo(1, engine::Vec2(-500, -500));
-    w->tableCellTouched(w->table(), stale.get(), &outside);
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), stale.get(), &outside); });
     engine::Touch inside;
     inside.setTouchInfo(1, centre(stale->getChildByName("Cell")));
     sendRanking(14, false, {{"U1", 1}});
-    w->tableCellTouched(w->table(), stale.get(), &inside);
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), stale.get(), &inside); });
     marker();
     auto roleAsks = sent<pto::common::CGetRoleInfo>();
     ASSERT_EQ(roleAsks.size(), 2u);
@@ -658,7 +665,7 @@ TEST_F(RankingLinks, TheEquipmentReplyReachesOnlyAnOpenAsker) {
     sendRanking(53, false, {{"p5", 1}});
     tapRow(w, 0);
     ASSERT_EQ(sent<pto::friends::CGetShowEquipInfo>(1).size(), 1u);
-    w->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(w);
     h->step();
     press(at("Root/BtnBar_2/Btn_Ranklist"));
     w = window();
@@ -712,7 +719,7 @@ protected:
     void TearDown() override {
         EquiDataMgr::destroyInstance();
         RankingListHUD* open = window();
-        if (open != nullptr) open->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(open);
         RankingLinks::TearDown();
     }
     using Pro = std::pair<uint32_t, uint32_t>;
@@ -730,7 +737,8 @@ protected:
         }
     }
     UserEquipInfoView* show(const pto::friends::SGetShowEquipInfo& m) {
-        EXPECT_TRUE(w->askEquipment(m.guid()));
+        // A row's equipment button asks, in its press.
+        EXPECT_TRUE(tresk::testsupport::asPressOf(w, [&] { return w->askEquipment(m.guid()); }));
         serverSends(m);
         return dynamic_cast<UserEquipInfoView*>(w->getChildByName(UserEquipInfoView::kName));
     }

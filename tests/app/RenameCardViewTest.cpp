@@ -179,7 +179,11 @@ TEST_F(RenameCard, ACostAboveTheBootyIsRedAndAsksForARecharge) {
     press(w, "Root/Wnd/BuyCard/Btn_Buy");
     EXPECT_TRUE(confirmShown());
     EXPECT_EQ(textAt(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), "Root/Wnd/Tips"), "T217");
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] {
+        tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] {
+            PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, profilelinks::Touch::Ended);
+        });
+    });
     marker();
     EXPECT_EQ(sentCount<pto::shop::CBuyBaseItem>(), 0u);
     EXPECT_EQ(sentCount<pto::shop::CBuyShop>(), 0u);

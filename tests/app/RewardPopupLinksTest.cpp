@@ -12,14 +12,18 @@
 
 #include "app/AppLinks.h"
 #include "backpack/backpack.pb.h"
+#include "common/common.pb.h"
 #include "config/TableConfigs.h"
+#include "config/common/CommonRecords.h"
 #include "config/item/ItemRecords.h"
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
@@ -30,25 +34,22 @@
 #include "recharge/recharge.pb.h"
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
 #include "tests/ui/rewards/RewardRows.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "config/common/CommonRecords.h"
 #include "ui/features/store/FirstPayHUD.h"
 #include "ui/features/store/GetItemsCommon.h"
 #include "ui/features/store/ItemDetail.h"
 #include "ui/features/store/JewelBox.h"
-#include "common/common.pb.h"
-#include "data/role/RoleInfoManager.h"
-#include "tests/support/UiTexts.h"
 #include "ui/features/store/NewKey.h"
-#include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "ui/lobby/LobbyWindows.h"
-#include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
@@ -231,7 +232,12 @@ protected:
     }
     size_t useItemSends() {
         // Whatever went before has reached the server once a later marker has.
-        EXPECT_TRUE(data::LogicLink::send(pto::recharge::CSlotMachineData()));
+        {
+            // The marker is the test's own word, sent as a press of no scene sends one.
+            const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker",
+                                             engine::acts::kNoScene);
+            EXPECT_TRUE(data::LogicLink::send(pto::recharge::CSlotMachineData()));
+        }
         EXPECT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::recharge::CSlotMachineData>(), ++markers));
         return h.sentFrames(data::LogicLink::idOf<pto::backpack::CUseItem>()).size();
     }
@@ -392,7 +398,9 @@ TEST_F(RewardPopupLinks, APopupOpenedAgainShowsEveryGainNotSeenThroughOnEachPage
     send(notice({{kCoins, 50}, {kBooty, 7}}, {Conv{kHero, 1, {{kDragon, 20}}}}));
     ASSERT_NE(popup(), nullptr);
     ASSERT_NE(popup()->windowRecord(), nullptr);
-    const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*popup()->windowRecord(), scene));
+    const engine::RefPtr<engine::Node> made(tresk::testsupport::asOpeningOf("GetItemsCommon", [&] {
+        return ui::neighbours::WindowClasses::again(*popup()->windowRecord(), scene);
+    }));
     auto* again = dynamic_cast<GetItemsCommon*>(made.get());
     ASSERT_NE(again, nullptr);
     // Both notices' cells, the coins once with both gains summed, as on the popup the notices reached.
@@ -402,7 +410,7 @@ TEST_F(RewardPopupLinks, APopupOpenedAgainShowsEveryGainNotSeenThroughOnEachPage
     EXPECT_EQ(again->gains().booty, 7);
     // Page 2: the conversions of every notice, not the last one's alone.
     tapAt("Root/Wnd/Btn_Ok");
-    again->confirm();
+    tresk::testsupport::asPressOf(again, [&] { again->confirm(); });
     ASSERT_EQ(popup()->page(), 2);
     ASSERT_EQ(again->page(), 2);
     ASSERT_EQ(cells(), 2u);
@@ -478,8 +486,10 @@ TEST_F(RewardPopupLinks, DeeplyNestedConversionsAreSkippedWithALogLine) {
 
 // The lobby opens the tooltip by class name, as its item cells' handler does.
 ItemDetail* openTooltip(engine::Node* on, int itemId) {
-    return dynamic_cast<ItemDetail*>(
-        lobby::addWindow(on, "ItemDetail", "ItemDetail", 999, lobby::panelInit("ItemDetail", itemId)));
+    return tresk::testsupport::asPressOf(on, [&] {
+        return dynamic_cast<ItemDetail*>(
+            lobby::addWindow(on, "ItemDetail", "ItemDetail", 999, lobby::panelInit("ItemDetail", itemId)));
+    });
 }
 
 int tooltipsOn(engine::Node* scene) {
@@ -505,7 +515,7 @@ TEST_F(RewardPopupLinks, TheTooltipNamesItemsAndHeadIconsAndKeepsTheLayoutForOth
         ASSERT_NE(tip, nullptr);
         EXPECT_EQ(textAt(tip->getRoot(), "Wnd/Title"), c.title);
         EXPECT_EQ(textAt(tip->getRoot(), "Wnd/Main/Tips"), c.tips);
-        scene->removeChild(tip, true);
+        tresk::testsupport::closeAsPress(tip);
     }
 }
 
@@ -534,16 +544,23 @@ TEST_F(RewardPopupLinks, AFreeTextTooltipWithoutIconShowsNoBadges) {
 
 // The lobby's three banners, made and initialised by class name as the lobby does.
 NewKey* openKeys(engine::Node* on, int count) {
-    return dynamic_cast<NewKey*>(lobby::addWindow(on, "NewKey", "NewJewelBoxKey", 400, [count](engine::Node* w) {
-        return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initNewKey(w, count);
-    }));
+    // The lobby shows the banner at the items' notice.
+    return tresk::testsupport::asNoticeTo(on->windowName(), [&] {
+        return dynamic_cast<NewKey*>(
+            lobby::addWindow(on, "NewKey", "NewJewelBoxKey", 400, [count](engine::Node* w) {
+                return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initNewKey(w,
+                                                                                                      count);
+            }));
+    });
 }
 NewKey* openReward(engine::Node* on, int itemId, int count, bool guild) {
-    return dynamic_cast<NewKey*>(lobby::addWindow(
-        on, "NewKey", guild ? "GuildReward" : "NewKey", 400, [=](engine::Node* w) {
-            return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initEnhanceReward(w, itemId,
-                                                                                                        count, guild);
-        }));
+    return tresk::testsupport::asNoticeTo(on->windowName(), [&] {
+        return dynamic_cast<NewKey*>(
+            lobby::addWindow(on, "NewKey", guild ? "GuildReward" : "NewKey", 400, [=](engine::Node* w) {
+                return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initEnhanceReward(
+                    w, itemId, count, guild);
+            }));
+    });
 }
 
 TEST_F(RewardPopupLinks, TheKeyBannerShowsItsEffectsInTurnAndClosesOnTheBackKey) {
@@ -591,7 +608,7 @@ TEST_F(RewardPopupLinks, TheRewardBannerShowsTheCountAndTheCellOfTheItemsKind) {
         EXPECT_TRUE(root->getChildByPath(c.shown)->isVisible());
         EXPECT_FALSE(root->getChildByPath(c.hidden)->isVisible());
         EXPECT_FALSE(root->getChildByPath("Root/Item/Key")->isVisible());
-        scene->removeChild(banner, true);
+        tresk::testsupport::closeAsPress(banner);
     }
 }
 
@@ -634,8 +651,11 @@ void giftRows(const std::vector<int>& counts) {
 }
 
 FirstPayHUD* openGift(engine::Node* on) {
-    return dynamic_cast<FirstPayHUD*>(
-        lobby::openWindow(on, "FirstPayHUD", "FirstPayHUD", 0, lobby::panelInit("FirstPayHUD")));
+    // The lobby's first-recharge button.
+    return tresk::testsupport::asPressOf(on, [&] {
+        return dynamic_cast<FirstPayHUD*>(
+            lobby::openWindow(on, "FirstPayHUD", "FirstPayHUD", 0, lobby::panelInit("FirstPayHUD")));
+    });
 }
 
 TEST_F(RewardPopupLinks, TheFirstRechargeGiftFillsASlotPerEntryAndFlagsABrokenOne) {
@@ -687,8 +707,11 @@ protected:
     }
     static JewelBoxData& box() { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0]; }
     JewelBox* openChest() {
-        return dynamic_cast<JewelBox*>(
-            lobby::openWindow(scene, "JewelBox", "JewelBox", 300, lobby::panelInit("JewelBox")));
+        // The lobby's chest button.
+        return tresk::testsupport::asPressOf(scene, [this] {
+            return dynamic_cast<JewelBox*>(
+                lobby::openWindow(scene, "JewelBox", "JewelBox", 300, lobby::panelInit("JewelBox")));
+        });
     }
     static bool openable(JewelBox* chest) {
         auto* b = chest->getRoot()->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Main/Btn_Open");

@@ -119,8 +119,8 @@ TEST_F(RoomLinksTest, TheTutorialOverlayTakesTheStandardRoomsStart) {
 
     // The overlay's enter-battle step starts the match as the room's own button does: once.
     fillRoom({{"U1", 1}});
-    guide->onClickEnterBattleButton(nullptr, Touch::Began);
-    guide->onClickEnterBattleButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(guide, [&] { guide->onClickEnterBattleButton(nullptr, Touch::Began); });
+    tresk::testsupport::asPressOf(guide, [&] { guide->onClickEnterBattleButton(nullptr, Touch::Ended); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupMatchUp>()));
     h->frames(2);
     EXPECT_EQ(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).size(), 1u);
@@ -189,8 +189,10 @@ TEST_F(RoomLinksTest, RoomRequestsCarryTheOpenMicrophoneRule) {
         ASSERT_EQ(rows->getItems().size(), 1u);
         engine::Node* refuse = rows->getItems()[0]->getChildByName("Btn_No");
         ASSERT_NE(refuse, nullptr);
-        list->onClickOpenRefusePanelButton(refuse, Touch::Ended);
-        list->onClickRefuseWithMessageButton(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(list,
+                                      [&] { list->onClickOpenRefusePanelButton(refuse, Touch::Ended); });
+        tresk::testsupport::asPressOf(list,
+                                      [&] { list->onClickRefuseWithMessageButton(nullptr, Touch::Ended); });
 
         // The room list's quick start and a listed room joined.
         store.quickStart(pto::room::RoomListType_1, false, kStandardMap, 1);
@@ -199,7 +201,7 @@ TEST_F(RoomLinksTest, RoomRequestsCarryTheOpenMicrophoneRule) {
         pto::room2::SRoomInfo info;
         info.mutable_roominfo()->set_groupid(70);
         info.mutable_roominfo()->set_mapid(kStandardMap);
-        store.processSRoomInfo(info);
+        tresk::testsupport::asHandlingOf(info.GetTypeName(), [&] { store.processSRoomInfo(info); });
         // The enter-map window that asked for the room joins it.
         const pto::room::_RoomInfo* listed = store.listedRoom(70);
         ASSERT_NE(listed, nullptr);
@@ -256,7 +258,7 @@ TEST_F(RoomLinksTest, ASecondRoomReplacesTheOpenOne) {
         // A window opened over the room still goes into it.
         EXPECT_EQ(MainScene::GetTopWin(200), second);
 
-        second->onClickLeaveButton(nullptr, Touch::Ended);
+        tresk::testsupport::asPressOf(second, [&] { second->onClickLeaveButton(nullptr, Touch::Ended); });
         h->frames(1);
         EXPECT_TRUE(roomWindows().empty());
         EXPECT_EQ(memberListHandlers(), lobbyHandlers);
@@ -275,7 +277,7 @@ TEST_F(RoomLinksTest, TheStandardRoomsRulesButtonOpensTheRulesPopup) {
     fireGroupOpen(officialMap(kStandardMap));
     auto* room = dynamic_cast<CreateTeam*>(s->getChildByName(CreateTeamBase::kWindowName));
     ASSERT_NE(room, nullptr);
-    room->onClickRuleButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(room, [&] { room->onClickRuleButton(nullptr, Touch::Ended); });
     auto* popup = dynamic_cast<CommonRulerTipsView*>(room->getChildByName(CreateTeam::kRulesName));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getRoot()->getChildByPathAs<engine::ui::Text>(CommonRulerTipsView::kTitlePath)->getString(),
@@ -417,7 +419,8 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
                     window->getRootNode()->getChildByPathAs<engine::ui::TextField>("Root/Page/Search/Lookup/TextField");
                 ASSERT_NE(field, nullptr);
                 field->setString("dragons");
-                window->onClickSearchButton(nullptr, Touch::Ended);
+                tresk::testsupport::asPressOf(window.get(),
+                                              [&] { window->onClickSearchButton(nullptr, Touch::Ended); });
                 list.set_searchmsg("dragons");
             } else {
                 // The rooms the window asked for when it opened.
@@ -445,7 +448,8 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
             // The logout's workshop step, which the fixture's workshop stand-in does not run.
             if (c.tab == GameLobby::SUB_TAB_DYNAMIC) CreativePlayerInfoMgr::Instance().clearData();
         } else if (c.change == kRefresh) {
-            window->onClickRefresh(nullptr, Touch::Ended);
+            tresk::testsupport::asPressOf(window.get(),
+                                          [&] { window->onClickRefresh(nullptr, Touch::Ended); });
         } else {
             // Another client's search, say: the window takes nothing of it but draws the store.
             pto::room::SRoomList other;

@@ -12,10 +12,12 @@ namespace {
 class SelectMapViewTest : public WorldMapFixture {
 protected:
     SelectMapView* openSelection(int index) {
-        SelectMapView* view = SelectMapView::create();
-        scene->addChild(view, 0, SelectMapView::kClassName);
-        view->initLayer(index, [this](unsigned long chosen) { handedBack.push_back(chosen); });
-        return view;
+        return tresk::testsupport::asOpeningOf(SelectMapView::kClassName, [&] {
+            SelectMapView* view = SelectMapView::create();
+            scene->addChild(view, 0, SelectMapView::kClassName);
+            view->initLayer(index, [this](unsigned long chosen) { handedBack.push_back(chosen); });
+            return view;
+        });
     }
     // The carousel dragged to `cards` card widths right of the first card (a drag may pull it
     // past either end), stepped once.
@@ -133,7 +135,7 @@ TEST_F(SelectMapViewTest, AReleaseSnapsToTheFocusedCardInAFifthOfASecond) {
 
     // A touch stops a snap under way.
     scrollTo(v, 0.2f);
-    v->startScrollAnima();
+    tresk::testsupport::asPressOf(v, [&] { v->startScrollAnima(); });
     h.step(0.1f);
     d.touchBegan(4, engine::Vec2(5, 5));
     const float held = v->cardList()->getInnerContainerPosition().x;
@@ -202,7 +204,7 @@ TEST_F(SelectMapViewTest, TheWorldMapTakesTheChosenGroup) {
     EXPECT_EQ(select->currentIndex(), 0);
     h.step();
     scrollTo(select, 1);
-    select->onClickInButton();
+    tresk::testsupport::asPressOf(select, [&] { select->onClickInButton(); });
     EXPECT_EQ(map->selectedMapId(), 5003u);
     EXPECT_EQ(map->getChildByName(SelectMapView::kClassName), nullptr);
     // A locked group handed back is refused by the world map.
@@ -211,7 +213,7 @@ TEST_F(SelectMapViewTest, TheWorldMapTakesTheChosenGroup) {
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(select->currentIndex(), 1);
     scrollTo(select, 2);
-    select->onClickInButton();
+    tresk::testsupport::asPressOf(select, [&] { select->onClickInButton(); });
     EXPECT_EQ(map->selectedMapId(), 5003u);
 }
 
@@ -226,7 +228,7 @@ TEST_F(SelectMapViewTest, ACardTemplateWithoutWidthStepsByOne) {
     v->update(0);
     EXPECT_EQ(v->currentIndex(), 2);
     for (const auto* item : v->cardList()->getItems()) EXPECT_TRUE(std::isfinite(item->getScale()));
-    v->startScrollAnima();
+    tresk::testsupport::asPressOf(v, [&] { v->startScrollAnima(); });
     h.frames(10);
     EXPECT_FLOAT_EQ(v->cardList()->getInnerContainerPosition().x, -2.f);
 }

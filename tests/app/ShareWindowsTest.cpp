@@ -103,7 +103,7 @@ protected:
     }
     // The lobby's share button, released.
     SharePanel* pressShareButton(MainScene* s) {
-        s->touchShare(s, profilelinks::Touch::Began);
+        tresk::testsupport::asPressOf(s, [&] { s->touchShare(s, profilelinks::Touch::Began); });
         tresk::testsupport::asPressOf(s, [&] { s->touchShare(s, profilelinks::Touch::Ended); });
         return share();
     }
@@ -358,7 +358,7 @@ TEST_F(ShareWindowsTest, TheShortLinkReplyOpensTheWindowBehindTheOthers) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->getLocalZOrder(), 0);
     EXPECT_EQ(w->shareLink(), "https://example.org/s");
-    w->onClickCopyLink(nullptr, profilelinks::Touch::Ended);
+    tresk::testsupport::asPressOf(w, [&] { w->onClickCopyLink(nullptr, profilelinks::Touch::Ended); });
     EXPECT_EQ(hostCalls("CopyToClipboard"), std::vector<std::string>{"CopyToClipboard https://example.org/s"});
 }
 

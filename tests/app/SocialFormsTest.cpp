@@ -401,7 +401,8 @@ TEST_F(SocialForms, BareLayoutsOpenOnWhatTheyHold) {
     auto* mail = dynamic_cast<EmailPanel*>(lobby()->getChildByName("Email"));
     ASSERT_NE(mail, nullptr);
     ASSERT_EQ(rows(mail->table()), 1);
-    mail->tableCellTouched(mail->table(), cellOf(mail->table(), 0));
+    tresk::testsupport::asPressOf(mail,
+                                  [&] { mail->tableCellTouched(mail->table(), cellOf(mail->table(), 0)); });
     EXPECT_EQ(textAt(mail->root(), "Root/Mail/Page/Content"), "hello");
     EXPECT_EQ(mail->selectedId(), 4u);
 

@@ -17,6 +17,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
 #include "platform/PlatformShell.h"
+#include "testkit/AppWays.h"
 #include "tests/support/LogicMessages.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/PopBoxesManager.h"
@@ -170,7 +171,8 @@ TEST_F(SocialLinks, InviteListsForgetTheGuildOnceLeft) {
     RoleInfoManager::s_Instance.m_selfInfo.guildId = 5;
     pto::common::SSynRoleInfo sync;
     sync.mutable_userinfo()->set_guildid(0);
-    RoleInfoManager::s_Instance.processSSynRoleInfo(sync);
+    tresk::testsupport::asHandlingOf(sync.GetTypeName(),
+                                     [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(sync); });
     EXPECT_TRUE(social().guildMembers().empty());
 }
 
@@ -207,24 +209,37 @@ TEST_F(InviteWindowLists, AMessageThatShrinksTheShownListRedrawsIt) {
         long before, after;
     };
     const Case cases[] = {
-        {"the guild left", 4, [this] { guildOf({"g1", "me", "g2"}); },
+        {"the guild left", 4,
+         [this] {
+             guildOf({"g1", "me", "g2"});
+         },
          [this] {
              pto::guild::SGuildOperationResponse leave;
              leave.set_optype(pto::guild::GuildOpType_4);
              deliver(leave);
          },
          2, 0},
-        {"an empty member list", 4, [this] { guildOf({"g1", "me", "g2"}); },
+        {"an empty member list", 4,
+         [this] {
+             guildOf({"g1", "me", "g2"});
+         },
          [this] { guildOf({}); }, 2, 0},
-        {"a role sync without the guild", 4, [this] { guildOf({"g1", "me", "g2"}); },
+        {"a role sync without the guild", 4,
+         [this] {
+             guildOf({"g1", "me", "g2"});
+         },
          [] {
              RoleInfoManager::s_Instance.m_selfInfo.guildId = 5;
              pto::common::SSynRoleInfo sync;
              sync.mutable_userinfo()->set_guildid(0);
-             RoleInfoManager::s_Instance.processSSynRoleInfo(sync);
+             tresk::testsupport::asHandlingOf(sync.GetTypeName(),
+                                              [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(sync); });
          },
          2, 0},
-        {"a mutual friend unfollowed", 1, [this] { follows({record("a", 3), record("b", 3)}); },
+        {"a mutual friend unfollowed", 1,
+         [this] {
+             follows({record("a", 3), record("b", 3)});
+         },
          [this] {
              pto::friends::SOperateFriend m;
              m.set_friendop(pto::friends::FRIEND_OP_UNFOLLOW);

@@ -87,7 +87,9 @@ protected:
         engine::RefPtr<engine::Touch> t(new engine::Touch());
         t->release();
         t->setTouchInfo(0, p);
-        hud()->tableCellTouched(hud()->table(), hud()->table()->cellAtIndex(row), t.get());
+        tresk::testsupport::asPressOf(hud(), [&] {
+            hud()->tableCellTouched(hud()->table(), hud()->table()->cellAtIndex(row), t.get());
+        });
     }
     engine::Node* confirmRoot() { return PopBoxesManager::Instance()->m_pConfirmBox->getRoot(); }
     bool confirmShown() { return PopBoxesManager::Instance()->m_pConfirmBox->isVisible(); }

@@ -153,8 +153,11 @@ protected:
         enterStart();
         ASSERT_TRUE(waitForConnect());
         clearTip();
-        scene()->m_loginWait.release();
-        StartScene::m_addressWait.release();
+        // The waits end as their answers end them, in the start scene's reaction.
+        tresk::testsupport::asReactionOf(scene()->windowName(), [this] {
+            scene()->m_loginWait.release();
+            StartScene::m_addressWait.release();
+        });
         engine::HostBridge::getInstance().clearCalls();
     }
 };
@@ -288,7 +291,8 @@ TEST_F(StartSceneTest, RetryLimitsByTheFallbackCount) {
         EXPECT_EQ(addressPaths(again)[0], "/main");
         // The request still running is dropped with its scene.
         StartScene::resetAddressStatics();
-        sm()->enterScene(Scene_Main, false);
+        // The start scene's way into the lobby, its play press.
+        tresk::testsupport::asPressOf(scene(), [this] { sm()->enterScene(Scene_Main, false); });
         h.step(0.f);
     }
 }
@@ -426,24 +430,24 @@ TEST_F(ConnectedStart, LoginWaitTimers) {
     EXPECT_TRUE(h.logs.contains("T403"));
 
     // The platform start-up answer starts nothing without the agreement, and waits only 3 s with it.
-    scene()->sdkHadInit();
+    tresk::testsupport::asSceneStep([this] { scene()->sdkHadInit(); });
     EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitNone);
     EXPECT_EQ(hostCalls("login"), 1);
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
-    scene()->sdkHadInit();
+    tresk::testsupport::asSceneStep([this] { scene()->sdkHadInit(); });
     EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitPlatform);
     EXPECT_FLOAT_EQ(scene()->m_fLoginTimer, 3.0f);
     h.step(3.0f);
     EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitPlatformSlow);
 
     // A failed platform login ends the wait and keeps the timer.
-    scene()->sdkHasCallBackFail();
+    tresk::testsupport::asSceneStep([this] { scene()->sdkHasCallBackFail(); });
     EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitNone);
     EXPECT_EQ(linking(), "");
 
     // The login request sent: tip 405 after 3 s.
     clearTip();
-    scene()->sdkHasCallBack();
+    tresk::testsupport::asSceneStep([this] { scene()->sdkHasCallBack(); });
     EXPECT_EQ(linking(), "T404");
     h.step(3.0f);
     EXPECT_EQ(tip(), "T405");
@@ -488,7 +492,7 @@ TEST_F(ConnectedStart, ReEntryDuringAnAccountSwitchAsksForTheAgreementAgain) {
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     engine::Application::setCurrentLanguage(1);
     // The logout answer in the lobby re-enters the start scene with the switch flag raised.
-    sm()->enterScene(Scene_Main, false);
+    tresk::testsupport::asLaunchOf("the lobby", [this] { sm()->enterScene(Scene_Main, false); });
     h.step(0.f);
     sm()->m_bSwitchAccount = true;
     enterStart();
@@ -498,7 +502,7 @@ TEST_F(ConnectedStart, ReEntryDuringAnAccountSwitchAsksForTheAgreementAgain) {
     EXPECT_TRUE(scene()->getLoginRoot()->getChildByPath("Root/Wnd_Android")->isVisible());
     EXPECT_FALSE(scene()->m_bFirstConnect);
     // Leaving clears the switch and relogin flags.
-    sm()->enterScene(Scene_Main, false);
+    tresk::testsupport::asPressOf(scene(), [this] { sm()->enterScene(Scene_Main, false); });
     h.step(0.f);
     EXPECT_FALSE(sm()->m_bSwitchAccount);
 }
@@ -622,7 +626,7 @@ TEST_F(ConnectedStart, ALeaveReadInTheStartScenesChainRunsNothingMoreOfIt) {
 }
 
 TEST_F(ConnectedStart, ALogoutReadInThePetFightingScenesChainRunsNothingMoreOfIt) {
-    sm()->enterPetfightingScene(false);
+    tresk::testsupport::asPressOf(h.runningScene(), [this] { sm()->enterPetfightingScene(false); });
     h.frames(2);
     ASSERT_EQ(sm()->getSceneType(), Scene_PetFighting);
     const engine::RefPtr<engine::Scene> pets(h.runningScene());

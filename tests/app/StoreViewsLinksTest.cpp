@@ -9,42 +9,43 @@
 #include <utility>
 #include <vector>
 
-#include "data/StoreNotices.h"
-#include "engine/base/DoorKeyRing.h"
-#include "data/WindowNotices.h"
-#include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
 #include "battle/scene/GameScene.h"
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
 #include "data/LogicLink.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/market/MarketDataManager.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/settings/StartPictures.h"
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "ui/lobby/LobbyWindows.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"
 #include "ui/store/StoreOffer.h"
 #include "ui/store/StoreWindowViews.h"
-#include "ui/neighbours/EnhanceCalls.h"
-#include "ui/neighbours/MatchScreensCalls.h"
-#include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetCalls.h"
-#include "data/mushroomgod/MushRoomGodItemDataManager.h"
 
 namespace storeviewslinkstest {
 
@@ -97,12 +98,14 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     pto::common::SOptExecuteResult result;
     result.set_externdata("Saved");
     result.set_tiptype(pto::common::SOptExecuteResult::TIPS);
-    RoleInfoManager::s_Instance.processSOptExecuteResult(result);
+    tresk::testsupport::asHandlingOf(result.GetTypeName(),
+                                     [&] { RoleInfoManager::s_Instance.processSOptExecuteResult(result); });
     ASSERT_NE(dynamic_cast<MessageTip*>(tip()), nullptr);
     EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "Saved");
     result.set_externdata("Banned for a day");
     result.set_tiptype(pto::common::SOptExecuteResult::DEF_BOX);
-    RoleInfoManager::s_Instance.processSOptExecuteResult(result);
+    tresk::testsupport::asHandlingOf(result.GetTypeName(),
+                                     [&] { RoleInfoManager::s_Instance.processSOptExecuteResult(result); });
     ASSERT_TRUE(confirmBox()->isVisible());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "Banned for a day");
     press(confirmBox(), "Root/Wnd/Btn_Yes");
@@ -117,7 +120,8 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "waiting");
     pto::recharge::SGetRechargeFields lists;
     lists.set_type(2);
-    RechargeManager::s_Instance.processSGetRechargeFields(lists);
+    tresk::testsupport::asHandlingOf(lists.GetTypeName(),
+                                     [&] { RechargeManager::s_Instance.processSGetRechargeFields(lists); });
     EXPECT_FALSE(waiting->isVisible());
     // Refused by the disconnected connection, the request shows the network tip, no waiting.
     data::LogicLink::setSendSink(previous);
@@ -247,7 +251,8 @@ TEST_F(StoreViewsLinks, ARefusedStoreSendShowsTheNotSentTip) {
     engine::RefPtr<engine::ui::Button> buy(engine::ui::Button::create());
     buy->setTag(7);
     buy->setStringTag("600");
-    sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(
+        sale.get(), [&] { sale->onClickBuyButton(buy.get(), engine::ui::TouchEventType::Ended); });
     ASSERT_NE(tip(), nullptr);
     EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "not sent");
 }
@@ -256,10 +261,12 @@ TEST_F(StoreViewsLinks, OnlyAGuestIsAskedToBindBeforeAnOrderIsPaid) {
     pto::recharge::SOrderResponse order;
     order.mutable_cporder()->set_productid(7);
     SceneManager::Instance()->setIsVisitor(false);
-    RechargeManager::s_Instance.processSOrderResponse(order);
+    tresk::testsupport::asHandlingOf(order.GetTypeName(),
+                                     [&] { RechargeManager::s_Instance.processSOrderResponse(order); });
     EXPECT_FALSE(confirmBox()->isVisible());
     SceneManager::Instance()->setIsVisitor(true);
-    RechargeManager::s_Instance.processSOrderResponse(order);
+    tresk::testsupport::asHandlingOf(order.GetTypeName(),
+                                     [&] { RechargeManager::s_Instance.processSOrderResponse(order); });
     ASSERT_TRUE(confirmBox()->isVisible());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "bind first");
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Bind");
@@ -288,7 +295,8 @@ TEST_F(StoreViewsLinks, TheStoresBoxesReCheckAtYes) {
              SceneManager::Instance()->setIsVisitor(true);
              pto::recharge::SOrderResponse order;
              order.mutable_cporder()->set_productid(7);
-             RechargeManager::s_Instance.processSOrderResponse(order);
+             tresk::testsupport::asHandlingOf(
+                 order.GetTypeName(), [&] { RechargeManager::s_Instance.processSOrderResponse(order); });
          },
          [] { SceneManager::Instance()->setIsVisitor(false); }, "the account is bound already"},
     };
@@ -299,7 +307,12 @@ TEST_F(StoreViewsLinks, TheStoresBoxesReCheckAtYes) {
             ASSERT_TRUE(confirmBox()->isVisible());
             if (passed) c.pass();
             h.logs.clear();
-            PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] {
+                tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] {
+                    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(
+                        nullptr, engine::ui::TouchEventType::Ended);
+                });
+            });
             EXPECT_EQ(h.logs.contains(std::string("no longer holds (") + c.word + ")"), passed);
             EXPECT_FALSE(confirmBox()->isVisible());
         }

@@ -11,6 +11,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "logic2/logic2.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/neighbours/ActivityTaskCalls.h"
 #include "ui/neighbours/BattleResultCalls.h"
@@ -33,7 +34,8 @@ TEST(TaskStoreLinks, TheApplicationAnswersWithTheStores) {
     auto* info = reward.add_doubleinfo();
     info->set_type(pto::logic2::RewardType(8));
     info->set_endtime(static_cast<uint32_t>(CTimeMgr::Instance()->GetCurTime() / 1000 + 600));
-    ActivityDataManager::Instance()->processSDoubleReward(reward);
+    tresk::testsupport::asHandlingOf(reward.GetTypeName(),
+                                     [&] { ActivityDataManager::Instance()->processSDoubleReward(reward); });
     EXPECT_TRUE(Neighbour<ui::neighbours::LobbyStoreCalls>::get().isDoubleRewardOpen(8));
     EXPECT_TRUE(Neighbour<ui::neighbours::BattleResultCalls>::get().isDoubleRewardOpen(8));
     EXPECT_FALSE(Neighbour<ui::neighbours::BattleResultCalls>::get().isDoubleRewardOpen(7));

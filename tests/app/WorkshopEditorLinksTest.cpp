@@ -109,7 +109,8 @@ protected:
         return external / "Cache" / WorkshopMgr::FILE_DIR_NAME / "u7" / mgr().GetCurMapLocalFileName();
     }
     WorkshopEditorScene* enterEditor() {
-        SceneManager::Instance()->enterCreativeWorkshopEditor(false);
+        tresk::testsupport::asLaunchOf("the workshop editor",
+                                       [] { SceneManager::Instance()->enterCreativeWorkshopEditor(false); });
         h.step();
         return dynamic_cast<WorkshopEditorScene*>(h.runningScene());
     }
@@ -166,15 +167,24 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
     EXPECT_EQ(shell->getParent(), editor);
 
     // The map's name through the settings tab's text popup.
-    shell->onClickTab(shell->tabButton(WorkshopEditorUILayer::kTabSettings), Touch::Ended);
+    tresk::testsupport::asPressOf(shell, [&] {
+        tresk::testsupport::asPressOf(shell, [&] {
+            shell->onClickTab(shell->tabButton(WorkshopEditorUILayer::kTabSettings), Touch::Ended);
+        });
+    });
     WorkshopConfigHUD* settings = shell->settingsPanel();
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(settings->row(WorkshopMgr::kUpdateMapName), nullptr);
-    settings->onClickTextBtn(settings->row(WorkshopMgr::kUpdateMapName)->getChildByName("Btn_Hot"), Touch::Ended);
+    tresk::testsupport::asPressOf(settings, [&] {
+        tresk::testsupport::asPressOf(settings, [&] {
+            settings->onClickTextBtn(settings->row(WorkshopMgr::kUpdateMapName)->getChildByName("Btn_Hot"),
+                                     Touch::Ended);
+        });
+    });
     auto* popup = dynamic_cast<TextValueEditPanel*>(settings->getChildByName(ValueEditPanelBase::kChildName));
     ASSERT_NE(popup, nullptr);
     popup->field()->setString("Headless map");
-    popup->onClickOK_impl(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(popup, [&] { popup->onClickOK_impl(nullptr, Touch::Ended); });
     EXPECT_EQ(mgr().GetCurMapName(), "Headless map");
     mgr().m_pMapEditorMgr->GetCurLevel()->name = "Edited level";
 
@@ -189,12 +199,12 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
     EXPECT_EQ(shell->currentTab(), WorkshopEditorUILayer::kTabPlayEditor);
 
     // The exit asks first; cancelling stays.
-    shell->onClickExit(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(shell, [&] { shell->onClickExit(nullptr, Touch::Ended); });
     ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(box->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips")->getString(), "Leave the editor?");
-    box->onClickCancel(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickCancel(nullptr, Touch::Ended); });
     h.step();
     EXPECT_EQ(h.runningScene(), editor);
 
@@ -206,9 +216,9 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
     const fs::path blockedFresh = document().parent_path() / "1800000000";
     fs::create_directories(blockedTemporary);
     fs::create_directories(blockedFresh);
-    shell->onClickExit(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(shell, [&] { shell->onClickExit(nullptr, Touch::Ended); });
     ASSERT_TRUE(box->isVisible());
-    box->onClickSure(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, Touch::Ended); });
     h.frames(2);
     EXPECT_EQ(h.runningScene(), editor);
     EXPECT_NE(SceneManager::Instance()->m_iLobbyReturnTarget, WorkshopEditorUILayer::kLobbyWorkshopPage);
@@ -223,7 +233,7 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
     ScreenTestHarness::serverSeconds += 42;
     h.key(engine::KeyCode::Back);
     ASSERT_TRUE(box->isVisible());
-    box->onClickSure(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, Touch::Ended); });
     EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, WorkshopEditorUILayer::kLobbyWorkshopPage);
     h.frames(2);
     auto* lobby = dynamic_cast<MainScene*>(h.runningScene());
@@ -250,7 +260,8 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
 TEST_F(WorkshopEditorLinks, LeavingWithoutACurrentMapReportsNoMapAndNoPath) {
     ASSERT_TRUE(h.connect());
     ASSERT_NE(enterEditor(), nullptr);
-    SceneManager::Instance()->enterMainScene(false);
+    // The editor's exit button.
+    tresk::testsupport::asPressOf(h.runningScene(), [] { SceneManager::Instance()->enterMainScene(false); });
     h.frames(2);
     ASSERT_TRUE(h.waitForSent(idOf<pto::mapeditor::CCustomMapOperation>()));
     const auto ops = h.sentOf<pto::mapeditor::CCustomMapOperation>(idOf<pto::mapeditor::CCustomMapOperation>());
@@ -310,7 +321,7 @@ TEST_F(WorkshopEditorLinks, TheMapEditorTabRunsAScriptedSessionUpToATestPlay) {
     auto* modules = dynamic_cast<ModHUD*>(panel->getChildByName(ModHUD::kChildName));
     ASSERT_NE(modules, nullptr);
     EXPECT_EQ(modules->hudType, ModHUD::HUD_TYPE_MOD);
-    modules->removeFromParent();
+    tresk::testsupport::closeAsPress(modules);
 
     // The bush from the first tab, painted as the map view paints a tap.
     const auto& row = model->m_mapTypeList.at(0);
@@ -341,7 +352,7 @@ TEST_F(WorkshopEditorLinks, TheMapEditorTabRunsAScriptedSessionUpToATestPlay) {
     auto* popup = dynamic_cast<TextValueEditPanel*>(panel->getChildByName(ValueEditPanelBase::kChildName));
     ASSERT_NE(popup, nullptr);
     popup->field()->setString("Bush");
-    popup->onClickOK_impl(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(popup, [&] { popup->onClickOK_impl(nullptr, Touch::Ended); });
     EXPECT_EQ(panel->GetParamData(nameIndex)->strvalue(), "Bush");
 
     // Undo takes the paint back.
@@ -430,7 +441,7 @@ void endTouchAt(const engine::Node* root, const std::string& path) {
 TEST_F(WorkshopEditorLinks, TheRoomLobbysWorkshopButtonLeadsThroughTheAgreementIntoTheEditor) {
     ASSERT_TRUE(h.connect());
     SceneManager::Instance()->m_iLobbyReturnTarget = WorkshopEditorUILayer::kLobbyWorkshopPage;
-    SceneManager::Instance()->enterMainScene(false);
+    tresk::testsupport::asLaunchOf("the lobby", [] { SceneManager::Instance()->enterMainScene(false); });
     h.frames(2);
     auto* scene = dynamic_cast<MainScene*>(h.runningScene());
     ASSERT_NE(scene, nullptr);
@@ -438,7 +449,7 @@ TEST_F(WorkshopEditorLinks, TheRoomLobbysWorkshopButtonLeadsThroughTheAgreementI
     ASSERT_NE(lobby, nullptr);
     SceneManager::Instance()->m_iLobbyReturnTarget = 0;
 
-    lobby->onClickWorkshopButton(nullptr, Touch::Ended);
+    tresk::testsupport::asPressOf(lobby, [&] { lobby->onClickWorkshopButton(nullptr, Touch::Ended); });
     auto* hall = dynamic_cast<WorkshopMainUILayer*>(lobby->getChildByName(WorkshopMainUILayer::kHallName));
     ASSERT_NE(hall, nullptr);
     endTouchAt(hall->pageNode(), "Btn_Create");

@@ -7,19 +7,20 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "app/AppLinks.h"
-#include "config/TableConfigs.h"
-#include "config/mapeditor/MapEditorRecords.h"
 #include "app/scenes/PlaceholderScenes.h"
 #include "battle/match/DataEditorMgr.h"
 #include "battle/match/LogicPlayMgr.h"
 #include "battle/match/LogicWorkshopMgr.h"
 #include "battle/match/PlayEditorMgr.h"
 #include "battle/scene/GameScene.h"
+#include "config/TableConfigs.h"
+#include "config/mapeditor/MapEditorRecords.h"
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
@@ -29,33 +30,33 @@
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "net/ProtocolMap.h"
+#include "platform/HostNotices.h"
+#include "platform/ImagePickerEntries.h"
 #include "session/LogicNet.h"
 #include "session/NetworkStatusManager.h"
+#include "testkit/AppWays.h"
 #include "tests/support/LoopbackTcpServer.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "ui/features/rooms/CreateRoomHUD.h"
+#include "ui/neighbours/BattleResultCalls.h"
 #include "ui/neighbours/CustomRoomCalls.h"
-#include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
+#include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
 #include "util/Neighbour.h"
+#include "util/Notices.h"
 #include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/WorkshopDownloadCalls.h"
-#include "ui/neighbours/BattleResultCalls.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/CustomCoverClipHUD.h"
 #include "workshop/screens/CustomMapCoverHUD.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
-#include "ui/features/rooms/CreateRoomHUD.h"
 #include "workshop/ui/UiAnswers.h"
-#include "platform/HostNotices.h"
-#include "platform/ImagePickerEntries.h"
-#include "util/Notices.h"
-#include <thread>
 
 namespace {
 
@@ -148,8 +149,9 @@ TEST_F(WorkshopLinks, TwoPlayersLoginsKeepTheirFoldersAndIndexesApart) {
     ownMap(71);
     mgr().AddSrvMap(71);
     EXPECT_EQ(workshop().GetSrvMapIndexById(71), 0);
-    // The logout saves the index and drops it from memory.
-    SceneManager::logoutCallBack(false);
+    // The logout saves the index and drops it from memory (the platform's answer, read in the
+    // scene manager's step).
+    tresk::testsupport::asSceneStep([] { SceneManager::logoutCallBack(false); });
     h.step(0.f);
     EXPECT_TRUE(fs::exists(indexOf("player-a")));
     EXPECT_EQ(mgr().m_pWorkshopMapInfo, nullptr);
@@ -329,12 +331,13 @@ TEST_F(WorkshopLinks, TheCoverManagersPictureOpensTheCropWindowOnce) {
     fs::create_directories(picked.parent_path());
     std::ofstream(picked, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x03\xe8\0\0\x02\x58", 24);
     auto& screens = ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get();
-    screens.openCoverClip(main);
+    tresk::testsupport::asNoticeTo(main->windowName(), [&] { screens.openCoverClip(main); });
     auto* hud = dynamic_cast<CustomCoverClipHUD*>(main->getChildByName(CustomCoverClipHUD::kChildName));
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->getLocalZOrder(), CustomCoverClipHUD::kSceneZOrder);
     EXPECT_NEAR(hud->limits().minScale, 0.37f, 1e-5f) << "the 1000 x 600 picture was read";
-    screens.openCoverClip(main);  // a second picture refreshes the same window
+    // A second picture refreshes the same window.
+    tresk::testsupport::asNoticeTo(main->windowName(), [&] { screens.openCoverClip(main); });
     EXPECT_EQ(main->getChildByName(CustomCoverClipHUD::kChildName), hud);
     EXPECT_EQ(main->getChildrenCount(), 1u);
 }
@@ -380,6 +383,8 @@ TEST_F(WorkshopLinks, TheHostsSavedCoverIsToldOnTheEngineThread) {
 TEST_F(WorkshopLinks, TheCoverWindowOpensTheHostsPicker) {
     engine::Scene* main = engine::Scene::create();
     h.runScene(main);
+    // The lobby's connection, over which the window asks for its pictures' audit.
+    ASSERT_TRUE(h.connect());
     lobbyInit("u1");
     workshop().coverInit();
     ownMap((uint64_t(1) << 32) + 1);
@@ -389,11 +394,11 @@ TEST_F(WorkshopLinks, TheCoverWindowOpensTheHostsPicker) {
     mgr().m_pCurMapInfo = e;
     mgr().m_iCurVersionIndex = 0;
     CustomCoverIconManager::s_Instance.m_iMaxUploadIconNum = 3;
-    CustomMapCoverHUD::Open(main);
+    tresk::testsupport::asPressOf(main, [&] { CustomMapCoverHUD::Open(main); });
     auto* window = dynamic_cast<CustomMapCoverHUD*>(main->getChildByName(CustomMapCoverHUD::kChildName));
     ASSERT_NE(window, nullptr);
     engine::HostBridge::getInstance().clearCalls();
-    window->onClickChangePhoto(nullptr);
+    tresk::testsupport::asPressOf(window, [&] { window->onClickChangePhoto(nullptr); });
     const auto calls = engine::HostBridge::getInstance().getCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().className, platform::kImagePickerClass);
@@ -414,8 +419,11 @@ TEST_F(WorkshopLinks, TheLobbysWorkshopCallsReachTheServerAndItsAnswersReachTheI
     };
     const int getId = zeph::net::ProtocolMap::idOf<pto::mapeditor::CGetMapInfo>();
     const int profileId = zeph::net::ProtocolMap::idOf<pto::mapeditor::CCustomMapInfo>();
-    workshop().SendGetMapInfoCmd(5, 0);
-    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get().sendCustomMapInfo(0, "");
+    // The workshop page's presses.
+    tresk::testsupport::asPressOf("the workshop page", [] {
+        workshop().SendGetMapInfoCmd(5, 0);
+        ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get().sendCustomMapInfo(0, "");
+    });
     ASSERT_TRUE(h.waitForSent(getId));
     ASSERT_TRUE(h.waitForSent(profileId));
     auto gets = h.sentOf<pto::mapeditor::CGetMapInfo>(getId);
@@ -501,6 +509,8 @@ TEST_F(WorkshopLinks, TheMapDetailPageOpensAndClosesThroughTheApp) {
     h.runScene(main);
     SceneManager::Instance()->m_pCurScene = main;
     SceneManager::Instance()->m_eSceneType = Scene_Main;
+    // The lobby's connection, over which the page asks for its map's room count.
+    ASSERT_TRUE(h.connect());
     lobbyInit("u1");
     pto::mapeditor::DetailMapInfo d;
     d.set_mapid(uint64_t(1) << 40);
@@ -513,15 +523,16 @@ TEST_F(WorkshopLinks, TheMapDetailPageOpensAndClosesThroughTheApp) {
     auto& screens = ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::get();
     auto& rooms = ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get();
     EXPECT_FALSE(rooms.mapDetailOpen());
-    screens.openCustomMapDetailInfo(nullptr);  // no parent: the main scene's top window
+    // No parent: the main scene's top window.
+    tresk::testsupport::asPressOf(main, [&] { screens.openCustomMapDetailInfo(nullptr); });
     EXPECT_NE(dynamic_cast<CustomMapDetailInfoHUD*>(main->getChildByName(CustomMapDetailInfoHUD::WND_NAME)), nullptr);
     EXPECT_TRUE(rooms.mapDetailOpen());
-    screens.closeCustomMapDetailInfo();
+    tresk::testsupport::asPressOf(main, [&] { screens.closeCustomMapDetailInfo(); });
     EXPECT_FALSE(rooms.mapDetailOpen());
 
     engine::Node* lobby = engine::Node::create();
     main->addChild(lobby);
-    rooms.openMapDetail(lobby);
+    tresk::testsupport::asPressOf(lobby, [&] { rooms.openMapDetail(lobby); });
     EXPECT_NE(lobby->getChildByName(CustomMapDetailInfoHUD::WND_NAME), nullptr);
     EXPECT_TRUE(rooms.mapDetailOpen());
     SceneManager::Instance()->m_pCurScene = nullptr;
@@ -541,7 +552,9 @@ TEST_F(WorkshopLinks, TheCreateRoomWindowOpensOnAWorkshopMapWhoseIdNeedsAllSixty
     const uint64_t wanted = (uint64_t(1) << 40) + low;
     mgr().AddSrvMap(low);
     mgr().AddSrvMap(wanted);
-    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get().openCreateRoom(1, wanted);
+    tresk::testsupport::asPressOf(main, [&] {
+        ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get().openCreateRoom(1, wanted);
+    });
     auto* hud = dynamic_cast<CreateRoomHUD*>(main->getChildByName("CreateRoomHUD"));
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->getSelectedIndex(), 1);

@@ -206,7 +206,9 @@ TEST_F(WorldMapViewTest, TheMallOpensOnItsOwnRequestsBoxDataAndRefreshesAnOpenOn
     {
         // A copy made again from how the mall opened is built as it was.
         ASSERT_NE(first->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*first->windowRecord(), v));
+        const engine::RefPtr<engine::Node> copy(tresk::testsupport::asOpeningOf(MallView::kClassName, [&] {
+            return ui::neighbours::WindowClasses::again(*first->windowRecord(), v);
+        }));
         ASSERT_NE(copy.get(), nullptr);
         EXPECT_FALSE(childNames(first).empty());
         EXPECT_EQ(childNames(copy.get()), childNames(first));
@@ -326,13 +328,16 @@ TEST_F(WorldMapViewTest, ChildScreensReplaceTheirOwnAndGoWithTheView) {
         engine::Node* shown = v->getChildByName(screen);
         ASSERT_NE(shown, nullptr);
         ASSERT_NE(shown->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*shown->windowRecord(), v));
+        const engine::RefPtr<engine::Node> copy(tresk::testsupport::asOpeningOf(
+            screen, [&] { return ui::neighbours::WindowClasses::again(*shown->windowRecord(), v); }));
         ASSERT_NE(copy.get(), nullptr);
         EXPECT_FALSE(childNames(shown).empty());
         EXPECT_EQ(childNames(copy.get()), childNames(shown));
     }
     auto* select = dynamic_cast<SelectMapView*>(v->getChildByName(SelectMapView::kClassName));
-    const engine::RefPtr<engine::Node> selectCopy(ui::neighbours::WindowClasses::again(*select->windowRecord(), v));
+    const engine::RefPtr<engine::Node> selectCopy(tresk::testsupport::asOpeningOf(
+        SelectMapView::kClassName,
+        [&] { return ui::neighbours::WindowClasses::again(*select->windowRecord(), v); }));
     EXPECT_EQ(dynamic_cast<SelectMapView*>(selectCopy.get())->currentIndex(), select->currentIndex());
 
     // The back key closes the child on top first, then the view with what is left.

@@ -92,7 +92,7 @@ protected:
         runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
         if (!scene->isSingleMode()) {
             auto e = entry(1, 9);
-            scene->processSEnterBattle(&e, nullptr);
+            tresk::testsupport::asHandlingOf("pto.room.SEnterBattle", [&] { scene->processSEnterBattle(&e, nullptr); });
         }
         runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 3);
         ASSERT_TRUE(scene->isBattleStarted());
@@ -106,7 +106,7 @@ protected:
         runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
         if (PlayerInfoManager::Instance().getPlayInfoByIndex(1) == nullptr) return false;
         LogicEventArgs end;
-        env.events.RoomEnd.FireEvent(end, true);
+        tresk::testsupport::asSceneStep([&] { env.events.RoomEnd.FireEvent(end, true); });
         return true;
     }
     static pto::StockMessage<pto::room::SEnterBattle> entry(uint32_t stage, uint32_t seed, uint32_t fps = 30,
@@ -168,7 +168,7 @@ TEST_F(GameSceneTest, EntryNeedsAHigherStageAndSeedsTheRandomSource) {
     EXPECT_EQ(GameScene::battleStage(), -1);
 
     auto first = entry(3, 777, 90, 900);
-    scene->processSEnterBattle(&first, nullptr);
+    tresk::testsupport::asHandlingOf("pto.room.SEnterBattle", [&] { scene->processSEnterBattle(&first, nullptr); });
     EXPECT_EQ(GameScene::battleStage(), 3);
     engine::Director::getInstance().mainLoop(1.0f / 30.0f);
     ASSERT_TRUE(scene->isBattleStarted());
@@ -182,14 +182,14 @@ TEST_F(GameSceneTest, EntryNeedsAHigherStageAndSeedsTheRandomSource) {
     RandNum::Instance().Initialize(1, false);
     for (uint32_t stage : {3u, 2u, 0u}) {
         auto stale = entry(stage, 999);
-        scene->processSEnterBattle(&stale, nullptr);
+        tresk::testsupport::asHandlingOf("pto.room.SEnterBattle", [&] { scene->processSEnterBattle(&stale, nullptr); });
         engine::Director::getInstance().mainLoop(1.0f / 30.0f);
         EXPECT_EQ(RandNum::Instance().seed(), 1) << stage;
         EXPECT_EQ(GameScene::battleStage(), 3);
     }
     auto next = entry(4, 555, 20);
     const int serverFrame = scene->getServerFrame();
-    scene->processSEnterBattle(&next, nullptr);
+    tresk::testsupport::asHandlingOf("pto.room.SEnterBattle", [&] { scene->processSEnterBattle(&next, nullptr); });
     engine::Director::getInstance().mainLoop(1.0f / 30.0f);
     EXPECT_EQ(RandNum::Instance().seed(), 555);
     EXPECT_EQ(scene->getServerFrame(), serverFrame);  // under 30 a second: left as it was
@@ -284,9 +284,9 @@ TEST_F(GameSceneTest, BothEndRulesOnOneDeathEndTheMatchOnce) {
     ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(1), nullptr);
     // The kill limit and the clock firing on the same frame: one end, one set of reports.
     Int2Args kda;
-    env.events.KDAGameEnd.FireEvent(kda, true);
+    tresk::testsupport::asSceneStep([&] { env.events.KDAGameEnd.FireEvent(kda, true); });
     LogicEventArgs end;
-    env.events.RoomEnd.FireEvent(end, true);
+    tresk::testsupport::asSceneStep([&] { env.events.RoomEnd.FireEvent(end, true); });
     EXPECT_FALSE(scene->isRunning());
     EXPECT_EQ(hooks.results, 1);
     EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), 1);
@@ -301,7 +301,7 @@ TEST_F(GameSceneTest, ReportsWaitForTheLogicConnection) {
     d.common.accountId = "me";
     PlayerInfoManager::Instance().addPlayer(d);
     LogicEventArgs end;
-    env.events.RoomEnd.FireEvent(end, true);
+    tresk::testsupport::asSceneStep([&] { env.events.RoomEnd.FireEvent(end, true); });
     EXPECT_TRUE(scene->isGameOverPending());
     EXPECT_EQ(hooks.reconnects, 1);
     EXPECT_TRUE(hooks.sent.empty());
@@ -349,17 +349,17 @@ TEST_F(GameSceneTest, RoomMessagesAndInvalidRoomShowTheirBoxes) {
         NetworkStatusManager::getSingleton()->m_ullMatchId = 41;
         SpectatorSystem::getInstance()->SetMode(c.watching ? 1 : 0);
         // No own record: the battle-over message asks to leave.
-        scene->processSBattleGameOver(nullptr, nullptr);
-        scene->processSRoomInexistence(nullptr, nullptr);
+        tresk::testsupport::asHandlingOf("pto.room.SBattleGameOver", [&] { scene->processSBattleGameOver(nullptr, nullptr); });
+        tresk::testsupport::asHandlingOf("pto.room.SRoomInexistence", [&] { scene->processSRoomInexistence(nullptr, nullptr); });
         LogicEventArgs invalid;
-        env.events.RoomInvalid.FireEvent(invalid, true);
+        tresk::testsupport::asSceneStep([&] { env.events.RoomInvalid.FireEvent(invalid, true); });
         ASSERT_EQ(hooks.boxes.size(), c.boxes.size());
         ASSERT_EQ(hooks.buttons.size(), c.boxes.size());
         for (size_t k = 0; k < c.boxes.size(); ++k) {
             EXPECT_EQ(hooks.boxes[k], c.boxes[k].text);
             EXPECT_EQ(hooks.subjects[k], c.boxes[k].subject) << c.boxes[k].text;
             hooks.sent.clear();
-            hooks.buttons[k]();
+            tresk::testsupport::asPressOf(std::string("ConfirmBox"), [&] { hooks.buttons[k](); });
             const std::string sends = c.boxes[k].sends;
             if (sends.empty()) {
                 EXPECT_TRUE(hooks.sent.empty()) << c.boxes[k].text << " sent " << hooks.sent.front();
@@ -398,7 +398,7 @@ TEST_F(GameSceneTest, EntityFunctionLevelRequests) {
         a.entityKey = key;
         a.eventId = 21;
         a.param = c.param;
-        env.events.EntityFunctionView.FireEvent(a, true);
+        tresk::testsupport::asSceneStep([&] { env.events.EntityFunctionView.FireEvent(a, true); });
         EXPECT_EQ(scene->getLevelRequest(), c.request) << c.param;
         EXPECT_EQ(scene->isLevelChangeArmed(), c.armed) << c.param;
     }
@@ -462,7 +462,7 @@ TEST_F(GameSceneTest, TeamOutOnTeamMapsReportsTheTeamAndOpensTheOwnResult) {
         out.value1 = c.camp;
         out.value2 = -1;
         out.value3 = c.rank;
-        env.events.TeamOut.FireEvent(out, true);
+        tresk::testsupport::asSceneStep([&] { env.events.TeamOut.FireEvent(out, true); });
         const auto ops = queuedOperations();
         // A decided battle (rank 1) closes the connection at once. With no server there is no
         // peer to hand the team end to, so the close drops it (with one it goes out first: see
@@ -498,7 +498,7 @@ TEST_F(GameSceneTest, ADecidedBattlesTeamEndReachesTheServerBeforeTheDisconnect)
     out.value1 = 1;
     out.value2 = -1;
     out.value3 = 1;
-    env.events.TeamOut.FireEvent(out, true);
+    tresk::testsupport::asSceneStep([&] { env.events.TeamOut.FireEvent(out, true); });
     EXPECT_FALSE(net->IsConnected());
     ASSERT_TRUE(server.pumpUntil([&] { return server.disconnects == 1; }));
     const auto end = std::find(server.order.begin(), server.order.end(), 4);
@@ -529,14 +529,14 @@ TEST_F(GameSceneTest, LevelSaveDataGoesOutOnlyWithPlayersToCarry) {
     GameScene* scene = show(false);
     start(scene);
     queuedOperations();
-    scene->uploadSaveData(2);
+    tresk::testsupport::asSceneStep([&] { scene->uploadSaveData(2); });
     EXPECT_EQ(countOf(queuedOperations(), "pto.room2.CUploadLevelData"), 0);
     EXPECT_TRUE(watch.states.empty());
 
     relayOwnHero(1, 1);
     runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
     queuedOperations();
-    scene->uploadSaveData(2);
+    tresk::testsupport::asSceneStep([&] { scene->uploadSaveData(2); });
     EXPECT_EQ(countOf(queuedOperations(), "pto.room2.CUploadLevelData"), 1);
     EXPECT_EQ(watch.states, std::vector<int>{1});
     env.events.LevelSaveState->UnRegisterCallback(engine::doors::key(), &watch);
@@ -598,7 +598,7 @@ TEST_F(GameSceneTest, ALevelChangeKeepsStatisticsMapInfoAndPlayers) {
     BattleDataManager::Instance().setMapInfo("level map");
     const size_t records = BattleDataManager::Instance().getPlayers().size();
     ASSERT_GT(records, 0u);
-    scene->ChangeLevel(1);
+    tresk::testsupport::asSceneStep([&] { scene->ChangeLevel(1); });
     const BattleManager* after = BattleManager::ConstInstance();
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->getFrameCount(), 0);  // a fresh world...
@@ -669,7 +669,7 @@ TEST_F(GameSceneTest, LateJoinerCatchesUpAHundredFramesARenderFrame) {
     GameScene* scene = show(false);
     runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
     auto e = entry(1, 21, 30, 300);  // the server is 300 frames in
-    scene->processSEnterBattle(&e, nullptr);
+    tresk::testsupport::asHandlingOf("pto.room.SEnterBattle", [&] { scene->processSEnterBattle(&e, nullptr); });
     BattleNet* net = BattleNet::Instance();
     for (int i = 0; i < 300; ++i) {
         auto* unit = new pto::battle::SFrameUpdate_Impl();
@@ -721,7 +721,7 @@ TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
     runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(1) != nullptr; }, 1.0f / 30.0f, 30);
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
     LogicEventArgs end;
-    env.events.RoomEnd.FireEvent(end, true);
+    tresk::testsupport::asSceneStep([&] { env.events.RoomEnd.FireEvent(end, true); });
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
     EXPECT_TRUE(hooks.sent.empty());
     NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
@@ -889,7 +889,7 @@ TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
     EXPECT_EQ(scene->getViewEntityByKey(key)->directionCount, 2);
     EXPECT_NE(scene->getViewEntityByKey(key)->getShadow(), nullptr);
 
-    scene->openBattleResult();
+    tresk::testsupport::asSceneStep([&] { scene->openBattleResult(); });
     EXPECT_TRUE(scene->barLayoutPool().empty());
 
     const std::string kArmatureFile = std::string(TRESK_FIXTURES) + "/battle_view/Armature/cap_a.ExportJson";
@@ -947,7 +947,7 @@ TEST_F(GameSceneTest, TheStickAndTheKeysSendTheirDirectionOnlyWhenItChanges) {
         hud->stick->m_isIdle = !s.held;
         hud->stick->m_angle = s.radians;
         hud->heldDirectionKeys = s.keys;
-        scene->updateStick();
+        tresk::testsupport::asSceneStep([&] { scene->updateStick(); });
         const auto sent = localOperations();
         EXPECT_EQ(sent, s.sent) << s.name;
         if (!s.sent.empty()) {
@@ -969,19 +969,21 @@ TEST_F(GameSceneTest, ThePanelsOperationsGoOutThroughTheLocalListInSendOrder) {
     ASSERT_NE(hud->skillPanel, nullptr);
     ASSERT_NE(hud->respawnPanel, nullptr);
     localOperations();
-    hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Began);
-    hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Ended);  // on touch began only
-    hud->respawnPanel->sendSelectIndex(2);
-    hud->respawnPanel->ReviveHero();
-    GameScene::ReviveSelf();
-    ViewScene::get().reviveSelf();  // the HUD's revive offer
+    tresk::testsupport::asPressOf(hud->skillPanel, [&] {
+        hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Began);
+        hud->skillPanel->onClickAttack(nullptr, engine::ui::TouchEventType::Ended);  // on touch began only
+    });
+    tresk::testsupport::asPressOf(hud->respawnPanel, [&] { hud->respawnPanel->sendSelectIndex(2); });
+    tresk::testsupport::asPressOf(hud->respawnPanel, [&] { hud->respawnPanel->ReviveHero(); });
+    tresk::testsupport::asPressOf(hud, [] { GameScene::ReviveSelf(); });
+    tresk::testsupport::asPressOf(hud, [] { ViewScene::get().reviveSelf(); });  // the HUD's revive offer
     std::vector<uint32_t> numbers;
     EXPECT_EQ(localOperations(&numbers),
               (std::vector<std::string>{"NormalAttack", "AddHero 410000", "Revive", "Revive", "Revive"}));
     for (size_t i = 1; i < numbers.size(); ++i) EXPECT_GT(numbers[i], numbers[i - 1]);
     // A replay playing takes no operation: the panel tips the network error instead.
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
-    hud->respawnPanel->sendSelectIndex(1);
+    tresk::testsupport::asPressOf(hud->respawnPanel, [&] { hud->respawnPanel->sendSelectIndex(1); });
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
     EXPECT_EQ(localOperations(), std::vector<std::string>{});
     ASSERT_FALSE(hooks.boxes.empty());
@@ -995,7 +997,7 @@ std::vector<Progress> GameSceneTest::playLocal(bool panels) {
     GameScene::resetLastStickDirection();
     GameScene* scene = show(true);
     start(scene);
-    if (!panels) scene->removeLayers();
+    if (!panels) tresk::testsupport::asSceneStep([&] { scene->removeLayers(); });
     ScriptedInput input(11, 1);
     std::vector<Progress> digests;
     keepDigests(scene, digests);
@@ -1009,7 +1011,8 @@ std::vector<Progress> GameSceneTest::playLocal(bool panels) {
             hud->respawnPanel->refreshKillText();
             hud->respawnPanel->updatePetInfo();
         }
-        if (engine::Node* select = hud->getChildByName("SelectHero")) select->setVisible(renders % 120 == 0);
+        if (engine::Node* select = hud->getChildByName("SelectHero"))
+            tresk::testsupport::asTimerOf(hud, [&] { select->setVisible(renders % 120 == 0); });
         tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.0f / 30.0f); });
     });
     engine::Director::getInstance().reset();
@@ -1058,7 +1061,7 @@ TEST_F(GameSceneTest, AfterLoadingTheReadyCountdownOrTheCompletionStepRuns) {
         RoleInfoManager::s_Instance.m_watching = c.watching;
         sm->m_bRepickActive = false;
         scene->getUILayer()->bestPlayerTimer = -1.0f;
-        scene->afterPursueFrame();
+        tresk::testsupport::asSceneStep([&] { scene->afterPursueFrame(); });
         EXPECT_EQ(scene->getChildByName("FootBallReady") != nullptr, c.overlay && std::string(c.overlay) == "FootBallReady")
             << c.name;
         EXPECT_EQ(scene->getChildByName("RedPacketReady") != nullptr, c.overlay && std::string(c.overlay) == "RedPacketReady")
@@ -1134,7 +1137,7 @@ TEST_F(GameSceneTest, TheStartRecordCarriesTheFrameAddressVipMicAndPveData) {
         CVoiceMgr::s_bOpenTalking = true;
         engine::UserDefault::getInstance().setBoolForKey("STRING_OPEN_MIC", c.mic);
         queuedOperations();  // what the start left queued
-        GameScene::sendCNetReset();
+        tresk::testsupport::asSceneStep([] { GameScene::sendCNetReset(); });
         std::unique_ptr<pto::battle::CNetReset> reset;
         for (auto& cmd : BattleNet::Instance()->takeCommands()) {
             std::unique_ptr<pto::Message> own(cmd.message);
@@ -1185,7 +1188,7 @@ TEST_F(GameSceneTest, WorkshopStepsAtEntryAndAtEachLevel) {
     ASSERT_NE(scene->getUILayer(), nullptr);
     EXPECT_EQ(scene->getUILayer()->getTime(UILayer::GAME_LIMIT), LogicPlayMgr::MAX_TIME_LIMIT);
     workshop.calls.clear();
-    scene->ChangeLevel(2);
+    tresk::testsupport::asSceneStep([&] { scene->ChangeLevel(2); });
     EXPECT_EQ(workshop.calls, (std::vector<std::string>{"level 2", "deinit"}));
     EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), editor.GetPlayMgr());
     EXPECT_EQ(scene->getUILayer()->getTime(UILayer::GAME_LIMIT), LogicPlayMgr::MAX_TIME_LIMIT);
@@ -1246,7 +1249,7 @@ TEST_F(GameSceneTest, APveLevelReadsTheRulesAndDataOfItsModuleFiles) {
     RoleInfoManager::s_Instance.m_mapInfo.roomFlag = true;
     GameScene* scene = show(true);
     start(scene);
-    scene->ChangeLevel(1);
+    tresk::testsupport::asSceneStep([&] { scene->ChangeLevel(1); });
     const LogicPlayMgr::LevelData* level = workshop.play.GetPlayMgr()->curLevel();
     ASSERT_NE(level, nullptr);
     ASSERT_NE(level->playData, nullptr);
@@ -1322,7 +1325,7 @@ TEST_F(GameSceneTest, EveryResultScreenTheRulesNameOpens) {
         choice.zOrder = c.zOrder;
         choice.entityKey = -5;  // no record: the screens still open and can be left
         choice.rank = 2;
-        scene->showResultScreen(choice);
+        tresk::testsupport::asSceneStep([&] { scene->showResultScreen(choice); });
         engine::Node* opened = scene->getChildByName(c.name);
         ASSERT_NE(opened, nullptr) << c.name;
         EXPECT_EQ(opened->getLocalZOrder(), c.zOrder);
@@ -1331,7 +1334,7 @@ TEST_F(GameSceneTest, EveryResultScreenTheRulesNameOpens) {
                                ? dynamic_cast<BattleResult_Activity*>(opened) != nullptr
                                : dynamic_cast<BattleResult_PUBG*>(opened) != nullptr;
         EXPECT_TRUE(right) << c.name;
-        opened->removeFromParent();
+        tresk::testsupport::closeAsPress(opened);
     }
 }
 
@@ -1353,11 +1356,12 @@ TEST_F(GameSceneTest, TheSceneMakesItsOwnPanelsAndHandsTheRestToTheMakersBeforeI
     Makers::install(&outer);
     GameScene* scene = show(true);
     ASSERT_NE(&Makers::get(), &outer);
-    engine::Node* indicators = Makers::get().make("MapIndicatorHUD");
+    // The scene makes its panels as it enters.
+    engine::Node* indicators = tresk::testsupport::asSceneEntry([] { return Makers::get().make("MapIndicatorHUD"); });
     EXPECT_NE(indicators, nullptr);
     EXPECT_TRUE(outer.asked.empty());
-    EXPECT_NE(Makers::get().make("BattleHUD_OB"), nullptr);
-    EXPECT_EQ(Makers::get().make("Nothing"), nullptr);
+    EXPECT_NE(tresk::testsupport::asSceneEntry([] { return Makers::get().make("BattleHUD_OB"); }), nullptr);
+    EXPECT_EQ(tresk::testsupport::asSceneEntry([] { return Makers::get().make("Nothing"); }), nullptr);
     EXPECT_EQ(outer.asked, (std::vector<std::string>{"BattleHUD_OB", "Nothing"}));
     Makers::get().endSpectator(nullptr);
     EXPECT_EQ(outer.ended, 1);
@@ -1406,7 +1410,7 @@ TEST_F(GameSceneTest, TheOwnHeroFallingAtTheTopScoreTellsItsRecord) {
         KillEventArgs kill;
         kill.killedKey = c.killed;
         kill.killerKey = -1;
-        env.events.HeroKilled.FireEvent(kill, true);
+        tresk::testsupport::asSceneStep([&] { env.events.HeroKilled.FireEvent(kill, true); });
         EXPECT_EQ(told.size(), c.told) << c.score;
     }
     ASSERT_EQ(told.size(), 1u);

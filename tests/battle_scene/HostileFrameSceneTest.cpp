@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "battle/ui/SelectHero.h"
@@ -90,9 +91,13 @@ protected:
     // One frame unit in, and the render frames that apply it.
     void relay(SFrameUpdate_Impl* unit) { BattleNet::Instance()->processProtocol(engine::doors::key(), {BattleNet::kFrameUnitId, unit}); }
     // One packet as the battle server sends it, through the connection's receive path.
+    // A packet as the connection's loop thread receives it, on a thread of its own.
     void fromServer(int id, const pto::Message& m) {
         const std::string bytes = std::string(1, static_cast<char>(id)) + m.SerializePartialAsString();
-        BattleNet::Instance()->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        std::thread loop([&] {
+            BattleNet::Instance()->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        });
+        loop.join();
     }
     void play(SFrameUpdate_Impl* unit) {
         relay(unit);

@@ -265,7 +265,10 @@ TEST(LockstepChild, Run) {
     auto& director = engine::Director::getInstance();
     GameScene* scene = nullptr;
     if (withheld) {
-        SceneManager::Instance()->enterBattleGame(false, false, "127.0.0.1", std::stoi(target));
+        // As the lobby's handling of the match's start enters it.
+        tresk::testsupport::asHandlingOf("pto.room.SMatchStart", [&] {
+            SceneManager::Instance()->enterBattleGame(false, false, "127.0.0.1", std::stoi(target));
+        });
         scene = dynamic_cast<GameScene*>(SceneManager::Instance()->getGameScene());
         ASSERT_NE(scene, nullptr);
     } else {

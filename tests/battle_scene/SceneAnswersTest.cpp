@@ -196,7 +196,7 @@ TEST_F(SceneAnswersTest, TheControlsReachTheOwnHeroTheHudAndTheSound) {
     // A picked skill's trail flies from the pick to the skill panel on the HUD.
     UILayer* hud = scene->getUILayer();
     const size_t before = hud->getChildrenCount();
-    Controls::get().showSelectSkillEffect(300.f, 100.f);
+    tresk::testsupport::asSceneStep([] { Controls::get().showSelectSkillEffect(300.f, 100.f); });
     ASSERT_EQ(hud->getChildrenCount(), before + 1);
 
     // Sound effects, while the switch is on.
@@ -436,7 +436,7 @@ TEST_F(SceneAnswersTest, TheOwnHerosJoinCarriesThePetsOfAPetMapAndTheSkinsOfAFix
         EXPECT_EQ(session::BattlePresenceLink::get().fixedScene(), c.exercise);
         auto* add = new pto::battle::COperateMessage__AddHero();
         add->set_heroid(11);
-        BattleNet::Instance()->SendCmd(add, true);
+        tresk::testsupport::asPressOf(std::string("SelectHero"), [&] { BattleNet::Instance()->SendCmd(add, true); });
         BattleNet::Instance()->ProcessLocalProtocol();
         std::vector<BattleNet::Unit> units;
         BattleNet::Instance()->FetchProtocols(units);

@@ -51,8 +51,8 @@ TEST_F(OverlayTest, ReadyCountdownsCountThreeTwoOneGoAndCompleteOnce) {
         stage->addChild(r, 12, football ? "FootBallReady" : "RedPacketReady");
         int done = 0;
         std::vector<std::string> seen;
-        r->show([&] { ++done; });
-        r->show([&] { ++done; });  // shown again before the end: one completion, the last one
+        tresk::testsupport::asSceneStep([&] { r->show([&] { ++done; }); });
+        tresk::testsupport::asSceneStep([&] { r->show([&] { ++done; }); });  // shown again before the end: one completion, the last one
         ASSERT_NE(r->getLayout(), nullptr);
         Node* layout = r->getLayout();
         layout->retain();
@@ -77,7 +77,7 @@ TEST_F(OverlayTest, ReadyCountdownsCountThreeTwoOneGoAndCompleteOnce) {
     }
     BattleHUD_FootBallReady* f = tresk::testsupport::asOpeningOf("BattleHUD_FootBallReady", [&] { return BattleHUD_FootBallReady::create(); });
     stage->addChild(f);
-    f->show(nullptr);
+    tresk::testsupport::asSceneStep([&] { f->show(nullptr); });
     f->onFrameEvent("other", 3);
     EXPECT_FALSE(shown(f->getLayout(), "Root/Wnd/Particle_14"));
     EXPECT_FALSE(shown(f->getLayout(), "Root/Wnd/Particle_16"));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/AppWays.h"
 #include "OverlayFixture.h"
 #include "battle/model/Entity.h"
 #include "data/country/QuaryDataManager.h"
@@ -107,7 +108,7 @@ TEST_F(OverlayTest, SegmentLinesMarkSixtyHpUpToTenLines) {
         BloodBar* b = bar();
         b->setPosition(200, 100);
         b->setMax(c.max);
-        b->update(0.f);
+        tresk::testsupport::asSceneStep([&] { b->update(0.f); });
         SCOPED_TRACE(c.max);
         ASSERT_EQ(b->getSegmentLines().size(), static_cast<size_t>(c.lines));
         EXPECT_EQ(shownLines(b), c.lines);
@@ -125,22 +126,22 @@ TEST_F(OverlayTest, SegmentLinesAreKeptAndHiddenWhenTheMaximumFalls) {
     stage->addChild(lineLayer);
     b->setMax(600);
     b->handOverSegmentLines(lineLayer);
-    b->update(0.f);
+    tresk::testsupport::asSceneStep([&] { b->update(0.f); });
     const std::vector<engine::Sprite*> first = b->getSegmentLines();
     b->setMax(120);
     EXPECT_EQ(b->getSegmentLines(), first);
     EXPECT_EQ(shownLines(b), 10);  // until the next step
-    b->update(0.f);
+    tresk::testsupport::asSceneStep([&] { b->update(0.f); });
     EXPECT_EQ(shownLines(b), 2);
     b->setMax(1200);  // more lines again: the same ten, none made
-    b->update(0.f);
+    tresk::testsupport::asSceneStep([&] { b->update(0.f); });
     EXPECT_EQ(b->getSegmentLines(), first);
     EXPECT_EQ(lineLayer->getChildrenCount(), 10u);
 
     // Ignored maxima change nothing.
     for (float m : {0.f, -5.f, 1200.0000005f}) {
         b->setMax(m);
-        b->update(0.f);
+        tresk::testsupport::asSceneStep([&] { b->update(0.f); });
         EXPECT_FLOAT_EQ(b->getMax(), 1200.f);
         EXPECT_EQ(shownLines(b), 10);
     }
@@ -183,7 +184,7 @@ TEST_F(OverlayTest, TrailsFollowDamageAtTheTypesRateAndHealsAtOnce) {
         EXPECT_NEAR(percentAt(b, "Root/Hp/Hit"), c.trail / 10.f, 0.05f);
         EXPECT_FLOAT_EQ(percentAt(b, "Root/Hp/Bar"), 60.f);
         b->setValue(900);  // a heal
-        b->update(0.01f);
+        tresk::testsupport::asSceneStep([&] { b->update(0.01f); });
         EXPECT_FLOAT_EQ(b->getPreValue(), 900.f);
     }
     BloodBar* b = bar();
@@ -481,7 +482,7 @@ TEST_F(OverlayTest, ResetAlphaShowsEveryPartAgain) {
     // While hidden, the segment lines stay hidden too.
     b->setProperty(R"({"opt":[{"path":"blood","alpha":0}]})");
     b->setMax(300);
-    b->update(0.f);
+    tresk::testsupport::asSceneStep([&] { b->update(0.f); });
     EXPECT_EQ(shownLines(b), 0);
 }
 
@@ -502,7 +503,7 @@ TEST_F(OverlayTest, HeroBarsTakeTheLastPooledLayoutAndGiveItBackReset) {
     b->setProperty(R"({"opt":[{"path":"blood","alpha":0},{"path":"a","num":4,"icon":"Blood/bullet.png"},
                             {"path":"t","text":"1230000"},{"path":"energy","alpha":0}]})");
     b->setMax_Energy(100);
-    b->showNomanaAni(50);
+    tresk::testsupport::asSceneStep([&] { b->showNomanaAni(50); });
     tresk::testsupport::asSceneStep([&] { b->addListNotice("streak"); });
     player(5, true, true);
     b->setPlayerInfo("Ann");
@@ -537,9 +538,9 @@ TEST_F(OverlayTest, HeroBarsTakeTheLastPooledLayoutAndGiveItBackReset) {
 
 TEST_F(OverlayTest, OnlyTheLastNoticeCountsItsThreeSeconds) {
     BloodBar* b = bar();
-    b->setNotice("first");
+    tresk::testsupport::asSceneStep([&] { b->setNotice("first"); });
     run(2.f);
-    b->setNotice("second");
+    tresk::testsupport::asSceneStep([&] { b->setNotice("second"); });
     run(2.9f);
     EXPECT_EQ(b->getNoticeLabel()->getString(), "second");
     run(0.2f);
@@ -572,8 +573,8 @@ TEST_F(OverlayTest, ListNoticesStackNewestLowestAndLeaveOneByOne) {
 TEST_F(OverlayTest, PopUpsUseOneLabelEachAndComeBackToThePool) {
     BloodBar* b = bar();
     const size_t before = b->getChildrenCount();
-    b->showAnimaTips(5);
-    b->showAnimaTips(0);
+    tresk::testsupport::asSceneStep([&] { b->showAnimaTips(5); });
+    tresk::testsupport::asSceneStep([&] { b->showAnimaTips(0); });
     EXPECT_EQ(b->getChildrenCount(), before + 2);
     std::vector<std::string> texts;
     for (Node* n : b->getChildren())
@@ -583,7 +584,7 @@ TEST_F(OverlayTest, PopUpsUseOneLabelEachAndComeBackToThePool) {
     run(1.1f);
     EXPECT_EQ(b->getChildrenCount(), before);
     EXPECT_EQ(b->getPooledTipLabels(), 2u);
-    b->showAnimaTips(1);  // reused, not made
+    tresk::testsupport::asSceneStep([&] { b->showAnimaTips(1); });  // reused, not made
     EXPECT_EQ(b->getPooledTipLabels(), 1u);
     drop(b);  // destroyed with a pop-up in flight: nothing calls back
     run(1.1f);
@@ -591,36 +592,36 @@ TEST_F(OverlayTest, PopUpsUseOneLabelEachAndComeBackToThePool) {
 
 TEST_F(OverlayTest, MissingEnergyBarAndTips) {
     BloodBar* b = bar();
-    b->addAni();
+    tresk::testsupport::asSceneStep([&] { b->addAni(); });
     b->setMax_Energy(200);
     b->setValue_Energy(10);
-    b->showNomanaAni(50);
+    tresk::testsupport::asSceneStep([&] { b->showNomanaAni(50); });
     EXPECT_TRUE(shown(b, "Root/Mp/NoMana"));
     EXPECT_FLOAT_EQ(percentAt(b, "Root/Mp/NoMana"), 25.f);
-    b->update(0.f);
+    tresk::testsupport::asSceneStep([&] { b->update(0.f); });
     EXPECT_TRUE(shown(b, "Root/Mp/NoMana"));
     b->setValue_Energy(50);  // the energy reached what the skill needs
-    b->update(0.f);
+    tresk::testsupport::asSceneStep([&] { b->update(0.f); });
     EXPECT_FALSE(shown(b, "Root/Mp/NoMana"));
     // Otherwise the end of the animation hides it.
     b->setValue_Energy(10);
-    b->showNomanaAni(150);
+    tresk::testsupport::asSceneStep([&] { b->showNomanaAni(150); });
     run(0.3f);
     EXPECT_TRUE(shown(b, "Root/Mp/NoMana"));
     run(0.5f);
     EXPECT_FALSE(shown(b, "Root/Mp/NoMana"));
     // With no maximum the bar shows in full.
     BloodBar* fresh = bar();
-    fresh->showNomanaAni(20);
+    tresk::testsupport::asSceneStep([&] { fresh->showNomanaAni(20); });
     EXPECT_FLOAT_EQ(percentAt(fresh, "Root/Mp/NoMana"), 100.f);
 
-    b->showExpTips(12);
+    tresk::testsupport::asSceneStep([&] { b->showExpTips(12); });
     EXPECT_EQ(b->getExpTipLabel()->getString(), "EXP +12");
     run(0.1f);
     EXPECT_TRUE(b->getExpTipLabel()->isVisible());
-    b->showLevelUpTips();
+    tresk::testsupport::asSceneStep([&] { b->showLevelUpTips(); });
     run(1.5f);
-    b->showLevelUpTips();  // restarts from full opacity
+    tresk::testsupport::asSceneStep([&] { b->showLevelUpTips(); });  // restarts from full opacity
     run(1.0f);
     EXPECT_FALSE(b->getExpTipLabel()->isVisible());
     EXPECT_TRUE(b->getLevelUpTipLabel()->isVisible());

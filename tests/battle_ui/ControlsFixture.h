@@ -78,7 +78,10 @@ struct LinksDouble : ControlLinks {
     void setLogicPaused(bool p) override { paused = p; }
     bool isAutoSelectSkill() const override { return autoSelect; }
     void showSelectSkillEffect(float, float) override { calls.push_back("trail"); }
-    void showTip(int id) override { calls.push_back("tip " + std::to_string(id)); }
+    void showTip(int id) override {
+        engine::acts::toldPlayer();  // stands in for the tip the player reads
+        calls.push_back("tip " + std::to_string(id));
+    }
     int seat = 0, reviveLimit = -1;
     std::map<int, int> viewCamps;  // the world layer's views: key to camp
     int getLocalSeatIndex() const override { return seat; }

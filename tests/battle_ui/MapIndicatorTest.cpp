@@ -390,7 +390,7 @@ TEST_F(MapIndicatorTest, TreasureIsAnnouncedThenHandsOverToItsIndicator) {
     tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
     engine::Director::getInstance().mainLoop(0.f);
     scene->addChild(hud);
-    hud->showTreasurePoint();
+    tresk::testsupport::asSceneStep([&] { hud->showTreasurePoint(); });
     EXPECT_TRUE(hud->m_pTreasurePoint->isVisible());
     auto& actions = engine::Director::getInstance().getActionManager();
     for (int i = 0; i < 40; ++i) actions.update(1.f / 30.f);

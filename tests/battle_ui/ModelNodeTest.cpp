@@ -137,8 +137,8 @@ TEST_F(ModelNodeTest, StylesPlayTheirClipsAtCreationAndReset) {
         EXPECT_EQ(clipOf(model->getSprite(true)), c.created3D);
         EXPECT_TRUE(loops(model->getSprite(true)));
         EXPECT_EQ(armature->getArmature(true)->getAnimation()->getCurrentMovementID(), c.createdArmature);
-        model->resetPlayAction(true, c.style, true);
-        armature->resetPlayAction(true, c.style, false);
+        tresk::testsupport::asOpeningOf("BattleResultMVP", [&] { model->resetPlayAction(true, c.style, true); });
+        tresk::testsupport::asOpeningOf("BattleResultMVP", [&] { armature->resetPlayAction(true, c.style, false); });
         EXPECT_EQ(clipOf(model->getSprite(true)), c.reset3D);
         EXPECT_EQ(armature->getArmature(true)->getAnimation()->getCurrentMovementID(), c.resetArmature);
         EXPECT_EQ(model->getActionStyle(true), c.style);
@@ -146,7 +146,7 @@ TEST_F(ModelNodeTest, StylesPlayTheirClipsAtCreationAndReset) {
     }
     // A 3D reset records the style even for a part without a sprite.
     ModelNode* single = make(kHero, "");
-    single->resetPlayAction(false, kStyleFail, false);
+    tresk::testsupport::asOpeningOf("BattleResultMVP", [&] { single->resetPlayAction(false, kStyleFail, false); });
     EXPECT_EQ(single->getActionStyle(false), kStyleFail);
     EXPECT_EQ(single->getActionStyle(true), kStyleFront);
 }
@@ -182,7 +182,7 @@ TEST_F(ModelNodeTest, ArmatureHidesItsExtraLayersUnlessAsked) {
 
 TEST_F(ModelNodeTest, SkeletonLoopsStandWhateverTheStyleAndIgnoresTheDemonTint) {
     ModelNode* m = make(kBird, "", kStyleDance);
-    m->resetPlayAction(true, kStyleDance, true);
+    tresk::testsupport::asOpeningOf("BattleResultMVP", [&] { m->resetPlayAction(true, kStyleDance, true); });
     m->setDemon();
     ASSERT_EQ(holder(m)->getChildrenCount(), 1u);
     auto* skeleton = dynamic_cast<engine::SkeletonAnimation*>(holder(m)->getChildren()[0]->getChildren()[0]);
@@ -216,7 +216,7 @@ TEST_F(ModelNodeTest, DemonTintsModelsAndArmatureBones) {
 
 TEST_F(ModelNodeTest, PetHangsBelowTheSecondModelPart) {
     ModelNode* m = make(kHero, kMount);
-    m->addPetModelInNode("Models/cat.c3b", "run_0", 10, 0, -5, 0.5f);
+    tresk::testsupport::asOpeningOf("BattleResultMVP", [&] { m->addPetModelInNode("Models/cat.c3b", "run_0", 10, 0, -5, 0.5f); });
     engine::Sprite3D* mount = m->getSprite(false);
     ASSERT_EQ(mount->getChildrenCount(), 1u);
     auto* pet = dynamic_cast<engine::Sprite3D*>(mount->getChildren()[0]);
@@ -226,9 +226,9 @@ TEST_F(ModelNodeTest, PetHangsBelowTheSecondModelPart) {
     EXPECT_TRUE(loops(pet));
     // No second model part, an empty or a missing path: no pet.
     ModelNode* armature = make(kHero, kKnight);
-    armature->addPetModelInNode("Models/cat.c3b", "run_0", 0, 0, 0, 1.f);
-    m->addPetModelInNode("", "run_0", 0, 0, 0, 1.f);
-    m->addPetModelInNode("Models/none.c3b", "run_0", 0, 0, 0, 1.f);
+    tresk::testsupport::asOpeningOf("BattleResultMVP", [&] { armature->addPetModelInNode("Models/cat.c3b", "run_0", 0, 0, 0, 1.f); });
+    tresk::testsupport::asOpeningOf("BattleResultMVP", [&] { m->addPetModelInNode("", "run_0", 0, 0, 0, 1.f); });
+    tresk::testsupport::asOpeningOf("BattleResultMVP", [&] { m->addPetModelInNode("Models/none.c3b", "run_0", 0, 0, 0, 1.f); });
     EXPECT_EQ(mount->getChildrenCount(), 1u);
 }
 

@@ -79,10 +79,12 @@ protected:
         ReplaySystem::getInstance()->Init(root.string() + "/", "v1", "acct");
     }
     ReplaySystemHUD* open() {
-        auto* hud = tresk::testsupport::asOpeningOf("ReplaySystemHUD", [&] { return ReplaySystemHUD::create(); });
-        scene->addChild(hud, 0, "ReplaySystem");
-        hud->show();
-        return hud;
+        return tresk::testsupport::asOpeningOf("ReplaySystemHUD", [&] {
+            auto* hud = ReplaySystemHUD::create();
+            scene->addChild(hud, 0, "ReplaySystem");
+            hud->show();
+            return hud;
+        });
     }
     static std::vector<std::string> rows(ReplaySystemHUD* hud) {
         std::vector<std::string> out;
@@ -112,7 +114,10 @@ protected:
         auto* label = box->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips");
         return label != nullptr ? label->getString() : "";
     }
-    static void confirm() { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, T::Ended); }
+    static void confirm() {
+        ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
+        tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, T::Ended); });
+    }
 
     tresk::testsupport::ScreenTestHarness h;
     uitest::TestCommonScene* scene = nullptr;

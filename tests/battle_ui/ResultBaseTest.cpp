@@ -30,7 +30,8 @@ protected:
     std::vector<pto::common::CShareReward> claims() {
         auto* marker = new pto::room::CPlayerGameOver();
         marker->set_matchid(1);
-        LogicNet::Instance()->SendCmd(marker, false);
+        // As the result screen's close press sends it.
+        tresk::testsupport::asPressOf(std::string("BattleResult"), [&] { LogicNet::Instance()->SendCmd(marker, false); });
         EXPECT_TRUE(h.waitForSent(2049, ++markers));
         return h.sentOf<pto::common::CShareReward>(6513);
     }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "testkit/AppWays.h"
 #include "ResultFixture.h"
 #include "config/fight/FightLevelRecords.h"
 #include "data/LogicLink.h"
@@ -222,11 +223,11 @@ TEST_F(ResultFightLevel, CloseLockedForThreeSecondsAndTipsOnlyInRankedRooms) {
     EXPECT_EQ(textAt(s->getPageRoot(), "RankChange/Tips"), "gain tier3");
     run(2.5f);
     ASSERT_TRUE(shown(s->getPageRoot(), "RankChange/Btn_Close"));
-    s->fightLevelPanel().onClickHideFightLevel(nullptr, kEnded);  // the message restarted the 3 s lock
+    tresk::testsupport::asPressOf(s, [&] { s->fightLevelPanel().onClickHideFightLevel(nullptr, kEnded); });  // the message restarted the 3 s lock
     EXPECT_TRUE(shown(s->getPageRoot(), "RankChange"));
     run(0.6f);
     scene.sounds.clear();
-    s->fightLevelPanel().onClickHideFightLevel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->fightLevelPanel().onClickHideFightLevel(nullptr, kEnded); });
     EXPECT_FALSE(shown(s->getPageRoot(), "RankChange"));
     EXPECT_EQ(scene.sounds, std::vector<int>{183});
     s->removeFromParent();

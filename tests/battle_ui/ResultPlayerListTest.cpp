@@ -111,7 +111,7 @@ TEST_F(ResultPlayerList, ButtonStatesBeforeAndAfterTheGameOverInBothModes) {
     }
     EXPECT_FALSE(button(rowOf(0), "Btn_Follow")->isVisible());
     EXPECT_TRUE(button(rowOf(ai), "Btn_Follow")->isVisible());
-    s->playerList().onClickReportPraiseSwitch(nullptr, kEnded);  // report mode
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickReportPraiseSwitch(nullptr, kEnded); });  // report mode
     EXPECT_TRUE(shown(s->getPageRoot(), "Page/Table/Btn_Switch/2"));
     for (const Expect& e : praiseMode) {
         engine::Node* r = rowOf(e.seat);
@@ -122,7 +122,7 @@ TEST_F(ResultPlayerList, ButtonStatesBeforeAndAfterTheGameOverInBothModes) {
         EXPECT_EQ(pressedLook(button(r, "Btn_Report")), e.pressed);
         EXPECT_EQ(button(r, "Btn_Report")->isEnabled(), e.enabled);
     }
-    s->playerList().onClickReportPraiseSwitch(nullptr, kEnded);  // back to praise mode
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickReportPraiseSwitch(nullptr, kEnded); });  // back to praise mode
     EXPECT_TRUE(button(rowOf(2), "Btn_Like")->isVisible());
 }
 
@@ -148,10 +148,10 @@ TEST_F(ResultPlayerList, FollowAndPraiseGoToTheFriendStoreAndShowWhatWasSent) {
     auto list = rows(s);
     engine::Node* ai = list[1];
     engine::Node* human = list[2];
-    s->playerList().onClickFollow(button(ai, "Btn_Follow"), kEnded);
-    s->playerList().onClickPraise(button(ai, "Btn_Like"), kEnded);
-    s->playerList().onClickFollow(button(human, "Btn_Follow"), kEnded);
-    s->playerList().onClickPraise(button(human, "Btn_Like"), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickFollow(button(ai, "Btn_Follow"), kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickPraise(button(ai, "Btn_Like"), kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickFollow(button(human, "Btn_Follow"), kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickPraise(button(human, "Btn_Like"), kEnded); });
     EXPECT_EQ(neighbours.calls, (std::vector<std::string>{"ai 1", "ai 5", "follow 1 human", "praise human"}));
     EXPECT_TRUE(pressedLook(button(human, "Btn_Follow")));
     EXPECT_TRUE(pressedLook(button(human, "Btn_Like")));
@@ -165,8 +165,8 @@ TEST_F(ResultPlayerList, FollowAndPraiseGoToTheFriendStoreAndShowWhatWasSent) {
     stray->getChildByName("Press")->setVisible(false);
     stray->setTag(42);
     s->addChild(stray);
-    s->playerList().onClickFollow(stray, kEnded);
-    s->playerList().onClickPraise(stray, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickFollow(stray, kEnded); });
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickPraise(stray, kEnded); });
     EXPECT_FALSE(pressedLook(stray));
     EXPECT_EQ(neighbours.calls.size(), 4u);
 
@@ -175,7 +175,7 @@ TEST_F(ResultPlayerList, FollowAndPraiseGoToTheFriendStoreAndShowWhatWasSent) {
     gameOver(t, {{"human", "", true}});
     neighbours.sends = false;
     engine::Node* row = rows(t)[2];
-    t->playerList().onClickPraise(button(row, "Btn_Like"), kEnded);
+    tresk::testsupport::asPressOf(t, [&] { t->playerList().onClickPraise(button(row, "Btn_Like"), kEnded); });
     EXPECT_FALSE(pressedLook(button(row, "Btn_Like")));
     EXPECT_TRUE(button(row, "Btn_Like")->isEnabled());
     EXPECT_NE(static_cast<TestScene*>(h.runningScene())->tipSlot, nullptr);
@@ -190,13 +190,13 @@ TEST_F(ResultPlayerList, ReportMaskOpensOnAnUnusedButtonAndSendsNothing) {
     s->playerList().ChangeReportPraise(true);
     engine::Node* report = button(rows(s)[1], "Btn_Report");
     engine::Node* mask = s->getPageRoot()->getChildByName("ReportMask");
-    s->playerList().onClickReport(report, kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickReport(report, kEnded); });
     ASSERT_TRUE(mask->isVisible());
     EXPECT_EQ(textAt(mask, "Wnd/Title"), "Report P2");
     tresk::testsupport::asPressOf(s, [&] { s->onClickCloseReport(nullptr, kEnded); });
     EXPECT_FALSE(mask->isVisible());
     EXPECT_FALSE(pressedLook(report));
-    s->playerList().onClickReport(report, kEnded);  // still unused: opens again
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickReport(report, kEnded); });  // still unused: opens again
     ASSERT_TRUE(mask->isVisible());
     tresk::testsupport::asPressOf(s, [&] { s->onClickSendReport(nullptr, kEnded); });
     EXPECT_FALSE(mask->isVisible());
@@ -265,17 +265,17 @@ TEST_F(ResultPlayerList, SkillPopupIsReusedAndHonourTipsFollowTheFingerOnAiAndPl
     ASSERT_NE(rowOf(ai), nullptr);
     ASSERT_NE(rowOf(human), nullptr);
 
-    s->playerList().onClickSkillInfo(rowOf(ai)->getChildByName("Skill"), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickSkillInfo(rowOf(ai)->getChildByName("Skill"), kEnded); });
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(textAt(popup, "Root/Wnd/Title"), "Bot");
     EXPECT_EQ(petIcon(), "pet.png");
     // The second touch fills the same popup with the other player: nothing of the first stays.
-    s->playerList().onClickSkillInfo(rowOf(human)->getChildByName("Skill"), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickSkillInfo(rowOf(human)->getChildByName("Skill"), kEnded); });
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popups(), 1);
     EXPECT_EQ(textAt(popup, "Root/Wnd/Title"), "Hum");
     EXPECT_EQ(petIcon(), "unknow_item.png");
-    s->playerList().onClickSkillInfoSpace(popup->getChildByPath("Root/Space"), kEnded);
+    tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickSkillInfoSpace(popup->getChildByPath("Root/Space"), kEnded); });
     EXPECT_FALSE(popup->isVisible());
 
     using T = engine::ui::TouchEventType;
@@ -289,11 +289,11 @@ TEST_F(ResultPlayerList, SkillPopupIsReusedAndHonourTipsFollowTheFingerOnAiAndPl
         EXPECT_EQ(textAt(tips, "Info"), "most kills");
         EXPECT_FALSE(tips->isVisible());
         for (T end : {T::Ended, T::Canceled}) {
-            s->playerList().onClickHonorTips(icon, T::Began);
+            tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickHonorTips(icon, T::Began); });
             EXPECT_TRUE(tips->isVisible());
-            s->playerList().onClickHonorTips(icon, T::Moved);
+            tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickHonorTips(icon, T::Moved); });
             EXPECT_TRUE(tips->isVisible());
-            s->playerList().onClickHonorTips(icon, end);
+            tresk::testsupport::asPressOf(s, [&] { s->playerList().onClickHonorTips(icon, end); });
             EXPECT_FALSE(tips->isVisible());
         }
     }

@@ -1,3 +1,4 @@
+#include "testkit/AppWays.h"
 #include "ResultRecordFixture.h"
 #include "battle/ui/BattleResult_PUBG.h"
 #include "engine/base/DoorKeyRing.h"
@@ -200,7 +201,8 @@ TEST_F(ResultPubg, SummaryFillsCoinsItemsRankScoreAndTheOwnMastery) {
         engine::Node* record = s->getLayout()->getChildByPath("Root/Node_LT/Record");
         resultui::setTextAt(record, "Rank_Score/Num", "");
         deliver(s, summary(c.awards));
-        s->onCaptureScreenSuccess(nullptr, 1);
+        // The capture comes back in the screen shot timer that asked for it.
+        tresk::testsupport::asTimerOf(s, [&] { s->onCaptureScreenSuccess(nullptr, 1); });
         EXPECT_EQ(shown(record, "Reward"), c.coins);
         EXPECT_EQ(shown(record, "_Reward"), c.anyReward);
         EXPECT_EQ(shown(record, "Rank_Score"), c.rankScore);

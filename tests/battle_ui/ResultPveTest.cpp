@@ -116,7 +116,8 @@ TEST_F(ResultPve, WithoutAVictoryLevelTheLoseTitlePlays) {
     EXPECT_FALSE(shown(layout, "Root/Sprite_9"));
     EXPECT_FALSE(shown(layout, "Particle_10"));
     EXPECT_EQ(playing(layout), "animation1");
-    s->ShowTitle(true);
+    // As its update shows it once the summary is in.
+    tresk::testsupport::asTimerOf(s, [&] { s->ShowTitle(true); });
     EXPECT_TRUE(shown(layout, "Root/Wnd/Title_Win"));
     EXPECT_TRUE(shown(layout, "Particle_10"));
     EXPECT_FALSE(shown(layout, "Root/Wnd/Title_Lose"));

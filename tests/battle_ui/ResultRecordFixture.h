@@ -8,6 +8,7 @@
 #include "engine/Timeline.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 
 namespace resulttest {
 
@@ -56,7 +57,8 @@ protected:
         auto* marker = new pto::common::CShareReward();
         marker->set_sharecode("marker");
         marker->set_sharetype(pto::common::SHARE_TYPE_101);
-        LogicNet::Instance()->SendCmd(marker, false);
+        // As the result screen's share press sends it.
+        tresk::testsupport::asPressOf(std::string("BattleResult"), [&] { LogicNet::Instance()->SendCmd(marker, false); });
         EXPECT_TRUE(h.waitForSent(6513, ++markers));
         for (const auto& r : h.sentOf<pto::room::CPlayerGameOver>(2049)) EXPECT_EQ(r.matchid(), 51u);
         return h.sentFrames(2049).size();

@@ -2,6 +2,7 @@
 // finished, the switch without cards, a demotion undone along the opened list, the
 // protect-score variant, the declined and the confirmed video and the rules popup.
 
+#include "testkit/AppWays.h"
 #include "ResultFixture.h"
 #include "config/fight/FightLevelRecords.h"
 #include "data/item/Item.h"
@@ -179,7 +180,7 @@ TEST_F(ResultSaveStar, DecliningTheVideoClaimsOnceAndTheOfferIsNotRepeated) {
     EXPECT_TRUE(t->saveStarCard().onWatchVideoProtectStar(late));
     ConfirmBox* box = offerVideo(t);
     ASSERT_TRUE(box->isVisible());
-    box->onClickCancel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickCancel(nullptr, kEnded); });
     run(1.f);
     EXPECT_FALSE(box->isVisible());
     ASSERT_TRUE(h.waitForSent(6513));
@@ -199,7 +200,7 @@ TEST_F(ResultSaveStar, ADeclinedVideoWhoseClaimIsRefusedShowsTheTip) {
     ConfirmBox* box = offerVideo(s);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible());
-    box->onClickCancel(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickCancel(nullptr, kEnded); });
     MessageTip* tip = static_cast<TestScene*>(h.runningScene())->tipSlot;
     EXPECT_TRUE(tip != nullptr && hasText(tip, "not sent"));
 }
@@ -215,7 +216,7 @@ TEST_F(ResultSaveStar, ConfirmingTheVideoPlaysTheKeepStarsAdAndItsResultRunsTheC
     ConfirmBox* box = offerVideo(s);
     ASSERT_TRUE(box->isVisible());
     EXPECT_TRUE(sdk.ads.empty());
-    box->onClickSure(nullptr, kEnded);
+    tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, kEnded); });
     using Ads = std::vector<std::pair<int, int>>;
     EXPECT_EQ(sdk.ads, (Ads{{111, 4}}));
     EXPECT_EQ(std::count(scene.calls.begin(), scene.calls.end(), "music off"), 1);

@@ -50,7 +50,7 @@ TEST_F(SpectatorHudTest, OnlyTheFollowedEntryShowsItsFullNameAndEyeAndFreedSlots
     EXPECT_EQ(entry(hud, 1)->getTag(), a);
     EXPECT_FALSE(visible(at(hud, std::string(BattleHUD_Spectator::kTeams) + "1/Tips_1")));
     PlayerInfoManager::Instance().removePlayerByKey(a);
-    hud->updatePlayOBList();
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updatePlayOBList(); });
     EXPECT_EQ(entry(hud, 1)->getTag(), b);
 }
 
@@ -103,7 +103,7 @@ TEST_F(SpectatorHudTest, FollowButtonTellsTheSocialStateAndIsHiddenForOneself) {
     }
     EXPECT_EQ(social.operations, (std::vector<std::pair<std::string, int>>{{"u-a", 1}, {"u-a", 2}, {"u-a", 2}}));
     hud->setMainHero(self);
-    hud->updateMainHero();
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateMainHero(); });
     EXPECT_FALSE(visible(follow));
 }
 
@@ -139,7 +139,7 @@ TEST_F(SpectatorHudTest, PlayBarSpeedsProgressAndSlide) {
     hud->playBar().updatePlayBar();
     EXPECT_EQ(percent(bar->getChildByName("Bar")), 7.f);
     EXPECT_EQ(textOf(bar->getChildByName("Time")).substr(6), "00:00");
-    for (int i = bm->getFrameCount(); i < 900; ++i) bm->updateSingleFrame();
+    for (int i = bm->getFrameCount(); i < 900; ++i) tresk::testsupport::asSceneStep([&] { bm->updateSingleFrame(); });
     watch.server = 2700;
     hud->playBar().updatePlayBar();
     EXPECT_EQ(textOf(bar->getChildByName("Time")), "00:30/01:30");
@@ -169,7 +169,7 @@ TEST_F(SpectatorHudTest, EndFreezesCapturesAndShowsTheRewardByTheWeeklyLimit) {
             EXPECT_NE(engine::TextureCache::getInstance().addImage(file), nullptr);
         }
         hud->social().onClickOpenShare(nullptr, T::Ended);
-        hud->endSpectator();
+        tresk::testsupport::asSceneStep([&] { hud->endSpectator(); });
         EXPECT_EQ(scene.scales, std::vector<float>{0.1f});
         EXPECT_EQ(hud->getPlayerListState(), 3);
         EXPECT_FALSE(visible(hud->social().getSharePanel()));
@@ -197,14 +197,14 @@ TEST_F(SpectatorHudTest, AScreenshotShowsOnlyWhenTheCaptureSucceeds) {
     auto* hud = make<BattleHUD_Spectator>();
     auto* shot = dynamic_cast<engine::ui::ImageView*>(at(hud, "Screenshot"));
     engine::RenderTexture::s_maxSide = 16;  // no render target: the capture fails
-    hud->endSpectator();
+    tresk::testsupport::asSceneStep([&] { hud->endSpectator(); });
     harness->frames(62);
     engine::RenderTexture::s_maxSide = 8192;
     EXPECT_FALSE(visible(shot));
     EXPECT_TRUE(visible(at(hud, "Root/Node_MT/ResultInfo")));
     EXPECT_TRUE(visible(at(hud, "Root/Node_MB")));
     EXPECT_EQ(scene.scales, (std::vector<float>{0.1f, 1.f}));
-    hud->onScreenShot(true, "/tmp/shot.png");
+    tresk::testsupport::asTimerOf(hud, [&] { hud->onScreenShot(true, "/tmp/shot.png"); });
     EXPECT_TRUE(visible(shot));
     EXPECT_EQ(shot->getTextureFile(), "/tmp/shot.png");
 }
@@ -249,7 +249,7 @@ TEST_F(SpectatorHudTest, TheRewardRunsInTwoSecondsAndExitEndsTheMatch) {
     RoleInfoManager::s_Instance.m_selfInfo.userExp = 50;
     auto* over = count(ev().MatchToGameOver);
     auto* hud = make<BattleHUD_Spectator>();
-    hud->onScreenShot(false, "");
+    tresk::testsupport::asTimerOf(hud, [&] { hud->onScreenShot(false, ""); });
     hud->startAddExp(1.f);
     EXPECT_FLOAT_EQ(hud->getExpShown(), 50.f);
     EXPECT_EQ(textOf(at(hud, "Root/Node_MT/Exp/Level")), "Lv 1");  // exactly at the threshold
@@ -275,7 +275,7 @@ TEST_F(SpectatorHudTest, TheWorldLayerAnnouncesTheFollowedHeroAndTheChartPageLis
     EXPECT_EQ(hud->getMainHeroKey(), b);
     EXPECT_TRUE(visible(entry(hud, 2)->getChildByName("Eye")));
     hud->openLineChart();  // opens on the player page
-    hud->updateOB(0.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateOB(0.f); });
     engine::Node* page = hud->getLineChartWnd()->getChildByPath("Wnd/Playerinfo");
     EXPECT_TRUE(visible(page));
     EXPECT_TRUE(visible(page->getChildByPath("Team_3/P2")));
@@ -310,7 +310,7 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheMinimapAndTheEndToTheSpectatorWindow
     EXPECT_FLOAT_EQ(hud->getSquareMap()->m_maxX, 640.f);
     layer->CheckMainInMap(true);
     EXPECT_TRUE(hud->getSquareMap()->m_isCheckMain);
-    layer->endSpectator();
+    tresk::testsupport::asSceneStep([&] { layer->endSpectator(); });
     EXPECT_EQ(hud->getLocalZOrder(), 1);
     EXPECT_EQ(hud->getPlayerListState(), 3);
     layer->deInit();
@@ -323,7 +323,7 @@ TEST_F(SpectatorHudTest, TopBarRanksComeFromTheCampRanking) {
     auto* hud = make<BattleHUD_Spectator>();
     join(1, 2);
     PlayerInfoManager::Instance().sortAllInfos();
-    hud->updateOB(0.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateOB(0.f); });
     const auto& ranks = PlayerInfoManager::Instance().getCampRanks();
     const auto it = ranks.find(2);
     EXPECT_EQ(textOf(at(hud, std::string(BattleHUD_Spectator::kTeams) + "2/Tag_Rank")),

@@ -1,5 +1,6 @@
 // The spectator HUD's praise, share, observer chat and observer list.
 
+#include "testkit/AppWays.h"
 #include "tests/battle_ui/WatchFixture.h"
 
 #include "engine/base/DoorKeyRing.h"
@@ -45,22 +46,22 @@ TEST_F(SpectatorSocialTest, PraisePausesFiveSecondsOnlyWhenTheMessageWasQueued) 
     const int praiseId = zeph::net::ProtocolMap::idOf<pto::room::CMatchObservePraise>();
     EXPECT_EQ(praiseId, 2038);
     auto* hud = make<BattleHUD_Spectator>();
-    hud->social().onClickLike(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickLike(nullptr, T::Ended); });
     EXPECT_EQ(sentCount(praiseId), 1);
     hud->updateOB(3.1f);
     EXPECT_EQ(textOf(at(hud, "Root/Node_RT/Btn_Like/Time")), "1");
     EXPECT_FALSE(visible(at(hud, "Root/Node_RT/Btn_Like/Particle_1")));
-    hud->social().onClickLike(nullptr, T::Ended);  // 1.9 s left
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickLike(nullptr, T::Ended); });  // 1.9 s left
     EXPECT_EQ(tip(), "wait 1");
     EXPECT_EQ(sentCount(praiseId), 1);
     hud->updateOB(2.f);
-    hud->social().onClickLike(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickLike(nullptr, T::Ended); });
     EXPECT_EQ(sentCount(praiseId), 2);
 
     // Without a connection the praise is not queued: no pause, the not-sent tip.
     data::LogicLink::setSendSink(nullptr);
     hud->updateOB(5.f);
-    hud->social().onClickLike(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickLike(nullptr, T::Ended); });
     EXPECT_EQ(tip(), "not sent");
     EXPECT_FLOAT_EQ(hud->social().getPraiseCooldown(), 0.f);
 
@@ -77,17 +78,17 @@ TEST_F(SpectatorSocialTest, TheShareExtraIsCompactJsonWithTheFullMatchId) {
 TEST_F(SpectatorSocialTest, AShareConfirmedStartsItsPauseAndASecondOneWithin30SecondsWaits) {
     NetworkStatusManager::getSingleton()->m_ullMatchId = 9007199254740993ULL;
     auto* hud = make<BattleHUD_Spectator>();
-    hud->social().onClickOpenShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenShare(nullptr, T::Ended); });
     ASSERT_NE(hud->social().getSharePanel(), nullptr);
     EXPECT_EQ(shareField(hud)->getPlaceHolder(), "watch star!");
     shareField(hud)->setString("   ");
-    hud->social().onClickShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });
     ASSERT_EQ(social.sends.size(), 1u);
     EXPECT_EQ(social.sends[0], (SocialDouble::Send{2, 8, "", "watch star!", R"({"type":3,"value":9007199254740993,"userid":"u-star"})"}));
     // Nothing is told before the store confirms the message.
     EXPECT_EQ(tip(), "");
     EXPECT_FLOAT_EQ(hud->social().getShareCooldown(), 0.f);
-    hud->social().onClickShare(nullptr, T::Ended);  // still in flight
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });  // still in flight
     EXPECT_EQ(social.sends.size(), 1u);
     confirm(40);  // another message
     EXPECT_TRUE(scene.sounds.empty());
@@ -97,13 +98,13 @@ TEST_F(SpectatorSocialTest, AShareConfirmedStartsItsPauseAndASecondOneWithin30Se
     EXPECT_FLOAT_EQ(hud->social().getShareCooldown(), 30.f);
     EXPECT_FALSE(visible(hud->social().getSharePanel()));
     hud->updateOB(10.f);
-    hud->social().onClickOpenShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenShare(nullptr, T::Ended); });
     shareField(hud)->setString("  go  ");
-    hud->social().onClickShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });
     EXPECT_EQ(tip(), "share in 20");
     EXPECT_EQ(social.sends.size(), 1u);
     hud->updateOB(20.5f);
-    hud->social().onClickShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });
     ASSERT_EQ(social.sends.size(), 2u);
     EXPECT_EQ(std::get<3>(social.sends[1]), "go");
 
@@ -111,8 +112,8 @@ TEST_F(SpectatorSocialTest, AShareConfirmedStartsItsPauseAndASecondOneWithin30Se
     social.queue = false;
     confirm(42);
     hud->updateOB(31.f);
-    hud->social().onClickOpenShare(nullptr, T::Ended);
-    hud->social().onClickShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenShare(nullptr, T::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });
     EXPECT_EQ(tip(), "not sent");
     EXPECT_LE(hud->social().getShareCooldown(), 0.f);
     EXPECT_TRUE(visible(hud->social().getSharePanel()));
@@ -122,13 +123,13 @@ TEST_F(SpectatorSocialTest, ChatKeepsASecondApartOnAClockThatNeverJumpsBack) {
     auto* hud = make<BattleHUD_Spectator>();
     engine::ui::TextField* input = hud->social().getChatInput();
     ASSERT_NE(input, nullptr);
-    hud->social().onClickChatEnter(nullptr, T::Ended);  // empty: nothing
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickChatEnter(nullptr, T::Ended); });  // empty: nothing
     input->setString("hi");
-    hud->social().onClickChatEnter(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickChatEnter(nullptr, T::Ended); });
     ASSERT_EQ(social.sends.size(), 1u);
     EXPECT_EQ(social.sends[0], (SocialDouble::Send{6, 8, "", "hi", ""}));
     watch.clock += 1000;
-    hud->social().onClickChatEnter(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickChatEnter(nullptr, T::Ended); });
     EXPECT_EQ(social.sends.size(), 1u);
     EXPECT_EQ(input->getString(), "hi");  // ignored, the text stays
     confirm(7);  // an older message's confirmation
@@ -139,7 +140,7 @@ TEST_F(SpectatorSocialTest, ChatKeepsASecondApartOnAClockThatNeverJumpsBack) {
     harness->serverSeconds -= 3600;
     watch.clock += 1;
     input->setString("again");
-    hud->social().onClickChatEnter(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickChatEnter(nullptr, T::Ended); });
     EXPECT_EQ(social.sends.size(), 2u);
     harness->serverSeconds += 3600;
 }
@@ -150,13 +151,13 @@ TEST_F(SpectatorSocialTest, ChatTheStoreRefusesTellsSoAndKeepsItsTextFromALaterC
     ASSERT_NE(input, nullptr);
     social.queue = false;
     input->setString("hi");
-    hud->social().onClickChatEnter(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickChatEnter(nullptr, T::Ended); });
     EXPECT_TRUE(social.sends.empty());
     EXPECT_EQ(tip(), "not sent");
     // The id it would have had goes to the next message sent; its confirmation is not this line's.
     social.queue = true;
-    hud->social().onClickOpenShare(nullptr, T::Ended);
-    hud->social().onClickShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenShare(nullptr, T::Ended); });
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickShare(nullptr, T::Ended); });
     ASSERT_EQ(social.sends.size(), 1u);
     confirm(41);
     EXPECT_EQ(input->getString(), "hi");
@@ -179,7 +180,7 @@ TEST_F(SpectatorSocialTest, ChatScrolledBackScrollsToTheNewestLineAndSendsLater)
     EXPECT_EQ(textOf(cell->getChildByPath("Cell/Word")), "p3:line 3");
     table->setContentOffset(engine::Vec2(0.f, table->minContainerOffset().y));
     hud->social().getChatInput()->setString("later");
-    hud->social().onClickChatEnter(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickChatEnter(nullptr, T::Ended); });
     EXPECT_TRUE(social.sends.empty());
     harness->frames(3);
     EXPECT_TRUE(social.sends.empty());
@@ -196,7 +197,7 @@ TEST_F(SpectatorSocialTest, ObserverListFollowsOthersAndKeepsItsOffsetAfterTheFi
     }
     auto* hud = make<BattleHUD_Spectator>();
     EXPECT_EQ(textOf(at(hud, "Root/Node_MB/ChatPanel/Viewer")), "12 watching");
-    hud->social().onClickOpenSpectator(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenSpectator(nullptr, T::Ended); });
     ASSERT_NE(hud->social().getObserverTable(), nullptr);
     engine::ui::TableView* table = hud->social().getObserverTable();
     EXPECT_EQ(hud->social().numberOfCellsInTableView(table), 12);
@@ -210,12 +211,12 @@ TEST_F(SpectatorSocialTest, ObserverListFollowsOthersAndKeepsItsOffsetAfterTheFi
     engine::Node* follow = hud->social().tableCellAtIndex(table, self + 1)->getChildByPath("Cell/Cell_1/Btn_Follow");
     EXPECT_TRUE(visible(follow));
     EXPECT_EQ(follow->getTag(), self + 1);
-    hud->social().onClickFollowSpectator(follow, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickFollowSpectator(follow, T::Ended); });
     social.following = {obs[static_cast<size_t>(self + 1)].userid()};
-    hud->social().onClickFollowSpectator(follow, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickFollowSpectator(follow, T::Ended); });
     // The row without a user id cannot be followed.
-    hud->social().onClickFollowSpectator(
-        hud->social().tableCellAtIndex(table, 0)->getChildByPath("Cell/Cell_1/Btn_Follow"), T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickFollowSpectator(
+        hud->social().tableCellAtIndex(table, 0)->getChildByPath("Cell/Cell_1/Btn_Follow"), T::Ended); });
     ASSERT_EQ(social.operations.size(), 2u);
     EXPECT_EQ(social.operations[0].second, 1);
     EXPECT_EQ(social.operations[1].second, 2);
@@ -227,16 +228,16 @@ TEST_F(SpectatorSocialTest, ObserverListFollowsOthersAndKeepsItsOffsetAfterTheFi
     tresk::testsupport::asSceneStep([&] { ev().ObservePlayerUpdate.FireEvent(engine::doors::key(), LogicEventArgs(), true); });
     EXPECT_EQ(hud->social().numberOfCellsInTableView(table), 13);
     EXPECT_FLOAT_EQ(table->getContentOffset().y, scrolled);
-    hud->social().onClickCloseSpectator(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickCloseSpectator(nullptr, T::Ended); });
     EXPECT_FALSE(visible(hud->social().getObserverListWnd()));
 }
 
 TEST_F(SpectatorSocialTest, TheBackKeyClosesTheSharePanelOnlyWhileItShows) {
     auto* hud = make<BattleHUD_Spectator>();
-    hud->social().onClickOpenShare(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenShare(nullptr, T::Ended); });
     harness->key(engine::KeyCode::Back);
     EXPECT_FALSE(visible(hud->social().getSharePanel()));
-    hud->social().onClickOpenSpectator(nullptr, T::Ended);
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenSpectator(nullptr, T::Ended); });
     harness->key(engine::KeyCode::Back);
     EXPECT_FALSE(visible(hud->social().getObserverListWnd()));
 }

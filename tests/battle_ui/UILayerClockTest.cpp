@@ -22,7 +22,7 @@ class HudClockTest : public HudTest {
 protected:
     // One logic frame and one render frame of the HUD (and of the engine, for its schedules).
     void frame(BattleManager* bm) {
-        if (bm) bm->updateSingleFrame();
+        if (bm) tresk::testsupport::asSceneStep([&] { bm->updateSingleFrame(); });
         tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(kDt); });
         engine::Director::getInstance().mainLoop(kDt);
     }

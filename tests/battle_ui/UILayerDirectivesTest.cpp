@@ -258,7 +258,7 @@ TEST_F(HudDirectiveTest, ReadySequenceChoosesDigitsOrTheBarByTheCountdownTime) {
         rscene.editor = c.editor;
         makeHud();
         const int round = hud->cdRoundIndex;
-        hud->playCountDownReadyAnim(2);
+        tresk::testsupport::asSceneStep([&] { hud->playCountDownReadyAnim(2); });
         EXPECT_TRUE(visible(hud->remainTimeTipsNode));
         EXPECT_FLOAT_EQ(hud->battleTimes[UILayer::COUNTDOWN], -1.f);
         step(0.5f, 4);  // the ready animation ends
@@ -316,7 +316,7 @@ TEST_F(HudDirectiveTest, SkillTrailTakesItsDistanceInMillisecondsAndThenPlaysThe
     hud->skillPanel->m_cur.skill1Center = engine::Vec2(900.f, 80.f);
     const auto old = hud->getChildren();
     const size_t before = old.size();
-    hud->showSelectSkillEffect(engine::Vec2(300.f, 100.f));
+    tresk::testsupport::asSceneStep([&] { hud->showSelectSkillEffect(engine::Vec2(300.f, 100.f)); });
     ASSERT_EQ(hud->getChildren().size(), before + 1);
     engine::Node* trail = nullptr;
     for (engine::Node* c : hud->getChildren())

@@ -51,7 +51,7 @@ protected:
         tresk::testsupport::asSceneStep([&] { events_->HeroKilled.FireEvent(k, true); });
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) bm->updateSingleFrame();
+        for (int i = 0; i < n; ++i) tresk::testsupport::asSceneStep([&] { bm->updateSingleFrame(); });
     }
     // Render frames of the HUD (the box's delay and the offer's closing).
     void render(float seconds) {
@@ -113,7 +113,7 @@ TEST_F(HudPveReviveTest, AConfirmedOfferRevivesThroughTheBattleAndAnUsedReviveOf
     const BoxSubjectNames* subject = boxes->shownConfirmSubject();
     ASSERT_NE(subject, nullptr);
     EXPECT_EQ(subject->field + " " + subject->id, "mapid " + std::to_string(battletest::kMatchMap));
-    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(rscene.revives, 1);
     const auto sent = sentOf<pto::room2::CPveRevive>();
     ASSERT_EQ(sent.size(), 1u);
@@ -132,7 +132,7 @@ TEST_F(HudPveReviveTest, AConfirmedOfferRevivesThroughTheBattleAndAnUsedReviveOf
 TEST_F(HudPveReviveTest, ADeclinedOfferEndsTheLevelWhenTheRulesEndTheOffer) {
     begin();
     ASSERT_NO_FATAL_FAILURE(offerUp());
-    boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended); });
     // Nothing changes outside the logic step: the end comes with the offer's last frame.
     EXPECT_TRUE(teamOut->ints.empty());
     EXPECT_EQ(rscene.revives, 0);
@@ -150,7 +150,7 @@ TEST_F(HudPveReviveTest, AnOfferThatEndsUnansweredClosesItsBoxAndALateConfirmSen
     // The box's own re-check refuses the Yes and says why; the answer never runs.
     std::vector<std::string> lines;
     auto previous = engine::setLogSink([&lines](const std::string& l) { lines.push_back(l); });
-    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     engine::setLogSink(previous);
     auto said = [&lines](const char* words) {
         return std::any_of(lines.begin(), lines.end(), [words](const std::string& l) { return l.find(words) != std::string::npos; });
@@ -187,12 +187,14 @@ TEST_F(HudPveReviveTest, TheOfferStandsWhileItsHeroIsDeadAndOnlyInAFreeBox) {
 
     // Another box already up keeps its answers: the offer does not take it over.
     int otherAnswers = 0;
-    boxes->showConfirmBox({engine::Director::getInstance().getRunningScene(), BoxRecheck::nothingElse()}, "other",
-                          [&otherAnswers] { ++otherAnswers; }, nullptr);
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(), [&] {
+        boxes->showConfirmBox({engine::Director::getInstance().getRunningScene(), BoxRecheck::nothingElse()}, "other",
+                              [&otherAnswers] { ++otherAnswers; }, nullptr);
+    });
     die();
     render(2.1f);
     ASSERT_TRUE(boxUp());
-    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(otherAnswers, 1);
     EXPECT_EQ(rscene.revives, 0);
     render(1.f);
@@ -219,7 +221,7 @@ TEST_F(HudPveReviveTest, AnOfferAnsweredAfterTheHudIsGoneDoesNothing) {
     hud->removeFromParent();
     hud = nullptr;
     step(0.1f);
-    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(rscene.revives, 0);
     EXPECT_TRUE(sentOf<pto::room2::CPveRevive>().empty());
 }

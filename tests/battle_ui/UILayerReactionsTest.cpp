@@ -289,7 +289,7 @@ TEST_F(HudReactionTest, BestPlayerRowFollowsOnlyTheAnswerToItsOwnPoll) {
     EXPECT_NE(textOf(name), "ace");
 
     // Its poll out, an answer for another map level is not its answer.
-    hud->sendCGetBestPlayer();
+    tresk::testsupport::asTimerOf(hud, [&] { hud->sendCGetBestPlayer(); });
     ASSERT_EQ(sentOf<pto::room::CGetBestPlayer>().size(), 1u);
     m.set_maplevel(5);
     data::LogicLink::dispatch(engine::doors::key(), id, &m);
@@ -304,7 +304,7 @@ TEST_F(HudReactionTest, BestPlayerRowFollowsOnlyTheAnswerToItsOwnPoll) {
     EXPECT_FALSE(hud->bestPlayerReceived);
 
     // Each poll is its own request: the next one's answer draws the row.
-    hud->sendCGetBestPlayer();
+    tresk::testsupport::asTimerOf(hud, [&] { hud->sendCGetBestPlayer(); });
     m.set_nickname("ace#1");
     data::LogicLink::dispatch(engine::doors::key(), id, &m);
     EXPECT_TRUE(hud->bestPlayerReceived);

@@ -63,7 +63,7 @@ protected:
     }
     // One logic frame, then the HUD's frame: nothing else steps the overlay.
     void frame() {
-        bm->updateSingleFrame();
+        tresk::testsupport::asSceneStep([&] { bm->updateSingleFrame(); });
         tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(kRoyaleFrame); });
     }
     std::string shownText(const std::string& path) const { return textOf(pubg->getLayout()->getChildByPath(path)); }

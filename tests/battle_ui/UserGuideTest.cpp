@@ -143,8 +143,10 @@ protected:
     void press(engine::ui::Widget* w) {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(static_cast<bool>(w->getTouchEventListener()));
-        w->getTouchEventListener()(w, T::Began);  // only the end acts
-        w->getTouchEventListener()(w, T::Ended);
+        tresk::testsupport::asPressOf(w, [&] {
+            w->getTouchEventListener()(w, T::Began);  // only the end acts
+            w->getTouchEventListener()(w, T::Ended);
+        });
     }
     GuideDouble guide;
     std::vector<int> uploads;
@@ -397,8 +399,8 @@ TEST_F(UserGuideTest, LayoutWithoutOptionalNodesSurvivesEveryStep) {
             g->ShowGoToReward();
             at(type, sub);
             tresk::testsupport::asPressOf(g, [&] { g->onClickAbilityButton(nullptr, T::Ended); });
-            g->onExitEnhancePanelAndFightButton(nullptr, T::Ended);
-            g->onExitRewardButton(nullptr, T::Ended);
+            tresk::testsupport::asPressOf(g, [&] { g->onExitEnhancePanelAndFightButton(nullptr, T::Ended); });
+            tresk::testsupport::asPressOf(g, [&] { g->onExitRewardButton(nullptr, T::Ended); });
         }
     }
     EXPECT_EQ(g->guideRoot->getChildByPath("Root/Mask"), nullptr);

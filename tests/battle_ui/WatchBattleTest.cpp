@@ -47,7 +47,7 @@ protected:
         for (const auto& p : battle.progress()) out.push_back(std::to_string(p.frame) + " " + p.digest);
         if (windows) {
             EXPECT_FALSE(ob->getPlayerSlots().empty());
-            live->endSpectator();
+            tresk::testsupport::asSceneStep([&] { live->endSpectator(); });
             harness->frames(2);
         }
         battle.stop();

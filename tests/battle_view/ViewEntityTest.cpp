@@ -241,28 +241,28 @@ TEST_F(ViewEntityTest, A3DHeroHasWeaponsClipsAndDepthCommands) {
     // The walk clip plays on the body and the weapons; a weapon hidden by type 41.
     mage->setAnimation(0, 11);
     mage->setAnimation(4, 41);
-    v->updateBodyAction(kBody0);
+    tresk::testsupport::asSceneStep([&] { v->updateBodyAction(kBody0); });
     EXPECT_EQ(v->currentModelAnimation[0], "walk");
     EXPECT_FLOAT_EQ(v->model[0]->getRotation3D().y, 90.f);
     EXPECT_FALSE(v->weaponModel[0]->isVisible());
     EXPECT_TRUE(v->weaponModel[1]->isVisible());
 
     // Demon texture and back; attached models by tag.
-    v->onDemonChanged();
+    tresk::testsupport::asSceneStep([&] { v->onDemonChanged(); });
     EXPECT_EQ(v->model[0]->getMeshTexture(0), "Media/demon.png");
-    v->onDemonReset();
+    tresk::testsupport::asSceneStep([&] { v->onDemonReset(); });
     EXPECT_EQ(v->model[0]->getMeshTexture(0), "Media/mage.png");
     addRes(80080, "Models/halo.c3b");
     auto* attach = battletest::addRow<config::skill::FunctionAttachModel>(777);
     attach->Body = 0;
     attach->AttachNode = "Head";
     attach->Model = res(80080);
-    v->onAttachModel(777, 5);
+    tresk::testsupport::asSceneStep([&] { v->onAttachModel(777, 5); });
     engine::AttachNode* head = v->model[0]->getAttachNode("Head");
     ASSERT_NE(head->getChildByTag(5), nullptr);
-    v->onRemoveModel(6);
+    tresk::testsupport::asSceneStep([&] { v->onRemoveModel(6); });
     EXPECT_NE(head->getChildByTag(5), nullptr);
-    v->onRemoveModel(5);
+    tresk::testsupport::asSceneStep([&] { v->onRemoveModel(5); });
     EXPECT_EQ(head->getChildByTag(5), nullptr);
 }
 
@@ -294,7 +294,7 @@ TEST_F(ViewEntityTest, ATurnOfA2DBodyKeepsTheWalkCycle) {
     look.byKey[e->getKey()].directions = 8;
     ViewEntity* v = heroView(e);
     e->setAnimation(0, 11);
-    v->updateBodyAction(kBody0);
+    tresk::testsupport::asSceneStep([&] { v->updateBodyAction(kBody0); });
     engine::ArmatureAnimation* anim = v->armature[0]->getAnimation();
     EXPECT_EQ(anim->getCurrentMovementID(), "walk_2");
     for (int i = 0; i < 7; ++i) frame(1.f / 30);
@@ -302,17 +302,17 @@ TEST_F(ViewEntityTest, ATurnOfA2DBodyKeepsTheWalkCycle) {
     const float percent = anim->getCurrentPercent();
     ASSERT_GT(at, 0);
     e->setAngle(45, 0);
-    v->updateBodyAction(kBody0);
+    tresk::testsupport::asSceneStep([&] { v->updateBodyAction(kBody0); });
     EXPECT_EQ(anim->getCurrentMovementID(), "walk_3");
     EXPECT_EQ(anim->getCurrentFrameIndex(), at);
     EXPECT_FLOAT_EQ(anim->getCurrentPercent(), percent);
     // A new animation type starts from the beginning.
     e->setAnimation(0, 21);
-    v->updateBodyAction(kBody0);
+    tresk::testsupport::asSceneStep([&] { v->updateBodyAction(kBody0); });
     EXPECT_EQ(anim->getCurrentFrameIndex(), 0);
     // Facing left mirrors the body.
     e->setAngle(180, 0);
-    v->updateBodyAction(kBody0);
+    tresk::testsupport::asSceneStep([&] { v->updateBodyAction(kBody0); });
     EXPECT_FLOAT_EQ(v->bodyContainer[0]->getScaleX(), -1.f);
     EXPECT_FLOAT_EQ(v->shadowRoot->getSkewX(), 20.f);
 }
@@ -350,7 +350,7 @@ TEST_F(ViewEntityTest, AWalkingHeroHopsAndStandsBackOnTheGround) {
     Entity* e = hero(kKnightRes);
     ViewEntity* v = heroView(e);
     e->setAnimation(1, 11);
-    v->updateBodyAction(kBody1);
+    tresk::testsupport::asSceneStep([&] { v->updateBodyAction(kBody1); });
     ASSERT_TRUE(v->hopActive);
     v->SmallJump(1.f / 6);
     EXPECT_NEAR(v->bodyContainer[0]->getPositionY(), 3.f, 1e-4);
@@ -359,29 +359,29 @@ TEST_F(ViewEntityTest, AWalkingHeroHopsAndStandsBackOnTheGround) {
     v->SmallJump(1.f / 12);
     EXPECT_GT(v->bodyContainer[1]->getPositionY(), 0.f);
     e->setAnimation(1, 21);
-    v->updateBodyAction(kBody1);
+    tresk::testsupport::asSceneStep([&] { v->updateBodyAction(kBody1); });
     EXPECT_FALSE(v->hopActive);
     EXPECT_FLOAT_EQ(v->bodyContainer[0]->getPositionY(), 0.f);
 }
 
 TEST_F(ViewEntityTest, AJumpOfFifteenFramesLandsAtHalfASecond) {
     ViewEntity* v = heroView(hero(kKnightRes));
-    v->onHeroJump(-2000.f, 15, false);
+    tresk::testsupport::asSceneStep([&] { v->onHeroJump(-2000.f, 15, false); });
     EXPECT_FLOAT_EQ(v->jumpStartSpeed, 500.f);
     v->updateJumpEffect(0.25f);
     EXPECT_NEAR(v->jumpHeight, 62.5f, 1e-3);
     EXPECT_NEAR(v->bodyRoot->getPositionY(), 62.5f, 1e-3);
     EXPECT_NEAR(v->shadowRoot->getPositionX(), 62.5f * -1.5f * 0.6576565f, 1e-3);
     // A second jump without keeping height is ignored while one runs.
-    v->onHeroJump(-2000.f, 30, false);
+    tresk::testsupport::asSceneStep([&] { v->onHeroJump(-2000.f, 30, false); });
     EXPECT_FLOAT_EQ(v->jumpDuration, 0.5f);
     v->updateJumpEffect(0.25f);
     EXPECT_FALSE(v->jumpActive);
     EXPECT_FLOAT_EQ(v->bodyRoot->getPositionY(), 0.f);
     // Keeping height starts from where the body is.
-    v->onHeroJump(-2000.f, 15, false);
+    tresk::testsupport::asSceneStep([&] { v->onHeroJump(-2000.f, 15, false); });
     v->updateJumpEffect(0.25f);
-    v->onHeroJump(-2000.f, 15, true);
+    tresk::testsupport::asSceneStep([&] { v->onHeroJump(-2000.f, 15, true); });
     EXPECT_NEAR(v->jumpStartHeight, 62.5f, 1e-3);
 }
 
@@ -398,12 +398,12 @@ TEST_F(ViewEntityTest, HurtSquashAndSkewFromFourSides) {
         t.InFrames = 3;
         t.HoldFrames = 3;
         t.OutFrames = 3;
-        v->onHeroHurtTransform(&t, c.angle);
+        tresk::testsupport::asSceneStep([&] { v->onHeroHurtTransform(&t, c.angle); });
         frame(0.1f);
         EXPECT_NEAR(v->bodyRoot->getSkewX(), c.skew, 1e-3);
         EXPECT_NEAR(v->bodyRoot->getScaleY(), c.scaleY, 1e-3);
         // A second hurt while the first runs is ignored.
-        v->onHeroHurtTransform(&t, c.angle + 45);
+        tresk::testsupport::asSceneStep([&] { v->onHeroHurtTransform(&t, c.angle + 45); });
         frame(0.1f);
         EXPECT_NEAR(v->bodyRoot->getSkewX(), c.skew, 1e-3);
         frame(0.1f);
@@ -420,15 +420,15 @@ TEST_F(ViewEntityTest, ScalePulseRestartsOnlyWithItsFlag) {
     t.OutFrames = 3;
     t.ScaleX = 150;
     t.ScaleY = 50;
-    v->onHeroXYTransform(&t);
+    tresk::testsupport::asSceneStep([&] { v->onHeroXYTransform(&t); });
     frame(0.1f);
     EXPECT_NEAR(v->bodyRoot->getScaleX(), 1.5f, 1e-3);
     t.ScaleX = 200;
-    v->onHeroXYTransform(&t);
+    tresk::testsupport::asSceneStep([&] { v->onHeroXYTransform(&t); });
     frame(0.1f);
     EXPECT_NEAR(v->bodyRoot->getScaleX(), 1.5f, 1e-3);
     t.Restart = true;
-    v->onHeroXYTransform(&t);
+    tresk::testsupport::asSceneStep([&] { v->onHeroXYTransform(&t); });
     frame(0.1f);
     EXPECT_NEAR(v->bodyRoot->getScaleX(), 2.f, 1e-3);
 }

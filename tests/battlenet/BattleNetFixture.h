@@ -11,11 +11,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Answers.h"
 #include "data/role/RoleInfoManager.h"
 #include "battle/battle.pb.h"
+#include "engine/Director.h"
 #include "net/enet/Enet.h"
 #include "session/BattleClock.h"
 #include "session/BattleLinks.h"
@@ -24,6 +26,7 @@
 #include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 
 namespace battlenettest {
 
@@ -158,6 +161,9 @@ public:
 class BattleNetTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The director runs on the test's thread, as on the app's main thread: the connection's
+        // loop thread receives and acknowledges frames on its own, unchecked as in the app.
+        engine::Director::getInstance().reset();
         pto::PtoRegistry::initRegistry();
         previousClock = SysTime::setClock(&SteppedClock::read);
         app::installBattlePresenceAnswer();
@@ -190,9 +196,28 @@ protected:
     }
 
     // Feeds one packet to the receive path.
+    // A packet as the loop thread receives it, on a thread of its own.
     void feed(int id, const pto::Message& m) {
         std::string bytes = packet(id, m);
-        net()->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        std::thread loop([&] {
+            net()->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        });
+        loop.join();
+    }
+    // The battle scene's frame step (its pings, its connection's watch).
+    template <class F>
+    static decltype(auto) step(F&& f) {
+        return tresk::testsupport::asTimerOf(std::string("GameScene"), std::forward<F>(f));
+    }
+    // An operation as the battle scene queues it: a move, a reset or a team end from its frame
+    // step, any other from the press on the control that makes it.
+    static bool queue(pto::Message* m, bool reliable) {
+        const auto send = [&] { return net()->SendCmd(m, reliable); };
+        const bool fromStep = m != nullptr && (pto::message_cast<pto::battle::COperateMessage__ThumbnailMove>(m) != nullptr ||
+                                               pto::message_cast<pto::battle::CNetReset>(m) != nullptr ||
+                                               pto::message_cast<pto::battle::CBattleTeamEnd>(m) != nullptr);
+        return fromStep ? tresk::testsupport::asTimerOf(std::string("GameScene"), send)
+                        : tresk::testsupport::asPressOf(std::string("BattleHUD"), send);
     }
     void enterBattle(uint32_t fps) {
         pto::room::SEnterBattle enter;

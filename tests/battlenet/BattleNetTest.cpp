@@ -48,8 +48,8 @@ TEST_F(BattleNetTest, OperationsMergeAndRepeatUntilAcknowledged) {
     ASSERT_TRUE(net()->tryResume("127.0.0.1"));
     net()->Connect("127.0.0.1", server.port(), 7, 1);
     // Queued before the peer is connected: both are merged in the first connected pass.
-    EXPECT_TRUE(net()->SendCmd(skill(1), false));
-    EXPECT_TRUE(net()->SendCmd(skill(2), false));
+    EXPECT_TRUE(queue(skill(1), false));
+    EXPECT_TRUE(queue(skill(2), false));
     ASSERT_TRUE(server.pumpUntil([&] { return server.operations().size() == 1; }));
     auto first = server.operations()[0];
     EXPECT_EQ(first.number(), 4u);
@@ -91,7 +91,7 @@ TEST_F(BattleNetTest, NumbersFollowQueueOrderAcrossThreads) {
     std::thread other([&] {
         for (int i = 0; i < kPerThread; ++i) net()->SendCmd(new pto::battle::COperateMessage__Revive(), false);
     });
-    for (int i = 0; i < kPerThread; ++i) net()->SendCmd(skill(1), false);
+    for (int i = 0; i < kPerThread; ++i) queue(skill(1), false);
     other.join();
     ASSERT_TRUE(server.pumpUntil([&] { return net()->operateNumber() == 2u * 2 * kPerThread; }));
     EXPECT_EQ(net()->m_operateSeq.load(), 2 * 2 * kPerThread);
@@ -99,14 +99,14 @@ TEST_F(BattleNetTest, NumbersFollowQueueOrderAcrossThreads) {
 
 TEST_F(BattleNetTest, SendCmdRefusesWithoutBattleAndDuringReplay) {
     presence.battle = false;
-    EXPECT_FALSE(net()->SendCmd(skill(1), false));
+    EXPECT_FALSE(queue(skill(1), false));
     presence.battle = true;
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
-    EXPECT_FALSE(net()->SendCmd(skill(1), false));
+    EXPECT_FALSE(queue(skill(1), false));
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
     EXPECT_EQ(net()->pendingCommands(), 0u);
     EXPECT_EQ(net()->m_operateSeq.load(), 0);
-    EXPECT_TRUE(net()->SendCmd(skill(1), false));
+    EXPECT_TRUE(queue(skill(1), false));
     EXPECT_EQ(net()->pendingCommands(), 1u);
 }
 
@@ -114,7 +114,7 @@ TEST_F(BattleNetTest, CloseOneKeepsAndCloseZeroClears) {
     enterBattle(30);
     net()->setHasSendCBattleReady(true);
     feed(10, frameMessage(1, 0, {"c1"}));
-    net()->SendCmd(skill(1), false);
+    queue(skill(1), false);
     net()->Close(1, false);
     EXPECT_EQ(net()->pendingCommands(), 2u);  // the acknowledgement and the skill
     std::vector<BattleNet::Unit> units;
@@ -136,23 +136,23 @@ TEST_F(BattleNetTest, AFullCloseHandsOverWhatWasQueuedBeforeIt) {
     connectTo(server);
     auto* move = new pto::battle::COperateMessage__ThumbnailMove();
     move->set_thumbnaildir(45);
-    net()->SendCmd(move, false);
+    queue(move, false);
     ASSERT_TRUE(server.pumpUntil([&] { return server.operations().size() == 1; }));  // unacknowledged
 
     net()->holdLoop(true);
     auto* end = new pto::battle::CBattleTeamEnd();
     end->set_camp(2);
     end->set_teaminfo("team-2");
-    EXPECT_TRUE(net()->SendCmd(end, true));
-    EXPECT_TRUE(net()->SendCmd(skill(3), false));
+    EXPECT_TRUE(queue(end, true));
+    EXPECT_TRUE(queue(skill(3), false));
     net()->Close(0, true);
     net()->holdLoop(false);
     EXPECT_FALSE(net()->IsConnected());
     // Queued after the close (the scene still runs its last frames): kept from every peer.
-    EXPECT_TRUE(net()->SendCmd(skill(4), false));
+    EXPECT_TRUE(queue(skill(4), false));
     auto* late = new pto::battle::CBattleTeamEnd();
     late->set_camp(3);
-    EXPECT_TRUE(net()->SendCmd(late, true));
+    EXPECT_TRUE(queue(late, true));
     SteppedClock::step(1000);  // past the pack timer: nothing is repeated either
 
     ASSERT_TRUE(server.pumpUntil([&] { return server.disconnects == 1; }));
@@ -178,8 +178,8 @@ TEST_F(BattleNetTest, ACloseForAReconnectKeepsItsQueueForTheNewPeer) {
     connectTo(server);
     net()->holdLoop(true);
     auto* reset = new pto::battle::CNetReset();
-    EXPECT_TRUE(net()->SendCmd(reset, true));
-    EXPECT_TRUE(net()->SendCmd(skill(7), false));
+    EXPECT_TRUE(queue(reset, true));
+    EXPECT_TRUE(queue(skill(7), false));
     net()->Close(1, false);
     net()->holdLoop(false);
     ASSERT_TRUE(server.pumpUntil([&] { return server.disconnects == 1; }));
@@ -212,7 +212,7 @@ TEST_F(BattleNetTest, ReconnectResumesAtNextFrameAndResendsPending) {
     net()->setHasSendCBattleReady(true);
     server.send(10, frameMessage(1, 0, {"c1", "c2"}));
     ASSERT_TRUE(server.pumpUntil([&] { return net()->m_logicFramesBuilt.load() == 2; }));
-    net()->SendCmd(skill(5), false);
+    queue(skill(5), false);
     ASSERT_TRUE(server.pumpUntil([&] {
         auto ops = server.operations();
         return !ops.empty() && ops.back().has_cmdskill();
@@ -264,7 +264,7 @@ TEST_F(BattleNetTest, ServerFrameIsCountedInLogicFrames) {
 TEST_F(BattleNetTest, PingAndPong) {
     ServerHost server;
     connectTo(server);
-    net()->UpdatePing();
+    step([] { net()->UpdatePing(); });
     ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(0) == 1; }));
     pto::battle::Ping ping;
     ASSERT_TRUE(ping.ParseFromArray(server.received.back().data() + 1,
@@ -289,11 +289,11 @@ TEST_F(BattleNetTest, PingAndPong) {
 
     // No pong for 3 s after the next ping: the wait counts.
     SteppedClock::step(1000);
-    net()->UpdatePing();
+    step([] { net()->UpdatePing(); });
     ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(0) == 2; }));
     SteppedClock::step(3000);
     EXPECT_GE(net()->GetPingInMS(), 3000);
-    net()->UpdatePing();
+    step([] { net()->UpdatePing(); });
     EXPECT_GE(net()->GetPingInMS(), 3000);
 }
 
@@ -301,7 +301,7 @@ TEST_F(BattleNetTest, APongOlderThanAnyPingInFlightIsIgnored) {
     ServerHost server;
     connectTo(server);
     SteppedClock::step(2 * BattleNet::kMaxRoundTripMs);
-    net()->UpdatePing();
+    step([] { net()->UpdatePing(); });
     ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(0) == 1; }));
     const uint64_t stamp = static_cast<uint64_t>(SteppedClock::now.load());
     SteppedClock::step(40);
@@ -330,7 +330,7 @@ TEST_F(BattleNetTest, WatchReconnectsThroughTheLinkAndSpectatorReconnectReachesS
     auto* rc = new pto::battle::CNetReconnect();
     rc->set_matchid(9);
     rc->set_accountid("spectator");
-    EXPECT_TRUE(session::BattleLink::get().sendCmd(rc, true));
+    EXPECT_TRUE(step([&] { return session::BattleLink::get().sendCmd(rc, true); }));
     ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(5) == 1; }));
 }
 
@@ -351,10 +351,10 @@ TEST_F(BattleNetTest, ConnectionWatchReconnectsASpectatorWhoseReconnectReachesTh
     watch->setBattleServer("127.0.0.1", server.port(), 9, 2, 1);
     ASSERT_TRUE(net()->tryResume("127.0.0.1"));
 
-    watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
+    step([&] { watch->checkBattleNetState(NetworkStatusManager::kCheckInterval); });
     ASSERT_TRUE(server.pumpUntil([&] { return server.peer != nullptr && net()->IsConnected(); }));
     EXPECT_EQ(server.connectData.back(), 9u | (2u << 10));  // a reconnect: neither 0x100 nor 0x200
-    watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
+    step([&] { watch->checkBattleNetState(NetworkStatusManager::kCheckInterval); });
     ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(5) == 1; }));
     pto::battle::CNetReconnect sent;
     ASSERT_TRUE(server.lastOf(5, sent));

@@ -156,8 +156,8 @@ TEST_F(BattleNetTest, MaxNumberRemovesAcknowledgedOperationsOnly) {
     connectTo(server);
     auto* move = new pto::battle::COperateMessage__ThumbnailMove();
     move->set_thumbnaildir(3);
-    net()->SendCmd(move, false);                                       // 2
-    net()->SendCmd(new pto::battle::COperateMessage__Revive(), false);  // 4
+    queue(move, false);                                       // 2
+    queue(new pto::battle::COperateMessage__Revive(), false);  // 4
     ASSERT_TRUE(server.pumpUntil([&] { return net()->operateNumber() == 4; }));
     feed(10, frameMessage(1, 2, {}));
     EXPECT_FALSE(net()->operateHasKind(0));

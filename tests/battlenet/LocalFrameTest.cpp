@@ -83,18 +83,18 @@ protected:
 TEST_F(LocalFrameTest, MoveFrameBytesAndNumbering) {
     auto* move = new pto::battle::COperateMessage__ThumbnailMove();
     move->set_thumbnaildir(5);
-    EXPECT_TRUE(net()->SendCmd(move, true));
+    EXPECT_TRUE(queue(move, true));
     // Frames: one SFrameUpdate holding CmdMove {Number 2, PlayerIndex 1, ThumbnailDir 5 zigzag}.
     EXPECT_EQ(frameBytes(), std::string("\x0a\x05\x0a\x03\x02\x01\x0a", 7));
     // A frame without operations is one empty frame.
     EXPECT_EQ(frameBytes(), std::string("\x0a\x00", 2));
-    EXPECT_TRUE(net()->SendCmd(new pto::battle::COperateMessage__Revive(), true));
+    EXPECT_TRUE(queue(new pto::battle::COperateMessage__Revive(), true));
     EXPECT_EQ(parseFrame(frameBytes()).cmdrevive(0).number(), 4u);
     // A rerun numbers from the start again.
     net()->ResetData();
     auto* again = new pto::battle::COperateMessage__ThumbnailMove();
     again->set_thumbnaildir(5);
-    net()->SendCmd(again, true);
+    queue(again, true);
     EXPECT_EQ(frameBytes(), std::string("\x0a\x05\x0a\x03\x02\x01\x0a", 7));
 }
 
@@ -102,21 +102,22 @@ TEST_F(LocalFrameTest, ConversionsKeepFieldsAndSkipControlOperations) {
     auto* use = new pto::battle::COperateMessage__UseSkill();
     use->set_skillindex(2);
     use->set_thumbnaildir(-3);
-    net()->SendCmd(use, true);
+    queue(use, true);
     auto* chat = new pto::battle::COperateMessage__BattleChat();
     chat->set_camp(2);
     chat->set_chatmsg("hi");
-    net()->SendCmd(chat, true);
+    queue(chat, true);
     auto* gm = new pto::battle::COperateMessage__GMCommand();
     gm->set_commandstring("god");
-    net()->SendCmd(gm, true);
-    net()->SendCmd(new pto::battle::COperateMessage__OpenMic(), true);
+    queue(gm, true);
+    queue(new pto::battle::COperateMessage__OpenMic(), true);
     auto* ack = new pto::battle::COperateMessage__FrameMessageACK();
     ack->set_ackframe(3);
-    net()->SendCmd(ack, true);
+    // The loop thread acknowledges, on its own.
+    std::thread([ack] { net()->SendCmd(ack, true); }).join();
     auto* pet = new pto::battle::COperateMessage__ChangePet();
     pet->set_petindex(1);
-    net()->SendCmd(pet, true);
+    queue(pet, true);
 
     const auto f = parseFrame(frameBytes());
     ASSERT_EQ(f.cmdskill_size(), 1);
@@ -138,7 +139,7 @@ TEST_F(LocalFrameTest, AddHeroWithoutStoresIsTestPlayerOne) {
     NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 3, 2);
     auto* add = new pto::battle::COperateMessage__AddHero();
     add->set_heroid(11);
-    net()->SendCmd(add, true);
+    queue(add, true);
     const auto f = parseFrame(frameBytes());
     ASSERT_EQ(f.cmdaddhero_size(), 1);
     const auto& h = f.cmdaddhero(0);
@@ -157,7 +158,7 @@ TEST_F(LocalFrameTest, AddHeroEnhancesFromTheStore) {
     presence.petMap = 1;
     auto* add = new pto::battle::COperateMessage__AddHero();
     add->set_heroid(11);
-    net()->SendCmd(add, true);
+    queue(add, true);
     const auto h = parseFrame(frameBytes()).cmdaddhero(0);
     session::EnhanceQueryLink::install(nullptr);
 

@@ -91,12 +91,12 @@ protected:
             if (i % 3 == 0) {
                 auto* move = new pto::battle::COperateMessage__ThumbnailMove();
                 move->set_thumbnaildir(i % 8 - 4);
-                net()->SendCmd(move, true);
+                queue(move, true);
             }
             if (i % 50 == 7) {
                 auto* s = new pto::battle::COperateMessage__UseSkill();
                 s->set_skillindex(static_cast<uint32_t>(i % 4));
-                net()->SendCmd(s, true);
+                queue(s, true);
             }
             net()->ProcessLocalProtocol();
             for (auto& b : fetchBytes()) units.push_back(b);

@@ -253,6 +253,53 @@ TEST_F(ActsTest, APressIsOfTheWindowItsNodeBelongsToAndMustTellARefusedSend) {
     }
 }
 
+// A window whose destructor notes where it runs and whether it may end a wait there.
+class NotesItsEnd : public Layer {
+public:
+    static NotesItsEnd* create(std::string* seen) {
+        auto* w = createObject<NotesItsEnd>();
+        w->seen_ = seen;
+        return w;
+    }
+    ~NotesItsEnd() override {
+        const std::optional<acts::Running> now = acts::current();
+        *seen_ = (now ? now->describe() : "none") + (acts::allow(Act::EndWait, "its ask") ? ", ends its wait" : "");
+    }
+
+private:
+    std::string* seen_ = nullptr;
+};
+
+// A window its own press takes down (a touch or a key on it) goes in that press, though the
+// dispatcher holds it for the call: its destructor ends its waits there, not in no context.
+TEST_F(ActsTest, AWindowItsOwnPressTakesDownGoesInThatPress) {
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key ? "a key" : "a touch");
+        std::string seen;
+        NotesItsEnd* w = NotesItsEnd::create(&seen);
+        w->markWindowRoot();
+        scene->addChild(w, 0, "Shop");
+        AutoreleasePool::getInstance().clear();  // the scene alone holds it, as one opened frames ago
+        auto& dispatcher = director().getEventDispatcher();
+        ExpectActFaults expected;
+        if (key) {
+            auto* l = EventListenerKeyboard::create();
+            l->onKeyReleased = [w](KeyCode, Event*) { w->removeFromParent(); };
+            dispatcher.addEventListenerWithSceneGraphPriority(l, w);
+            dispatcher.dispatchKey(KeyCode::Back, false);
+        } else {
+            auto* l = EventListenerTouchOneByOne::create();
+            l->onTouchBegan = [](Touch*, Event*) { return true; };
+            l->onTouchEnded = [w](Touch*, Event*) { w->removeFromParent(); };
+            dispatcher.addEventListenerWithSceneGraphPriority(l, w);
+            dispatcher.touchBegan(1, Vec2(5, 5));
+            dispatcher.touchEnded(1, Vec2(5, 5));
+        }
+        EXPECT_EQ(seen, "the press of Shop, ends its wait");
+        EXPECT_TRUE(expected.lines().empty());
+    }
+}
+
 // A window that acts in its exit hook and its destructor, which a switch runs.
 class ActsOnExit : public Layer {
 public:

@@ -82,14 +82,17 @@ TEST_F(AnniversaryReportTest, TheHubRedrawsItsTabRedPointsOnTheItemCounts) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     AnniversaryPanel* hub = AnniversaryPanel::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] { return hub->initLayer(1); }));
-    s->addChild(hub, 0, AnniversaryPanel::kClassName);
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] {
+        if (!hub->initLayer(1)) return false;
+        s->addChild(hub, 0, AnniversaryPanel::kClassName);
+        return true;
+    }));
     EXPECT_FALSE(hub->tabButton(0)->getChildByName("Point")->isVisible());
     ItemManager::s_pItemManager.m_anniversaryItemOwned = true;
     data::fireEvent(&LogicEventSystem::ItemCountsChange);
     EXPECT_TRUE(hub->tabButton(0)->getChildByName("Point")->isVisible());
     ItemManager::s_pItemManager.m_anniversaryItemOwned = false;
-    s->removeChildByName(AnniversaryPanel::kClassName, true);
+    tresk::testsupport::closeAsPress(s->getChildByName(AnniversaryPanel::kClassName));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(LobbyTest, TheReturnFromABattleAsksForTheRoomWithTheBareVersion) {
     CTeamMgr::Instance()->m_groupId = 44;
     CTeamMgr::Instance()->m_mapId = -2;
     ASSERT_TRUE(h->connect());
-    SceneManager::Instance()->enterMainSceneForRebattle(false);
+    pressLobby([] { SceneManager::Instance()->enterMainSceneForRebattle(false); });
     h->step();
     ASSERT_NE(lobby(), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CRecoverGroup>()));
@@ -129,7 +129,7 @@ TEST_F(LobbyTest, TheReturnFromABattleAsksForTheRoomWithTheBareVersion) {
 
 TEST_F(LobbyTest, AutoRunRematchesFromTheSavedPageAfterOneSecond) {
     ReadIniConfig::AUTO_RUN = true;
-    SceneManager::Instance()->enterMainSceneForRebattle(false);
+    pressLobby([] { SceneManager::Instance()->enterMainSceneForRebattle(false); });
     h->step();
     MainScene* s = lobby();
     ASSERT_NE(s, nullptr);
@@ -147,7 +147,8 @@ TEST_F(LobbyTest, ReturnTargetsActOnceAndAreReset) {
     for (const Case& c : {Case{2, "GameLobby", false}, Case{3, "GameLobby", false}, Case{4, nullptr, false},
                           Case{1, nullptr, true}, Case{7, nullptr, false}}) {
         SCOPED_TRACE(c.code);
-        h.reset();
+        // The case before ends as its scene's leave: the connection closes in it.
+        tresk::testsupport::asSceneLeave([this] { h.reset(); });
         SceneManager::destroyInstance();
         h = std::make_unique<ScreenTestHarness>();
         ASSERT_TRUE(h->connect());
@@ -172,7 +173,7 @@ TEST_F(LobbyTest, TheSeasonSettlementShowsOnceAndTheStoreDropsIt) {
     EXPECT_EQ(views.seasonWindows, 1);
     EXPECT_NE(s->getChildByName("SeasonResult"), nullptr);
     EXPECT_EQ(RoleInfoManager::s_Instance.m_pendingSeasonResult, nullptr);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     enter(false);
     EXPECT_EQ(views.seasonWindows, 1);
@@ -180,7 +181,7 @@ TEST_F(LobbyTest, TheSeasonSettlementShowsOnceAndTheStoreDropsIt) {
 
 TEST_F(LobbyTest, AfterExitNoLobbyMessageReachesTheScene) {
     enter(false);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     // The lobby's state answers, delivered as the connection does, reach no lobby.
     receive(pto::room::SMatchStart());
@@ -199,7 +200,7 @@ TEST_F(LobbyTest, AReloginStepAnsweredAfterItsLobbyWentStartsNothing) {
     ASSERT_TRUE(h->connect());
     enter(true);
     ASSERT_TRUE(h->waitForSent(idOf<pto::user::CCheckCreateRole>()));
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     enter(false);
     pto::user::SCheckCreateRole answer;

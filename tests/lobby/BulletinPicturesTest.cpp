@@ -52,8 +52,13 @@ protected:
             b->set_showpriority(priority);
             b->set_showbegin(begin);
         }
-        CStoreDataInfoMgr::Instance()->processSActivityBulletinPictureNotice(m);
+        tresk::testsupport::asHandlingOf(m.GetTypeName(), [&] { CStoreDataInfoMgr::Instance()->processSActivityBulletinPictureNotice(m); });
         HttpFileDownload::getInstance()->init();
+    }
+    // The next picture shown as the lobby does on the store's notice of them.
+    bool shownOnTheLobbysNotice() {
+        return tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(h->runningScene()),
+                                              [] { return AdPictureView::openAdPicturePublic(); });
     }
     CAdPictureView* popup() { return dynamic_cast<CAdPictureView*>(h->runningScene()->getChildByName("cadpictureview")); }
     std::string shown() {
@@ -130,16 +135,16 @@ TEST_F(BulletinPicturesTest, UndownloadedPicturesAreSkipped) {
     std::vector<std::tuple<int, int64_t, std::string>> many;
     for (int i = 0; i < 10000; ++i) many.emplace_back(1, i, "p" + std::to_string(i));
     pictures(many, {});
-    EXPECT_FALSE(AdPictureView::openAdPicturePublic());
+    EXPECT_FALSE(shownOnTheLobbysNotice());
     EXPECT_TRUE(CStoreDataInfoMgr::Instance()->m_adPictureShown);
 }
 
 TEST_F(BulletinPicturesTest, AnEmptyListOpensThePendingSignInAtOnce) {
     ASSERT_NE(lobby = enter(), nullptr);
     ActivityDataManager::Instance()->setIsNeedOpenSevenDays(true);
-    EXPECT_FALSE(AdPictureView::openAdPicturePublic());
+    EXPECT_FALSE(shownOnTheLobbysNotice());
     EXPECT_TRUE(signInOpen());
-    EXPECT_FALSE(AdPictureView::openAdPicturePublic());
+    EXPECT_FALSE(shownOnTheLobbysNotice());
     EXPECT_TRUE(signInOpen());
 }
 

@@ -66,7 +66,7 @@ protected:
         auto* field = dynamic_cast<engine::ui::TextField*>(at("Root/Test/GM/GMMSG"));
         ASSERT_NE(field, nullptr);
         field->setString(line);
-        lobby()->sendGMCommond(nullptr, engine::ui::TouchEventType::Ended);
+        pressLobby([this] { lobby()->sendGMCommond(nullptr, engine::ui::TouchEventType::Ended); });
     }
 };
 
@@ -144,7 +144,7 @@ TEST_F(LobbyTest, IdleHintComesForNewPlayersOnly) {
         ScreenTestHarness::serverSeconds += 1;
         h->step();
         EXPECT_EQ(s->m_pBattleGuide->isVisible(), level == 5);
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
     }
 }
@@ -161,7 +161,7 @@ TEST_F(LobbyTest, TopWindowWalk) {
     holder->addChild(layout);
     EXPECT_EQ(MainScene::GetTopWin(200), holder);
     EXPECT_EQ(MainScene::GetTopWin(100), s);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     EXPECT_EQ(MainScene::GetTopWin(200), nullptr);
 }
@@ -171,7 +171,7 @@ TEST_F(LobbyTest, CoveringWindowsAndTheFirstWinMask) {
     EXPECT_FALSE(s->isOtherPanelCoverTheMainScene());
     s->addChild(engine::Layer::create(), 0, "bagforsell");
     EXPECT_TRUE(s->isOtherPanelCoverTheMainScene());
-    s->removeChildByName("bagforsell", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("bagforsell"));
     s->addChild(engine::Layer::create(), 0, "BagForSell");
     EXPECT_FALSE(s->isOtherPanelCoverTheMainScene());
 
@@ -204,7 +204,7 @@ TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
     items.m_backGiftNotice = std::make_unique<pto::backpack::SOptItemNotice>();
     h->frames(10);
     EXPECT_EQ(gifts.made, 0);  // a covering window holds it back
-    s->removeChildByName("SevenDays", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("SevenDays"));
     h->step();
     EXPECT_EQ(gifts.made, 1);
     EXPECT_FALSE(items.m_backGiftPending);
@@ -230,13 +230,13 @@ TEST_F(LobbyTest, PressFeedbackScalesTheIconAndActsOnRelease) {
     h->step(0.02f);
     touch(button, engine::ui::TouchEventType::Ended);
     EXPECT_FLOAT_EQ(icon->getScaleX(), 1.0f);
-    // A button without an icon scales as a whole.
-    MainScene::scaleBarButtonMax(s->m_pBattleButtons[0]);
+    // A button without an icon scales as a whole (in its press, as its touch listener does).
+    pressLobby([s] { MainScene::scaleBarButtonMax(s->m_pBattleButtons[0]); });
     h->step(0.1f);
     EXPECT_FLOAT_EQ(s->m_pBattleButtons[0]->getScaleX(), 1.2f);
-    MainScene::scaleBarButtonReset(s->m_pBattleButtons[0]);
+    pressLobby([s] { MainScene::scaleBarButtonReset(s->m_pBattleButtons[0]); });
     EXPECT_FLOAT_EQ(s->m_pBattleButtons[0]->getScaleX(), 1.0f);
-    MainScene::scaleBarButtonReset(nullptr);
+    pressLobby([] { MainScene::scaleBarButtonReset(nullptr); });
 }
 
 TEST_F(LobbyTest, LayoutsWithoutOptionalOrRequiredWidgetsStillEnter) {
@@ -244,7 +244,8 @@ TEST_F(LobbyTest, LayoutsWithoutOptionalOrRequiredWidgetsStillEnter) {
     for (auto [fixture, missing] : {std::pair<const char*, bool>{"MainScene_NoOptional.csb", false},
                                     {"MainScene_NoRequired.csb", true}}) {
         SCOPED_TRACE(fixture);
-        h.reset();
+        // The case before ends as its scene's leave: the connection closes in it.
+        tresk::testsupport::asSceneLeave([this] { h.reset(); });
         SceneManager::destroyInstance();
         h = std::make_unique<ScreenTestHarness>();
         // The fixture stands in for the lobby layout.
@@ -270,7 +271,7 @@ TEST_F(LobbyTest, LayoutsWithoutOptionalOrRequiredWidgetsStillEnter) {
         h->frames(5);
         fireErrorCode(16);
         s->m_nMatchTypeTab = 0;
-        s->MatchUp();
+        pressLobby([&] { s->MatchUp(); });
     }
 }
 

@@ -121,7 +121,7 @@ TEST_F(CreatorWindowsTest, ACreatorPageClosedDuringTheMapWaitGetsNoDetailPage) {
         tresk::testsupport::asPressOf(page, [&] { page->onClickMap(tag.get()); });
         EXPECT_EQ(workshop.calls.back(), "getMapInfo 1099511627776 0") << "the whole 64-bit id";
         if (closed) {
-            page->removeFromParentAndCleanup(true);
+            tresk::testsupport::closeAsPress(page);
             h->step();
         }
         arrive();

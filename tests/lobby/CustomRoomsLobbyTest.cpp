@@ -38,10 +38,10 @@ TEST_F(LobbyTest, CreateARoomThenOpenFillAndLeaveBothCustomRooms) {
     open.mapId = 1001;
     CTimeMgr::Instance()->mapOpenInfos.push_back(open);
 
-    engine::Node* hud = ui::neighbours::RoomWindows::get().createRoomHUD(0, 0);
+    engine::Node* hud = pressLobby([] { return ui::neighbours::RoomWindows::get().createRoomHUD(0, 0); });
     ASSERT_NE(hud, nullptr);
     s->addChild(hud, 0, "CreateRoomHUD");
-    static_cast<CreateRoomHUD*>(hud)->onClickCreateButton(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(hud, [hud] { static_cast<CreateRoomHUD*>(hud)->onClickCreateButton(nullptr, matchflow::TouchType::Ended); });
     EXPECT_EQ(s->getChildByName("CreateRoomHUD"), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>()));
     EXPECT_EQ(h->sentOf<pto::room::CGroupUp>(idOf<pto::room::CGroupUp>()).back().mapinfo().systemmapinfo().mapid(), 1001u);

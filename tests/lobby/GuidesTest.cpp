@@ -60,7 +60,7 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
         SCOPED_TRACE(c.step);
         if (s->m_pUserGuide != nullptr) s->m_pUserGuide->setVisible(false);
         store->mainStep = c.step;
-        s->showUserGuide();
+        noticeToLobby([&] { s->showUserGuide(); });
         ASSERT_NE(s->m_pUserGuide, nullptr);
         EXPECT_EQ(s->getChildByName("UserGuide"), s->m_pUserGuide);
         EXPECT_EQ(s->m_pUserGuide->isVisible(), c.shown);
@@ -71,16 +71,17 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
     ASSERT_EQ(guide.actions.size(), 6u);
     EXPECT_EQ(guide.actions[Guide::GoAbilityWnd].second, s->m_pCollectButton);
     EXPECT_EQ(guide.actions[Guide::Battle].second, at("Root/Battle/Btn_2"));
-    guide.actions[Guide::GoReward].first(nullptr, kEnded);
+    // The overlay's hand-overs run in its presses.
+    tresk::testsupport::asPressOf(s->m_pUserGuide, [&] { guide.actions[Guide::GoReward].first(nullptr, kEnded); });
     EXPECT_TRUE(features.has("GrowupHUD 2"));
     s->addChild(engine::Node::create(), 0, "EnhancePanel");
-    guide.actions[Guide::ExitEnhancePanel].first(nullptr, kEnded);
+    tresk::testsupport::asPressOf(s->m_pUserGuide, [&] { guide.actions[Guide::ExitEnhancePanel].first(nullptr, kEnded); });
     EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
 
     // Step 6 reports the end and shows nothing; the next guide event removes the overlay.
     s->m_pUserGuide->setVisible(false);
     store->mainStep = 6;
-    s->showUserGuide();
+    noticeToLobby([&] { s->showUserGuide(); });
     EXPECT_FALSE(s->m_pUserGuide->isVisible());
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CUpdateGuideStep>()));
     auto sent = h->sentOf<pto::common::CUpdateGuideStep>(idOf<pto::common::CUpdateGuideStep>());
@@ -92,7 +93,7 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
 
     // Step 0 shows the start pictures.
     store->mainStep = 0;
-    s->showUserGuide();
+    noticeToLobby([&] { s->showUserGuide(); });
     EXPECT_NE(s->getChildByName("GuideStartPictures"), nullptr);
 }
 
@@ -133,7 +134,7 @@ TEST_F(GuidesTest, ARefusedStepOfATutorialIsToldToThePlayer) {
     MainScene* s = enter(true);  // disconnected: the step's send is refused
     ASSERT_NE(s, nullptr);
     CUserGuideMgr::Instance()->mainStep = 6;
-    s->showUserGuide();
+    noticeToLobby([&] { s->showUserGuide(); });
     EXPECT_EQ(tips(), std::vector<int>{3004});
     // So is the hero guide's step its hand sends.
     tresk::testsupport::asPressOf(s, [&] { s->touchTrainGuide(nullptr, kEnded); });
@@ -146,16 +147,16 @@ TEST_F(GuidesTest, ANewSkillItemShowsItsRewardUnlessItsIdEndsIn111) {
     auto* store = CUserGuideMgr::Instance();
     store->newSkillItemUid = 4003111;
     store->newSkillItemCount = 2;
-    s->showUserGuide();
+    noticeToLobby([&] { s->showUserGuide(); });
     EXPECT_EQ(s->getChildByName("NewKey"), nullptr);
     EXPECT_EQ(store->newSkillItemUid, 0);  // consumed
     store->newSkillItemUid = 4003112;
     store->newSkillItemCount = 2;
-    s->showUserGuide();
+    noticeToLobby([&] { s->showUserGuide(); });
     ASSERT_NE(s->getChildByName("NewKey"), nullptr);
     EXPECT_EQ(s->getChildByName("NewKey")->getLocalZOrder(), 400);
     EXPECT_EQ(features.calls, std::vector<std::string>{"reward 4003112 2"});
-    s->showUserGuide();  // nothing pending any more
+    noticeToLobby([&] { s->showUserGuide(); });  // nothing pending any more
     EXPECT_EQ(named(s, "NewKey"), 1);
 }
 
@@ -175,7 +176,7 @@ TEST_F(GuidesTest, TheUpgradeGuideShowsOnlyWhenEveryConditionHolds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        s->removeChildByName("UpgradeGuide", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("UpgradeGuide"));
         s->m_pUpgradeGuide = nullptr;
         CUserGuideMgr::Instance()->heroUpgradeStep = c.step;
         RoleInfoManager::s_Instance.m_selfInfo.fightLevel = static_cast<uint32_t>(c.fightLevel);
@@ -211,7 +212,7 @@ TEST_F(GuidesTest, TheExperienceCardGuideAndItsChoices) {
     IntArgs five;
     five.value = 5;
     // Without its row: nothing at all.
-    s->openExpCardGuide();
+    pressLobby([&] { s->openExpCardGuide(); });
     events.ExpCardCreate.FireEvent(five);
     EXPECT_TRUE(features.calls.empty());
 
@@ -223,7 +224,7 @@ TEST_F(GuidesTest, TheExperienceCardGuideAndItsChoices) {
     item->Id = 60010;
     item->Enhance = card;
     zeph::xconf::TableConfigs::registerConf(config::item::BaseItemConfig::runtime_typeid(), item);
-    s->openExpCardGuide();
+    pressLobby([&] { s->openExpCardGuide(); });
     ASSERT_NE(s->getChildByName("pExpCardGuideView"), nullptr);
     EXPECT_EQ(s->getChildByName("pExpCardGuideView")->getLocalZOrder(), 300);
     s->addChild(engine::Node::create(), 0, "EnhancePanel");
@@ -259,7 +260,7 @@ TEST_F(GuidesTest, TheGrowthRoadButtonShowsTheCurrentTaskAndItsRewards) {
     ASSERT_NE(s, nullptr);
     const std::string b = "Root/BtnBar_1/Btn_Growup/";
     // No task, no reward.
-    s->updateGrowupInfo();
+    noticeToLobby([&] { s->updateGrowupInfo(); });
     EXPECT_FALSE(at(b + "Level")->isVisible());
     EXPECT_FALSE(at(b + "Item")->isVisible());
     EXPECT_FALSE(at(b + "Point")->isVisible());
@@ -271,8 +272,8 @@ TEST_F(GuidesTest, TheGrowthRoadButtonShowsTheCurrentTaskAndItsRewards) {
     stores.task = {7, 20110, 50};
     stores.totalRewards = 4;
     stores.levelRewards = 1;
-    s->updateGrowupInfo();
-    s->updateGrowupInfo();
+    noticeToLobby([&] { s->updateGrowupInfo(); });
+    noticeToLobby([&] { s->updateGrowupInfo(); });
     EXPECT_EQ(text(b + "Level"), "LV.7");
     EXPECT_TRUE(at(b + "Item")->isVisible());
     EXPECT_TRUE(at(b + "Item/Btn_Hot")->isVisible());
@@ -288,11 +289,11 @@ TEST_F(GuidesTest, TheGrowthRoadButtonShowsTheCurrentTaskAndItsRewards) {
     EXPECT_TRUE(features.has("GrowupHUD 2"));
     // A task without reward items hides the item.
     stores.task = {8, 0, 0};
-    s->updateGrowupInfo();
+    noticeToLobby([&] { s->updateGrowupInfo(); });
     EXPECT_EQ(text(b + "Level"), "LV.8");
     EXPECT_FALSE(at(b + "Item")->isVisible());
     // The button opens the road's default page; the hot button replaces it on its level page.
-    s->removeChildByName("GrowupHUD", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("GrowupHUD"));
     features.calls.clear();
     press(at("Root/BtnBar_1/Btn_Growup"));
     press(at("Root/BtnBar_1/Btn_Growup"));
@@ -348,7 +349,7 @@ TEST_F(GuidesTest, ReadStoryTipsOpenOneAtATimeInOrder) {
     EXPECT_EQ(features.calls, std::vector<std::string>{"GrowupReadStoryTipsHUD 11"});
     ASSERT_NE(s->getChildByName("ReadStoryTipsHUD"), nullptr);
     EXPECT_EQ(s->getChildByName("ReadStoryTipsHUD")->getLocalZOrder(), 300);
-    s->removeChildByName("ReadStoryTipsHUD", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("ReadStoryTipsHUD"));
     h->step();
     h->step();
     EXPECT_EQ(features.calls, (std::vector<std::string>{"GrowupReadStoryTipsHUD 11", "GrowupReadStoryTipsHUD 12"}));

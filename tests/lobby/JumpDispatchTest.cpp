@@ -217,8 +217,11 @@ protected:
         RechargeManager::s_Instance.clear();
         FeaturesTest::TearDown();
     }
-    static void jump(int code, const std::string& params = "", engine::Node* node = nullptr) {
-        GuiJumpManager::jumpUIByType(code, params, node);
+    // A jump as a window's jump button makes it: in that window's press (the running scene's
+    // when no window is named).
+    void jump(int code, const std::string& params = "", engine::Node* node = nullptr) {
+        tresk::testsupport::asPressOf(node != nullptr ? node : h->runningScene(),
+                                      [&] { GuiJumpManager::jumpUIByType(code, params, node); });
     }
     JumpRecordingTargets targets;
     JumpRecordingPages pages;
@@ -371,7 +374,7 @@ TEST_F(JumpTest, AJumpsActivityPageGoesWithTheConnection) {
         h->handleAll();
         EXPECT_TRUE(features.has("ActivityPanel -1"));
         EXPECT_FALSE(features.has("ActivityPanel 3"));
-        s->removeChildByName("ActivityPanel", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("ActivityPanel"));
     }
     // A jump answered on its own connection still opens its page.
     features.calls.clear();
@@ -417,7 +420,7 @@ TEST_F(JumpTest, AJumpsRechargeProductGoesWithTheConnection) {
         h->handleAll();
         EXPECT_TRUE(features.has("RechargeHUD -1"));
         EXPECT_FALSE(features.has("RechargeHUD 2"));
-        s->removeChildByName("Recharge", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("Recharge"));
     }
 }
 
@@ -466,7 +469,7 @@ TEST_F(JumpTest, NothingOpensWithoutARunningLobby) {
 
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    SceneManager::Instance()->enterGameScene(true);
+    pressLobby([] { SceneManager::Instance()->enterGameScene(true); });
     h->step();
     ASSERT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
     // The lobby dropped the growth road's cached pages as it went.
@@ -499,21 +502,23 @@ TEST_F(JumpTest, WebPagesOpenOnlyHttpAddressesUnderAParent) {
 
 TEST_F(JumpTest, FeatureWindowsReachTheLobbyThroughItsNeighbour) {
     auto calls = [] { return &ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get(); };
-    calls()->touchOpener("touchFirstPay", 0);
+    // A feature window's button reaches the lobby in its press.
+    const auto fromAWindow = [](auto f) { tresk::testsupport::asPressOf("a feature window", f); };
+    fromAWindow([&] { calls()->touchOpener("touchFirstPay", 0); });
     EXPECT_FALSE(calls()->lobbyRunning());
     EXPECT_TRUE(made.empty());
 
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(calls()->lobbyRunning());
-    calls()->touchOpener("touchFirstPay", 0);
+    fromAWindow([&] { calls()->touchOpener("touchFirstPay", 0); });
     EXPECT_EQ(calls()->lobbyChild("FirstPayHUD"), s->getChildByName("FirstPayHUD"));
     EXPECT_NE(calls()->lobbyChild("FirstPayHUD"), nullptr);
-    calls()->touchOpener("touchAnniversary", 4);
+    fromAWindow([&] { calls()->touchOpener("touchAnniversary", 4); });
     EXPECT_TRUE(features.has("AnniversaryPanel 4"));
-    calls()->touchOpener("noSuchOpener", 0);
+    fromAWindow([&] { calls()->touchOpener("noSuchOpener", 0); });
     EXPECT_TRUE(h->logs.contains("no opener named noSuchOpener"));
-    calls()->jumpUIByType(5100, "", nullptr);
+    fromAWindow([&] { calls()->jumpUIByType(5100, "", nullptr); });
     EXPECT_EQ(features.count("CBagView 0"), 1);
     engine::RefPtr<engine::Node> parent(engine::Node::create());
     calls()->jumpWebViewByUrl("https://example.com", parent.get());
@@ -527,7 +532,7 @@ TEST_F(JumpTest, TheGmLineReachesTheDispatcher) {
     auto* field = dynamic_cast<engine::ui::TextField*>(at("Root/Test/GM/GMMSG"));
     ASSERT_NE(field, nullptr);
     field->setString("-jumpui 5300");
-    s->sendGMCommond(nullptr, engine::ui::TouchEventType::Ended);
+    pressLobby([s] { s->sendGMCommond(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(features.count("CBagView 0"), 1);
     EXPECT_FALSE(h->logs.contains("no dispatcher yet"));
 }

@@ -261,6 +261,32 @@ protected:
         return lobby();
     }
     MainScene* lobby() { return dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()); }
+    // A lobby's button the test calls by hand (its touch handler, or what the handler calls), in
+    // the press of the running scene.
+    template <class F>
+    decltype(auto) pressLobby(F&& f) {
+        return tresk::testsupport::asPressOf(h->runningScene(), std::forward<F>(f));
+    }
+    // What the lobby does on a store's event it hears (a guide step, a task sync, a notice), called
+    // by hand: in the running scene's notice.
+    template <class F>
+    decltype(auto) noticeToLobby(F&& f) {
+        return tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(h->runningScene()), std::forward<F>(f));
+    }
+    // What the answer to one of the lobby's asks does, called by hand: in that ask's reaction.
+    template <class F>
+    decltype(auto) reactionOfLobby(F&& f) {
+        return tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(h->runningScene()), std::forward<F>(f));
+    }
+    // The test's own word on the connection (a marker: sent last, it arrives last), held for a
+    // block as a press of no scene sends one: `const auto marker = markerPress();`.
+    static engine::acts::Scope markerPress() {
+        return engine::acts::Scope(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
+    }
+    // Leaves for the city as the lobby's city button does: in the press of the running scene.
+    void toCity() {
+        tresk::testsupport::asPressOf(h->runningScene(), [] { SceneManager::Instance()->enterCityScene(false); });
+    }
     // The lobby entered, its small matching a second short of its cancel, the clock drawn.
     MainScene* enterMatchingASecondShortOfItsCancel() {
         MainScene* s = enter(false);

@@ -166,16 +166,16 @@ TEST_F(TimersTest, TheOpenChestBoxsYesReChecksTheKeys) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();
     for (bool spentMeanwhile : {false, true}) {
         SCOPED_TRACE(spentMeanwhile ? "spent meanwhile" : "still held");
-        s->removeChildByName("JewelBox", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("JewelBox"));
         box().unlockState = 1;
         box().openBoxTimes = 0;
         box().openBoxLimit = 5;
         box().boxKeyNums = 3;
-        s->onKeyBannerClosed();
+        noticeToLobby([&] { s->onKeyBannerClosed(); });
         ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
         if (spentMeanwhile) box().openBoxTimes = 1;
         h->logs.clear();
-        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_EQ(h->logs.contains("no longer holds (the keys no longer open the chest)"), spentMeanwhile);
         if (spentMeanwhile) {
             EXPECT_EQ(s->getChildByName("JewelBox"), nullptr);
@@ -382,7 +382,7 @@ TEST_F(TimersTest, OpenGiftWindowsReplayTheirOpeningAndTheFightRewardHintShowsOn
         window->addChild(root, 0, name);
         s->addChild(window, 0, name);
     }
-    s->playRechargeGiftAnimation();
+    pressLobby([&] { s->playRechargeGiftAnimation(); });
     for (const char* name : {"FirstPayHUD", "RestrictionView"}) {
         SCOPED_TRACE(name);
         engine::Node* root = s->getChildByName(name)->getChildByName(name);
@@ -390,7 +390,7 @@ TEST_F(TimersTest, OpenGiftWindowsReplayTheirOpeningAndTheFightRewardHintShowsOn
     }
     EXPECT_EQ(s->getChildByName("TomorrowGiftView"), nullptr);
 
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     s = enter();
     ASSERT_NE(s, nullptr);
@@ -506,7 +506,7 @@ TEST_F(TimersTest, TheTeamPanelsEntertainmentPointWaitsForTheWeaponRecord) {
         s->updateStayingFlag();
         EXPECT_EQ(points, std::vector<bool>{c.point});
     }
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
     korvo_util::Neighbour<data::PetWeaponNeighbour>::install(nullptr);
@@ -583,7 +583,7 @@ TEST_F(TimersTest, TheRankingTipShowsOnceAndTheStoreDropsTheNotice) {
     press(tip->getChildByPath("Root/Wnd/Btn_Close"));
     h->step();
     EXPECT_EQ(ranks.drops, 2);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     s = enter();
     ASSERT_NE(s, nullptr);

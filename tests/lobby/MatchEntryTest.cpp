@@ -49,11 +49,11 @@ TEST_F(LobbyTest, EachPageDoesItsMatchTypesAction) {
                           Case{3, nullptr, true, 20223}, Case{5, nullptr, false, 0}, Case{6, nullptr, false, 0},
                           Case{-1, nullptr, false, 0}}) {
         SCOPED_TRACE(c.page);
-        s->removeChildByName("DifficultyHUD", true);
-        s->removeChildByName("GameLobby", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("DifficultyHUD"));
+        tresk::testsupport::closeAsPress(s->getChildByName("GameLobby"));
         std::remove(lastMatchPath().c_str());
         s->m_nMatchTypeTab = c.page;
-        s->MatchUp();
+        pressLobby([&] { s->MatchUp(); });
         if (c.window != nullptr) {
             EXPECT_NE(s->getChildByName(c.window), nullptr);
         }
@@ -81,7 +81,7 @@ TEST_F(LobbyTest, EachPageDoesItsMatchTypesAction) {
 TEST_F(LobbyTest, APasswordTravelsOnlyWhenGiven) {
     ASSERT_TRUE(h->connect());
     enter(false);
-    EXPECT_TRUE(MainScene::CreateGroupTeam(SMapInfo(123), "42"));
+    EXPECT_TRUE(pressLobby([] { return MainScene::CreateGroupTeam(SMapInfo(123), "42"); }));
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>()));
     auto up = h->sentOf<pto::room::CGroupUp>(idOf<pto::room::CGroupUp>());
     EXPECT_EQ(up[0].passwd(), "42");
@@ -137,11 +137,11 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
     room->setVisible(false);
     s->addChild(room, 100, "CreateTeam");
     s->m_nMatchTypeTab = 0;
-    s->MatchUp();
+    pressLobby([&] { s->MatchUp(); });
     EXPECT_EQ(tips(), std::vector<int>{2603});
     EXPECT_EQ(readFile(lastMatchPath()), "");
     s->m_nMatchTypeTab = 3;  // type 4, the minimised one
-    s->MatchUp();
+    pressLobby([&] { s->MatchUp(); });
     EXPECT_TRUE(room->isVisible());
     EXPECT_EQ(s->m_nSmallMatchType, -1);
     EXPECT_FALSE(ui::neighbours::Neighbour<ui::neighbours::LobbyCalls>::get().isMatching());
@@ -152,11 +152,11 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
 TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
     MainScene* s = enter(false);  // disconnected: every send is refused
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(MainScene::CreateGroupTeam(SMapInfo(50223), ""));
+    EXPECT_FALSE(pressLobby([] { return MainScene::CreateGroupTeam(SMapInfo(50223), ""); }));
     EXPECT_FALSE(linkingShown());
-    EXPECT_FALSE(MainScene::sendCMatchUp(900, 2));
+    EXPECT_FALSE(pressLobby([] { return MainScene::sendCMatchUp(900, 2); }));
     EXPECT_FALSE(linkingShown());
-    EXPECT_FALSE(MainScene::AcceptMapInvite(1, 5, "U2", 1, 50223, 0));
+    EXPECT_FALSE(pressLobby([] { return MainScene::AcceptMapInvite(1, 5, "U2", 1, 50223, 0); }));
 
     auto* room = engine::Layer::create();
     room->setVisible(false);
@@ -164,13 +164,13 @@ TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
     tresk::testsupport::asPressOf(s, [&] { s->onClickMatchCancel(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(room->isVisible());
     s->m_nMatchTypeTab = 1;
-    s->MatchUp();  // CGroupUp on the team map
+    pressLobby([&] { s->MatchUp(); });  // CGroupUp on the team map
     EXPECT_FALSE(linkingShown());
     EXPECT_EQ(tips(), (std::vector<int>{3004, 3004, 3004, 3004, 3004}));
 
     // Back from watching: the lobby asks for the live list again, refused too.
     SceneManager::Instance()->m_iLobbyReturnTarget = 1;
-    SceneManager::Instance()->enterGameScene(false);
+    pressLobby([] { SceneManager::Instance()->enterGameScene(false); });
     h->step();
     h->logs.clear();
     enter(false);

@@ -346,7 +346,7 @@ TEST_F(LobbyTest, TheFirstConnectOfAWatchOrAMatchSaysWhetherItOnlyWatches) {
 
 TEST_F(LobbyTest, AFailedReplayStartChangesNothing) {
     MainScene* s = enter(false);
-    EXPECT_FALSE(s->StartReplay("no/such/file.replay"));
+    EXPECT_FALSE(pressLobby([s] { return s->StartReplay("no/such/file.replay"); }));
     h->step();
     EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
 }
@@ -391,7 +391,7 @@ TEST_F(LobbyTest, ReplaysStartAsSingleGamesOrThroughTheMatchStart) {
         ASSERT_NE(s, nullptr);
         auto match = matchStart(2005);
         match.mutable_matchinfo()->set_netpasstatus(true);
-        ASSERT_TRUE(s->StartReplay(writeReplay(h->scratchDir(), c.single, match).c_str()));
+        ASSERT_TRUE(pressLobby([&] { return s->StartReplay(writeReplay(h->scratchDir(), c.single, match).c_str()); }));
         EXPECT_FLOAT_EQ(ReplaySystem::getInstance()->GetPlaySpeed(), c.speed);
         EXPECT_TRUE(RoleInfoManager::s_Instance.m_watching);
         if (c.single) {

@@ -100,7 +100,7 @@ TEST_F(ModeButtonsTest, SignUpNeedsATournamentAndClearsItsPoints) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     setTournament(500, "Cup");
-    s->onShowMatchSignUp(LogicEventArgs());
+    noticeToLobby([&] { s->onShowMatchSignUp(LogicEventArgs()); });
     ASSERT_GT(s->m_vecMoreModeRedPoints.size(), 4u);
     EXPECT_EQ(s->m_vecMoreModeRedPoints[4], 1u);
     EXPECT_TRUE(at("Root/BtnBar_2/Btn_Match/Point")->isVisible());
@@ -130,7 +130,7 @@ TEST_F(ModeButtonsTest, BarWithATeamOnlyOffersToLeaveIt) {
     for (const char* button : {"Root/BtnBar/Btn_6", "Root/BtnBar/Btn_7"}) {
         SCOPED_TRACE(button);
         s->showMoreBtnBar(true);
-        s->removeChildByName("DifficultyHUD", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("DifficultyHUD"));
         press(at(button));
         EXPECT_FALSE(at("Root/BtnBar")->isVisible());
         auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
@@ -270,12 +270,12 @@ TEST_F(ModeButtonsTest, OnlyTheLobbysOwnLiveListAnswerOpensTheList) {
     EXPECT_FALSE(linkingShown());
 
     // The list window asked for a tab and closed before the answer.
-    s->removeChildByName("SpectatorHUD", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("SpectatorHUD"));
     arrives();
     EXPECT_EQ(windows.size(), 1u);
 
     ask(2);
-    ASSERT_TRUE(h->loseConnection(false));
+    ASSERT_TRUE(tresk::testsupport::asHandlingOf("the logic connection's loss", [this] { return h->loseConnection(false); }));
     ASSERT_TRUE(h->connect());
     EXPECT_FALSE(linkingShown());
     arrives();
@@ -288,7 +288,7 @@ TEST_F(ModeButtonsTest, BossButtonWithoutASenderDoesNothing) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     tresk::testsupport::asPressOf(s, [&] { s->touchThreeHero(nullptr, engine::ui::TouchEventType::Ended); });
-    s->BattleSOLO1V1(nullptr, engine::ui::TouchEventType::Ended);
+    pressLobby([s] { s->BattleSOLO1V1(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>()));
     auto ups = h->sentOf<pto::room::CGroupUp>(idOf<pto::room::CGroupUp>());
     ASSERT_EQ(ups.size(), 1u);
@@ -303,7 +303,7 @@ TEST_F(ModeButtonsTest, TheEasyAIGameIsALocalGameOnTheSingleMap) {
     role.m_difficulty = 3;
     role.m_watching = role.m_needPrepare = true;
     role.m_teamMembers = {"x"};
-    s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Began);
+    pressLobby([&] { s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Began); });
     EXPECT_EQ(role.m_difficulty, 3);
     tresk::testsupport::asPressOf(s, [&] { s->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(role.m_difficulty, 0);
@@ -326,12 +326,12 @@ TEST_F(ModeButtonsTest, ThePracticeAfterAWatchedBattleIsPlayed) {
     ASSERT_NE(enter(), nullptr);
     auto& role = RoleInfoManager::s_Instance;
     role.m_watching = true;  // as a spectated match's start leaves it
-    SceneManager::Instance()->enterGameScene(false);
+    pressLobby([] { SceneManager::Instance()->enterGameScene(false); });
     h->frames(2);
     EXPECT_TRUE(role.m_watching);
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->onEnterPractice(LogicEventArgs());
+    noticeToLobby([&] { s->onEnterPractice(LogicEventArgs()); });
     h->step();
     EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
     EXPECT_FALSE(role.m_watching);
@@ -367,7 +367,7 @@ TEST_F(ModeButtonsTest, WorkshopPopUpsTheCreativeInfoReplacesThePublishTipAdds) 
 
     // A pop-up that cannot be built is not added.
     modes.failInit = true;
-    s->removeChildByName("CreativePlayerInfoView", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("CreativePlayerInfoView"));
     events->ShowCreativeInfo->FireEvent(info);
     EXPECT_EQ(s->getChildByName("CreativePlayerInfoView"), nullptr);
 }
@@ -388,7 +388,7 @@ TEST_F(ModeButtonsTest, TheSelectHeroFlagReachesOnlyTheNewLayoutsPanel) {
     ASSERT_NE(s, nullptr);
     s->setNewSelectHeroFlag(true);  // the old layout has no panel
     EXPECT_TRUE(flags.empty());
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     ReadIniConfig::USE_NEW_MAINSCENE = true;
     s = enter();
@@ -396,7 +396,7 @@ TEST_F(ModeButtonsTest, TheSelectHeroFlagReachesOnlyTheNewLayoutsPanel) {
     s->setNewSelectHeroFlag(true);
     s->setNewSelectHeroFlag(false);
     EXPECT_EQ(flags, (std::vector<bool>{true, false}));
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
 }

@@ -73,7 +73,7 @@ TEST_F(OpenersTest, ReplacedPanelsStayOneOpenedPanelsAdd) {
     EXPECT_EQ(named(s, "SevenDays"), 1);
     EXPECT_EQ(panels.calls.back(), "refresh SevenDaysHUD");
     // A press dragged off never opens.
-    s->removeChildByName("BagView", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("BagView"));
     touch(at("Root/BtnBar_1/Btn_4"), engine::ui::TouchEventType::Began);
     touch(at("Root/BtnBar_1/Btn_4"), engine::ui::TouchEventType::Canceled);
     EXPECT_EQ(named(s, "BagView"), 0);
@@ -158,7 +158,7 @@ TEST_F(OpenersTest, TheLuckBagLayerClosesByItsButtonOrTheBackKey) {
     press(s->m_pLuckBagWebNode->getChildByPath("Root/Wnd/Btn_Go"));
     EXPECT_NE(s->getChildByName("AnniversaryWebShare"), nullptr);
     EXPECT_NE(s->getChildByName("LuckBagLayer"), nullptr);  // stays under the page
-    s->removeChildByName("AnniversaryWebShare", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("AnniversaryWebShare"));
     // The back key closes the layer only (the lobby's own back key is not reached).
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(s->getChildByName("LuckBagLayer"), nullptr);

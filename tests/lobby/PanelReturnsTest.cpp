@@ -201,7 +201,7 @@ TEST_F(PanelReturnsTest, PackagePopups) {
     EXPECT_EQ(named(s, "Recharge_HeroExpView"), 2);
     EXPECT_TRUE(s->getChildByName("Recharge_HeroExpView")->isVisible());
     // A package window that cannot be built leaves nothing to show later.
-    s->removeChildByName("RestrictionView", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("RestrictionView"));
     features.failing.insert("RestrictionView");
     events.ShowRestrictionView->FireEvent(engine::doors::key(), a);
     h->frames(50);
@@ -227,7 +227,7 @@ TEST_F(PanelReturnsTest, ThePreorderGiftOpensByItselfOnceEver) {
     ASSERT_NE(dynamic_cast<TomorrowGiftView*>(s->getChildByName("TomorrowGiftView")), nullptr);
     EXPECT_EQ(s->getChildByName("TomorrowGiftView")->getLocalZOrder(), 100);
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("SHOW_TOMORROW_GIFT", false));
-    s->removeChildByName("TomorrowGiftView", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("TomorrowGiftView"));
     EXPECT_TRUE(tomorrow());
     store.m_tomorrowStatus = 3;
     EXPECT_TRUE(tomorrow());
@@ -296,7 +296,7 @@ TEST_F(PanelReturnsTest, TheNewGrowthTaskTipWaitsASecondAndShowsOnlyInARoom) {
     events.TaskInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     h->frames(31);
     EXPECT_FALSE(features.has("NewFans"));
-    s->removeChildByName("Holder", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("Holder"));
     // In a room, with the growth road open: no tip either.
     auto* room = engine::Layer::create();
     s->addChild(room, 10, "CreateTeam");
@@ -305,7 +305,7 @@ TEST_F(PanelReturnsTest, TheNewGrowthTaskTipWaitsASecondAndShowsOnlyInARoom) {
     events.TaskInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     h->frames(31);
     EXPECT_FALSE(features.has("NewFans"));
-    s->removeChildByName("GrowupHUD", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("GrowupHUD"));
     stores.newRewardTask = true;
     events.TaskInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     h->frames(28);

@@ -134,7 +134,8 @@ TEST_F(PetEggVisitTest, OpenDrawTurnThePagesAndClaimAChest) {
     {
         // A copy made again from how the result opened shows the same draw.
         ASSERT_NE(shown->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*shown->windowRecord(), machine));
+        const engine::RefPtr<engine::Node> made(tresk::testsupport::asPressOf(
+            machine, [&] { return ui::neighbours::WindowClasses::again(*shown->windowRecord(), machine); }));
         auto* copy = dynamic_cast<ResultOfPetEggView*>(made.get());
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->page(), 1);
@@ -221,7 +222,7 @@ TEST_F(PetEggVisitTest, AResultOpensOnlyForTheMachinesOwnDraw) {
         EXPECT_EQ(std::count_if(kids.begin(), kids.end(),
                                 [](engine::Node* n) { return n->getName() == "ResultOfPetEggView"; }),
                   c.shows ? 1 : 0);
-        s->removeChildByName("ResultOfPetEggView", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("ResultOfPetEggView"));
     }
 }
 

@@ -123,8 +123,8 @@ TEST_F(PetEntriesTest, TheHubGatesOnMatchingFirstThenOnThePetsOwned) {
 TEST_F(PetEntriesTest, OpenPetIdleUpdatesAnOpenHubAndOpensThePrizeOnlyWhenAskedAndStillOpen) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->openPetIdle(3, 4, 1, false, -1, -1, false);
-    s->openPetIdle(5, 6, 1, false, -1, -1, true);
+    pressLobby([&] { s->openPetIdle(3, 4, 1, false, -1, -1, false); });
+    pressLobby([&] { s->openPetIdle(5, 6, 1, false, -1, -1, true); });
     EXPECT_EQ(childrenNamed(s, "CPetFightingIdleView"), 1);
     h->step();  // 1/30 s
     h->step();
@@ -136,8 +136,8 @@ TEST_F(PetEntriesTest, OpenPetIdleUpdatesAnOpenHubAndOpensThePrizeOnlyWhenAskedA
 
     // The hub closes before its prize call: nothing reaches the prize.
     pets.calls.clear();
-    s->openPetIdle(5, 6, 1, false, -1, -1, true);
-    s->removeChildByName("CPetFightingIdleView", true);
+    pressLobby([&] { s->openPetIdle(5, 6, 1, false, -1, -1, true); });
+    tresk::testsupport::closeAsPress(s->getChildByName("CPetFightingIdleView"));
     h->frames(10);
     EXPECT_EQ(pets.calls, std::vector<std::string>{"update 5 6"});
 }
@@ -332,7 +332,7 @@ TEST_F(PetEntriesTest, TheIslandAndTheEggMachineOpenOnlyOnTheirOwnAnswer) {
         EXPECT_EQ(s->getChildByName(c.window), nullptr) << "unasked";
 
         ask();
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
         s = enter();
         c.answer();
@@ -351,7 +351,7 @@ TEST_F(PetEntriesTest, TheIslandAndTheEggMachineOpenOnlyOnTheirOwnAnswer) {
         EXPECT_EQ(childrenNamed(s, c.window), 1);
         c.answer();
         EXPECT_EQ(childrenNamed(s, c.window), 1);
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
     }
 }

@@ -79,7 +79,7 @@ TEST_F(QuitTest, TheBackKeyLeavesThroughThePlatformOrAsksFirstOverseas) {
         // Another key does nothing.
         h->key(engine::KeyCode::Enter);
         EXPECT_EQ(sdkExits, c.asks ? 0 : 1);
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
     }
 }
@@ -102,7 +102,7 @@ TEST_F(QuitTest, CodeTwentyThreeQuitsWhicheverButtonIsPressed) {
             tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickCancel(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_EQ(endCodes, std::vector<int>{0});
         EXPECT_TRUE(tips().empty());
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
     }
 }
@@ -158,8 +158,10 @@ TEST_F(LobbyTest, TheRejoinOfferNamesTheMapAndReconnectsOnConfirm) {
     tresk::testsupport::asPressOf(box->getRoot(), [&] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(tresk::testsupport::shownTip(), "a match search has started since");
-    const pto::room::CMatchCancel marker;
-    ASSERT_TRUE(data::LogicLink::send(marker));
+    {
+        const auto press = markerPress();
+        ASSERT_TRUE(data::LogicLink::send(pto::room::CMatchCancel()));
+    }
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchCancel>()));
     EXPECT_EQ(h->sentOf<pto::room::CMatchUp>(idOf<pto::room::CMatchUp>()).size(), 1u);
     lobby()->m_nSmallMatchType = -1;
@@ -178,7 +180,7 @@ TEST_F(LobbyTest, ThePlayTimeLimitReachedElsewhereShowsOnEnteringTheLobby) {
         AntiAddictionMgr::s_Instance.Deinit();
         AntiAddictionMgr::s_Instance.SetCertification(certified, false, true);
         shell.verifications.clear();
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
         SceneManager::Instance()->OnReachAntiAddictionTime(LogicEventArgs());
         auto* boxes = PopBoxesManager::Instance();
@@ -293,10 +295,10 @@ TEST_F(LobbyTest, AutoRunRechoosesTheEnhanceCardsByTheClock) {
         ChoosingEnhance store;
         c.fill(store);
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&store);
-        SceneManager::Instance()->enterMainSceneForRebattle(false);
+        pressLobby([] { SceneManager::Instance()->enterMainSceneForRebattle(false); });
         h->step();
         EXPECT_EQ(store.calls, c.calls);
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&enhance);
     }

@@ -56,7 +56,7 @@ protected:
         }
     }
     void TearDown() override {
-        h.reset();
+        tresk::testsupport::asSceneLeave([this] { h.reset(); });
         RechargeManager::s_Instance.clear();
         app::uninstallLinks();
         LobbyTest::TearDown();
@@ -128,24 +128,24 @@ TEST_F(RechargeWindowsLobbyTest, ThePagesWaitEndsOnlyOnTheAnswersToItsOwnRequest
     RechargeManager& store = RechargeManager::s_Instance;
     pto::recharge::SOrderResponse order;
     order.set_ipaparam(-1);
-    store.processSOrderResponse(order);
+    tresk::testsupport::asHandlingOf(order.GetTypeName(), [&] { store.processSOrderResponse(order); });
     pto::recharge::SGetRechargeFields giftLists;
     giftLists.set_openrecharge(true);
     giftLists.set_type(3);
-    store.processSGetRechargeFields(giftLists);
+    tresk::testsupport::asHandlingOf(giftLists.GetTypeName(), [&] { store.processSGetRechargeFields(giftLists); });
     pto::recharge::SRecharegeData giftData;
     giftData.set_askparam(3);
-    store.processSRecharegeData(giftData);
+    tresk::testsupport::asHandlingOf(giftData.GetTypeName(), [&] { store.processSRecharegeData(giftData); });
     EXPECT_TRUE(linkingShown());
     EXPECT_EQ(s->getChildByName("Recharge"), nullptr);
     // Its own: the lists, then the data.
     pto::recharge::SGetRechargeFields lists = giftLists;
     lists.set_type(2);
-    store.processSGetRechargeFields(lists);
+    tresk::testsupport::asHandlingOf(lists.GetTypeName(), [&] { store.processSGetRechargeFields(lists); });
     EXPECT_TRUE(linkingShown());
     pto::recharge::SRecharegeData data;
     data.set_askparam(2);
-    store.processSRecharegeData(data);
+    tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store.processSRecharegeData(data); });
     EXPECT_FALSE(linkingShown());
     EXPECT_NE(s->getChildByName("Recharge"), nullptr);
 }
@@ -172,26 +172,32 @@ TEST_P(RechargePageAsk, APageOpensOnlyOnTheAnswerToItsOwnAsk) {
     auto window = std::make_unique<ui::common::Asker>("a window over the lobby");
     switch (c.asker) {
     case Asker::kNone: break;
-    case Asker::kPay: s->touchPay(nullptr, engine::ui::TouchEventType::Ended); break;
-    case Asker::kSale: s->touchLimitSale(nullptr, engine::ui::TouchEventType::Ended); break;
-    case Asker::kWindowPress: ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openRecharge(2, false); break;
+    case Asker::kPay: pressLobby([s] { s->touchPay(nullptr, engine::ui::TouchEventType::Ended); }); break;
+    case Asker::kSale: pressLobby([s] { s->touchLimitSale(nullptr, engine::ui::TouchEventType::Ended); }); break;
+    case Asker::kWindowPress:
+        tresk::testsupport::asPressOf("a box over the lobby", [] {
+            ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openRecharge(2, false);
+        });
+        break;
     case Asker::kStoreBox: EXPECT_TRUE(data::StoreNotices<data::RechargeOfferNotice>::post(engine::doors::key(), {2})); break;
     case Asker::kWindowOwn:
-    case Asker::kWindowGone: EXPECT_TRUE(storeview::askRechargePage(*window, 2)); break;
+    case Asker::kWindowGone:
+        EXPECT_TRUE(tresk::testsupport::asPressOf("a window over the lobby", [&] { return storeview::askRechargePage(*window, 2); }));
+        break;
     }
-    if (c.asker == Asker::kWindowGone) window.reset();
+    if (c.asker == Asker::kWindowGone) tresk::testsupport::asPressOf("a window over the lobby", [&] { window.reset(); });
     if (c.asker != Asker::kNone) {
         ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>()));
     }
     if (c.leftFirst) {
-        SceneManager::Instance()->enterCityScene(false);
+        toCity();
         h->step();
         s = enter();
         ASSERT_NE(s, nullptr);
     }
     pto::recharge::SGetRechargeFields lists;
     lists.set_type(c.answered);
-    RechargeManager::s_Instance.processSGetRechargeFields(lists);
+    tresk::testsupport::asHandlingOf(lists.GetTypeName(), [&] { RechargeManager::s_Instance.processSGetRechargeFields(lists); });
     for (const std::string name : {"Recharge", "LimitRecharge"})
         EXPECT_EQ(s->getChildByName(name) != nullptr, c.opens != nullptr && name == c.opens) << name;
 }
@@ -243,11 +249,11 @@ TEST_F(RechargeWindowsLobbyTest, EachLimitedPackageShowsOneAndAHalfSecondsAfterI
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(named("RestrictionView").size(), 2u);
     for (engine::Node* v : named("RestrictionView"))
-        dynamic_cast<RechargePackageView*>(v)->onClickCloseButton(nullptr);
+        tresk::testsupport::asPressOf(v, [v] { dynamic_cast<RechargePackageView*>(v)->onClickCloseButton(nullptr); });
     EXPECT_TRUE(named("RestrictionView").empty());
     // A popup closed before its time leaves nothing behind.
     limitedPackage(700110, 8);
-    named("RestrictionView")[0]->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(named("RestrictionView")[0]);
     h->frames(50);
     EXPECT_TRUE(named("RestrictionView").empty());
 }
@@ -272,9 +278,12 @@ TEST_F(RechargeWindowsLobbyTest, APackagePopupIsMadeAgainByTheInitTheLobbyOpened
     EXPECT_EQ(told[1].first, "Recharge_HeroExpView");
     h->frames(30);  // 1 s
 
-    auto* limited = dynamic_cast<RechargePackageView*>(lobby::addWindow(s, "RestrictionView", "Again", 100, told[0].second));
-    auto* masteryAgain =
-        dynamic_cast<RechargePackageView*>(lobby::addWindow(s, "Recharge_HeroExpView", "Again2", 100, told[1].second));
+    auto* limited = pressLobby([&] {
+        return dynamic_cast<RechargePackageView*>(lobby::addWindow(s, "RestrictionView", "Again", 100, told[0].second));
+    });
+    auto* masteryAgain = pressLobby([&] {
+        return dynamic_cast<RechargePackageView*>(lobby::addWindow(s, "Recharge_HeroExpView", "Again2", 100, told[1].second));
+    });
     ASSERT_NE(limited, nullptr);
     ASSERT_NE(masteryAgain, nullptr);
     EXPECT_EQ(limited->getOverflowId(), 5);
@@ -301,7 +310,7 @@ TEST_F(RechargeWindowsLobbyTest, AGuestsYesToTheBindPromptOpensTheBindWindowInTh
     SceneManager::Instance()->setIsVisitor(true);
     pto::recharge::SOrderResponse answer;
     answer.mutable_cporder()->set_productid(1);
-    RechargeManager::s_Instance.processSOrderResponse(answer);
+    tresk::testsupport::asHandlingOf(answer.GetTypeName(), [&] { RechargeManager::s_Instance.processSOrderResponse(answer); });
     ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible());
@@ -346,7 +355,7 @@ TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsks
         MainScene* s = enter();
         ASSERT_NE(s, nullptr);
         if (!inLobby) {
-            SceneManager::Instance()->enterCityScene(false);
+            toCity();
             h->step();
         }
         const std::string text = "short of coins";
@@ -358,20 +367,20 @@ TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsks
         EXPECT_EQ(subject->field + " " + subject->id + " " + subject->opens, inLobby ? "  RechargeHUD" : "type 2 ");
         RechargeManager::s_Instance.m_listsReceived = false;  // the lists asked for again
         const size_t asked = h->sentFrames(idOf<pto::recharge::CGetRechargeFields>()).size();
-        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>(), asked + 1));
         pto::recharge::SGetRechargeFields lists;
         lists.set_type(2);
-        RechargeManager::s_Instance.processSGetRechargeFields(lists);
+        tresk::testsupport::asHandlingOf(lists.GetTypeName(), [&] { RechargeManager::s_Instance.processSGetRechargeFields(lists); });
         if (inLobby) {
             ASSERT_NE(s->getChildByName("Recharge"), nullptr);
             // With the lists held, the next Yes opens the window without asking again.
-            s->getChildByName("Recharge")->removeFromParent();
+            tresk::testsupport::closeAsPress(s->getChildByName("Recharge"));
             listsHere();
             RechargeManager::s_Instance.m_rechargeItems.emplace_back().set_productid(1);
             ASSERT_TRUE(data::StoreNotices<data::RechargeBoxNotice>::post(engine::doors::key(), {text, 2}));
             const size_t before = h->sentFrames(idOf<pto::recharge::CGetRechargeFields>()).size();
-            boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
             h->step();
             EXPECT_EQ(h->sentFrames(idOf<pto::recharge::CGetRechargeFields>()).size(), before);
             EXPECT_NE(s->getChildByName("Recharge"), nullptr);
@@ -396,7 +405,7 @@ TEST_F(RechargeWindowsLobbyTest, TheBindingBoxBindsOnlyWhileStillAVisitor) {
         PopBoxesManager* boxes = PopBoxesManager::Instance();
         EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
         if (boundMeanwhile) SceneManager::Instance()->setIsVisitor(false);
-        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_EQ(recharge->getChildByName("BindChannel") != nullptr, !boundMeanwhile);
         tresk::testsupport::closeAsPress(recharge);
     }
@@ -409,7 +418,7 @@ TEST_F(RechargeWindowsLobbyTest, AnInfoBoxShowsOverTheSceneOnScreen) {
     ASSERT_NE(enter(), nullptr);
     EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text}));
     EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text}));
     EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
@@ -441,9 +450,9 @@ TEST_F(RechargeWindowsLobbyTest, TheSameMapConflictBoxClosesTheWorkshopHall) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();
     EXPECT_EQ(boxText(boxes->m_pSingleButtonBox->getRoot()), text);
     EXPECT_NE(games->getChildByName("CreativeWorkshopHall"), nullptr);
-    boxes->m_pSingleButtonBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(boxes->m_pSingleButtonBox->getRoot(), [&] { boxes->m_pSingleButtonBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(games->getChildByName("CreativeWorkshopHall"), nullptr);
-    SceneManager::Instance()->enterCityScene(false);
+    toCity();
     h->step();
     EXPECT_FALSE(data::StoreNotices<data::SameMapConflictNotice>::post(engine::doors::key(), {text})) << "only the lobby holds the hall";
 }
@@ -480,7 +489,7 @@ TEST_F(RechargeWindowsLobbyTest, TheHostsBoxesActAtTheirPressOnly) {
             MainScene* s = enter();
             ASSERT_NE(s, nullptr);
             SceneManager::Instance()->m_bSwitchAccount = false;
-            s->removeChildByName("VerificationHUD");  // the entry a case before opened
+            tresk::testsupport::closeAsPress(s->getChildByName("VerificationHUD"));  // the entry a case before opened
             AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
             const std::string text = std::string("host says ") + c.name;
             ASSERT_TRUE(c.post(text));
@@ -492,7 +501,7 @@ TEST_F(RechargeWindowsLobbyTest, TheHostsBoxesActAtTheirPressOnly) {
             EXPECT_EQ(boxText(boxes->m_pSingleButtonBox->getRoot()), text);
             EXPECT_FALSE(SceneManager::Instance()->m_bSwitchAccount) << "nothing before the press";
             if (verifiedMeanwhile) AntiAddictionMgr::s_Instance.SetCertification(true, false, true);
-            boxes->m_pSingleButtonBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            tresk::testsupport::asPressOf(boxes->m_pSingleButtonBox->getRoot(), [&] { boxes->m_pSingleButtonBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
             EXPECT_EQ(SceneManager::Instance()->m_bSwitchAccount, c.logsOut);
             if (c.verifies) {
                 EXPECT_EQ(s->getChildByName("VerificationHUD") != nullptr, !verifiedMeanwhile);

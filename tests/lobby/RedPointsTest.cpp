@@ -205,7 +205,7 @@ TEST_F(RedPointsTest, TheMoreModesBarShowsTheWrittenEntriesWhenOpened) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     stores.totalRewards = 3;
-    s->onUpdateTaskInfo(LogicEventArgs());  // entry 1, the growth road's rewards
+    noticeToLobby([&] { s->onUpdateTaskInfo(LogicEventArgs()); });  // entry 1, the growth road's rewards
     SevenDaysOpenArgs seven;
     seven.open = 5;
     Singleton<LogicEventSystem>::ms_Singleton->SevenDaysOpen.FireEvent(engine::doors::key(), seven);  // entry 3

@@ -72,7 +72,7 @@ TEST_F(RightBarTest, StoreButtonsOpenTheirTabsAndThePreorderAndSettingWindowsSta
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     tresk::testsupport::asPressOf(s, [&] { s->touchLottery(nullptr, kEnded); });
-    s->touchNewStore(nullptr, kEnded);  // disconnected: the store still opens on what it has
+    pressLobby([&] { s->touchNewStore(nullptr, kEnded); });  // disconnected: the store still opens on what it has
     EXPECT_EQ(features.calls, (std::vector<std::string>{"store 2 2 -1 1", "store 0 2 -1 1"}));
     EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
     ASSERT_TRUE(h->connect());
@@ -111,7 +111,7 @@ TEST_F(RightBarTest, AnniversaryPagesMarkThemselvesSeenEvenWhenThePanelFails) {
         EXPECT_FALSE(at(p)->isVisible()) << p;
     // The anniversary button opens the page of its tag, replacing the open one.
     features.failing.clear();
-    s->touchAnniversary(at("Root/BtnBar_2/Btn_Anniversary"), kEnded);
+    pressLobby([&] { s->touchAnniversary(at("Root/BtnBar_2/Btn_Anniversary"), kEnded); });
     tresk::testsupport::asPressOf(s, [&] { s->touchLuckyDraw(nullptr, kEnded); });
     EXPECT_EQ(named(s, "AnniversaryPanel"), 1);
     EXPECT_TRUE(features.has("AnniversaryPanel 0"));
@@ -132,7 +132,7 @@ TEST_F(RightBarTest, RequestOpenersSendOrTipAndTheCommunityButtonChoosesPanelOrB
     // answer with no press waiting opens nothing (the panel's own refresh, the server's word).
     for (bool asked : {true, false}) {
         SCOPED_TRACE(asked ? "asked" : "unasked");
-        s->removeChildByName("AnniversaryPanel", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("AnniversaryPanel"));
         features.calls.clear();
         pto::activity::SActivityJigsawInfo jigsaw;
         jigsaw.set_uid(3);
@@ -144,7 +144,7 @@ TEST_F(RightBarTest, RequestOpenersSendOrTipAndTheCommunityButtonChoosesPanelOrB
     CUserGuideMgr::Instance()->discordStep = 0;
     tresk::testsupport::asPressOf(s, [&] { s->touchDiscord(nullptr, kEnded); });
     EXPECT_NE(s->getChildByName("DiscordPanel"), nullptr);
-    s->removeChildByName("DiscordPanel", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("DiscordPanel"));
     auto& host = engine::HostBridge::getInstance();
     std::string opened;
     host.setMethod("openUrl", "(Ljava/lang/String;)V", [&](const std::vector<engine::HostValue>& a) {
@@ -152,7 +152,7 @@ TEST_F(RightBarTest, RequestOpenersSendOrTipAndTheCommunityButtonChoosesPanelOrB
         return engine::HostValue{};
     });
     CUserGuideMgr::Instance()->discordStep = 1;
-    s->touchDiscord(nullptr, kEnded);  // no address set: nothing
+    pressLobby([&] { s->touchDiscord(nullptr, kEnded); });  // no address set: nothing
     EXPECT_TRUE(opened.empty());
     // Our own setting opens only over https.
     for (const char* refused : {"http://example.org/invite", "file:///sdcard/invite.html", "javascript:alert(1)"}) {
@@ -173,7 +173,7 @@ TEST_F(RightBarTest, TheVipWindowOpensWhateverTheAnswer) {
     EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
     EXPECT_NE(dynamic_cast<VIPView*>(s->getChildByName("VIPView")), nullptr);
     ASSERT_TRUE(h->connect());
-    s->touchVIPView();
+    pressLobby([&] { s->touchVIPView(); });
     EXPECT_TRUE(h->waitForSent(idOf<pto::vip::CVipInfo>()));
     EXPECT_EQ(named(s, "VIPView"), 1);
     EXPECT_EQ(s->getChildByName("VIPView")->getLocalZOrder(), 100);
@@ -211,7 +211,7 @@ TEST_F(RightBarTest, AchievementsOpenAtOnceWhenLoadedOtherwiseAskAndWait) {
     achievementSync(false);
     EXPECT_EQ(named(s, "AchievementHUD"), 1);
     // Loaded: the button opens it at once, and keeps one; a later event refreshes it.
-    s->removeChildByName("AchievementHUD", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("AchievementHUD"));
     stores.achievementState = 2;
     tresk::testsupport::asPressOf(s, [&] { s->touchAchievemtnt(nullptr, kEnded); });
     EXPECT_NE(s->getChildByName("AchievementHUD"), nullptr);
@@ -246,14 +246,14 @@ TEST_F(RightBarTest, OnlyTheAchievementButtonsOwnAnswerOpensTheWindow) {
             ASSERT_EQ(stores.achievementState, 1) << c.name;
         }
         if (c.reentered) {
-            SceneManager::Instance()->enterCityScene(false);
+            toCity();
             h->step();
             s = enter();
             ASSERT_NE(s, nullptr) << c.name;
         }
         achievementSync(c.flag != 0);
         EXPECT_EQ(named(s, "AchievementHUD"), c.opens ? 1 : 0) << c.name;
-        s->removeChildByName("AchievementHUD", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("AchievementHUD"));
     }
 }
 
@@ -300,15 +300,17 @@ TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {
     tresk::testsupport::asPressOf(s, [&] { s->onClickExitEnhancePanel(nullptr, kEnded); });
     EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
 
-    MainScene::OpenActivityPanel(4);
-    MainScene::OpenActivityPanel(5);
+    // Opened as the answer to the lobby's activity ask opens it.
+    const auto answered = [this](int page) { reactionOfLobby([page] { MainScene::OpenActivityPanel(page); }); };
+    answered(4);
+    answered(5);
     EXPECT_EQ(named(s, "ActivityPanel"), 1);
     EXPECT_EQ(s->getChildByName("ActivityPanel")->getLocalZOrder(), 500);
     EXPECT_TRUE(features.has("ActivityPanel 5"));
     // Another scene current: nothing.
-    SceneManager::Instance()->enterStartScene(false);
+    pressLobby([] { SceneManager::Instance()->enterStartScene(false); });
     h->step();
-    MainScene::OpenActivityPanel(1);
+    answered(1);
     EXPECT_FALSE(features.has("ActivityPanel 1"));
 }
 
@@ -391,14 +393,14 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
 TEST_F(RightBarTest, ALogoutInsideAFrameLeavesTheOpenWindowsUndrawnAndOpensNone) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->openAchievement();
+    reactionOfLobby([&] { s->openAchievement(); });
     rechargeListsHere();
     tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, kEnded); });
     tresk::testsupport::asPressOf(s, [&] { s->touchSevenDays(nullptr, kEnded); });
     ASSERT_NE(s->getChildByName("AchievementHUD"), nullptr);
     ASSERT_NE(s->getChildByName("Recharge"), nullptr);
     ASSERT_NE(s->getChildByName("SevenDays"), nullptr);
-    s->removeChildByName("SevenDays", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("SevenDays"));
     features.calls.clear();
     made.clear();
 
@@ -422,7 +424,7 @@ TEST_F(RightBarTest, TheNewLayoutsChestButtonsOpenTheJewelBox) {
         for (engine::Node* n = at(path); n != nullptr; n = n->getParent()) n->setVisible(true);
         press(at(path));
         EXPECT_NE(s->getChildByName("JewelBox"), nullptr);
-        s->removeChildByName("JewelBox", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("JewelBox"));
     }
 }
 
@@ -430,7 +432,7 @@ TEST_F(RightBarTest, PayAndSaleAskTheRechargeStore) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(h->connect());
-    s->touchPay(nullptr, engine::ui::TouchEventType::Began);
+    pressLobby([&] { s->touchPay(nullptr, engine::ui::TouchEventType::Began); });
     tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, kEnded); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>()));
     tresk::testsupport::asPressOf(s, [&] { s->touchLimitSale(nullptr, kEnded); });

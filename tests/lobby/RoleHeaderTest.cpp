@@ -183,7 +183,7 @@ TEST_F(RoleHeaderTest, RankChangeWaitsWhileCoveredThenSwapsOnTheChangeEvent) {
     EXPECT_EQ(iconOf(at("Root/Battle/Btn_5/Icon")), "tier_two");
     EXPECT_TRUE(role.m_fightTierChanged);
 
-    s->removeChildByName("JewelBox", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("JewelBox"));
     h->step();
     EXPECT_FALSE(role.m_fightTierChanged);
     EXPECT_EQ(role.m_prevFightLevel, 3);
@@ -272,7 +272,7 @@ TEST_F(RoleHeaderTest, ProfileOpensWhateverTheAchievementRequestDoes) {
     });
     MainScene* s = enter();  // disconnected: the request is refused
     ASSERT_NE(s, nullptr);
-    s->touchRoleInfo(nullptr, engine::ui::TouchEventType::Began);
+    pressLobby([&] { s->touchRoleInfo(nullptr, engine::ui::TouchEventType::Began); });
     EXPECT_EQ(made, 0);
     tresk::testsupport::asPressOf(s, [&] { s->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(tips(), std::vector<int>{3004});

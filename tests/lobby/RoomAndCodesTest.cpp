@@ -36,7 +36,7 @@ TEST_F(LobbyTest, TheRoomWindowFollowsTheRoomsMap) {
                           Case{1030, "CreateCustomTeam Gui/CreateRoom_2.csb", 0}, Case{1099, "", 0}}) {
         SCOPED_TRACE(c.map);
         windows.clear();
-        s->removeChildByName("CreateTeam", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("CreateTeam"));
         fireGroupOpen(officialMap(c.map));
         if (c.window.empty()) {
             EXPECT_TRUE(windows.empty());
@@ -159,7 +159,7 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&maker);
     ASSERT_TRUE(h->connect());
     MainScene* s = enter(false);
-    EXPECT_TRUE(MainScene::AcceptMapInvite(1, 8, "U9", 1, 50223, 0));
+    EXPECT_TRUE(pressLobby([] { return MainScene::AcceptMapInvite(1, 8, "U9", 1, 50223, 0); }));
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupAnswer>()));
     auto a = h->sentOf<pto::room::CGroupAnswer>(idOf<pto::room::CGroupAnswer>())[0];
     EXPECT_TRUE(a.accept());
@@ -173,8 +173,8 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
 
     // A workshop map not known yet: one wait, a second call keeps the first room.
     workshop.calls.clear();
-    MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2);
-    MainScene::AcceptMapInvite(2, 9, "U8", 0, 78, 2);
+    pressLobby([] { MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2); });
+    pressLobby([] { MainScene::AcceptMapInvite(2, 9, "U8", 0, 78, 2); });
     EXPECT_TRUE(s->waitingForMapInfo());
     EXPECT_EQ(std::count(workshop.calls.begin(), workshop.calls.end(), "getMapInfo 77 8"), 1);
     EXPECT_EQ(std::count(workshop.calls.begin(), workshop.calls.end(), "getMapInfo 78 9"), 0);
@@ -186,7 +186,7 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
     EXPECT_FALSE(s->waitingForMapInfo());
 
     // The data arriving within the wait opens the window on the next frame.
-    MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2);
+    pressLobby([] { MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2); });
     workshop.known = true;
     UpdateCreativeWorkshopDataEventArgs data;
     data.value1 = 0;
@@ -258,7 +258,7 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
     page->setName("page");
     s->addChild(page);
     s->readyToOpenCustomMapDetailInfoHud(uint64_t(1) << 40, page);
-    page->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(page);
     h->step();  // the frame's pool takes the page's last reference but the wait's
     h->logs.clear();
     arrive();
@@ -318,7 +318,7 @@ TEST_F(LobbyTest, AMapWaitTakesOnlyTheUpdateOfItsOwnMap) {
     for (bool detail : {true, false}) {
         SCOPED_TRACE(detail ? "detail page" : "room window");
         screens.rooms = screens.pages = 0;
-        s->removeChildByName("CustomMapInfo", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("CustomMapInfo"));
         if (detail)
             s->readyToOpenCustomMapDetailInfoHud(77, nullptr);
         else
@@ -363,7 +363,7 @@ TEST_F(LobbyTest, AMapWaitEndsWhenTheConnectionCloses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         screens.rooms = screens.pages = 0;
-        s->removeChildByName("CustomMapInfo", true);
+        tresk::testsupport::closeAsPress(s->getChildByName("CustomMapInfo"));
         auto ask = [&] {
             if (c.detail)
                 s->readyToOpenCustomMapDetailInfoHud(77, nullptr);
@@ -477,14 +477,14 @@ TEST_F(LobbyTest, CodesZeroAndSixteenWithARoomThatHandlesThem) {
     EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
     s->m_nSmallMatchType = 4;
     s->readyToOpenCustomMapInfoHud(77, 8, "U9");
-    s->getChildByName("CreateTeam")->setVisible(false);
+    pressLobby([s] { s->getChildByName("CreateTeam")->setVisible(false); });
     fireErrorCode(16);
     EXPECT_TRUE(s->getChildByName("CreateTeam")->isVisible());
     EXPECT_EQ(s->m_nSmallMatchType, -1);
     EXPECT_FALSE(s->waitingForMapInfo());
 
     // A custom room does not: the lobby opens its one window.
-    s->removeChildByName("CreateTeam", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("CreateTeam"));
     fireGroupOpen(officialMap(1030));
     fireErrorCode(0, 30);
     fireErrorCode(0, 30);
@@ -553,7 +553,7 @@ TEST_F(LobbyTest, AWindowWhoseInitFailsIsNotAdded) {
     fireErrorCode(0, 10);
     EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
     s->m_nMatchTypeTab = 0;
-    s->MatchUp();
+    pressLobby([&] { s->MatchUp(); });
     EXPECT_EQ(s->getChildByName("DifficultyHUD"), nullptr);
     h->frames(2);  // the failed windows go with the frame's pool
 }

@@ -93,7 +93,7 @@ TEST_F(ScriptedArrivalTest, TheLobbyShowsWhatTheStoresReceivedAndEveryButtonOpen
     EXPECT_NE(s->getChildByName("TomorrowGiftView"), nullptr);
     EXPECT_TRUE(at("Root/BtnBar_2/Btn_Preorder")->isVisible());
     EXPECT_EQ(textAt("Root/BtnBar_2/Btn_Preorder/Tag"), "01:01:01");
-    s->removeChildByName("TomorrowGiftView", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("TomorrowGiftView"));
 
     RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0].unlockState = 1;
     struct Opener {
@@ -123,7 +123,7 @@ TEST_F(ScriptedArrivalTest, TheLobbyShowsWhatTheStoresReceivedAndEveryButtonOpen
         for (engine::Node* n = b; n != nullptr; n = n->getParent()) n->setVisible(true);
         press(b);
         EXPECT_NE(s->getChildByName(o.window), nullptr);
-        s->removeChildByName(o.window, true);
+        tresk::testsupport::closeAsPress(s->getChildByName(o.window));
     }
     // The store buttons open the store on their tabs.
     press(at("Root/BtnBar_2/Btn_SlotMachine"));

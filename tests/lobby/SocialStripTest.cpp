@@ -195,7 +195,8 @@ TEST_F(SocialTest, GoldenHornPassesAndBothBars) {
     lobbyBar->addChild(rect, 0, "Rect");
     lobbyWindow->addChild(lobbyBar);
     features.lobbyBar = lobbyBar;
-    MainScene::AddGoldenHorn("big news");
+    // The notice store's golden horn as the lobby hears it.
+    noticeToLobby([] { MainScene::AddGoldenHorn("big news"); });
     EXPECT_EQ(dynamic_cast<engine::ui::Text*>(at("Root/Chat_Golden/Rect/Txt"))->getString(), "big news");
     EXPECT_EQ(txt->getString(), "big news");
     h->step();
@@ -218,7 +219,7 @@ TEST_F(SocialTest, ChatButtonsOpenOneChatWindowAndClearTheStrip) {
     EXPECT_EQ(chats, 1);
     EXPECT_EQ(features.calls, (std::vector<std::string>{"chat -1 1", "chat 0 0", "chat -1 0"}));
     EXPECT_FALSE(s->hideNewFansTip(2));  // no strip yet: nothing to hide
-    s->showNewFansTip();
+    noticeToLobby([&] { s->showNewFansTip(); });
     EXPECT_TRUE(s->hideNewFansTip(1));
     CTeamMgr::Instance()->m_memberNum = 0;
 }

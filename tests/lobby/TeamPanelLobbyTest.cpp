@@ -45,8 +45,9 @@ protected:
         pto::room::SGroupOpen open;
         open.set_groupid(groupId);
         open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(50223);
-        CTeamMgr::Instance()->processSGroupOpen(open);
+        tresk::testsupport::asHandlingOf(open.GetTypeName(), [&] { CTeamMgr::Instance()->processSGroupOpen(open); });
         h->frames(1);
+        const auto marker = markerPress();
         if (!LogicNet::Instance()->SendCmd(new pto::room::CQuitGroup())) return false;
         if (!h->waitForSent(idOf<pto::room::CQuitGroup>())) return false;
         return h->sentFrames(idOf<pto::room::CGroupMatchUp>()).empty();

@@ -172,7 +172,7 @@ TEST_F(IslandExp, ALimitOfZeroCountsAsFullAndABadIntervalSchedulesNoTick) {
         h->frames(11, 1.f);
         EXPECT_EQ(v->energyScheduled(), c.scheduled);
         EXPECT_EQ(percentOf(v->getRoot()->getChildByPath("Root/Assign/Btn_Exp/Bar")), c.percent);
-        lobby()->removeChild(v);
+        tresk::testsupport::closeAsPress(v);
         h->step();
     }
 }
@@ -385,7 +385,7 @@ TEST_F(IslandExp, ArrivalsAlternateOverTheAnchorsAndSkipPetsWithoutARecord) {
         EXPECT_NE(first->getChildByName(std::to_string(kPetC)), nullptr);
         click(tips->getChildByName("Mask"));
         EXPECT_FALSE(tips->isVisible());
-        lobby()->removeChild(v);
+        tresk::testsupport::closeAsPress(v);
         h->step();
     }
 }
@@ -511,7 +511,7 @@ TEST_F(IslandExp, TheLevelWindowListsEachBonusOnceAndScrollsToTheLevel) {
         // A redraw of the same level keeps the place, as the table's reload holds it.
         events()->WeaponIslandTip.FireEvent(engine::doors::key(), LogicEventArgs(), true);
         EXPECT_EQ(info->table()->getContentOffset().y, c.offset);
-        lobby()->removeChild(v);
+        tresk::testsupport::closeAsPress(v);
         h->step();
     }
 }

@@ -264,7 +264,7 @@ TEST_F(Island, TheExitClosesOrReturnsToTheOwnIsland) {
             ASSERT_EQ(view(), v);
             EXPECT_TRUE(v->isOwn());
             EXPECT_TRUE(v->ownAnchors()[0]->isVisible());
-            lobby()->removeChild(v);
+            tresk::testsupport::closeAsPress(v);
         }
         h->step();
     }
@@ -426,7 +426,8 @@ TEST_F(Island, TheBarsTakeNoTouchAndAHiddenScreenNone) {
         EXPECT_FALSE(w->isTouchEnabled()) << bar;
     }
     EXPECT_TRUE(v->onTouchBegan(nullptr, nullptr));
-    v->setVisible(false);
+    // Hidden by a press under it (the lobby's).
+    pressLobby([v] { v->setVisible(false); });
     EXPECT_FALSE(v->onTouchBegan(nullptr, nullptr));
     v->setVisible(true);
 }
@@ -470,7 +471,7 @@ TEST_F(Island, ACardSyncPlacesTheOwnPetsAsAnIslandOpenedNow) {
         engine::Node* petA = v->ownAnchors()[0]->getChildByName(a);
         ASSERT_NE(petA, nullptr);
         EXPECT_EQ(petA->getChildByName("sPetArm") != nullptr, k.glowOnA);
-        engine::RefPtr<WeaponView> fresh(WeaponView::create());
+        engine::RefPtr<WeaponView> fresh(tresk::testsupport::asOpeningOf("WeaponView", [] { return WeaponView::create(); }));
         ASSERT_TRUE(fresh);
         for (size_t i = 0; i < 2; ++i) EXPECT_EQ(ids(fresh->ownAnchors()[i]), ids(v->ownAnchors()[i])) << i;
     }

@@ -416,7 +416,7 @@ TEST_F(WhereToGetTest, PveMapWaysOpenTheWorldMapAtTheirPlace) {
         EXPECT_FALSE(confirmShown());
         EXPECT_EQ(targets.calls, std::vector<std::string>{"world map " + std::to_string(position)});
         EXPECT_FALSE(isOpen());
-        lobby()->removeChildByName("WorldMapView", true);
+        tresk::testsupport::closeAsPress(lobby()->getChildByName("WorldMapView"));
     }
     // After a map not passed: locked, confirmed, opened at the last map passed before it.
     targets.calls.clear();
@@ -486,7 +486,7 @@ TEST_F(WhereToGetTest, OutsideTheLobbyLobbyWaysStayOpenAndPetWaysClose) {
     way(151, 15, "2", "1", "1");
     way(1701, 17);
     enter();
-    SceneManager::Instance()->enterGameScene(true);
+    pressLobby([] { SceneManager::Instance()->enterGameScene(true); });
     h->step();
     engine::Scene* battle = engine::Director::getInstance().getRunningScene();
     ASSERT_NE(battle, nullptr);
@@ -499,7 +499,7 @@ TEST_F(WhereToGetTest, OutsideTheLobbyLobbyWaysStayOpenAndPetWaysClose) {
         battle->addChild(v, 0, WtgView::kClassName);
         go(v, 0);
         EXPECT_EQ(battle->getChildByName(WtgView::kClassName) != nullptr, staysOpen);
-        battle->removeChildByName(WtgView::kClassName, true);
+        tresk::testsupport::closeAsPress(battle->getChildByName(WtgView::kClassName));
     }
     EXPECT_TRUE(hub.opened.empty());
     EXPECT_TRUE(targets.calls.empty());
@@ -533,7 +533,10 @@ TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
     // server has a request sent after it.
     Singleton<LogicEventSystem>::ms_Singleton->TaskInfoUpdate.FireEvent(engine::doors::key(), a);
     const size_t roles = h->sentFrames(idOf<pto::common::CGetRoleInfo>()).size();
-    ASSERT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
+    {
+        const auto marker = markerPress();
+        ASSERT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
+    }
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), roles + 1));
     EXPECT_EQ(h->sentFrames(idOf<pto::assign::CGetAchieveInfo>()).size(), 1u);
 }
@@ -551,7 +554,7 @@ TEST_F(WhereToGetTest, AnAchievementRefreshsAnswerIsNotTakenForTheAchievementBut
         std::function<void()> refresh;
         bool lobbys;  // the refresh is the lobby's own ask
     } refreshes[] = {
-        {"the profile button", [this] { lobby()->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended); }, true},
+        {"the profile button", [this] { pressLobby([this] { lobby()->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended); }); }, true},
         {"a where-to-get view", [this] { open(kWtgItem); }, false},
     };
     ASSERT_TRUE(h->connect());
@@ -574,7 +577,7 @@ TEST_F(WhereToGetTest, AnAchievementRefreshsAnswerIsNotTakenForTheAchievementBut
         AchievementDataManager::s_Instance.processSSyncAchieveInfo(answer);
         EXPECT_NE(lobby()->getChildByName("AchievementHUD"), nullptr);
         EXPECT_EQ(h->sentFrames(idOf<pto::assign::CGetAchieveInfo>()).size(), sent);
-        for (const char* w : {"AchievementHUD", "RoleInfo", WtgView::kClassName}) lobby()->removeChildByName(w, true);
+        for (const char* w : {"AchievementHUD", "RoleInfo", WtgView::kClassName}) tresk::testsupport::closeAsPress(lobby()->getChildByName(w));
     }
 }
 

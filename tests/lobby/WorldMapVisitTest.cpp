@@ -101,10 +101,10 @@ TEST_F(WorldMapVisitTest, OpenChooseStartAndComeBack) {
 
     // After the battle the lobby opens the world map again, on the map played last.
     levels(5003, 45);
-    SceneManager::Instance()->enterGameScene(true);
+    pressLobby([] { SceneManager::Instance()->enterGameScene(true); });
     h->frames(2);
     ASSERT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
-    SceneManager::Instance()->enterMainScene(false);
+    pressLobby([] { SceneManager::Instance()->enterMainScene(false); });
     h->frames(2);
     ASSERT_NE(lobby(), nullptr);
     map = worldMap();
@@ -153,19 +153,21 @@ TEST_F(WorldMapVisitTest, TheReturnMarkerEndsWithItsRequest) {
             refused.set_errorcode(pto::room::EERRORCODE_2);
             receive(refused);
         }
-        map->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(map);
         h->step();
         if (c.otherMatch) {
-            ASSERT_TRUE(MainScene::sendCMatchUp(6001, 1));
+            ASSERT_TRUE(pressLobby([] { return MainScene::sendCMatchUp(6001, 1); }));
             ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchUp>(), ++matchUps));
         }
         const bool kept = !c.refused && !c.otherMatch;
         EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, kept ? WorldMapView::kReturnToWorldMap : 0);
 
-        if (c.scene == Scene_Start)
-            SceneManager::Instance()->enterStartScene(false);
-        else
-            SceneManager::Instance()->enterScene(c.scene, false);
+        pressLobby([&] {
+            if (c.scene == Scene_Start)
+                SceneManager::Instance()->enterStartScene(false);
+            else
+                SceneManager::Instance()->enterScene(c.scene, false);
+        });
         h->frames(2);
         ASSERT_EQ(SceneManager::Instance()->getSceneType(), c.scene);
         EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, c.reopens ? WorldMapView::kReturnToWorldMap : 0);
@@ -174,7 +176,7 @@ TEST_F(WorldMapVisitTest, TheReturnMarkerEndsWithItsRequest) {
         h->frames(2);
         EXPECT_EQ(worldMap() != nullptr, c.reopens);
         EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, 0);
-        if (WorldMapView* again = worldMap()) again->removeFromParentAndCleanup(true);
+        if (WorldMapView* again = worldMap()) tresk::testsupport::closeAsPress(again);
         h->step();
     }
 }
@@ -193,7 +195,7 @@ TEST_F(WorldMapVisitTest, ARefusedRequestOrTooLittleStaminaKeepsTheMarker) {
 
     // Too little stamina: the tip and the stamina purchase, nothing asked.
     levels(5001, 3);
-    map->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(map);
     tresk::testsupport::asPressOf(s, [&] { s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended); });
     map = worldMap();
     ASSERT_NE(map, nullptr);

@@ -13,16 +13,21 @@ using DrawnWholePetFight = PetFightHubTest;
 
 bool shown(engine::Node* n) { return n != nullptr && n->isVisible(); }
 
+// A row as the table lays it out, in the screen's redraw.
+engine::ui::TableViewCell* rowOf(CPetFightingNewArrayed* s, int position) {
+    return tresk::testsupport::asRedrawOf(s, [&] { return s->tableCellAtIndex(s->getTable(), position / 7); });
+}
+
 engine::Node* slotOf(CPetFightingNewArrayed* s, int position) {
-    engine::ui::TableViewCell* cell = s->tableCellAtIndex(s->getTable(), position / 7);
-    return cell->getChildByPath("Cell/Cell_" + std::to_string(position % 7 + 1));
+    return rowOf(s, position)->getChildByPath("Cell/Cell_" + std::to_string(position % 7 + 1));
 }
 
 void touchSlot(CPetFightingNewArrayed* s, int position) {
     const engine::Rect box = slotOf(s, position)->getChildByName("Btn_Hot")->getWorldBoundingBox();
     engine::Touch touch;
     touch.setTouchInfo(0, engine::Vec2(box.getMidX(), box.getMidY()));
-    s->tableCellTouched(s->getTable(), s->tableCellAtIndex(s->getTable(), position / 7), &touch);
+    engine::ui::TableViewCell* row = rowOf(s, position);
+    tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(s->getTable(), row, &touch); });
 }
 
 // One window: how it opens, the player's choice on it, the change of its store with the event,
@@ -118,7 +123,9 @@ TEST_F(DrawnWholePetFight, EachWindowRedrawsWhatItDrawsOfItsStoresKeepingThePlay
              const int won = model().getHurdlesProgress(2).stage;
              EXPECT_EQ(hub->getProgressStage().stage, won);
              for (long i = 0; i < CPetFightingIdle::kCells; ++i) {
-                 engine::Node* cell = hub->tableCellAtIndex(hub->getStageTable(), i)->getChildByName("Cell");
+                 engine::Node* cell = tresk::testsupport::asRedrawOf(hub, [&] {
+                                          return hub->tableCellAtIndex(hub->getStageTable(), i);
+                                      })->getChildByName("Cell");
                  EXPECT_EQ(shown(cell->getChildByName("Locked")), i > won) << "cell " << i;
                  if (i <= won) {
                      EXPECT_EQ(shown(cell->getChildByPath("Normal/Select")), i == 3) << "cell " << i;
@@ -149,7 +156,7 @@ TEST_F(DrawnWholePetFight, EachWindowRedrawsWhatItDrawsOfItsStoresKeepingThePlay
         c.choose(w);
         c.change();
         c.drawsTheStore(w);
-        w->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(w);
         h.step();
     }
 }

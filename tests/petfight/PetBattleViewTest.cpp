@@ -82,7 +82,7 @@ protected:
         openHub();
     }
     ~PetBattleViewTest() override {
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         h.step();
         RechargeManager::s_Instance.m_rechargeData.monthCardEnd = 0;
         engine::setCurrentLanguage(1);
@@ -107,13 +107,15 @@ protected:
         return n;
     }
     CPetFightingView* shownView() const { return dynamic_cast<CPetFightingView*>(hub->getChildByName(kViewName)); }
-    // The result as the battle's ask hands it to the hub.
+    // The result as the battle's ask hands it to the hub, in that ask's reaction.
     CPetFightingView* stage(const fix::Battle& b, int type = 0) {
-        hub->processSPetFightPveBalance(fix::pve(b, 3, 7, 2, type));
+        tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub),
+                                         [&] { hub->processSPetFightPveBalance(fix::pve(b, 3, 7, 2, type)); });
         return shownView();
     }
     CPetFightingView* pvp(const fix::Battle& b) {
-        hub->processSPetFightMushroomGodPvpBalance(fix::pvp(b));
+        tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub),
+                                         [&] { hub->processSPetFightMushroomGodPvpBalance(fix::pvp(b)); });
         return shownView();
     }
     // Frames until the versus screen has ended.
@@ -152,7 +154,7 @@ protected:
     }
     static std::string textAt(CPetFightingView* v, const std::string& path) { return nodes::getText(at(v, path)); }
     static bool shownAt(CPetFightingView* v, const std::string& path) { return nodes::shown(at(v, path)); }
-    // Presents one atomic step by hand, as the scheduler would.
+    // Presents one atomic step by hand, as the view's own per-frame step would.
     static StepWait present(CPetFightingView* v, uint32_t player, int kind, std::vector<std::string> vars) {
         PetFightingBattleAtomicStep a;
         a.iPlayerIdx = static_cast<int>(player);
@@ -160,7 +162,7 @@ protected:
         a.vars = std::move(vars);
         const auto o = petbattle::parseOperands(a);
         EXPECT_TRUE(o.has_value());
-        return o ? v->presentStep(a, *o) : StepWait{};
+        return o ? tresk::testsupport::asTimerOf(v, [&] { return v->presentStep(a, *o); }) : StepWait{};
     }
 
     Sounds sounds;
@@ -598,7 +600,7 @@ TEST_F(PetBattleViewTest, AnEffectTakenAwayEndsItsStepAndAViewGoneLiftsTheHold) 
 
     EXPECT_TRUE(mush()->holdCombShow);
     v->retain();
-    hub->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(hub);
     hub = nullptr;
     h.frames(2);
     v->release();
@@ -611,7 +613,7 @@ TEST_F(PetBattleViewTest, AnEffectTakenAwayEndsItsStepAndAViewGoneLiftsTheHold) 
 TEST_F(PetBattleViewTest, AHubGoneUnderItsResultWindowLiftsTheHold) {
     ASSERT_NE(playedToTheWin(stage(fix::stageWin())), nullptr);
     EXPECT_TRUE(mush()->holdCombShow);
-    hub->removeFromParentAndCleanup(true);
+    tresk::testsupport::asSceneLeave([this] { hub->removeFromParentAndCleanup(true); });
     hub = nullptr;
     h.frames(2);
     EXPECT_FALSE(mush()->holdCombShow);

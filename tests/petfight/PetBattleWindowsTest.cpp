@@ -50,7 +50,7 @@ int itemOf(engine::Node* cell) {
 class PetBattleStartTest : public PetBattleWindowsTest {
 protected:
     CPetFightingBattleStart* open(int kind, int enemy, const PetFightingCheckpoint& c) {
-        view->removeChildByName(CPetFightingBattleStart::kClassName, true);
+        tresk::testsupport::closeAsPress(view->getChildByName(CPetFightingBattleStart::kClassName));
         auto* s = CPetFightingBattleStart::create();
         EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingBattleStart", [&] { return s->initLayer(kind, enemy, c); }));
         view->addChild(s, 0, CPetFightingBattleStart::kClassName);
@@ -210,7 +210,7 @@ TEST_F(PetBattleResultTest, TheWinWindowShowsTitleRoundsAndWholeDamage) {
         EXPECT_EQ(textOf(at(root, "Root/Wnd/Num_2")), c.overText) << c.overHurt;
         EXPECT_FALSE(at(root, "Root/Wnd/Rank")->isVisible());
         EXPECT_FALSE(at(root, "Root/Wnd/Cell")->isVisible());
-        view->removeChildByName(CPetFightingResult::kClassName, true);
+        tresk::testsupport::closeAsPress(view->getChildByName(CPetFightingResult::kClassName));
     }
 }
 
@@ -341,7 +341,7 @@ TEST_F(PetBattleResultTest, TheFailWindowRecommendsTheStagesItems) {
             EXPECT_EQ(cell->getChildByName("Button_1")->getTag(), want);
         }
         EXPECT_EQ(at(w->getRoot(), "Root/Wnd/_Back/_Tag")->isVisible(), c.tag) << c.what;
-        view->removeChildByName(CPetFightingResultFailed::kClassName, true);
+        tresk::testsupport::closeAsPress(view->getChildByName(CPetFightingResultFailed::kClassName));
     }
 }
 
@@ -368,7 +368,7 @@ TEST_F(PetBattleResultTest, AGoButtonLeadsByTheItemsCardAndCloses) {
     for (const Case& c : cases) {
         rooms.jumps.clear();
         closed.values.clear();
-        scene->removeChildByName("EnhancePanel", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("EnhancePanel"));
         mush()->holdCombShow = true;
         CPetFightingResultFailed* w = lost(battle(0, false), kStage);
         engine::Node* go = at(w->getRoot(), "Root/Wnd/Cell_1/Button_1");

@@ -66,7 +66,7 @@ protected:
         }
         engine::Touch touch;
         touch.setTouchInfo(1, at);
-        w->tableCellTouched(w->getTable(), cell, &touch);
+        tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->getTable(), cell, &touch); });
     }
     static std::string info(CPetFightingBuffCard* w, const std::string& path) {
         return textOf(node(w->getRoot(), "Root/Wnd/Info/" + path));

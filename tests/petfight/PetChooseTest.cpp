@@ -134,7 +134,7 @@ protected:
                                   target->getPosition() +
                                   engine::Vec2(size.width * (0.5f - target->getAnchorPoint().x),
                                                size.height * (0.5f - target->getAnchorPoint().y))));
-        s->tableCellTouched(table, cell, &touch);
+        tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(table, cell, &touch); });
     }
     static void tapPool(Choose* s, int index) {
         engine::ui::TableViewCell* cell = s->getPoolTable()->cellAtIndex(index / Choose::kPerRow);
@@ -226,7 +226,7 @@ TEST_F(PetChooseTest, InsertAndTakeOffFollowThePoolPetTheTeamAndTheOpenPositions
         // The take-off handler refuses the last pet of a team too.
         press(takeOff);
         EXPECT_EQ(s->getTeamPets().size(), static_cast<size_t>(c.teamSize - (c.takeOffEnabled ? 1 : 0)));
-        scene->removeAllChildren();
+        closeAll();
         h.step();
     }
 }
@@ -367,7 +367,7 @@ TEST_F(PetChooseTest, ATeamAnswerRedrawsTheRowsAndAMoveMovesTheSelectedPet) {
         EXPECT_EQ(s->getTeamSelection(), c.selectionAfter);
         press(node(s->getRoot(), "Root/Btn_Close"));
         EXPECT_EQ(lastSavedPets(), ids(c.after));
-        scene->removeAllChildren();
+        closeAll();
         h.step();
     }
 }
@@ -406,7 +406,7 @@ TEST_F(PetChooseTest, OfAPetInTheTeamTwiceTheSelectedRowStaysTheOneChosen) {
             ASSERT_NE(row, nullptr) << "row " << i;
             EXPECT_EQ(nodes::shown(row->getChildByName("Select")), i == c.selectionAfter) << "row " << i;
         }
-        scene->removeAllChildren();
+        closeAll();
         h.step();
     }
 }
@@ -662,7 +662,7 @@ TEST_F(PetChooseTest, MovesOnATeamShowingNoPetEditNothing) {
         press(node(s->getRoot(), "Root/Btn_Close"));
         EXPECT_FALSE(chooseOpen());
         EXPECT_EQ(saves(), before);
-        scene->removeAllChildren();
+        closeAll();
         h.step();
     }
 }
@@ -721,7 +721,7 @@ TEST_F(PetChooseTest, ThePetDetailShowsWholeValuesTintedByTheBaseAndThePower) {
     auto* bench = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
     petfight::uninstallPetFightWindowAnswer();
     petfight::installPetFightWindowAnswer();
-    storeview::openPetDetailForDimensional(pet(2));
+    tresk::testsupport::asPressOf(scene, [this] { storeview::openPetDetailForDimensional(pet(2)); });
     auto* onScene = dynamic_cast<CPetFightingPetInfo*>(scene->getChildByName(CPetFightingPetInfo::kClassName));
     ASSERT_NE(onScene, nullptr);
     EXPECT_EQ(onScene->getLocalZOrder(), 999);

@@ -88,7 +88,7 @@ protected:
     std::vector<M> sent() {
         const int marker = data::LogicLink::idOf<pto::logic::CMapOpenInfo>();
         const size_t before = h.sentFrames(marker).size();
-        EXPECT_TRUE(data::LogicLink::send(pto::logic::CMapOpenInfo()));
+        EXPECT_TRUE(petfightkit::sendAsMarker(pto::logic::CMapOpenInfo()));
         EXPECT_TRUE(h.waitForSent(marker, before + 1));
         return h.sentOf<M>(data::LogicLink::idOf<M>());
     }
@@ -128,8 +128,9 @@ protected:
     int count(const std::string& call) const {
         return static_cast<int>(std::count(windows.calls.begin(), windows.calls.end(), call));
     }
+    // A cell as the stage table lays it out, in the hub's redraw.
     static engine::ui::TableViewCell* cellAt(CPetFightingIdle* hub, int i) {
-        return hub->tableCellAtIndex(hub->getStageTable(), i);
+        return tresk::testsupport::asRedrawOf(hub, [&] { return hub->tableCellAtIndex(hub->getStageTable(), i); });
     }
 
     Tracker tracker;
@@ -461,7 +462,8 @@ TEST_F(PetFightRunningTest, TheStageActionFollowsTheCellsState) {
         h.step();
         const size_t searchesBefore = sentCount<pto::logic::CPetFightSearch>();
         windows.calls.clear();
-        hub->openStayingCheckUi(SweepPara{5, 2}, c.index);
+        // As the hub's timer after an opening on a stage calls it.
+        tresk::testsupport::asTimerOf(hub, [&] { hub->openStayingCheckUi(SweepPara{5, 2}, c.index); });
         EXPECT_EQ(windows.calls.empty() ? std::string() : windows.calls.back(), c.call) << c.what;
         EXPECT_EQ(sentCount<pto::logic::CPetFightSearch>() - searchesBefore, static_cast<size_t>(c.searches)) << c.what;
         if (c.searches > 0) {
@@ -500,13 +502,13 @@ TEST_F(PetFightRunningTest, ATouchActsOnlyInsideAVisibleCellsNormalWithAnIndexUp
                           {"a tag above 24", 5, false, false, 25, false}};
     for (const Case& c : cases) {
         windows.calls.clear();
-        hub->removeChildByName("CPetFightingStayCheck", true);
+        tresk::testsupport::closeAsPress(hub->getChildByName("CPetFightingStayCheck"));
         engine::ui::TableViewCell* cell = cellAt(hub, c.index);
         engine::Vec2 at = centre(cell);
         if (c.outside) at.x += 1000;
         cell->getChildByName("Cell")->setVisible(!c.hidden);
         if (c.tag >= 0) cell->getChildByPath("Cell/Normal")->setTag(c.tag);
-        hub->tableCellTouched(hub->getStageTable(), cell, touchAt(at));
+        tresk::testsupport::asPressOf(hub, [&] { hub->tableCellTouched(hub->getStageTable(), cell, touchAt(at)); });
         EXPECT_EQ(hub->getChildByName("CPetFightingStayCheck") != nullptr, c.opens) << c.what;
         if (c.opens) {
             EXPECT_EQ(windows.calls.back(), "StayCheck 5 9306 110 -1") << c.what << ": no sweep target";
@@ -677,7 +679,7 @@ TEST_F(PetFightRunningTest, AStageNotSearchedIsSearchedInsteadAndARefusalChanges
     h.disconnect();
     press(node(hub, "Root/Preview/Bar/Btn_Battle"));  // bar 2 on a passed stage: nothing
     EXPECT_EQ(tip(), "");
-    hub->openStayingCheckUi(SweepPara{}, 10);  // the next stage's search
+    tresk::testsupport::asTimerOf(hub, [&] { hub->openStayingCheckUi(SweepPara{}, 10); });  // the next stage's search
     EXPECT_EQ(tip(), "refused");
     EXPECT_EQ(hub->getSelectedStage(), 3);
     EXPECT_EQ(hub->getTargetStage(), (PetFightingCheckpoint{3, 4, 2, 0}));
@@ -744,7 +746,8 @@ TEST_F(PetFightRunningTest, TheNextStageIsSelectedAndSearchedWhenNotYetSearched)
             fire(&LogicEventSystem::PVEConfirmStay, ints(4));
         }
         const size_t before = sentCount<pto::logic::CPetFightSearch>();
-        hub->searchNextHurdles();
+        // As the map chooser's cell click heard by the hub does it again.
+        tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(hub), [&] { hub->searchNextHurdles(); });
         EXPECT_EQ(hub->getSelectedStage(), c.selected) << c.what;
         EXPECT_EQ(sentCount<pto::logic::CPetFightSearch>() - before, c.searches) << c.what;
         closeHub(hub);
@@ -796,7 +799,7 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
             put(m.mutable_stage(), {3, 11, 2});
             if (withType) m.mutable_stage()->set_type(pto::logic::PET_FIGHT_PVE_TYPE_1);
         }
-        hub->processSPetFightPveBalance(m);
+        tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightPveBalance(m); });
     };
     balance(false, false);
     EXPECT_EQ(windows.calls.back(), "View 0 conn 1,1,1,0 ''");
@@ -815,7 +818,7 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
     pto::logic::SPetFightMushroomGodPvpBalance pvp;
     *pvp.mutable_result() = result();
     pvp.set_guid("rival-7");
-    hub->processSPetFightMushroomGodPvpBalance(pvp);
+    tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightMushroomGodPvpBalance(pvp); });
     EXPECT_EQ(windows.calls.back(), "View 0 conn 1,1,1,0 'rival-7'");
     EXPECT_FALSE(MushRoomGodItemDataManager::Instance()->holdCombShow) << "only the stage reply holds them back";
     EXPECT_EQ(tracker.events.size(), 2u);
@@ -828,7 +831,7 @@ TEST_F(PetFightRunningTest, ABalanceWithoutARunningSceneOrPlaybackShowsNothing) 
     pto::logic::SPetFightPveBalance m;
     *m.mutable_result() = result();
     h.logs.clear();
-    hub->processSPetFightPveBalance(m);
+    tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightPveBalance(m); });
     EXPECT_TRUE(h.logs.contains("no battle playback"));
     EXPECT_EQ(hub->getChildByName("CPetFightingView"), nullptr);
     ui::neighbours::WindowMakers::install("CPetFightingView", [] { return engine::Node::create(); });
@@ -1044,9 +1047,9 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
         {"a buff index past the cards keeps the choice", [&] { fire(&E::PVEBuffIndex, ints(15)); },
          [&] { EXPECT_EQ(hub->getBuffItemId(), model().buffItemIds[3]); }},
         {"guide step 2 opens the team", [&] {
-             hub->guideStep(1);
+             tresk::testsupport::asPressOf("CPetFightingGuide", [&] { hub->guideStep(1); });
              EXPECT_EQ(hub->getChildByName("CPetFightingNewArrayed"), nullptr);
-             hub->guideStep(2);
+             tresk::testsupport::asPressOf("CPetFightingGuide", [&] { hub->guideStep(2); });
          },
          [&] { EXPECT_NE(hub->getChildByName("CPetFightingNewArrayed"), nullptr); }},
         {"site unlock asked while the team screen is open: nothing more",
@@ -1057,7 +1060,7 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
          [&] { EXPECT_TRUE(windows.calls.empty()); }},
         {"site unlock opens the team screen",
          [&] {
-             hub->removeChildByName("CPetFightingNewArrayed", true);
+             tresk::testsupport::closeAsPress(hub->getChildByName("CPetFightingNewArrayed"));
              fire(&E::CreateUnlockSiteView);
          },
          [&] {
@@ -1074,7 +1077,7 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
          },
          [&] {
              // Only the cells in view are drawn: the tenth is brought in first.
-             hub->scrollToCell(10);
+             tresk::testsupport::asPressOf(hub, [&] { hub->scrollToCell(10); });
              engine::ui::TableViewCell* cell = hub->getStageTable()->cellAtIndex(10);
              ASSERT_NE(cell, nullptr);
              EXPECT_TRUE(cell->getChildByPath("Cell/Point")->isVisible());
@@ -1103,14 +1106,14 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
          [&] { EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Tag")), "reach 3-5"); }},
         {"guide step 7 presses the battle button",
          [&] {
-             hub->guideStep(6);
+             tresk::testsupport::asPressOf("CPetFightingGuide", [&] { hub->guideStep(6); });
              EXPECT_EQ(sentCount<pto::logic::CStartPetFightPve>(), 0u);
              // The search of 3-11 is over again and the stage chosen is that one.
              model().StartSearchStamp = nowMs() - 120000;
              fire(&E::PetFightHurdlesUpdate);
              fire(&E::PVEConfirmStay, ints(10));
              h.step();
-             hub->guideStep(7);
+             tresk::testsupport::asPressOf("CPetFightingGuide", [&] { hub->guideStep(7); });
          },
          [&] { EXPECT_EQ(sentCount<pto::logic::CStartPetFightPve>(), 1u); }},
         {"a result closed drops the buff", [&] { fire(&E::PetFightingResultClosed, ints(0)); },
@@ -1158,7 +1161,8 @@ TEST_F(PetFightRunningTest, TheJumpDispatcherReachesTheMushroomGodWindowThroughT
     ui::neighbours::WindowMakers::install(MushRoomGodHUD::kClassName, [] { return engine::Node::create(); });
     state({{3, 10, 2}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     CPetFightingIdle* hub = open();
-    Neighbour<ui::neighbours::JumpTargetCalls>::get().openMushGod(hub);
+    // A jump runs in the press of the window whose jump button the player pressed.
+    tresk::testsupport::asPressOf("CJumpView", [&] { Neighbour<ui::neighbours::JumpTargetCalls>::get().openMushGod(hub); });
     EXPECT_NE(hub->getChildByName(MushRoomGodHUD::kClassName), nullptr);
     ui::neighbours::WindowMakers::remove(MushRoomGodHUD::kClassName);
 }
@@ -1240,9 +1244,12 @@ TEST_F(PetFightRunningTest, APlainHubChoosesAsOneOpenedNowUntilThePlayerChooses)
     const int first = hub->getSelectedStage();
     state({{1, 9, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     const int followed = hub->getSelectedStage();
-    CPetFightingIdle* now = CPetFightingIdle::create();
+    CPetFightingIdle* now = nullptr;
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] {
+        now = CPetFightingIdle::create();
+        return now->initLayer(false);
+    }));
     engine::RefPtr<CPetFightingIdle> keep(now);
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return now->initLayer(false); }));
     EXPECT_EQ(followed, now->getSelectedStage());
     EXPECT_EQ(hub->getCurrentMap(), now->getCurrentMap());
     EXPECT_NE(followed, first) << "the progress moved the next stage to win";

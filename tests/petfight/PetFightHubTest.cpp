@@ -57,10 +57,14 @@ TEST_F(PetFightHubTest, AStageBeyondTheProgressFallsBackAndAnInvalidUpdateDoesNo
         closeHub(hub);
     }
     CPetFightingIdle* hub = openAt({3, 20, 1});
-    EXPECT_TRUE(hub->updateLayer(4, 1, 1, true, SweepPara{}));
+    // The lobby's opener updates an open hub in its press.
+    const auto update = [this, hub](int map, int stage, bool stayCheck) {
+        return tresk::testsupport::asPressOf(scene, [&] { return hub->updateLayer(map, stage, 1, stayCheck, SweepPara{}); });
+    };
+    EXPECT_TRUE(update(4, 1, true));
     EXPECT_EQ(hub->getCurrentMap(), 3);
     EXPECT_EQ(hub->getSelectedStage(), 19);
-    EXPECT_TRUE(hub->updateLayer(2, 9, 1, false, SweepPara{}));
+    EXPECT_TRUE(update(2, 9, false));
     EXPECT_EQ(hub->getCurrentMap(), 2);
     EXPECT_EQ(hub->getSelectedStage(), 8);
     run(0.2f);
@@ -164,7 +168,7 @@ TEST_F(PetFightHubTest, EachButtonOpensItsWindowWithItsSetUp) {
     EXPECT_NE(hub->getChildByName("RankingListHUD"), nullptr);
     // A window nobody made yet opens nothing.
     ui::neighbours::WindowMakers::remove("CPetFightingBuffCard");
-    hub->removeChildByName("CPetFightingBuffCard", true);
+    tresk::testsupport::closeAsPress(hub->getChildByName("CPetFightingBuffCard"));
     press(node(hub, "Root/Preview/Btn_Buff/Btn_Open"));
     EXPECT_EQ(hub->getChildByName("CPetFightingBuffCard"), nullptr);
 }
@@ -184,7 +188,8 @@ TEST_F(PetFightHubTest, LeftAndRightStepOneCellAndStopAtBothEnds) {
                           {-1900.f, "Root/Level/Btn_R", -1900.f},
                           {-1900.f, "Root/Level/Btn_L", -1800.f}};
     for (const Case& c : cases) {
-        table->setContentOffset(engine::Vec2(c.from, 0), false);
+        // Dragged there by the player.
+        tresk::testsupport::asPressOf(hub, [&] { table->setContentOffset(engine::Vec2(c.from, 0), false); });
         press(node(hub, c.button));
         EXPECT_EQ(table->getContentOffset().x, c.from) << "a hundredth of a second later";
         run(0.1f);
@@ -355,8 +360,9 @@ TEST_F(PetFightHubTest, ACardSyncWhileTheHubIsOpenIsWhatItsNextUpdateShows) {
     ASSERT_EQ(hub->getTeamActors().size(), 3u);
     // A reconnect's full card sync replaces every record; the second pet is no longer held.
     syncCards({pet(0), pet(2), kHeroCard});
-    // The battle result points the hub at another stage: the team is drawn again.
-    EXPECT_TRUE(hub->updateLayer(2, 9, 1, false, SweepPara{}));
+    // The battle result points the hub at another stage (the lobby's opener, in its press): the
+    // team is drawn again.
+    EXPECT_TRUE(tresk::testsupport::asPressOf(scene, [&] { return hub->updateLayer(2, 9, 1, false, SweepPara{}); }));
     EXPECT_EQ(hub->getTeamActors().size(), 2u) << "the pet the sync dropped is not drawn";
     EXPECT_NE(hub->getHeroModel(), nullptr);
 }
@@ -530,11 +536,15 @@ TEST_F(PetFightHubTest, AHubRemovedWithItsParentClearsTheFlagButKeepsTheMusic) {
     state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     auto* lobby = engine::Node::create();
     scene->addChild(lobby);
-    CPetFightingIdle* hub = CPetFightingIdle::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return hub->initLayer(true); }));
+    CPetFightingIdle* hub = nullptr;
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] {
+        hub = CPetFightingIdle::create();
+        return hub->initLayer(true);
+    }));
     lobby->addChild(hub, kHubZ, "CPetFightingIdleView");
     EXPECT_TRUE(sm().m_bPurgeBlocked);
-    lobby->removeFromParentAndCleanup(true);
+    // The lobby goes in its scene's leave.
+    tresk::testsupport::asSceneLeave([lobby] { lobby->removeFromParentAndCleanup(true); });
     h.step();
     EXPECT_FALSE(sm().m_bPurgeBlocked);
     EXPECT_EQ(sm().m_strBGMName, "event:/BGM/pve-guaji");
@@ -543,24 +553,30 @@ TEST_F(PetFightHubTest, AHubRemovedWithItsParentClearsTheFlagButKeepsTheMusic) {
 TEST_F(PetFightHubTest, TheLobbysPetButtonOpensTheHubThroughTheApp) {
     // Progress on map 3: the search check leaves a stage of map 2 selected.
     state({{3, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0, {pet(0), pet(1)}, 10.f);
-    engine::Node* hub = ui::neighbours::WindowMakers::make("CPetFightingIdle");
-    ASSERT_NE(dynamic_cast<CPetFightingIdle*>(hub), nullptr);
     auto& pets = Neighbour<ui::neighbours::PetCalls>::get();
-    ASSERT_TRUE(pets.initPetIdleAt(hub, 2, 4, 1, false, -1, -1));
-    scene->addChild(hub, kHubZ, "CPetFightingIdleView");
+    // The lobby's opening and update of the hub run in its buttons' presses.
+    engine::Node* hub = tresk::testsupport::asPressOf(scene, [&]() -> engine::Node* {
+        engine::Node* made = ui::neighbours::WindowMakers::make("CPetFightingIdle");
+        if (dynamic_cast<CPetFightingIdle*>(made) == nullptr || !pets.initPetIdleAt(made, 2, 4, 1, false, -1, -1))
+            return nullptr;
+        scene->addChild(made, kHubZ, "CPetFightingIdleView");
+        return made;
+    });
+    ASSERT_NE(hub, nullptr);
     auto* idle = static_cast<CPetFightingIdle*>(hub);
     EXPECT_EQ(idle->getSelectedStage(), 3);
     EXPECT_EQ(idle->getTeamActors().size(), 2u);
     EXPECT_NE(idle->getBackgroundA(), nullptr);
-    pets.updatePetIdle(hub, 2, 7, 1, false, -1, -1);
+    tresk::testsupport::asPressOf(scene, [&] { pets.updatePetIdle(hub, 2, 7, 1, false, -1, -1); });
     EXPECT_EQ(idle->getSelectedStage(), 6);
     model().openStayingPrizeView = true;
-    pets.openPrizeUi(hub);
-    pets.openPrizeUi(hub);
+    // The prize opens on the hub's own timer after the lobby's opening.
+    tresk::testsupport::asTimerOf(hub, [&] { pets.openPrizeUi(hub); });
+    tresk::testsupport::asTimerOf(hub, [&] { pets.openPrizeUi(hub); });
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "StayingPrize"), 1);
     EXPECT_FALSE(model().openStayingPrizeView);
     // The mushroom-god window's more-slots button reaches the hub's active stages.
-    pets.openActiveStageUI(hub);
+    tresk::testsupport::asPressOf("MushRoomGodHUD", [&] { pets.openActiveStageUI(hub); });
     EXPECT_NE(idle->getChildByName("CPetFightingActiveStage"), nullptr);
 }
 
@@ -633,7 +649,7 @@ TEST_F(PetFightHubTest, AGuideTellsOnlyItsOwnHub) {
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->shownStep(), 3);
     // A hub that goes ends the guide it showed: the others hide theirs.
-    first->removeFromParentAndCleanup(true);
+    closeHub(first);
     EXPECT_EQ(model().guideStep, 0);
     EXPECT_FALSE(other->isVisible());
 }
@@ -652,7 +668,8 @@ TEST_F(PetFightHubTest, SceneSevenRebuildsItsOneHubAndNeverOpensTheStayingPrize)
         return n;
     };
     for (int entry = 0; entry < 2; ++entry) {
-        scene->addChild(seven);
+        // Entered as the app enters a scene it switches to.
+        tresk::testsupport::asLaunchOf(seven, [&] { scene->addChild(seven); });
         EXPECT_EQ(hubs(), 1) << entry;
         auto* hub = dynamic_cast<CPetFightingIdle*>(seven->getChildByName("CPetFightingIdle"));
         ASSERT_NE(hub, nullptr);

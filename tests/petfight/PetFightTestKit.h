@@ -19,6 +19,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "logic/logic.pb.h"
+#include "data/LogicLink.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Node.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
@@ -44,10 +45,12 @@ inline void hostsTheHub(engine::Scene* scene) { scene->setLeaveMessages(CPetFigh
 
 // A marker sent last arrives last: the test's own word on the connection, sent as a press of no
 // scene sends one (the scene may be cut by then), so what the app sent before it is at the server.
-inline bool sendOrderMarker() {
+template <class M>
+bool sendAsMarker(const M& marker) {
     const engine::acts::Scope press(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
-    return data::LogicLink::send(pto::logic::CResetPetFightPveLoseNum());
+    return data::LogicLink::send(marker);
 }
+inline bool sendOrderMarker() { return sendAsMarker(pto::logic::CResetPetFightPveLoseNum()); }
 
 struct Widgets {
     static void press(engine::Node* n) {

@@ -794,7 +794,7 @@ protected:
         const engine::Size size = c->getContentSize();
         engine::Touch t;
         t.setTouchInfo(1, c->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
-        st->tableCellTouched(st->getTable(), cell, &t);
+        tresk::testsupport::asPressOf(st, [&] { st->tableCellTouched(st->getTable(), cell, &t); });
     }
     static bool panelShown(CPetGrowUpStory* st) { return node(st->getRoot(), "Root/Panel_Story")->isVisible(); }
 };

@@ -28,6 +28,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
+#include "tests/petfight/PetFightTestKit.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"
@@ -307,7 +308,7 @@ protected:
         m.set_itemid(1);
         m.set_petenhanceuid(1);
         m.set_num(1);
-        ASSERT_TRUE(data::LogicLink::send(m));
+        ASSERT_TRUE(petfightkit::sendAsMarker(m));
         ASSERT_TRUE(h.waitForSent(id, before + 1));
     }
     // Frames of 1/30 s for that long.

@@ -120,7 +120,7 @@ TEST_F(PetGrowUpTest, ASlotTouchSelectsShowsTheLevelPageAndFreesTheButton) {
     engine::Touch t;
     t.setTouchInfo(0, select->getParent()->convertToWorldSpace(
                           engine::Vec2(box.getMidX(), box.getMidY())));
-    s->tableCellTouched(s->getTable(), row, &t);
+    tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(s->getTable(), row, &t); });
     EXPECT_EQ(s->getSelectedIndex(), 1);
     EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
     EXPECT_TRUE(s->isReady());
@@ -129,7 +129,7 @@ TEST_F(PetGrowUpTest, ASlotTouchSelectsShowsTheLevelPageAndFreesTheButton) {
 
     // A touch beside every slot's mark changes nothing.
     t.setTouchInfo(0, engine::Vec2(-500, -500));
-    s->tableCellTouched(s->getTable(), row, &t);
+    tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(s->getTable(), row, &t); });
     EXPECT_EQ(s->getSelectedIndex(), 1);
 }
 
@@ -357,7 +357,7 @@ TEST_F(PetGrowUpTest, ASkillLevelOutsideTheListKeepsTheDescription) {
     const engine::Rect box = select->getBoundingBox();
     engine::Touch t;
     t.setTouchInfo(0, select->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY())));
-    s->tableCellTouched(s->getTable(), s->getTable()->cellAtIndex(0), &t);
+    tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(s->getTable(), s->getTable()->cellAtIndex(0), &t); });
     ASSERT_EQ(s->selectedPet(), record(1));
     EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Scroll/Tips"), "skill 1");
     EXPECT_TRUE(h.logs.contains("outside"));
@@ -438,8 +438,8 @@ TEST_F(PetGrowUpTest, AStepUpNeedsAllThreeCosts) {
 
     // At the last step: the tip.
     growth(0, {30, 2, 0, 0});
-    s->freshPetInfo(false);
-    s->upLevelOrStep(-1);
+    tresk::testsupport::asRedrawOf(s, [s] { s->freshPetInfo(false); });
+    tresk::testsupport::asPressOf(s, [s] { s->upLevelOrStep(-1); });
     EXPECT_EQ(tip(), "no step");
 }
 
@@ -570,7 +570,7 @@ TEST_F(PetGrowUpTest, ACostsButtonOpensWhereToGetUnlessTheItemGrantsACard) {
     CPetFightingPetGrowUp* s = open(0, record(0), 0);
     press(node(s, "Root/Panel_LevelTab/Panel_Item/Item_2/Btn"));
     EXPECT_NE(s->getChildByName("CJumpView"), nullptr);
-    s->removeChildByName("CJumpView", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("CJumpView"));
 
     rowAt<config::item::BaseItemConfig>(kCostA)->Enhance = rowAt<config::skill::EnhanceConfig>(pet(0));
     press(node(s, "Root/Panel_LevelTab/Panel_Item/Item_1/Btn"));
@@ -820,7 +820,8 @@ TEST_F(PetGrowUpTest, AScreenPutBackAfterSyncsShowsTheNewGrowth) {
     CPetFightingPetGrowUp* s = open(0, record(0), 0);
     ASSERT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "30/100");
     engine::RefPtr<CPetFightingPetGrowUp> held(s);
-    s->removeFromParentAndCleanup(false);
+    // Taken out in a press of its own.
+    tresk::testsupport::asPressOf(s, [&] { s->removeFromParentAndCleanup(false); });
     cards({PetSpec{}, PetSpec{}});
     growth(0, {6, 0, 80, 0});
     scene->addChild(s, 10, CPetFightingPetGrowUp::kClassName);
@@ -830,7 +831,10 @@ TEST_F(PetGrowUpTest, AScreenPutBackAfterSyncsShowsTheNewGrowth) {
 }
 
 TEST_F(PetGrowUpTest, TheAppMakesAndSetsUpTheScreen) {
-    EXPECT_NE(dynamic_cast<CPetFightingPetGrowUp*>(ui::neighbours::WindowMakers::make(CPetFightingPetGrowUp::kClassName)),
+    // Made as the hub's button makes it, in its press.
+    EXPECT_NE(dynamic_cast<CPetFightingPetGrowUp*>(tresk::testsupport::asPressOf(scene, [] {
+                  return ui::neighbours::WindowMakers::make(CPetFightingPetGrowUp::kClassName);
+              })),
               nullptr);
     // Another window's node is refused by the set-up.
     engine::Node* other = engine::Node::create();
@@ -840,20 +844,20 @@ TEST_F(PetGrowUpTest, TheAppMakesAndSetsUpTheScreen) {
 TEST_F(PetGrowUpTest, TheHubOpensTheScreenThroughTheAppsAnswers) {
     cards(std::vector<PetSpec>(2));
     team({});
-    CPetFightingIdle* hub = CPetFightingIdle::create();
+    CPetFightingIdle* hub = tresk::testsupport::asOpeningOf("CPetFightingIdle", [] { return CPetFightingIdle::create(); });
     scene->addChild(hub, 5, "CPetFightingIdleView");
     auto screen = [hub] {
         return dynamic_cast<CPetFightingPetGrowUp*>(hub->getChildByName(CPetFightingPetGrowUp::kClassName));
     };
 
-    // The bag's material: no pet, the level page.
-    Neighbour<ui::neighbours::PetCalls>::get().openPetGrowupUi(hub);
+    // The bag's material (its press): no pet, the level page.
+    tresk::testsupport::asPressOf("BagView", [&] { Neighbour<ui::neighbours::PetCalls>::get().openPetGrowupUi(hub); });
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(screen()->getSelectedIndex(), 0);
     EXPECT_TRUE(shown(screen(), "Root/Panel_LevelTab"));
 
-    // A pet's growth: that pet on the life page, replacing the open one.
-    hub->openPetGrowupUi(record(1));
+    // A pet's growth (the pet skin's press): that pet on the life page, replacing the open one.
+    tresk::testsupport::asPressOf("CPetSkin", [&] { hub->openPetGrowupUi(record(1)); });
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(screen()->selectedPet(), record(1));
     EXPECT_TRUE(shown(screen(), "Root/Panel_LifeTab"));

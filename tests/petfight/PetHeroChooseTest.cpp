@@ -140,7 +140,7 @@ protected:
         const engine::Size& size = mark->getContentSize();
         engine::Touch touch;
         touch.setTouchInfo(1, mark->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2) + shift));
-        s->tableCellTouched(s->getTable(), cell, &touch);
+        tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(s->getTable(), cell, &touch); });
     }
     static std::string frameOf(engine::Node* n) {
         auto* image = dynamic_cast<engine::ui::ImageView*>(n);
@@ -322,7 +322,8 @@ TEST_F(HeroChooseTest, TheTeamScreenOpensTheAppsHeroChoiceWhoseChoiceReachesTheS
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(std::vector<int>(saves[0].array().heroids().begin(), saves[0].array().heroids().end()),
               std::vector<int>{kHeroB});
-    EXPECT_NE(ui::neighbours::WindowMakers::make(CPetFightingBuffCard::kClassName), nullptr);
+    EXPECT_NE(tresk::testsupport::asPressOf(team, [] { return ui::neighbours::WindowMakers::make(CPetFightingBuffCard::kClassName); }),
+              nullptr);
     Neighbour<ui::neighbours::PetFightWindowCalls>::swap(bench);
 }
 

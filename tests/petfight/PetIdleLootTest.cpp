@@ -231,12 +231,12 @@ TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheG
         if (how == "ok") press(node(w->getRoot(), "Root/Wnd/Btn_Yes"));
         if (how == "close") press(node(w->getRoot(), "Root/Wnd/Btn_Close"));
         if (how == "back") h.key(engine::KeyCode::Back);
-        if (how == "hub removed") hub()->removeFromParentAndCleanup(true);
-        if (how == "replaced") openLoot()->removeFromParentAndCleanup(true), ++collected;
+        if (how == "hub removed") tresk::testsupport::closeAsPress(hub());
+        if (how == "replaced") tresk::testsupport::closeAsPress(openLoot()), ++collected;
         // Kept by a reference past its removal (a closure's hold): it collects as it goes, and
         // its destructor, whenever it comes, sends nothing.
         engine::RefPtr<CPetFightingStayingPrize> held;
-        if (how == "held") held = w, w->removeFromParentAndCleanup(true);
+        if (how == "held") held = w, tresk::testsupport::closeAsPress(w);
         events().RewardPopupClosed.UnRegisterCallback(engine::doors::key(), &probe);
         h.step();
         EXPECT_EQ(hub()->getChildByName(CPetFightingStayingPrize::kClassName), nullptr) << label;
@@ -263,12 +263,15 @@ TEST_F(PetIdleLootTest, ALateLootListIsTheStoresAndTheSpecialListOpensOnTheWindo
     CPetFightingStayingPrize* older = openLoot();
     ASSERT_NE(older, nullptr);
     // The newer window registers before the older one goes.
-    auto* newer = dynamic_cast<CPetFightingStayingPrize*>(
-        ui::neighbours::WindowMakers::make(CPetFightingStayingPrize::kClassName));
+    auto* newer = tresk::testsupport::asPressOf(hub(), [this]() -> CPetFightingStayingPrize* {
+        auto* made = dynamic_cast<CPetFightingStayingPrize*>(
+            ui::neighbours::WindowMakers::make(CPetFightingStayingPrize::kClassName));
+        if (made == nullptr || !answer().initStayLoot(made)) return nullptr;
+        scene->addChild(made, 0, CPetFightingStayingPrize::kClassName);
+        return made;
+    });
     ASSERT_NE(newer, nullptr);
-    ASSERT_TRUE(answer().initStayLoot(newer));
-    scene->addChild(newer, 0, CPetFightingStayingPrize::kClassName);
-    older->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(older);
     h.step();
 
     showLoot({{kLootA, 1}, {kLootB, 2}});

@@ -247,7 +247,7 @@ TEST_F(PetLevelRewardTest, ARewardsDetailIsThePetsOnTheSceneWhenOwnedAndTheItemT
     EXPECT_NE(dynamic_cast<CPetFightingPetInfo*>(info), nullptr) << "the app's own popup";
     EXPECT_EQ(info->getLocalZOrder(), 999);
     EXPECT_EQ(v->getChildByName("ItemDetail"), nullptr);
-    scene->removeChild(info, true);
+    tresk::testsupport::closeAsPress(info);
 
     // A pet the player does not own: nothing.
     press(node(cell(v, 2), "Btn_Get"));
@@ -259,7 +259,7 @@ TEST_F(PetLevelRewardTest, ARewardsDetailIsThePetsOnTheSceneWhenOwnedAndTheItemT
     int details = 0;
     for (engine::Node* c : v->getChildren()) details += c->getName() == "ItemDetail";
     EXPECT_EQ(details, 1);
-    v->removeChildByName("ItemDetail", true);
+    tresk::testsupport::closeAsPress(v->getChildByName("ItemDetail"));
 
     // A task without rewards hides its item cell and opens nothing.
     EXPECT_FALSE(node(cell(v, 4), "Item")->isVisible());
@@ -294,7 +294,8 @@ TEST_F(PetLevelRewardTest, CloseAndTheBackKeyTellTheHubFirstAndAHiddenViewLeaves
     }
 
     CPetFightingTaskView* v = openTasks(4, 2);
-    v->setVisible(false);
+    // Hidden by a press on the hub under it.
+    tresk::testsupport::asPressOf(hub(), [v] { v->setVisible(false); });
     bool underClosed = false;
     engine::Node* under = engine::Node::create();
     scene->addChild(under, 0, "under");

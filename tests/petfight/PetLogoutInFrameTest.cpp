@@ -96,7 +96,7 @@ const Case kCases[] = {
              t.onHub(s, GrowUp::kClassName);
              // The hold starts before the logout: its ticks come after it.
              auto* up = dynamic_cast<engine::ui::Widget*>(T::node(s->getRoot(), "Root/Panel_LevelTab/Btn_LevelUp"));
-             if (up != nullptr) up->getTouchEventListener()(up, TouchEventType::Began);
+             if (up != nullptr) tresk::testsupport::asPressOf(up, [up] { up->getTouchEventListener()(up, TouchEventType::Began); });
              return static_cast<engine::Node*>(s);
          },
          [](engine::Node* n) {

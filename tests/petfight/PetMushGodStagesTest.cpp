@@ -153,7 +153,7 @@ protected:
     static void fight(Page* p, int position) {
         auto* button = engine::ui::Button::create();
         button->setTag(position);
-        p->onPlayBattleButton(button, TouchEventType::Ended);
+        tresk::testsupport::asPressOf(p, [&] { p->onPlayBattleButton(button, TouchEventType::Ended); });
     }
     template <class M>
     size_t count() {
@@ -211,7 +211,7 @@ TEST_F(MushGodStagesTest, TheCounterShowsWhatIsLeftOfEachStagesLimit) {
         if (!c.allowed) {
             EXPECT_EQ(tip(), "T94044");
         }
-        scene->removeAllChildren();
+        closeAll();
         h.step();
     }
 }
@@ -503,7 +503,7 @@ TEST_F(MushGodStagesTest, TheRefreshNeedsItsItemsAndAReadableCost) {
         EXPECT_EQ(now - before, c.sent);
         before = now;
         EXPECT_EQ(tip(), c.tip);
-        scene->removeAllChildren();
+        closeAll();
         h.step();
     }
 }
@@ -551,7 +551,7 @@ TEST_F(MushGodStagesTest, AnOlderPageGoneUsesUpItsOwnAnswerAndTheNewerTakesTheNe
     Page* older = openPage(0);
     older->retain();
     Page* newer = openPage(0);
-    older->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(older);
     older->release();
     h.step();
     EXPECT_EQ(count<pto::logic::CMushroomGodPvpInfo>(), 2u);
@@ -568,9 +568,14 @@ TEST_F(MushGodStagesTest, TheWindowOpensTheAppsPageWhoseFightReachesTheServer) {
     stages({7}, {{7, 0, 1}});
     auto* hub = engine::Node::create();
     scene->addChild(hub, 100, "CPetFightingIdleView");
-    engine::Node* w = ui::neighbours::WindowMakers::make(CPetFightingActiveStage::kClassName);
-    ASSERT_TRUE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initActiveStage(w, 0));
-    hub->addChild(w, 0, CPetFightingActiveStage::kClassName);
+    // Opened by the hub in its button's press.
+    engine::Node* w = tresk::testsupport::asPressOf(hub, [&]() -> engine::Node* {
+        engine::Node* made = ui::neighbours::WindowMakers::make(CPetFightingActiveStage::kClassName);
+        if (made == nullptr || !Neighbour<ui::neighbours::PetFightWindowCalls>::get().initActiveStage(made, 0))
+            return nullptr;
+        hub->addChild(made, 0, CPetFightingActiveStage::kClassName);
+        return made;
+    });
     auto* stagesWindow = dynamic_cast<CPetFightingActiveStage*>(w);
     ASSERT_NE(stagesWindow, nullptr);
     press(node(stageCell(stagesWindow, 0), "Btn"));
@@ -699,7 +704,7 @@ TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPop
     auto* previousKind = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&kind);
     // The view opens for the ranking row that asked for it.
     ui::common::Asker row{"a ranking row"};
-    EXPECT_TRUE(storeview::askMushroomGod(row, "p1"));
+    EXPECT_TRUE(tresk::testsupport::asPressOf("a ranking row", [&] { return storeview::askMushroomGod(row, "p1"); }));
     serverSends(info({{1, 0, 1}}));
     auto* v = dynamic_cast<CPetFightingMushGodCommonView*>(scene->getChildByName(CPetFightingMushGodCommonView::kClassName));
     EXPECT_NE(v, nullptr);
@@ -717,7 +722,7 @@ TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPop
     press(node(v->getRoot(), "Root/Wnd/Btn_Close"));
     h.frames(3);
     EXPECT_NE(scene->getChildByName("CPetFightingShowMushComb"), nullptr);
-    scene->removeAllChildren();
+    closeAll();
     h.step();
     MushRoomGodItemDataManager::Instance()->combQueue.clear();
     korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousKind);

@@ -23,8 +23,12 @@ protected:
         maps(2);
         model().guidePassed = true;
         state({}, {{1, 25, 1, 0}, {1, 4, 2, 0}});
-        CPetFightingIdle* idle = CPetFightingIdle::create();
-        if (!tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return idle->initLayer(1, 4, 2, false, SweepPara{}); })) return nullptr;
+        CPetFightingIdle* idle = nullptr;
+        if (!tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] {
+                idle = CPetFightingIdle::create();
+                return idle->initLayer(1, 4, 2, false, SweepPara{});
+            }))
+            return nullptr;
         scene->addChild(idle, kHubZ, "CPetFightingIdleView");
         return idle;
     }
@@ -358,7 +362,8 @@ TEST_F(PetStageMapTest, TheBackKeyClosesTheChooserOnlyWhileItIsShown) {
     maps(2);
     CPetFightingMap* m = openMap(1);
     h.step();
-    m->setVisible(false);
+    // Hidden by a press on the hub under it.
+    tresk::testsupport::asPressOf(hub(), [m] { m->setVisible(false); });
     h.key(engine::KeyCode::Back);
     EXPECT_NE(hub()->getChildByName(CPetFightingMap::kClassName), nullptr);
     m->setVisible(true);
@@ -441,7 +446,8 @@ TEST_F(PetStageMapTest, EnterRemovesTheNewMapBeforeTheHubHearsIt) {
 TEST_F(PetStageMapTest, TheAppMakesEveryStagePopupAndSetsUpOnlyItsOwnClass) {
     for (const char* name : {"CPetFightingStayCheck", "CPetFightingUnlock", "CPetFightingMap",
                              "CPetFightingNextMap", "CPetFightingStageInfo", "CPetFightingActivePrize"}) {
-        engine::Node* w = ui::neighbours::WindowMakers::make(name);
+        // Made as the hub's cell press makes it.
+        engine::Node* w = tresk::testsupport::asPressOf(hub(), [&] { return ui::neighbours::WindowMakers::make(name); });
         ASSERT_NE(w, nullptr) << name;
         EXPECT_STREQ(w->getKind(), name);
     }
@@ -475,14 +481,18 @@ TEST_F(PetStageMapTest, TheHubsStageCellsOpenTheAppsStagePopups) {
     CPetFightingIdle* idle = openHub();
     ASSERT_NE(idle, nullptr);
 
-    idle->openStayingCheckUi(SweepPara{7, 3}, 1);
+    // As the hub's timer after an opening on a stage calls it.
+    const auto openOnTimer = [idle](int cell, SweepPara target) {
+        tresk::testsupport::asTimerOf(idle, [&] { idle->openStayingCheckUi(target, cell); });
+    };
+    openOnTimer(1, SweepPara{7, 3});
     auto* stay = dynamic_cast<CPetFightingStayCheck*>(idle->getChildByName(CPetFightingStayCheck::kClassName));
     ASSERT_NE(stay, nullptr);
     EXPECT_EQ(stay->getIndex(), 1);
     EXPECT_EQ(stay->getSweepTarget().targetItemId, 7);
     EXPECT_EQ(stay->getSweepTarget().targetItemNum, 3);
 
-    idle->openStayingCheckUi(SweepPara{}, 9);
+    openOnTimer(9, SweepPara{});
     EXPECT_NE(dynamic_cast<CPetFightingUnlock*>(idle->getChildByName(CPetFightingUnlock::kClassName)), nullptr);
 }
 

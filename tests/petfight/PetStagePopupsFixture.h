@@ -268,17 +268,20 @@ protected:
     static void closeBox() {
         if (boxShown()) tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, TouchEventType::Ended); });
     }
-    // A popup made by the app's maker, set up and added to the hub stand-in under its name.
+    // A popup made by the app's maker, set up and added to the hub stand-in under its name, in
+    // the press on the hub (a stage cell's) that opens it.
     template <class T, class SetUp>
     T* openOnHub(const char* name, SetUp setUp) {
         engine::Node* holder = hub();
-        holder->removeChildByName(name, true);
-        auto* w = dynamic_cast<T*>(ui::neighbours::WindowMakers::make(name));
-        EXPECT_NE(w, nullptr) << name;
-        if (w == nullptr) return nullptr;
-        EXPECT_TRUE(setUp(w)) << name;
-        holder->addChild(w, 0, name);
-        return w;
+        return tresk::testsupport::asPressOf(holder, [&]() -> T* {
+            holder->removeChildByName(name, true);
+            auto* w = dynamic_cast<T*>(ui::neighbours::WindowMakers::make(name));
+            EXPECT_NE(w, nullptr) << name;
+            if (w == nullptr) return nullptr;
+            EXPECT_TRUE(setUp(w)) << name;
+            holder->addChild(w, 0, name);
+            return w;
+        });
     }
     engine::Node* hub() {
         engine::Node* n = scene->getChildByName("CPetFightingIdleView");

@@ -336,7 +336,8 @@ TEST_F(PetStayCheckTest, StayDisabledIsGreyedActionsHiddenAndTheBackKeyClosesOnc
 }
 
 TEST_F(PetStayCheckTest, TheAppMakesThePopupForTheHub) {
-    engine::Node* w = ui::neighbours::WindowMakers::make(CPetFightingStayCheck::kClassName);
+    engine::Node* w = tresk::testsupport::asPressOf(
+        hub(), [] { return ui::neighbours::WindowMakers::make(CPetFightingStayCheck::kClassName); });
     ASSERT_NE(dynamic_cast<CPetFightingStayCheck*>(w), nullptr);
     w->retain();
     EXPECT_TRUE(windows.app->initStayCheck(w, 3, kStage, true, true, false, kTarget, 10));

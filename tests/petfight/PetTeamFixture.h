@@ -178,6 +178,12 @@ protected:
 
     static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
     static int pet(int i) { return kPet + 10000 * i; }
+    // A case's windows taken down as the player closes them, each by its close press.
+    void closeAll() {
+        const std::vector<engine::RefPtr<engine::Node>> open(scene->getChildren().begin(), scene->getChildren().end());
+        for (const auto& w : open)
+            if (w->getParent() == scene) tresk::testsupport::closeAsPress(w.get());
+    }
 
     // A pet card with one level row (two when `secondLevel`) naming its value row.
     static void petCard(int i, const PetRows& p) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/Director.h"
+#include "testkit/AppWays.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 
@@ -28,10 +29,15 @@ inline int runInsideAFrame(const std::function<void()>& what, const std::functio
         *live = nullptr;
         return *steps;
     }
+    // The frame's first update stands in for the scene's own step, which a common scene's
+    // update runs its reads in: its own life, as a node's update is, not the test body's.
     auto& scheduler = engine::Director::getInstance().getScheduler();
-    scheduler.scheduleUpdate(steps.get(), CommonScene::kStepPriority - 1, false, [steps, live](float) {
-        if (*live != nullptr && (*steps)++ == 0) (**live)();
-    });
+    scheduler.scheduleUpdate(
+        steps.get(), CommonScene::kStepPriority - 1, false,
+        [steps, live](float) {
+            if (*live != nullptr && (*steps)++ == 0) asSceneStep([&] { (**live)(); });
+        },
+        false);
     frame();
     *live = nullptr;
     scheduler.unscheduleUpdate(steps.get());

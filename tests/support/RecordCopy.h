@@ -12,6 +12,7 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/Text.h"
+#include "testkit/AppWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace tresk::testsupport {
@@ -27,10 +28,18 @@ inline std::vector<std::string> textsUnder(const engine::Node* n) {
     return out;
 }
 
+// A copy of `window` made again from its record under `owner`, in the copy's own opening as the
+// checks make a fresh copy; null without a record.
+inline engine::RefPtr<engine::Node> madeAgain(const engine::Node* window, engine::Node* owner) {
+    if (window == nullptr || window->windowRecord() == nullptr) return {};
+    return asOpeningOf(window->windowName(),
+                       [&] { return ui::neighbours::WindowClasses::again(*window->windowRecord(), owner); });
+}
+
 inline void expectCopyShowsTheSameTexts(const engine::Node* window, engine::Node* owner) {
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->windowRecord(), nullptr);
-    const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*window->windowRecord(), owner));
+    const engine::RefPtr<engine::Node> copy = madeAgain(window, owner);
     ASSERT_NE(copy.get(), nullptr);
     const std::vector<std::string> shown = textsUnder(window);
     EXPECT_FALSE(shown.empty());

@@ -15,6 +15,7 @@
 #include "data/LogicLink.h"
 #include "data/achieve/AchievementDataManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/Acts.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/Text.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -206,8 +207,13 @@ TEST_F(AchievementHUDTest, AClaimEndsOnlyOnItsOwnAnswer) {
     size_t markers = 0;
     const auto pressAndCount = [&] {
         press(hud->layout(), "Root/Achievement/Btn_Get");
-        // A marker sent after the press: once it is there, any claim of the press is too.
-        EXPECT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
+        // A marker sent after the press: once it is there, any claim of the press is too. The
+        // marker is the test's own word, sent as a press of no scene sends one.
+        {
+            const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker",
+                                             engine::acts::kNoScene);
+            EXPECT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
+        }
         h->waitForSent(data::LogicLink::idOf<pto::common::CGetRoleInfo>(), ++markers);
         return h->sentFrames(id).size();
     };

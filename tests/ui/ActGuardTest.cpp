@@ -134,7 +134,7 @@ TEST_F(ActGuardTest, EveryActOfARedrawIsRefusedNamedAndFails) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         h->logs.clear();
-        window->wait.hold("waiting", false);
+        tresk::testsupport::asPressOf(window, [&] { window->wait.hold("waiting", false); });
         window->misdeed = c.misdeed;
         EXPECT_NONFATAL_FAILURE(
             {
@@ -144,7 +144,7 @@ TEST_F(ActGuardTest, EveryActOfARedrawIsRefusedNamedAndFails) {
             c.line);
         window->misdeed = nullptr;
         EXPECT_TRUE(c.undone(*window)) << "the refused act did not happen";
-        window->wait.release();
+        tresk::testsupport::asPressOf(window, [&] { window->wait.release(); });
     }
 }
 

@@ -194,7 +194,8 @@ TEST_F(AskTest, ForgettingEveryAskEndsTheWaitsAndLeavesTheNextAnswerToTheNextAsk
     tresk::testsupport::asPressOf("the asking window", [&] { closed.reset(); });
     ASSERT_EQ(pieceAsk().size(), 1u);
     ASSERT_TRUE(boxShown());
-    AskKindBase::forgetEvery();
+    // As the session's end forgets them, in the running scene's leave.
+    tresk::testsupport::asSessionClear([] { AskKindBase::forgetEvery(); });
     EXPECT_EQ(pieceAsk().size(), 0u);
     EXPECT_EQ(sharedAsk().size(), 0u);
     EXPECT_FALSE(boxShown());
@@ -266,16 +267,18 @@ TEST_F(AskTest, ARepeatedAskSendsOnceAndReactsOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Asker window("window");
+        auto window = std::make_unique<Asker>("window");
         int sends = 0, reactions = 0;
         for (int64_t about : c.asks)
-            EXPECT_TRUE(c.kind().ask(
-                window, about,
-                [&sends] {
-                    ++sends;
-                    return true;
-                },
-                [&reactions](const Int2Args&) { ++reactions; }, {.wait = "Waiting", .keepEarlier = c.keepEarlier}));
+            EXPECT_TRUE(tresk::testsupport::asPressOf("the asking window", [&] {
+                return c.kind().ask(
+                    *window, about,
+                    [&sends] {
+                        ++sends;
+                        return true;
+                    },
+                    [&reactions](const Int2Args&) { ++reactions; }, {.wait = "Waiting", .keepEarlier = c.keepEarlier});
+            }));
         EXPECT_EQ(sends, c.sends);
         EXPECT_TRUE(boxShown()) << "the wait shows while the answer is out";
         fire(&LogicEventSystem::PiecesInfoUpdate, c.asks.front());
@@ -283,6 +286,8 @@ TEST_F(AskTest, ARepeatedAskSendsOnceAndReactsOnce) {
         EXPECT_EQ(reactions, c.reactions);
         EXPECT_FALSE(boxShown());
         for (int i = 0; i < 4; ++i) fire(&LogicEventSystem::PiecesInfoUpdate, 0);
+        // The window goes in the press that closes it; an ask still out ends its wait there.
+        tresk::testsupport::asPressOf("the asking window", [&] { window.reset(); });
     }
     EXPECT_TRUE(h->logs.contains("window: the request for the piece is out already; nothing more is sent"));
 
@@ -346,7 +351,8 @@ TEST_F(AskTest, AClosedConnectionEndsItsAsks) {
             pieceAsk().ask(window, 5, sent, {}, {.wait = "Waiting", .ended = [&ended] { ++ended; }});
         });
         tresk::testsupport::asPressOf("the asking window", [&] { pieceAsk().ask(other, 6, sent, {}); });
-        ASSERT_TRUE(h->loseConnection(serverHangsUp));
+        ASSERT_TRUE(tresk::testsupport::asHandlingOf("the logic connection's loss",
+                                                     [&] { return h->loseConnection(serverHangsUp); }));
         EXPECT_FALSE(boxShown());
         EXPECT_EQ(ended, 1);
         EXPECT_FALSE(pieceAsk().out(window));

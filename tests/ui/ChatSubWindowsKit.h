@@ -175,9 +175,12 @@ protected:
     static void typeInHorn(ChatHorn* hw, const std::string& s) {
         auto* f = dynamic_cast<engine::ui::TextField*>(at(hw->root(), "Root/Wnd/Input/Field"));
         ASSERT_NE(f, nullptr);
-        f->setString("");
-        f->attachWithIME();
-        f->insertText(s);
+        // The player's typing: presses of the horn window.
+        tresk::testsupport::asPressOf(hw, [&] {
+            f->setString("");
+            f->attachWithIME();
+            f->insertText(s);
+        });
     }
 
     // --- fans: the list as the server syncs it (the first fan followed back), into a store
@@ -201,7 +204,7 @@ protected:
     static void touch(ChatCreate* p, long i) {
         engine::ui::TableViewCell* cell = p->table()->cellAtIndex(i);
         ASSERT_NE(cell, nullptr) << i;
-        p->tableCellTouched(p->table(), cell);
+        tresk::testsupport::asPressOf(cell, [&] { p->tableCellTouched(p->table(), cell); });
     }
     size_t fanRequests() {
         return h->sentOf<pto::friends::CGetFriendList>(data::LogicLink::idOf<pto::friends::CGetFriendList>()).size();

@@ -1,5 +1,6 @@
 // The chat window's new-conversation popup and the quick message windows, with the stores filled
 // by the loopback server's frames.
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/ChatSubWindowsKit.h"
 #include "testkit/AppWays.h"
 #include "ui/neighbours/WindowOpening.h"
@@ -29,7 +30,7 @@ TEST_F(ChatCreateTest, RowsAreTheStoredFansAndAMoreFansRowWhileTheServerHoldsMor
         {
             // A copy made again from how the popup opened shows the same rows.
             ASSERT_NE(p->windowRecord(), nullptr);
-            const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*p->windowRecord(), w));
+            const engine::RefPtr<engine::Node> made(tresk::testsupport::madeAgain(p, w));
             auto* copy = dynamic_cast<ChatCreate*>(made.get());
             ASSERT_NE(copy, nullptr);
             ASSERT_NE(copy->table(), nullptr);
@@ -104,7 +105,7 @@ TEST_F(ChatCreateTest, AfterAnotherChatClosedTheNewConversationOpensInItsOwnChat
     ASSERT_NE(lobby, nullptr);
     Chat* team = openRoom(1, 0, false, "TeamRoomChat");
     ASSERT_NE(team, nullptr);
-    team->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(team);
     h->frames(2);
 
     ChatCreate* p = newChatPopup(lobby);
@@ -175,7 +176,7 @@ TEST_F(QuickMsgTest, ThePopupCountsAgainstTheLimitAndSendsNewAndEditedEntries) {
         {
             // A copy made again from how the popup opened is one of the same list.
             ASSERT_NE(p->windowRecord(), nullptr);
-            const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*p->windowRecord(), w));
+            const engine::RefPtr<engine::Node> made(tresk::testsupport::madeAgain(p, w));
             auto* copy = dynamic_cast<ChatQuickMsgCreate*>(made.get());
             ASSERT_NE(copy, nullptr);
             EXPECT_EQ(copy->getQuickType(), p->getQuickType());

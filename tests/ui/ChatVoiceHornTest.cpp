@@ -1,5 +1,6 @@
 // The chat window's hold-to-talk voice messages through a recording voice engine, and its horns:
 // counts, the horn window and the golden-horn panel.
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/ChatSubWindowsKit.h"
 
 #include "engine/Timeline.h"
@@ -422,13 +423,13 @@ TEST_F(ChatHornTest, ACopyOfTheHornWindowOpensOnItsKind) {
         ChatHorn* hw = horn(w);
         ASSERT_NE(hw, nullptr);
         ASSERT_NE(hw->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*hw->windowRecord(), w));
+        const engine::RefPtr<engine::Node> made(tresk::testsupport::madeAgain(hw, w));
         auto* copy = dynamic_cast<ChatHorn*>(made.get());
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->kind(), kind);
         ASSERT_NE(copy->root(), nullptr);
         EXPECT_EQ(textAt(copy->root(), "Root/Wnd/LimitTips"), textAt(hw->root(), "Root/Wnd/LimitTips"));
-        w->removeChildByName("ChatHorn", true);
+        tresk::testsupport::closeAsPress(w->getChildByName("ChatHorn"));
     }
 }
 

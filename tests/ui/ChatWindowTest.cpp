@@ -82,14 +82,14 @@ TEST_F(ChatTest, BackKeyClosesOneVisibleWindowAndTeardownSavesTheState) {
     Chat* top = openRoom(0, 1, false, "Top");
     ASSERT_NE(under, nullptr);
     ASSERT_NE(top, nullptr);
-    top->setVisible(false);
-    under->setVisible(false);
+    tresk::testsupport::asPressOf(top, [&] { top->setVisible(false); });
+    tresk::testsupport::asPressOf(under, [&] { under->setVisible(false); });
     h->key(engine::KeyCode::Back);
     EXPECT_NE(scene->getChildByName("Top"), nullptr);
     EXPECT_NE(scene->getChildByName("Under"), nullptr);
 
-    top->setVisible(true);
-    under->setVisible(true);
+    tresk::testsupport::asPressOf(top, [&] { top->setVisible(true); });
+    tresk::testsupport::asPressOf(under, [&] { under->setVisible(true); });
     type(top, "half a line");
     fired.clear();
     h->key(engine::KeyCode::Back);
@@ -539,7 +539,9 @@ namespace chattest {
 TEST_F(ChatTest, FaultyLayoutsOpenNothingOrOnlyWhatTheyHold) {
     auto& files = engine::FileUtils::getInstance();
     files.setSearchPaths({std::string(TRESK_FIXTURES) + "/chat/broken"});
-    EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::get().makeChat(0, 0, false), nullptr);
+    EXPECT_EQ(tresk::testsupport::asPressOf(
+                  scene, [] { return ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::get().makeChat(0, 0, false); }),
+              nullptr);
     EXPECT_TRUE(h->logs.contains("Chat: Gui/Chat.csb does not load"));
 
     // A layout without message area, tab bar or input bar: the window opens on what it has.

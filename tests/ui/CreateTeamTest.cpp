@@ -256,14 +256,14 @@ TEST_F(CreateTeamTest, MatchingWindowOnCodesZeroAndSixteen) {
     errorCode(16);  // nothing open: nothing happens
     EXPECT_EQ(w->getChildByName(CreateTeam::kMatchingName), nullptr);
     // Another request's wait: the room's codes do not end it.
-    const int other = PopBoxesManager::Instance()->holdLinkingBox("x", true);
+    const int other = tresk::testsupport::asPressOf(scene, [] { return PopBoxesManager::Instance()->holdLinkingBox("x", true); });
     errorCode(0);
     errorCode(0);
     int waits = 0;
     for (engine::Node* c : w->getChildren()) waits += dynamic_cast<MatchingView*>(c) != nullptr;
     EXPECT_EQ(waits, 1);
     EXPECT_TRUE(linking());
-    PopBoxesManager::Instance()->releaseLinkingBox(other);
+    tresk::testsupport::asPressOf(scene, [&] { PopBoxesManager::Instance()->releaseLinkingBox(other); });
     errorCode(16);
     EXPECT_EQ(w->getChildByName(CreateTeam::kMatchingName), nullptr);
     EXPECT_TRUE(roomOpen());
@@ -308,7 +308,7 @@ TEST_F(CreateTeamTest, RefusedSendsShowTheTipAndNoSuccess) {
     EXPECT_FALSE(ItemManager::s_pItemManager.m_protectStarCard);
     EXPECT_EQ(room.cardViews, 0);
     EXPECT_EQ(tipText(), "T3004");
-    EXPECT_FALSE(CreateTeamBase::SendReadyStatus(true));
+    EXPECT_FALSE(tresk::testsupport::asPressOf(w, [] { return CreateTeamBase::SendReadyStatus(true); }));
 }
 
 TEST_F(CreateTeamTest, QuitEventDestroysTheWindowAfterItsDelay) {
@@ -361,7 +361,9 @@ TEST_F(CreateTeamTest, MaxMembersAndTheInstalledMaker) {
     EXPECT_TRUE(maker->handlesMatchCodes);
     pto::room::SGroupOpen m;
     m.set_groupid(9);
-    engine::RefPtr<engine::Node> made(maker->make(m, CreateTeam::kLayout));
+    // As the lobby makes a room on the group's opening, in its notice.
+    engine::RefPtr<engine::Node> made(tresk::testsupport::asNoticeTo(
+        tresk::testsupport::ways::runningScene().name, [&] { return maker->make(m, CreateTeam::kLayout); }));
     auto* room2 = dynamic_cast<CreateTeam*>(made.get());
     ASSERT_NE(room2, nullptr);
     EXPECT_EQ(room2->getGroupId(), 9);
@@ -622,7 +624,8 @@ TEST_F(CreateTeamTest, NoRoomOpensOnAGroupTheServerEnded) {
     auto makes = [&open](const char* name) {
         const auto* maker = ui::neighbours::RoomMakers::find(name);
         if (maker == nullptr) return false;
-        engine::RefPtr<engine::Node> made(maker->make(open, ""));
+        engine::RefPtr<engine::Node> made(tresk::testsupport::asNoticeTo(
+            tresk::testsupport::ways::runningScene().name, [&] { return maker->make(open, ""); }));
         return made.get() != nullptr;
     };
     struct Step {

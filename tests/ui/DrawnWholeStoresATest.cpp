@@ -209,9 +209,12 @@ TEST_F(DrawnWholeMatchFlow, ThePracticeTipFollowsTheBoxAndTheMonthCard) {
     box.unlockState = 1;
     box.openBoxLimit = 3;
     box.dailyAiGameTimes = 1;
-    auto* hud = DifficultyHUD::create();
-    hud->show();
-    scene->addChild(hud, 0, "DifficultyHUD");
+    auto* hud = tresk::testsupport::asOpeningOf("DifficultyHUD", [&] {
+        auto* made = DifficultyHUD::create();
+        made->show();
+        scene->addChild(made, 0, "DifficultyHUD");
+        return made;
+    });
     auto tip = [&] { return textOf(hud->getRootNode(), "Root/Wnd/Main/Tips/Tag"); };
     ASSERT_EQ(tip(), "left 4");
     monthCard(86400000);
@@ -273,9 +276,12 @@ TEST_F(DrawnWholeBuyPass, TheAdvancedPriceFollowsTheRechargeLists) {
     using battlepasstest::passMessage;
     RechargeManager::s_Instance.init();
     serverSends(passMessage(1, {{1, false, levelsOf(3)}, {2, false, levelsOf(3), 4}}));
-    CBuyPassView* v = CBuyPassView::create();
-    v->initLayer(false);
-    scene->addChild(v, 0, "BuyPass");
+    CBuyPassView* v = tresk::testsupport::asOpeningOf("CBuyPassView", [&] {
+        CBuyPassView* made = CBuyPassView::create();
+        made->initLayer(false);
+        scene->addChild(made, 0, "BuyPass");
+        return made;
+    });
     engine::Node* r = v->root();
     ASSERT_EQ(textAt(r, "Root/Wnd/Special/Btn/Num"), "--");
     ASSERT_TRUE(shownAt(r, "Root/Wnd/Normal/Btn"));
@@ -316,9 +322,12 @@ TEST_F(DrawnWholeMatchFlow, TheSoloRoomFollowsTheRoleAndTheCoinsHeld) {
     pto::room::SGroupOpen open;
     open.set_groupid(77);
     open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(550223);
-    auto* v = MatchBattle1v1View::create();
-    v->initLayer(&open);
-    scene->addChild(v, MatchBattle1v1View::kRoomZOrder, MatchBattle1v1View::kRoomName);
+    auto* v = tresk::testsupport::asOpeningOf("MatchBattle1v1View", [&] {
+        auto* made = MatchBattle1v1View::create();
+        made->initLayer(&open);
+        scene->addChild(made, MatchBattle1v1View::kRoomZOrder, MatchBattle1v1View::kRoomName);
+        return made;
+    });
     ASSERT_FALSE(v->getCanAffordFee());
     pto::backpack::SSynItem items;
     auto* held = items.add_info();

@@ -99,7 +99,8 @@ protected:
     void run(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.window);
-            engine::Node* w = c.open();
+            // Opened as its opener opens it, in its opening.
+            engine::Node* w = tresk::testsupport::asOpeningOf(c.window, [&] { return c.open(); });
             ASSERT_NE(w, nullptr);
             c.change();
             c.drawsTheStore(w);

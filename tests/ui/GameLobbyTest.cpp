@@ -172,7 +172,7 @@ protected:
         for (int i = 0; i < 8; ++i) *fake.feed.add_publishlist() = feedPost(false, 1, 0, "ann");
         l = open();
         if (l == nullptr) return nullptr;
-        l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
+        tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_DYNAMIC); });
         engine::ui::TableView* view = l->getDynamicTableView();
         if (view != nullptr) Singleton<LogicEventSystem>::ms_Singleton->SubscribePublishInfo->FireEvent(engine::doors::key(), LogicEventArgs(), true);
         return view;
@@ -291,8 +291,8 @@ TEST_F(GameLobbyTest, EachSubTabShowsItsPageAndControls) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.tab);
         // From another tab each time, so every row is a real switch.
-        l->setSubTab(r.tab == 0 ? 1 : 0);
-        EXPECT_TRUE(l->setSubTab(r.tab));
+        tresk::testsupport::asPressOf(l, [&] { l->setSubTab(r.tab == 0 ? 1 : 0); });
+        EXPECT_TRUE(tresk::testsupport::asPressOf(l, [&] { return l->setSubTab(r.tab); }));
         EXPECT_EQ(shown(root, "Root/Page/Page_1"), r.mapPages);
         EXPECT_EQ(shown(root, "Root/Page/Page_2"), r.room);
         EXPECT_EQ(shown(root, "Root/Page/Search"), r.search);
@@ -315,7 +315,7 @@ TEST_F(GameLobbyTest, EachSubTabShowsItsPageAndControls) {
         }
     }
     const size_t before = sends.size();
-    EXPECT_FALSE(l->setSubTab(6));
+    EXPECT_FALSE(tresk::testsupport::asPressOf(l, [&] { return l->setSubTab(6); }));
     EXPECT_EQ(sends.size(), before);
 }
 
@@ -327,7 +327,7 @@ TEST_F(GameLobbyTest, ZeroMaskAnswersRankTabsLocally) {
     ASSERT_EQ(ranks.size(), 1u);  // recommended maps are still asked for
     EXPECT_EQ(ranks[0].ranktype(), 36);
     EXPECT_EQ(ranks[0].teamcombine(), 0);
-    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_RANK); });
     EXPECT_EQ(pageText(l), "0/0");
     EXPECT_FALSE(arrow(l, "Btn_L"));
     EXPECT_FALSE(arrow(l, "Btn_R"));
@@ -337,7 +337,7 @@ TEST_F(GameLobbyTest, ZeroMaskAnswersRankTabsLocally) {
 TEST_F(GameLobbyTest, RankRepliesSetPagesArrowsAndNumbering) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_RANK); });
     struct Row {
         int page, all;
         const char* text;
@@ -348,7 +348,7 @@ TEST_F(GameLobbyTest, RankRepliesSetPagesArrowsAndNumbering) {
                         {0, 0, "0/0", false, false, 1}, {0, 45, "0/3", false, true, 1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        l->SendGetCustomMapRankCmd(38, std::max(r.page, 1));
+        tresk::testsupport::asPressOf(l, [&] { l->SendGetCustomMapRankCmd(38, std::max(r.page, 1)); });
         deliverRank(rankReply(38, r.page, r.all, 20));
         EXPECT_EQ(pageText(l), r.text);
         EXPECT_EQ(arrow(l, "Btn_L"), r.left);
@@ -379,7 +379,7 @@ TEST_F(GameLobbyTest, MapRankListsAreDrawnAsTheStoreHoldsThemWhoeverAsked) {
     };
     for (const Case& c : {Case{GameLobby::SUB_TAB_RECOMMEND, 36, 2, 9, 2, "2/3"}, Case{GameLobby::SUB_TAB_RANK, 37, 1, 45, 20, "1/3"}}) {
         SCOPED_TRACE(c.type);
-        l->setSubTab(c.tab);
+        tresk::testsupport::asPressOf(l, [&] { l->setSubTab(c.tab); });
         deliverRank(rankReply(c.type, c.page, c.all, c.rows));
         EXPECT_EQ(pageText(l), c.text);
         if (c.type == 36) {
@@ -415,13 +415,13 @@ TEST_F(GameLobbyTest, TwoRoomLobbiesWaitingForOneRankListBothHearIt) {
 TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_RANK); });
     deliverRank(rankReply(37, 2, 60, 20));
     sends.clear();
-    l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Began);  // only a release acts
+    tresk::testsupport::asPressOf(l, [&] { l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Began); });  // only a release acts
     tresk::testsupport::asPressOf(l,
                                   [&] { l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Ended); });
-    l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended);  // the list is asked for: nothing more
+    tresk::testsupport::asPressOf(l, [&] { l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended); });  // the list is asked for: nothing more
     EXPECT_EQ(sentOf<pto::rank::CGetCustomMapRank>(kRankReq).size(), 1u);
     deliverRank(rankReply(37, 3, 60, 20));
     tresk::testsupport::asPressOf(l,
@@ -436,7 +436,7 @@ TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
     EXPECT_EQ(l->page(GameLobby::PAGE_RANK).curPage, 1);
 
     sends.clear();
-    l->setSubTab(GameLobby::SUB_TAB_ROOM);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_ROOM); });
     tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     auto rooms = sentOf<pto::room::CRoomList>(kRoomReq);
     ASSERT_EQ(rooms.size(), 1u);
@@ -454,7 +454,7 @@ TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
 TEST_F(GameLobbyTest, RoomListOfTypeOneSwitchesToRooms) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_RANK); });
     tresk::testsupport::asPressOf(l, [&] { l->sendGetRooms(2); });
     tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(roomsReply()); });
     EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_ROOM);
@@ -471,7 +471,7 @@ TEST_F(GameLobbyTest, RefusedRankSendShowsNotSentTipAndHidesLoading) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(tipText(), "T3004");
-    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_RANK); });
     l->showLoadingUI();
     tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
@@ -505,10 +505,10 @@ TEST_F(GameLobbyTest, BackKeyClosesOnlyWhileVisible) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->retain();
-    l->setVisible(false);
+    tresk::testsupport::asPressOf(l, [&] { l->setVisible(false); });
     backKey();
     EXPECT_EQ(scene->getChildByName("GameLobby"), l);
-    l->setVisible(true);
+    tresk::testsupport::asPressOf(l, [&] { l->setVisible(true); });
     backKey();
     EXPECT_EQ(scene->getChildByName("GameLobby"), nullptr);
     l->release();
@@ -545,7 +545,7 @@ TEST_F(GameLobbyTest, RecommendedPageHidesCellsBeyondItsMaps) {
 TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_RANK);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_RANK); });
     engine::ui::TableView* view = l->page(GameLobby::PAGE_RANK).tableView;
     ASSERT_NE(view, nullptr);
     auto cell = [&](long i) -> engine::Node* {
@@ -560,7 +560,7 @@ TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
     EXPECT_EQ(cellText(cell(3), "Rank_1"), "4");
     EXPECT_EQ(cellText(cell(0), "Hot"), "hot 0");
 
-    l->SendGetCustomMapRankCmd(38, 2);
+    tresk::testsupport::asPressOf(l, [&] { l->SendGetCustomMapRankCmd(38, 2); });
     deliverRank(rankReply(38, 2, 40, 20));
     EXPECT_EQ(cellText(cell(0), "Rank_1"), "21");
     EXPECT_EQ(cellText(cell(0), "Hot"), "up 0");
@@ -568,7 +568,7 @@ TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
     // Creation times, in the pinned time zone (UTC+8): 2026-03-05 10:07 local.
     const int64_t created = 1772676420;
     tresk::testsupport::ScreenTestHarness::serverSeconds = created + 3600;
-    l->SendGetCustomMapRankCmd(39, 1);
+    tresk::testsupport::asPressOf(l, [&] { l->SendGetCustomMapRankCmd(39, 1); });
     auto reply = rankReply(39, 1, 3, 3);
     reply.mutable_maplist(0)->set_createtime(static_cast<uint32_t>(created));
     reply.mutable_maplist(1)->set_createtime(static_cast<uint32_t>(created - 86400));
@@ -789,7 +789,7 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
         EXPECT_EQ(fake.marker, 0);
     }
     GameLobby* l = open();
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     tresk::testsupport::asPressOf(l,
                                   [&] { l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended); });
     tresk::testsupport::closeAsPress(scene->getChildByName("GameLobby"));
@@ -833,7 +833,7 @@ std::vector<std::string> records(GameLobby* l) {
 }
 
 void search(GameLobby* l, const std::string& text) {
-    searchField(l)->setString(text);
+    tresk::testsupport::asPressOf(l, [&] { searchField(l)->setString(text); });
     tresk::testsupport::asPressOf(
         l, [&] { l->onClickSearchButton(nullptr, engine::ui::TouchEventType::Ended); });
 }
@@ -905,7 +905,7 @@ TEST_F(GameLobbyTest, SearchRecordsAddWrapDeleteAndPersist) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     auto& settings = engine::UserDefault::getInstance();
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     search(l, "d");
     EXPECT_EQ(records(l)[3], "d");
     EXPECT_EQ(settings.getStringForKey(GameLobby::SEARCH_RECORD_DATA_KEY), "a\nb\nc\nd\n");
@@ -927,7 +927,7 @@ TEST_F(GameLobbyTest, SearchRecordsAddWrapDeleteAndPersist) {
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(records(l), (std::vector<std::string>{"i", "j", "c", "d", "xy", "e", "f", "g", "h"}));
     // Deleting every record asks first, stores an empty value and writes the next into cell 1.
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     tresk::testsupport::asPressOf(l,
                                   [&] { l->onClickDelRecord(nullptr, engine::ui::TouchEventType::Ended); });
     ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
@@ -938,10 +938,10 @@ TEST_F(GameLobbyTest, SearchRecordsAddWrapDeleteAndPersist) {
     search(l, "z");
     EXPECT_EQ(records(l)[0], "z");
     // Touching a record copies it into the field without searching.
-    searchField(l)->setString("");
+    tresk::testsupport::asPressOf(l, [&] { searchField(l)->setString(""); });
     const size_t before = sends.size();
-    l->onClickSearchRecord(l->getRootNode()->getChildByPath(std::string(kSearch) + "Record/Cell_1"),
-                           engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(l, [&] { l->onClickSearchRecord(l->getRootNode()->getChildByPath(std::string(kSearch) + "Record/Cell_1"),
+                           engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(searchField(l)->getString(), "z");
     EXPECT_EQ(sends.size(), before);
 }
@@ -950,7 +950,7 @@ TEST_F(GameLobbyTest, MapSearchLocksItsButtonForThreeSeconds) {
     matchflowtest::registerText(3516, "Find");
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     search(l, "maze");
     auto sent = sentOf<pto::mapeditor::CSearchMap>(kSearchReq);
     ASSERT_EQ(sent.size(), 1u);
@@ -979,7 +979,7 @@ TEST_F(GameLobbyTest, MapSearchLocksItsButtonForThreeSeconds) {
 
     // A room search never locks.
     tresk::testsupport::asTimerOf(l, [&] { l->update(3.5f); });
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_ROOM);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_ROOM); });
     search(l, "room");
     EXPECT_TRUE(button->isTouchEnabled());
     EXPECT_FALSE(sentOf<pto::room::CRoomList>(kRoomReq).empty());
@@ -990,7 +990,7 @@ TEST_F(GameLobbyTest, MapSearchLocksItsButtonForThreeSeconds) {
 TEST_F(GameLobbyTest, ASearchsLoadingMarkStaysUntilItsOwnAnswer) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     search(l, "maze");
     ASSERT_TRUE(l->getLoadingNode()->isVisible());
     LogicEventSystem& e = *Singleton<LogicEventSystem>::ms_Singleton;
@@ -1004,10 +1004,10 @@ TEST_F(GameLobbyTest, ASearchsLoadingMarkStaysUntilItsOwnAnswer) {
 TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     search(l, "maze");
-    l->SendSearchMapCmd(2);
-    l->SendSearchMapCmd(3);
+    tresk::testsupport::asPressOf(l, [&] { l->SendSearchMapCmd(2); });
+    tresk::testsupport::asPressOf(l, [&] { l->SendSearchMapCmd(3); });
     deliverSearch(searchReply("maze", 1, 23, range(1, 10)));
     deliverSearch(searchReply("maze", 2, 23, range(11, 20)));
     auto third = range(21, 23);
@@ -1027,9 +1027,9 @@ TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     for (const Row& r : {Row{3, "2 2 2 2 2", 0}, Row{3, "2 1", 20}, Row{2, "2 2 2 2 2", 10}}) {
         SCOPED_TRACE(r.page);
         if (r.first == 0) {
-            l->turnPage(GameLobby::PAGE_SEARCH, 1);
+            tresk::testsupport::asPressOf(l, [&] { l->turnPage(GameLobby::PAGE_SEARCH, 1); });
         } else {
-            l->turnPage(GameLobby::PAGE_SEARCH, r.page);
+            tresk::testsupport::asPressOf(l, [&] { l->turnPage(GameLobby::PAGE_SEARCH, r.page); });
         }
         EXPECT_EQ(halves(l, view), r.rows);
         engine::Node* first = l->tableCellAtIndex(view, 0)->getChildByName("Cell")->getChildByName("Cell_1");
@@ -1042,7 +1042,7 @@ TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     tresk::testsupport::asPressOf(l, [&] { l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
     deliverSearch(searchReply("maze", 1, 40, {}));
     sends.clear();
-    l->turnPage(GameLobby::PAGE_SEARCH, 4);
+    tresk::testsupport::asPressOf(l, [&] { l->turnPage(GameLobby::PAGE_SEARCH, 4); });
     auto sent = sentOf<pto::mapeditor::CSearchMap>(kSearchReq);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].pageindex(), 4u);
@@ -1064,9 +1064,9 @@ TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     auto* anonymous = own.add_mapinfos();
     anonymous->set_mapid(72);
     own.set_allnum(3);
-    l->SendSearchMapCmd(1);
+    tresk::testsupport::asPressOf(l, [&] { l->SendSearchMapCmd(1); });
     deliverSearch(own);
-    l->turnPage(GameLobby::PAGE_SEARCH, 1);
+    tresk::testsupport::asPressOf(l, [&] { l->turnPage(GameLobby::PAGE_SEARCH, 1); });
     engine::ui::TableViewCell* row = l->tableCellAtIndex(view, 0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(cellText(row->getChildByName("Cell"), "Cell_2/Author"), "by Ann");
@@ -1083,7 +1083,7 @@ TEST_F(GameLobbyTest, MapSearchAnswersLocallyForAClearedMaskOrAMissingMap) {
     engine::UserDefault::getInstance().setIntegerForKey(GameLobby::TEAM_COMBINE_DATA_KEY, 0);
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     search(l, "maze");
     EXPECT_TRUE(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).empty());
     EXPECT_EQ(pageText(l), "0/0");
@@ -1113,7 +1113,7 @@ TEST_F(GameLobbyTest, MapSearchAnswersLocallyForAClearedMaskOrAMissingMap) {
 TEST_F(GameLobbyTest, RefusedMapSearchShowsNotSentTip) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     data::LogicLink::setSendSink(nullptr);
     search(l, "maze");
     EXPECT_EQ(tipText(), "T3004");
@@ -1123,21 +1123,21 @@ TEST_F(GameLobbyTest, RefusedMapSearchShowsNotSentTip) {
 TEST_F(GameLobbyTest, ReturningToASearchTabRepeatsItsSearch) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     search(l, "maze");
     tresk::testsupport::asTimerOf(l, [&] { l->update(3.5f); });  // unlocks the button
-    l->setSubTab(GameLobby::SUB_TAB_ROOM);
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_ROOM); });
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     auto sent = sentOf<pto::mapeditor::CSearchMap>(kSearchReq);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].searchmsg(), "maze");
     // Deleting the text back to empty shows the records again and forgets the search.
-    searchField(l)->setString("");
-    l->onSearchTextFieldEvent(searchField(l), static_cast<int>(engine::ui::TextField::EventType::DeleteBackward));
+    tresk::testsupport::asPressOf(l, [&] { searchField(l)->setString(""); });
+    tresk::testsupport::asPressOf(l, [&] { l->onSearchTextFieldEvent(searchField(l), static_cast<int>(engine::ui::TextField::EventType::DeleteBackward)); });
     EXPECT_TRUE(shown(l->getRootNode(), std::string(kSearch) + "Record"));
     EXPECT_FALSE(shown(l->getRootNode(), std::string(kSearch) + "Map"));
-    l->setSubTab(GameLobby::SUB_TAB_ROOM);
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_ROOM); });
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
     EXPECT_EQ(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).size(), 2u);
 }
 
@@ -1169,8 +1169,8 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     for (const auto& [tab, official] : {std::pair{GameLobby::SUB_TAB_RANK, false}, std::pair{GameLobby::SUB_TAB_ROOM, true},
                                         std::pair{GameLobby::SUB_TAB_SEARCH_MAP, false},
                                         std::pair{GameLobby::SUB_TAB_SEARCH_ROOM, true}}) {
-        l->setSubTab(tab);
-        l->showStyleFilter();
+        tresk::testsupport::asPressOf(l, [&] { l->setSubTab(tab); });
+        tresk::testsupport::asPressOf(l, [&] { l->showStyleFilter(); });
         EXPECT_TRUE(panel->isVisible());
         EXPECT_EQ(cellShown(panel, "Root/Wnd/Type_2"), official) << tab;
         tresk::testsupport::asPressOf(
@@ -1179,8 +1179,8 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     }
 
     // Seven styles, five to a row; a touch on a style flips its bit.
-    l->setSubTab(GameLobby::SUB_TAB_RANK);
-    l->showStyleFilter();
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_RANK); });
+    tresk::testsupport::asPressOf(l, [&] { l->showStyleFilter(); });
     engine::ui::TableView* styles = l->getStyleTableView();
     ASSERT_NE(styles, nullptr);
     EXPECT_EQ(l->numberOfCellsInTableView(styles), 2);
@@ -1211,7 +1211,7 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     EXPECT_EQ(pageText(l), "0/0");
 
     // Default restores the styles only: a cleared team mask stays cleared.
-    l->showStyleFilter();
+    tresk::testsupport::asPressOf(l, [&] { l->showStyleFilter(); });
     for (int k = 0; k < 3; ++k) {
         auto* b = panel->getChildByPath("Root/Wnd/Team/Btn_" + std::to_string(k + 1));
         tresk::testsupport::asPressOf(
@@ -1224,7 +1224,7 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     EXPECT_EQ(l->getEditTeamCombine(), 0);
     auto* official = panel->getChildByPath("Root/Wnd/Type_2/Btn_2");
     tresk::testsupport::asPressOf(official, [&] {
-        l->onClickStyleFilterBtn_OfficialType(official, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(l, [&] { l->onClickStyleFilterBtn_OfficialType(official, engine::ui::TouchEventType::Ended); });
     });
     EXPECT_EQ(l->getEditOfficialType(), 1);
     auto* team = panel->getChildByPath("Root/Wnd/Team/Btn_3");
@@ -1232,7 +1232,7 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
         team, [&] { l->onClickStyleFilterBtn_TeamCombine(team, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(l->getEditTeamCombine(), 4);
     // Confirm re-requests by page type: the room tab asks for rooms with the new masks.
-    l->setSubTab(GameLobby::SUB_TAB_ROOM);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_ROOM); });
     sends.clear();
     ok();
     auto rooms = sentOf<pto::room::CRoomList>(kRoomReq);
@@ -1242,11 +1242,11 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     EXPECT_EQ(settings.getIntegerForKey(GameLobby::OFFICIAL_TYPE_DATA_KEY, -1), 1);
     EXPECT_EQ(settings.getIntegerForKey(GameLobby::MAP_STYLE_DATA_KEY, -1), kStyleAll);
     // Closing drops an edit: the next opening starts from the committed masks.
-    l->showStyleFilter();
+    tresk::testsupport::asPressOf(l, [&] { l->showStyleFilter(); });
     tresk::testsupport::asPressOf(
         l, [&] { l->onClickStyleFilterBtn_CancelAll(nullptr, engine::ui::TouchEventType::Ended); });
-    l->onClickStyleFilterBtn_Close(nullptr, engine::ui::TouchEventType::Ended);
-    l->showStyleFilter();
+    tresk::testsupport::asPressOf(l, [&] { l->onClickStyleFilterBtn_Close(nullptr, engine::ui::TouchEventType::Ended); });
+    tresk::testsupport::asPressOf(l, [&] { l->showStyleFilter(); });
     EXPECT_EQ(l->getEditMapStyle(), kStyleAll);
 }
 
@@ -1268,7 +1268,7 @@ TEST_F(GameLobbyTest, CollectionShowsTwoMapsARowAndOpensThem) {
     matchflowtest::registerText(40100, "v#1");
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_COLLECTION);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_COLLECTION); });
     engine::ui::TableView* view = l->getCollectionTableView();
     ASSERT_NE(view, nullptr);
     Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), UpdateCreativeWorkshopDataEventArgs(), true);
@@ -1297,7 +1297,7 @@ TEST_F(GameLobbyTest, CollectionShowsTwoMapsARowAndOpensThem) {
 TEST_F(GameLobbyTest, RoomSearchShowsItsRepliesInTheSearchList) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_SEARCH_ROOM);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_ROOM); });
     search(l, "duel");
     auto asked = sentOf<pto::room::CRoomList>(kRoomReq);
     ASSERT_FALSE(asked.empty());
@@ -1353,8 +1353,8 @@ TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
          }},
         {"rank tab, another tab chosen", false,
          [](GameLobby* l) {
-             l->SendGetCustomMapRankCmd(39, 2);
-             l->SendGetCustomMapRankCmd(38, 1);
+             tresk::testsupport::asPressOf(l, [&] { l->SendGetCustomMapRankCmd(39, 2); });
+             tresk::testsupport::asPressOf(l, [&] { l->SendGetCustomMapRankCmd(38, 1); });
          },
          [] { deliverRank(rankReply(39, 2, 60, 20)); },
          [](GameLobby* l) {
@@ -1374,7 +1374,7 @@ TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
          }},
         {"map search, reopened", true,
          [](GameLobby* l) {
-             l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+             tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
              search(l, "maze");
          },
          [] { deliverSearch(searchReply("maze", 1, 12, range(1, 10))); },
@@ -1384,7 +1384,7 @@ TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
          }},
         {"map search, another text", false,
          [](GameLobby* l) {
-             l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+             tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
              search(l, "maze");
              search(l, "cave");
          },
@@ -1409,7 +1409,7 @@ TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
         // The lobby's own opening requests are answered first, as the server answers in order.
         deliverRank(rankReply(36, 1, 0, 0));
         deliverRank(rankReply(37, 1, 0, 0));
-        c.ask(l);
+        tresk::testsupport::asPressOf(l, [&] { c.ask(l); });
         if (c.reopen) {
             // The new lobby's opening requests go out after the old page's, so their answers
             // come after the late reply.
@@ -1463,7 +1463,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     fake.feed.mutable_publishlist(2)->mutable_mapinfo()->set_authorname("Maker");
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_DYNAMIC); });
     engine::ui::TableView* view = l->getDynamicTableView();
     ASSERT_NE(view, nullptr);
     Singleton<LogicEventSystem>::ms_Singleton->SubscribePublishInfo->FireEvent(engine::doors::key(), LogicEventArgs(), true);
@@ -1529,7 +1529,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     ASSERT_NE(live, nullptr);
     touch.setTouchInfo(1, live->getChildByName("Cell")->getChildByName("Head")->convertToWorldSpace(engine::Vec2(5, 5)));
     tresk::testsupport::asPressOf(l, [&] { l->tableCellTouched(view, live, &touch); });
-    l->onClickSubscribeBtn(nullptr);
+    tresk::testsupport::asPressOf(l, [&] { l->onClickSubscribeBtn(nullptr); });
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"fetch 900", "mapInfo 0 'ann'"}));
     EXPECT_EQ(shownPages.got, (std::vector<std::pair<int, int>>{{1, 2}}));
     // The author's profile, once it has come, opens that author's page on the posts tab.
@@ -1622,7 +1622,7 @@ TEST_F(GameLobbyTest, AuthorListNewestFirstWithTheirTimes) {
     }
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
+    tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_DYNAMIC); });
     Singleton<LogicEventSystem>::ms_Singleton->PlayerSubscribeUpdate->FireEvent(engine::doors::key(), LogicEventArgs(), true);
     auto* list = l->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Page/Page_1/Dynamic/AuthorList/List");
     ASSERT_NE(list, nullptr);

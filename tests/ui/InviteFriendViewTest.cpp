@@ -47,7 +47,10 @@ protected:
     static engine::ui::Widget* inviteButton(InviteFriendView* v, long i) {
         return cellRow(v, i)->getChildByPathAs<engine::ui::Widget>("Btn_Invitation");
     }
-    static void invite(InviteFriendView* v, long i) { v->onClickInviteFriendButton(inviteButton(v, i), matchflow::TouchType::Ended); }
+    static void invite(InviteFriendView* v, long i) {
+        tresk::testsupport::asPressOf(
+            v, [&] { v->onClickInviteFriendButton(inviteButton(v, i), matchflow::TouchType::Ended); });
+    }
 
     InviteFriendView::MonotonicClock previousClock_ = nullptr;
 };
@@ -238,7 +241,7 @@ TEST_F(InviteFriendViewTest, RecruitPostCarriesTheRoomAsCompactJson) {
         CustomInviteMsgHUD* other = tresk::testsupport::asOpeningOf("CustomInviteMsgHUD", [&] { return CustomInviteMsgHUD::Open(scene, 1); });
         edited.editor = other->editorNumber();
         Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
-        other->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(other);
     }
     EXPECT_TRUE(social.chats.empty());
     tresk::testsupport::asPressOf(
@@ -286,9 +289,12 @@ protected:
         MatchFlowTest::TearDown();
     }
     CustomInviteMsgHUD* open() { return tresk::testsupport::asOpeningOf("CustomInviteMsgHUD", [&] { return CustomInviteMsgHUD::Open(scene, 1); }); }
+    // The player's typing, a press of the editor.
     static void type(CustomInviteMsgHUD* hud, const std::string& text) {
-        hud->getTextField()->setString(text);
-        hud->updateCharLimit();
+        tresk::testsupport::asPressOf(hud, [&] {
+            hud->getTextField()->setString(text);
+            hud->updateCharLimit();
+        });
     }
 
     std::vector<std::string> edited;

@@ -280,10 +280,12 @@ protected:
 inline void editInAnotherEditor(engine::Node* scene, const std::string& text) {
     EditedTextArgs edited;
     edited.text = text;
-    CustomInviteMsgHUD* other = CustomInviteMsgHUD::Open(scene, 1);
+    CustomInviteMsgHUD* other = tresk::testsupport::asPressOf(scene, [&] { return CustomInviteMsgHUD::Open(scene, 1); });
     edited.editor = other->editorNumber();
-    Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
-    other->removeFromParentAndCleanup(true);
+    // Posted by the editor's own confirm press, which also takes it down.
+    tresk::testsupport::asPressOf(
+        other, [&] { Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true); });
+    tresk::testsupport::closeAsPress(other);
 }
 
 }  // namespace matchflowtest

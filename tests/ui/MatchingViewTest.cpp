@@ -34,7 +34,7 @@ protected:
         });
     }
     static void ticks(MatchingView* v, int n, float dt = 1.f) {
-        for (int i = 0; i < n; ++i) v->updateRefreshTime(dt);
+        for (int i = 0; i < n; ++i) tresk::testsupport::asTimerOf(v, [&] { v->updateRefreshTime(dt); });
     }
     size_t cancels() { return sent<pto::room::CMatchCancel>(2005).size(); }
 };
@@ -129,7 +129,7 @@ TEST_F(MatchingViewTest, CancelButtonAndBackKeySendOnlyWhileShown) {
     l->onKeyReleased = [](engine::KeyCode, engine::Event* e) { e->stopPropagation(); };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, top);
     backKey();
-    top->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(top);
     v->setVisible(false);
     backKey();
     EXPECT_EQ(cancels(), 3u);
@@ -230,7 +230,7 @@ TEST_F(SoloRoomTest, PlaysLeftOrTheRefillCountdown) {
     for (const Case& c : {Case{90061, "t463 1 1"}, Case{3599, "t462 59 59"}, Case{3600, "t461 1 0"},
                           Case{4000000000u, "t463 24855 3"}}) {
         RoleInfoManager::s_Instance.m_nextUpdateSoloTime = c.next;
-        v->drawRoom();
+        tresk::testsupport::asRedrawOf(v, [&] { v->drawRoom(); });
         EXPECT_FALSE(v->getHasPlaysLeft());
         EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Gamble/Tips_1"));
         EXPECT_EQ(textOf(v->getRootNode(), "Root/Wnd/Gamble/Tips_1"), c.line) << c.next;
@@ -241,14 +241,14 @@ TEST_F(SoloRoomTest, RefillCountsRealTimeDownToThePlaysOfADay) {
     RoleInfoManager::s_Instance.m_dailySoloTimes = 3;
     RoleInfoManager::s_Instance.m_nextUpdateSoloTime = 2;
     MatchBattle1v1View* v = open();
-    for (int i = 0; i < 3; ++i) v->updateRefreshTime(0.999f);
+    for (int i = 0; i < 3; ++i) tresk::testsupport::asTimerOf(v, [&] { v->updateRefreshTime(0.999f); });
     EXPECT_EQ(v->getSecondsToRefill(), 0);
-    v->updateRefreshTime(0.999f);
+    tresk::testsupport::asTimerOf(v, [&] { v->updateRefreshTime(0.999f); });
     EXPECT_EQ(textOf(v->getRootNode(), "Root/Wnd/Gamble/Tips"), "plays 3/3");
     EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Gamble/Tips"));
     own(ItemManager::kBooty, 9);
     setFee(0);
-    v->drawRoom();
+    tresk::testsupport::asRedrawOf(v, [&] { v->drawRoom(); });
     clearTip();
     play(v);  // the daily data have not been refreshed yet
     EXPECT_EQ(tipText(), "none 0");
@@ -278,7 +278,8 @@ TEST_F(SoloRoomTest, FeeShortfallPerCurrency) {
     MatchBattle1v1View* v = open();
     play(v);
     ASSERT_TRUE(PopBoxesManager::Instance()->m_pConfirmBox->isVisible());
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(),
+                                  [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended); });
     auto asks = sent<pto::recharge::CGetRechargeFields>(8602);
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].type(), 2u);
@@ -437,7 +438,8 @@ TEST_F(SoloRoomTest, RegistersWithTheLobbysRoomMakers) {
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->handlesMatchCodes);
     pto::room::SGroupOpen open;
-    engine::RefPtr<engine::Node> room(m->make(open, ""));
+    engine::RefPtr<engine::Node> room(
+        tresk::testsupport::asNoticeTo(tresk::testsupport::ways::runningScene().name, [&] { return m->make(open, ""); }));
     EXPECT_NE(dynamic_cast<MatchBattle1v1View*>(room.get()), nullptr);
     ui::neighbours::RoomMakers::remove("MatchBattle1v1View");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ui/Text.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/NoticeFixture.h"
 #include "ui/common/NoticeLayer.h"
 
@@ -189,7 +190,8 @@ TEST_F(NoticeLayerTest, NewSceneShowsAPendingNoticeOneFrameAfterEntry) {
     EXPECT_EQ(mgr->getContentList(4).size(), 1u);
 
     auto* next = uitest::TestCommonScene::create();
-    director().replaceScene(next);
+    // Switched to by a press in the running scene.
+    tresk::testsupport::asPressOf(director().getRunningScene(), [&] { director().replaceScene(next); });
     frame(10);
     layer = NoticeLayer::attachTo(next);
     frame(10);

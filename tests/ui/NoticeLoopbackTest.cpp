@@ -11,6 +11,7 @@
 #include "session/LogicNet.h"
 #include "session/NetEngine.h"
 #include "session/ReplaySystem.h"
+#include "testkit/AppWays.h"
 #include "testkit/LoopbackTcpServer.h"
 #include "tests/ui/NoticeFixture.h"
 #include "ui/common/NoticeLayer.h"
@@ -83,7 +84,8 @@ TEST_F(NoticeLoopbackTest, ServerNoticesScrollByChannelAndPriority) {
     // The battle starts between frames: the far-reaching notice goes unshown.
     sceneType = ui::common::kSceneGame;
     auto* battle = uitest::TestCommonScene::create();
-    director().replaceScene(battle);
+    // Switched to by a press in the running scene.
+    tresk::testsupport::asPressOf(director().getRunningScene(), [&] { director().replaceScene(battle); });
     frame(10);
     NoticeLayer* battleLayer = NoticeLayer::attachTo(battle);
     frame(10);

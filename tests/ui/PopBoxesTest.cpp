@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,33 +115,35 @@ TEST_F(PopBoxes, BuiltHiddenOnTheSceneAtTheirDepths) {
 TEST_F(PopBoxes, AWaitEndsOnlyItsOwnHoldOnTheLinkingBox) {
     LinkingBox* linking = boxes->m_pLinkingBox;
     {
-        LinkingHold closed;
-        closed.hold("Waiting", true);
+        auto closed = std::make_unique<LinkingHold>();
+        tresk::testsupport::asPressOf(scene, [&] { closed->hold("Waiting", true); });
         EXPECT_TRUE(linking->isVisible());
-    }  // its owner went before the answer
+        // Its owner went before the answer, in the press that closed it.
+        tresk::testsupport::asPressOf(scene, [&] { closed.reset(); });
+    }
     EXPECT_FALSE(linking->isVisible());
 
     LinkingHold first;
     LinkingHold second;
-    first.hold("First", false);
-    second.hold("Second", false);
+    tresk::testsupport::asPressOf(scene, [&] { first.hold("First", false); });
+    tresk::testsupport::asPressOf(scene, [&] { second.hold("Second", false); });
     EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "Second");
-    second.release();
+    tresk::testsupport::asPressOf(scene, [&] { second.release(); });
     EXPECT_TRUE(linking->isVisible()) << "the first request still waits";
     EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "First");
     EXPECT_TRUE(first.held());
     EXPECT_FALSE(second.held());
-    second.release();  // released twice: nothing else goes
+    tresk::testsupport::asPressOf(scene, [&] { second.release(); });  // released twice: nothing else goes
     EXPECT_TRUE(first.held());
-    first.release();
+    tresk::testsupport::asPressOf(scene, [&] { first.release(); });
     EXPECT_FALSE(linking->isVisible());
 
-    first.hold("Waiting", false);
+    tresk::testsupport::asPressOf(scene, [&] { first.hold("Waiting", false); });
     const int other =
         tresk::testsupport::asPressOf(scene, [&] { return boxes->holdLinkingBox("Other", false); });
-    first.hold("Again", false);  // a wait held again replaces only its own hold
+    tresk::testsupport::asPressOf(scene, [&] { first.hold("Again", false); });  // a wait held again replaces only its own hold
     EXPECT_TRUE(boxes->isLinkingHeld(other));
-    first.release();
+    tresk::testsupport::asPressOf(scene, [&] { first.release(); });
     EXPECT_TRUE(linking->isVisible());
     tresk::testsupport::asPressOf(scene, [&] { boxes->releaseLinkingBox(other); });
     EXPECT_FALSE(linking->isVisible());
@@ -437,12 +440,12 @@ TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
     EXPECT_FALSE(boxes->m_bNetErrorBoxEnabled);
 
     auto* next = uitest::TestCommonScene::create();
-    director().replaceScene(next);
+    tresk::testsupport::asPressOf(scene, [&] { director().replaceScene(next); });
     frames(1, 0.f);
     tresk::testsupport::asSceneEntry([this] { boxes->init(); });
     EXPECT_FALSE(confirmRoot()->isVisible());
     EXPECT_EQ(confirmRoot()->getParent(), next);
-    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox(acts(), "Fresh", onSure, onCancel); });
+    tresk::testsupport::asPressOf(next, [&] { boxes->showConfirmBox(acts(), "Fresh", onSure, onCancel); });
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_EQ(cancel, 1);
 }

@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/Controls.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/ProgressLevelUp.h"
 
@@ -32,7 +33,7 @@ protected:
 
 TEST_F(ProgressLevelUpTest, ThreeLevelsFillTwiceThenSettle) {
     auto* b = bar();
-    b->runAction(ProgressLevelUp::create(1.0f, 40.f, 20.f, 3));
+    tresk::testsupport::asOpeningOf("the test\'s window", [&] { b->runAction(ProgressLevelUp::create(1.0f, 40.f, 20.f, 3)); });
     // Quarter steps: 40->100 (reset), 0->100 (reset), 0->20.
     auto p = run(b, 13, 0.25f);
     EXPECT_FLOAT_EQ(p[0], 55.f);
@@ -56,7 +57,7 @@ TEST_F(ProgressLevelUpTest, OneLevelRunsBackwardsWithoutReset) {
     for (int levels : {ProgressLevelUp::kMaxLevels, ProgressLevelUp::kMaxLevels + 1, 1000000, INT_MAX})
         EXPECT_FLOAT_EQ(ProgressLevelUp::create(0.5f, 0.f, 1.f, levels)->getDuration(), 0.5f * ProgressLevelUp::kMaxLevels)
             << levels;
-    b->runAction(chain);
+    tresk::testsupport::asOpeningOf("the test\'s window", [&] { b->runAction(chain); });
     auto p = run(b, 3, 0.5f);
     EXPECT_FLOAT_EQ(p[0], 30.f);
     EXPECT_FLOAT_EQ(p[1], 20.f);
@@ -65,7 +66,7 @@ TEST_F(ProgressLevelUpTest, OneLevelRunsBackwardsWithoutReset) {
 
 TEST_F(ProgressLevelUpTest, ResetFlagEndsAtZero) {
     auto* b = bar();
-    b->runAction(ProgressLevelUp::create(1.0f, 10.f, 70.f, true));
+    tresk::testsupport::asOpeningOf("the test\'s window", [&] { b->runAction(ProgressLevelUp::create(1.0f, 10.f, 70.f, true)); });
     auto p = run(b, 2, 0.5f);
     EXPECT_FLOAT_EQ(p[0], 40.f);
     EXPECT_FLOAT_EQ(p[1], 0.f);

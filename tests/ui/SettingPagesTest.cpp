@@ -88,12 +88,12 @@ TEST_F(Pages, TheZoneRowAndWindowFollowTheChosenAndRecommendedZones) {
         stores.best = c.best;
         SettingPanel* p = open();
         EXPECT_EQ(zoneText(p), c.label) << c.chosen;
-        p->showSelectZone();
+        tresk::testsupport::asPressOf(p, [&] { p->showSelectZone(); });
         ASSERT_NE(p->getZoneWindow(), nullptr);
         EXPECT_EQ(rowStates(p), c.states) << c.chosen;
         EXPECT_EQ(p->getSelectedZoneIndex(), c.selected) << c.chosen;
         EXPECT_EQ(p->getBestZoneId(), c.best);
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(Pages, ARowClickMovesTheDimmedButtonButNotTheMarkerAndYesSendsItsArea) {
     stores.best = 22;
     RoleInfoManager::s_Instance.m_chosenMatchArea = 11;
     SettingPanel* p = open();
-    p->showSelectZone();
+    tresk::testsupport::asPressOf(p, [&] { p->showSelectZone(); });
     EXPECT_EQ(rowName(p, 1), "T40105");
     EXPECT_EQ(rowName(p, 2), "east");
     EXPECT_EQ(rowStates(p), "d*EE");
@@ -130,7 +130,7 @@ TEST_F(Pages, ChoosingTheRecommendedZoneShowsTheBoxBeforeTheWindowCloses) {
     areas();
     stores.best = 22;
     SettingPanel* p = open();
-    p->showSelectZone();
+    tresk::testsupport::asPressOf(p, [&] { p->showSelectZone(); });
     tresk::testsupport::asPressOf(p, [&] { p->onClickCell(button(rows(p)[1]), TouchEventType::Ended); });
     tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, TouchEventType::Ended); });
     pto::user::SChooseMatchArea reply;
@@ -146,7 +146,7 @@ TEST_F(Pages, ChoosingTheRecommendedZoneShowsTheBoxBeforeTheWindowCloses) {
     EXPECT_EQ(zoneText(p), "T40105");
 
     // Another zone closes the window at once.
-    p->showSelectZone();
+    tresk::testsupport::asPressOf(p, [&] { p->showSelectZone(); });
     tresk::testsupport::asPressOf(p, [&] { p->onClickCell(button(rows(p)[2]), TouchEventType::Ended); });
     tresk::testsupport::asPressOf(p, [&] { p->onClickYes(nullptr, TouchEventType::Ended); });
     reply.set_choosematcharea(33);
@@ -160,9 +160,12 @@ TEST_F(Pages, ChoosingTheRecommendedZoneShowsTheBoxBeforeTheWindowCloses) {
 TEST_F(Pages, AreasTheRoleStoreGetsRedrawEachOpenPanelsZoneAndList) {
     stores.best = 22;
     SettingPanel* lobby = open();
-    SettingPanel* battle = SettingPanel::createSettingPanel(true, true, true);
-    scene->addChild(battle, 0, "BattleSetting");
-    battle->showSelectZone();
+    SettingPanel* battle = nullptr;
+    tresk::testsupport::asOpeningOf("SettingPanel", [&] {
+        battle = SettingPanel::createSettingPanel(true, true, true);
+        scene->addChild(battle, 0, "BattleSetting");
+    });
+    tresk::testsupport::asPressOf(battle, [&] { battle->showSelectZone(); });
     EXPECT_EQ(zoneText(lobby), "T40102");
     EXPECT_TRUE(rows(battle).empty());
     pto::user::SSyncMatchAreaInfo m;
@@ -187,7 +190,7 @@ TEST_F(Pages, TheAnswerReachesThePanelThatChoseOnly) {
         p = SettingPanel::createSettingPanel(true, true, true);
         scene->addChild(p, 0, "BattleSetting");
     });
-    p->showSelectZone();
+    tresk::testsupport::asPressOf(p, [&] { p->showSelectZone(); });
     pto::user::SChooseMatchArea reply;
     reply.set_choosematcharea(11);
     tresk::testsupport::asHandlingOf("SChooseMatchArea", [&] { RoleInfoManager::s_Instance.processSChooseMatchArea(reply); });
@@ -294,7 +297,7 @@ TEST_F(Pages, CodesOfAtLeastTwoBytesAreSentAndTheFieldEmptied) {
         clearTip();
         auto* invite = at(p, "Root/Page_6/Input/Field");
         type(invite, c.code);
-        p->onClickShareExchangeBtn(nullptr);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickShareExchangeBtn(nullptr); });
         auto invites = sentOf<pto::activity::CWriteInviteCode>();
         EXPECT_EQ(invites.size(), c.sent ? 1u : 0u) << c.code;
         if (c.sent && !invites.empty()) {
@@ -314,7 +317,7 @@ TEST_F(Pages, ADroppedCodeSendShowsTheRefusalAndKeepsTheCode) {
     EXPECT_EQ(dynamic_cast<engine::ui::TextField*>(at(p, "Root/Page_3/Input/Field"))->getString(), "GIFT1");
     clearTip();
     type(at(p, "Root/Page_6/Input/Field"), "INV");
-    p->onClickShareExchangeBtn(nullptr);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickShareExchangeBtn(nullptr); });
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_EQ(dynamic_cast<engine::ui::TextField*>(at(p, "Root/Page_6/Input/Field"))->getString(), "INV");
 }

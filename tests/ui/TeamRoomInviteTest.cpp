@@ -454,9 +454,12 @@ TEST_F(TeamCardsTest, ALayoutLackingWidgetsIsDrawnAsFarAsItGoes) {
     pto::room::SGroupOpen o;
     o.set_groupid(42);
     o.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(5001);
-    CreateTeam* w = CreateTeam::create();
-    w->initLayer(&o, std::string(TRESK_FIXTURES) + "/ui/Gui/CreateTeam_Bare.csb");
-    scene->addChild(w, 100, CreateTeam::kWindowName);
+    CreateTeam* w = tresk::testsupport::asOpeningOf("CreateTeam", [&] {
+        CreateTeam* made = CreateTeam::create();
+        made->initLayer(&o, std::string(TRESK_FIXTURES) + "/ui/Gui/CreateTeam_Bare.csb");
+        scene->addChild(made, 100, CreateTeam::kWindowName);
+        return made;
+    });
     ASSERT_NE(w->getRootNode(), nullptr);
     EXPECT_EQ(w->getInviteTableView(), nullptr);  // no "List" to take the place of
     SGroupMemberInfo m = crowd(3);

@@ -52,9 +52,12 @@ protected:
         m.set_isadult(adult);
         data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::user::SRealNameStatus>(), &m);
     }
+    // The player's typing, presses of the window.
     static void fill(Verification_EnterHUD* w, const std::string& name, const std::string& number) {
-        type(w->getRoot()->getChildByPath("Root/Wnd/Input_Name/TextField"), name);
-        type(w->getRoot()->getChildByPath("Root/Wnd/Input_Code/TextField"), number);
+        tresk::testsupport::asPressOf(w, [&] {
+            type(w->getRoot()->getChildByPath("Root/Wnd/Input_Name/TextField"), name);
+            type(w->getRoot()->getChildByPath("Root/Wnd/Input_Code/TextField"), number);
+        });
     }
     bool entryOpen() { return scene->getChildByName("VerificationHUD") != nullptr; }
 
@@ -112,7 +115,8 @@ TEST_F(RealName, ARegisteredMinorClosesTheWindowAndTheLimitGoesOn) {
     pto::user::SGMSwitch sw;
     sw.set_openantiaddiction(true);
     AntiAddictionMgr::s_Instance.Init(&sw);
-    AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
+    tresk::testsupport::asHandlingOf("pto.user.SRealNameStatus",
+                                     [] { AntiAddictionMgr::s_Instance.SetCertification(false, false, true); });
     openEntry();
     answer(true, true, false);
     EXPECT_FALSE(entryOpen());
@@ -140,11 +144,14 @@ TEST_F(RealName, ARefusalKeepsTheWindowAndAnAnswerNotOpenIsIgnored) {
 }
 
 TEST_F(RealName, AnOpenNoticeWindowIsFoundAndNoEntryWindowOpens) {
-    auto* notice = engine::createObject<VerificationHUD>();
-    notice->show();
-    scene->addChild(notice, 0, "VerificationHUD");
-    EXPECT_EQ(Verification_EnterHUD::openOn(scene), notice);
-    EXPECT_EQ(Verification_EnterHUD::openOn(nullptr), nullptr);
+    auto* notice = tresk::testsupport::asOpeningOf("VerificationHUD", [&] {
+        auto* made = engine::createObject<VerificationHUD>();
+        made->show();
+        scene->addChild(made, 0, "VerificationHUD");
+        return made;
+    });
+    EXPECT_EQ(tresk::testsupport::asPressOf(scene, [&] { return Verification_EnterHUD::openOn(scene); }), notice);
+    EXPECT_EQ(tresk::testsupport::asPressOf(scene, [&] { return Verification_EnterHUD::openOn(nullptr); }), nullptr);
     answer(true, true, true);
     EXPECT_EQ(scene->getChildByName("VerificationHUD"), notice) << "only the entry window closes on it";
     EXPECT_EQ(stores.calls, (std::vector<std::string>{"item 101240110 1 detail"}));
@@ -157,10 +164,10 @@ TEST_F(RealName, AnOpenNoticeWindowIsFoundAndNoEntryWindowOpens) {
 
 TEST_F(RealName, TheBackKeyActsOnlyWhenVisibleAndNotTakenAlready) {
     Verification_EnterHUD* w = openEntry();
-    w->setVisible(false);
+    tresk::testsupport::asPressOf(w, [&] { w->setVisible(false); });
     key(engine::KeyCode::Back);
     EXPECT_TRUE(entryOpen());
-    w->setVisible(true);
+    tresk::testsupport::asPressOf(w, [&] { w->setVisible(true); });
     // A listener above the window takes the key first.
     auto* top = engine::Node::create();
     scene->addChild(top, 10);

@@ -10,6 +10,7 @@
 #include "testkit/AppWays.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/ActFaults.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -44,17 +45,20 @@ public:
     static ShopWindow* create() { return engine::createObject<ShopWindow>(); }
 };
 
+// Opened by a press on its owner.
 ShopPopup* openShopPopup(const engine::Node* owner, uint64_t shopId, Tab tab, const std::string& title) {
-    return openWindow<ShopPopup>(
-        owner,
-        [](uint64_t id, Tab t, const std::string& text) {
-            ShopPopup* p = ShopPopup::create();
-            p->shopId = id;
-            p->tab = t;
-            p->title = text;
-            return p;
-        },
-        shopId, tab, title);
+    return tresk::testsupport::asPressOf(owner, [&] {
+        return openWindow<ShopPopup>(
+            owner,
+            [](uint64_t id, Tab t, const std::string& text) {
+                ShopPopup* p = ShopPopup::create();
+                p->shopId = id;
+                p->tab = t;
+                p->title = text;
+                return p;
+            },
+            shopId, tab, title);
+    });
 }
 
 // A window made from a layout alone names its class itself; this one's opening is compiled but
@@ -103,7 +107,7 @@ TEST_F(WindowOpeningTest, TheWindowKeepsItsClassItsOwnerAndItsArguments) {
 
 TEST_F(WindowOpeningTest, ACopyIsMadeAgainFromTheRecord) {
     ShopPopup* popup = openShopPopup(owner, 7, Tab::Gems, "sale");
-    engine::RefPtr<engine::Node> copy(WindowClasses::again(*popup->windowRecord(), owner));
+    engine::RefPtr<engine::Node> copy(tresk::testsupport::madeAgain(popup, owner));
     auto* again = dynamic_cast<ShopPopup*>(copy.get());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->shopId, 7u);
@@ -170,7 +174,7 @@ TEST_F(PanelRecordTest, APanelIsMadeAgainOnItsNumbersAndAWindowMadeByNameOffersN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Node* w = lobby::addWindow(owner, "FeaturePanel", c.name, 0, c.init);
+        engine::Node* w = tresk::testsupport::asPressOf(owner, [&] { return lobby::addWindow(owner, "FeaturePanel", c.name, 0, c.init); });
         ASSERT_NE(w, nullptr);
         ASSERT_NE(w->windowRecord(), nullptr);
         EXPECT_EQ(w->getTag(), c.tag);
@@ -179,14 +183,15 @@ TEST_F(PanelRecordTest, APanelIsMadeAgainOnItsNumbersAndAWindowMadeByNameOffersN
             continue;
         }
         EXPECT_EQ(w->windowRecord()->describe(), c.describe);
-        engine::RefPtr<engine::Node> copy(WindowClasses::again(*w->windowRecord(), owner));
+        engine::RefPtr<engine::Node> copy(tresk::testsupport::madeAgain(w, owner));
         ASSERT_NE(copy.get(), nullptr);
         EXPECT_NE(dynamic_cast<FeaturePanel*>(copy.get()), nullptr);
         EXPECT_EQ(copy->getTag(), c.tag) << "the copy was set up on the same numbers";
         EXPECT_EQ(copy->windowRecord()->describe(), c.describe);
     }
     // Made by name and handed to its opener, whatever that does next is no part of the record.
-    engine::RefPtr<engine::Node> byName(ui::neighbours::WindowMakers::make("FeaturePanel", owner));
+    engine::RefPtr<engine::Node> byName(
+        tresk::testsupport::asPressOf(owner, [&] { return ui::neighbours::WindowMakers::make("FeaturePanel", owner); }));
     ASSERT_NE(byName.get(), nullptr);
     EXPECT_EQ(byName->windowRecord()->className, "FeaturePanel");
     EXPECT_EQ(byName->windowRecord()->again, nullptr);
@@ -253,7 +258,8 @@ protected:
 };
 
 TEST_F(RulesPopupTest, TheRulesPopupIsAWindowOfItsOwnThatARedrawCannotClose) {
-    engine::Node* rules = ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTips(106);
+    engine::Node* rules = tresk::testsupport::asPressOf(
+        room, [] { return ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTips(106); });
     ASSERT_NE(rules, nullptr);
     ASSERT_NE(rules->windowRecord(), nullptr);
     EXPECT_EQ(rules->windowRecord()->describe(), "CommonRulerTipsView(int 106)");
@@ -267,7 +273,7 @@ TEST_F(RulesPopupTest, TheRulesPopupIsAWindowOfItsOwnThatARedrawCannotClose) {
     EXPECT_EQ(rules->getParent(), room);
     EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("the close of CommonRulerTipsView in the redraw of Room")));
     // A copy made from its record is the same popup on the same rule.
-    engine::RefPtr<engine::Node> copy(WindowClasses::again(*rules->windowRecord(), nullptr));
+    engine::RefPtr<engine::Node> copy(tresk::testsupport::madeAgain(rules, nullptr));
     ASSERT_NE(copy.get(), nullptr);
     EXPECT_EQ(copy->className(), "CommonRulerTipsView");
     EXPECT_EQ(copy->windowRecord()->describe(), rules->windowRecord()->describe());

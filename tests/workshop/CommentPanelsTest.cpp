@@ -47,8 +47,10 @@ protected:
         return out;
     }
     static void type(Panel* p, const std::string& s) {
-        p->textField->setString(s);
-        p->onTextFieldEvent(p->textField, engine::ui::TextField::EventType::InsertText);
+        tresk::testsupport::asPressOf(p->textField, [&] {
+            p->textField->setString(s);
+            p->onTextFieldEvent(p->textField, engine::ui::TextField::EventType::InsertText);
+        });
     }
     static engine::ui::Widget* okButton(Panel* p) {
         return nodes::childAs<engine::ui::Widget>(p->rootNode, "Root/Wnd/Main/Btn_2");
@@ -239,10 +241,13 @@ protected:
         app::uninstallLinks();
         CommentPanels::TearDown();
     }
+    // The result screen's home button opens the panel.
     Panel* fromResult(uint64_t mapId) {
-        auto* p = dynamic_cast<Panel*>(ui::neighbours::BattleResults::get().createCommentPanel(mapId));
-        if (p != nullptr) result_->addChild(p, 0, Panel::kChildName);
-        return p;
+        return tresk::testsupport::asPressOf(result_, [&] {
+            auto* p = dynamic_cast<Panel*>(ui::neighbours::BattleResults::get().createCommentPanel(mapId));
+            if (p != nullptr) result_->addChild(p, 0, Panel::kChildName);
+            return p;
+        });
     }
     void confirm(Panel* p, int icon, const std::string& s) {
         tresk::testsupport::asPressOf(p, [&] { p->onClickScoreIcon(nodes::child(p->rootNode, "Root/Wnd/Main/Score/Icon_" + std::to_string(icon)), kEnded); });
@@ -308,7 +313,7 @@ TEST_F(DirectSend, ARefusalOrAFailureChangesNothingButThePair) {
         EXPECT_FALSE(pairTaken(cm::REQ_ADD_COMMENT, kMap));
         EXPECT_EQ(result_->getChildByName(Panel::kChildName) == nullptr, c.closes);
         EXPECT_EQ(tipText(), c.tip);
-        result_->removeAllChildren();
+        tresk::testsupport::closeAsPress(result_->getChildByName(Panel::kChildName));
     }
 }
 
@@ -368,7 +373,7 @@ TEST_F(ReportPanel, TheTickedReasonsAreSentAsBits) {
         EXPECT_TRUE(nodes::shown(nodes::child(p->rootNode, "Root/Wnd/Main/Select_Comment")));
         EXPECT_EQ(nodes::getText(nodes::child(p->rootNode, "Root/Wnd/Title")), text(100218, "Nia"));
         tick(p, c.boxes);
-        p->reasonField->setString("rude");
+        tresk::testsupport::asPressOf(p->reasonField, [&] { p->reasonField->setString("rude"); });
         tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(nullptr, kEnded); });
         ASSERT_TRUE(stepUntilRequests(++count));
         const std::string body = server.requests().back().body;
@@ -403,7 +408,7 @@ TEST_F(ReportPanel, AMapIsReportedOncePerMark) {
         CReportForComment* p = openReport(CReportForComment::MapReport, -1);
         EXPECT_EQ(nodes::getText(nodes::child(p->rootNode, "Root/Wnd/Title")), text(100224, "Nia"));
         tick(p, {2});
-        p->reasonField->setString("copy");
+        tresk::testsupport::asPressOf(p->reasonField, [&] { p->reasonField->setString("copy"); });
         tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(nullptr, kEnded); });
         EXPECT_FALSE(isOpen());
         EXPECT_EQ(tipText(), "text 334");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/net/HttpClient.h"
+#include "testkit/AppWays.h"
 #include "tests/workshop/CommentsFixture.h"
 
 namespace workshoptest {
@@ -201,7 +202,8 @@ TEST_F(CommentService, TheEnvelopeShowsAFailuresMessageAndIgnoresMalformedReplie
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MessageTip::deinit();
-        const cm::Reply r = cm::readEnvelope(c.body);
+        // A reply reaches the envelope in the reaction of the page's ask.
+        const cm::Reply r = tresk::testsupport::asReactionOf("CreativeWorkshopDetailInfo", [&] { return cm::readEnvelope(c.body); });
         EXPECT_EQ(r.wellFormed, c.wellFormed);
         EXPECT_EQ(r.ok(), c.ok);
         EXPECT_EQ(tipText(), c.tip);

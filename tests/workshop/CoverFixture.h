@@ -13,6 +13,7 @@
 #include "tests/workshop/TransfersFixture.h"
 #include "workshop/model/CustomCoverIconManager.h"
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 
 namespace workshoptest {
 
@@ -45,6 +46,15 @@ protected:
     static CustomCoverIconManager& covers() { return CustomCoverIconManager::s_Instance; }
     fs::path coverDir() const { return root_ / "Cache" / CustomCoverIconManager::kCoverDirName; }
     std::string at(const std::string& name) const { return (coverDir() / name).string(); }
+
+    // The clip window's confirm (its box's Yes) hands the clipped picture on.
+    static int clip(const CustomCoverIconManager::ClipRect& crop) {
+        return tresk::testsupport::asPressOf(std::string("CustomCoverClipHUD"), [&] { return covers().afterClip(crop); });
+    }
+    // The manager's step, from the running scene's.
+    static void step() {
+        tresk::testsupport::asSceneStep([] { covers().update(0.f); });
+    }
 
     // An RGB picture whose pixel (x, y) is (x, y, x + y) modulo 256.
     static std::vector<uint8_t> gradient(uint32_t w, uint32_t h) {

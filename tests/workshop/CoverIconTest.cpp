@@ -150,7 +150,7 @@ TEST_F(Cover, AfterClipWritesTheCoverAndAsksForAToken) {
     coverMap(kBigId, "", 0, false);
     covers().m_ullCoverMapId = kBigId;
     writeGradient(covers().pickedPicturePath(), 64, 40);
-    EXPECT_EQ(covers().afterClip({}), 0);
+    EXPECT_EQ(clip({}), 0);
     EXPECT_TRUE(fs::exists(covers().clipPicturePath()));
     auto asks = takeSent<me::CPreUploadIcon>();
     ASSERT_EQ(asks.size(), 1u);
@@ -171,14 +171,14 @@ TEST_F(Cover, AfterClipWritesTheCoverAndAsksForAToken) {
         SCOPED_TRACE(c.name);
         views.tips.clear();
         c.prepare();
-        EXPECT_EQ(covers().afterClip({}), c.code);
+        EXPECT_EQ(clip({}), c.code);
         EXPECT_EQ(views.tips, c.tips);
         EXPECT_TRUE(takeSent<me::CPreUploadIcon>().empty());
     }
     views.tips.clear();
     writeGradient(covers().pickedPicturePath(), 64, 40);
     auto kept = data::LogicLink::setSendSink(nullptr);  // no connection
-    EXPECT_EQ(covers().afterClip({}), 0);
+    EXPECT_EQ(clip({}), 0);
     data::LogicLink::setSendSink(kept);
     EXPECT_EQ(views.tips, std::vector<std::string>{"text 3004"});
 }
@@ -203,7 +203,7 @@ TEST_F(Cover, TheUploadPostsThreePartsAndConfirmsFromTheFrameStep) {
     coverMap(kBigId, "", 0, false);
     covers().m_ullCoverMapId = kBigId;
     writeGradient(covers().pickedPicturePath(), 64, 40);
-    ASSERT_EQ(covers().afterClip({}), 0);
+    ASSERT_EQ(clip({}), 0);
     takeSent<me::CPreUploadIcon>();
     me::SPreUploadIcon token;
     token.set_token("up-1");
@@ -211,7 +211,7 @@ TEST_F(Cover, TheUploadPostsThreePartsAndConfirmsFromTheFrameStep) {
     ASSERT_TRUE(tls.waitForRequests(1));
     awaitCoverUpload();
     EXPECT_TRUE(takeSent<me::CUploadIcon>().empty()) << "the thread never sends";
-    covers().update(0.f);
+    step();
     auto confirms = takeSent<me::CUploadIcon>();
     ASSERT_EQ(confirms.size(), 1u);
     EXPECT_EQ(confirms[0].token(), "t");
@@ -243,13 +243,13 @@ TEST_F(Cover, ACoverGoesFromThePickerToTheMapsView) {
     MapInfo* map = coverMap(kBigId, "", 0, false, 2);
     covers().m_ullCoverMapId = kBigId;
     writeGradient(covers().pickedPicturePath(), 740, 440);
-    ASSERT_EQ(covers().afterClip({0, 0, 740, 440}), 0);
+    ASSERT_EQ(clip({0, 0, 740, 440}), 0);
     ASSERT_EQ(takeSent<me::CPreUploadIcon>().size(), 1u);
     me::SPreUploadIcon token;
     token.set_token("up");
     deliver(token);
     ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] {
-        covers().update(0.f);
+        step();
         return !takeSent<me::CUploadIcon>().empty();
     }));
     const auto uploaded = formParts(server.requests().back()).at(2).value;
@@ -267,7 +267,7 @@ TEST_F(Cover, ACoverGoesFromThePickerToTheMapsView) {
     workshop::setCustomCoverImage(covers(), view, &details, true);
     EXPECT_EQ(view->getTextureFile(), "Workshop/cover_2.png") << "the built-in cover until the picture is here";
     ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] {
-        covers().update(0.f);
+        step();
         return covers().m_iDownloadState == 3;
     }));
     workshop::setCustomCoverImage(covers(), view, &details, true);
@@ -298,7 +298,7 @@ TEST_F(Cover, AnUploadWithoutAServiceTokenEndsSilently) {
         const size_t before = server.requests().size();
         server.route("/icon", c.reply);
         CustomCoverIconManager::m_szUploadUrl = c.address;
-        ASSERT_EQ(covers().afterClip({}), 0);
+        ASSERT_EQ(clip({}), 0);
         takeSent<me::CPreUploadIcon>();
         me::SPreUploadIcon token;
         token.set_token("up");
@@ -307,7 +307,7 @@ TEST_F(Cover, AnUploadWithoutAServiceTokenEndsSilently) {
             ASSERT_TRUE(server.waitForRequests(before + c.requests));
         }
         awaitCoverUpload();
-        covers().update(0.f);
+        step();
         EXPECT_EQ(server.requests().size(), before + c.requests);
         EXPECT_TRUE(takeSent<me::CUploadIcon>().empty());
     }
@@ -342,17 +342,17 @@ TEST_F(Cover, TheServersCoverMessages) {
     EXPECT_EQ(views.tips, (std::vector<std::string>{"text 100269", "text 100268", "text 100269"}));
     EXPECT_EQ(fired(), (std::vector<std::string>{"Cover(0)", "Cover(0)", "Cover(0)"}));
 
-    EXPECT_TRUE(covers().sendCUseCustomIcon(false));
+    EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("CustomMapCoverHUD"), [] { return covers().sendCUseCustomIcon(false); }));
     auto switches = takeSent<me::CUseCustomIcon>();
     ASSERT_EQ(switches.size(), 1u);
     EXPECT_EQ(switches[0].mapid(), kBigId + 4);
     EXPECT_FALSE(switches[0].status());
 
     covers().m_strLatestIconUrl = "old";
-    EXPECT_FALSE(covers().sendCMapIconAudit(0));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("CustomMapCoverHUD", [] { return covers().sendCMapIconAudit(0); }));
     EXPECT_TRUE(takeSent<me::CMapIconAudit>().empty());
     EXPECT_EQ(covers().m_strLatestIconUrl, "old");
-    EXPECT_TRUE(covers().sendCMapIconAudit(kBigId));
+    EXPECT_TRUE(tresk::testsupport::asOpeningOf("CustomMapCoverHUD", [] { return covers().sendCMapIconAudit(kBigId); }));
     EXPECT_EQ(covers().m_strLatestIconUrl, "");
     ASSERT_EQ(takeSent<me::CMapIconAudit>().at(0).mapid(), kBigId);
     me::SMapIconAudit audit;
@@ -434,7 +434,7 @@ TEST_F(Cover, MissingCoversAreDownloadedIntoTheCacheOnce) {
     EXPECT_EQ(covers().getLocalCustomCoverIconPath("a/b/c.png"), "") << "asked twice, queued once";
     EXPECT_EQ(covers().m_vecDownloadList.size(), 1u);
     ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] {
-        covers().update(0.f);
+        step();
         return covers().m_iDownloadState == 3;
     }));
     EXPECT_EQ(fired(), std::vector<std::string>{"CoverDownload"});
@@ -446,7 +446,7 @@ TEST_F(Cover, MissingCoversAreDownloadedIntoTheCacheOnce) {
     server.route("/files/gone.png", {404, "no"});
     covers().getLocalCustomCoverIconPath("gone.png");
     ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] {
-        covers().update(0.f);
+        step();
         return covers().m_vecDownloadList.empty();
     }));
     EXPECT_EQ(server.hits("/files/gone.png") > 0, true);
@@ -498,7 +498,7 @@ TEST_F(Cover, ACoverAddressNamingTheFoldersOwnFilesIsNeverDownloaded) {
         server.route(std::string("/files/") + name, {200, "a hostile picture"});
         EXPECT_EQ(covers().getLocalCustomCoverIconPath(name), "");
         EXPECT_TRUE(covers().m_vecDownloadList.empty());
-        for (int i = 0; i < 3; ++i) covers().update(0.f);
+        for (int i = 0; i < 3; ++i) step();
         EXPECT_EQ(server.hits(std::string("/files/") + name), 0u);
         EXPECT_EQ(readAll(at(name)), before);
     }

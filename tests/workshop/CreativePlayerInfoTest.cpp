@@ -135,7 +135,7 @@ TEST_F(Creators, TheOwnProfileFillsTheOwnRecordAndItsLists) {
     deliver(page);
     ASSERT_NE(lobby.subscribeFeed(), nullptr);
     EXPECT_EQ(lobby.subscribeFeed()->totalpagenum(), 4);
-    lobby.requestSubscribePublishInfo(2);
+    tresk::testsupport::asPressOf(std::string("GameLobby"), [&] { lobby.requestSubscribePublishInfo(2); });
     auto asks = takeSent<me::CGetSubscribePublishInfo>();
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].pageindex(), 2);
@@ -264,13 +264,15 @@ TEST_F(Creators, AFeedPageWithoutItsTotalKeepsTheLastTotal) {
 }
 
 TEST_F(Creators, ACommentChangeTouchesOnlyAnOwnDynamicAboutTheMap) {
+    // The comment service's answers reach the store in the reaction of the map page's ask.
+    const auto answered = [](auto change) { return tresk::testsupport::asReactionOf("CreativeWorkshopDetailInfo", change); };
     creators().m_vecOwnDynamics = {dynamic(11, 0), dynamic(12, 70), dynamic(13, 70)};
-    EXPECT_FALSE(creators().deleteDynamicByDeleteComment(71));
-    EXPECT_FALSE(creators().modifyDynamicByModifyComment(71, "x", 3));
+    EXPECT_FALSE(answered([] { return creators().deleteDynamicByDeleteComment(71); }));
+    EXPECT_FALSE(answered([] { return creators().modifyDynamicByModifyComment(71, "x", 3); }));
     EXPECT_TRUE(takeSent<me::CPublishMsg>().empty());
 
-    EXPECT_TRUE(creators().deleteDynamicByDeleteComment(70));
-    EXPECT_TRUE(creators().modifyDynamicByModifyComment(70, "better", 4));
+    EXPECT_TRUE(answered([] { return creators().deleteDynamicByDeleteComment(70); }));
+    EXPECT_TRUE(answered([] { return creators().modifyDynamicByModifyComment(70, "better", 4); }));
     auto sent = takeSent<me::CPublishMsg>();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].publishtype(), me::PublishType_4);

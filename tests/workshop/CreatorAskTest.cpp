@@ -91,12 +91,10 @@ TEST_F(CreatorAsk, OnlyTheLiveAskersOwnCreatorOpensAndAnAnswerNobodyAskedOpensNo
 
     // A window that asks again waits only on its newest ask.
     page = creatorPageVisiting("u500");
-    page->onVisitOtherCreativeInfo([&] {
-        engine::Node* n = engine::Node::create();
-        n->setStringTag("u600");
-        page->addChild(n);
-        return n;
-    }());
+    engine::Node* u600 = engine::Node::create();
+    u600->setStringTag("u600");
+    page->addChild(u600);
+    tresk::testsupport::asPressOf(page, [&] { page->onVisitOtherCreativeInfo(u600); });
     opened.clear();
     profileOf("u500");
     EXPECT_TRUE(opened.empty());

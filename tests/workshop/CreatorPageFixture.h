@@ -91,9 +91,10 @@ protected:
         ASSERT_TRUE(harness_.deliver(data::LogicLink::idOf<me::SCustomMapInfo>(), p));
         harness_.handleAll();
     }
-    // The viewer's own profile as the answer to the own request (the store fires no page then).
+    // The viewer's own profile as the answer to the own request (the store fires no page then);
+    // the room lobby asks for it as it opens.
     void serveOwn(const me::SCustomMapInfo& p) {
-        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf("GameLobby", [] { return mgr().SendCustomMapInfoCmd(0, ""); }));
         serve(p);
     }
 

@@ -270,11 +270,11 @@ TEST_F(CreatorPage, DeletingAnOwnDynamicAsksFirst) {
     ASSERT_EQ(cells.size(), 1u);
     engine::Node* del = at(cells[0], "Btn_Delete");
     ASSERT_TRUE(nodes::shown(del));
-    v->deleteDynamic(del);
+    tresk::testsupport::asPressOf(v, [&] { v->deleteDynamic(del); });
     ASSERT_TRUE(box()->isVisible());
     tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, kEnded); });
     EXPECT_EQ(countAtServer<me::CPublishMsg>(), 0u);
-    v->deleteDynamic(del);
+    tresk::testsupport::asPressOf(v, [&] { v->deleteDynamic(del); });
     tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     const auto sent = atServer<me::CPublishMsg>(1);
     ASSERT_EQ(sent.size(), 1u);
@@ -311,7 +311,7 @@ TEST_F(CreatorPage, TheDeleteAndUnsubscribeBoxesActOnWhatTheyAskedAboutOrOnNothi
         View* v = nullptr;
         if (c.box == kDelete) {
             v = openPage(true, 0);
-            v->deleteDynamic(at(rows(v, 0, "List_1")[0], "Btn_Delete"));
+            tresk::testsupport::asPressOf(v, [&] { v->deleteDynamic(at(rows(v, 0, "List_1")[0], "Btn_Delete")); });
         } else {
             me::SCustomMapInfo p = otherProfile();
             *p.add_subscribelist() = entry("u300", "hi");
@@ -341,7 +341,7 @@ TEST_F(CreatorPage, TheDeleteAndUnsubscribeBoxesActOnWhatTheyAskedAboutOrOnNothi
             EXPECT_EQ(sent.back().authorid(), "u300");
             EXPECT_FALSE(sent.back().status());
         }
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
         harness_.step();
     }
     // Whatever a dropped Yes might have sent was at the server before the last Yes's request.
@@ -562,7 +562,7 @@ TEST_F(CreatorPage, OnlyThePagesOwnConfirmAnswerEndsItsManaging) {
     tresk::testsupport::asPressOf(first, [&] { first->onClickHideOrShowBtn(at(cards(first)[0], "Btn_Hide")); });
     tresk::testsupport::asPressOf(first, [&] { first->onClickConfirmManageBtn(nullptr); });
     const me::SSetMapVisible lateAnswer = answerOf(atServer<me::CSetMapVisible>(1).back());
-    first->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(first);
     harness_.step();
 
     // The second manages 12 when the first's answer comes.
@@ -731,15 +731,18 @@ TEST_F(CreatorPage, RefusedRequestsShowTheTip) {
         std::function<void()> act;
     };
     const Step steps[] = {
-        {"map visibility", [&] { v->onClickConfirmManageBtn(nullptr); }},
-        {"subscribe", [&] { v->onClickSubscribeBtn(at(v, "Root/Player/Btn_Subscribe")); }},
+        {"map visibility", [&] { tresk::testsupport::asPressOf(v, [&] { v->onClickConfirmManageBtn(nullptr); }); }},
+        {"subscribe",
+         [&] {
+             tresk::testsupport::asPressOf(v, [&] { v->onClickSubscribeBtn(at(v, "Root/Player/Btn_Subscribe")); });
+         }},
         {"visit", [&] {
              engine::Node* n = engine::Node::create();
              n->setStringTag("u500");
              tresk::testsupport::asPressOf(v, [&] { v->onVisitOtherCreativeInfo(n); });
          }},
         {"delete", [&] {
-             v->deleteDynamic(at(rows(v, 0, "List_1")[0], "Btn_Delete"));
+             tresk::testsupport::asPressOf(v, [&] { v->deleteDynamic(at(rows(v, 0, "List_1")[0], "Btn_Delete")); });
              tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
          }},
     };
@@ -775,7 +778,8 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     me::SCustomMapInfo mine = ownProfile();
     *mine.add_subscribelist() = entry("u200");
     serveOwn(mine);
-    ui::common::openCreatorPage(true, 2);
+    // The room lobby's subscriptions button.
+    tresk::testsupport::asPressOf(std::string("GameLobby"), [] { ui::common::openCreatorPage(true, 2); });
     ASSERT_NE(page(), nullptr) << "the own page on the subscriptions tab";
     EXPECT_TRUE(page()->isOwnPage);
     EXPECT_EQ(page()->curTabIndex, 2);

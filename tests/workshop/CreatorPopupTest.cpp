@@ -47,8 +47,10 @@ protected:
     static bool open(Popup* p) { return p->getParent() != nullptr; }
     // Types into the field as the player does: the text, then the field's event.
     static void type(Popup* p, const std::string& text) {
-        p->inputField->setString(text);
-        p->onTextFieldEvent();
+        tresk::testsupport::asPressOf(p->inputField, [&] {
+            p->inputField->setString(text);
+            p->onTextFieldEvent();
+        });
     }
     static bool active(Popup* p, const std::string& path) {
         auto* w = dynamic_cast<engine::ui::Widget*>(at(p, path));
@@ -112,7 +114,7 @@ TEST_F(CreatorPopup, TheLimitAndAQuickTextOverIt) {
     ASSERT_EQ(list->getItems().size(), 2u) << "the quick text and the edit cell";
     tresk::testsupport::asPressOf(p, [&] { p->onClickQuickDynamicBtn(nullptr); });
     EXPECT_TRUE(shownAt(p, "Root/Wnd/InputField/Btn_Quick/Bubble"));
-    p->onSelectDynamicExample(list->getItems()[0]);
+    tresk::testsupport::asPressOf(p, [&] { p->onSelectDynamicExample(list->getItems()[0]); });
     EXPECT_FALSE(shownAt(p, "Root/Wnd/InputField/Btn_Quick/Bubble"));
     EXPECT_EQ(p->inputField->getString(), std::string(161, 'q'));
     tresk::testsupport::asPressOf(p, [&] { p->onClickPublishBtn(nullptr); });
@@ -153,13 +155,13 @@ TEST_F(CreatorPopup, TheAnnouncement) {
     EXPECT_FALSE(shownAt(p, "Root/Wnd/InputField/Btn_Quick"));
 
     // Over the limit without a field event: the confirm refuses too.
-    p->inputField->setString(std::string(170, 'z'));
-    p->onModifyAnnoucement(nullptr);
+    tresk::testsupport::asPressOf(p->inputField, [&] { p->inputField->setString(std::string(170, 'z')); });
+    tresk::testsupport::asPressOf(p, [&] { p->onModifyAnnoucement(nullptr); });
     EXPECT_TRUE(open(p));
     EXPECT_EQ(countAtServer<me::CSetBulletin>(), 0u);
 
     type(p, "");
-    p->onModifyAnnoucement(nullptr);
+    tresk::testsupport::asPressOf(p, [&] { p->onModifyAnnoucement(nullptr); });
     EXPECT_FALSE(open(p));
     const auto sent = atServer<me::CSetBulletin>(1);
     EXPECT_TRUE(sent.back().has_buttetin());
@@ -195,7 +197,7 @@ TEST_F(CreatorPopup, PrivacySwitches) {
         EXPECT_EQ(nodes::shown(at(sw[1], "On")), c.subscriptionsOn);
         EXPECT_EQ(nodes::shown(at(sw[1], "Off")), !c.subscriptionsOn);
         EXPECT_EQ(nodes::shown(at(sw[2], "On")), c.dynamicsOn);
-        for (int tag : c.taps) p->onClickPrivateSettingBtn(sw[tag]);
+        for (int tag : c.taps) tresk::testsupport::asPressOf(p, [&] { p->onClickPrivateSettingBtn(sw[tag]); });
         if (c.taps.size() == 1) {
             const int tag = c.taps[0];
             EXPECT_NE(nodes::shown(at(sw[tag], "On")), tag == 1 ? c.subscriptionsOn : c.dynamicsOn);
@@ -223,7 +225,7 @@ TEST_F(CreatorPopup, RefusedSendsShowTheTip) {
     EXPECT_TRUE(open(dynamic)) << "the text is kept for another try";
     Popup* notice = openPopup(Popup::PANEL_ANNOUNCEMENT);
     type(notice, "words");
-    notice->onModifyAnnoucement(nullptr);
+    tresk::testsupport::asPressOf(notice, [&] { notice->onModifyAnnoucement(nullptr); });
     EXPECT_TRUE(open(notice));
     creators().setPrivateSetting(3);
     Popup* privacy = openPopup(Popup::PANEL_SETTING);
@@ -245,13 +247,14 @@ TEST_F(CreatorPopup, ThePageOpensThePopupOfEachButton) {
         {"Root/Page/Page_1/Btn_Publish", 0}, {"Root/Player/Btn_Setting", 1}, {"Root/Player/Announcement/Btn_Edit", 2}};
     for (const auto& [path, type] : buttons) {
         SCOPED_TRACE(path);
-        v->onShowPopUpPanel(at(v, path));
+        tresk::testsupport::asPressOf(v, [&] { v->onShowPopUpPanel(at(v, path)); });
         auto* p = dynamic_cast<Popup*>(v->getChildByName(View::kPopupName));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->panelType, type);
         // A copy made again from how it opened shows the same panel.
         ASSERT_NE(p->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*p->windowRecord(), v));
+        const engine::RefPtr<engine::Node> copy(tresk::testsupport::asOpeningOf(
+            "PlayerInfoPopUpPanel", [&] { return ui::neighbours::WindowClasses::again(*p->windowRecord(), v); }));
         auto* again = dynamic_cast<Popup*>(copy.get());
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->panelType, type);

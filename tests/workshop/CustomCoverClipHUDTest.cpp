@@ -195,7 +195,7 @@ TEST_F(CoverClipTest, CancelBackKeyAndADeclinedBoxChangeNothing) {
         if (c.how != 2) {
             EXPECT_EQ(scene_->getChildByName(CustomCoverClipHUD::kChildName), nullptr) << c.name;
         }
-        scene_->removeChildByName(CustomCoverClipHUD::kChildName);
+        tresk::testsupport::closeAsPress(scene_->getChildByName(CustomCoverClipHUD::kChildName));
         harness_.step();
     }
 }
@@ -204,7 +204,7 @@ TEST_F(CoverClipTest, TheConfirmBoxOutlivingTheWindowDoesNothing) {
     CustomCoverClipHUD* hud = open(1000, 600);
     harness_.tap(world(hud, "Root/Btn_Yes"));
     ASSERT_TRUE(confirmShown());
-    scene_->removeChildByName(CustomCoverClipHUD::kChildName);
+    tresk::testsupport::closeAsPress(scene_->getChildByName(CustomCoverClipHUD::kChildName));
     harness_.step();
     answerBox(true);
     EXPECT_EQ(covers().m_iClipCount, 0);
@@ -216,7 +216,7 @@ TEST_F(CoverClipTest, ThePictureLeavesTheCacheWithTheWindow) {
     ASSERT_TRUE(engine::TextureCache::getInstance().isLoaded(path));
     // A new picture under the same path is read again, through the open window.
     pick(800, 400);
-    EXPECT_EQ(CustomCoverClipHUD::openOn(scene_), hud);
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("CustomCoverClipHUD", [&] { return CustomCoverClipHUD::openOn(scene_); }), hud);
     EXPECT_NEAR(hud->limits().minScale, 370.f * 0.6f / 400.f, 1e-5f);
     harness_.tap(world(hud, "Root/Btn_No"));
     harness_.step();

@@ -229,10 +229,11 @@ TEST_F(CoverWindow, ClosingAndTheBackKey) {
     EXPECT_EQ(parent->getChildByName(CustomMapCoverHUD::kChildName), nullptr);
     CustomMapCoverHUD* w = open();
     ASSERT_NE(w, nullptr);
-    w->setVisible(false);
+    // Hidden and shown again by a press in it.
+    tresk::testsupport::asPressOf(w, [&] { w->setVisible(false); });
     harness_.key(engine::KeyCode::Back);
     EXPECT_NE(parent->getChildByName(CustomMapCoverHUD::kChildName), nullptr) << "a hidden window ignores the key";
-    w->setVisible(true);
+    tresk::testsupport::asPressOf(w, [&] { w->setVisible(true); });
     harness_.key(engine::KeyCode::Back);
     EXPECT_EQ(parent->getChildByName(CustomMapCoverHUD::kChildName), nullptr);
 }

@@ -212,7 +212,8 @@ TEST_F(DataPanel, AValuePopupsCopyOpensOnTheSameRecordAndStartingValue) {
     ASSERT_EQ(record->arguments.size(), 3u);
     EXPECT_EQ(record->arguments[2].text(), std::to_string(2.5));
     dataModel().SetDataValue(level(), "V_F_Speed", 4.0f, false);
-    engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*record, panel));
+    engine::RefPtr<engine::Node> copy(tresk::testsupport::asOpeningOf(
+        "NumberValueEditPanel", [&] { return ui::neighbours::WindowClasses::again(*record, panel); }));
     auto* again = dynamic_cast<NumberValueEditPanel*>(copy.get());
     ASSERT_NE(again, nullptr);
     EXPECT_FLOAT_EQ(again->readField(), number->readField());
@@ -222,7 +223,8 @@ TEST_F(DataPanel, AValuePopupsCopyOpensOnTheSameRecordAndStartingValue) {
     auto* list = popupOf<EnumValueEditPanel>(panel);
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->windowRecord(), nullptr);
-    engine::RefPtr<engine::Node> listCopy(ui::neighbours::WindowClasses::again(*list->windowRecord(), panel));
+    engine::RefPtr<engine::Node> listCopy(tresk::testsupport::asOpeningOf(
+        "EnumValueEditPanel", [&] { return ui::neighbours::WindowClasses::again(*list->windowRecord(), panel); }));
     auto* listAgain = dynamic_cast<EnumValueEditPanel*>(listCopy.get());
     ASSERT_NE(listAgain, nullptr);
     EXPECT_EQ(listAgain->selected(), list->selected());
@@ -257,7 +259,7 @@ TEST_F(DataPanel, AMissingKeyShowsEmptyInTheChangeColourAndNeverThrows) {
 
     // A result for another key redraws the rows that still throw.
     tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(rowOf(panel->infoTable(), 1), engine::ui::TouchEventType::Ended); });
-    popupOf<EnumValueEditPanel>(panel)->close();
+    tresk::testsupport::asPressOf(popupOf<EnumValueEditPanel>(panel), [&] { popupOf<EnumValueEditPanel>(panel)->close(); });
     fireChoice(0);
     EXPECT_EQ(dataModel().GetDataValue_Int(level(), "V_E_Mode"), 0);
     EXPECT_EQ(textAt(rowOf(panel->infoTable(), 0), "Change/Value"), "");

@@ -132,7 +132,7 @@ protected:
         return shell;
     }
     static WorkshopConfigHUD* settings(Shell* shell) {
-        shell->SelectTab(Shell::kTabSettings);
+        tresk::testsupport::asPressOf(shell, [&] { shell->SelectTab(Shell::kTabSettings); });
         return shell->settingsPanel();
     }
     static void press(WorkshopConfigHUD* hud, int type) {
@@ -283,7 +283,7 @@ TEST_F(EditorShell, EverySwitchSavesAndShowsOnePanel) {
     ASSERT_NE(map, nullptr);
     for (int tab = 0; tab < Shell::kTabCount; ++tab) {
         SCOPED_TRACE(tab);
-        shell->SelectTab(tab);
+        tresk::testsupport::asPressOf(shell, [&] { shell->SelectTab(tab); });
         EXPECT_EQ(shell->currentTab(), tab);
         for (int i = 0; i < Shell::kTabCount; ++i) EXPECT_EQ(shell->tabButton(i)->isBright(), i != tab);
         EXPECT_EQ(shell->closeButton()->isVisible(), tab == 0);
@@ -306,7 +306,7 @@ TEST_F(EditorShell, EverySwitchSavesAndShowsOnePanel) {
     ASSERT_TRUE(has(doc));
     const auto old = fs::last_write_time(folder() / doc) - std::chrono::hours(1);
     fs::last_write_time(folder() / doc, old);
-    shell->SelectTab(5);
+    tresk::testsupport::asPressOf(shell, [&] { shell->SelectTab(5); });
     EXPECT_FALSE(shell->settingsPanel()->isVisible());
     EXPECT_EQ(shell->activePanel(), shell->settingsPanel());
     EXPECT_FALSE(shell->closeButton()->isVisible());
@@ -418,7 +418,7 @@ TEST_F(EditorShell, EachCompletionGoesThroughItsWriter) {
     EXPECT_NE(valueOf(hud, 12), "stale");
 
     // A completion while another tab shows is not the settings panel's.
-    shell->SelectTab(Shell::kTabDataEditor);
+    tresk::testsupport::asPressOf(shell, [&] { shell->SelectTab(Shell::kTabDataEditor); });
     StringArgs typed;
     typed.text = "Other";
     events()->TextValueEditComplete.FireEvent(typed);

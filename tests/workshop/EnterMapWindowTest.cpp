@@ -61,7 +61,7 @@ protected:
     bool windowOpen() const { return parent->getChildByName(Window::kChildName) != nullptr; }
     // Types 4321 and enters, or closes.
     static void finishKeypad(RoomPassward* keypad, bool confirm) {
-        if (!confirm) return keypad->onClickCloseButton(nullptr, kEnded);
+        if (!confirm) return tresk::testsupport::asPressOf(keypad, [&] { keypad->onClickCloseButton(nullptr, kEnded); });
         for (int digit : {4, 3, 2, 1}) {
             engine::ui::Button* key = engine::ui::Button::create();
             key->setTag(digit);
@@ -168,7 +168,7 @@ TEST_F(EnterMap, TheCollectButtonByOwnerVersionAndLimit) {
             EXPECT_EQ(sent[0].mapid(), id);
             EXPECT_TRUE(sent[0].collect());
         }
-        w->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(w);
     }
 
     // Twenty collected maps: the star of a collected one only shows the limit.
@@ -194,7 +194,7 @@ TEST_F(EnterMap, EnteringFromTheListOrAnInvitation) {
     ended(at(refused, "Btn_Enter"));
     EXPECT_EQ(views.tips.back(), "text 3004");
     EXPECT_TRUE(windowOpen());
-    refused->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(refused);
 
     ASSERT_TRUE(harness_.connect());
     // A listed room: the window waits hidden for the room's info, then joins it and goes; the
@@ -382,7 +382,7 @@ TEST_F(EnterMap, InfoReplacesAnOpenDetailPageAndTheBackKeyCloses) {
     ended(at(w, "Btn_Info"));
     EXPECT_EQ(parent->getChildByName(Page::WND_NAME), nullptr);
     EXPECT_NE(w->getChildByName(Page::WND_NAME), nullptr);
-    w->removeChildByName(Page::WND_NAME, true);
+    tresk::testsupport::closeAsPress(w->getChildByName(Page::WND_NAME));
     harness_.key(engine::KeyCode::Back);
     EXPECT_FALSE(windowOpen());
 }

@@ -408,14 +408,14 @@ TEST_F(DetailActions, RefusedSendsShowTheTip) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         views.tips.clear();
-        c.act();
+        tresk::testsupport::asPressOf(p, c.act);
         EXPECT_EQ(views.tips, std::vector<std::string>{"text 3004"});
     }
     // The test room's request refused: the page stays for another try.
     WorkshopMgr::InitWorkshopMapInfo(&index());
     ownWithAddress(0, true);
     p = open();
-    p->onClickCreateTestRoomBtn(nullptr, kEnded);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickCreateTestRoomBtn(nullptr, kEnded); });
     EXPECT_TRUE(pageOpen());
     views.tips.clear();
     tresk::testsupport::asPressOf(p, [&] { p->onClickDownloadBtn(nullptr, kEnded); });  // nothing to download: no report, no tip

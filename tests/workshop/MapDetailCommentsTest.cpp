@@ -475,7 +475,7 @@ TEST_F(CommentPage, TheDeleteAndRevertBoxesActOnTheMapTheyAskedAboutOrOnNothing)
             EXPECT_EQ(requestsTo("deleteComments"), deletes);
         }
         EXPECT_EQ(harness_.logs.count("is no longer the current map") > logged, c.otherMap);
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
         harness_.step();
     }
 }

@@ -10,7 +10,9 @@
 #include "engine/ui/Controls.h"
 #include "net/ProtocolMap.h"
 #include "tests/support/UiTexts.h"
+#include "tests/ui/UiFixture.h"
 #include "tests/workshop/TransfersFixture.h"
+#include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
@@ -30,7 +32,8 @@ protected:
     void SetUp() override {
         TransfersTest::SetUp();
         engine::registerMediaLayoutKinds();
-        scene = engine::Scene::create();
+        // The lobby the pages open over is a common scene: its tips show.
+        scene = uitest::TestCommonScene::create();
         harness_.runScene(scene);
         SceneManager::Instance()->m_pCurScene = scene;
         SceneManager::Instance()->m_eSceneType = Scene_Main;
@@ -49,6 +52,7 @@ protected:
         CreativePlayerInfoMgr::Instance().m_ownInfo.level = 7;
     }
     void TearDown() override {
+        MessageTip::deinit();
         tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
@@ -59,6 +63,14 @@ protected:
         RoleInfoManager::s_Instance.m_selfInfo.nickName.clear();
         WorkshopMgr::s_iMaxCollectMapNum = 20;
         TransfersTest::TearDown();
+    }
+
+    // The tip the scene shows now.
+    static std::string shownTip() {
+        MessageTip* tip = MessageTip::getInstance();
+        if (tip == nullptr || tip->getRoot() == nullptr) return "";
+        auto* label = tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
+        return label != nullptr ? label->getString() : "";
     }
 
     // ---- maps

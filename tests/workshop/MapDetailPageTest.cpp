@@ -198,13 +198,18 @@ TEST_F(DetailPage, TheIntroductionDatesAndCollectLabelFollowTheModel) {
 
 TEST_F(DetailPage, OpenReplacesAPageAndFindLooksSixLevelsDown) {
     currentMap(0, 3);
+    // The pages go by the press on their close button.
+    const auto closeAll = [this] {
+        const std::vector<engine::Node*> children = parent->getChildren();
+        for (engine::Node* c : children) tresk::testsupport::closeAsPress(c);
+    };
     Page* first = open();
     Page* second = open();
     EXPECT_NE(first, second);
     int pages = 0;
     for (engine::Node* c : parent->getChildren()) pages += c->getName() == Page::WND_NAME;
     EXPECT_EQ(pages, 1);
-    parent->removeAllChildren();
+    closeAll();
 
     // `parent` is one level below the scene; each chain node adds one.
     struct Case {
@@ -221,13 +226,13 @@ TEST_F(DetailPage, OpenReplacesAPageAndFindLooksSixLevelsDown) {
         }
         Page* p = open(n);
         EXPECT_EQ(Page::Find(nullptr, Page::kFindDepth), c.found ? p : nullptr);
-        parent->removeAllChildren();
-        scene->removeChildByName(Page::WND_NAME, true);
+        closeAll();
+        tresk::testsupport::closeAsPress(scene->getChildByName(Page::WND_NAME));
     }
     Page* direct = open();
     EXPECT_EQ(Page::Find(parent, 0), direct);
     EXPECT_EQ(Page::Find(scene, 0), nullptr) << "depth 0 compares direct children only";
-    parent->removeAllChildren();
+    closeAll();
     engine::Node* impostor = engine::Node::create();
     parent->addChild(impostor, 0, Page::WND_NAME);
     EXPECT_EQ(Page::Find(nullptr, Page::kFindDepth), nullptr);
@@ -242,11 +247,11 @@ TEST_F(DetailPage, TheBackKeyClosesOnlyAShownPage) {
     auto* listener = engine::EventListenerKeyboard::create();
     listener->onKeyReleased = [&](engine::KeyCode, engine::Event*) { ++others; };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
-    p->setVisible(false);
+    tresk::testsupport::asPressOf(p, [&] { p->setVisible(false); });
     harness_.key(engine::KeyCode::Back);
     EXPECT_EQ(parent->getChildByName(Page::WND_NAME), p) << "a hidden page stays";
     EXPECT_EQ(others, 1) << "and the key goes on";
-    p->setVisible(true);
+    tresk::testsupport::asPressOf(p, [&] { p->setVisible(true); });
     harness_.key(engine::KeyCode::Back);
     EXPECT_EQ(parent->getChildByName(Page::WND_NAME), nullptr);
     EXPECT_EQ(others, 1) << "the page stopped it";
@@ -288,7 +293,7 @@ TEST_F(DetailPage, TabsWithAndWithoutRanking) {
         // information tab, three tabs.
         pto::mapeditor::CSetMapRank setting;
         setting.set_mapid(kBigId);
-        ASSERT_TRUE(p->askRankSetting(setting));
+        ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("MapRankingSettingPanel"), [&] { return p->askRankSetting(setting); }));
         testsupport::fireSet(rankSet, LogicEventArgs());
         EXPECT_TRUE(shown(p, "Root/Page/TabBar_2"));
         EXPECT_FALSE(shown(p, "Root/Page/TabBar"));
@@ -310,7 +315,7 @@ TEST_F(DetailPage, ARefusedRoomCountAskShowsTheNotSentTip) {
     Page* p = open();
     data::LogicLink::setSendSink(sink);
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(harness_.logs.contains("to show \"not sent\""));
+    EXPECT_EQ(shownTip(), "not sent");
     EXPECT_EQ(p->roomNum(), 0);
     tresk::testsupport::closeAsPress(p);
 }
@@ -336,11 +341,11 @@ TEST_F(DetailPage, TheRoomCountIsTheAnswerToThePagesOwnRequestForItsMap) {
     // A count nobody asked for (another client's request, a replay) is not taken.
     deliver(count(kBigId, 5));
     EXPECT_EQ(p->roomNum(), 3000000000);
-    p->_CGetMapComments();
+    tresk::testsupport::asPressOf(p, [&] { p->_CGetMapComments(); });
     deliver(count(kBigId, 5));
     EXPECT_EQ(p->roomNum(), 5);
     EXPECT_EQ(textAt(p, "Root/Page/RoomInfo/RoomNum"), "5 rooms");
-    p->_CGetMapComments();
+    tresk::testsupport::asPressOf(p, [&] { p->_CGetMapComments(); });
     tresk::testsupport::closeAsPress(p);
     harness_.step();
     deliver(count(kBigId, 1));  // the page's ask went with it
@@ -371,7 +376,7 @@ TEST_F(DetailPage, ThePeriodicStepDrivesOnlyADownloadWindow) {
     EXPECT_EQ(reports[0].act(), 4);
     harness_.step(1.f);
     EXPECT_EQ(bar->percent(), 0) << "no task runs yet";
-    mgr().update(0.f);  // the model starts the transfer
+    tresk::testsupport::asSceneStep([&] { mgr().update(0.f); });  // the model starts the transfer
     for (const auto& [progress, percent] : {std::pair{0.376f, 37}, std::pair{0.5f, 50}, std::pair{0.999f, 99}}) {
         downloader.at = progress;
         harness_.step(0.5f);

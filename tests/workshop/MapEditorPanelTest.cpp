@@ -741,12 +741,12 @@ TEST_F(MapEditorPanel, TheAttributePanelShowsTheSelectedUnitTwoAttributesARow) {
     EXPECT_EQ(textOf(slot(0, 1), "Change/Value"), "7.25");
 
     // A result while another tab shows is not the map's.
-    scene_->shell()->SelectTab(WorkshopEditorUILayer::kTabSettings);
+    tresk::testsupport::asPressOf(scene_->shell(), [&] { scene_->shell()->SelectTab(WorkshopEditorUILayer::kTabSettings); });
     FloatArgs late;
     late.value = 1.f;
     events()->NumberValueEditComplete.FireEvent(late);
     EXPECT_EQ(attribute(12, 4, 4, 0).value(), 725);
-    scene_->shell()->SelectTab(WorkshopEditorUILayer::kTabMapEditor);
+    tresk::testsupport::asPressOf(scene_->shell(), [&] { scene_->shell()->SelectTab(WorkshopEditorUILayer::kTabMapEditor); });
 
     // The text popup, then reset brings every attribute back.
     tapOn(slot(1, 1));

@@ -240,7 +240,8 @@ TEST_F(MapEditorView, AViewOpenedAgainFromItsRecordDrawsTheSameMapAndUnits) {
     const engine::WindowRecord* record = view_->windowRecord();
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->again, nullptr);
-    const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*record, scene_));
+    const engine::RefPtr<engine::Node> made(tresk::testsupport::asOpeningOf(
+        "MapEditorLayer", [&] { return ui::neighbours::WindowClasses::again(*record, scene_); }));
     auto* again = dynamic_cast<MapEditorLayer*>(made.get());
     ASSERT_NE(again, nullptr);
     // Its map, border and draw layers from the editor's model, as the scene's own view has them.
@@ -717,8 +718,11 @@ TEST_F(MapEditorView, ALateModelReachesOnlyTheViewThatStillShowsItsUnit) {
     View* waiting = viewAt(5, 2, 1);
     const size_t recycledParts = recycled->inner()->getChildren().size();
     const size_t waitingParts = waiting->inner()->getChildren().size();
-    recycled->createBodyNodeAsync();
-    waiting->createBodyNodeAsync();
+    // The view's redraw of the painted units starts their bodies' loads.
+    tresk::testsupport::asRedrawOf(view_, [&] {
+        recycled->createBodyNodeAsync();
+        waiting->createBodyNodeAsync();
+    });
     // The first unit goes and its view is readied for a new unit before the models arrive.
     model()->ClearMapUnitData(level(), 5, 1, 1);
     paint(kLooseMage, 3, 1);

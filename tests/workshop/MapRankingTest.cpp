@@ -95,14 +95,14 @@ TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePageOrThePlayer) {
         if (c.then == kNoMapCurrent) mgr().m_pCurMapInfo = nullptr;  // another page took the current map away
         if (c.then == kPageClosed) {
             mgr().m_pCurMapInfo = nullptr;
-            p->removeFromParentAndCleanup(true);
+            tresk::testsupport::closeAsPress(p);
             harness_.step();
         }
         harness_.logs.clear();
         tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
         if (c.why != nullptr) {
             EXPECT_TRUE(harness_.logs.contains(c.why));
-            if (c.then != kPageClosed) p->removeFromParentAndCleanup(true);
+            if (c.then != kPageClosed) tresk::testsupport::closeAsPress(p);
             continue;
         }
         ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<me::CClearMapRank>()));
@@ -110,12 +110,12 @@ TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePageOrThePlayer) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].mapid(), kMap);
         EXPECT_EQ(sent[0].clearplayer(0), "u8");
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
     // Whatever was sent has arrived by now: still the one removal.
     me::CClearMapRank marker;
     marker.set_mapid(1);
-    ASSERT_TRUE(data::LogicLink::send(marker));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { return data::LogicLink::send(marker); }));
     ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<me::CClearMapRank>(), 2));
     const auto all = sentOnLine<me::CClearMapRank>();
     ASSERT_EQ(all.size(), 2u);
@@ -214,7 +214,7 @@ TEST_F(RankingPage, ARemovalRebuildKeepsDeleteButtonsOnlyForTheManagingAuthor) {
         rankedMap({ranked("u7", "Ann", 1, 9)}, c.author);
         Page* p = open();
         ASSERT_NE(p, nullptr);
-        if (c.manage) p->onClickManageRankBtn(at(p, "Root/Page/Page_3/Btn_Clear"));
+        if (c.manage) tresk::testsupport::asPressOf(p, [&] { p->onClickManageRankBtn(at(p, "Root/Page/Page_3/Btn_Clear")); });
         me::SClearMapRank other;
         other.set_mapid(kMap + 1);
         deliver(other);
@@ -238,7 +238,7 @@ TEST_F(RankingPage, ASettingsChangeRebuildsTabsAndNameAndEndsManaging) {
     // The page's own setting, as its settings panel sends it.
     me::CSetMapRank request;
     request.set_mapid(kMap);
-    ASSERT_TRUE(p->askRankSetting(request));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("MapRankingSettingPanel"), [&] { return p->askRankSetting(request); }));
     me::SSetMapRank set;
     set.set_mapid(kMap);
     deliver(set);
@@ -250,7 +250,7 @@ TEST_F(RankingPage, ASettingsChangeRebuildsTabsAndNameAndEndsManaging) {
 
     d.set_openrank(false);
     deliver(sync(d));
-    ASSERT_TRUE(p->askRankSetting(request));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("MapRankingSettingPanel"), [&] { return p->askRankSetting(request); }));
     deliver(set);
     EXPECT_TRUE(shown(p, "Root/Page/TabBar"));
     EXPECT_FALSE(shown(p, "Root/Page/TabBar_2"));

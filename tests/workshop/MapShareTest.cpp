@@ -229,7 +229,7 @@ TEST_F(MapShare, AFailedShareOrAClosedPageClaimsNothing) {
         engine::RefPtr<Page> keep(p);
         press(p, kButton);
         ShareMgr::getInstance()->callHandler(c.ok);
-        if (c.close) p->removeFromParentAndCleanup(true);
+        if (c.close) tresk::testsupport::closeAsPress(p);
         harness_.step(1.f);
         EXPECT_TRUE(takeSent<pto::common::CShareReward>().empty());
         if (!c.close) {

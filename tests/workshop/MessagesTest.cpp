@@ -272,19 +272,19 @@ TEST_F(Messages, AnEntryGoesToDetailsAndBack) {
 // ---- sends
 
 TEST_F(Messages, SendsCarryOnlyTheFieldsTheyHave) {
-    EXPECT_FALSE(mgr().SendDeleteMapCmd(0));
+    EXPECT_FALSE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { return mgr().SendDeleteMapCmd(0); }));
     EXPECT_TRUE(sent.empty());
 
-    ASSERT_TRUE(mgr().SendGetMapInfoCmd(5, 0));
-    ASSERT_TRUE(mgr().SendGetMapInfoCmd(6, 9));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { return mgr().SendGetMapInfoCmd(5, 0); }));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { return mgr().SendGetMapInfoCmd(6, 9); }));
     auto gets = takeSent<me::CGetMapInfo>();
     ASSERT_EQ(gets.size(), 2u);
     EXPECT_FALSE(gets[0].has_groupid());
     EXPECT_EQ(gets[1].groupid(), 9u);
 
     const uint64_t big = (uint64_t{1} << 33) + 12;
-    ASSERT_TRUE(mgr().SendCustomMapOperationCmd(2, big, "", 4));
-    ASSERT_TRUE(mgr().SendCustomMapOperationCmd(3, 12, "file", 0));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { return mgr().SendCustomMapOperationCmd(2, big, "", 4); }));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { return mgr().SendCustomMapOperationCmd(3, 12, "file", 0); }));
     auto ops = takeSent<me::CCustomMapOperation>();
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_FALSE(ops[0].has_mapid());
@@ -293,14 +293,14 @@ TEST_F(Messages, SendsCarryOnlyTheFieldsTheyHave) {
     EXPECT_EQ(ops[1].mapid(), 12u);
     EXPECT_EQ(ops[1].mappath(), "file");
 
-    ASSERT_TRUE(mgr().SendDeleteMapCmd(big));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { return mgr().SendDeleteMapCmd(big); }));
     auto deletes = takeSent<me::CDeleteMap>();
     ASSERT_EQ(deletes.size(), 1u);
     EXPECT_EQ(deletes[0].mapid(), big);
     EXPECT_FALSE(deletes[0].has_versionflag());
 
     ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(0, ""); }));
-    ASSERT_TRUE(mgr().SendCollectMapCmd(big, true));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { return mgr().SendCollectMapCmd(big, true); }));
     auto profiles = takeSent<me::CCustomMapInfo>();
     ASSERT_EQ(profiles.size(), 1u);
     EXPECT_EQ(profiles[0].userid(), "u100");
@@ -312,11 +312,19 @@ TEST_F(Messages, SendsCarryOnlyTheFieldsTheyHave) {
 
 TEST_F(Messages, ARefusedSendReturnsFalseAndWaitsForNothing) {
     data::LogicLink::setSendSink(nullptr);  // the harness is not connected
-    EXPECT_FALSE(mgr().SendGetMapInfoCmd(5, 0));
-    EXPECT_FALSE(mgr().SendCollectMapCmd(5, false));
-    EXPECT_FALSE(mgr().SendDeleteMapCmd(5));
-    EXPECT_FALSE(mgr().SendCustomMapOperationCmd(2, 5, "", 0));
-    EXPECT_FALSE(mgr().SendCustomMapInfoCmd(1, ""));
+    // Each as a window's press sends it, which tells the player of a refused send.
+    const auto press = [this](const char* window, const std::function<bool()>& send) {
+        return tresk::testsupport::asPressOf(std::string(window), [&] {
+            const bool sent = send();
+            if (!sent) views.showTips("text 3004");
+            return sent;
+        });
+    };
+    EXPECT_FALSE(press("CreativeWorkshopDetailInfo", [] { return mgr().SendGetMapInfoCmd(5, 0); }));
+    EXPECT_FALSE(press("CreativeWorkshopDetailInfo", [] { return mgr().SendCollectMapCmd(5, false); }));
+    EXPECT_FALSE(press("CreativeWorkshopDetailInfo", [] { return mgr().SendDeleteMapCmd(5); }));
+    EXPECT_FALSE(press("CreativeWorkshopDetailInfo", [] { return mgr().SendCustomMapOperationCmd(2, 5, "", 0); }));
+    EXPECT_FALSE(press("CreativePlayerInfoView", [] { return mgr().SendCustomMapInfoCmd(1, ""); }));
     EXPECT_EQ(mgr().m_bWaitCustomMapInfo, 0);
     EXPECT_TRUE(mgr().m_setDeleteRequested.empty());
 }
@@ -410,9 +418,9 @@ TEST_F(Messages, AResetWithoutAnswerTimesOutAfterThreeSecondsOfFrames) {
     ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativePlayerInfoView"), [&] { return mgr().SendCustomMapInfoCmd(1, ""); }));
     ASSERT_EQ(mgr().m_bWaitCustomMapInfo, 1);
     fired();
-    for (int i = 0; i < 89; ++i) mgr().update(1.f / 30.f);
+    for (int i = 0; i < 89; ++i) tresk::testsupport::asSceneStep([&] { mgr().update(1.f / 30.f); });
     EXPECT_TRUE(fired().empty());
-    for (int i = 0; i < 2; ++i) mgr().update(1.f / 30.f);
+    for (int i = 0; i < 2; ++i) tresk::testsupport::asSceneStep([&] { mgr().update(1.f / 30.f); });
     EXPECT_EQ(fired(), std::vector<std::string>{"Progress(-1)"});
     EXPECT_EQ(views.tips.size(), 1u);
     EXPECT_EQ(mgr().m_bWaitCustomMapInfo, 0);
@@ -522,7 +530,7 @@ TEST_F(Messages, ADeletionActsOnlyForAMapWhoseDeletionIsPending) {
     EXPECT_TRUE(fired().empty());
     EXPECT_EQ(mgr().m_strDeleteToken, "");
 
-    ASSERT_TRUE(mgr().SendDeleteMapCmd(90));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { return mgr().SendDeleteMapCmd(90); }));
     deliver(del);
     EXPECT_EQ(index().uploadlist_size(), 0);
     EXPECT_EQ(mgr().m_strDeleteToken, "d1");

@@ -62,9 +62,14 @@ protected:
     }
 
     ModHUD* window() const { return dynamic_cast<ModHUD*>(scene_->getChildByName(ModHUD::kChildName)); }
+    // The editor's module button.
     ModHUD* openList() {
-        Screens::get().openModuleList(scene_);
+        tresk::testsupport::asPressOf(std::string("MapEditorUILayer"), [&] { Screens::get().openModuleList(scene_); });
         return window();
+    }
+    // The map's combine gesture over (2, 3)-(5, 5).
+    void combine() {
+        tresk::testsupport::asPressOf(std::string("MapEditorLayer"), [&] { Screens::get().openCombineModule(scene_, 2, 3, 5, 5); });
     }
     engine::Node* at(const std::string& path) const { return nodes::child(window()->rootNode, path); }
     // Kind k's button of the module list page.
@@ -72,13 +77,15 @@ protected:
         ModHUD* w = window();
         engine::Node* b = at("Root/Page/Page_1/Cell_" + std::to_string(kind + 1) + "/Btn_" + std::to_string(button));
         ASSERT_NE(b, nullptr);
-        if (button == 1) w->onClickImportBtn_ModHUD(b);
-        else w->onClickExportBtn_ModHUD(b);
+        tresk::testsupport::asPressOf(w, [&] {
+            if (button == 1) w->onClickImportBtn_ModHUD(b);
+            else w->onClickExportBtn_ModHUD(b);
+        });
     }
     // The export page filled and confirmed.
     void exportAs(const std::string& name, const std::string& desc) {
-        window()->nameField->setString(name);
-        window()->introduceField->setString(desc);
+        tresk::testsupport::asPressOf(window()->nameField, [&] { window()->nameField->setString(name); });
+        tresk::testsupport::asPressOf(window()->introduceField, [&] { window()->introduceField->setString(desc); });
         tresk::testsupport::asPressOf(window(), [&] { window()->onClickExportBtn_ConfirmHUD(nullptr); });
     }
     // A touch at the middle of row i's touch area (or just off it).
@@ -92,7 +99,7 @@ protected:
         engine::Touch touch;
         touch.setTouchInfo(1, back->convertToWorldSpace(inside ? engine::Vec2(s.width / 2, s.height / 2)
                                                                : engine::Vec2(s.width + 5, s.height / 2)));
-        w->tableCellTouched(w->modTableView, cell, &touch);
+        tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->modTableView, cell, &touch); });
     }
     std::vector<std::string> rowNames() const {
         std::vector<std::string> out;
@@ -259,7 +266,7 @@ TEST_F(ModHUDTest, TheCombineGesturesRoadWritesImportsAndDeletesACombinedEntity)
     mgr().SetMapUnitData(level(), 4, 5, kGrassA, false);
     mgr().SetMapUnitData(level(), 2, 3, kTower, false);
     // Cancel closes the window: the gesture's export page has no list to go back to.
-    Screens::get().openCombineModule(scene_, 2, 3, 5, 5);
+    combine();
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(pageShown(3));
     EXPECT_EQ(window()->modType, ModHUD::MOD_TYPE_COMBINED_ENTITY);
@@ -267,7 +274,7 @@ TEST_F(ModHUDTest, TheCombineGesturesRoadWritesImportsAndDeletesACombinedEntity)
     EXPECT_EQ(window(), nullptr);
 
     // Names that are no plain file name keep the page open and add nothing.
-    Screens::get().openCombineModule(scene_, 2, 3, 5, 5);
+    combine();
     for (const char* bad : {"", ".", "..", "a/b", "a\\b"}) {
         SCOPED_TRACE(bad);
         exportAs(bad, "refused");

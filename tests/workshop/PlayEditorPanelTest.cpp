@@ -128,13 +128,13 @@ TEST_F(PlayPanel, TheTeamTypeTakesFiveUserEntries) {
     EXPECT_EQ(userCount(10360), 5);
     EXPECT_EQ(tipText(), "");
     // The add row has scrolled out of view: added as its tap adds.
-    panel->AddDataObject();
+    tresk::testsupport::asPressOf(panel, [&] { panel->AddDataObject(); });
     EXPECT_EQ(userCount(10360), 5);
     EXPECT_EQ(tipText(), "At most 5 rules");
     // The rank rules have no limit.
     addUsers(panel, 20360, 0);
     ASSERT_EQ(panel->effectivePlayType(), 20360);
-    for (int i = 0; i < 6; ++i) panel->AddDataObject();
+    for (int i = 0; i < 6; ++i) tresk::testsupport::asPressOf(panel, [&] { panel->AddDataObject(); });
     EXPECT_EQ(userCount(20360), 6);
 }
 
@@ -172,7 +172,7 @@ TEST_F(PlayPanel, TheRankTabFollowsTheVictoryModeAtEachAccess) {
     playModel().AddPlayData(level(), 10360);
     EXPECT_EQ(panel->effectivePlayType(), 20360);
     EXPECT_EQ(panel->numberOfCellsInTableView(panel->entryTable()), 2);
-    panel->AddDataObject();
+    tresk::testsupport::asPressOf(panel, [&] { panel->AddDataObject(); });
     EXPECT_EQ(userCount(20360), 1);
     EXPECT_EQ(textAt(entryRow(panel, 1), "Text"), "Add a rank rule");
     playModel().DelPlayData(level(), 10360, 4);
@@ -234,10 +234,10 @@ TEST_F(PlayPanel, NumbersOpenAtTheirStoredValueAndEditsReachTheirOwnParameter) {
     EXPECT_EQ(panel->previewText()->getString().rfind("User 4.00 ", 0), 0u);
 
     // The sub-entry's rows edit the sub-entry and nothing of the entry's own list.
-    panel->onCheckBoolVar(paramCell(panel, 1), engine::ui::CheckBox::EventType::Selected);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onCheckBoolVar(paramCell(panel, 1), engine::ui::CheckBox::EventType::Selected); });
     const DataInfo before = *entryAt(10360, 3);
     tresk::testsupport::asPressOf(panel, [&] { panel->onClickNumberVar(paramCell(panel, 2), engine::ui::TouchEventType::Ended); });
-    popupOf<NumberValueEditPanel>(panel)->close();
+    tresk::testsupport::asPressOf(popupOf<NumberValueEditPanel>(panel), [&] { popupOf<NumberValueEditPanel>(panel)->close(); });
     fireNumber(7.5f);
     tresk::testsupport::asPressOf(panel, [&] { panel->onClickEnumVar(paramCell(panel, 3), engine::ui::TouchEventType::Ended); });
     auto* list = popupOf<EnumValueEditPanel>(panel);
@@ -262,7 +262,7 @@ TEST_F(PlayPanel, NumbersOpenAtTheirStoredValueAndEditsReachTheirOwnParameter) {
     EXPECT_EQ(panel->editedRow(), 4);
 
     // A result while another tab shows changes nothing.
-    shell_->SelectTab(Shell::kTabSettings);
+    tresk::testsupport::asPressOf(shell_, [&] { shell_->SelectTab(Shell::kTabSettings); });
     fireText("Away");
     EXPECT_EQ(entryAt(10360, 3)->paramlist(1).subdata().paramlist(2).strvalue(), "Go");
 }
@@ -271,7 +271,7 @@ TEST_F(PlayPanel, RowsLookTheirParameterUpAfterTheEntryMovesOrResets) {
     Play* panel = playPanel();
     addUsers(panel, 10360, 2);
     panel->SelectDataObject(entryRow(panel, 0));
-    panel->onCheckBoolVar(paramCell(panel, 1), engine::ui::CheckBox::EventType::Selected);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onCheckBoolVar(paramCell(panel, 1), engine::ui::CheckBox::EventType::Selected); });
     ASSERT_EQ(panel->rows().size(), 5u);
     ASSERT_NE(panel->GetParamData(4), nullptr);
     // The model drops the selected entry behind the panel's back: its rows find nothing or
@@ -289,7 +289,7 @@ TEST_F(PlayPanel, RowsLookTheirParameterUpAfterTheEntryMovesOrResets) {
     // A reset turns the switch off: the rows follow the defaults.
     addUsers(panel, 10360, 1);
     panel->SelectDataObject(entryRow(panel, 0));
-    panel->onCheckBoolVar(paramCell(panel, 1), engine::ui::CheckBox::EventType::Selected);
+    tresk::testsupport::asPressOf(panel, [&] { panel->onCheckBoolVar(paramCell(panel, 1), engine::ui::CheckBox::EventType::Selected); });
     ASSERT_EQ(panel->rows().size(), 5u);
     tresk::testsupport::asPressOf(panel, [&] { panel->onClickReset(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(panel->rows().size(), 2u);
@@ -303,7 +303,7 @@ TEST_F(PlayPanel, ASessionEditsACampAndARuleAndTheSavedDocumentHoldsBoth) {
     tapOn(entryRow(play, 0));  // the add row
     ASSERT_EQ(userCount(10360), 1);
     tresk::testsupport::asPressOf(play, [&] { play->onClickNumberVar(paramCell(play, 0), engine::ui::TouchEventType::Ended); });
-    popupOf<NumberValueEditPanel>(play)->close();
+    tresk::testsupport::asPressOf(popupOf<NumberValueEditPanel>(play), [&] { popupOf<NumberValueEditPanel>(play)->close(); });
     fireNumber(12.0f);
 
     DataEditorUILayer* data = dataPanel();
@@ -311,7 +311,7 @@ TEST_F(PlayPanel, ASessionEditsACampAndARuleAndTheSavedDocumentHoldsBoth) {
     tapOn(nodes::child(rowOf(data->objectTable(), 0), "Cell_2/Item/Icon"));
     ASSERT_EQ(data->campIndex(), 1);
     tresk::testsupport::asPressOf(data, [&] { data->onClickNumberVar(rowOf(data->infoTable(), 0), engine::ui::TouchEventType::Ended); });
-    popupOf<NumberValueEditPanel>(data)->close();
+    tresk::testsupport::asPressOf(popupOf<NumberValueEditPanel>(data), [&] { popupOf<NumberValueEditPanel>(data)->close(); });
     fireNumber(55.0f);
     // Switching tabs saves the document.
     tapOn(shell_->tabButton(Shell::kTabMapEditor));

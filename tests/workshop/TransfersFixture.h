@@ -23,6 +23,7 @@
 #include "workshop/model/MapEditorMgr.h"
 #include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
+#include "testkit/AppWays.h"
 
 namespace workshoptest {
 
@@ -186,7 +187,7 @@ protected:
     // Frame steps until the predicate holds (bounded by time, never slept through).
     bool stepUntil(const std::function<bool()>& done) {
         return LoopbackHttpServer::waitUntil([&] {
-            mgr().update(0.f);
+            tresk::testsupport::asSceneStep([&] { mgr().update(0.f); });
             return done();
         });
     }

@@ -330,7 +330,7 @@ TEST_F(Transfers, ATokenAfterTheTimeOutStartsNothingAndTheNextUploadIsItsOwn) {
         const size_t before = server.requests().size();
         harness_.logs.clear();
         tokenArrives("late");
-        for (int i = 0; i < 3; ++i) mgr().update(0.f);
+        for (int i = 0; i < 3; ++i) tresk::testsupport::asSceneStep([&] { mgr().update(0.f); });
         mgr().JoinTransfers();
         EXPECT_EQ(server.requests().size(), before) << "nothing is posted";
         EXPECT_EQ(fired(), std::vector<std::string>{});
@@ -360,7 +360,7 @@ TEST_F(Transfers, ATokenAfterTheTimeOutStartsNothingAndTheNextUploadIsItsOwn) {
 
 TEST_F(Transfers, ADeletionPostsItsTokenOnlyForADeletionThisClientAskedFor) {
     entry(0, 97, {"f97"});
-    ASSERT_TRUE(mgr().SendDeleteMapCmd(97));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [] { return mgr().SendDeleteMapCmd(97); }));
     me::SDeleteMap answer;
     answer.set_mapid(97);
     answer.set_token("del-tok");
@@ -393,7 +393,7 @@ TEST_F(Transfers, TheQueueTakesEachAddressOnce) {
     EXPECT_EQ(mgr().m_vecDownloadList[1].strUrl, "maps/2");
     EXPECT_EQ(mgr().m_vecDownloadList[1].iFailTimes, 0);
     // Without a downloader every start fails, and the address is dropped after three.
-    for (int i = 0; i < 4; ++i) mgr().update(0.f);
+    for (int i = 0; i < 4; ++i) tresk::testsupport::asSceneStep([&] { mgr().update(0.f); });
     EXPECT_EQ(fired(), std::vector<std::string>{"Download(0)"});
     ASSERT_EQ(mgr().m_vecDownloadList.size(), 1u);
     EXPECT_EQ(mgr().m_vecDownloadList[0].strUrl, "maps/2");
@@ -622,7 +622,7 @@ TEST_F(Transfers, ARevertWhoseDownloadIsAbandonedStopsWaiting) {
     mgr().m_iCurVersionIndex = -1;
     EXPECT_TRUE(mgr().RevertCurMap());
     // No downloader: three failed starts, then the address is dropped.
-    for (int i = 0; i < 4; ++i) mgr().update(0.f);
+    for (int i = 0; i < 4; ++i) tresk::testsupport::asSceneStep([&] { mgr().update(0.f); });
     EXPECT_FALSE(mgr().m_bRevertPending);
     EXPECT_TRUE(mgr().m_vecDownloadList.empty());
 }
@@ -664,7 +664,7 @@ TEST_F(Transfers, ALogoutEndsTheRevertAndResetWaitsItsAnswersCanNoLongerEnd) {
     EXPECT_EQ(edited->testmap().localfilename(), "t134");
     EXPECT_EQ(readAll(folder() / "t134"), "edited document");
     // Nor does the reset time out on the new session.
-    mgr().update(WorkshopMgr::MAX_WAIT_TIME_FOR_SERVER_MSG + 1.f);
+    tresk::testsupport::asSceneStep([&] { mgr().update(WorkshopMgr::MAX_WAIT_TIME_FOR_SERVER_MSG + 1.f); });
     EXPECT_TRUE(fired().empty());
     EXPECT_TRUE(views.tips.empty());
 }

@@ -45,12 +45,12 @@ TEST_F(ScreensTest, AWindowOnAHiddenParentLetsTheKeyPass) {
 TEST_F(ScreensTest, PressGuardOpensAgainAfterItsDelay) {
     engine::Node* owner = parent();
     PressGuard guard("Guard", 0.5f);
-    EXPECT_TRUE(guard.take(owner));
+    EXPECT_TRUE(tresk::testsupport::asPressOf(owner, [&] { return guard.take(owner); }));
     harness_.step(0.3f);
-    EXPECT_FALSE(guard.take(owner)) << "0.3 s after the press";
+    EXPECT_FALSE(tresk::testsupport::asPressOf(owner, [&] { return guard.take(owner); })) << "0.3 s after the press";
     harness_.step(0.3f);
-    EXPECT_TRUE(guard.take(owner)) << "0.6 s after the press";
-    EXPECT_FALSE(guard.take(owner));
+    EXPECT_TRUE(tresk::testsupport::asPressOf(owner, [&] { return guard.take(owner); })) << "0.6 s after the press";
+    EXPECT_FALSE(tresk::testsupport::asPressOf(owner, [&] { return guard.take(owner); }));
 }
 
 TEST_F(ScreensTest, LimitedTextFieldDimsConfirmWhileTooLong) {

@@ -200,7 +200,7 @@ TEST_F(MainPage, RowsFollowTheOwnMaps) {
             EXPECT_TRUE(nodes::shown(nodes::child(last, "Author")));
             EXPECT_EQ(nodes::getText(nodes::child(last, "Author")), "by Ann");
         }
-        page->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(page);
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(MainPage, ATouchOpensTheSlotsMapAndNothingBetweenSlots) {
     ASSERT_NE(mgr().m_pCurMapInfo, nullptr);
     EXPECT_EQ(mgr().m_pCurMapInfo->testmap().mapname(), "m1");
     // The unbound cell handler takes the index from the sender's tag, out of range: nothing.
-    page->removeChildByName(Page::WND_NAME, true);
+    tresk::testsupport::closeAsPress(page->getChildByName(Page::WND_NAME));
     engine::Node* tagged = engine::Node::create();
     tagged->setTag(9);
     tresk::testsupport::asPressOf(page, [&] { page->onClickMyMapCell(tagged); });
@@ -249,14 +249,14 @@ TEST_F(MainPage, CreateAsksForTheAgreementOnceAndStopsAtTheLimit) {
     EXPECT_EQ(num(fresh, 0), "32");
     EXPECT_EQ(num(fresh, 1), "32");
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey(Agreement::USER_AGREEMENT_KEY, false));
-    page->pageNode()->removeChildByName(Dialog::kNewMapName, true);
+    tresk::testsupport::closeAsPress(page->pageNode()->getChildByName(Dialog::kNewMapName));
     ended(at(page, "Btn_Create"));
     EXPECT_EQ(page->pageNode()->getChildByName(Agreement::kChildName), nullptr);
     EXPECT_NE(dialogOf(page->pageNode()), nullptr);
 
     ownMaps(1);
     views.tips.clear();
-    page->pageNode()->removeChildByName(Dialog::kNewMapName, true);
+    tresk::testsupport::closeAsPress(page->pageNode()->getChildByName(Dialog::kNewMapName));
     ended(at(page, "Btn_Create"));
     EXPECT_EQ(views.tips, std::vector<std::string>{"limit 5"});
     EXPECT_EQ(dialogOf(page->pageNode()), nullptr);
@@ -350,7 +350,7 @@ TEST_F(MainPage, LevelDisplayAndTheLevelUpPopup) {
             ended(nodes::child(popup, "Root/Space"));
             EXPECT_EQ(page->getChildrenCount(), before);
         }
-        page->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(page);
     }
     settings.setStringForKey(key.c_str(), "garbage");  // bad text counts as no key: 1
     own.level = 2;
@@ -401,7 +401,7 @@ TEST_F(MainPage, ResetRebuildsTheListBehindAProgressWindow) {
     EXPECT_EQ(sentInfo[0].type(), me::CustomMapInfoRequestReason_1);
     // No answer within 3 s: the model hides the window.
     for (int i = 0; i < 4; ++i) {
-        mgr().update(1.f);
+        tresk::testsupport::asSceneStep([&] { mgr().update(1.f); });
         harness_.step(1.f);
     }
     EXPECT_FALSE(bar->isShow());

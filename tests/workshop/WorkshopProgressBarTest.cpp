@@ -113,7 +113,7 @@ TEST_F(ProgressBarTest, StepsOfOneWindow) {
             SCOPED_TRACE("step " + std::to_string(i));
             switch (st.op) {
                 case Op::Open: bar = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, st.arg); }); break;
-                case Op::Show: bar->show(st.arg); break;
+                case Op::Show: tresk::testsupport::asPressOf(owner, [&] { bar->show(st.arg); }); break;
                 case Op::Seconds: seconds(st.arg); break;
                 case Op::Percent: bar->updatePercent(st.arg); break;
                 case Op::Event: progress(st.arg); break;
@@ -167,15 +167,16 @@ TEST_F(ProgressBarTest, OpenReplacesTheParentsWindow) {
     EXPECT_EQ(second->tipsText()->getString(), "uploading");
     EXPECT_EQ(second->percent(), 0);
     EXPECT_EQ(second->elapsedTime(), 0.f);
-    PB::CloseProgressBar(owner);
+    tresk::testsupport::asPressOf(owner, [&] { PB::CloseProgressBar(owner); });
     EXPECT_EQ(owner->getChildByName(PB::kChildName), nullptr);
-    PB::CloseProgressBar(owner);  // nothing left to close
-    PB::CloseProgressBar(nullptr);
+    tresk::testsupport::asPressOf(owner, [&] { PB::CloseProgressBar(owner); });  // nothing left to close
+    tresk::testsupport::asPressOf(owner, [&] { PB::CloseProgressBar(nullptr); });
     EXPECT_EQ(tresk::testsupport::asPressOf(nullptr, [&] { return PB::OpenProgressBar(nullptr, PB::PROGRESS_UPLOAD); }), nullptr);
 }
 
 TEST_F(ProgressBarTest, AnUnknownKindKeepsTheTip) {
-    PB* bar = PB::OpenProgressBar(parent(), 9);
+    engine::Node* owner = parent();
+    PB* bar = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, 9); });
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isShow());
     EXPECT_EQ(bar->tipsText()->getString(), "");

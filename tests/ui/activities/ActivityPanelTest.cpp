@@ -345,7 +345,7 @@ TEST_F(ActivityPanelTest, JumpTargets) {
     };
     for (const Case& c : cases) {
         calls.log.clear();
-        ActivityPanel::gotoUI(c.target);
+        tresk::testsupport::asPressOf(scene, [&] { ActivityPanel::gotoUI(c.target); });
         EXPECT_TRUE(calls.log.empty()) << "runs one frame later: " << c.target;
         h->step();
         EXPECT_EQ(calls.log, c.calls) << c.target;
@@ -353,10 +353,10 @@ TEST_F(ActivityPanelTest, JumpTargets) {
     // Outside the lobby nothing is scheduled; a lobby gone by the next frame runs nothing.
     calls.log.clear();
     lobby.node = nullptr;
-    ActivityPanel::gotoUI("B1");
+    tresk::testsupport::asPressOf(scene, [&] { ActivityPanel::gotoUI("B1"); });
     h->step();
     lobby.node = scene;
-    ActivityPanel::gotoUI("B1");
+    tresk::testsupport::asPressOf(scene, [&] { ActivityPanel::gotoUI("B1"); });
     lobby.node = engine::Node::create();
     h->step();
     EXPECT_TRUE(calls.log.empty());

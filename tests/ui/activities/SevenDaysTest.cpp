@@ -129,7 +129,7 @@ TEST_F(SevenDaysTest, SignInDayStates) {
         }
         EXPECT_EQ(marks, c.marks) << c.signedDays;
         EXPECT_EQ(hud->focusDay(), c.focus) << c.signedDays;
-        hud->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(hud);
     }
 }
 
@@ -235,12 +235,12 @@ TEST_F(SevenDaysTest, QuestTabsLockUntilTheirDay) {
             EXPECT_EQ(shownAt(tab, "Lock"), k > c.openDays) << c.what << " day " << k;
             EXPECT_EQ(tab->getTag(), k > c.openDays ? 0 : k) << c.what;
         }
-        v->onClickTabBtn(at(v->root(), "Root/Main/Tab_7"));
+        tresk::testsupport::asPressOf(v, [&] { v->onClickTabBtn(at(v->root(), "Root/Main/Tab_7")); });
         EXPECT_EQ(v->selectedDay(), c.openDays == 7 ? 7 : 1) << c.what;
         if (c.openDays < 7) {
             EXPECT_EQ(tipText(), "191101:#1,#2,#3") << c.what;
         }
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -268,13 +268,13 @@ TEST_F(SevenDaysTest, QuestRowsOrderStagesAndTimes) {
 
     h->step(1.0f);
     EXPECT_EQ(textAt(v->root(), "Root/Main/Time/Time"), "190013:1,2,3");
-    v->onClickTaskGetButton(at(above, "Btn_Get"));
+    tresk::testsupport::asPressOf(v, [&] { v->onClickTaskGetButton(at(above, "Btn_Get")); });
     auto takes = sent<pto::activity::CDrawWeeklyActivityTaskReward>();
     ASSERT_EQ(takes.size(), 1u);
     EXPECT_EQ(takes[0].task(), 5u);
     EXPECT_TRUE(shownAt(v->root(), "Root/Reward/Check_1"));  // 3 finished reach stage 3
     EXPECT_EQ(at(v->root(), "Root/Reward/Check_1")->getTag(), 3);
-    v->onClickStageRewardGetButton(at(v->root(), "Root/Reward/Check_1"));
+    tresk::testsupport::asPressOf(v, [&] { v->onClickStageRewardGetButton(at(v->root(), "Root/Reward/Check_1")); });
     auto stages = sent<pto::activity::CDrawTotalFinishedTaskReward>();
     ASSERT_EQ(stages.size(), 1u);
     EXPECT_EQ(stages[0].task(), 3u);
@@ -299,14 +299,14 @@ TEST_F(SevenDaysTest, TimesPastTheSignedRangeAreFarOff) {
         h->step(1.0f);
         for (int k = 1; k <= 7; ++k)
             EXPECT_TRUE(shownAt(at(v->root(), "Root/Main/Tab_" + std::to_string(k)), "Lock")) << far << " " << k;
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
 
         weekOf(now - 1000, far);
         v = openQuests();
         ASSERT_NE(v, nullptr);
         h->step(1.0f);
         EXPECT_EQ(textAt(v->root(), "Root/Main/Time/Time").rfind("190013:", 0), 0u) << far;
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F(SevenDaysTest, QuestTimeTextsAndJumps) {
         ASSERT_NE(v, nullptr);
         h->step(1.0f);
         EXPECT_EQ(textAt(v->root(), "Root/Main/Time/Time"), t.text);
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
     struct Jump {
         std::string target, call;
@@ -334,11 +334,11 @@ TEST_F(SevenDaysTest, QuestTimeTextsAndJumps) {
         auto* go = dynamic_cast<engine::ui::Widget*>(at(v->taskList()->getItem(0), "Btn_Go"));
         ASSERT_NE(go, nullptr);
         EXPECT_EQ(go->getStringTag(), j.target);
-        v->onClickTaskGotoUIButton(go);
+        tresk::testsupport::asPressOf(v, [&] { v->onClickTaskGotoUIButton(go); });
         h->step();
         EXPECT_EQ(calls.log, std::vector<std::string>{j.call}) << j.target;
         EXPECT_EQ(v->getParent(), scene);  // the window stays
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -358,8 +358,8 @@ TEST_F(SevenDaysTest, TheQuestWindowAfterALogoutInsideAFrameAsksNothingOfTheLast
 
     EXPECT_EQ(rowTitles(v), (std::vector<std::string>{"T2", "T1"})) << "a cut scene's window draws nothing more";
     // The frame's queued taps on what the window showed, then its timer.
-    v->onClickTaskGetButton(at(row.get(), "Btn_Get"));
-    v->onClickStageRewardGetButton(at(v->root(), "Root/Reward/Check_1"));
+    tresk::testsupport::asPressOf(v, [&] { v->onClickTaskGetButton(at(row.get(), "Btn_Get")); });
+    tresk::testsupport::asPressOf(v, [&] { v->onClickStageRewardGetButton(at(v->root(), "Root/Reward/Check_1")); });
     h->step(1.0f);
     EXPECT_EQ(rowTitles(v), (std::vector<std::string>{"T2", "T1"}));
     EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CDrawWeeklyActivityTaskReward>()).empty());
@@ -398,7 +398,7 @@ TEST_F(SevenDaysTest, TheQuestWindowDrawsTheWholeWeekOnEveryChange) {
     EXPECT_FALSE(shownAt(v->root(), "Root/Reward/Reward_1"));
     EXPECT_EQ(textAt(v->root(), "Root/Reward/QuestNumber/Number"), "0");
     EXPECT_EQ(textAt(v->root(), "Root/Reward/Jd_1/Tips"), "");
-    v->onClickStageRewardGetButton(check);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickStageRewardGetButton(check); });
     EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CDrawTotalFinishedTaskReward>()).empty());
 
     week(-1000, 86400000, {task(3, 0, 3)}, {1});
@@ -406,7 +406,7 @@ TEST_F(SevenDaysTest, TheQuestWindowDrawsTheWholeWeekOnEveryChange) {
     EXPECT_TRUE(shownAt(v->root(), "Root/Reward/Reward_1"));
     EXPECT_EQ(textAt(v->root(), "Root/Reward/Jd_1/Tips"), "1");
     EXPECT_FALSE(shownAt(v->root(), "Root/Reward/Check_1")) << "no task finished in the new week";
-    v->onClickStageRewardGetButton(check);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickStageRewardGetButton(check); });
     EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CDrawTotalFinishedTaskReward>()).empty());
 }
 

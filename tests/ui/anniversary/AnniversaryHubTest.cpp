@@ -799,8 +799,11 @@ TEST_F(ReportTest, EveryPanelUpShowsTheGuidesStep) {
     AnniversaryPanel* first = open(AnniversaryPanel::kReportTab);
     pressGuideNext(first);
     AnniversaryPanel* second = AnniversaryPanel::create();
-    ASSERT_TRUE(second->initLayer(AnniversaryPanel::kReportTab));
-    scene->addChild(second, 0, "Second");
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] {
+        if (!second->initLayer(AnniversaryPanel::kReportTab)) return false;
+        scene->addChild(second, 0, "Second");
+        return true;
+    }));
     for (AnniversaryPanel* hub : {first, second}) {
         EXPECT_TRUE(shownAt(hub, "Anniversary_Guide"));
         EXPECT_EQ(hub->selectedReportPage(), 1);
@@ -825,18 +828,25 @@ TEST_F(ReportTest, EveryPanelUpShowsTheGuidesStep) {
         const char* name;
         std::function<void(AnniversaryPanel*)> end;
     };
-    for (const Case& c : {Case{"share", [](AnniversaryPanel* hub) { hub->onClickReportShareButton(nullptr, TouchEventType::Ended); }},
-                          Case{"logout", [](AnniversaryPanel*) { activities().clear(); }},
-                          Case{"a panel that goes", [this](AnniversaryPanel* hub) { scene->removeChild(hub, true); }}}) {
+    for (const Case& c :
+         {Case{"share",
+               [](AnniversaryPanel* hub) {
+                   tresk::testsupport::asPressOf(hub, [&] { hub->onClickReportShareButton(nullptr, TouchEventType::Ended); });
+               }},
+          Case{"logout", [](AnniversaryPanel*) { tresk::testsupport::asSessionClear([] { activities().clear(); }); }},
+          Case{"a panel that goes", [](AnniversaryPanel* hub) { tresk::testsupport::closeAsPress(hub); }}}) {
         activities().moveReportGuide(2);
         engine::RefPtr<AnniversaryPanel> other(AnniversaryPanel::create());
-        ASSERT_TRUE(other->initLayer(AnniversaryPanel::kReportTab));
-        scene->addChild(other.get(), 0, "Other");
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] {
+            if (!other->initLayer(AnniversaryPanel::kReportTab)) return false;
+            scene->addChild(other.get(), 0, "Other");
+            return true;
+        }));
         ASSERT_TRUE(shownAt(other.get(), "Anniversary_Guide")) << c.name;
         c.end(other.get());
         EXPECT_EQ(activities().reportGuidePage(), 0) << c.name;
         EXPECT_FALSE(shownAt(first, "Anniversary_Guide")) << c.name;
-        other->removeFromParent();
+        tresk::testsupport::closeAsPress(other.get());
     }
     // The report was read at the first view: a panel opened now begins no guide.
     AnniversaryPanel* later = open(AnniversaryPanel::kReportTab);

@@ -240,20 +240,20 @@ TEST_F(RankingListLimitTest, ATapAsksForWhatTheRankTypeShows) {
         Page* p = page();
         sent.clear();
         jumpCalls.jumps.clear();
-        p->onRowTapped(0);
+        tresk::testsupport::asPressOf(p, [&] { p->onRowTapped(0); });
         std::vector<int> ids = sentIds();
         ASSERT_FALSE(ids.empty() && !c.other.empty()) << c.type;
         if (ids.size() > 1) ids.erase(ids.begin() + 1, ids.end());
         EXPECT_EQ(ids, c.other) << c.type;
         EXPECT_EQ(jumpCalls.jumps, c.jumps) << c.type;
         jumpCalls.jumps.clear();
-        p->onRowTapped(1);
+        tresk::testsupport::asPressOf(p, [&] { p->onRowTapped(1); });
         ids = sentIds();
         if (ids.size() > 1) ids.erase(ids.begin() + 1, ids.end());
         EXPECT_EQ(ids, c.own) << c.type;
         EXPECT_EQ(jumpCalls.jumps, c.jumps) << c.type;
         // Past the list: nothing.
-        p->onRowTapped(2);
+        tresk::testsupport::asPressOf(p, [&] { p->onRowTapped(2); });
         EXPECT_TRUE(sentIds().empty()) << c.type;
         p->removeFromParentAndCleanup(true);
     }
@@ -271,7 +271,7 @@ TEST_F(RankingListLimitTest, GuildRowsAreCountedAndATapAsksForTheGuild) {
     Page* p = page();
     EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 1);
     sent.clear();
-    p->onRowTapped(0);
+    tresk::testsupport::asPressOf(p, [&] { p->onRowTapped(0); });
     const auto asked = sentOf<pto::guild::CGuildJoinInfoRequire>();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].guildid(), 987654321012ULL);
@@ -283,7 +283,7 @@ TEST_F(RankingListLimitTest, RefusedRowRequestsShowTheTip) {
     list(53, {"other"});
     Page* p = page();
     refuse();
-    p->onRowTapped(0);
+    tresk::testsupport::asPressOf(p, [&] { p->onRowTapped(0); });
     EXPECT_EQ(tipText(), "not sent");
 }
 

@@ -111,7 +111,7 @@ TEST_F(SlotRewardPanelTest, TheCostFollowsTheWonCount) {
         EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Buy/Btn_Buy/Cost/Num"), std::to_string(c.count));
         EXPECT_EQ(shownAt(p->getRoot(), "Root/Wnd/Buy/All"), c.all);
         EXPECT_EQ(shownAt(p->getRoot(), "Root/Wnd/Buy/Btn_Buy"), !c.all);
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -185,14 +185,14 @@ TEST_F(SlotRewardPanelTest, TheLightPassesEveryCellOnceAndStopsOnTheTarget) {
               (std::vector<int>{firstArrival, sceneCalls.handles[1], sceneCalls.handles[2], sceneCalls.handles[3]}));
     // The arrival sound is stopped with the board.
     const int arrival = p->getSound();
-    p->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(p);
     EXPECT_EQ(sceneCalls.stopped.back(), arrival);
 }
 
 TEST_F(SlotRewardPanelTest, TooFewCostItemsOpenTheBuyDialogOnTheLobbyInstead) {
     setBalance(kCostItem, 0);
     SlotRewardPanel* p = board(drawInfo());
-    p->doSlotReward(1);
+    tresk::testsupport::asPressOf(p, [&] { p->doSlotReward(1); });
     auto* dialog = dynamic_cast<BuyConform*>(scene->getChildByName(BuyConform::kName));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getLocalZOrder(), 200);
@@ -200,7 +200,7 @@ TEST_F(SlotRewardPanelTest, TooFewCostItemsOpenTheBuyDialogOnTheLobbyInstead) {
     EXPECT_TRUE(sentOf<pto::shop::CDrawCellPrize>().empty());
     EXPECT_FALSE(p->IsCanDoSlotReward());
     // A second shortage reuses the open dialog.
-    p->doSlotReward(1);
+    tresk::testsupport::asPressOf(p, [&] { p->doSlotReward(1); });
     int dialogs = 0;
     for (engine::Node* c : scene->getChildren()) dialogs += c->getName() == BuyConform::kName;
     EXPECT_EQ(dialogs, 1);
@@ -270,17 +270,17 @@ TEST_F(SlotRewardPanelTest, TuningTheLightCannotRunOnShowsTheResultAtOnce) {
         h.frames(16);
         EXPECT_FALSE(p->isBusy()) << c.what;
         EXPECT_EQ(views.gains.size(), 1u) << c.what;
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
 TEST_F(SlotRewardPanelTest, WithoutDrawInfoTheLayoutShowsAndNothingRuns) {
     SlotRewardPanel* p = SlotRewardPanel::create();
     scene->addChild(p, 0, "board");
-    EXPECT_FALSE(p->initLayer(nullptr, ""));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("SlotRewardPanel", [&] { return p->initLayer(nullptr, ""); }));
     ASSERT_NE(p->getRoot(), nullptr);
     EXPECT_EQ(p->getChildByName(SlotRewardPanel::kRootName), p->getRoot());
-    p->doSlotReward(1);
+    tresk::testsupport::asPressOf(p, [&] { p->doSlotReward(1); });
     EXPECT_FALSE(p->isBusy());
     EXPECT_FALSE(p->IsCanDoSlotReward());
     EXPECT_EQ(nodes::child(p->getRoot(), "Root/CoinBar"), nullptr);

@@ -11,6 +11,7 @@
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/bag/CoinBarFixture.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/features/bag/BuyConform.h"
@@ -481,7 +482,7 @@ TEST_F(CoinBarTest, ShopRoutesOpenTheirDialogOnTheLobbyOnly) {
             ASSERT_NE(again, nullptr);
             EXPECT_EQ(textAt(again->getRoot(), "Wnd/Title"), "T10820");
         }
-        dialog->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(dialog);
     }
 }
 
@@ -581,14 +582,14 @@ TEST_F(CoinBarTest, AMarkedShortagePresetsTheMissingCountAndAPressByHandClearsIt
         auto* again = dynamic_cast<BuyConform*>(copy.get());
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->getBuyCount(), c.count);
-        dialog->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(dialog);
 
         tap(cell(1), "Bar/Btn_Add");
         dialog = dynamic_cast<BuyConform*>(scene->getChildByName("BuyPetGem"));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(pets.mark, CoinBar::kNoShortage);
         EXPECT_EQ(dialog->getBuyCount(), 1);
-        dialog->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(dialog);
     }
 }
 
@@ -638,7 +639,7 @@ TEST_F(CoinBarTest, AMoneyChangeWhileAGainPlaysIsCountedUpTo) {
     EXPECT_EQ(num(cell(0)), "500");
     syncItems({{kCoin, 700}});
     EXPECT_EQ(num(cell(0)), "500");
-    bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jinbi"));
+    tresk::testsupport::asTimerOf(bar.get(), [&] { bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jinbi")); });
     ASSERT_TRUE(bar->isScheduled(CoinBar::kCoinCountKey));
     h.step();
     const int climbing = shown(cell(0));
@@ -666,7 +667,7 @@ TEST_F(CoinBarTest, TheCountUpAddsNinePercentOfWhatIsLeftPlusOneEachFrame) {
         syncItems({{kCoin, 500 + c.gain}});
         showBar(0, 1, 1);
         tresk::testsupport::asRedrawOf(bar.get(), [&] { bar->setCoinNum(500, false); });
-        bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jinbi"));
+        tresk::testsupport::asTimerOf(bar.get(), [&] { bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jinbi")); });
         std::vector<int> steps;
         for (int i = 0; i < 200 && bar->isScheduled(CoinBar::kCoinCountKey); ++i) {
             const int before = shown(cell(0));
@@ -691,9 +692,9 @@ TEST_F(CoinBarTest, ABootyGainPlaysTheBootyRow) {
     EXPECT_EQ(bar->getFirstEffect(1)->getJsonFile(), "Spine/HuoDeHuoBi/zuanshi_dh.json");
     EXPECT_EQ(num(cell(1)), "50");
     EXPECT_EQ(sounds.played, std::vector<std::string>{"68"});
-    bar->CoinAnimationSpineEventCallback(nullptr, named("hit_zuanshi_shuzi"));
+    tresk::testsupport::asTimerOf(bar.get(), [&] { bar->CoinAnimationSpineEventCallback(nullptr, named("hit_zuanshi_shuzi")); });
     EXPECT_EQ(textAt(cell(1), "ValueUp"), "+30");
-    bar->CoinAnimationSpineEventCallback(nullptr, named("hit_zuanshi"));
+    tresk::testsupport::asTimerOf(bar.get(), [&] { bar->CoinAnimationSpineEventCallback(nullptr, named("hit_zuanshi")); });
     EXPECT_EQ(bar->getHitTimeline(1)->getCurrentAnimation(), "Hit");
     EXPECT_TRUE(bar->isScheduled(CoinBar::kBootyCountKey));
     EXPECT_EQ(sounds.played, (std::vector<std::string>{"68", "event:/UI/gaincrystle"}));
@@ -720,10 +721,10 @@ TEST_F(CoinBarTest, WithGainsNotAnimatedOnlyExperienceFlies) {
     ASSERT_NE(bar->getFirstEffect(2), nullptr);
     EXPECT_EQ(bar->getFirstEffect(2)->getJsonFile(), "Spine/HuoDeHuoBi/jingyan_dh.json");
     EXPECT_EQ(cell(2)->getChildByName("ValueUp")->getTag(), 50);
-    bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jingyan_shuzi"));
+    tresk::testsupport::asTimerOf(bar.get(), [&] { bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jingyan_shuzi")); });
     EXPECT_EQ(textAt(cell(2), "ValueUp"), "+50");
     EXPECT_EQ(sounds.played, std::vector<std::string>{"167"});
-    bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jingyan"));
+    tresk::testsupport::asTimerOf(bar.get(), [&] { bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jingyan")); });
     EXPECT_EQ(bar->getHitTimeline(2)->getCurrentAnimation(), "Hit");
     EXPECT_FALSE(bar->isScheduled(CoinBar::kBootyCountKey));
     exp.value1 = 0;
@@ -796,9 +797,9 @@ TEST_F(CoinBarTest, ANumberEventWithoutAPositiveDifferenceShowsNothing) {
     currencyRows();
     syncItems({{kCoin, 600}});
     showBar(0, 0, 1);
-    bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jinbi_shuzi"));
-    bar->CoinAnimationSpineEventCallback(nullptr, named("hit_zuanshi_shuzi"));
-    bar->CoinAnimationSpineEventCallback(nullptr, named("something_else"));
+    tresk::testsupport::asTimerOf(bar.get(), [&] { bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jinbi_shuzi")); });
+    tresk::testsupport::asTimerOf(bar.get(), [&] { bar->CoinAnimationSpineEventCallback(nullptr, named("hit_zuanshi_shuzi")); });
+    tresk::testsupport::asTimerOf(bar.get(), [&] { bar->CoinAnimationSpineEventCallback(nullptr, named("something_else")); });
     EXPECT_FALSE(shownAt(cell(0), "ValueUp"));
     EXPECT_TRUE(sounds.played.empty());
 }
@@ -811,9 +812,9 @@ TEST_F(CoinBarTest, TheIconScalesFollowTheSendersCellAndANullSenderIsIgnored) {
     showBar(0, 0, 1);
     engine::Node* hot = cell(0)->getChildByName("Btn_Hot");
     engine::Node* icon = cell(0)->getChildByPath("Bar/Icon");
-    bar->scaleBarButtonMax(nullptr);
-    bar->scaleBarButtonMin(nullptr);
-    bar->scaleBarButtonReset(nullptr);
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->scaleBarButtonMax(nullptr); });
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->scaleBarButtonMin(nullptr); });
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->scaleBarButtonReset(nullptr); });
     EXPECT_EQ(icon->getNumberOfRunningActions(), 0u);
     struct Case {
         void (CoinBar::*scale)(engine::Ref*);
@@ -821,16 +822,16 @@ TEST_F(CoinBarTest, TheIconScalesFollowTheSendersCellAndANullSenderIsIgnored) {
     };
     for (const Case c : {Case{&CoinBar::scaleBarButtonMax, 1.0f}, Case{&CoinBar::scaleBarButtonMin, 0.9f}}) {
         icon->setScale(0.5f);
-        (bar.get()->*c.scale)(hot);
+        tresk::testsupport::asPressOf(bar.get(), [&] { (bar.get()->*c.scale)(hot); });
         h.frames(6);
         EXPECT_FLOAT_EQ(icon->getScaleX(), c.after);
     }
     icon->setScale(0.5f);
-    bar->scaleBarButtonMax(hot);
-    bar->scaleBarButtonReset(hot);
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->scaleBarButtonMax(hot); });
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->scaleBarButtonReset(hot); });
     EXPECT_EQ(icon->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(icon->getScaleX(), 0.9f);
-    bar->hide();
+    tresk::testsupport::asPressOf(bar.get(), [&] { bar->hide(); });
     EXPECT_EQ(bar->getParent(), nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/AppWays.h"
 #include "tests/ui/bag/BagFixture.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/features/bag/ItemAddSubtractBar.h"
@@ -166,12 +167,12 @@ TEST_F(CountBar, PressingAnotherButtonStopsTheOpposingRepeat) {
     Owner o;
     o.open(box, 1, 100, 1, 50);
     down(box, "Btn_R");
-    o.bar->onClickItemBarLeftButton(nullptr, engine::ui::TouchEventType::Began);
+    tresk::testsupport::asPressOf(box, [&] { o.bar->onClickItemBarLeftButton(nullptr, engine::ui::TouchEventType::Began); });
     EXPECT_FALSE(o.bar->isScheduled(Owner::Bar::kAdd));
     EXPECT_TRUE(o.bar->isScheduled(Owner::Bar::kSub));
-    o.bar->onClickItemBarBtnMax100Button(nullptr, engine::ui::TouchEventType::Began);
+    tresk::testsupport::asPressOf(box, [&] { o.bar->onClickItemBarBtnMax100Button(nullptr, engine::ui::TouchEventType::Began); });
     EXPECT_TRUE(o.bar->isScheduled(Owner::Bar::kSub)) << "plus-hundred stops nothing";
-    o.bar->onClickItemBarBtnLeft10Button(nullptr, engine::ui::TouchEventType::Began);
+    tresk::testsupport::asPressOf(box, [&] { o.bar->onClickItemBarBtnLeft10Button(nullptr, engine::ui::TouchEventType::Began); });
     EXPECT_FALSE(o.bar->isScheduled(Owner::Bar::kMax100));
 }
 

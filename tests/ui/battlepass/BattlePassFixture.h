@@ -168,7 +168,7 @@ protected:
     // The lobby's pass button asked, and the server's data answers it.
     void askedAndAnswered(const pto::activity::SBattlePassInfo& m) {
         EXPECT_TRUE(h->connected() || h->connect());
-        EXPECT_TRUE(storeview::askBattlePass(passButton));
+        EXPECT_TRUE(tresk::testsupport::asPressOf(scene, [&] { return storeview::askBattlePass(passButton); }));
         serverSends(m);
     }
     ui::common::Asker passButton{"the lobby's pass button"};
@@ -191,7 +191,7 @@ protected:
         const engine::Size& s = back->getContentSize();
         auto* t = new engine::Touch();
         t->setTouchInfo(0, back->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
-        view->tableCellTouched(table, cell, t);
+        tresk::testsupport::asPressOf(cell, [&] { view->tableCellTouched(table, cell, t); });
         t->release();
     }
 

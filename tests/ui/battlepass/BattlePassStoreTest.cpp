@@ -184,7 +184,7 @@ TEST_F(BattlePassTest, OpenPanelOpensTheWindowTheNormalPassAllows) {
     EXPECT_TRUE(buy->returnsToPass());
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);
     EXPECT_EQ(lobbySlot.zOrders, (std::vector<int>{100}));
-    buy->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(buy);
 
     // With it: the pass window, once; a later request leaves the open one as it is.
     Msg owned = passMessage(2, {{1, true, levelsOf(10)}});

@@ -3,6 +3,7 @@
 
 #include "engine/ui/Controls.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/battlepass/BattlePassFixture.h"
 #include "ui/features/battlepass/BattlePassRules.h"
 #include "ui/features/battlepass/CBattlePassSuperBoxView.h"
@@ -63,7 +64,7 @@ TEST_F(BattlePassTest, LevelsPastTheTableOpenAtItsStart) {
         CBattlePassView* v = openPass();
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->numberOfCellsInTableView(v->table()), 30);
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -145,7 +146,7 @@ TEST_F(BattlePassTest, TouchingARewardClaimsItOrShowsItsDetail) {
     EXPECT_TRUE(shownAt(box->root(), "Root/Wnd/Btn"));
     h->frames(2);
     EXPECT_EQ(h->sentFrames(data::LogicLink::idOf<pto::activity::CGetBattlePassLevelReward>()).size(), 1u);
-    box->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(box);
 
     // Not owned: the same cell shows the item's detail.
     serverSends(passMessage(6, {{1, false, normal}, {2, true, advanced}}));
@@ -193,7 +194,7 @@ TEST_F(BattlePassTest, TheBoxConfirmAnsweredAfterThePassClosedOpensNothing) {
     pressAt(v->root(), "Root/Wnd/Page/Quest/Btn_Box");
     ConfirmBox* confirm = PopBoxesManager::Instance()->m_pConfirmBox;
     ASSERT_NE(confirm, nullptr);
-    v->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(v);
     h->step();
     h->logs.clear();
     tresk::testsupport::asPressOf(confirm->getRoot(),
@@ -228,7 +229,7 @@ TEST_F(BattlePassTest, TheLevelButtonsAndTheBox) {
     EXPECT_FALSE(buy->returnsToPass());
     pressAt(root, "Root/Wnd/Page/Level/Reward/Left/Special/Lock");
     EXPECT_NE(v->getChildByName(CBattlePassView::kBuyPassName), buy);
-    v->removeChildByName(CBattlePassView::kBuyPassName, true);
+    tresk::testsupport::closeAsPress(v->getChildByName(CBattlePassView::kBuyPassName));
 
     // The box without the advanced pass, already opened: confirm, and cancel shows the tip.
     pressAt(root, "Root/Wnd/Page/Quest/Btn_Box");
@@ -240,17 +241,19 @@ TEST_F(BattlePassTest, TheLevelButtonsAndTheBox) {
     EXPECT_EQ(tipText(), "190501:#1,#2,#3");
     // Confirm opens the purchase window.
     pressAt(root, "Root/Wnd/Page/Quest/Btn_Box");
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(),
+                                  [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_NE(v->getChildByName(CBattlePassView::kBuyPassName), nullptr);
 
     // The advanced pass bought meanwhile (its sync before the Yes): the Yes opens nothing.
-    v->removeChildByName(CBattlePassView::kBuyPassName, true);
+    tresk::testsupport::closeAsPress(v->getChildByName(CBattlePassView::kBuyPassName));
     pressAt(root, "Root/Wnd/Page/Quest/Btn_Box");
     Msg owned = passMessage(1, {{1, true, levelsOf(3)}, {2, true, levelsOf(5)}});
     owned.set_boxopened(false);
     serverSends(owned);
     h->logs.clear();
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(),
+                                  [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(v->getChildByName(CBattlePassView::kBuyPassName), nullptr);
     EXPECT_TRUE(h->logs.contains("no longer holds (the second pass is owned now)"));
 
@@ -274,7 +277,7 @@ TEST_F(BattlePassTest, TheLevelButtonsAndTheBox) {
             return out;
         };
         ASSERT_NE(buyLevel->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*buyLevel->windowRecord(), v));
+        const engine::RefPtr<engine::Node> copy(tresk::testsupport::madeAgain(buyLevel, v));
         ASSERT_NE(copy.get(), nullptr);
         EXPECT_FALSE(names(buyLevel).empty());
         EXPECT_EQ(names(copy.get()), names(buyLevel));
@@ -303,7 +306,7 @@ TEST_F(BattlePassTest, TheExperienceBarAtTheEndsOfTheCounts) {
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->getPercent(), c.percent) << c.cur << "/" << c.max;
         EXPECT_FALSE(bar->isTouchEnabled()) << "a tap would move the bar off the pass's experience";
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 
@@ -411,7 +414,7 @@ TEST_F(BattlePassTest, ALevelUpShowsItsPopupAndASecondReplacesIt) {
     {
         // A copy made again from how the popup opened shows the same level.
         ASSERT_NE(first->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*first->windowRecord(), v));
+        const engine::RefPtr<engine::Node> made(tresk::testsupport::madeAgain(first, v));
         auto* copy = dynamic_cast<CLevelUpView*>(made.get());
         ASSERT_NE(copy, nullptr);
         ASSERT_NE(copy->root(), nullptr);

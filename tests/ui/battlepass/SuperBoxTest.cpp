@@ -108,7 +108,7 @@ TEST_F(SuperBoxTest, ThePreviewWalksTheFirstDropGroup) {
         CBattlePassSuperBoxView* v = open(false);
         EXPECT_EQ(names(v->root(), "Root/Wnd/Cell"), c.cells);
         EXPECT_FALSE(shownAt(v->root(), "Root/Wnd/Btn")) << "a preview cannot claim";
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 

@@ -291,12 +291,16 @@ TEST_F(EquipCompose, TheComposeEventOpensTheResultOnTheScreen) {
 
 class ComposeResult : public EquipCompose {
 protected:
+    // As the compose screen opens its result, in the popup's opening.
     EquipComposeSuccessView* popupFor(uint64_t uid) {
-        auto* popup = EquipComposeSuccessView::create();
-        EXPECT_NE(popup, nullptr);
-        scene->addChild(popup);
-        popup->showEquipmentData(uid);
-        return popup;
+        return tresk::testsupport::asOpeningOf("EquipComposeSuccessView", [&] {
+            auto* popup = EquipComposeSuccessView::create();
+            EXPECT_NE(popup, nullptr);
+            if (popup == nullptr) return popup;
+            scene->addChild(popup);
+            popup->showEquipmentData(uid);
+            return popup;
+        });
     }
     static std::string row(EquipComposeSuccessView* p, int i, const char* side) {
         return textOf(p->getRoot(), "Root/Wnd/Detail/Cell_" + std::to_string(i) + "/" + side);

@@ -13,6 +13,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/equipment/EquipmentFixture.h"
 #include "ui/features/equipment/EquipChooseToMakeView.h"
 #include "ui/features/equipment/EquipMakingSuccessView.h"
@@ -283,7 +284,7 @@ TEST_F(EquipMaking, OnlyTheAnswerToItsOwnMakeOpensTheResult) {
     press(makeButton());
     runEffect();
     ASSERT_EQ(sent().size(), 1u);
-    view->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(view);
     openView();
     change(1, piece(151, equiptest::kCrown, 1, 0), 6);
     EXPECT_EQ(popup(), nullptr) << "the closed screen's answer";
@@ -326,9 +327,12 @@ TEST_F(EquipMaking, TheMadeEventOpensTheResultAndTheBackKeyClosesOnlyIt) {
 
 TEST_F(EquipMaking, TheResultPopupClosesOnItsEmptyAreaAndShowsAnUnknownPieceAsLaidOut) {
     openView();
-    auto* popup = EquipMakingSuccessView::create();
-    view->addChild(popup, 0, EquipMakingSuccessView::kClassName);
-    popup->setEquipmentInfo(4242);
+    auto* popup = tresk::testsupport::asOpeningOf(EquipMakingSuccessView::kClassName, [&] {
+        auto* made = EquipMakingSuccessView::create();
+        view->addChild(made, 0, EquipMakingSuccessView::kClassName);
+        made->setEquipmentInfo(4242);
+        return made;
+    });
     EXPECT_NE(popup->getRoot()->getChildByName("Root"), nullptr);  // not renamed
     EXPECT_FALSE(shown(popup->getRoot(), "Root/Icon/Item/Level"));
     press(popup->getRoot()->getChildByPath("Root/Space"));

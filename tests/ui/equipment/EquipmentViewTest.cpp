@@ -17,6 +17,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/Timeline.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "tests/support/FireSet.h"
 #include "ui/common/BackKeyListener.h"
 #include "tests/ui/equipment/EquipmentFixture.h"
@@ -277,7 +278,9 @@ protected:
     }
     Node* enhanceAt(const std::string& path) const { return enhancePanel()->getChildByPath(path); }
     int switchTag() const { return enhanceAt("Details/Protect/Btn_Switch")->getTag(); }
-    void pressEnhance() { view->onClickEnhanceBtn(enhanceAt("Details/Btn")); }
+    void pressEnhance() {
+        tresk::testsupport::asPressOf(view, [&] { view->onClickEnhanceBtn(enhanceAt("Details/Btn")); });
+    }
 
     EquipmentView* view = nullptr;
     config::common::SvrGameConfig* protectLevel = nullptr;
@@ -543,10 +546,10 @@ TEST_F(EquipmentScreen, OtherButtonsOpenTheirScreensAndSpaceHidesEverything) {
     openView();
     press(at("Root/Wnd/Equipment/Composite/Btn"));
     EXPECT_NE(dynamic_cast<EquipComposeView*>(view->getChildByName("EquipComposeView")), nullptr);
-    view->removeChildByName("EquipComposeView", true);
+    tresk::testsupport::closeAsPress(view->getChildByName("EquipComposeView"));
     press(at("Root/Wnd/Equipment/Make/Btn"));
     EXPECT_NE(dynamic_cast<EquipMakingView*>(view->getChildByName("EquipMakingView")), nullptr);
-    view->removeChildByName("EquipMakingView", true);
+    tresk::testsupport::closeAsPress(view->getChildByName("EquipMakingView"));
 
     touchListed(2);
     tresk::testsupport::asPressOf(view, [&] { view->onClickRulesBtn(menu()->getChildByPath("Details/Tip")); });
@@ -556,7 +559,7 @@ TEST_F(EquipmentScreen, OtherButtonsOpenTheirScreensAndSpaceHidesEverything) {
     tresk::testsupport::expectCopyShowsTheSameTexts(rules, view);
     tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
     setItem(kStardust, 5);
-    view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
+    tresk::testsupport::asPressOf(view, [&] { view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add")); });
     EXPECT_EQ(view->getStardustCount(), 1);
     tresk::testsupport::asPressOf(view, [&] { view->onClickSpaceBtn(nullptr); });
     EXPECT_FALSE(menu()->isVisible());
@@ -585,7 +588,7 @@ TEST_F(EquipmentScreen, BackKeyClosesOnlyWhenVisibleAndNotStopped) {
 
 TEST_F(EquipmentScreen, TheWorldMapMakesTheScreenByItsClassName) {
     equipscreens::installEquipmentWindows();
-    Node* made = ui::neighbours::WindowMakers::make("EquipmentView");
+    Node* made = tresk::testsupport::asPressOf(scene, [] { return ui::neighbours::WindowMakers::make("EquipmentView"); });
     equipscreens::uninstallEquipmentWindows();
     ASSERT_NE(dynamic_cast<EquipmentView*>(made), nullptr);
     EXPECT_NE(dynamic_cast<EquipmentView*>(made)->getRoot(), nullptr);
@@ -630,7 +633,7 @@ TEST_F(EquipmentScreen, LevelUpAnswersByCountsAndLevels) {
         if (c.sends) ++expectedSends;
         EXPECT_EQ(tipText(), c.tip) << c.name;
         EXPECT_EQ(scene->getChildByName("CUBE") != nullptr, c.cubePurchase) << c.name;
-        scene->removeChildByName("CUBE", true);
+        tresk::testsupport::closeAsPress(scene->getChildByName("CUBE"));
         tresk::testsupport::closeAsPress(view);
     }
     const auto ups = sent<pto::equip::CEquipLevelUp>(10010);
@@ -727,14 +730,14 @@ TEST_F(EquipmentScreen, ChooserEndsStopTheRepeatAndShortStardustOpensThePurchase
 
     // Below 0: the repeat stops, no purchase.
     setItem(kStardust, 20);
-    view->onHoldDownChangeStardustNum(reduce, engine::ui::TouchEventType::Began);
+    tresk::testsupport::asPressOf(view, [&] { view->onHoldDownChangeStardustNum(reduce, engine::ui::TouchEventType::Began); });
     h.step(0.26f);
     EXPECT_EQ(view->getStardustCount(), 0);
     EXPECT_FALSE(view->isScheduled(EquipmentView::kHoldKey));
     EXPECT_EQ(scene->getChildByName(BuyConform::kName), nullptr);
 
     // Past the maximum (10): the repeat stops, no purchase.
-    view->onHoldDownChangeStardustNum(add, engine::ui::TouchEventType::Began);
+    tresk::testsupport::asPressOf(view, [&] { view->onHoldDownChangeStardustNum(add, engine::ui::TouchEventType::Began); });
     for (int i = 0; i < 12; ++i) h.step(0.25f);
     EXPECT_EQ(view->getStardustCount(), 10);
     EXPECT_FALSE(view->isScheduled(EquipmentView::kHoldKey));
@@ -745,15 +748,15 @@ TEST_F(EquipmentScreen, ChooserEndsStopTheRepeatAndShortStardustOpensThePurchase
     // Three owned, count 3: adding stops the repeat and opens the purchase in mode 4, once.
     setItem(kStardust, 3);
     tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
-    for (int i = 0; i < 3; ++i) view->OnClickChangeStardustNum(add);
-    view->onHoldDownChangeStardustNum(add, engine::ui::TouchEventType::Began);
+    for (int i = 0; i < 3; ++i) tresk::testsupport::asPressOf(view, [&] { view->OnClickChangeStardustNum(add); });
+    tresk::testsupport::asPressOf(view, [&] { view->onHoldDownChangeStardustNum(add, engine::ui::TouchEventType::Began); });
     h.step(0.26f);
     EXPECT_EQ(view->getStardustCount(), 3);
     EXPECT_FALSE(view->isScheduled(EquipmentView::kHoldKey));
     auto* dialog = dynamic_cast<BuyConform*>(scene->getChildByName(BuyConform::kName));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getLocalZOrder(), 200);
-    view->OnClickChangeStardustNum(add);
+    tresk::testsupport::asPressOf(view, [&] { view->OnClickChangeStardustNum(add); });
     int dialogs = 0;
     for (Node* c : scene->getChildren()) dialogs += c->getName() == BuyConform::kName ? 1 : 0;
     EXPECT_EQ(dialogs, 1);
@@ -854,7 +857,7 @@ TEST_F(EquipmentScreen, EnhanceButtonRefusalsConfirmAndSend) {
     setItem(kStardust, 5);
     touchListed(4);
     tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
-    view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
+    tresk::testsupport::asPressOf(view, [&] { view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add")); });
     pressEnhance();
     EXPECT_EQ(confirmText(), "T120044");
     tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
@@ -936,7 +939,7 @@ TEST_F(EquipmentScreen, OnlyItsOwnEnhanceAnswerPlaysAResultOnThePieceItAskedFor)
     auto askFor = [&](uint64_t id) {
         touchListed(id);
         tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
-        view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
+        tresk::testsupport::asPressOf(view, [&] { view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add")); });
         pressEnhance();
     };
     auto hideResults = [&] {
@@ -966,7 +969,7 @@ TEST_F(EquipmentScreen, OnlyItsOwnEnhanceAnswerPlaysAResultOnThePieceItAskedFor)
         }
         touchListed(c.selected);
         tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
-        view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
+        tresk::testsupport::asPressOf(view, [&] { view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add")); });
         const int stardust = view->getStardustCount();
         hideResults();
         change(3, piece(c.answered, kCrown, 1, c.awake), 5);
@@ -990,8 +993,8 @@ TEST_F(EquipmentScreen, TheConfirmBoxSendsWhatItOpenedWith) {
     openView();
     touchListed(1);
     tresk::testsupport::asPressOf(view, [&] { view->onClickShowEnhanceBtn(nullptr); });
-    view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
-    view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
+    tresk::testsupport::asPressOf(view, [&] { view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add")); });
+    tresk::testsupport::asPressOf(view, [&] { view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add")); });
     pressEnhance();
     ASSERT_EQ(confirmText(), "T120044");
     change(3, piece(2, kCrown, 1, 3), 5);  // a result for another piece in between

@@ -14,6 +14,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
 #include "tests/ui/rewards/RewardRows.h"
@@ -49,11 +50,17 @@ protected:
     }
     // As the star-card view opens it: the old one goes first.
     NewItemHUD* open(int item, int count) {
-        scene->removeChildByName("getsavestarcard", true);
-        NewItemHUD* hud = NewItemHUD::create();
-        scene->addChild(hud, 999, "getsavestarcard");
-        hud->addItem(item, count, 0, 0);
-        return hud;
+        return tresk::testsupport::asOpeningOf("NewItemHUD", [&] {
+            scene->removeChildByName("getsavestarcard", true);
+            NewItemHUD* hud = NewItemHUD::create();
+            scene->addChild(hud, 999, "getsavestarcard");
+            hud->addItem(item, count, 0, 0);
+            return hud;
+        });
+    }
+    // What the view that opened it adds after, in that opening.
+    static void add(NewItemHUD* hud, int item, int count) {
+        tresk::testsupport::asOpeningOf("NewItemHUD", [&] { hud->addItem(item, count, 0, 0); });
     }
     static size_t cells(NewItemHUD* hud) { return hud->list() != nullptr ? hud->list()->getItems().size() : 0; }
 
@@ -79,12 +86,12 @@ TEST_F(NewItemHUDTest, ACardShowsOneCellAfterTheChestWithoutCoinAnimation) {
 TEST_F(NewItemHUDTest, LeavesOutSubType21WithItsThirdFlagOff) {
     NewItemHUD* hud = open(kHidden, 1);
     EXPECT_EQ(cells(hud), 0u);
-    hud->addItem(kCard, 2, 0, 0);
+    add(hud, kCard, 2);
     EXPECT_EQ(cells(hud), 1u);
 }
 
 TEST_F(NewItemHUDTest, TwoOpensInARowAnnounceTheFirstOnceAtItsRemoval) {
-    open(kCard, 1)->addItem(ItemManager::kCoin, 40, 0, 0);
+    add(open(kCard, 1), ItemManager::kCoin, 40);
     EXPECT_TRUE(fired.empty());
     open(kCard, 1);
     EXPECT_EQ(fired, std::vector<std::string>{"closed 40"});
@@ -94,7 +101,7 @@ TEST_F(NewItemHUDTest, TwoOpensInARowAnnounceTheFirstOnceAtItsRemoval) {
 
 TEST_F(NewItemHUDTest, ATornDownSceneTakesThePopupSilently) {
     open(ItemManager::kCoin, 40);
-    h.runScene(uitest::TestCommonScene::create());
+    tresk::testsupport::asPressOf(scene, [&] { h.runScene(uitest::TestCommonScene::create()); });
     h.frames(2);
     EXPECT_TRUE(fired.empty());
 }
@@ -103,10 +110,16 @@ TEST_F(NewItemHUDTest, ChestBurstsGoToThePopupOwningTheChest) {
     engine::SkeletonEvent burst;
     burst.name = "baoxiang_02";
     NewItemHUDSpineEventCallback(nullptr, burst);  // no popup: nothing
-    NewItemHUD* lower = NewItemHUD::create();
-    scene->addChild(lower, 999, "first");
-    NewItemHUD* upper = NewItemHUD::create();
-    scene->addChild(upper, 999, "second");
+    NewItemHUD* lower = tresk::testsupport::asOpeningOf("NewItemHUD", [&] {
+        NewItemHUD* made = NewItemHUD::create();
+        scene->addChild(made, 999, "first");
+        return made;
+    });
+    NewItemHUD* upper = tresk::testsupport::asOpeningOf("NewItemHUD", [&] {
+        NewItemHUD* made = NewItemHUD::create();
+        scene->addChild(made, 999, "second");
+        return made;
+    });
     h.step(0.35f);  // past the chest's first event
     EXPECT_EQ(childrenOf<engine::ParticleSystem>(lower->getRoot()->getChildByPath("Root/Light")), 4);
     EXPECT_EQ(childrenOf<engine::ParticleSystem>(upper->getRoot()->getChildByPath("Root/Light")), 4);

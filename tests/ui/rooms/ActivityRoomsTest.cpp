@@ -7,6 +7,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/rooms/ActivityRoomsFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/ActivityRoomsAnswer.h"
@@ -186,14 +187,14 @@ void checkMatchingCodes(Room* w) {
         return n;
     };
     // Another request's wait: the room's codes do not end it.
-    const int other = PopBoxesManager::Instance()->holdLinkingBox("x", true);
+    const int other = tresk::testsupport::asPressOf(w, [] { return PopBoxesManager::Instance()->holdLinkingBox("x", true); });
     fireErrorCode(16);
     EXPECT_EQ(waits(), 0);
     fireErrorCode(0, 40);
     fireErrorCode(0, 40);  // the second replaces the first
     EXPECT_EQ(waits(), 1);
     EXPECT_TRUE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
-    PopBoxesManager::Instance()->releaseLinkingBox(other);
+    tresk::testsupport::asPressOf(w, [&] { PopBoxesManager::Instance()->releaseLinkingBox(other); });
     auto* wait = dynamic_cast<MatchingView*>(w->getChildByName("SennaruMatchingView"));
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(wait->getExpectedSeconds(), 40);
@@ -232,7 +233,8 @@ TEST_F(RedPacketTest, TheRoomMakersBuildBothRoomsOnTheirLayouts) {
         const ui::neighbours::RoomMaker* maker = ui::neighbours::RoomMakers::find(name);
         ASSERT_NE(maker, nullptr) << name;
         EXPECT_EQ(maker->handlesMatchCodes, std::string(name) != "CreateTeam_PUBG") << name;
-        engine::RefPtr<engine::Node> room(maker->make(open, ""));
+        engine::RefPtr<engine::Node> room(tresk::testsupport::asNoticeTo(
+            tresk::testsupport::ways::runningScene().name, [&] { return maker->make(open, ""); }));
         auto* base = dynamic_cast<CreateTeamBase*>(room.get());
         ASSERT_NE(base, nullptr) << name;
         EXPECT_NE(base->getRootNode(), nullptr) << name;

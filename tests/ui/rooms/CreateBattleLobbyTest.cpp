@@ -4,6 +4,7 @@
 
 #include "config/fight/GameModeRecords.h"
 #include "data/clock/CTimeMgr.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/features/rooms/CreateBattleLobby.h"
@@ -29,11 +30,14 @@ protected:
         CTimeMgr::Instance()->mapOpenInfos.clear();
         RoomsTest::TearDown();
     }
+    // As the lobby's create button opens it, in a press of the lobby.
     CreateBattleLobby* open() {
-        auto* w = dynamic_cast<CreateBattleLobby*>(ui::neighbours::RoomWindows::get().createBattleLobby());
-        EXPECT_NE(w, nullptr);
-        scene->addChild(w, 0, "CreateBattleLobby");
-        return w;
+        return tresk::testsupport::asPressOf(scene, [&] {
+            auto* w = dynamic_cast<CreateBattleLobby*>(ui::neighbours::RoomWindows::get().createBattleLobby());
+            EXPECT_NE(w, nullptr);
+            if (w != nullptr) scene->addChild(w, 0, "CreateBattleLobby");
+            return w;
+        });
     }
     bool present() { return scene->getChildByName("CreateBattleLobby") != nullptr; }
     static std::string cell(int k, const char* child) { return "CreateBattleLobby/Root/Cell_" + std::to_string(k) + "/" + child; }

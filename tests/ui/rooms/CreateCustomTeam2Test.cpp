@@ -208,29 +208,29 @@ TEST_F(CustomRoomTest, PlacementCountsAndSpectators) {
 TEST_F(CustomRoomTest, MovesAreSpacedAndTheToastFollowsAnOccupiedPlace) {
     Room2* r = open();
     members(list({{"me", 1}, {"bob", 2, true}}));
-    r->changePosition(3);  // free place, position 3
+    tresk::testsupport::asPressOf(r, [&] { r->changePosition(3); });  // free place, position 3
     EXPECT_EQ(tipText(), "");
     g_ms += 300;
-    r->changePosition(7);  // too soon
+    tresk::testsupport::asPressOf(r, [&] { r->changePosition(7); });  // too soon
     ASSERT_EQ(sentOf<pto::room::CChangePos>().size(), 1u);
     g_ms += 300;
-    r->changePosition(2);  // bob's place
+    tresk::testsupport::asPressOf(r, [&] { r->changePosition(2); });  // bob's place
     EXPECT_EQ(tipText(), "T681");
     auto moves = sentOf<pto::room::CChangePos>();
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0].pos(), 3u);
     EXPECT_EQ(moves[1].pos(), 2u);
     g_ms += 600;
-    r->changePosition(0);  // a header: no position
-    r->changePosition(4);  // a separator
+    tresk::testsupport::asPressOf(r, [&] { r->changePosition(0); });  // a header: no position
+    tresk::testsupport::asPressOf(r, [&] { r->changePosition(4); });  // a separator
     EXPECT_EQ(sentOf<pto::room::CChangePos>().size(), 2u);
 
     clearTip();
     refuse();
-    r->changePosition(2);
+    tresk::testsupport::asPressOf(r, [&] { r->changePosition(2); });
     EXPECT_EQ(tipText(), "T3004");
     sinkOn();
-    r->changePosition(2);  // a refused move does not start the interval
+    tresk::testsupport::asPressOf(r, [&] { r->changePosition(2); });  // a refused move does not start the interval
     EXPECT_EQ(sentOf<pto::room::CChangePos>().size(), 3u);
 }
 
@@ -264,21 +264,21 @@ TEST_F(CustomRoomTest, SwapRequestsAndAnswers) {
 TEST_F(CustomRoomTest, RemovalsAndAIMembers) {
     Room2* r = open();
     members(list({{"me", 1}, {"AI_1", 2}, {"bob", 3, true}, {"AI_2", 6}}));
-    r->quitGroupAt(2);  // an AI member as a non-captain
+    tresk::testsupport::asPressOf(r, [&] { r->quitGroupAt(2); });  // an AI member as a non-captain
     EXPECT_TRUE(sentOf<pto::room::CTeamAddAI>().empty());
-    r->quitGroupAt(1);  // oneself: leaves, no user id
-    r->quitGroupAt(3);  // bob
+    tresk::testsupport::asPressOf(r, [&] { r->quitGroupAt(1); });  // oneself: leaves, no user id
+    tresk::testsupport::asPressOf(r, [&] { r->quitGroupAt(3); });  // bob
     auto quits = sentOf<pto::room::CQuitGroup>();
     ASSERT_EQ(quits.size(), 2u);
     EXPECT_FALSE(quits[0].has_userid());
     EXPECT_EQ(quits[1].userid(), "bob");
 
     members(list({{"me", 1, true}, {"AI_1", 2}, {"AI_2", 6}}));
-    r->quitGroupAt(2);
-    r->quitGroupAt(8);  // an AI member on a spectator place: nothing
-    r->addAIAt(3);      // a free place in the first camp
-    r->addAIAt(7);      // the second camp
-    r->addAIAt(1);      // occupied: nothing
+    tresk::testsupport::asPressOf(r, [&] { r->quitGroupAt(2); });
+    tresk::testsupport::asPressOf(r, [&] { r->quitGroupAt(8); });  // an AI member on a spectator place: nothing
+    tresk::testsupport::asPressOf(r, [&] { r->addAIAt(3); });      // a free place in the first camp
+    tresk::testsupport::asPressOf(r, [&] { r->addAIAt(7); });      // the second camp
+    tresk::testsupport::asPressOf(r, [&] { r->addAIAt(1); });      // occupied: nothing
     auto ai = sentOf<pto::room::CTeamAddAI>();
     ASSERT_EQ(ai.size(), 3u);
     EXPECT_EQ(ai[0].teamindex(), 1u);
@@ -779,15 +779,17 @@ TEST_F(CustomRoomStripTest, TheGuildTabFollowsTheGuildStoreAsItEmpties) {
         ASSERT_NE(r, nullptr) << c.name;
         TeamRoomComms& comms = r->getComms();
         memberList(3);
-        r->getComms().onClickTabInviteTypeButton(
-            r->getRootNode()->getChildByPath("Root/Wnd/Friend/TabBar/Tab_4"), Room2::TouchType::Ended);
+        tresk::testsupport::asPressOf(r, [&] {
+            r->getComms().onClickTabInviteTypeButton(r->getRootNode()->getChildByPath("Root/Wnd/Friend/TabBar/Tab_4"),
+                                                     Room2::TouchType::Ended);
+        });
         ASSERT_EQ(comms.inviteTab, 4) << c.name;
         ASSERT_EQ(comms.numberOfCellsInTableView(comms.inviteTableView), 3) << c.name;
         ASSERT_EQ(tresk::testkit::staleTables(comms.inviteTableView), "") << c.name;
         c.empty();
         EXPECT_EQ(comms.numberOfCellsInTableView(comms.inviteTableView), 0) << c.name;
         EXPECT_EQ(tresk::testkit::staleTables(comms.inviteTableView), "") << c.name;
-        r->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(r);
         h->frames(1);
     }
     ClanDataManager::s_Instance.unregisterHandlers();
@@ -814,7 +816,7 @@ TEST_F(CustomRoomStripTest, MicAndSpeakerAloneAndWithTheSpeakerOff) {
     EXPECT_TRUE(r->getComms().speakerOpen);
     h->frames(1, 2.f);  // past the mic lock
     tresk::testsupport::asPressOf(r, [&] {
-        r->onClickMicButton(nullptr, Room2::TouchType::Ended);
+        tresk::testsupport::asPressOf(r, [&] { r->onClickMicButton(nullptr, Room2::TouchType::Ended); });
     });  // outside the voice room: asks the server
     EXPECT_TRUE(r->getComms().micOpen);
     EXPECT_EQ(sentOf<pto::room::COpenMic>().size(), 1u);

@@ -132,7 +132,7 @@ TEST_F(SwitchGameModeTest, OnlyTheWindowThatAskedCloseOnItsTakenSwitch) {
         CreateTeamSwitchGameMode* w = openWindow();
         pressAt(w->getUiRoot(), "Root/Select/Btn_1");
         if (c.reopened) {
-            w->removeFromParentAndCleanup(true);
+            tresk::testsupport::closeAsPress(w);
             w = openWindow();
         }
         pto::room2::SSwitchMap m;
@@ -179,7 +179,7 @@ TEST_F(SwitchGameModeTest, KeyCounterAndTheCountdownWhileTheKeysAreFull) {
     EXPECT_EQ(textOf(w->getUiRoot(), counter), "3/5");
     h->step();
     EXPECT_EQ(textOf(w->getUiRoot(), counter), "3/5");  // keys not full: no countdown
-    w->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(w);
 
     firstBox().boxKeyNums = 5;
     firstBox().refreshTime = (CTimeMgr::Instance()->GetCurTime() / 1000 + 3605) * 1000;
@@ -223,7 +223,7 @@ TEST_F(SwitchGameModeTest, StarCardSwitchByOwnedAndOn) {
             EXPECT_EQ(windows.cardViews[0], "100");
         }
         EXPECT_EQ(tipText(), c.tip);
-        w->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(w);
     }
     const auto sends = sent<pto::room::CSelProtectStarCard>(kStarCardId);
     ASSERT_EQ(sends.size(), 3u);
@@ -257,7 +257,7 @@ TEST_F(SwitchGameModeTest, RefusedSendsShowTheTipAndChangeNothing) {
     EXPECT_TRUE(shown(w->getUiRoot(), "Root/Select/Btn_1/SaveSatrCard/Btn_Switch/Off"));
     EXPECT_TRUE(windows.cardViews.empty());
     clearTip();
-    EXPECT_FALSE(w->sendSwitchAgreemant(1001));
+    EXPECT_FALSE(tresk::testsupport::asPressOf(w, [&] { return w->sendSwitchAgreemant(1001); }));
     EXPECT_EQ(tipText(), "T3004");
 }
 
@@ -374,7 +374,7 @@ TEST_F(EntertainmentTest, PetFightingLockByTheServerSetting) {
     EXPECT_EQ(textOf(w->getUiRoot(), "Root/Select/Btn_2/Lock/Tag"), "unlock 20");
     EXPECT_FALSE(shown(w->getUiRoot(), "Root/Select/Btn_1/Lock"));
     EXPECT_FALSE(shown(w->getUiRoot(), "Root/Select/Btn_3/Lock"));
-    w->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(w);
     RoleInfoManager::s_Instance.m_selfInfo.level = 20;
     EXPECT_FALSE(shown(openWindow()->getUiRoot(), "Root/Select/Btn_2/Lock"));
 }

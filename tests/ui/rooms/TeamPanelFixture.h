@@ -180,7 +180,8 @@ protected:
         RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 3;
     }
     void TearDown() override {
-        panel.reset();
+        // The panel goes with the lobby that holds it, in the lobby's leave.
+        tresk::testsupport::asSceneLeave([&] { panel.reset(); });
         Neighbour<ui::neighbours::TeamPanelCalls>::install(nullptr);
         Neighbour<ui::neighbours::EnhanceCalls>::install(nullptr);
         CTeamMgr* team = CTeamMgr::Instance();

@@ -98,7 +98,8 @@ TEST_F(TeamPanelTest, StartAloneOpensAGroupOnTheModesMapThenMatches) {
     EXPECT_EQ(p->getPendingAction(), 3);
     // The server's group: the lobby hands it to the panel.
     openGroup(50223);
-    p->groupOpenCallback();
+    // The lobby tells the panel of the group it asked for.
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(container), [&] { p->groupOpenCallback(); });
     EXPECT_EQ(p->getPendingAction(), 0);
     EXPECT_EQ(sent<pto::room::CGroupMatchUp>(idOf<pto::room::CGroupMatchUp>()).size(), 1u);
     auto* box = PopBoxesManager::Instance()->m_pLinkingBox;
@@ -240,14 +241,16 @@ TEST_F(TeamPanelTest, AStartWhoseGroupRequestWasRefusedLeavesNothingForALaterGro
     // A group the player opens another way (a friend's invitation) starts no match.
     panelLobby.sendOk = true;
     openGroup(50223);
-    p->groupOpenCallback();
+    // The lobby tells the panel of the group it asked for.
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(container), [&] { p->groupOpenCallback(); });
     EXPECT_TRUE(sent<pto::room::CGroupMatchUp>(idOf<pto::room::CGroupMatchUp>()).empty());
     // The next start asks again and matches once the group is there.
     step(CreateTeamComponentView::kGroupAliveMs / 1000 + 1);
     tap("Game/Play");
     EXPECT_EQ(panelLobby.calls.size(), 2u);
     openGroup(50223);
-    p->groupOpenCallback();
+    // The lobby tells the panel of the group it asked for.
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(container), [&] { p->groupOpenCallback(); });
     EXPECT_EQ(sent<pto::room::CGroupMatchUp>(idOf<pto::room::CGroupMatchUp>()).size(), 1u);
 }
 
@@ -257,7 +260,8 @@ TEST_F(TeamPanelTest, InvitePicturesOpenTheInviteWindowOnlyForAKnownGroup) {
     EXPECT_EQ(panelLobby.calls, std::vector<std::string>{"createGroupTeam 50223 ''"});
     EXPECT_EQ(panelLobby.feedback, (std::vector<std::string>{"max Image_2", "reset Image_2"}));
     openGroup(50223);
-    p->groupOpenCallback();
+    // The lobby tells the panel of the group it asked for.
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(container), [&] { p->groupOpenCallback(); });
     EXPECT_NE(dynamic_cast<InviteFriendView*>(scene->getChildByName("InviteFriendView")), nullptr);
     EXPECT_EQ(scene->getChildByName("InviteFriendView")->getLocalZOrder(), 400);
     tresk::testsupport::closeAsPress(scene->getChildByName("InviteFriendView"));
@@ -322,8 +326,10 @@ TEST_F(TeamPanelTest, TheHeroScreenClosingAndAVipRiseSendTheGroupUpdate) {
     connect();
     Panel* p = build();
     openGroup(50223, 12);
-    Singleton<LogicEventSystem>::ms_Singleton->HeroWindowClosed->FireEvent(LogicEventArgs());
-    p->updateSelfGroupUpdate();
+    // Posted by the hero screen's close press; the rise is the role store's notice.
+    tresk::testsupport::asPressOf(std::string("HeroSelectView"),
+                                  [] { Singleton<LogicEventSystem>::ms_Singleton->HeroWindowClosed->FireEvent(LogicEventArgs()); });
+    tresk::testsupport::asNoticeTo(engine::Node::nameWindowOf(container), [&] { p->updateSelfGroupUpdate(); });
     const auto updates = sent<pto::room::CGroupUpdate>(idOf<pto::room::CGroupUpdate>());
     ASSERT_EQ(updates.size(), 2u);
     for (const auto& u : updates) {
@@ -335,7 +341,7 @@ TEST_F(TeamPanelTest, TheHeroScreenClosingAndAVipRiseSendTheGroupUpdate) {
 
 TEST_F(TeamPanelTest, PlayGameStartsLikeTheStartButton) {
     Panel* p = build();
-    p->playGame();
+    tresk::testsupport::asPressOf(container, [&] { p->playGame(); });
     EXPECT_EQ(panelLobby.calls, std::vector<std::string>{"createGroupTeam 50223 ''"});
     EXPECT_EQ(p->getPendingAction(), 3);
 }

@@ -218,7 +218,7 @@ TEST_F(SeasonMapInfo, SeasonButtonRulesAndDetails) {
     EXPECT_NE(w->getChildByName(SeasonMapInfoHUD::kRulesName), nullptr);
     press(list(w, "Skill")->getItems()[0]);
     EXPECT_NE(w->getChildByName("ItemDetail"), nullptr);
-    w->removeChildByName("ItemDetail", true);
+    tresk::testsupport::closeAsPress(w->getChildByName("ItemDetail"));
     press(list(w, "Reward")->getItems()[1]);
     EXPECT_NE(w->getChildByName("ItemDetail"), nullptr);
 }
@@ -228,7 +228,7 @@ TEST_F(SeasonMapInfo, MissingSeasonButtonIsLogged) {
     SeasonMapInfoHUD* w = open();
     ASSERT_NE(w, nullptr);
     at(w->root(), "Root/Btn_Season")->removeFromParentAndCleanup(true);
-    w->show();
+    tresk::testsupport::asOpeningOf("SeasonMapInfoHUD", [&] { w->show(); });
     EXPECT_TRUE(h->logs.contains("no Root/Btn_Season"));
     h->key(engine::KeyCode::Back);
     h->frames(2);

@@ -166,7 +166,8 @@ TEST_F(StarCardWindow, TooFewDiamondsAskToRechargeAndBuyNothing) {
     ASSERT_NE(view, nullptr);
     pressAt(view->root(), "Root/Wnd/BuyCard/Btn_Buy");
     EXPECT_EQ(confirmText(), "217:#1,#2,#3");
-    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(),
+                                  [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
     // The recharge store asks for its lists when it opens.
     ASSERT_FALSE(sent<pto::recharge::CGetRechargeFields>().empty());
     EXPECT_EQ(sentCountOf<pto::shop::CBuyBaseItem>(), 0);
@@ -352,7 +353,8 @@ TEST_F(StarCardWindow, BackKeyCloses) {
 TEST_F(StarCardWindow, RulesPopupClosesByEitherButtonAndTheBackKey) {
     for (const char* way : {"Root/Wnd/Btn_Close", "Root/Wnd/Btn_Ok", "back"}) {
         SCOPED_TRACE(way);
-        engine::Node* made = Neighbour<ui::neighbours::BattleResultCalls>::get().createSaveStarCardRule();
+        engine::Node* made = tresk::testsupport::asPressOf(
+            scene, [] { return Neighbour<ui::neighbours::BattleResultCalls>::get().createSaveStarCardRule(); });
         auto* rules = dynamic_cast<CSaveStarCardNewRule*>(made);
         ASSERT_NE(rules, nullptr);
         scene->addChild(rules, 0, CSaveStarCardNewRule::kName);

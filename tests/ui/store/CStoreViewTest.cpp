@@ -125,13 +125,14 @@ TEST_F(CStoreViewTest, OpeningAgainReplacesTheStoreAndBadArgumentsAddNothing) {
 
     tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
     for (auto [page, subTab] : {std::pair{8, 0}, std::pair{-1, 0}, std::pair{0, 7}, std::pair{2, -1}}) {
-        EXPECT_FALSE(NewStore::openNewStorePublic(page, subTab, -1, false)) << page << " " << subTab;
+        EXPECT_FALSE(tresk::testsupport::asPressOf(scene, [p = page, s = subTab] { return NewStore::openNewStorePublic(p, s, -1, false); }))
+            << page << " " << subTab;
         EXPECT_EQ(storeViews(), 0);
     }
     EXPECT_EQ(sceneCalls.tracked.size(), 2u);
 
     lobby.scene = nullptr;
-    EXPECT_FALSE(NewStore::openNewStorePublic(0, 0, -1, false));
+    EXPECT_FALSE(tresk::testsupport::asPressOf(scene, [] { return NewStore::openNewStorePublic(0, 0, -1, false); }));
 }
 
 TEST_F(CStoreViewTest, ItemIdsBecomeShopIdsExceptOnTheGoldHouse) {

@@ -6,6 +6,7 @@
 #include "engine/Timeline.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
+#include "testkit/AppWays.h"
 #include "tests/data/EnhanceFixture.h"
 #include "tests/ui/store/StoreViewFixture.h"
 #include "ui/common/NodeHelpers.h"
@@ -22,7 +23,8 @@ protected:
         engine::FileUtils::getInstance().setSearchPaths({root.root.string(), std::string(TRESK_SOURCE_DIR) + "/res"});
         storeviewtest::addFrames(root, "Sheet/ability",
                                  {"Ver_6/_Ability/pet_slot_0.png", "Ver_6/_Ability/pet_slot_1.png", "icon_a.png"});
-        layout = engine::LayoutLoader::createNode("Gui/02_Ability.csb");
+        // The enhance window's layout, loaded in its opening as the window loads it.
+        layout = tresk::testsupport::asOpeningOf("EnhancePanel", [] { return engine::LayoutLoader::createNode("Gui/02_Ability.csb"); });
         layout->retain();
         cardNode = layout->getChildByPath("Root/Pack/Cell/Cell_1");
     }
@@ -62,7 +64,7 @@ TEST_F(EnhanceCards, TheLevelTextByLevelAndEntries) {
         SCOPED_TRACE(c.expected);
         nodes::setText(cardNode->getChildByName("Level"), "kept");
         SEnhanceInfoWithConfig r = record(id += 10000, c.type, c.levels, c.lv);
-        storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true);
+        tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true); });
         EXPECT_EQ(text("Level"), c.expected);
     }
 }
@@ -89,7 +91,7 @@ TEST_F(EnhanceCards, ThePieceBarAndTheUnlockText) {
         ASSERT_NE(bar, nullptr);
         bar->setPercent(0);
         nodes::setText(bar->getChildByName("Num"), "");
-        storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true);
+        tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true); });
         EXPECT_EQ(bar->isVisible(), c.bar);
         EXPECT_EQ(bar->getPercent(), c.percent);
         EXPECT_EQ(nodes::getText(bar->getChildByName("Num")), c.num);
@@ -98,7 +100,7 @@ TEST_F(EnhanceCards, ThePieceBarAndTheUnlockText) {
             EXPECT_EQ(text("Unlock"), nodes::text(storeview::kTextEnhanceUnlock));
         }
         // Without the progress flag neither shows.
-        storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, false);
+        tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, false); });
         EXPECT_FALSE(bar->isVisible());
         EXPECT_FALSE(shown("Unlock"));
     }
@@ -111,12 +113,12 @@ TEST_F(EnhanceCards, TwoFullSitesShineWithOneParticleHoweverOftenFilled) {
     site(e, 9);
     r.setInfo(e);
     Node* super = cardNode->getChildByPath("Item/Super");
-    storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true);
+    tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true); });
     EXPECT_FALSE(super->isVisible());
 
     e.mutable_attacheffect(1)->set_sitelevel(10);
     r.setInfo(e);
-    for (int fill = 0; fill < 3; ++fill) storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true);
+    for (int fill = 0; fill < 3; ++fill) tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true); });
     EXPECT_TRUE(super->isVisible());
     EXPECT_EQ(super->getChildByName("Particle"), nullptr);
     int particles = 0;
@@ -148,7 +150,7 @@ TEST_F(EnhanceCards, SlotMarksFollowTheSitesAndTheirPets) {
         site(e, c.site1, c.pet1);
         site(e, c.site2);
         r.setInfo(e);
-        storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true);
+        tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true); });
         EXPECT_EQ(shown("Slot_1"), c.slot1);
         EXPECT_EQ(shown("Slot_2"), c.slot2);
         if (c.slot2) {
@@ -160,16 +162,16 @@ TEST_F(EnhanceCards, SlotMarksFollowTheSitesAndTheirPets) {
 
 TEST_F(EnhanceCards, TheNewTagWhileTheOpeningPeriodRuns) {
     SEnhanceInfoWithConfig r = record(6200170, 50, 1, 1);
-    storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true);
+    tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true); });
     EXPECT_FALSE(shown("Tag/New"));
     auto* c = edit(r.config);
     c->OfferTime = std::make_unique<config::common::OpenTime>();
     c->OfferTime->StartTime = "2023-11-01 00:00:00";
     c->OfferTime->EndTime = "2023-12-01 00:00:00";  // the clock stands at 2023-11-15
-    storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true);
+    tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true); });
     EXPECT_TRUE(shown("Tag/New"));
     c->OfferTime->EndTime = "2023-11-10 00:00:00";
-    storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true);
+    tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true); });
     EXPECT_FALSE(shown("Tag/New"));
 }
 
@@ -192,12 +194,12 @@ TEST_F(EnhanceCards, SitePicturesByLevel) {
 
 TEST_F(EnhanceCards, NullNodesAndRecordsAndMissingChildrenAreSkipped) {
     SEnhanceInfoWithConfig r = record(6300170, 50, 2, 1);
-    storeview::SetEnhanceCardView(*store, nullptr, &r, true, true, true, true);
-    storeview::SetEnhanceCardView(*store, cardNode, nullptr, true, true, true, true);
-    storeview::SetEnhanceItemView(*store, nullptr, &r, true, false, false);
+    tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, nullptr, &r, true, true, true, true); });
+    tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, nullptr, true, true, true, true); });
+    tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceItemView(*store, nullptr, &r, true, false, false); });
     storeview::SetSitePetItemView(*store, nullptr, r.config, 3);
     Node* bare = Node::create();
-    storeview::SetEnhanceCardView(*store, bare, &r, true, true, true, true);
+    tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, bare, &r, true, true, true, true); });
     EXPECT_EQ(bare->getTag(), -1);
 }
 

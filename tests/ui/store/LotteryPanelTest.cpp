@@ -10,6 +10,7 @@
 
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/bag/CoinBar.h"
@@ -101,7 +102,7 @@ TEST_F(LotteryPanelTest, PositionsAndCountsAtTheirLimitsNeitherOverflowNorLand) 
     EXPECT_EQ(h.logs.count("off the ring"), 2);
     ASSERT_NE(p->ringSlot(1), nullptr);
     EXPECT_EQ(p->ringSlot(1)->count, INT32_MAX);
-    p->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(p);
 
     // The bonus of five draws is five times the server's count, however large.
     for (auto [n, five] : {std::pair{INT32_MAX, "bonus bonus x10737418235"}, {INT32_MIN, "bonus bonus x-10737418240"}}) {
@@ -110,7 +111,7 @@ TEST_F(LotteryPanelTest, PositionsAndCountsAtTheirLimitsNeitherOverflowNorLand) 
             if (g.configtype() == 4) g.mutable_showitem(0)->set_itemnums(n);
         p = lotteryPage(withBonus);
         EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_2/Tips"), five) << n;
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -121,7 +122,7 @@ TEST_F(LotteryPanelTest, FreeDrawsShowTheFreeButtonInPlaceOfTheOneDraw) {
         EXPECT_EQ(nodes::shown(nodes::child(p->getRoot(), "Root/Wnd/Btn_VIP")), free > 0);
         EXPECT_TRUE(nodes::shown(nodes::child(p->getRoot(), "Root/Wnd/Btn_2")));
         EXPECT_EQ(LotteryPanel::IsCanDoLottery(), free > 0);
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
     slots.data.reset();
     EXPECT_FALSE(LotteryPanel::IsCanDoLottery());
@@ -160,7 +161,7 @@ TEST_F(LotteryPanelTest, FiveDrawCostsPastAnIntHoldAtTheLimits) {
     EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_2/Cost"), std::to_string(INT32_MAX));
     setBalance(kTicket, 4);
     setBalance(10110, 1000);
-    p->doLottery(5);
+    tresk::testsupport::asPressOf(p, [&] { p->doLottery(5); });
     auto* dialog = dynamic_cast<BuyConform*>(view()->getChildByName(LotteryPanel::kBuyDialogName));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getBuyCount(), 1);
@@ -175,14 +176,15 @@ TEST_F(LotteryPanelTest, ShortTicketsOpenThePurchaseDialogInTheStore) {
     ASSERT_NE(p, nullptr);
     setBalance(kTicket, 4);
     setBalance(10110, 1000);  // coins enough for the offered packs
-    p->doLottery(5);
+    tresk::testsupport::asPressOf(p, [&] { p->doLottery(5); });
     auto* dialog = dynamic_cast<BuyConform*>(view()->getChildByName(LotteryPanel::kBuyDialogName));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getBuyCount(), 3);
     EXPECT_EQ(dialog->getLocalZOrder(), 10);
     {
         // A copy made again from how it opened presets the same count.
-        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*dialog->windowRecord(), view()));
+        const engine::RefPtr<engine::Node> copy(tresk::testsupport::asOpeningOf(
+            "BuyConform", [&] { return ui::neighbours::WindowClasses::again(*dialog->windowRecord(), view()); }));
         auto* again = dynamic_cast<BuyConform*>(copy.get());
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->getBuyCount(), 3);
@@ -192,13 +194,13 @@ TEST_F(LotteryPanelTest, ShortTicketsOpenThePurchaseDialogInTheStore) {
 
     // A second shortage replaces the dialog; a one-draw shortage presets nothing.
     setBalance(kTicket, 1);
-    p->doLottery(1);
+    tresk::testsupport::asPressOf(p, [&] { p->doLottery(1); });
     dialog = dynamic_cast<BuyConform*>(view()->getChildByName(LotteryPanel::kBuyDialogName));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getBuyCount(), 1);
 
     // Without the offered item's setting no dialog opens.
-    view()->removeChildByName(LotteryPanel::kBuyDialogName, true);
+    tresk::testsupport::closeAsPress(view()->getChildByName(LotteryPanel::kBuyDialogName));
     zeph::xconf::TableConfigs::registerConf(config::common::SvrGameConfig::runtime_typeid(), [] {
         auto* r = new config::common::SvrGameConfig();
         r->Id = LotteryPanel::kBuyItemSetting;
@@ -206,7 +208,7 @@ TEST_F(LotteryPanelTest, ShortTicketsOpenThePurchaseDialogInTheStore) {
         return r;
     }());
     LotteryPanel* other = lotteryPage(slotData());
-    other->doLottery(5);
+    tresk::testsupport::asPressOf(other, [&] { other->doLottery(5); });
     EXPECT_EQ(view()->getChildByName(LotteryPanel::kBuyDialogName), nullptr);
     EXPECT_TRUE(h.logs.contains("no purchase dialog"));
 }
@@ -218,7 +220,7 @@ TEST_F(LotteryPanelTest, CostsOfZeroNeedNoTickets) {
     slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
     open(STORE_TAB_LOTTERY);
     // Costs of 0 need no ticket: the draw goes out.
-    lottery()->doLottery(5);
+    tresk::testsupport::asPressOf(lottery(), [&] { lottery()->doLottery(5); });
     EXPECT_EQ(sentOf<pto::recharge::COpenSlotMachine>().size(), 1u);
 }
 
@@ -258,7 +260,7 @@ TEST_F(LotteryPanelTest, ARefusedDrawShowsTheRefusalWithoutLocking) {
     open(STORE_TAB_LOTTERY);
     refuse();
     sceneCalls.played.clear();
-    lottery()->doLottery(-1);
+    tresk::testsupport::asPressOf(lottery(), [&] { lottery()->doLottery(-1); });
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_FALSE(lottery()->isDrawing());
     EXPECT_TRUE(lotteryStates.empty());
@@ -268,7 +270,7 @@ TEST_F(LotteryPanelTest, ARefusedDrawShowsTheRefusalWithoutLocking) {
 TEST_F(LotteryPanelTest, NoResultInTimeOrAClosedConnectionUnlocks) {
     slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData(1));
     open(STORE_TAB_LOTTERY);
-    lottery()->doLottery(-1);
+    tresk::testsupport::asPressOf(lottery(), [&] { lottery()->doLottery(-1); });
     h.frames(static_cast<int>(LotteryPanel::kDrawTimeout * 30) - 5);
     EXPECT_TRUE(lottery()->isDrawing());
     h.frames(10);
@@ -276,9 +278,11 @@ TEST_F(LotteryPanelTest, NoResultInTimeOrAClosedConnectionUnlocks) {
     EXPECT_EQ(view()->getLotteryState(), 0);
     EXPECT_EQ(tipText(), "T3004");
 
-    lottery()->doLottery(-1);
+    tresk::testsupport::asPressOf(lottery(), [&] { lottery()->doLottery(-1); });
     EXPECT_EQ(view()->getLotteryState(), 1);
-    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
+        Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    });
     EXPECT_FALSE(lottery()->isDrawing());
     EXPECT_EQ(view()->getLotteryState(), 0);
     EXPECT_EQ(lotteryStates, (std::vector<int>{1, 0, 1, 0}));
@@ -301,7 +305,7 @@ TEST_F(LotteryPanelTest, TheReelLandsOnEachWonCellInAscendingOrderWithALapPerRep
     open(STORE_TAB_LOTTERY);
     LotteryPanel* p = lottery();
     setBalance(kTicket, 20);
-    p->doLottery(5);
+    tresk::testsupport::asPressOf(p, [&] { p->doLottery(5); });
     sceneCalls.played.clear();
     sceneCalls.handles.clear();
     deliver(result({13, 4, 10, 4, 13}));
@@ -347,14 +351,14 @@ TEST_F(LotteryPanelTest, TheReelLandsOnEachWonCellInAscendingOrderWithALapPerRep
     EXPECT_FALSE(p->isMultiplied()) << "the type 2 group only added to cell 5's type 1 record";
     EXPECT_EQ(p->wonItems().size(), 5u);
     EXPECT_FALSE(coinBar(p)->isUpdateView());
-    list->close();
+    tresk::testsupport::asPressOf(list, [&] { list->close(); });
     EXPECT_TRUE(coinBar(p)->isUpdateView());
 }
 
 TEST_F(LotteryPanelTest, OneWonCellLandsAtTheFirstLanding) {
     writeReel(reelEntries());
     LotteryPanel* p = lotteryPage(slotData(1));
-    p->doLottery(-1);
+    tresk::testsupport::asPressOf(p, [&] { p->doLottery(-1); });
     deliver(result({8}));
     EXPECT_FALSE(p->isMultiplied());
     EXPECT_TRUE(runReel(p).empty()) << "a single cell lands without a landing after it";
@@ -373,7 +377,7 @@ TEST_F(LotteryPanelTest, SkipLightsTheWonCellsAtOnceAndTheListFollowsHalfASecond
     auto* check = nodes::childAs<engine::ui::CheckBox>(p->getRoot(), "Root/Check_Skip");
     ASSERT_NE(check, nullptr);
     tresk::testsupport::asPressOf(p, [&] { p->onClickSkip(true); });
-    p->doLottery(-1);
+    tresk::testsupport::asPressOf(p, [&] { p->doLottery(-1); });
     deliver(result({5, 10}));
     EXPECT_FALSE(p->isReelRunning());
     EXPECT_TRUE(p->isMultiplied());
@@ -403,14 +407,14 @@ TEST_F(LotteryPanelTest, TuningThatCannotLandShowsTheResultDirectly) {
         writeReel(c.entries);
         h.logs.clear();
         LotteryPanel* p = lotteryPage(slotData(1));
-        p->doLottery(-1);
+        tresk::testsupport::asPressOf(p, [&] { p->doLottery(-1); });
         deliver(result(c.won));
         EXPECT_FALSE(p->isReelRunning());
         EXPECT_TRUE(h.logs.contains("cannot land"));
         h.frames(16);
         EXPECT_FALSE(p->isDrawing());
-        p->removeFromParentAndCleanup(true);
-        scene->removeChildByName(GetItemPanel::kName, true);
+        tresk::testsupport::closeAsPress(p);
+        tresk::testsupport::closeAsPress(scene->getChildByName(GetItemPanel::kName));
     }
 }
 
@@ -419,7 +423,7 @@ TEST_F(LotteryPanelTest, TuningThatCannotLandShowsTheResultDirectly) {
 TEST_F(LotteryPanelTest, ALightRunBackwardsOffItsRangeShowsTheResult) {
     writeReel(reelEntries() + "<key>a1</key><real>-1e12</real>");
     LotteryPanel* p = lotteryPage(slotData(1));
-    p->doLottery(-1);
+    tresk::testsupport::asPressOf(p, [&] { p->doLottery(-1); });
     deliver(result({4}));
     ASSERT_TRUE(p->isReelRunning());
     h.frames(30);
@@ -431,7 +435,7 @@ TEST_F(LotteryPanelTest, WonPositionsOffTheRingAreDroppedAndCountsWithoutACycleL
     writeReel(reelEntries());
     LotteryPanel* p = lotteryPage(slotData(1, 3, 0));
     EXPECT_EQ(nodes::childAs<engine::ui::Slider>(p->getRoot(), "Root/Wnd/Luck/Pool")->getPercent(), 0);
-    p->doLottery(-1);
+    tresk::testsupport::asPressOf(p, [&] { p->doLottery(-1); });
     deliver(result({20, 0}, 0, 4, 0));
     EXPECT_TRUE(p->resultList().empty());
     EXPECT_FALSE(p->isReelRunning());
@@ -454,7 +458,7 @@ TEST_F(LotteryPanelTest, TheLuckMeterHoldsCountsAtTheirEdges) {
         SCOPED_TRACE(testing::Message() << c.openTimes << " of " << c.cycle);
         LotteryPanel* p = lotteryPage(slotData(1, c.openTimes, c.cycle));
         EXPECT_EQ(nodes::childAs<engine::ui::Slider>(p->getRoot(), "Root/Wnd/Luck/Pool")->getPercent(), c.percent);
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -465,7 +469,7 @@ TEST_F(LotteryPanelTest, WithoutABonusTheExtraListAndTipsAreEmpty) {
     EXPECT_TRUE(p->bonusList().empty());
     EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_1/Tips"), "");
     tresk::testsupport::asPressOf(p, [&] { p->onClickSkip(true); });
-    p->doLottery(-1);
+    tresk::testsupport::asPressOf(p, [&] { p->doLottery(-1); });
     deliver(result({2}));
     h.frames(16);
     EXPECT_NE(scene->getChildByName(GetItemPanel::kName), nullptr);
@@ -475,8 +479,8 @@ TEST_F(LotteryPanelTest, ASecondPanelsHandlerSurvivesTheFirst) {
     LotteryPanel* first = lotteryPage(slotData(1));
     LotteryPanel* second = lotteryPage(slotData(1));
     tresk::testsupport::asPressOf(second, [&] { second->onClickSkip(true); });
-    second->doLottery(-1);
-    first->removeFromParentAndCleanup(true);
+    tresk::testsupport::asPressOf(second, [&] { second->doLottery(-1); });
+    tresk::testsupport::closeAsPress(first);
     h.step();
     deliver(result({6}));
     EXPECT_EQ(wonCells(second), (std::vector<int>{5}));
@@ -486,12 +490,12 @@ TEST_F(LotteryPanelTest, ASecondPanelsHandlerSurvivesTheFirst) {
 // since, and the next panel, whose own draw is still out, plays only its own.
 TEST_F(LotteryPanelTest, AClosedPanelsLateResultIsNotTheNextPanelsDraw) {
     LotteryPanel* first = lotteryPage(slotData(1));
-    first->doLottery(-1);
-    first->removeFromParentAndCleanup(true);
+    tresk::testsupport::asPressOf(first, [&] { first->doLottery(-1); });
+    tresk::testsupport::closeAsPress(first);
     h.step();
     LotteryPanel* second = lotteryPage(slotData(1));
     tresk::testsupport::asPressOf(second, [&] { second->onClickSkip(true); });
-    second->doLottery(-1);
+    tresk::testsupport::asPressOf(second, [&] { second->doLottery(-1); });
     deliver(result({3}));
     EXPECT_TRUE(wonCells(second).empty()) << "the closed panel's draw";
     EXPECT_TRUE(second->isDrawing());

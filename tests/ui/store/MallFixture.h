@@ -207,6 +207,9 @@ protected:
     // Opens the store as the lobby's store button does: in a press of the scene.
     CStoreView* open(int page, int subTab = 0, int id = -1, bool idIsItem = false) {
         EXPECT_TRUE(tresk::testsupport::asPressOf(scene, [&] { return NewStore::openNewStorePublic(page, subTab, id, idIsItem); }));
+        // The frame of the press ends: the pool lets go of what it made, so a store window it
+        // replaced goes now and this one is its parent's alone, as a later press finds it.
+        engine::AutoreleasePool::getInstance().clear();
         return view();
     }
     StorePage* page(int index) const {

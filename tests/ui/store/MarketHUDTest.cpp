@@ -93,7 +93,7 @@ TEST_F(MarketHUDTest, PrivateCountdownRunsToTheNextPointOfTheDay) {
         for (const Tick& t : c.ticks) {
             SCOPED_TRACE(t.text);
             ScreenTestHarness::serverSeconds = t.clock;
-            if (&t != &c.ticks.front()) hud->updateRefreshTime(1.f);
+            if (&t != &c.ticks.front()) tresk::testsupport::asTimerOf(hud, [&] { hud->updateRefreshTime(1.f); });
             EXPECT_EQ(timeText(hud), t.text);
             EXPECT_EQ(requests() - before, t.requests);
         }
@@ -122,7 +122,7 @@ TEST_F(MarketHUDTest, BadOrMissingRefreshRowsShowNoCountdown) {
     MarketHUD* bad = openHud(pto::shop::ShopType_0);
     EXPECT_TRUE(bad->getRefreshTimes().empty());
     ScreenTestHarness::serverSeconds = clockAt(11, 59, 59);
-    bad->updateRefreshTime(1.f);
+    tresk::testsupport::asTimerOf(bad, [&] { bad->updateRefreshTime(1.f); });
     EXPECT_EQ(timeText(bad), "");
     EXPECT_EQ(requests(), 0);
 }
@@ -146,7 +146,7 @@ TEST_F(MarketHUDTest, ChickenCountdown) {
         openChicken({goods(1, "30", 0, 0, 4)}, {}, c.left);
         MarketHUD* hud = openHud(pto::shop::ShopType_1);
         ScreenTestHarness::serverSeconds = c.clock + c.later;
-        hud->updateRefreshTime(1.f);
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateRefreshTime(1.f); });
         EXPECT_EQ(timeText(hud), c.text);
         EXPECT_FALSE(nodes::shown(hud->getRoot()->getChildByPath("Root/Time")));
         hud->removeFromParentAndCleanup(true);
@@ -206,14 +206,16 @@ TEST_F(MarketHUDTest, ManualRefreshSendsOncePerReplyAndCooldown) {
     EXPECT_EQ(tipText(), "T40201");
     EXPECT_TRUE(sentOf<pto::shop::COpenStore>().empty());
 
-    hud->updateRefreshTime(1.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateRefreshTime(1.f); });
     tap(root, "Root/Group_1/Btn_Reset");
     EXPECT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
 
     // A closed connection ends the wait without a reply.
-    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs());
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
+        Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs());
+    });
     EXPECT_TRUE(hud->getCanClickRefresh());
-    hud->updateRefreshTime(1.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateRefreshTime(1.f); });
     market().m_storePageWaiting = false;
     tap(root, "Root/Group_1/Btn_Reset");
     EXPECT_TRUE(sentOf<pto::shop::COpenStore>().empty());
@@ -227,10 +229,12 @@ TEST_F(MarketHUDTest, ARefreshWhoseConnectionClosedBeforeItsReplyCanBeAskedAgain
     tap(root, "Root/Group_1/Btn_Reset");
     ASSERT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
     // The reply went with the connection.
-    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
+        Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    });
     EXPECT_TRUE(hud->getCanClickRefresh());
     EXPECT_EQ(tipText(), "T3004");  // the ask's end: the refresh went unanswered
-    hud->updateRefreshTime(1.f);
+    tresk::testsupport::asTimerOf(hud, [&] { hud->updateRefreshTime(1.f); });
     tap(root, "Root/Group_1/Btn_Reset");
     EXPECT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
 }

@@ -242,7 +242,7 @@ TEST_F(RankTiers, AnimationTable) {
         SCOPED_TRACE(c.to);
         Node* n = tierNode();
         storeview::setFightLevel(role, n, c.from, 1, 0, RoleInfoManager::kKeepColor, false);
-        EXPECT_EQ(storeview::playFightLevelAnim(role, n, c.to, c.promoted), c.result);
+        EXPECT_EQ(tresk::testsupport::asOpeningOf("the test's window", [&] { return storeview::playFightLevelAnim(role, n, c.to, c.promoted); }), c.result);
         EXPECT_EQ(emblem(n)->getCurrent(0)->animation, c.clip);
     }
 }
@@ -253,7 +253,7 @@ TEST_F(RankTiers, ADemotionToAnotherPictureWaitsTwoSeconds) {
     storeview::setFightLevel(role, n, 3, 1, 0, RoleInfoManager::kKeepColor, false);
     // The cell holds tier 1's stars.
     storeview::setFightLevel(role, n, 1, 5, 0, RoleInfoManager::kKeepColor, false);
-    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 1, false), -2);
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("the test's window", [&] { return storeview::playFightLevelAnim(role, n, 1, false); }), -2);
     Node* cell = n->getChildByName("Cell");
     EXPECT_EQ(emblem(n)->getSlotPicture("tiers_2"), "badge_a.png");
     EXPECT_EQ(emblem(n)->getSlotPicture("tiers_3"), "badge_b.png");
@@ -278,12 +278,12 @@ TEST_F(RankTiers, PromotionNumeralsAndTiersWithoutANeighbour) {
     role.m_openFightLevels = {1, 2, 3};
     Node* n = tierNode();
     storeview::setFightLevel(role, n, 1, 1, 0, RoleInfoManager::kKeepColor, false);
-    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 2, true), 1);
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("the test's window", [&] { return storeview::playFightLevelAnim(role, n, 2, true); }), 1);
     EXPECT_EQ(emblem(n)->getSlotPicture("rome_5"), "Ver_5/Word/rome_7.png");  // numeral 7 in the animation
-    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 1, true), 0);   // the first open tier
-    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 3, false), 0);  // the last open tier
-    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 4, true), 0);   // not open: no unrelated neighbour
-    EXPECT_EQ(storeview::playFightLevelAnim(role, n, 4, false), 0);
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("the test's window", [&] { return storeview::playFightLevelAnim(role, n, 1, true); }), 0);   // the first open tier
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("the test's window", [&] { return storeview::playFightLevelAnim(role, n, 3, false); }), 0);  // the last open tier
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("the test's window", [&] { return storeview::playFightLevelAnim(role, n, 4, true); }), 0);   // not open: no unrelated neighbour
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("the test's window", [&] { return storeview::playFightLevelAnim(role, n, 4, false); }), 0);
     EXPECT_EQ(storeview::playFightLevelAnim(role, nullptr, 2, true), 0);
     EXPECT_EQ(role.getFightLevelIndex(3), 2);
     EXPECT_EQ(role.getFightLevelIndex(9), 1);

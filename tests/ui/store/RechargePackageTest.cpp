@@ -42,12 +42,16 @@ protected:
     void serveOverflow() { serveProducts({{1, 1}, {80, 8, 1200, 2, 0, 0, "", kGift}}); }
 
     template <class View>
+    // As the lobby opens a package popup, in its opening.
     View* open(int item, int overflow) {
-        View* v = View::create();
-        EXPECT_NE(v, nullptr);
-        v->initView(item, overflow);
-        scene->addChild(v, 100, View::kClassName);
-        return v;
+        return tresk::testsupport::asOpeningOf(View::kClassName, [&] {
+            View* v = View::create();
+            EXPECT_NE(v, nullptr);
+            if (v == nullptr) return v;
+            v->initView(item, overflow);
+            scene->addChild(v, 100, View::kClassName);
+            return v;
+        });
     }
     void buy(RechargePackageView* v) { press(v->getRoot()->getChildByPath("Root/Wnd/Cost/Btn_Buy")); }
 };

@@ -32,10 +32,13 @@ protected:
         ui::neighbours::WindowMakers::remove(RechargeHUD::kHelpClass);
         RechargeTest::TearDown();
     }
+    // As the lobby's opener opens the page, in its opening.
     RechargeHUD* open(int index = -1) {
-        page = RechargeHUD::create();
-        scene->addChild(page, 200, "Recharge");
-        page->show(index);
+        tresk::testsupport::asOpeningOf("Recharge", [&] {
+            page = RechargeHUD::create();
+            scene->addChild(page, 200, "Recharge");
+            page->show(index);
+        });
         return page;
     }
     engine::ui::ListView* grid() const {
@@ -198,7 +201,7 @@ TEST_F(RechargePage, AnIndexGivenToShowOpensItsWindowATenthOfASecondLater) {
     seconds(0.5f);
     EXPECT_EQ(page->getBuyWindow(), nullptr);
     EXPECT_EQ(page->getMonthCardWindow(), nullptr);
-    scene->removeChild(page, true);
+    tresk::testsupport::closeAsPress(page);
 
     open(5);
     EXPECT_EQ(page->getBuyWindow(), nullptr);
@@ -210,7 +213,7 @@ TEST_F(RechargePage, AnIndexGivenToShowOpensItsWindowATenthOfASecondLater) {
     EXPECT_EQ(textOf(page->getBuyWindow(), "Root/Wnd/Main/Tips"), "desc 6\nmore 6");
     EXPECT_EQ(textOf(page->getBuyWindow(), "Root/Wnd/Main/Btn_Buy/Cost"), "$25.00");
     EXPECT_EQ(page->getSelectedIndex(), 5);
-    scene->removeChild(page, true);
+    tresk::testsupport::closeAsPress(page);
 
     open(2);
     h.frames(4);
@@ -219,7 +222,7 @@ TEST_F(RechargePage, AnIndexGivenToShowOpensItsWindowATenthOfASecondLater) {
     EXPECT_TRUE(page->getMonthCardWindow()->isVisible());
 
     // Tags outside the list do nothing and keep the selection.
-    page->hideMonthCardWindow();
+    tresk::testsupport::asPressOf(page, [&] { page->hideMonthCardWindow(); });
     for (int tag : {-1, 6, 100}) tapTag(tag);
     EXPECT_EQ(page->getSelectedIndex(), 2);
     EXPECT_EQ(page->getBuyWindow(), nullptr);
@@ -261,7 +264,7 @@ TEST_F(RechargePage, AProductsAnswerBeforeTheDelayedOpenKeepsTheProductShowWasGi
         }
         EXPECT_EQ(page->getMonthCardWindow(), nullptr);
         EXPECT_EQ(page->getSelectedIndex(), c.index);
-        scene->removeChild(page, true);
+        tresk::testsupport::closeAsPress(page);
     }
 }
 
@@ -392,7 +395,7 @@ TEST_F(RechargePage, AProductsAnswerUnderTheOpenConfirmationKeepsItsProduct) {
             EXPECT_EQ(orderCount(), sent);
             EXPECT_EQ(page->getSelectedIndex(), -1);
         }
-        scene->removeChild(page, true);
+        tresk::testsupport::closeAsPress(page);
     }
 }
 
@@ -402,7 +405,7 @@ TEST_F(RechargePage, OneBackKeyListenerPerWindowAndTheKeyClosesTheTopOneFirst) {
     open();
     for (int i = 0; i < 3; ++i) {
         press(cell(0)->getChildByName("Type_2"));
-        page->hideBuyWindow();
+        tresk::testsupport::asPressOf(page->getBuyWindow(), [&] { page->hideBuyWindow(); });
     }
     press(cell(0)->getChildByName("Type_2"));
     engine::RefPtr<RechargeHUD> keep(page);

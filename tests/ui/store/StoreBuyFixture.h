@@ -191,7 +191,7 @@ protected:
         const engine::Size& s = back->getContentSize();
         engine::Touch touch;
         touch.setTouchInfo(1, back->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
-        page->tableCellTouched(page->getTable(), cell, &touch);
+        tresk::testsupport::asPressOf(cell, [&] { page->tableCellTouched(page->getTable(), cell, &touch); });
     }
     static std::string price(engine::Node* slot) { return textAt(slot, "Cost/Num"); }
 

@@ -54,18 +54,23 @@ protected:
     ~StoreBuyItemTest() override { CEnhanceMgr::destroyInstance(); }
 
     // The dialog as the buy page opens it, on a tab.
+    // As a page's press on a commodity's slot opens it, in a press of the store window.
     CNewStoreBuyItemView* openCommodity(int id, int tab = 0) {
         const Commodity c = CStoreDataInfoMgr::Instance()->getCommodityForID(id);
-        return CNewStoreBuyItemView::openOnStore(id, CStoreDataInfoMgr::isSoldOut(c), false,
-                                                 CStoreDataInfoMgr::isOwnedOrEnough(c, true), tab);
+        return tresk::testsupport::asPressOf(view(), [&] {
+            return CNewStoreBuyItemView::openOnStore(id, CStoreDataInfoMgr::isSoldOut(c), false,
+                                                     CStoreDataInfoMgr::isOwnedOrEnough(c, true), tab);
+        });
     }
     CNewStoreBuyItemView* openGoods(int goodsId) {
-        for (const auto& g : market().m_goldHouseGoods) {
-            if (g.goodsid() == goodsId)
-                return CNewStoreBuyItemView::openOnStore(goodsId, g.limitnum() >= 1 && g.sellnums() >= g.limitnum(),
-                                                         true, CStoreDataInfoMgr::isOwnedOrEnough(g, true), -1);
-        }
-        return CNewStoreBuyItemView::openOnStore(goodsId, false, true, false, -1);
+        return tresk::testsupport::asPressOf(view(), [&] {
+            for (const auto& g : market().m_goldHouseGoods) {
+                if (g.goodsid() == goodsId)
+                    return CNewStoreBuyItemView::openOnStore(goodsId, g.limitnum() >= 1 && g.sellnums() >= g.limitnum(),
+                                                             true, CStoreDataInfoMgr::isOwnedOrEnough(g, true), -1);
+            }
+            return CNewStoreBuyItemView::openOnStore(goodsId, false, true, false, -1);
+        });
     }
     static int largest(CNewStoreBuyItemView* d) { return d->getCountBar()->getMaximum(); }
     static void setCount(CNewStoreBuyItemView* d, int count) {
@@ -245,7 +250,7 @@ TEST_F(StoreBuyItemTest, GoldHouseGoodsAreShownAndCheckedAtTheirTierSum) {
     EXPECT_EQ(textAt(d->getRoot(), kCostNum), "20");
     EXPECT_EQ(largest(d), 2);  // 20 + 30; three units cost 80
     setBalance(ItemManager::kCoin, 80);
-    scene->removeChildByName("BuyConform", true);
+    tresk::testsupport::closeAsPress(scene->getChildByName("BuyConform"));
     d = openGoods(5);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(largest(d), 3);
@@ -295,7 +300,7 @@ TEST_F(StoreBuyItemTest, ShortOfCurrencyEachMoneyTypeAnswersInItsOwnWay) {
         if (k.moneyType == 2) {
             tap(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes");
             EXPECT_NE(dynamic_cast<BuyConform*>(scene->getChildByName("BuyConform")), nullptr);
-            scene->removeChildByName("BuyConform", true);
+            tresk::testsupport::closeAsPress(scene->getChildByName("BuyConform"));
         }
         if (PopBoxesManager::Instance()->m_pConfirmBox != nullptr && PopBoxesManager::Instance()->m_pConfirmBox->getRoot())
             PopBoxesManager::Instance()->m_pConfirmBox->getRoot()->setVisible(false);

@@ -171,7 +171,7 @@ TEST_F(StoreBuyPageTest, ASecondOpeningReplacesTheDialogAndOutsideTheLobbyNothin
     tresk::testsupport::asPressOf(page, [&] { page->onClickItemButton(77); });  // not in the store
     EXPECT_EQ(textAt(dialog()->getRoot(), "Root/Wnd/Main/Btn_Buy/Cost/Num"), "200");
 
-    view()->removeChildByName(CNewStoreBuyItemView::kName, true);
+    tresk::testsupport::closeAsPress(dialog());
     struct Elsewhere : data::SceneManagerSlot {
         int currentSceneType() override { return 2; }
     } elsewhere;

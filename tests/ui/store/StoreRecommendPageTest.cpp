@@ -212,7 +212,7 @@ TEST_F(StoreRecommendPageTest, WithoutAdvertsTheCarouselStaysEmptyAndRotationDoe
     EXPECT_TRUE(p->pagesBuilt());
     EXPECT_EQ(p->getPageView()->getPageCount(), 0u);
     EXPECT_TRUE(dots(p)->getItems().empty());
-    p->updatePageRound(0);
+    tresk::testsupport::asTimerOf(p, [&] { p->updatePageRound(0); });
     h.frames(200);
     EXPECT_EQ(p->getPageView()->getPageCount(), 0u);
 }
@@ -262,10 +262,12 @@ TEST_F(StoreRecommendPageTest, TurnsWithWrapAroundAndTheDotsFollowThePage) {
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->getPageView()->getPageCount(), 3u);
     EXPECT_EQ(dotBrightness(p), (std::vector<bool>{false, true, true}));
-    p->getPageView()->setCurrentPageIndex(2);
-    p->pageViewEvent(p->getPageView(), 0);
+    tresk::testsupport::asPressOf(p, [&] {
+        p->getPageView()->setCurrentPageIndex(2);
+        p->pageViewEvent(p->getPageView(), 0);
+    });
     EXPECT_EQ(dotBrightness(p), (std::vector<bool>{true, true, false}));
-    p->updatePageRound(0);
+    tresk::testsupport::asTimerOf(p, [&] { p->updatePageRound(0); });
     h.frames(30);
     EXPECT_EQ(p->getPageView()->getCurrentPageIndex(), 0);
     EXPECT_EQ(dotBrightness(p), (std::vector<bool>{false, true, true}));
@@ -314,11 +316,11 @@ TEST_F(StoreRecommendPageTest, FollowsOnlyThreeNumberJumpPaths) {
         ASSERT_NE(p, nullptr);
         ASSERT_TRUE(p->pagesBuilt()) << k.jump;
         jumped.clear();
-        p->pageViewJump(0);
+        tresk::testsupport::asPressOf(p, [&] { p->pageViewJump(0); });
         EXPECT_EQ(dialog() != nullptr, k.dialog) << k.jump;
         EXPECT_EQ(jumped, k.jumps) << k.jump;
-        p->pageViewJump(1);  // past the adverts
-        p->pageViewJump(-1);
+        tresk::testsupport::asPressOf(p, [&] { p->pageViewJump(1); });  // past the adverts
+        tresk::testsupport::asPressOf(p, [&] { p->pageViewJump(-1); });
         tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
         h.step();
     }
@@ -334,10 +336,10 @@ TEST_F(StoreRecommendPageTest, ATapFollowsTheAdvertItsPageWasBuiltFrom) {
     shop({.suggested = {Entry{1}}, .plain = {Entry{123}}, .adverts = {ad("b.png", "5;2;9"), ad("c.png", "6;1;8")}});
     ASSERT_EQ(p->adverts().size(), 2u);
     jumped.clear();
-    p->pageViewJump(0);
+    tresk::testsupport::asPressOf(p, [&] { p->pageViewJump(0); });
     EXPECT_TRUE(jumped.empty());
     EXPECT_NE(dialog(), nullptr);
-    p->pageViewJump(1);  // no page 1 was built
+    tresk::testsupport::asPressOf(p, [&] { p->pageViewJump(1); });  // no page 1 was built
     EXPECT_TRUE(jumped.empty());
 }
 
@@ -492,7 +494,7 @@ TEST_F(StoreRecommendPageTest, ADiscountThatEndedOrBeganSinceThePageWasBuiltIsNo
     EXPECT_EQ(rebuilt, ms(kStart + 20));
     tresk::testsupport::asPressOf(p, [&] { p->onClickItemButton(3, 2); });
     ASSERT_NE(dialog(), nullptr);
-    scene->getChildByName(CStoreView::kName)->removeChildByName(CNewStoreBuyItemView::kName, true);
+    tresk::testsupport::closeAsPress(dialog());
     // Began after the page time.
     at(kStart + 5);
     shop({.plain = {Entry{1}, Entry{2}, Entry{3}},

@@ -206,6 +206,11 @@ protected:
         auto* w = n != nullptr ? n->getChildByPathAs<engine::ui::Widget>(path) : nullptr;
         return w != nullptr && w->isEnabled() && w->isBright();
     }
+    // A window as its opener makes it: what its making starts is of its opening.
+    template <class Make>
+    static auto made(const char* window, Make make) {
+        return tresk::testsupport::asOpeningOf(window, make);
+    }
     template <class W>
     W* open(W* window, int z = 0) {
         EXPECT_NE(window, nullptr);
@@ -233,7 +238,7 @@ protected:
 // --- VIP window ---
 
 TEST_F(StoreWindows, VipWindowWithoutDataHasNoPages) {
-    VIPView* v = open(VIPView::create());
+    VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
     ASSERT_NE(v->getPageView(), nullptr);
     EXPECT_EQ(v->getPageView()->getPageCount(), 0u);
     EXPECT_EQ(v->getTopLevel(), -1);
@@ -245,7 +250,7 @@ TEST_F(StoreWindows, VipWindowWithoutDataHasNoPages) {
 
 TEST_F(StoreWindows, VipPagesAreFilledAroundTheShownOne) {
     vipInfo(1, 150, false, {2, 2, 2, 2, 2, 2});  // levels 0 to 5; rows only up to 3
-    VIPView* v = open(VIPView::create());
+    VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
     auto* pages = v->getPageView();
     ASSERT_EQ(pages->getPageCount(), 6u);
     auto filled = [&] {
@@ -302,9 +307,9 @@ TEST_F(StoreWindows, VipCostTexts) {
     };
     for (const Case& c : cases) {
         vipInfo(c.level, c.exp, c.frozen, {2, 2, 2, 2, 2});
-        VIPView* v = open(VIPView::create());
+        VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
         EXPECT_EQ(v->getVIPCost(), c.cost) << c.level;
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
     EXPECT_EQ(storeview::vipLevelPicture(5), "fnt_vip_05.png");
     EXPECT_EQ(storeview::vipLevelPicture(12), "fnt_vip_012.png");
@@ -321,12 +326,12 @@ TEST_F(StoreWindows, VipLimitedGiftsAndTheFrozenRule) {
         return out;
     };
     vipInfo(2, 400, false, {2, 2, 3, 2});
-    VIPView* v = open(VIPView::create());
+    VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
     EXPECT_EQ(buttons(v), "BB--");  // level 2 already bought, level 3 above the player's
-    v->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(v);
 
     vipInfo(2, 400, true, {2, 2, 2, 2});
-    v = open(VIPView::create());
+    v = open(made("VIPView", [] { return VIPView::create(); }));
     EXPECT_EQ(buttons(v), "B---");  // frozen: only level 0
     Node* page0 = v->getPageView()->getPages()[0]->getChildByName("page");
     Node* page1 = v->getPageView()->getPages()[1]->getChildByName("page");
@@ -338,7 +343,7 @@ TEST_F(StoreWindows, VipLimitedGiftsAndTheFrozenRule) {
 
 TEST_F(StoreWindows, VipBuyingSendsOnlyWithEnoughBootyAndReportsARefusedSend) {
     vipInfo(2, 400, false, {2, 2, 2, 2});
-    VIPView* v = open(VIPView::create());
+    VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
     Node* buy = v->getPageView()->getPages()[1]->getChildByName("page")->getChildByPath("Root/Purchase_bg/Purchase_btn");
     press(v->getRootNode()->getChildByPath("Root/Left_page_btn"));  // level 1 in front
     h.frames(15);
@@ -366,8 +371,8 @@ TEST_F(StoreWindows, VipBuyingSendsOnlyWithEnoughBootyAndReportsARefusedSend) {
 
 TEST_F(StoreWindows, EachWindowClosesOnceOnTheBackKey) {
     vipInfo(1, 150, false, {2, 2});
-    std::vector<Node*> windows = {VIPView::create(), VIPLevelUpView::create(), UserGetMonthCard::create(),
-                                  TimelimitGift::create()};
+    std::vector<Node*> windows = {made("VIPView", [] { return VIPView::create(); }), made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }), made("UserGetMonthCard", [] { return UserGetMonthCard::create(); }),
+                                  made("TimelimitGift", [] { return TimelimitGift::create(); })};
     for (Node* w : windows) {
         ASSERT_NE(w, nullptr);
         engine::RefPtr<Node> keep(w);
@@ -388,12 +393,12 @@ TEST_F(StoreWindows, AWindowWhoseLayoutDoesNotLoadIsNotMade) {
     for (const char* layout : {"Gui/Vip.csb", "Gui/Get_vip_level.csb", "Gui/GetVIP.csb", "Gui/TimedSale.csb",
                                "Gui/PreorderPackage.csb"})
         root.write(layout, "{ not a layout");
-    EXPECT_EQ(VIPView::create(), nullptr);
-    EXPECT_EQ(VIPLevelUpView::create(), nullptr);
-    EXPECT_EQ(UserGetMonthCard::create(), nullptr);
-    EXPECT_EQ(TimelimitGift::create(), nullptr);
+    EXPECT_EQ(made("VIPView", [] { return VIPView::create(); }), nullptr);
+    EXPECT_EQ(made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }), nullptr);
+    EXPECT_EQ(made("UserGetMonthCard", [] { return UserGetMonthCard::create(); }), nullptr);
+    EXPECT_EQ(made("TimelimitGift", [] { return TimelimitGift::create(); }), nullptr);
     // The pre-order window is made empty and stays so.
-    TomorrowGiftView* preorder = open(TomorrowGiftView::create());
+    TomorrowGiftView* preorder = open(made("TomorrowGiftView", [] { return TomorrowGiftView::create(); }));
     EXPECT_EQ(preorder->getRootNode(), nullptr);
     EXPECT_EQ(preorder->getChildrenCount(), 0u);
     EXPECT_TRUE(h.logs.contains("Gui/Vip.csb does not load"));
@@ -403,7 +408,7 @@ TEST_F(StoreWindows, AWindowWhoseLayoutDoesNotLoadIsNotMade) {
 
 TEST_F(StoreWindows, LevelUpWindowPlaysItsAnimationAndLeadsToTheVipWindow) {
     vipInfo(2, 400, false, {2, 2, 2, 2});
-    VIPLevelUpView* v = open(VIPLevelUpView::create());
+    VIPLevelUpView* v = open(made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }));
     Node* root = v->getRootNode();
     EXPECT_EQ(textOf(root, "Root/Vip_icon/Growup_text"), "VIP 2!");
     EXPECT_EQ(dynamic_cast<engine::ui::ImageView*>(root->getChildByPath("Root/Vip_icon/Vip_image"))->getTextureFile(),
@@ -429,7 +434,7 @@ TEST_F(StoreWindows, LevelUpWindowPlaysItsAnimationAndLeadsToTheVipWindow) {
     EXPECT_EQ(lobby.calls, std::vector<std::string>{"touchVIPView"});
     EXPECT_FALSE(onScene(v));
     data::StoreSlots::setLobby(nullptr);
-    VIPLevelUpView* alone = open(VIPLevelUpView::create());
+    VIPLevelUpView* alone = open(made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }));
     press(alone->getRootNode()->getChildByPath("Root/Vip_icon/Claim_btn"));
     EXPECT_FALSE(onScene(alone));
     EXPECT_EQ(lobby.calls.size(), 1u);
@@ -439,8 +444,8 @@ TEST_F(StoreWindows, LevelUpWindowPlaysItsAnimationAndLeadsToTheVipWindow) {
 // each draws the store's level as it changes under it.
 TEST_F(StoreWindows, VipWindowsAreBuiltOnceAndDrawTheLevelAsItChanges) {
     vipInfo(1, 150, false, {2, 2, 2, 2});
-    VIPView* pages = open(VIPView::create());
-    VIPLevelUpView* up = open(VIPLevelUpView::create());
+    VIPView* pages = open(made("VIPView", [] { return VIPView::create(); }));
+    VIPLevelUpView* up = open(made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }));
     pages->initLayer();
     up->initLayer();
     EXPECT_EQ(pages->getChildrenCount(), 1u);
@@ -462,7 +467,7 @@ TEST_F(StoreWindows, VipWindowsAreBuiltOnceAndDrawTheLevelAsItChanges) {
 TEST_F(StoreWindows, VipGiftBuyJudgesTheGiftAsTheStoreHoldsItAtThePress) {
     vipInfo(2, 400, false, {2, 2, 2, 2});
     setBooty(100);
-    VIPView* v = open(VIPView::create());
+    VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
     Node* buy = v->getPageView()->getPages()[2]->getChildByName("page")->getChildByPath("Root/Purchase_bg/Purchase_btn");
     // The gift is bought elsewhere: the store holds its new state before the window hears of it.
     pto::vip::SVipInfo bought;
@@ -479,7 +484,7 @@ TEST_F(StoreWindows, VipGiftBuyJudgesTheGiftAsTheStoreHoldsItAtThePress) {
 }
 
 TEST_F(StoreWindows, MonthCardWindowBuiltOnceAndPlayedOnEachCall) {
-    auto* card = UserGetMonthCard::create();
+    auto* card = made("UserGetMonthCard", [] { return UserGetMonthCard::create(); });
     ASSERT_NE(card, nullptr);
     open(card);
     ASSERT_NE(card->getTimeline(), nullptr);
@@ -523,7 +528,7 @@ protected:
 
 TEST_F(SaleWindow, ItemsPricesAndCountdown) {
     gift(8, (3 * 3600 + 2 * 60 + 5) * 1000LL);
-    TimelimitGift* t = open(TimelimitGift::create(), 200);
+    TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }), 200);
     Node* w = wnd(t);
     for (int i = 1; i <= 6; ++i) {
         EXPECT_TRUE(shown(w, "Item_" + std::to_string(i))) << i;
@@ -543,9 +548,9 @@ TEST_F(SaleWindow, ItemsPricesAndCountdown) {
     EXPECT_EQ(textOf(w, "Time"), "03:02:04");
 
     // Two items hide cells 3 to 6; 100 hours show as 100:00:00.
-    t->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(t);
     gift(2, 100 * 3600 * 1000LL);
-    t = open(TimelimitGift::create());
+    t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
     w = wnd(t);
     EXPECT_TRUE(shown(w, "Item_2"));
     for (int i = 3; i <= 6; ++i) EXPECT_FALSE(shown(w, "Item_" + std::to_string(i))) << i;
@@ -556,7 +561,7 @@ TEST_F(SaleWindow, ItemsPricesAndCountdown) {
 // store's gift under the open window is drawn at once.
 TEST_F(SaleWindow, BuiltOnceAndDrawnOnEveryRechargeChange) {
     gift(3, 3600 * 1000LL);
-    TimelimitGift* t = open(TimelimitGift::create());
+    TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
     t->initLayer();
     EXPECT_EQ(t->getChildrenCount(), 1u);
     gift(1, 3600 * 1000LL);
@@ -571,7 +576,7 @@ TEST_F(SaleWindow, ItemCountsPastAnIntShowWhole) {
     gift(4, 3600 * 1000LL);
     auto* list = RechargeManager::s_Instance.m_limitGiftItems.front().mutable_limitgift()->mutable_itemlist();
     for (int i = 0; i < 4; ++i) list->Mutable(i)->set_itemnum(counts[i].first);
-    Node* w = wnd(open(TimelimitGift::create()));
+    Node* w = wnd(open(made("TimelimitGift", [] { return TimelimitGift::create(); })));
     for (int i = 0; i < 4; ++i) {
         const std::string cell = "Item_" + std::to_string(i + 1);
         EXPECT_TRUE(shown(w, cell + "/Num")) << counts[i].first;
@@ -581,7 +586,7 @@ TEST_F(SaleWindow, ItemCountsPastAnIntShowWhole) {
 
 TEST_F(SaleWindow, AnEndedOfferEmptiesTheWindow) {
     gift(1, 500);
-    TimelimitGift* t = open(TimelimitGift::create());
+    TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
     EXPECT_EQ(textOf(wnd(t), "Time"), "00:00:00");
     tresk::testsupport::ScreenTestHarness::serverSeconds += 2;  // 1.5 s past the end
     seconds(1.0f);
@@ -598,18 +603,18 @@ TEST_F(SaleWindow, AnEndPastTheSignedRangeKeepsTheOffer) {
     for (uint64_t end : {uint64_t{1} << 63, UINT64_MAX}) {
         gift(1, 0);
         RechargeManager::s_Instance.m_limitGiftItems.front().mutable_limitgift()->set_endtime(end);
-        TimelimitGift* t = open(TimelimitGift::create());
+        TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
         seconds(1.0f);
         ASSERT_NE(t->getRootNode(), nullptr) << end;
         const std::string time = textOf(wnd(t), "Time");
         EXPECT_FALSE(time.empty() || time[0] == '-' || time == "00:00:00") << end << " " << time;
-        t->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(t);
     }
 }
 
 TEST_F(SaleWindow, WithoutAGiftTextsAreEmpty) {
     RechargeManager::s_Instance.m_limitGiftItems.clear();
-    TimelimitGift* t = open(TimelimitGift::create());
+    TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
     Node* w = wnd(t);
     for (const char* path : {"Title/Tag", "Tag", "Cost/OldNum", "Discount", "Cost/NewNum"}) EXPECT_EQ(textOf(w, path), "") << path;
     for (int i = 1; i <= 6; ++i) EXPECT_FALSE(shown(w, "Item_" + std::to_string(i)));
@@ -620,7 +625,7 @@ TEST_F(SaleWindow, WithoutAGiftTextsAreEmpty) {
 
 TEST_F(SaleWindow, BuyingAtTheShownPriceAndClosingOnceTaken) {
     gift(3, 60000);
-    TimelimitGift* t = open(TimelimitGift::create());
+    TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
     RechargeManager::s_Instance.m_limitGiftItems.front().set_price(2999);  // changed after filling
     press(wnd(t)->getChildByName("Btn_Buy"));
     auto orders = sentOf<pto::recharge::COrderRequest>();
@@ -634,7 +639,9 @@ TEST_F(SaleWindow, BuyingAtTheShownPriceAndClosingOnceTaken) {
 
     // The taken gift closes the window 0.01 s later, not at once.
     engine::RefPtr<Node> keep(t);
-    RechargeManager::s_Instance.processSLimitGiftRewardTaken(pto::recharge::SLimitGiftRewardTaken());
+    tresk::testsupport::asHandlingOf("pto.recharge.SLimitGiftRewardTaken", [] {
+        RechargeManager::s_Instance.processSLimitGiftRewardTaken(pto::recharge::SLimitGiftRewardTaken());
+    });
     EXPECT_TRUE(onScene(t));
     h.step();
     EXPECT_FALSE(onScene(t));
@@ -653,7 +660,7 @@ protected:
         store.m_tomorrowNextRewards = {{810110, 5}};
     }
     TomorrowGiftView* openView() {
-        TomorrowGiftView* v = open(TomorrowGiftView::create(), 200);
+        TomorrowGiftView* v = open(made("TomorrowGiftView", [] { return TomorrowGiftView::create(); }), 200);
         return v;
     }
     static bool closed(TomorrowGiftView* v) { return v->getParent() == nullptr; }
@@ -688,7 +695,7 @@ TEST_F(PreorderWindow, ButtonsAndTextsPerStatus) {
         EXPECT_EQ(textOf(r, "Root/Wnd/Cell_2/Cell_1/Text_2"), "Key");
         ASSERT_NE(v->getTimeline(), nullptr);
         EXPECT_EQ(v->getTimeline()->getCurrentAnimation(), c.status == 4 ? "luo" : "Birth") << c.status;
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
 }
 

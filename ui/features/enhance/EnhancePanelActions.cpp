@@ -21,6 +21,7 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/Log.h"
 #include "logic/logic.pb.h"
+#include "session/SendRefusals.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
@@ -34,9 +35,9 @@
 #include "ui/neighbours/HolyPetWindowCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/store/StoreOffer.h"
 #include "util/TextFormatUtil.h"
-#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -437,6 +438,9 @@ void EnhancePanel::checkCarryExpOverdue() {
         if (!m_askedOverdue.insert({id, r->info.validtime()}).second) return;
         pto::logic::CGetEnhanceInfo m;
         m.set_uid(id);
+        // The window's own refresh, not the player's ask: a press that shows a tab while the
+        // connection is down has nothing to tell about it.
+        const BackgroundSends quiet;
         if (!data::LogicLink::send(m)) {
             // Not asked at all: the next tab change asks again.
             engine::log("EnhancePanel: the refresh of ended trial %d was not sent", id);
