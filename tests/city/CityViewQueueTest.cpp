@@ -34,7 +34,8 @@ protected:
     CityViewCreateHelper* queue() { return CityViewCreateHelper::getInstance(); }
     // The map layer queues a view where it hears the player enter: in the handling of the enter.
     void task(const std::string& id, const CityEntityResData& res) {
-        tresk::testsupport::asHandlingOf(kPlayerEnter, [&] { queue()->addCityViewTask(id, res, target, &HandOverLog::take); });
+        tresk::testsupport::asHandlingOf(
+            kPlayerEnter, [&] { queue()->addCityViewTask(id, res, target, &HandOverLog::take); });
     }
 
     HandOverLog* target = nullptr;
@@ -136,7 +137,9 @@ TEST_F(CityViewQueue, AStuckHeadIsDroppedAfterTheLimitAndTheQueueMovesOn) {
 
 TEST_F(CityViewQueue, TaskWithoutTargetOrCallbackFinishesSilently) {
     add("A");
-    tresk::testsupport::asHandlingOf(kPlayerEnter, [&] { queue()->addCityViewTask("A", quick, nullptr, CityViewCreateHelper::Callback()); });
+    tresk::testsupport::asHandlingOf(kPlayerEnter, [&] {
+        queue()->addCityViewTask("A", quick, nullptr, CityViewCreateHelper::Callback());
+    });
     h->frames(3);
     EXPECT_EQ(queue()->outstanding(), 0);
 }

@@ -200,7 +200,8 @@ TEST_F(CityVisit, AnActionPressedInTheFrameOfTheLeaveSendsNothing) {
     // A request sent last arrives last: whatever went before it is at the server. The marker is
     // a role card, asked as a press on a player's name asks one.
     const size_t markers = h->sentFrames(idOf<pto::common::CGetRoleInfo>()).size();
-    tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"), [] { RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"); });
+    tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"),
+                                  [] { RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), markers + 1));
     EXPECT_TRUE(h->sentFrames(idOf<pto::city::CAction>()).empty());
 }

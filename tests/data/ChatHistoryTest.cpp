@@ -233,7 +233,8 @@ TEST_F(ChatHistory, UploadSendsTheChosenListWithItsType) {
     deliver(pto::chat::SChatData());
     // The quick-line editor's save button.
     auto save = [](auto type) {
-        return tresk::testsupport::asPressOf(std::string("ChatQuickMsgEdit"), [type] { return store().UploadChangeQuickPos(type); });
+        return tresk::testsupport::asPressOf(std::string("ChatQuickMsgEdit"),
+                                             [type] { return store().UploadChangeQuickPos(type); });
     };
     ASSERT_TRUE(save(CChatDataMgr::DATATYPE_FIRST));
     ASSERT_TRUE(save(CChatDataMgr::DATATYPE_SECOND));

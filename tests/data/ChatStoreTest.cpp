@@ -471,7 +471,9 @@ TEST_F(ChatStore, SentLineCarriesTheOwnRecordGroupAndShare) {
 
 TEST_F(ChatStore, HistoryRequestAsksForTheGuildOnlyInOne) {
     // The lobby asks for the history when it hears the login.
-    auto askHistory = [] { return tresk::testsupport::asNoticeTo("MainScene", [] { return store().GetHistoryChatRecords(); }); };
+    auto askHistory = [] {
+        return tresk::testsupport::asNoticeTo("MainScene", [] { return store().GetHistoryChatRecords(); });
+    };
     ASSERT_TRUE(askHistory());
     auto m = line(2, "bob", "a");
     m.set_chatno(40);

@@ -445,7 +445,9 @@ TEST_F(EnhanceStore, SiteLevelsWithTrialAndSlaveAttach) {
     EXPECT_EQ(CEnhanceMgr::getEnhanceSiteLevel(rec, 0, true), 3);
 
     EXPECT_EQ(store->getEnchanceSlaveIds(kPetS), (std::vector<int>{kHolyA, kHolyB}));
-    EXPECT_FALSE(pressAsking("EnhancePanel", [&] { return store->setEnchanceSlave(kPetS, 1, 0); }));  // holy pet A is attached already
+    EXPECT_FALSE(pressAsking("EnhancePanel", [&] {
+        return store->setEnchanceSlave(kPetS, 1, 0);
+    }));  // holy pet A is attached already
     EXPECT_FALSE(pressAsking("EnhancePanel", [&] { return store->setEnchanceSlave(kPetS, 1, 2); }));
     EXPECT_TRUE(pressAsking("EnhancePanel", [&] { return store->setEnchanceSlave(kPetS, 1, 1); }));
     const auto sentSite = takeSent<pto::logic::COperateEnhanceSite>();

@@ -344,7 +344,9 @@ TEST_F(FriendStore, PlayerListsFileMetPlayersUnderListOne) {
     m.set_gettype(pto::friends::GETTYPE_5);
     deliver(m);
     // The search window asks for the players it lacks as it opens.
-    EXPECT_EQ(tresk::testsupport::asOpeningOf("SearchFriend", [] { return store().GetLatestPlayers(5, true); }), nullptr);
+    EXPECT_EQ(
+        tresk::testsupport::asOpeningOf("SearchFriend", [] { return store().GetLatestPlayers(5, true); }),
+        nullptr);
     EXPECT_EQ(recorder.take(), (Strings{"Players(3)", "Players(2)"}));
     auto asked = takeSent<pto::friends::CGetPlayer>();
     ASSERT_EQ(asked.size(), 1u);
@@ -389,7 +391,9 @@ TEST_F(FriendStore, OperateAIFriendCountsFollowsAndPraises) {
     for (auto [op, task] : cases) {
         SCOPED_TRACE(op);
         // The battle's result follows or praises a robot from its own button.
-        EXPECT_EQ(tresk::testsupport::asPressOf(std::string("BattleResultMVP"), [op] { return store().OperateAIFriend(op); }), task != 0);
+        EXPECT_EQ(tresk::testsupport::asPressOf(std::string("BattleResultMVP"),
+                                                [op] { return store().OperateAIFriend(op); }),
+                  task != 0);
         auto sentTasks = takeSent<pto::assign::CExtraTaskProgress>();
         ASSERT_EQ(sentTasks.size(), task != 0 ? 1u : 0u);
         if (task != 0) {
@@ -399,7 +403,8 @@ TEST_F(FriendStore, OperateAIFriendCountsFollowsAndPraises) {
 }
 
 TEST_F(FriendStore, PraiseFriendSendsTheArguments) {
-    EXPECT_TRUE(pressOnFriends([] { return store().PraiseFriend("u", "nick", 5, "pic", 2, false, 4, true); }));
+    EXPECT_TRUE(
+        pressOnFriends([] { return store().PraiseFriend("u", "nick", 5, "pic", 2, false, 4, true); }));
     auto sentPraise = takeSent<pto::friends::CPraisePlayer>();
     ASSERT_EQ(sentPraise.size(), 1u);
     EXPECT_TRUE(sentPraise[0].moneypraise());

@@ -225,7 +225,8 @@ TEST_F(MushRoomGod, AnotherPlayersMushroomGodIsHandedToTheAsksAndOpensNothing) {
     EXPECT_EQ(recorder.take(), std::vector<std::string>{"Answer(1)"});
     EXPECT_TRUE(mush()->items.empty());
     // Asked from a press on the player's card.
-    EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"), [] { return mush()->openMushRoomCommonView("p1"); }));
+    EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"),
+                                              [] { return mush()->openMushRoomCommonView("p1"); }));
     auto asked = takeSent<pto::common::CGetMushroomGodInfo>();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].guid(), "p1");

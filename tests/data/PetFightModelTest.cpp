@@ -481,7 +481,8 @@ TEST_F(PetFightModelTest, EditsStayInsideTheTeamAndOnlyTheSendReachesTheServer) 
     EXPECT_EQ(a.firstroundtriggerlist_size(), 0);
     EXPECT_FALSE(a.has_mushroomgodhp());
 
-    EXPECT_FALSE(pressAsking("CPetFightingNewArrayed", [this] { return model.setCurArrayedIndex(0); }));  // already in use
+    EXPECT_FALSE(pressAsking("CPetFightingNewArrayed",
+                             [this] { return model.setCurArrayedIndex(0); }));  // already in use
     EXPECT_TRUE(sent.empty());
     ASSERT_TRUE(pressAsking("CPetFightingNewArrayed", [this] { return model.setCurArrayedIndex(2); }));
     auto switched = takeSent<pto::logic::CUpdateUseTeamIdx>();
@@ -577,7 +578,10 @@ TEST_F(PetFightModelTest, SettingsLimitsAndOpenMaps) {
 
 TEST_F(PetFightModelTest, GuideAsksForItsStepUntilTheServerReportsIt) {
     // The hub asks whether its guide runs as it opens.
-    auto opened = [this] { return tresk::testsupport::asOpeningOf("CPetFightingIdle", [this] { return model.getPetFightGuide(); }); };
+    auto opened = [this] {
+        return tresk::testsupport::asOpeningOf("CPetFightingIdle",
+                                               [this] { return model.getPetFightGuide(); });
+    };
     ReadIniConfig::OPEN_USER_GUIDE = false;
     EXPECT_TRUE(opened());
     EXPECT_TRUE(sent.empty());

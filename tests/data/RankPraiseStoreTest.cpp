@@ -295,12 +295,14 @@ TEST_F(PraiseStore, PackedHeadsKeepEveryBit) {
 }
 
 TEST_F(PraiseStore, RequestsReportRefusal) {
-    EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("RoleInfoHUD"), [] { return store().sendGetPraiseList("u", 11, 20); }));
+    EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("RoleInfoHUD"),
+                                              [] { return store().sendGetPraiseList("u", 11, 20); }));
     auto asked = takeSent<pto::friends::CGetPraiseList>();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].rankbegin(), 11u);
     data::LogicLink::setSendSink(nullptr);
-    EXPECT_FALSE(tresk::testsupport::asPressOf(std::string("RoleInfoHUD"), [] { return store().sendGetPraiseList("u", 1, 10); }));
+    EXPECT_FALSE(tresk::testsupport::asPressOf(std::string("RoleInfoHUD"),
+                                               [] { return store().sendGetPraiseList("u", 1, 10); }));
     EXPECT_EQ(views.tips, Strings{"not sent"});
 }
 

@@ -123,15 +123,19 @@ protected:
     // queued purchases go again on the lobby's login notice.
     void open(int page, bool force) {
         auto ask = [&] { store.OpenRecharge(page, force); };
-        if (page == 1) tresk::testsupport::asNoticeTo("MainScene", ask);
-        else tresk::testsupport::asPressOf(std::string("VIPView"), ask);
+        if (page == 1)
+            tresk::testsupport::asNoticeTo("MainScene", ask);
+        else
+            tresk::testsupport::asPressOf(std::string("VIPView"), ask);
     }
     template <class... A>
     void purchase(A&&... a) {
-        tresk::testsupport::asPressOf(std::string("RechargeHUD"), [&] { store.SendRechargeCmd(std::forward<A>(a)...); });
+        tresk::testsupport::asPressOf(std::string("RechargeHUD"),
+                                      [&] { store.SendRechargeCmd(std::forward<A>(a)...); });
     }
     void queuePurchase(const std::string& proid, int price, const std::string& text) {
-        tresk::testsupport::asPressOf(std::string("RechargeHUD"), [&] { store.PushBackDelayRechargeInfos(proid, price, text); });
+        tresk::testsupport::asPressOf(std::string("RechargeHUD"),
+                                      [&] { store.PushBackDelayRechargeInfos(proid, price, text); });
     }
     void loginAnswer() {
         tresk::testsupport::asNoticeTo("MainScene", [this] { store.DoDelayRecharge(); });

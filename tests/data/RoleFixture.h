@@ -125,7 +125,8 @@ protected:
 
     // A role card asked as the app asks one: in a press on the player's name.
     bool askRoleCard(const std::string& userId) {
-        return tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"), [&] { return store.sendGetRoleInfo(userId); });
+        return tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"),
+                                             [&] { return store.sendGetRoleInfo(userId); });
     }
 
     TestEnhance enhance;

@@ -519,7 +519,8 @@ TEST_F(RoleSide, SeasonStatisticsAskedOncePerLoginAndFolded) {
     // Another player: only cards the viewed role lists, and the points exactly at a row.
     deliver(viewedSync("them"));
     // Asked with the role card, as a press on the player's name asks it.
-    tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"), [this] { store.requesUserSeasonKDA("them", 0); });
+    tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"),
+                                  [this] { store.requesUserSeasonKDA("them", 0); });
     EXPECT_EQ(takeSent<pto::logic::CGetSeasonKDA>()[0].guid(), "them");
     auto* card = store.m_viewed.back().role.enhanceInfo.add_enhance();
     card->set_uid(1001);

@@ -317,7 +317,10 @@ TEST_F(SocialStores, ListRequestsCarryFiltersFriendsAndTheBattleSwitch) {
         {false, true, 8, -5, 2, 8, 7, 2},
     };
     for (const Case& c : cases) {
-        tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] { rooms().requestRoomList(pto::room::RoomListType_1, 2, c.hide, c.withFriends, c.style, c.team, c.official); });
+        tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] {
+            rooms().requestRoomList(pto::room::RoomListType_1, 2, c.hide, c.withFriends, c.style, c.team,
+                                    c.official);
+        });
         auto out = takeSent<pto::room::CRoomList>();
         ASSERT_EQ(out.size(), 1u);
         const auto& m = out[0];
@@ -340,12 +343,14 @@ TEST_F(SocialStores, SearchesCarryNoTypeAndAnEmptyTextDoesNothing) {
     old.set_type(pto::room::RoomListType_3);
     deliver(old);
     recorder.take();
-    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] { rooms().searchRoom("", 1, false, 1, 1, 1); });
+    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"),
+                                  [&] { rooms().searchRoom("", 1, false, 1, 1, 1); });
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(rooms().roomList().roomlist_size(), 1);
     EXPECT_TRUE(recorder.take().empty());
 
-    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] { rooms().searchRoom("dragons", 3, true, -1, 1, 1); });
+    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"),
+                                  [&] { rooms().searchRoom("dragons", 3, true, -1, 1, 1); });
     auto out = takeSent<pto::room::CRoomList>();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_FALSE(out[0].has_type());
@@ -355,7 +360,9 @@ TEST_F(SocialStores, SearchesCarryNoTypeAndAnEmptyTextDoesNothing) {
     EXPECT_EQ(out[0].mapstyle(), 31);
     EXPECT_EQ(rooms().roomList().roomlist_size(), 0);
 
-    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] { rooms().searchRoom("dragons", 1, false, 1, 0, 1); });  // answered locally, type kept
+    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] {
+        rooms().searchRoom("dragons", 1, false, 1, 0, 1);
+    });  // answered locally, type kept
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(rooms().roomList().searchmsg(), "dragons");
     EXPECT_EQ(rooms().roomList().type(), pto::room::RoomListType_3);
@@ -367,12 +374,18 @@ TEST_F(SocialStores, SearchesCarryNoTypeAndAnEmptyTextDoesNothing) {
 TEST_F(SocialStores, RefusedRoomListsAndSearchesShowTheNetworkTip) {
     data::LogicLink::setSendSink(nullptr);
     views.tips.clear();
-    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] { rooms().requestRoomList(pto::room::RoomListType_1, 1, false, false, 1, 7, 3); });
-    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] { rooms().searchRoom("dragons", 1, false, 1, 1, 1); });
+    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] {
+        rooms().requestRoomList(pto::room::RoomListType_1, 1, false, false, 1, 7, 3);
+    });
+    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"),
+                                  [&] { rooms().searchRoom("dragons", 1, false, 1, 1, 1); });
     EXPECT_EQ(views.tips, (Strings{"not sent", "not sent"}));
     views.tips.clear();
-    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] { rooms().requestRoomList(pto::room::RoomListType_1, 1, false, false, 0, 7, 3); });
-    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] { rooms().searchRoom("dragons", 1, false, 1, 0, 1); });
+    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"), [&] {
+        rooms().requestRoomList(pto::room::RoomListType_1, 1, false, false, 0, 7, 3);
+    });
+    tresk::testsupport::asPressOf(std::string("GameLobbyRooms"),
+                                  [&] { rooms().searchRoom("dragons", 1, false, 1, 0, 1); });
     EXPECT_TRUE(views.tips.empty());
 }
 
@@ -384,7 +397,8 @@ TEST_F(SocialStores, QuickStartOpenMicNeedsVoiceTalkingAndTheSetting) {
     for (const Case& c : cases) {
         voice.open = c.voiceOpen;
         engine::UserDefault::getInstance().setBoolForKey(RoomMgr::kOpenMicKey, c.setting);
-        tresk::testsupport::asPressOf(std::string("GameLobby"), [&] { rooms().quickStart(pto::room::RoomListType_4, false, -2, 7); });
+        tresk::testsupport::asPressOf(std::string("GameLobby"),
+                                      [&] { rooms().quickStart(pto::room::RoomListType_4, false, -2, 7); });
         auto out = takeSent<pto::room2::CQuickIn>();
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].openmic(), c.want) << c.voiceOpen << c.setting;
@@ -395,7 +409,8 @@ TEST_F(SocialStores, QuickStartOpenMicNeedsVoiceTalkingAndTheSetting) {
         EXPECT_EQ(out[0].friends_size(), 0);
         EXPECT_FALSE(out[0].has_memberinfo());
     }
-    tresk::testsupport::asPressOf(std::string("GameLobby"), [&] { rooms().quickStart(pto::room::RoomListType_4, true, 5, 1); });
+    tresk::testsupport::asPressOf(std::string("GameLobby"),
+                                  [&] { rooms().quickStart(pto::room::RoomListType_4, true, 5, 1); });
     EXPECT_EQ(takeSent<pto::room2::CQuickIn>().at(0).friends(0), "f1");
 }
 
@@ -444,9 +459,11 @@ TEST_F(SocialStores, RoomInfoUpdatesTheFirstMatchAndSendsNothing) {
 // The join answer: the password only when given; a send the connection refuses shows the
 // network tip.
 TEST_F(SocialStores, TheJoinAnswerCarriesThePasswordOnlyWhenGiven) {
-    tresk::testsupport::asPressOf(std::string("CustomMapInfoHUD"), [&] { rooms().sendJoin(70, 1234, nullptr); });
+    tresk::testsupport::asPressOf(std::string("CustomMapInfoHUD"),
+                                  [&] { rooms().sendJoin(70, 1234, nullptr); });
     const std::string digits = "4321";
-    tresk::testsupport::asPressOf(std::string("CustomMapInfoHUD"), [&] { rooms().sendJoin(80, 900, &digits); });
+    tresk::testsupport::asPressOf(std::string("CustomMapInfoHUD"),
+                                  [&] { rooms().sendJoin(80, 900, &digits); });
     auto joins = takeSent<pto::room::CGroupAnswer>();
     ASSERT_EQ(joins.size(), 2u);
     EXPECT_TRUE(joins[0].accept());
@@ -460,7 +477,8 @@ TEST_F(SocialStores, TheJoinAnswerCarriesThePasswordOnlyWhenGiven) {
 
     data::LogicLink::setSendSink(nullptr);
     views.tips.clear();
-    tresk::testsupport::asPressOf(std::string("CustomMapInfoHUD"), [&] { rooms().sendJoin(80, 900, &digits); });
+    tresk::testsupport::asPressOf(std::string("CustomMapInfoHUD"),
+                                  [&] { rooms().sendJoin(80, 900, &digits); });
     EXPECT_EQ(views.tips, Strings{"not sent"});
 }
 

@@ -232,7 +232,8 @@ TEST_F(DirectorTest, ACutIsUndoneOnlyWhenNoSwitchComes) {
     int updates = 0;
     auto* n = Node::create();
     old->addChild(n);
-    inOpening([&] { director().getScheduler().scheduleUpdate(n, 0, false, [&updates](float) { ++updates; }); });
+    inOpening(
+        [&] { director().getScheduler().scheduleUpdate(n, 0, false, [&updates](float) { ++updates; }); });
     director().cutRunningScene();
     director().mainLoop(0.f);
     EXPECT_EQ(updates, 0);

@@ -51,7 +51,8 @@ protected:
     }
     // The app's launch of `s`, its first scene, which enters at the next frame.
     void launch(engine::Scene* s) {
-        const engine::acts::Scope opening(engine::acts::Context::Opening, "the test's scene", engine::acts::kNoScene);
+        const engine::acts::Scope opening(engine::acts::Context::Opening, "the test's scene",
+                                          engine::acts::kNoScene);
         director().runWithScene(s);
     }
     void frames(int n, float dt) {

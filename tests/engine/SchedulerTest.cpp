@@ -91,8 +91,8 @@ TEST(SchedulerTest, ScheduledDuringAFrameStartsNextFrame) {
     int t = 0;
     int inner = 0;
     inOpening([&] {
-        s.schedule([&](float) { s.schedule([&](float) { ++inner; }, &t, 0.f, false, "inner"); }, &t, 0.f, false,
-                   "outer");
+        s.schedule([&](float) { s.schedule([&](float) { ++inner; }, &t, 0.f, false, "inner"); }, &t, 0.f,
+                   false, "outer");
     });
     s.update(0.1f);
     EXPECT_EQ(inner, 0);

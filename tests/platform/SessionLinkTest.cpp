@@ -86,7 +86,8 @@ TEST_F(PlatformTest, LiveLinksReachTheConnectionAndTheDevice) {
 
     // Without a connection a send is dropped and freed (the play time's ask, which the common
     // scene's own step makes).
-    tresk::testsupport::asTimerOf("CommonScene", [] { platform::sendToLogic(std::make_unique<pto::user::COnlineDuration>()); });
+    tresk::testsupport::asTimerOf(
+        "CommonScene", [] { platform::sendToLogic(std::make_unique<pto::user::COnlineDuration>()); });
     NetworkStatusManager::getSingleton()->m_ullMatchId = 77;
     EXPECT_EQ(live.currentMatchId(), 77u);
     NetworkStatusManager::getSingleton()->m_ullMatchId = 0;

@@ -19,7 +19,8 @@ TEST(ScreenTestHarness, DisconnectedModeSendsNothing) {
     auto* m = new pto::common::CGetMushroomGodInfo();
     m->set_guid("x");
     // Sent as window code sends, in its window's opening.
-    EXPECT_FALSE(tresk::testsupport::asOpeningOf("the test's window", [m] { return LogicNet::Instance()->SendCmd(m); }));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("the test's window",
+                                                 [m] { return LogicNet::Instance()->SendCmd(m); }));
 }
 
 TEST(ScreenTestHarness, ServerFramesArriveThroughTheHandlerTableAndSentFramesDecode) {
@@ -35,7 +36,8 @@ TEST(ScreenTestHarness, ServerFramesArriveThroughTheHandlerTableAndSentFramesDec
 
     auto* m = new pto::common::CGetMushroomGodInfo();
     m->set_guid("abc");
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("the test's window", [m] { return LogicNet::Instance()->SendCmd(m); }));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("the test's window",
+                                                [m] { return LogicNet::Instance()->SendCmd(m); }));
     ASSERT_TRUE(h.waitForSent(kMushroomGodInfoRequest));
     auto sent = h.sentOf<pto::common::CGetMushroomGodInfo>(kMushroomGodInfoRequest);
     ASSERT_EQ(sent.size(), 1u);

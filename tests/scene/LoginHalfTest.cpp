@@ -147,7 +147,8 @@ TEST_F(LoginHalfTest, LoginAnswersByTypeAndScene) {
         login(c.type);
         EXPECT_TRUE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
         // Its own answer ends it, in that ask's reaction.
-        tresk::testsupport::asReactionOf("the asking window", [other] { PopBoxesManager::Instance()->releaseLinkingBox(other); });
+        tresk::testsupport::asReactionOf("the asking window",
+                                         [other] { PopBoxesManager::Instance()->releaseLinkingBox(other); });
         if (c.scene == Scene_Start) {
             EXPECT_EQ(start()->calls, c.calls);
         }
@@ -166,8 +167,10 @@ TEST_F(LoginHalfTest, ASuccessWhileConnectedSendsTheLoginRequest) {
     login(0);                                  // both parts
     login(0, "LT", nullptr, "ts");             // no sign: no extra parameter at all
     login(0, "LT", "", "ts");                  // an empty sign is still a sign
-    tresk::testsupport::asSceneStep(
-        [] { SceneManager::loginCallBack(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); });
+    tresk::testsupport::asSceneStep([] {
+        SceneManager::loginCallBack(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    0);
+    });
     ASSERT_TRUE(h.waitForSent(ProtocolMap::idOf<pto::user::CLoginToLI>(), 4));
     const auto logins = sentLogins();
     ASSERT_EQ(logins.size(), 4u);
@@ -308,7 +311,8 @@ TEST_F(LoginHalfTest, PlayerStatusReports) {
     };
     // Each from the lobby's press that changes the player's status.
     for (const Case& c : cases)
-        tresk::testsupport::asPressOf(std::string("MainScene"), [this, &c] { sm()->sendUpdateUserStatus(c.status, c.aiLevel); });
+        tresk::testsupport::asPressOf(std::string("MainScene"),
+                                      [this, &c] { sm()->sendUpdateUserStatus(c.status, c.aiLevel); });
     const int id = ProtocolMap::idOf<pto::user::CUpdateUserStatus>();
     ASSERT_TRUE(h.waitForSent(id, std::size(cases)));
     const auto sent = h.sentOf<pto::user::CUpdateUserStatus>(id);

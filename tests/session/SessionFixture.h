@@ -100,7 +100,8 @@ protected:
     // connection, not the window that sends.
     template <class M>
     static bool sendAsWindow(M* message) {
-        return tresk::testsupport::asOpeningOf("the test's window", [message] { return net()->SendCmd(message); });
+        return tresk::testsupport::asOpeningOf("the test's window",
+                                               [message] { return net()->SendCmd(message); });
     }
 
     static bool waitUntil(const std::function<bool()>& pred) { return LoopbackTcpServer::waitUntil(pred); }
