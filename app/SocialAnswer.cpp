@@ -114,18 +114,7 @@ public:
         for (const auto& line : chat().fastChats[dataType]) out.push_back(line.content());
         return out;
     }
-    engine::Node* createQuickMsgEdit() override {
-        // Set up inside its opening, on the list it edits, so a copy is made again from it.
-        return ui::neighbours::openWindow<ChatQuickMsgEdit>(
-            nullptr,
-            [](CChatDataMgr::DATATYPE type) -> ChatQuickMsgEdit* {
-                ChatQuickMsgEdit* w = ChatQuickMsgEdit::create();
-                if (w == nullptr) return nullptr;
-                w->setQuickType(type);
-                return w->initLayer() ? w : nullptr;
-            },
-            CChatDataMgr::DATATYPE_FIRST);
-    }
+    engine::Node* createQuickMsgEdit() override { return ChatQuickMsgEdit::openOn(CChatDataMgr::DATATYPE_FIRST); }
 };
 
 SocialAnswer g_social;

@@ -37,16 +37,7 @@ public:
     }
     engine::Node* createQuickMsgEdit(int quickType) override {
         if (quickType != CChatDataMgr::DATATYPE_FIRST && quickType != CChatDataMgr::DATATYPE_SECOND) return nullptr;
-        // Set up inside its opening, on the list it edits, so a copy is made again from it.
-        return ui::neighbours::openWindow<ChatQuickMsgEdit>(
-            nullptr,
-            [](CChatDataMgr::DATATYPE type) -> ChatQuickMsgEdit* {
-                ChatQuickMsgEdit* w = ChatQuickMsgEdit::create();
-                if (w == nullptr) return nullptr;
-                w->setQuickType(type);
-                return w->initLayer() ? w : nullptr;
-            },
-            static_cast<CChatDataMgr::DATATYPE>(quickType));
+        return ChatQuickMsgEdit::openOn(static_cast<CChatDataMgr::DATATYPE>(quickType));
     }
 };
 

@@ -170,8 +170,8 @@ TEST_F(ProfileEditor, AgesAreReadAsTheirLeadingNumberWithoutWrapping) {
     openEditor();
     const std::vector<std::pair<std::string, uint32_t>> cases = {
         {"25abc", 25}, {"", 0}, {"abc", 0}, {"-5", 0}, {"  7", 7}, {"+8", 8}, {"99999999999", INT_MAX}};
-    for (const auto& [text, age] : cases) {
-        tresk::testsupport::asPressOf(field(kAge), [&] { field(kAge)->setString(text); });
+    for (const auto& c : cases) {
+        tresk::testsupport::asPressOf(field(kAge), [&] { field(kAge)->setString(c.first); });
         ok();
     }
     auto sent = changes();

@@ -392,7 +392,7 @@ TEST_F(FriendStore, OperateAIFriendCountsFollowsAndPraises) {
         SCOPED_TRACE(op);
         // The battle's result follows or praises a robot from its own button.
         EXPECT_EQ(tresk::testsupport::asPressOf(std::string("BattleResultMVP"),
-                                                [op] { return store().OperateAIFriend(op); }),
+                                                [o = op] { return store().OperateAIFriend(o); }),
                   task != 0);
         auto sentTasks = takeSent<pto::assign::CExtraTaskProgress>();
         ASSERT_EQ(sentTasks.size(), task != 0 ? 1u : 0u);

@@ -1477,7 +1477,7 @@ const std::vector<SeedReach>& seedReach() {
         {1, {kQuit, kJoin, kRoomList}},
         {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {3, {kQuit, kRefuseAll, kJoin, kUse, kRoomList, kPhoto}},
-        {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
+        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse}},
         {10, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {424243, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
     };

@@ -1169,7 +1169,7 @@ TEST_F(GameLobbyTest, StyleFilterEditsAndCommitsMasks) {
     for (const auto& [tab, official] : {std::pair{GameLobby::SUB_TAB_RANK, false}, std::pair{GameLobby::SUB_TAB_ROOM, true},
                                         std::pair{GameLobby::SUB_TAB_SEARCH_MAP, false},
                                         std::pair{GameLobby::SUB_TAB_SEARCH_ROOM, true}}) {
-        tresk::testsupport::asPressOf(l, [&] { l->setSubTab(tab); });
+        tresk::testsupport::asPressOf(l, [&, t = tab] { l->setSubTab(t); });
         tresk::testsupport::asPressOf(l, [&] { l->showStyleFilter(); });
         EXPECT_TRUE(panel->isVisible());
         EXPECT_EQ(cellShown(panel, "Root/Wnd/Type_2"), official) << tab;

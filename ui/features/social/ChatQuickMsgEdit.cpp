@@ -67,6 +67,18 @@ ChatQuickMsgEdit* ChatQuickMsgEdit::create() {
     return nullptr;
 }
 
+ChatQuickMsgEdit* ChatQuickMsgEdit::openOn(CChatDataMgr::DATATYPE type) {
+    return ui::neighbours::openWindow<ChatQuickMsgEdit>(
+        nullptr,
+        [](CChatDataMgr::DATATYPE t) -> ChatQuickMsgEdit* {
+            ChatQuickMsgEdit* w = ChatQuickMsgEdit::create();
+            if (w == nullptr) return nullptr;
+            w->setQuickType(t);
+            return w->initLayer() ? w : nullptr;
+        },
+        type);
+}
+
 bool ChatQuickMsgEdit::init() { return engine::Layer::init(); }
 
 ChatQuickMsgEdit::~ChatQuickMsgEdit() { deinit(); }

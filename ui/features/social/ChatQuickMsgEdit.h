@@ -29,6 +29,8 @@ public:
     static constexpr const char* kLayout = "Gui/Chat_QuickTalk_List.csb";
 
     static ChatQuickMsgEdit* create();
+    // Opened on the list it edits, set up inside its opening, so a copy is made again from it.
+    static ChatQuickMsgEdit* openOn(CChatDataMgr::DATATYPE type);
     ~ChatQuickMsgEdit() override;
 
     bool initLayer();
