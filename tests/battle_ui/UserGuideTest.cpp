@@ -345,7 +345,7 @@ TEST_F(UserGuideTest, AnOverlayOpenedAtAPressedProgressDrawsWhatThePressedOneSho
         int presses;
         std::vector<int> tasks;
     } walks[] = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}};
-    auto drawn = [this](UserGuide* g) {
+    auto drawn = [](UserGuide* g) {
         Ops out;
         for (engine::Node* c : g->guideRoot->getChildByName("Root")->getChildren()) {
             if (!c->isVisible()) continue;

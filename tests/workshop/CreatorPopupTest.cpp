@@ -247,7 +247,7 @@ TEST_F(CreatorPopup, ThePageOpensThePopupOfEachButton) {
         {"Root/Page/Page_1/Btn_Publish", 0}, {"Root/Player/Btn_Setting", 1}, {"Root/Player/Announcement/Btn_Edit", 2}};
     for (const auto& [path, type] : buttons) {
         SCOPED_TRACE(path);
-        tresk::testsupport::asPressOf(v, [&] { v->onShowPopUpPanel(at(v, path)); });
+        tresk::testsupport::asPressOf(v, [&, p = path] { v->onShowPopUpPanel(at(v, p)); });
         auto* p = dynamic_cast<Popup*>(v->getChildByName(View::kPopupName));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->panelType, type);
