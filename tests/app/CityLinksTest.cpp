@@ -18,6 +18,7 @@
 #include "engine/Ref.h"
 #include "engine/base/FileUtils.h"
 #include "engine/media/Armature.h"
+#include "testkit/AppWays.h"
 #include "tests/city/CityFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/scene/SceneManager.h"
