@@ -1022,6 +1022,13 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
 // coin bar opens where it was (often at the freed address, as on seed 6): that dialog is the
 // app's, on a subject of its own, and its copy is never set up on the card of the one before.
 TEST(MonkeyStep, AWindowTheAppOpensAtAFreedWindowsAddressTakesNoneOfItsSubject) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps a freed window's address out of reuse";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer keeps a freed window's address out of reuse";
+#endif
+#endif
     tresk::testkit::Monkey::Options o = stepOptions();
     o.windows = {"EnhancePanel", "BuyConform"};
     tresk::testkit::Monkey monkey(o);
