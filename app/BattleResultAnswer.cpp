@@ -58,14 +58,21 @@ public:
         return popup;
     }
     engine::Node* createSaveStarCardRule() override {
-        CSaveStarCardNewRule* rules = ui::neighbours::openWindow<CSaveStarCardNewRule>(nullptr, [] { return CSaveStarCardNewRule::create(); });
-        if (rules != nullptr) rules->initLayer();
-        return rules;
+        return ui::neighbours::openWindow<CSaveStarCardNewRule>(nullptr, [] {
+            CSaveStarCardNewRule* made = CSaveStarCardNewRule::create();
+            if (made != nullptr) made->initLayer();
+            return made;
+        });
     }
     engine::Node* createCommentPanel(uint64_t mapId) override {
-        CTextValueEditPanelForComment* panel = ui::neighbours::openWindow<CTextValueEditPanelForComment>(nullptr, [] { return CTextValueEditPanelForComment::create(); });
-        if (panel != nullptr) panel->initLayer(mapId, "", 0, true);
-        return panel;
+        return ui::neighbours::openWindow<CTextValueEditPanelForComment>(
+            nullptr,
+            [](uint64_t map) {
+                CTextValueEditPanelForComment* made = CTextValueEditPanelForComment::create();
+                if (made != nullptr) made->initLayer(map, "", 0, true);
+                return made;
+            },
+            mapId);
     }
     engine::Node* createUserLevelUp(int newLevel, int levelsGained) override {
         UserLevelUp* popup = ui::neighbours::openWindow<UserLevelUp>(nullptr, [] { return UserLevelUp::create(); });

@@ -25,9 +25,16 @@ public:
     bool shareEnable() override { return UpdateManager::s_Instance.m_bShareEnable; }
     std::string shareUrl() override { return UpdateManager::s_Instance.m_szShareUrl; }
     engine::Node* createRankingRulesTips(int tipsId, const std::optional<std::string>& levelName) override {
-        CommonRulerTipsView* view = ui::neighbours::openWindow<CommonRulerTipsView>(nullptr, [] { return CommonRulerTipsView::create(); });
-        if (view != nullptr && levelName.has_value()) view->initLayer(tipsId, *levelName);
-        return view;
+        if (!levelName.has_value())
+            return ui::neighbours::openWindow<CommonRulerTipsView>(nullptr, [] { return CommonRulerTipsView::create(); });
+        return ui::neighbours::openWindow<CommonRulerTipsView>(
+            nullptr,
+            [](int id, const std::string& name) {
+                CommonRulerTipsView* made = CommonRulerTipsView::create();
+                if (made != nullptr) made->initLayer(id, name);
+                return made;
+            },
+            tipsId, *levelName);
     }
     std::vector<std::string> dynamicQuickTexts() override {
         std::vector<std::string> out;

@@ -12,6 +12,7 @@
 #include "engine/ui/ScrollView.h"
 #include "session/LogicNet.h"
 #include "tests/app/ProfileEditFixture.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/features/profile/CreateRole.h"
 #include "ui/features/profile/RenameCardView.h"
 
@@ -137,6 +138,8 @@ TEST_F(ProfileEditor, NamesAreMeasuredTrimmedAndEitherRefusedSentOrPriced) {
             ASSERT_NE(cards(), nullptr);
             EXPECT_EQ(e->getNewName(), c.newName);
             EXPECT_EQ(textAt(cards()->root(), "Root/Wnd/UseCard/ToUse/Tips_3"), "Hero to " + c.newName);
+            // Set up in its opening: a copy made again from the record asks the same rename.
+            tresk::testsupport::expectCopyDrawsAsWindow(cards(), e);
         }
         changesSoFar = sent.size();
         e->removeFromParentAndCleanup(true);

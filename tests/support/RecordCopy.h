@@ -13,6 +13,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Text.h"
 #include "testkit/AppWays.h"
+#include "testkit/FreshOpenDraw.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace tresk::testsupport {
@@ -44,6 +45,26 @@ inline void expectCopyShowsTheSameTexts(const engine::Node* window, engine::Node
     const std::vector<std::string> shown = textsUnder(window);
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(textsUnder(copy.get()), shown);
+}
+
+// A copy made again from `window`'s record and added where the window sits (then taken down)
+// draws every node as the window does now, by the fresh-open check's rules.
+inline void expectCopyDrawsAsWindow(engine::Node* window, engine::Node* owner) {
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->windowRecord(), nullptr) << "no record of an opening";
+    ASSERT_NE(window->windowRecord()->again, nullptr) << window->windowRecord()->describe() << ": no copy can be made";
+    engine::Node* parent = window->getParent();
+    ASSERT_NE(parent, nullptr);
+    const engine::RefPtr<engine::Node> copy = madeAgain(window, owner);
+    ASSERT_NE(copy.get(), nullptr) << window->windowRecord()->describe() << ": its copy did not open";
+    asOpeningOf(window->windowName(), [&] { parent->addChild(copy.get(), window->getLocalZOrder(), window->getName() + "#copy"); });
+    const std::vector<testkit::DrawDifference> diffs =
+        testkit::compareDrawn(testkit::drawnOf(window), testkit::drawnOf(copy.get()), {});
+    std::string named;
+    for (const testkit::DrawDifference& d : diffs)
+        named += "\n  " + d.path + ": the window '" + d.aged + "', its copy '" + d.fresh + "'";
+    EXPECT_TRUE(diffs.empty()) << window->windowRecord()->describe() << named;
+    asPressOf(copy.get(), [&] { copy->removeFromParent(); });
 }
 
 }  // namespace tresk::testsupport

@@ -211,8 +211,14 @@ void CustomMapDetailInfoHUD::onClickMapReportBtn(engine::Ref*, TouchEventType ty
     me::DetailMapInfo info;
     dp::mgr().GetCurMapData(&info);
     removeChildByName(CTextValueEditPanelForComment::kChildName, true);
-    CReportForComment* panel = ui::neighbours::openWindow<CReportForComment>(this, [] { return CReportForComment::create(); });
+    CReportForComment* panel = ui::neighbours::openWindow<CReportForComment>(
+        this,
+        [](uint64_t mapId, const std::string& mapName, const std::string& authorId) {
+            CReportForComment* made = CReportForComment::create();
+            if (made != nullptr) made->initLayer(mapId, -1, mapName, CReportForComment::MapReport, authorId);
+            return made;
+        },
+        info.mapid(), info.mapname(), info.authorinfo().authoruserid());
     if (panel == nullptr) return;
-    panel->initLayer(info.mapid(), -1, info.mapname(), CReportForComment::MapReport, info.authorinfo().authoruserid());
     addChild(panel, 0, CReportForComment::kChildName);
 }

@@ -315,9 +315,15 @@ void CustomMapDetailInfoHUD::onClickReportBtn(engine::Ref* sender, TouchEventTyp
     if (row.m_iCellType != CELL_COMMENT) return;
     const me::DetailMapInfo map = commentMap();
     removeChildByName(CTextValueEditPanelForComment::kChildName, true);
-    CReportForComment* panel = ui::neighbours::openWindow<CReportForComment>(this, [] { return CReportForComment::create(); });
+    CReportForComment* panel = ui::neighbours::openWindow<CReportForComment>(
+        this,
+        [](uint64_t mapId, int commentId, const std::string& nickName) {
+            CReportForComment* made = CReportForComment::create();
+            if (made != nullptr) made->initLayer(mapId, commentId, nickName, CReportForComment::CommentReport, "");
+            return made;
+        },
+        map.mapid(), row.m_record.id, row.m_record.nickName);
     if (panel == nullptr) return;
-    panel->initLayer(map.mapid(), row.m_record.id, row.m_record.nickName, CReportForComment::CommentReport, "");
     addChild(panel, 0, CReportForComment::kChildName);
 }
 
@@ -326,10 +332,16 @@ namespace {
 void openCommentPanel(CustomMapDetailInfoHUD* page, const std::string& text, int score) {
     page->removeChildByName(CTextValueEditPanelForComment::kChildName, true);
     const me::DetailMapInfo map = commentMap();
-    CTextValueEditPanelForComment* panel = ui::neighbours::openWindow<CTextValueEditPanelForComment>(page, [] { return CTextValueEditPanelForComment::create(); });
-    if (panel == nullptr) return;
     // The whole id: the panel keeps 64 bits, so a map above 2^31 is not cut to another.
-    panel->initLayer(map.mapid(), text, score, false);
+    CTextValueEditPanelForComment* panel = ui::neighbours::openWindow<CTextValueEditPanelForComment>(
+        page,
+        [](uint64_t mapId, const std::string& old, int oldScore) {
+            CTextValueEditPanelForComment* made = CTextValueEditPanelForComment::create();
+            if (made != nullptr) made->initLayer(mapId, old, oldScore, false);
+            return made;
+        },
+        map.mapid(), text, score);
+    if (panel == nullptr) return;
     page->addChild(panel, 0, CTextValueEditPanelForComment::kChildName);
 }
 

@@ -89,13 +89,20 @@ bool MapRankingSettingPanel::init() {
         info->addClickEventListener([this](engine::Ref*) { showRankingRulesTips(this, kRulesTips); });
     if (auto* name = nodes::childAs<engine::ui::Widget>(rootNode_, "Root/Set_2/Btn_Hot"))
         name->addClickEventListener([this](engine::Ref*) {
-            const auto* row = param<cfg::TextTypeParamConfig>(kNameParam);
-            if (row == nullptr) return;
-            TextValueEditPanel* editor = ui::neighbours::openWindow<TextValueEditPanel>(this, [] { return TextValueEditPanel::create(); });
+            // The stored name, not what the panel shows after an edit; the row's texts its own.
+            TextValueEditPanel* editor = ui::neighbours::openWindow<TextValueEditPanel>(
+                this,
+                [](int rowId, const std::string& start) -> TextValueEditPanel* {
+                    const auto* row = param<cfg::TextTypeParamConfig>(rowId);
+                    if (row == nullptr) return nullptr;
+                    TextValueEditPanel* made = TextValueEditPanel::create();
+                    if (made != nullptr)
+                        made->initLayer(start, std::string(row->Name), std::string(row->Desc),
+                                        std::string(row->DefaultText), row->MaxChars);
+                    return made;
+                },
+                kNameParam, dp::mgr().GetCurRankingName());
             if (editor == nullptr) return;
-            // The stored name, not what the panel shows after an edit.
-            editor->initLayer(dp::mgr().GetCurRankingName(), std::string(row->Name), std::string(row->Desc),
-                              std::string(row->DefaultText), row->MaxChars);
             openEditor(editor, Editor::Name);
         });
     if (auto* confirm = nodes::childAs<engine::ui::Widget>(rootNode_, "Root/Btn_Confirm"))
@@ -117,15 +124,24 @@ bool MapRankingSettingPanel::ownEditor(Editor kind) const {
 }
 
 void MapRankingSettingPanel::onClickEnumBtn(engine::Ref*) {
-    const auto* row = param<cfg::EnumTypeParamConfig>(kWinsParam);
-    if (row == nullptr) return;
-    EnumValueEditPanel* editor = ui::neighbours::openWindow<EnumValueEditPanel>(this, [] { return EnumValueEditPanel::create(); });
+    // Opened on the row and the choice shown now; its choices and texts are the row's own.
+    EnumValueEditPanel* editor = ui::neighbours::openWindow<EnumValueEditPanel>(
+        this,
+        [](int rowId, int selected) -> EnumValueEditPanel* {
+            const auto* row = param<cfg::EnumTypeParamConfig>(rowId);
+            if (row == nullptr) return nullptr;
+            EnumValueEditPanel* made = EnumValueEditPanel::create();
+            if (made == nullptr) return nullptr;
+            made->initLayer(std::string(row->Name), std::string(row->Desc), row->MaxSelect);
+            for (const auto& choice : row->Choices)
+                made->addEnumValue(choice != nullptr ? std::string(choice->Label) : "", false);
+            made->addSelectedValue(selected, false);
+            made->addDefaultValue(row->DefaultIndex);
+            made->refreshLayer();
+            return made;
+        },
+        kWinsParam, winSwitchIndex);
     if (editor == nullptr) return;
-    editor->initLayer(std::string(row->Name), std::string(row->Desc), row->MaxSelect);
-    for (const auto& choice : row->Choices) editor->addEnumValue(choice != nullptr ? std::string(choice->Label) : "", false);
-    editor->addSelectedValue(winSwitchIndex, false);
-    editor->addDefaultValue(row->DefaultIndex);
-    editor->refreshLayer();
     openEditor(editor, Editor::WinSwitch);
 }
 

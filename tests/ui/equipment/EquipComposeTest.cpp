@@ -13,6 +13,7 @@
 #include "platform/DeviceManager.h"
 #include "tests/ui/equipment/EquipmentFixture.h"
 #include "ui/features/equipment/EquipComposeSuccessView.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/features/equipment/EquipComposeView.h"
 
 namespace {
@@ -286,6 +287,8 @@ TEST_F(EquipCompose, TheComposeEventOpensTheResultOnTheScreen) {
     auto* popup = popupOf();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"FL-Orange_1|"}));
+    // Set up in its opening: a copy made again from the record shows the same piece.
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, view);
     EXPECT_TRUE(view->getSelection().empty());
 }
 

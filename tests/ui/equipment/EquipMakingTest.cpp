@@ -19,6 +19,7 @@
 #include "ui/features/equipment/EquipMakingSuccessView.h"
 #include "ui/features/equipment/EquipMakingView.h"
 #include "ui/features/growup/CJumpView.h"
+#include "tests/support/RecordCopy.h"
 
 namespace {
 
@@ -314,6 +315,8 @@ TEST_F(EquipMaking, TheMadeEventOpensTheResultAndTheBackKeyClosesOnlyIt) {
     ASSERT_NE(popup, nullptr);
     // The detail filler names the panel after the piece.
     EXPECT_TRUE(shown(popup->getRoot(), "150/Icon/Item/Level"));
+    // Set up in its opening: a copy made again from the record shows the same piece.
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, view);
     auto onScene = [this](Node* n) {
         const auto& kids = scene->getChildren();
         return std::find(kids.begin(), kids.end(), n) != kids.end();
@@ -363,7 +366,9 @@ TEST_F(EquipMaking, TheAddButtonsOpenTheChooserTheBoxOrTheWayToGetTheItem) {
     setItem(equiptest::kOre, 0);
     view->setMakingEquip(34);
     press(cell(2)->getChildByPath("Btn_1"));
-    EXPECT_NE(dynamic_cast<CJumpView*>(view->getChildByName(CJumpView::kClassName)), nullptr);
+    auto* jump = dynamic_cast<CJumpView*>(view->getChildByName(CJumpView::kClassName));
+    ASSERT_NE(jump, nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(jump, view);
 }
 
 class MakingChooser : public EquipMaking {

@@ -5,6 +5,7 @@
 #include "friends/friends.pb.h"
 #include "rank/rank.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/season/SeasonFixture.h"
 #include "ui/features/season/SeasonDetail.h"
 #include "ui/features/season/SeasonHistory.h"
@@ -237,6 +238,8 @@ TEST_F(SeasonWindows, HistoryButtonOpensTheNewestSeason) {
     EXPECT_EQ(textAt(w->root(), "Root/Title/Tag"), "592:7,2,3");
     EXPECT_FALSE(arrowUsable(w, "Root/Btn_Right"));
     EXPECT_TRUE(arrowUsable(w, "Root/Btn_Left"));
+    // Set up in its opening: a copy made again from the record shows the same season.
+    tresk::testsupport::expectCopyDrawsAsWindow(w, detail);
 }
 
 TEST_F(SeasonWindows, OldestSeasonAsksForOlderOnesOnceUntilSomeArrive) {

@@ -6,6 +6,7 @@
 #include "tests/ui/season/SeasonFixture.h"
 #include "ui/features/season/CSaveStarCardNewView.h"
 #include "ui/features/store/NewItemHUD.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "testkit/AppWays.h"
@@ -340,7 +341,10 @@ TEST_F(StarCardWindow, GainedCardsShowOnTheParent) {
     gain.value1 = kCard;
     gain.value2 = 2;
     data::fireEvent(&LogicEventSystem::ProtectStarCardGain, gain);
-    EXPECT_NE(child<NewItemHUD>(CSaveStarCardNewView::kGainName), nullptr);
+    auto* gained = child<NewItemHUD>(CSaveStarCardNewView::kGainName);
+    ASSERT_NE(gained, nullptr);
+    // Set up in its opening: a copy made again from the record shows the same gain.
+    tresk::testsupport::expectCopyDrawsAsWindow(gained, view);
 }
 
 TEST_F(StarCardWindow, BackKeyCloses) {

@@ -510,8 +510,14 @@ void CBattlePassView::openBuyBattlePassView() {
 
 void CBattlePassView::openSuperBoxView(bool claimable, int32_t passIndex, int32_t lv) {
     if (engine::Node* old = getChildByName(kSuperBoxName)) old->removeFromParentAndCleanup(true);
-    CBattlePassSuperBoxView* box = ui::neighbours::openWindow<CBattlePassSuperBoxView>(this, [] { return CBattlePassSuperBoxView::create(); });
+    CBattlePassSuperBoxView* box = ui::neighbours::openWindow<CBattlePassSuperBoxView>(
+        this,
+        [](bool canOpen, int32_t index, int32_t level) {
+            CBattlePassSuperBoxView* made = CBattlePassSuperBoxView::create();
+            if (made != nullptr) made->initLayer(canOpen, battlepass::kSuperBoxItem, index, level);
+            return made;
+        },
+        claimable, passIndex, lv);
     if (box == nullptr) return;
-    box->initLayer(claimable, battlepass::kSuperBoxItem, passIndex, lv);
     addChild(box, 0, kSuperBoxName);
 }

@@ -750,12 +750,13 @@ bool openEnhancePanelPublic(EnhancePageType page, int tab, int secondTab, int en
         parent,
         [](EnhancePageType p, int t, int second, int id) -> EnhancePanel* {
             EnhancePanel* made = EnhancePanel::create();
-            return made != nullptr && made->initLayer(p, t, second, id) ? made : nullptr;
+            if (made == nullptr || !made->initLayer(p, t, second, id)) return static_cast<EnhancePanel*>(nullptr);
+            if (id != -1) made->gotoEnhanceItem();
+            return made;
         },
         page, tab, secondTab, enhanceId);
     if (panel == nullptr) return false;
     parent->addChild(panel, EnhancePanel::kPanelZ, EnhancePanel::kName);
-    if (enhanceId != -1) panel->gotoEnhanceItem();
     return true;
 }
 

@@ -370,9 +370,15 @@ bool EquipComposeView::onEquipComposeSuccess(const LogicEventArgs& args) {
     const auto* composed = dynamic_cast<const StringArgs*>(&args);
     const auto uid = composed != nullptr ? equipscreens::equipIdOf(composed->text) : std::nullopt;
     if (!uid) return false;
-    EquipComposeSuccessView* popup = ui::neighbours::openWindow<EquipComposeSuccessView>(this, [] { return EquipComposeSuccessView::create(); });
+    EquipComposeSuccessView* popup = ui::neighbours::openWindow<EquipComposeSuccessView>(
+        this,
+        [](uint64_t piece) {
+            EquipComposeSuccessView* made = EquipComposeSuccessView::create();
+            if (made != nullptr) made->showEquipmentData(piece);
+            return made;
+        },
+        *uid);
     if (popup == nullptr) return false;
-    popup->showEquipmentData(*uid);
     addChild(popup, 0, EquipComposeSuccessView::kClassName);
     return true;
 }

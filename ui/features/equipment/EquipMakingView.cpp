@@ -497,9 +497,15 @@ void EquipMakingView::onClickAddEquipBtn(engine::Ref* sender) {
 
 void EquipMakingView::onClickToGetMaterial(engine::Ref* sender) {
     removeChildByName(CJumpView::kClassName, true);
-    CJumpView* view = ui::neighbours::openWindow<CJumpView>(this, [] { return CJumpView::create(); });
+    CJumpView* view = ui::neighbours::openWindow<CJumpView>(
+        this,
+        [](int itemId) {
+            CJumpView* made = CJumpView::create();
+            if (made != nullptr) made->initLayer(itemId, false, true, -1);
+            return made;
+        },
+        nodes::tagOf(sender));
     if (view == nullptr) return;
-    view->initLayer(nodes::tagOf(sender), false, true, -1);
     addChild(view, 0, CJumpView::kClassName);
 }
 
@@ -510,8 +516,14 @@ void EquipMakingView::showMade(const StringArgs& made) {
         engine::log("EquipMakingView: made piece \"%s\" is no id", made.text.c_str());
         return;
     }
-    EquipMakingSuccessView* popup = ui::neighbours::openWindow<EquipMakingSuccessView>(this, [] { return EquipMakingSuccessView::create(); });
+    EquipMakingSuccessView* popup = ui::neighbours::openWindow<EquipMakingSuccessView>(
+        this,
+        [](uint64_t piece) {
+            EquipMakingSuccessView* made = EquipMakingSuccessView::create();
+            if (made != nullptr) made->setEquipmentInfo(piece);
+            return made;
+        },
+        *id);
     if (popup == nullptr) return;
     addChild(popup, 0, EquipMakingSuccessView::kClassName);
-    popup->setEquipmentInfo(*id);
 }

@@ -27,10 +27,14 @@ void uninstallPetPopups() {
 }
 
 engine::Node* makePetDetail(int petId) {
-    PetDetail* popup = ui::neighbours::openWindow<PetDetail>(nullptr, [] { return PetDetail::create(); });
-    if (popup == nullptr) return nullptr;
-    popup->initLayer(petId);
-    return popup;
+    return ui::neighbours::openWindow<PetDetail>(
+        nullptr,
+        [](int pet) {
+            PetDetail* made = PetDetail::create();
+            if (made != nullptr) made->initLayer(pet);
+            return made;
+        },
+        petId);
 }
 
 }  // namespace pets

@@ -207,9 +207,17 @@ void CreateRole::onClickButtonOK(engine::Ref*, TouchEventType type) {
     }
     // A new name costs a card: the card window's use button sends the change.
     removeChildByName(RenameCardView::kClassName, true);
-    RenameCardView* cards = ui::neighbours::openWindow<RenameCardView>(this, [] { return RenameCardView::create(); });
+    RenameCardView* cards = ui::neighbours::openWindow<RenameCardView>(
+        this,
+        [](const std::string& oldName, const std::string& wanted) {
+            // Whether a card is held is the bag's now, for a copy as for the window.
+            const bool hasCard = ItemManager::s_pItemManager.getItemNum(kRenameCardItem) > 0;
+            RenameCardView* made = RenameCardView::create();
+            if (made != nullptr) made->initLayer(true, hasCard, oldName, wanted, false);
+            return made;
+        },
+        current, newName);
     if (cards == nullptr) return;
-    cards->initLayer(true, ItemManager::s_pItemManager.getItemNum(kRenameCardItem) > 0, current, newName, false);
     addChild(cards, 0, RenameCardView::kClassName);
 }
 

@@ -59,10 +59,16 @@ LobbyPopupAnswer g_lobbyPopups;
 }  // namespace
 
 engine::Node* makePlayerQuickOperation(const std::string& userId, const engine::Vec2& point) {
-    PlayerQuickOperation* bar = ui::neighbours::openWindow<PlayerQuickOperation>(nullptr, [] { return PlayerQuickOperation::create(); });
-    if (bar == nullptr) return nullptr;
-    bar->initLayer(userId, point);
-    return bar->root() != nullptr ? bar : nullptr;
+    // Opened on the player and the touched point's place, as numbers.
+    return ui::neighbours::openWindow<PlayerQuickOperation>(
+        nullptr,
+        [](const std::string& user, float x, float y) -> PlayerQuickOperation* {
+            PlayerQuickOperation* made = PlayerQuickOperation::create();
+            if (made == nullptr) return nullptr;
+            made->initLayer(user, engine::Vec2(x, y));
+            return made->root() != nullptr ? made : nullptr;
+        },
+        userId, point.x, point.y);
 }
 
 void installProfileWindows() {

@@ -162,9 +162,12 @@ void RoleInfoHUD::onClickRegist(engine::Ref*, TouchEventType type) {
         return;
     }
     removeChildByName(kBindName, true);
-    BindChannelHUD* bind = ui::neighbours::openWindow<BindChannelHUD>(this, [] { return BindChannelHUD::create(); });
+    BindChannelHUD* bind = ui::neighbours::openWindow<BindChannelHUD>(this, [] {
+        BindChannelHUD* made = BindChannelHUD::create();
+        if (made != nullptr) made->show();
+        return made;
+    });
     if (bind == nullptr) return;
-    bind->show();
     addChild(bind, 0, kBindName);
 }
 
@@ -182,9 +185,12 @@ void RoleInfoHUD::onClickSwitchAccount(engine::Ref*, TouchEventType type) {
 void RoleInfoHUD::onClickPhone(engine::Ref*, TouchEventType type) {
     if (!touchEnded(type)) return;
     removeChildByName(kBindPhoneName, true);
-    BindPhoneChannelHUD* phone = ui::neighbours::openWindow<BindPhoneChannelHUD>(this, [] { return BindPhoneChannelHUD::create(); });
+    BindPhoneChannelHUD* phone = ui::neighbours::openWindow<BindPhoneChannelHUD>(this, [] {
+        BindPhoneChannelHUD* made = BindPhoneChannelHUD::create();
+        if (made != nullptr) made->show();
+        return made;
+    });
     if (phone == nullptr) return;
-    phone->show();
     addChild(phone, 0, kBindPhoneName);
 }
 
@@ -226,9 +232,12 @@ void RoleInfoHUD::onClickAchievement(engine::Ref*) {
 
 void RoleInfoHUD::onClickEdit(engine::Ref*, TouchEventType type) {
     if (!touchEnded(type)) return;
-    CreateRole* editor = ui::neighbours::openWindow<CreateRole>(this, [] { return CreateRole::create(); });
+    CreateRole* editor = ui::neighbours::openWindow<CreateRole>(this, [] {
+        CreateRole* made = CreateRole::create();
+        if (made != nullptr) made->initCreateRole();
+        return made;
+    });
     if (editor == nullptr) return;
-    editor->initCreateRole();
     addChild(editor, 0, CreateRole::kClassName);
 }
 

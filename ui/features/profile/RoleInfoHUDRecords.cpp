@@ -217,8 +217,14 @@ void RoleInfoHUD::updateHistoryList() {
 }
 
 void RoleInfoHUD::ShowHeroKDADetails(engine::Ref* sender) {
-    HeroProficiencyView* view = ui::neighbours::openWindow<HeroProficiencyView>(this, [] { return HeroProficiencyView::create(); });
+    HeroProficiencyView* view = ui::neighbours::openWindow<HeroProficiencyView>(
+        this,
+        [](int enhanceId, const std::string& userId) {
+            HeroProficiencyView* made = HeroProficiencyView::create();
+            if (made != nullptr) made->initHeroProficiency(enhanceId, userId);
+            return made;
+        },
+        nodes::tagOf(sender), m_ownProfile ? std::string() : m_viewedUserId);
     if (view == nullptr) return;
-    view->initHeroProficiency(nodes::tagOf(sender), m_ownProfile ? std::string() : m_viewedUserId);
     addChild(view);
 }

@@ -267,10 +267,16 @@ void CSaveStarCardNewView::processGetProtectStarCard(int itemId, int count) {
     engine::Node* parent = getParent();
     if (parent == nullptr) return;
     parent->removeChildByName(kGainName, true);
-    NewItemHUD* popup = ui::neighbours::openWindow<NewItemHUD>(this, [] { return NewItemHUD::create(); });
+    NewItemHUD* popup = ui::neighbours::openWindow<NewItemHUD>(
+        this,
+        [](int item, int n) {
+            NewItemHUD* made = NewItemHUD::create();
+            if (made != nullptr) made->addItem(item, n, 0, 0);
+            return made;
+        },
+        itemId, count);
     if (popup == nullptr) return;
     parent->addChild(popup, 999, kGainName);
-    popup->addItem(itemId, count, 0, 0);
 }
 
 void CSaveStarCardNewView::close() { season::closeWindow(this); }

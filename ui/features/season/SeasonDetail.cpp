@@ -169,8 +169,11 @@ void SeasonDetail::onClickHomeButton(engine::Ref*, TouchEventType type) {
 
 void SeasonDetail::onSeasonHistoryButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    SeasonHistory* history = ui::neighbours::openWindow<SeasonHistory>(this, [] { return SeasonHistory::create(); });
+    SeasonHistory* history = ui::neighbours::openWindow<SeasonHistory>(this, [] {
+        SeasonHistory* made = SeasonHistory::create();
+        if (made != nullptr) made->initLayer();
+        return made;
+    });
     if (history == nullptr) return;
-    history->initLayer();
     addChild(history, 0, SeasonHistory::kName);
 }

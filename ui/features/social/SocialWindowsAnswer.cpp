@@ -63,9 +63,14 @@ AvatarWindowAnswer g_avatarWindows;
 class GameCenterAnswer : public ui::neighbours::GameCenterCalls {
 public:
     engine::Node* create(const std::string& url) override {
-        GameCenter* page = ui::neighbours::openWindow<GameCenter>(nullptr, [] { return GameCenter::create(); });
-        if (page == nullptr || !page->initLayer(url.c_str()) || page->root() == nullptr) return nullptr;
-        return page;
+        return ui::neighbours::openWindow<GameCenter>(
+            nullptr,
+            [](const std::string& address) -> GameCenter* {
+                GameCenter* made = GameCenter::create();
+                if (made == nullptr || !made->initLayer(address.c_str()) || made->root() == nullptr) return nullptr;
+                return made;
+            },
+            url);
     }
 };
 
