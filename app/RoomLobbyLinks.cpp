@@ -107,12 +107,18 @@ public:
     }
     void openOfficialMapInfo(engine::Node* lobby, int groupId, int mapId) override {
         if (lobby == nullptr) return;
-        const auto* conf = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(mapId);
         lobby->removeChildByName(CustomMapInfoHUD::kChildName, true);
+        // Opened on the room and the map's row id; the row is the table's own.
         CustomMapInfoHUD* window = ui::neighbours::openWindow<CustomMapInfoHUD>(
-            lobby, [](int group) { return CustomMapInfoHUD::create(group, ""); }, groupId);
+            lobby,
+            [](int group, int map) {
+                CustomMapInfoHUD* made = CustomMapInfoHUD::create(group, "");
+                if (made != nullptr)
+                    made->UpdateOfficialMapUI(zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(map));
+                return made;
+            },
+            groupId, mapId);
         if (window == nullptr) return;
-        window->UpdateOfficialMapUI(conf);
         lobby->addChild(window, 0, CustomMapInfoHUD::kChildName);
     }
     // A listed room's workshop map: its window at once when the map is in the index, otherwise

@@ -150,7 +150,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     making->setMakingEquip(31 + pick % 5);
     if (making->getChildByName(EquipChooseToMakeView::kClassName) == nullptr) {
         auto* chooser = EquipChooseToMakeView::create();
-        chooser->setMakingView(making);
         chooser->setEquipConfigId(1 + pick % 5, 4, pick % 3);
         making->addChild(chooser, 0, EquipChooseToMakeView::kClassName);
     }

@@ -10,6 +10,7 @@
 #include "ui/features/petfight/CPetFightingHeroChoose.h"
 #include "ui/features/petfight/CPetFightingHeroInfo.h"
 #include "ui/features/petfight/PetFightAnswer.h"
+#include "tests/support/RecordCopy.h"
 
 namespace petteam {
 namespace {
@@ -439,6 +440,8 @@ TEST_F(HeroChooseTest, TheSkillPopupOpensOnTheRecordedStarAndHero) {
     EXPECT_EQ(textOf(node(info->getRoot(), "Root/Wnd/Title")), "skill 10");
     EXPECT_EQ(textOf(node(info->getRoot(), "Root/Wnd/Card/Name")), "hero " + std::to_string(kHeroA));
     EXPECT_EQ(frameOf(node(info->getRoot(), "Root/Wnd/Card/Icon")), "a.png");
+    // Set up in its opening: a copy made again from the record shows the same star and hero.
+    tresk::testsupport::expectCopyDrawsAsWindow(info, s);
     // One key press closes the popup alone.
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(s->getChildByName(CPetFightingHeroChoose::kInfoName), nullptr);

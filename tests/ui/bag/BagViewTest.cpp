@@ -10,6 +10,7 @@
 #include "tests/ui/bag/BagViewFixture.h"
 #include "ui/features/bag/BagOrder.h"
 #include "ui/features/bag/BagQuikeSellView.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/features/bag/BagUseView.h"
 
 namespace bagviewtest {
@@ -274,6 +275,29 @@ INSTANTIATE_TEST_SUITE_P(
                       UseCase{"pet growth", 1, 38, 1, {"touchPetIdle", "pet growth"}, false, nullptr},
                       UseCase{"sub-type 39", 1, 39, 1, {"jump 31000 ''"}, false, nullptr},
                       UseCase{"count dialog", 1, 40, 2, {}, true, "BagUseView"}));
+
+// The count dialog of a use and of a sale is set up in its opening: a copy made again from its
+// record asks about the same item and count.
+TEST_F(BagViewTest, TheCountDialogsAreMadeAgainFromTheirRecord) {
+    struct Case {
+        const char* button;
+        int id, sub;
+    };
+    for (const Case& c : {Case{"Root/Info/Btn_Use", 5000110, 40}, Case{"Root/Info/Btn_Sell", 30001110, 30}}) {
+        SCOPED_TRACE(c.button);
+        row(c.id, 1, c.sub);
+        sync({{c.id, 3}});
+        open();
+        select(c.id);
+        tap(bag->getRoot(), c.button);
+        engine::Node* dialog = child("BagUseView");
+        ASSERT_NE(dialog, nullptr);
+        tresk::testsupport::expectCopyDrawsAsWindow(dialog, bag);
+        tresk::testsupport::closeAsPress(bag);
+        bag->release();
+        bag = nullptr;
+    }
+}
 
 TEST_F(BagViewTest, TheExchangeJumpNamesTheTabListingTheItem) {
     pto::shop::SExchangeShopInfo info;

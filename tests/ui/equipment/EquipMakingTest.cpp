@@ -349,6 +349,8 @@ TEST_F(EquipMaking, TheAddButtonsOpenTheChooserTheBoxOrTheWayToGetTheItem) {
     ASSERT_NE(chooser, nullptr);
     // The piece of cell 4 is listed and selected, the one of cell 5 is not listed.
     EXPECT_EQ(chooser->getSelected(), 102u);
+    // Set up in its opening and from the screen it sits in: a copy made from the record lists the same.
+    tresk::testsupport::expectCopyDrawsAsWindow(chooser, view);
     auto candidates = chooser->getCandidates();
     std::sort(candidates.begin(), candidates.end());
     EXPECT_EQ(candidates, (std::vector<uint64_t>{102, 103}));

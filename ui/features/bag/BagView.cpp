@@ -500,10 +500,15 @@ void CBagView::useByCount(int x, bool countBefore) {
     if (count <= 0) return;
     if (count >= 2) {
         removeChildByName(kUseView, true);
-        CBagUseView* view = ui::neighbours::openWindow<CBagUseView>(this, [] { return CBagUseView::create(); });
-        if (view == nullptr) return;
-        const Item item(x, count);
-        if (view->initLayer(true, &item, nullptr)) addChild(view, 0, kUseView);
+        CBagUseView* view = ui::neighbours::openWindow<CBagUseView>(
+            this,
+            [](bool useMode, int itemId, int held) -> CBagUseView* {
+                CBagUseView* made = CBagUseView::create();
+                const Item item(itemId, held);
+                return made != nullptr && made->initLayer(useMode, &item, nullptr) ? made : nullptr;
+            },
+            true, x, count);
+        if (view != nullptr) addChild(view, 0, kUseView);
         return;
     }
     pto::backpack::CUseItem m;
@@ -539,10 +544,15 @@ void CBagView::onClickSellButton(engine::Ref*, TouchEventType type) {
     const int count = x != -1 ? shownCount(x) : 0;
     if (count <= 0) return;
     removeChildByName(kUseView, true);
-    CBagUseView* view = ui::neighbours::openWindow<CBagUseView>(this, [] { return CBagUseView::create(); });
-    if (view == nullptr) return;
-    const Item item(x, count);
-    if (view->initLayer(false, &item, nullptr)) addChild(view, 0, kUseView);
+    CBagUseView* view = ui::neighbours::openWindow<CBagUseView>(
+        this,
+        [](bool useMode, int itemId, int held) -> CBagUseView* {
+            CBagUseView* made = CBagUseView::create();
+            const Item item(itemId, held);
+            return made != nullptr && made->initLayer(useMode, &item, nullptr) ? made : nullptr;
+        },
+        false, x, count);
+    if (view != nullptr) addChild(view, 0, kUseView);
 }
 
 void CBagView::onClickQuickSellButton(engine::Ref*, TouchEventType type) {

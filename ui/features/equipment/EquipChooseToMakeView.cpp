@@ -71,16 +71,28 @@ bool EquipChooseToMakeView::init() {
 void EquipChooseToMakeView::setEquipConfigId(uint64_t kind, int slot, int requirement) {
     m_kind = kind;
     m_slot = slot;
+    m_requirement = requirement;
+    m_chosen = false;
+    if (getParent() != nullptr) chooseCandidates();
+}
+
+void EquipChooseToMakeView::onEnter() {
+    engine::Layer::onEnter();
+    if (!m_chosen && m_kind != 0) chooseCandidates();
+}
+
+void EquipChooseToMakeView::chooseCandidates() {
+    m_chosen = true;
     m_candidates.clear();
-    const std::map<uint64_t, int> placed =
-        m_makingView != nullptr ? m_makingView->getUsedPieces() : std::map<uint64_t, int>{};
+    const auto* making = dynamic_cast<const EquipMakingView*>(getParent());
+    const std::map<uint64_t, int> placed = making != nullptr ? making->getUsedPieces() : std::map<uint64_t, int>{};
     for (const auto& [id, piece] : equips().m_equipments) {
         auto at = placed.find(id);
         if (at != placed.end()) {
-            if (at->second != slot) continue;
+            if (at->second != m_slot) continue;
             m_selected = id;
         }
-        if (piece.equipconfigid() == kind && piece.awakelevel() >= static_cast<uint32_t>(requirement))
+        if (piece.equipconfigid() == m_kind && piece.awakelevel() >= static_cast<uint32_t>(m_requirement))
             m_candidates.push_back(id);
     }
     if (m_selected == 0 && !m_candidates.empty()) m_selected = m_candidates.front();

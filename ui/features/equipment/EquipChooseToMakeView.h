@@ -26,8 +26,10 @@ public:
     static EquipChooseToMakeView* create();
     bool init() override;
 
-    void setMakingView(EquipMakingView* view) { m_makingView = view; }
+    // The kind, slot and least awake level it offers pieces for; the pieces placed in the other
+    // slots are the making view's it sits in, read when it comes up.
     void setEquipConfigId(uint64_t kind, int slot, int requirement);
+    void onEnter() override;
     void initEquipments();
 
     void onClickSortBtn(engine::Ref* sender);
@@ -54,12 +56,15 @@ private:
     void dropGone();
     void closeSelf() { removeFromParent(); }
 
-    EquipMakingView* m_makingView = nullptr;
+    void chooseCandidates();
+
     engine::Node* m_root = nullptr;
     engine::ui::TableView* m_table = nullptr;
     std::vector<uint64_t> m_candidates;
     int m_order = ByQuality;
     uint64_t m_kind = 0;
     int m_slot = 0;
+    int m_requirement = 0;
+    bool m_chosen = false;
     uint64_t m_selected = 0;
 };

@@ -481,10 +481,16 @@ void EquipMakingView::onClickAddEquipBtn(engine::Ref* sender) {
     }
     if (qualifies) {
         removeChildByName(EquipChooseToMakeView::kClassName, true);
-        EquipChooseToMakeView* chooser = ui::neighbours::openWindow<EquipChooseToMakeView>(this, [] { return EquipChooseToMakeView::create(); });
+        // Opened on the kind, the slot and the level; it reads the pieces placed here as it comes up.
+        EquipChooseToMakeView* chooser = ui::neighbours::openWindow<EquipChooseToMakeView>(
+            this,
+            [](uint64_t pieceKind, int pieceSlot, int least) {
+                EquipChooseToMakeView* made = EquipChooseToMakeView::create();
+                if (made != nullptr) made->setEquipConfigId(pieceKind, pieceSlot, least);
+                return made;
+            },
+            static_cast<uint64_t>(kind), slot, requirement);
         if (chooser == nullptr) return;
-        chooser->setMakingView(this);
-        chooser->setEquipConfigId(kind, slot, requirement);
         addChild(chooser, 0, EquipChooseToMakeView::kClassName);
         return;
     }

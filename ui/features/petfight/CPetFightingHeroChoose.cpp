@@ -216,9 +216,14 @@ void CPetFightingHeroChoose::onClickAwakenButton(engine::Ref*, Phase type) {
 void CPetFightingHeroChoose::onClickInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || heroAt(selected) == nullptr) return;
     removeChildByName(kInfoName, true);
-    auto* info = ui::neighbours::openWindow<CPetFightingHeroInfo>(this, [] { return CPetFightingHeroInfo::create(); });
-    if (info == nullptr) return;
-    if (info->initLayer(heroStar, heroEnhanceId)) addChild(info, 0, kInfoName);
+    auto* info = ui::neighbours::openWindow<CPetFightingHeroInfo>(
+        this,
+        [](int star, int enhanceId) -> CPetFightingHeroInfo* {
+            CPetFightingHeroInfo* made = CPetFightingHeroInfo::create();
+            return made != nullptr && made->initLayer(star, enhanceId) ? made : nullptr;
+        },
+        heroStar, heroEnhanceId);
+    if (info != nullptr) addChild(info, 0, kInfoName);
 }
 
 void CPetFightingHeroChoose::onClickCloseButton(engine::Ref*, Phase type) {
