@@ -242,10 +242,14 @@ void CustomMapInfoHUD::joinListedRoom() {
     }
     // The keypad goes on the scene, as this window leaves once it is up.
     engine::Scene* scene = getScene();
-    RoomPassward* keypad = ui::neighbours::openWindow<RoomPassward>(this, [] { return RoomPassward::create(); });
-    if (scene == nullptr || keypad == nullptr || !keypad->initLayer([groupId, mapId](bool confirmed, std::string digits) {
-            if (confirmed) RoomMgr::Instance()->sendJoin(groupId, mapId, &digits);
-        })) {
+    RoomPassward* keypad = ui::neighbours::openWindow<RoomPassward>(
+        this,
+        [](RoomPassward::Use use, uint32_t group, uint64_t map) -> RoomPassward* {
+            RoomPassward* made = RoomPassward::create();
+            return made != nullptr && made->initLayer(use, group, map) ? made : nullptr;
+        },
+        RoomPassward::Use::JoinRoom, groupId, mapId);
+    if (scene == nullptr || keypad == nullptr) {
         engine::log("CustomMapInfoHUD: no password keypad; room %u not joined\n", groupId);
         return;
     }

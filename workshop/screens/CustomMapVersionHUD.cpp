@@ -55,15 +55,20 @@ void CustomMapVersionHUD::loadVersionList(bool keep) { workshop::panelkit::reloa
 void CustomMapVersionHUD::onClickCloseBtn(engine::Ref*) { removeFromParentAndCleanup(true); }
 
 void CustomMapVersionHUD::onClickPasswordButton(engine::Ref*) {
-    RoomPassward* keypad = ui::neighbours::openWindow<RoomPassward>(this, [] { return RoomPassward::create(); });
-    // The keypad is this window's child, so its report never outlives the window.
-    if (keypad == nullptr || !keypad->initLayer([this](bool confirmed, std::string digits) {
-            if (!confirmed) return;
-            data::StoreSlots::views().showTips(nodes::text(kPasswordSetText));
-            if (passwordField_ != nullptr) passwordField_->setString(digits);
-        }))
-        return;
-    addChild(keypad);
+    // The keypad is this window's child: it hands the digits to this window alone.
+    RoomPassward* keypad = ui::neighbours::openWindow<RoomPassward>(
+        this,
+        [](RoomPassward::Use use) -> RoomPassward* {
+            RoomPassward* made = RoomPassward::create();
+            return made != nullptr && made->initLayer(use) ? made : nullptr;
+        },
+        RoomPassward::Use::Field);
+    if (keypad != nullptr) addChild(keypad);
+}
+
+void CustomMapVersionHUD::passwordChosen(const std::string& digits) {
+    data::StoreSlots::views().showTips(nodes::text(kPasswordSetText));
+    if (passwordField_ != nullptr) passwordField_->setString(digits);
 }
 
 void CustomMapVersionHUD::onClickCreateButton(engine::Ref*) { (void)SceneManager::Instance()->getMainScene(); }

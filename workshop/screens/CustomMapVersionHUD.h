@@ -6,6 +6,7 @@
 
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
+#include "ui/features/rooms/RoomPassward.h"
 
 namespace engine::ui {
 class TextField;
@@ -13,7 +14,8 @@ class TextField;
 
 class CustomMapVersionHUD : public engine::Layer,
                             public engine::ui::TableViewDataSource,
-                            public engine::ui::TableViewDelegate {
+                            public engine::ui::TableViewDelegate,
+                            public RoomPassward::Owner {
 public:
     static constexpr const char* kChildName = "CustomMapVersionHUD";
     static constexpr const char* kLayout = "Gui/CreativeWorkshop_MapInfo_Version.csb";
@@ -24,6 +26,8 @@ public:
 
     void onClickCloseBtn(engine::Ref* sender);
     void onClickPasswordButton(engine::Ref* sender);
+    // Its keypad confirmed: the password field shows the digits.
+    void passwordChosen(const std::string& digits) override;
     void onClickCreateButton(engine::Ref* sender);
     void initVersionList();
     void loadVersionList(bool keep);

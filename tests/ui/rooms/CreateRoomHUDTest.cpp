@@ -6,6 +6,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateRoomHUD.h"
 
@@ -231,6 +232,26 @@ TEST_F(CreateRoomHUDTest, PasswordFromTheKeypad) {
 
     pressAt(w->getRootNode(), "Root/Info/Btn_Create");
     EXPECT_EQ(roomLobby.calls.back(), "createGroupTeam 1001 '42'");
+}
+
+// The keypad hands its digits to the window it sits in, whoever opened it: a copy made again from
+// its record draws as it does, and its enter reaches the window it was added to.
+TEST_F(CreateRoomHUDTest, AKeypadMadeFromItsRecordDrawsAndHandsItsDigitsToItsWindow) {
+    openMap(1001);
+    CreateRoomHUD* w = open();
+    pressAt(w->getRootNode(), "Root/Info/Password/Btn_Edit");
+    engine::Node* k = w->getChildByName(CreateRoomHUD::kKeypadName);
+    ASSERT_NE(k, nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(k, w);
+    const engine::RefPtr<engine::Node> copy = tresk::testsupport::madeAgain(k, w);
+    ASSERT_NE(copy.get(), nullptr);
+    tresk::testsupport::closeAsPress(k);
+    tresk::testsupport::asOpeningOf("RoomPassward", [&] { w->addChild(copy.get(), 0, CreateRoomHUD::kKeypadName); });
+    key(copy.get(), "Btn_7");
+    key(copy.get(), "Btn_Enter");
+    EXPECT_EQ(tipText(), "T3501");
+    EXPECT_EQ(textOf(w->getRootNode(), "Root/Info/Password/TextField"), "7");
+    EXPECT_EQ(w->getChildByName(CreateRoomHUD::kKeypadName), nullptr);
 }
 
 TEST_F(CreateRoomHUDTest, MapIsOldOpensTheDetailOrWaitsForIt) {

@@ -1,4 +1,4 @@
-// The room password keypad: digits, editing keys, and its one report before it leaves.
+// The room password keypad: digits, editing keys, and its one hand-over before it leaves.
 
 #include <gtest/gtest.h>
 
@@ -9,33 +9,37 @@ namespace {
 
 using namespace roomstest;
 
-struct Report {
+// The window a keypad sits in: it takes the confirmed digits.
+class Taker : public engine::Layer, public RoomPassward::Owner {
+public:
+    static Taker* create() { return engine::createObject<Taker>(); }
+    void passwordChosen(const std::string& digits) override {
+        ++calls;
+        this->digits = digits;
+        keypadUp = getChildByName("RoomPassward") != nullptr;
+    }
     int calls = 0;
-    bool confirmed = false;
     std::string digits;
-    bool parentAtCall = false;
+    bool keypadUp = false;
 };
 
 class RoomPasswardTest : public RoomsTest {
 protected:
-    RoomPassward* open(Report& r) {
+    RoomPassward* open() {
+        taker = Taker::create();
+        scene->addChild(taker, 300, "Taker");
         RoomPassward* k = RoomPassward::create();
-        EXPECT_TRUE(k->initLayer([&r, k](bool ok, std::string d) {
-            ++r.calls;
-            r.confirmed = ok;
-            r.digits = std::move(d);
-            r.parentAtCall = k->getParent() != nullptr;
-        }));
-        scene->addChild(k, 300, "RoomPassward");
+        EXPECT_TRUE(k->initLayer(RoomPassward::Use::Field));
+        taker->addChild(k, 0, "RoomPassward");
         return k;
     }
     std::string field(RoomPassward* k) { return textOf(k, "RoomPassward/Root/Wnd/Password/TextField"); }
-    bool present() { return scene->getChildByName("RoomPassward") != nullptr; }
+    bool present() { return taker->getChildByName("RoomPassward") != nullptr; }
+    Taker* taker = nullptr;
 };
 
 TEST_F(RoomPasswardTest, KeepsFourDigitsAndEditingKeysWork) {
-    Report r;
-    RoomPassward* k = open(r);
+    RoomPassward* k = open();
     for (const char* d : {"Btn_1", "Btn_2", "Btn_3", "Btn_4", "Btn_5"}) key(k, d);
     EXPECT_EQ(field(k), "1234");
     key(k, "Btn_Backspace");
@@ -48,49 +52,41 @@ TEST_F(RoomPasswardTest, KeepsFourDigitsAndEditingKeysWork) {
     EXPECT_EQ(field(k), "");
     key(k, "Btn_9");
     key(k, "Btn_Enter");
-    EXPECT_EQ(r.calls, 1);
-    EXPECT_TRUE(r.confirmed);
-    EXPECT_EQ(r.digits, "9");
-    EXPECT_TRUE(r.parentAtCall);
+    EXPECT_EQ(taker->calls, 1);
+    EXPECT_EQ(taker->digits, "9");
+    EXPECT_TRUE(taker->keypadUp);
     EXPECT_FALSE(present());
 }
 
 TEST_F(RoomPasswardTest, EmptyEnterConfirmsEmpty) {
-    Report r;
-    RoomPassward* k = open(r);
+    RoomPassward* k = open();
     key(k, "Btn_Enter");
-    EXPECT_EQ(r.calls, 1);
-    EXPECT_TRUE(r.confirmed);
-    EXPECT_EQ(r.digits, "");
+    EXPECT_EQ(taker->calls, 1);
+    EXPECT_EQ(taker->digits, "");
     EXPECT_FALSE(present());
 }
 
 TEST_F(RoomPasswardTest, CloseAndBackKeyCancelWhateverWasTyped) {
     for (bool viaBackKey : {false, true}) {
         SCOPED_TRACE(viaBackKey ? "back key" : "close");
-        Report r;
-        RoomPassward* k = open(r);
+        RoomPassward* k = open();
         key(k, "Btn_7");
         key(k, "Btn_8");
         if (viaBackKey)
             backKey();
         else
             pressAt(k, "RoomPassward/Root/Wnd/Btn_Close");
-        EXPECT_EQ(r.calls, 1);
-        EXPECT_FALSE(r.confirmed);
-        EXPECT_EQ(r.digits, "");
-        EXPECT_TRUE(r.parentAtCall);
+        EXPECT_EQ(taker->calls, 0) << "a cancel hands nothing over";
         EXPECT_FALSE(present());
     }
 }
 
 TEST_F(RoomPasswardTest, DetachedKeypadOnlyLeaves) {
-    Report r;
-    RoomPassward* k = open(r);
+    RoomPassward* k = open();
     key(k, "Btn_3");
     k->detach();
     key(k, "Btn_Enter");
-    EXPECT_EQ(r.calls, 0);
+    EXPECT_EQ(taker->calls, 0);
     EXPECT_FALSE(present());
 }
 

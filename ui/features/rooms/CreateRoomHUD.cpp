@@ -336,15 +336,20 @@ void CreateRoomHUD::SelectCustomMap(engine::Node* slot) {
 void CreateRoomHUD::onClickPasswordButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     removeChildByName(kKeypadName, true);
-    RoomPassward* keypad = ui::neighbours::openWindow<RoomPassward>(this, [] { return RoomPassward::create(); });
-    // The keypad is this window's child: it cannot outlive the window it calls.
-    if (!keypad->initLayer([this](bool confirmed, std::string digits) {
-            if (!confirmed) return;
-            matchflow::tipText(kTextPasswordSet);
-            if (passwordField != nullptr) passwordField->setString(digits);
-        }))
-        return;
-    addChild(keypad, 0, kKeypadName);
+    // The keypad is this window's child: it hands the digits to this window alone.
+    RoomPassward* keypad = ui::neighbours::openWindow<RoomPassward>(
+        this,
+        [](RoomPassward::Use use) -> RoomPassward* {
+            RoomPassward* made = RoomPassward::create();
+            return made != nullptr && made->initLayer(use) ? made : nullptr;
+        },
+        RoomPassward::Use::Field);
+    if (keypad != nullptr) addChild(keypad, 0, kKeypadName);
+}
+
+void CreateRoomHUD::passwordChosen(const std::string& digits) {
+    matchflow::tipText(kTextPasswordSet);
+    if (passwordField != nullptr) passwordField->setString(digits);
 }
 
 void CreateRoomHUD::onClickCreateButton(engine::Ref*, TouchType type) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/features/rooms/RoomPassward.h"
 
 namespace engine::ui {
 class Button;
@@ -23,7 +24,8 @@ class TextField;
 class CreateRoomHUD : public engine::Layer,
                       public engine::ui::TableViewDataSource,
                       public engine::ui::TableViewDelegate,
-                      public ILogicEventHandler {
+                      public ILogicEventHandler,
+                      public RoomPassward::Owner {
 public:
     using TouchType = engine::ui::TouchEventType;
     enum RoomType : int { Official = 0, Workshop = 1 };
@@ -47,6 +49,8 @@ public:
     void onClickTab(engine::Ref* sender, TouchType type);
     void onClickRoomTypesButton(engine::Ref* sender, TouchType type);
     void onClickPasswordButton(engine::Ref* sender, TouchType type);
+    // Its keypad confirmed: the password field shows the digits.
+    void passwordChosen(const std::string& digits) override;
     void onClickCreateButton(engine::Ref* sender, TouchType type);
 
     void SelectOfficialMap(int index);

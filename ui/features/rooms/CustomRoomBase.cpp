@@ -118,7 +118,15 @@ void CustomRoomBase::onClickShuffleModeButton(engine::Ref*, matchflow::TouchType
 }
 
 void CustomRoomBase::onClickPasswordButton(engine::Ref*, matchflow::TouchType type) {
-    if (type == matchflow::TouchType::Ended) openRoomPasswordKeypad(keypad, customRoomPassword());
+    if (type == matchflow::TouchType::Ended) openRoomPasswordKeypad(keypad);
+}
+
+void CustomRoomBase::passwordChosen(const std::string& digits) {
+    const std::string* current = customRoomPassword();
+    if (current != nullptr && digits == *current) return;
+    pto::room::CChangeRoom m;
+    if (!digits.empty()) m.set_passwd(digits);
+    matchflow::sendOrTip(m);
 }
 
 void CustomRoomBase::processSChangePos(const pto::room::SChangePos& m) {

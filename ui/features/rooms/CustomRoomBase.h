@@ -24,7 +24,7 @@ class SChangePos;
 }  // namespace pto::room
 class TeamRoomComms;
 
-class CustomRoomBase {
+class CustomRoomBase : public RoomPassward::Owner {
 public:
     static constexpr const char* kAiHead = "head_ai.png";
     static constexpr int kAiType = 2;
@@ -43,6 +43,8 @@ public:
     void processSChangePos(const pto::room::SChangePos& message);
     void onClickShuffleModeButton(engine::Ref* sender, matchflow::TouchType type);
     void onClickPasswordButton(engine::Ref* sender, matchflow::TouchType type);
+    // The captain's keypad confirmed: a password other than the room's is sent as its new one.
+    void passwordChosen(const std::string& digits) override;
     void onClickAcceptChangePosButton(engine::Ref* sender, matchflow::TouchType type);
     void onClickRefuseChangePosButton(engine::Ref* sender, matchflow::TouchType type);
 

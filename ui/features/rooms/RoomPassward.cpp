@@ -7,7 +7,9 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "data/room/RoomMgr.h"
 #include "room/room.pb.h"
+#include "ui/features/rooms/CustomRoomBase.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -15,8 +17,10 @@
 
 RoomPassward::~RoomPassward() = default;
 
-bool RoomPassward::initLayer(Done onDone) {
-    onDone_ = std::move(onDone);
+bool RoomPassward::initLayer(Use use, uint32_t groupId, uint64_t mapId) {
+    use_ = use;
+    groupId_ = groupId;
+    mapId_ = mapId;
     if (rootNode_ != nullptr) return true;
     rootNode_ = HelpFunc::CreateUINode(kLayout, true);
     if (rootNode_ == nullptr) {
@@ -77,27 +81,53 @@ void RoomPassward::finish(bool confirmed) {
     if (finished_) return;
     finished_ = true;
     engine::RefPtr<RoomPassward> keep(this);
-    // The callback may open another keypad or detach this one: run a moved-out copy.
-    Done done = std::move(onDone_);
-    onDone_ = nullptr;
-    if (done) done(confirmed, confirmed ? digits_ : std::string());
+    // Handed over while it is still up, then taken down (what takes it may open another keypad).
+    const std::string digits = digits_;
+    if (confirmed && !detached_) {
+        if (use_ == Use::JoinRoom) {
+            RoomMgr::Instance()->sendJoin(groupId_, mapId_, &digits);
+        } else if (Owner* taker = owner()) {
+            taker->passwordChosen(digits);
+        } else {
+            engine::log("RoomPassward: nothing takes the password any more; dropped\n");
+        }
+    }
     removeFromParentAndCleanup(true);
 }
 
-void openRoomPasswordKeypad(engine::RefPtr<RoomPassward>& keypad, const std::string* current) {
+namespace {
+
+RoomPassward::Owner* ownerBelow(engine::Node* n) {
+    if (auto* o = dynamic_cast<RoomPassward::Owner*>(n); o != nullptr && dynamic_cast<CustomRoomBase*>(n) != nullptr) return o;
+    for (engine::Node* c : n->getChildren())
+        if (RoomPassward::Owner* o = ownerBelow(c)) return o;
+    return nullptr;
+}
+
+}  // namespace
+
+RoomPassward::Owner* RoomPassward::owner() const {
+    if (use_ == Use::RoomPassword) {
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        return scene != nullptr ? ownerBelow(scene) : nullptr;
+    }
+    for (engine::Node* n = getParent(); n != nullptr; n = n->getParent())
+        if (auto* o = dynamic_cast<Owner*>(n)) return o;
+    return nullptr;
+}
+
+void openRoomPasswordKeypad(engine::RefPtr<RoomPassward>& keypad) {
     engine::Scene* lobby = engine::Director::getInstance().getRunningScene();
     if (lobby == nullptr || !korvo_util::Neighbour<ui::neighbours::LobbyMatchCalls>::get().isLobbyScene()) return;
     if (keypad) keypad->detach();
     lobby->removeChildByName(RoomPassward::kSceneChildName, true);
-    keypad = ui::neighbours::openWindow<RoomPassward>(nullptr, [] { return RoomPassward::create(); });
-    if (!keypad->initLayer([current](bool confirmed, std::string password) {
-            if (!confirmed || (current != nullptr && password == *current)) return;
-            pto::room::CChangeRoom m;
-            if (!password.empty()) m.set_passwd(password);
-            matchflow::sendOrTip(m);
-        })) {
-        keypad.reset();
-        return;
-    }
+    keypad = ui::neighbours::openWindow<RoomPassward>(
+        nullptr,
+        [](RoomPassward::Use use) -> RoomPassward* {
+            RoomPassward* made = RoomPassward::create();
+            return made != nullptr && made->initLayer(use) ? made : nullptr;
+        },
+        RoomPassward::Use::RoomPassword);
+    if (!keypad) return;
     lobby->addChild(keypad.get(), RoomPassward::kSceneZOrder, RoomPassward::kSceneChildName);
 }

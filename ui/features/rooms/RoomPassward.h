@@ -1,11 +1,12 @@
 #pragma once
 
 // The numeric room password keypad: up to four digits, backspace, clear, enter and close.
-// The caller adds it where it likes; enter, close and the back key each report once through
-// the completion callback and then remove the keypad. A caller that goes away before the
-// keypad detaches the callback, so a late enter or close reaches nothing.
+// The caller adds it where it likes; enter, close and the back key each end it once and remove
+// it. It is opened on what a confirmed password is for, and hands the digits to whoever takes
+// them at the press: the window it sits in, the custom room its scene shows, or a join of the
+// room it names. A keypad whose room went away first is detached, so a late enter reaches nothing.
 
-#include <functional>
+#include <cstdint>
 #include <string>
 
 #include "engine/Node.h"
@@ -20,7 +21,18 @@ class Button;
 class RoomPassward : public engine::Layer {
 public:
     using TouchType = engine::ui::TouchEventType;
-    using Done = std::function<void(bool confirmed, std::string digits)>;
+    // What a confirmed password is for.
+    enum class Use : int {
+        Field = 0,         // the window it sits in (an Owner) takes it, as a form's field
+        RoomPassword = 1,  // the custom room on its scene (an Owner) takes it as the room's new one
+        JoinRoom = 2,      // the room of the opening's group on its map is joined with it
+    };
+    // A window that takes a confirmed password.
+    class Owner {
+    public:
+        virtual ~Owner() = default;
+        virtual void passwordChosen(const std::string& digits) = 0;
+    };
 
     static constexpr const char* kLayout = "Gui/GameLobby_CreateGame_Password.csb";
     static constexpr const char* kRootName = "RoomPassward";
@@ -32,11 +44,12 @@ public:
     static RoomPassward* create() { return engine::createObject<RoomPassward>(); }
     ~RoomPassward() override;
 
-    // Builds the keypad and keeps the callback (replacing an earlier one); false when the
-    // layout does not load.
-    bool initLayer(Done onDone);
-    // Drops the callback: enter and close then only remove the keypad.
-    void detach() { onDone_ = nullptr; }
+    // Builds the keypad for `use` (a join names its room and map); false when the layout does
+    // not load.
+    bool initLayer(Use use, uint32_t groupId = 0, uint64_t mapId = 0);
+    // Enter and close then only remove the keypad.
+    void detach() { detached_ = true; }
+    Use use() const { return use_; }
 
     void onClickNumButton(engine::Ref* sender, TouchType type);
     void onClickBackspaceButton(engine::Ref* sender, TouchType type);
@@ -50,16 +63,21 @@ public:
 
 private:
     void finish(bool confirmed);
+    // Whoever takes the digits now: the window above it, or the custom room on its scene.
+    Owner* owner() const;
 
     engine::Node* rootNode_ = nullptr;
     engine::Node* keyboardNode_ = nullptr;
     engine::ui::TextField* passwordField_ = nullptr;
     std::string digits_;
-    Done onDone_;
+    Use use_ = Use::Field;
+    uint32_t groupId_ = 0;
+    uint64_t mapId_ = 0;
+    bool detached_ = false;
     bool finished_ = false;
 };
 
 // The custom rooms' password button: a fresh keypad on the running lobby scene (the earlier one
-// detached and replaced), held in `keypad`; a confirmed password other than `*current` is sent
-// as the room's new password. Nothing opens outside the lobby scene.
-void openRoomPasswordKeypad(engine::RefPtr<RoomPassward>& keypad, const std::string* current);
+// detached and replaced), held in `keypad`, whose confirmed password the room takes. Nothing
+// opens outside the lobby scene.
+void openRoomPasswordKeypad(engine::RefPtr<RoomPassward>& keypad);
