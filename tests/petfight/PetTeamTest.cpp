@@ -4,6 +4,7 @@
 // wiring of the screen.
 #include "engine/media/Particles.h"
 #include "tests/petfight/PetTeamFixture.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 
 namespace petteam {
@@ -589,6 +590,31 @@ TEST_F(PetTeamTest, TheUnlockWindowJudgesCoinsThenKeysAndSendsOneRequest) {
         }
         s->removeFromParentAndCleanup(true);
     }
+}
+
+// The unlock window is opened on its text and row, and its Yes asks the screen it sits in: a copy
+// made again from its record draws the same and its Yes sends the unlock through the screen.
+TEST_F(PetTeamTest, AnUnlockWindowMadeFromItsRecordDrawsAndAsksItsScreen) {
+    cards();
+    unlockPrice(3, 500, 2);
+    teams({{{0, 1, 2}, 10}}, 3);
+    bag(500, 2);
+    CPetFightingNewArrayed* s = open();
+    touchRow(s, 0, hotCentre(s, 3));
+    auto* wnd = dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
+    ASSERT_NE(wnd, nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(wnd, s);
+    const engine::RefPtr<engine::Node> made = tresk::testsupport::madeAgain(wnd, s);
+    auto* copy = dynamic_cast<CPetFightingConfirmWnd*>(made.get());
+    ASSERT_NE(copy, nullptr);
+    tresk::testsupport::closeAsPress(wnd);
+    tresk::testsupport::asOpeningOf(CPetFightingConfirmWnd::kClassName,
+                                    [&] { s->addChild(copy, 0, CPetFightingConfirmWnd::kClassName); });
+    press(node(copy->getRoot(), "Root/Wnd/Btn_Yes"));
+    const auto requests = sent<pto::logic::CPetFightPositionUnlock>();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.back().uid(), 40337u);
+    EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
 }
 
 TEST_F(PetTeamTest, TheUnlockWindowClosesWithoutSendingAndARefusedSendShowsTheRefusal) {

@@ -514,11 +514,15 @@ void CPetFightingNewArrayed::unLockSite() {
         engine::log("CPetFightingNewArrayed: no unlock row %d", rowId);
         return;
     }
-    auto* wnd = ui::neighbours::openWindow<CPetFightingConfirmWnd>(this, [] { return CPetFightingConfirmWnd::create(); });
-    if (wnd == nullptr) return;
-    // The window closes at its yes; the screen under it hears the answer.
-    if (wnd->initLayer(text, rowId, [this](int row) { return askUnlock(row); }))
-        openChild(CPetFightingConfirmWnd::kClassName, wnd);
+    // The window closes at its yes, which asks this screen for the unlock; the screen hears the answer.
+    auto* wnd = ui::neighbours::openWindow<CPetFightingConfirmWnd>(
+        this,
+        [](const std::string& tips, int row) -> CPetFightingConfirmWnd* {
+            CPetFightingConfirmWnd* made = CPetFightingConfirmWnd::create();
+            return made != nullptr && made->initLayer(tips, row) ? made : nullptr;
+        },
+        text, rowId);
+    if (wnd != nullptr) openChild(CPetFightingConfirmWnd::kClassName, wnd);
 }
 
 void CPetFightingNewArrayed::openUnlockSiteView() {

@@ -18,13 +18,15 @@
 #include "ui/common/Asker.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/features/petfight/CPetFightingTeamPopups.h"
 
 class CPetFightingUpgradeLevel;
 
 class CPetFightingNewArrayed : public engine::Layer,
                                public ILogicEventHandler,
                                public engine::ui::TableViewDataSource,
-                               public engine::ui::TableViewDelegate {
+                               public engine::ui::TableViewDelegate,
+                               public CPetFightingConfirmWnd::Owner {
 public:
     static constexpr const char* kClassName = "CPetFightingNewArrayed";
     static constexpr const char* kLayout = "Gui/PetPVE_Team.csb";
@@ -96,6 +98,9 @@ public:
     int getLastPower() const { return lastPower; }
     // The shown team with its records looked up now; a card the store no longer holds is left out.
     OneArrayInfo getShownRecord() const;
+    // Sends the unlock of a position row (its confirm window's Yes); its answer tells the player
+    // what opened.
+    bool askUnlock(int rowId) override;
 
 private:
     static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
@@ -125,8 +130,6 @@ private:
     // The upgrade popup is about the selected pet: it follows the selection, and goes with it.
     void followUpgradePet();
     CPetFightingUpgradeLevel* openUpgrade(int pet);
-    // Sends the unlock of a position row; its answer tells the player what opened.
-    bool askUnlock(int rowId);
 
     engine::Node* rootNode = nullptr;
     engine::ui::TableView* table = nullptr;

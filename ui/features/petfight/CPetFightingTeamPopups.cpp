@@ -93,11 +93,10 @@ CPetFightingConfirmWnd::Enough CPetFightingConfirmWnd::enoughFor(int rowId) {
     return enough;
 }
 
-bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId, std::function<bool(int)> send) {
+bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     unlockRowId = rowId;
-    unlock = std::move(send);
     nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_No", [this](engine::Ref* s, Phase t) { onClickCancel(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Yes", [this](engine::Ref* s, Phase t) { onClickSure(s, t); });
@@ -143,7 +142,8 @@ void CPetFightingConfirmWnd::onClickSure(engine::Ref*, Phase type) {
         removeFromParentAndCleanup(true);
         return;
     }
-    if (!unlock || !unlock(unlockRowId)) {
+    auto* owner = dynamic_cast<Owner*>(getParent());
+    if (owner == nullptr || !owner->askUnlock(unlockRowId)) {
         engine::log("CPetFightingConfirmWnd: the unlock of row %d was not sent", unlockRowId);
         MessageTip::CreateTips(nodes::text(kTextRefused));
     }

@@ -51,10 +51,17 @@ public:
     static constexpr int kTextItemShort = 92006;
     static constexpr int kTextRefused = 3004;
 
+    // The screen that opens it and sends the unlock its Yes asks for (false: refused).
+    class Owner {
+    public:
+        virtual ~Owner() = default;
+        virtual bool askUnlock(int rowId) = 0;
+    };
+
     static CPetFightingConfirmWnd* create();
     const char* getKind() const override { return kClassName; }
-    // `unlock` sends the unlock of the row (false: refused).
-    bool initLayer(const std::string& text, int unlockRowId, std::function<bool(int)> unlock);
+    // Its Yes asks the screen it sits in (an Owner) for the unlock of the row.
+    bool initLayer(const std::string& text, int unlockRowId);
     // The row's two costs (the coins, then the unlock item) against the bag as it is now.
     struct Enough {
         bool coins = true;
@@ -69,5 +76,4 @@ public:
 private:
     engine::Node* rootNode = nullptr;
     int unlockRowId = 0;
-    std::function<bool(int)> unlock;
 };
