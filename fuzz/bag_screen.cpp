@@ -45,7 +45,7 @@ void ensureScreens(engine::Scene* scene) {
     if (bag->getChildByName("BagUseView") == nullptr) {
         const Item item(1010110, 5);
         CBagUseView* view = CBagUseView::create();
-        if (view->initLayer(true, &item, nullptr)) bag->addChild(view, 0, "BagUseView");
+        if (view->initLayer(true, &item)) bag->addChild(view, 0, "BagUseView");
     }
 }
 

@@ -31,6 +31,7 @@
 #include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/features/anniversary/AnniversaryWebShare.h"
 #include "ui/features/bag/BagUseView.h"
+#include "tests/support/RecordCopy.h"
 
 namespace annivtest {
 namespace {
@@ -559,6 +560,19 @@ TEST_F(HubTest, DonatingNeedsAnItemAndSendsTheChosenCount) {
     auto* dialog = dynamic_cast<CBagUseView*>(hub->getChildByName("UseItem"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getItemId(), kBlessingItem);
+    {
+        // Opened on the item and the count held, its Yes handed to the panel it sits in: a copy
+        // made again from its record draws the same and donates as well.
+        tresk::testsupport::expectCopyDrawsAsWindow(dialog, hub);
+        const engine::RefPtr<engine::Node> made = tresk::testsupport::madeAgain(dialog, hub);
+        auto* copy = dynamic_cast<CBagUseView*>(made.get());
+        ASSERT_NE(copy, nullptr);
+        tresk::testsupport::asOpeningOf("CBagUseView", [&] { hub->addChild(copy, 0, "UseItemCopy"); });
+        sent.clear();
+        tresk::testsupport::asPressOf(copy, [&] { copy->onClickOkButton(nullptr, TouchEventType::Ended); });
+        EXPECT_EQ(sentOf<pto::logic::CBlessingDonate>().size(), 1u);
+        tresk::testsupport::closeAsPress(copy);
+    }
     sent.clear();
     tresk::testsupport::asPressOf(dialog, [&] { dialog->onClickOkButton(nullptr, TouchEventType::Ended); });
     const auto donations = sentOf<pto::logic::CBlessingDonate>();

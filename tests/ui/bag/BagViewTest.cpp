@@ -710,15 +710,24 @@ TEST_F(BagViewTest, ARewardCellOpensTheCurrencysTooltip) {
 
 // --- the count dialog
 
+// A window that takes the dialog's count itself.
+class CountTaker : public engine::Layer, public CBagUseView::Owner {
+public:
+    static CountTaker* create() { return engine::createObject<CountTaker>(); }
+    void countChosen(int itemId, int count) override { got.push_back({itemId, count}); }
+    std::vector<std::pair<int, int>> got;
+};
+
 class BagUseDialog : public BagViewTest {
 protected:
-    CBagUseView* openDialog(bool useMode, int id, int count, CBagUseView::Callback cb = nullptr) {
+    // In `holder` (the scene when null).
+    CBagUseView* openDialog(bool useMode, int id, int count, engine::Node* holder = nullptr) {
         // The dialog counts what the item store holds, as the bag that opens it does.
         ItemManager::s_pItemManager.m_items[id] = std::make_unique<Item>(id, count);
         auto* d = CBagUseView::create();
         const Item item(id, count);
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CBagUseView", [&] { return d->initLayer(useMode, &item, std::move(cb)); }));
-        scene->addChild(d, 0, "BagUseView");
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CBagUseView", [&] { return d->initLayer(useMode, &item); }));
+        (holder != nullptr ? holder : scene)->addChild(d, 0, "BagUseView");
         return d;
     }
 };
@@ -783,13 +792,14 @@ TEST_F(BagUseDialog, ConfirmSendsByModeAndPlaysOnlyForUse) {
     EXPECT_EQ(sounds.played.size(), 1u);
 }
 
-TEST_F(BagUseDialog, ACallbackReplacesTheRequest) {
+TEST_F(BagUseDialog, AWindowThatTakesTheCountReplacesTheRequest) {
     ASSERT_TRUE(h.connect());
     row(6000110, 1, 40);
-    std::vector<std::pair<int, int>> got;
-    CBagUseView* d = openDialog(true, 6000110, 4, [&](int id, int n) { got.push_back({id, n}); });
+    auto* taker = CountTaker::create();
+    scene->addChild(taker);
+    CBagUseView* d = openDialog(true, 6000110, 4, taker);
     tap(d->getRoot(), "Root/Wnd/Btn_Yes");
-    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{6000110, 1}}));
+    EXPECT_EQ(taker->got, (std::vector<std::pair<int, int>>{{6000110, 1}}));
     EXPECT_TRUE(sent<pto::backpack::CUseItem>().empty());
     EXPECT_TRUE(sounds.played.empty());
 }
@@ -880,7 +890,7 @@ TEST_F(BagViewTest, EachRefusedSendShowsTip3004AndNothingElse) {
     // The dialog's confirm.
     auto* d = CBagUseView::create();
     const Item item(6000110, 3);
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CBagUseView", [&] { return d->initLayer(true, &item, nullptr); }));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CBagUseView", [&] { return d->initLayer(true, &item); }));
     scene->addChild(d);
     tap(d->getRoot(), "Root/Wnd/Btn_Yes");
     EXPECT_EQ(tipText(), "T3004");

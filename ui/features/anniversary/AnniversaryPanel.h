@@ -24,6 +24,7 @@
 #include "ui/common/Asker.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/features/bag/BagUseView.h"
 
 namespace pto::activity {
 class SSyncAnniversarySystemOpen;
@@ -36,7 +37,7 @@ namespace config::activity {
 struct AnniversaryBlessingRewardConfig;
 }
 
-class AnniversaryPanel : public engine::Layer {
+class AnniversaryPanel : public engine::Layer, public CBagUseView::Owner {
 public:
     static constexpr const char* kClassName = "AnniversaryPanel";
     static constexpr const char* kLayout = "Gui/Anniversary_Main.csb";
@@ -114,6 +115,8 @@ public:
     static void SetPlyBlessingData(const pto::logic::SSyncPlyBlessingDonate* message);
     void playDonateAnim();
     void onClickDonateButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    // The donation dialog's Yes: the count of blessing items to donate.
+    void countChosen(int itemId, int count) override;
     void onClickGetDonateItemButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCheckRewardButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickGetDonateRewardButton(engine::Ref* sender, engine::ui::TouchEventType type);

@@ -250,18 +250,25 @@ void AnniversaryPanel::onClickDonateButton(engine::Ref*, TouchEventType type) {
         MessageTip::CreateTips(nodes::text(kTextNoBlessingItem));
         return;
     }
-    const Item donate(m_blessingItem, held);
-    CBagUseView* dialog = ui::neighbours::openWindow<CBagUseView>(this, [] { return CBagUseView::create(); });
+    // Opened on the blessing item and the count held; its Yes hands the count to this panel.
+    CBagUseView* dialog = ui::neighbours::openWindow<CBagUseView>(
+        this,
+        [](int itemId, int count) -> CBagUseView* {
+            CBagUseView* made = CBagUseView::create();
+            const Item donate(itemId, count);
+            return made != nullptr && made->initLayer(true, &donate) ? made : nullptr;
+        },
+        m_blessingItem, held);
     if (dialog == nullptr) return;
-    const bool built = dialog->initLayer(true, &donate, [](int, int count) {
-        if (count < 1) return;
-        pto::logic::CBlessingDonate request;
-        request.set_donatenums(count);
-        pray_sendOrTip(request);
-    });
-    if (!built) return;
     removeChildByName("UseItem", true);
     addChild(dialog, 0, "UseItem");
+}
+
+void AnniversaryPanel::countChosen(int, int count) {
+    if (count < 1) return;
+    pto::logic::CBlessingDonate request;
+    request.set_donatenums(count);
+    pray_sendOrTip(request);
 }
 
 void AnniversaryPanel::onClickGetDonateItemButton(engine::Ref*, TouchEventType type) {

@@ -45,7 +45,7 @@ CBagUseView::~CBagUseView() {
     m_bar.reset();
 }
 
-bool CBagUseView::initLayer(bool useMode, const Item* item, Callback callback) {
+bool CBagUseView::initLayer(bool useMode, const Item* item) {
     if (item == nullptr) {
         engine::log("CBagUseView: no item to open the count dialog for");
         return false;
@@ -69,7 +69,6 @@ bool CBagUseView::initLayer(bool useMode, const Item* item, Callback callback) {
     m_bar->setCallback(this, &CBagUseView::itemBarChangedCallback);
     m_useMode = useMode;
     m_itemId = item->itemId;
-    m_callback = std::move(callback);
     refreshUI(useMode, m_itemId);
     m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
@@ -126,8 +125,8 @@ void CBagUseView::onClickOkButton(engine::Ref*, TouchEventType type) {
             return ItemManager::s_pItemManager.getItemNum(id) >= count ? "" : "the bag no longer holds as many";
         }))
         return;
-    if (m_callback) {
-        m_callback(m_itemId, m_count);
+    if (auto* owner = dynamic_cast<Owner*>(getParent())) {
+        owner->countChosen(m_itemId, m_count);
         return;
     }
     pto::backpack::ItemInfo info;

@@ -4,8 +4,6 @@
 // the item's id and reads the owned count only while opening, since the store deletes a
 // record whose count drops to 0.
 
-#include <functional>
-
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
@@ -22,13 +20,19 @@ public:
     static constexpr float kCloseDelay = 0.01f;
     static constexpr int kUseSound = 325;
 
-    using Callback = std::function<void(int itemId, int count)>;
+    // A window that takes the chosen count itself (a donation) instead of the bag's use or sale:
+    // the dialog's Yes hands it the item and count when the dialog sits in it.
+    class Owner {
+    public:
+        virtual ~Owner() = default;
+        virtual void countChosen(int itemId, int count) = 0;
+    };
 
     static CBagUseView* create();
     ~CBagUseView() override;
 
     // False, with a log line, for a null item or a layout that does not load.
-    bool initLayer(bool useMode, const Item* item, Callback callback);
+    bool initLayer(bool useMode, const Item* item);
     void refreshUI(bool useMode, int itemId);
     void itemBarChangedCallback(int* value);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -52,6 +56,5 @@ private:
     bool m_useMode = true;
     ItemAddSubtractBar<CBagUseView>::Holder m_bar;
     ui::common::Asker m_asker{"CBagUseView", this};
-    Callback m_callback;
     ui::common::RedrawDoor m_redraw{this, [this] { drawBar(); }, {&LogicEventSystem::ItemCountsChange}};
 };

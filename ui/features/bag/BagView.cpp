@@ -505,7 +505,7 @@ void CBagView::useByCount(int x, bool countBefore) {
             [](bool useMode, int itemId, int held) -> CBagUseView* {
                 CBagUseView* made = CBagUseView::create();
                 const Item item(itemId, held);
-                return made != nullptr && made->initLayer(useMode, &item, nullptr) ? made : nullptr;
+                return made != nullptr && made->initLayer(useMode, &item) ? made : nullptr;
             },
             true, x, count);
         if (view != nullptr) addChild(view, 0, kUseView);
@@ -549,7 +549,7 @@ void CBagView::onClickSellButton(engine::Ref*, TouchEventType type) {
         [](bool useMode, int itemId, int held) -> CBagUseView* {
             CBagUseView* made = CBagUseView::create();
             const Item item(itemId, held);
-            return made != nullptr && made->initLayer(useMode, &item, nullptr) ? made : nullptr;
+            return made != nullptr && made->initLayer(useMode, &item) ? made : nullptr;
         },
         false, x, count);
     if (view != nullptr) addChild(view, 0, kUseView);
