@@ -19,6 +19,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/store/StoreSlotFill.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 
 namespace storepagestest {
 namespace {
@@ -317,6 +318,8 @@ TEST_F(StoreExchangePageTest, ASlotOpensThePopupForItsGoodsAndAnUnknownOneOpensN
     auto* popup = dynamic_cast<ActivityExchangePanel*>(panel());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->mode(), ActivityExchangePanel::kGoods);
+    // Opened on the tab and the goods' id: a copy made again from its record shows the same goods.
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, p);
     tresk::testsupport::asPressOf(p, [&] { p->onClickItemButton(1); });
     int panels = 0;
     for (engine::Node* c : view()->getChildren()) panels += c->getName() == NewStoreExchange::kPanelName;

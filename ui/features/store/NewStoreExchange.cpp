@@ -96,10 +96,18 @@ bool NewStoreExchange::init() {
     return true;
 }
 
-const pto::shop::SExchangeShopInfo_TabInfo* NewStoreExchange::tabInfo(int tab) const {
+const pto::shop::SExchangeShopInfo_TabInfo* NewStoreExchange::tabInfo(int tab) {
     const pto::shop::SExchangeShopInfo* record = ex_record();
     if (record == nullptr || tab < 0 || tab >= record->tabinfos_size()) return nullptr;
     return &record->tabinfos(tab);
+}
+
+const pto::shop::Goods* NewStoreExchange::goodsOf(int tab, int goodsId) {
+    const pto::shop::SExchangeShopInfo_TabInfo* info = tabInfo(tab);
+    if (info == nullptr) return nullptr;
+    for (const pto::shop::Goods& g : info->goodsinfos())
+        if (g.goodsid() == goodsId) return &g;
+    return nullptr;
 }
 
 void NewStoreExchange::initPage(int tab) {
@@ -272,27 +280,28 @@ void NewStoreExchange::initExchangPropLsit() {
 }
 
 void NewStoreExchange::onClickItemButton(int goodsId) {
-    const pto::shop::SExchangeShopInfo_TabInfo* info = tabInfo(m_currentTab);
-    if (info == nullptr) return;
-    const Goods* match = nullptr;
-    for (const Goods& g : info->goodsinfos())
-        if (g.goodsid() == goodsId) {
-            match = &g;
-            break;
-        }
+    if (tabInfo(m_currentTab) == nullptr) return;
     // Without its goods there is nothing to exchange: an empty one could only ask for id 0.
-    if (match == nullptr) {
+    if (goodsOf(m_currentTab, goodsId) == nullptr) {
         engine::log("NewStoreExchange: no goods %d on tab %d", goodsId, m_currentTab);
         return;
     }
-    const Goods goods = *match;
     if (!ex_inLobby()) return;
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     engine::Node* store = scene != nullptr ? scene->getChildByName("storeview") : nullptr;
     if (store == nullptr) return;
     store->removeChildByName(kPanelName, true);
-    ActivityExchangePanel* panel = ui::neighbours::openWindow<ActivityExchangePanel>(this, [] { return ActivityExchangePanel::create(); });
-    if (panel == nullptr || !panel->initLayer(goods)) return;
+    // Opened on the tab and the goods' id, the goods looked up as the store holds them.
+    ActivityExchangePanel* panel = ui::neighbours::openWindow<ActivityExchangePanel>(
+        this,
+        [](int tab, int goods) -> ActivityExchangePanel* {
+            const pto::shop::Goods* shown = goodsOf(tab, goods);
+            if (shown == nullptr) return nullptr;
+            ActivityExchangePanel* made = ActivityExchangePanel::create();
+            return made != nullptr && made->initLayer(*shown) ? made : nullptr;
+        },
+        m_currentTab, goodsId);
+    if (panel == nullptr) return;
     store->addChild(panel, kExPanelZ, kPanelName);
 }
 

@@ -66,7 +66,9 @@ private:
     void fillCosts(engine::Node* slot, const pto::shop::Goods& goods);
     void setCountdown(bool on);
     void rebuildCurrentTab();
-    const pto::shop::SExchangeShopInfo_TabInfo* tabInfo(int tab) const;
+    static const pto::shop::SExchangeShopInfo_TabInfo* tabInfo(int tab);
+    // The goods of that id on that tab as the store holds them now, or null.
+    static const pto::shop::Goods* goodsOf(int tab, int goodsId);
 
     engine::Node* m_root = nullptr;
     engine::ui::ListView* m_goodsList = nullptr;
