@@ -49,7 +49,6 @@ public:
     bool initLayer(Use use, uint32_t groupId = 0, uint64_t mapId = 0);
     // Enter and close then only remove the keypad.
     void detach() { detached_ = true; }
-    Use use() const { return use_; }
 
     void onClickNumButton(engine::Ref* sender, TouchType type);
     void onClickBackspaceButton(engine::Ref* sender, TouchType type);
