@@ -1108,7 +1108,7 @@ TEST_F(ProfileWindow, TheSeasonStatisticsAnswerRedrawsTheOpenRecordPage) {
             engine::Scene* elsewhere = engine::Scene::create();
             h->runScene(elsewhere);
             h->step();
-            ASSERT_EQ(data::StoreSlots::currentLobby(), nullptr);
+            ASSERT_EQ(engine::Director::getInstance().getRunningScene(), elsewhere);
             elsewhere->addChild(w.get(), 300, "RoleInfo");
         }
         pto::logic::SGetSeasonKDAResult kda;

@@ -1,5 +1,5 @@
 // The battle pass store fed by server frames: its members, the events it fires, the windows
-// the server asks for, and the lobby slot's windows.
+// the server asks for, and the windows its answer opens on the lobby.
 
 #include <functional>
 
