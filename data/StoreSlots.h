@@ -1,9 +1,9 @@
 #pragma once
 
-// What the stores show and whom they call above them, as independent slots. Each slot is set
-// and cleared by its owner: the lobby slot by the lobby scene on enter and exit, the views
-// (window factories, toasts, boxes) and the scene manager calls by app/ at start-up. With a
-// slot empty nothing is shown and nothing breaks.
+// What the stores show and whom they call above them, as independent slots, each set and
+// cleared by app/ at start-up: the views (toasts, boxes) and the scene manager calls. With a slot
+// empty nothing is shown and nothing breaks. No slot hands a store a scene or a window: what a
+// store has for a window is a redraw or a notice.
 
 #include <string>
 #include <vector>
@@ -23,22 +23,6 @@ class SChooseMatchArea;
 struct GameUserInfo;
 
 namespace data {
-
-// A window made by a view factory. Only the slot that adds it to its scene knows what it is
-// (a scene node); the stores just pass it along.
-class StoreWindow;
-
-// The lobby scene while it is current: its children by name.
-class LobbySlot {
-public:
-    virtual ~LobbySlot() = default;
-    virtual StoreWindow* getChild(const std::string& name) { SEAM_DEFAULT(); return nullptr; }
-    bool hasChild(const std::string& name) { return getChild(name) != nullptr; }
-    // Removes the child of that name with cleanup; nothing when there is none.
-    virtual void removeChild(const std::string& name) { SEAM_DEFAULT(); }
-    // Adds the window under that name and z-order; the scene owns it from here on.
-    virtual void addChild(StoreWindow* window, int z, const std::string& name) { SEAM_DEFAULT(); }
-};
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request
 // field and id it sends and its re-check (korvo_util::BoxAbout). The scene the box opens on is
@@ -89,10 +73,6 @@ enum StoreSceneType : int { kSceneLobby = 3, kSceneBattle = 4 };
 
 class StoreSlots {
 public:
-    // Null while the lobby is not the current scene. Held by korvo_util::Neighbour; set
-    // replaces whatever is installed, null removes it.
-    static LobbySlot* lobby();
-    static void setLobby(LobbySlot* slot);
     // Seams (korvo_util::Neighbour): never null, a do-nothing default while none is installed;
     // set(null) removes whatever is installed, remove only its own.
     static StoreViews& views();
@@ -103,8 +83,6 @@ public:
     static void removeSceneManager(SceneManagerSlot* slot);
 
     static int sceneType() { return sceneManager().currentSceneType(); }
-    // The lobby while the current scene is the lobby, else null.
-    static LobbySlot* currentLobby() { return sceneType() == kSceneLobby ? lobby() : nullptr; }
 };
 
 }  // namespace data

@@ -15,6 +15,7 @@
 #include "engine/CustomProperty.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/WindowsUp.h"
 #include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 
@@ -66,7 +67,43 @@ Node* Node::create() { return createObject<Node>(); }
 
 Node::Node() = default;
 
+namespace {
+
+// Every recorded window that has come up and still lives, in the order they first came up.
+// Never freed: a node may outlive the statics at exit.
+std::vector<Node*>& windowsAlive() {
+    static auto* windows = new std::vector<Node*>();
+    return *windows;
+}
+
+bool isUp(const Node* window) { return window->isRunning() && !window->isInCutScene(); }
+
+}  // namespace
+
+std::vector<WindowsUp::Entry> WindowsUp::alive() {
+    std::vector<Entry> out;
+    for (Node* w : windowsAlive()) out.push_back({w, w->sharedWindowRecord(), isUp(w)});
+    return out;
+}
+
+Node* WindowsUp::find(const std::string& className, const Node* holder) {
+    const Node* holdingWindow = holder != nullptr ? holder->owningWindow() : nullptr;
+    for (Node* w : windowsAlive()) {
+        if (w->windowRecord()->className != className || !isUp(w)) continue;
+        if (holder == nullptr) return w;
+        const Node* parent = w->getParent();
+        if (parent == holder) return w;
+        if (parent != nullptr && dynamic_cast<const Scene*>(parent) == nullptr && parent->owningWindow() == holdingWindow)
+            return w;
+    }
+    return nullptr;
+}
+
 Node::~Node() {
+    if (windowRecord_ != nullptr) {
+        auto& windows = windowsAlive();
+        windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    }
     if (auto& texts = customProperties(); !texts.empty()) texts.erase(this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
@@ -344,6 +381,11 @@ Rect Node::getWorldBoundingBox() const {
 }
 
 void Node::onEnter() {
+    // A window the opening recorded is one of the windows up from its first entering on.
+    if (windowRecord_ != nullptr) {
+        auto& windows = windowsAlive();
+        if (std::find(windows.begin(), windows.end(), this) == windows.end()) windows.push_back(this);
+    }
     if (onEnterCallback_) {
         auto cb = onEnterCallback_;
         cb();

@@ -24,15 +24,8 @@
 
 namespace {
 
-class Lobby : public data::LobbySlot {
-public:
-    data::StoreWindow* getChild(const std::string& name) override {
-        return storeview::asStoreWindow(node->getChildByName(name));
-    }
-    void removeChild(const std::string& name) override { node->removeChildByName(name, true); }
-    void addChild(data::StoreWindow* w, int z, const std::string& name) override {
-        node->addChild(storeview::asNode(w), z, name);
-    }
+// The running scene the popups open on.
+struct Lobby {
     engine::Scene* node = nullptr;
 };
 
@@ -59,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         storescreens::installStoreScreens();
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
-        data::StoreSlots::setLobby(&lobby);
     }
     size_t at = 0;
     while (at + 2 <= size) {

@@ -52,15 +52,11 @@
 
 namespace {
 
-data::StoreWindow* asWindow(engine::Node* n) { return reinterpret_cast<data::StoreWindow*>(n); }
-engine::Node* asNode(data::StoreWindow* w) { return reinterpret_cast<engine::Node*>(w); }
-
-class Scene : public data::LobbySlot {
+// The lobby's scene, which the notices' hearers add their popups to.
+class Scene {
 public:
     Scene() : node(engine::Scene::create()) { node->retain(); }
-    data::StoreWindow* getChild(const std::string& name) override { return asWindow(node->getChildByName(name)); }
-    void removeChild(const std::string& name) override { node->removeChildByName(name, true); }
-    void addChild(data::StoreWindow* w, int z, const std::string& name) override { node->addChild(asNode(w), z, name); }
+    void addChild(engine::Node* w, int z, const std::string& name) { node->addChild(w, z, name); }
     void reset() { node->removeAllChildren(); }
     engine::Scene* node;
 };
@@ -84,7 +80,7 @@ private:
     template <class T>
     void hear(Scene& lobby, int z, const char* name) {
         data::StoreNotices<T>::listen(engine::doors::key(), [&lobby, z, name](const T&) {
-            lobby.addChild(asWindow(engine::Node::create()), z, name);
+            lobby.addChild(engine::Node::create(), z, name);
             return true;
         });
     }
@@ -115,7 +111,6 @@ struct Bench {
         ids.push_back(data::LogicLink::idOf<pto::activity::SLimitDrawInfo>());
         ids.push_back(data::LogicLink::idOf<pto::recharge::SSlotMachineData>());
         for (int id : storetest::pveMessageIds()) ids.push_back(id);
-        data::StoreSlots::setLobby(&lobby);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
         data::LogicLink::setSendSink([this](int, const google::protobuf::MessageLite& m) { sentBytes += m.ByteSizeLong(); });

@@ -87,12 +87,6 @@ struct Hub : ui::neighbours::PetCalls {
 // The items-gained popup, as the notices it was given.
 struct Views : data::StoreViews, testsupport::GainedItems {};
 
-struct LobbySlot : data::LobbySlot {
-    data::StoreWindow* getChild(const std::string&) override { return nullptr; }
-    void removeChild(const std::string&) override {}
-    void addChild(data::StoreWindow*, int, const std::string&) override {}
-};
-
 class MushRoomGodLinks : public ::testing::Test {
 protected:
     MushRoomGodLinks() {
@@ -128,7 +122,6 @@ protected:
         previousPets = Neighbour<ui::neighbours::PetCalls>::swap(&hub);
         previousScenes = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&scenes);
         previousViews = korvo_util::Neighbour<data::StoreViews>::swap(&views);
-        data::StoreSlots::setLobby(&lobbySlot);
         data::DataStores::init();
         data::DataStores::clearData();
         scene = uitest::TestCommonScene::create();
@@ -141,7 +134,6 @@ protected:
         h.step();
         data::DataStores::clearData();
         data::DataStores::deInit();
-        data::StoreSlots::setLobby(nullptr);
         korvo_util::Neighbour<data::StoreViews>::swap(previousViews);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousScenes);
         Neighbour<ui::neighbours::PetCalls>::swap(previousPets);
@@ -272,7 +264,6 @@ protected:
     Hub hub;
     Scenes scenes;
     Views views;
-    LobbySlot lobbySlot;
     ui::neighbours::PetCalls* previousPets = nullptr;
     data::SceneManagerSlot* previousScenes = nullptr;
     data::StoreViews* previousViews = nullptr;

@@ -78,15 +78,6 @@ struct Scenes : data::SceneManagerSlot {
     int currentSceneType() override { return data::kSceneLobby; }
 };
 
-// A lobby slot that already shows a card popup, so that every further show queues.
-struct LobbySlot : data::LobbySlot {
-    data::StoreWindow* getChild(const std::string& name) override {
-        return name == "ShowSkillGet" ? reinterpret_cast<data::StoreWindow*>(this) : nullptr;
-    }
-    void removeChild(const std::string&) override {}
-    void addChild(data::StoreWindow*, int, const std::string&) override {}
-};
-
 struct Fired : ILogicEventHandler {
     std::vector<std::string> events;
     Fired() {
@@ -120,7 +111,6 @@ protected:
         Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&lobby);
         // Over the app's scene manager answer, which a test scene does not run.
         previousScenes = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&scenes);
-        data::StoreSlots::setLobby(&lobbySlot);
         // A card popup already shows, so that every further show queues.
         CEnhanceMgr::Instance()->cardPopupShown(true);
         eggs().init();
@@ -135,7 +125,6 @@ protected:
         eggs().clear();
         CEnhanceMgr::Instance()->getQueue.clear();
         CEnhanceMgr::Instance()->cardPopupShown(false);
-        data::StoreSlots::setLobby(nullptr);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousScenes);
         Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);
         app::uninstallLinks();
@@ -247,7 +236,6 @@ protected:
     Lobby lobby;
     Scenes scenes;
     data::SceneManagerSlot* previousScenes = nullptr;
-    LobbySlot lobbySlot;
     std::unique_ptr<Fired> fired;
 };
 

@@ -168,6 +168,11 @@ TEST_F(ProfileWindow, TheRoleButtonOpensTheOwnWindowAndTheRoleMessageAnotherOnTh
     EXPECT_FALSE(shownAt(page0(), "BtnBar_Local"));
     EXPECT_TRUE(shownAt(page0(), "BtnBar"));
     EXPECT_EQ(textAt(page0(), "Info/Name"), "Viewed|");
+    // The other player's profile takes the place of the open one: one profile on the lobby.
+    int profiles = 0;
+    for (engine::Node* c : lobby()->getChildren()) profiles += dynamic_cast<RoleInfoHUD*>(c) != nullptr;
+    EXPECT_EQ(profiles, 1);
+    EXPECT_EQ(own->getParent(), nullptr);
 }
 
 // A card no live window waits for (the server's own, or one for a row closed since) is kept
@@ -1103,7 +1108,7 @@ TEST_F(ProfileWindow, TheSeasonStatisticsAnswerRedrawsTheOpenRecordPage) {
             engine::Scene* elsewhere = engine::Scene::create();
             h->runScene(elsewhere);
             h->step();
-            ASSERT_EQ(data::StoreSlots::currentLobby(), nullptr);
+            ASSERT_EQ(engine::Director::getInstance().getRunningScene(), elsewhere);
             elsewhere->addChild(w.get(), 300, "RoleInfo");
         }
         pto::logic::SGetSeasonKDAResult kda;

@@ -396,6 +396,18 @@ TEST_F(QuickOperationLinks, AMushroomGodOpensItsViewOnlyForTheWindowThatAsked) {
         });
         EXPECT_EQ(s->getChildByName("CPetFightingMushGodCommonView") != nullptr, c.opens);
     }
+    // A second answer's view takes the place of the open one.
+    engine::Node* first = s->getChildByName("CPetFightingMushGodCommonView");
+    ASSERT_NE(first, nullptr);
+    ui::common::Asker again("a ranking row");
+    ASSERT_TRUE(storeview::askMushroomGod(again, "p2"));
+    tresk::testsupport::asHandlingOf(info.GetTypeName(), [&] {
+        MushRoomGodItemDataManager::Instance()->processSGetMushroomGodInfo(info);
+    });
+    int views = 0;
+    for (engine::Node* c : s->getChildren()) views += c->getName() == "CPetFightingMushGodCommonView";
+    EXPECT_EQ(views, 1);
+    EXPECT_EQ(first->getParent(), nullptr);
 }
 
 TEST_F(QuickOperationLinks, TheBarStaysOnScreenNearTheRightEdgeAndTheBottom) {

@@ -61,18 +61,6 @@ struct Scenes : data::SceneManagerSlot {
     int currentSceneType() override { return type; }
 };
 
-// The lobby slot over the test scene's own children.
-struct LobbySlot : data::LobbySlot {
-    engine::Scene* scene = nullptr;
-    data::StoreWindow* getChild(const std::string& name) override {
-        return reinterpret_cast<data::StoreWindow*>(scene->getChildByName(name));
-    }
-    void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
-    void addChild(data::StoreWindow* w, int z, const std::string& name) override {
-        scene->addChild(reinterpret_cast<engine::Node*>(w), z, name);
-    }
-};
-
 struct DoubleReward : ui::neighbours::LobbyStoreCalls {
     std::vector<int> asked;
     bool open = false;
@@ -101,8 +89,6 @@ protected:
         previousScenes = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&scenes);
         ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::swap(&doubleReward);
         scene = uitest::TestCommonScene::create();
-        lobbySlot.scene = scene;
-        data::StoreSlots::setLobby(&lobbySlot);
         lobby::hearStoreNotices(*scene);
         h.runScene(scene);
         store().Clear();
@@ -112,7 +98,6 @@ protected:
         tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         store().Deinit();
         store().Clear();
-        data::StoreSlots::setLobby(nullptr);
         lobby::stopStoreNotices(*scene);
         ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(nullptr);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousScenes);
@@ -258,7 +243,6 @@ protected:
     ScreenTestHarness h;
     Scenes scenes;
     DoubleReward doubleReward;
-    LobbySlot lobbySlot;
     data::SceneManagerSlot* previousScenes = nullptr;
     uitest::TestCommonScene* scene = nullptr;
 };

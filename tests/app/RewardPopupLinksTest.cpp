@@ -97,19 +97,6 @@ SOptItemNotice notice(std::vector<std::pair<int, int>> items, std::vector<Conv> 
     return n;
 }
 
-// The lobby as the item store sees it: the running scene's children.
-class RecordingLobby : public data::LobbySlot {
-public:
-    data::StoreWindow* getChild(const std::string& name) override {
-        return reinterpret_cast<data::StoreWindow*>(scene != nullptr ? scene->getChildByName(name) : nullptr);
-    }
-    void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
-    void addChild(data::StoreWindow* w, int z, const std::string& name) override {
-        scene->addChild(reinterpret_cast<engine::Node*>(w), z, name);
-    }
-    engine::Node* scene = nullptr;
-};
-
 class LobbyScene : public data::SceneManagerSlot {
 public:
     int currentSceneType() override { return data::kSceneLobby; }
@@ -135,8 +122,6 @@ protected:
         ItemManager::s_pItemManager.init();
         scene = engine::createObject<CommonScene>();
         h.runScene(scene);
-        lobby.scene = scene;
-        data::StoreSlots::setLobby(&lobby);
         // The popups the stores post open on the scene as on the lobby.
         lobby::hearStoreNotices(*scene);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
@@ -177,7 +162,6 @@ protected:
         ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::install(nullptr);
         korvo_util::Neighbour<data::SceneManagerSlot>::install(nullptr);
         lobby::stopStoreNotices(*scene);
-        data::StoreSlots::setLobby(nullptr);
         ItemManager::s_pItemManager.unregisterHandlers();
         ItemManager::s_pItemManager.m_items.clear();
         app::uninstallLinks();
@@ -245,7 +229,6 @@ protected:
 
     tresk::testsupport::ScreenTestHarness h;
     CommonScene* scene = nullptr;
-    RecordingLobby lobby;
     LobbyScene sceneManager;
     RecordingLobbyCalls lobbyCalls;
     BaseItemConfig* hero = nullptr;

@@ -79,7 +79,7 @@ TEST_F(BadMessages, AnEmptyMessageOfEveryHandledClassIsSafe) {
         }
     }
     data::StoreSlots::setViews(nullptr);  // and with no windows at all
-    data::StoreSlots::setLobby(nullptr);
+    storetest::lobbyShown() = false;
     for (int id : storetest::handledMessageIds()) {
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
         data::LogicLink::dispatch(engine::doors::key(), id, empty.get());

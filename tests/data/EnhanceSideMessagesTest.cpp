@@ -25,7 +25,7 @@ public:
             shown.push_back(n.pet ? "Pet:" + std::to_string(n.enhanceId) + "/" + std::to_string(n.popupIndex) +
                                         (n.fromEnhance ? "e" : "r")
                                   : "ShowSkillGet:" + std::to_string(n.enhanceId));
-            lobby.addChild(storetest::asWindow(engine::Node::create()), CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName);
+            lobby.addChild(engine::Node::create(), CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName);
             CEnhanceMgr::existing()->cardPopupShown(true);
             return true;
         });
@@ -114,11 +114,11 @@ TEST_F(EnhanceSide, APopupAtATimeOnTheLobbyTheRestQueued) {
     EXPECT_TRUE(lobby.children().empty());
 }
 
-// The store queues by what the popups tell it: with no lobby slot installed the popups still
-// come in turn.
-TEST_F(EnhanceSide, ThePopupsFollowWhatTheyTellTheStoreNotTheLobbySlot) {
+// The store queues by what the popups tell it: with no lobby shown the popups still come in
+// turn.
+TEST_F(EnhanceSide, ThePopupsFollowWhatTheyTellTheStoreNotWhetherALobbyShows) {
     sync({info(kSkin112, 1), info(kSkin113, 1)});
-    data::StoreSlots::setLobby(nullptr);
+    storetest::lobbyShown() = false;
     store->showEnhanceGet(kSkin112, false);
     store->showEnhanceGet(kSkin113, false);
     EXPECT_EQ(popups.shown, std::vector<std::string>{"ShowSkillGet:1120170"});
@@ -127,7 +127,7 @@ TEST_F(EnhanceSide, ThePopupsFollowWhatTheyTellTheStoreNotTheLobbySlot) {
     store->cardPopupShown(false);
     store->showNextEnhanceGet();
     EXPECT_EQ(popups.shown, (std::vector<std::string>{"ShowSkillGet:1120170", "ShowSkillGet:1130170"}));
-    data::StoreSlots::setLobby(&lobby);
+    storetest::lobbyShown() = true;
 }
 
 TEST_F(EnhanceSide, PetsCountTheirStackedPopups) {

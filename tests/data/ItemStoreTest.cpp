@@ -91,7 +91,7 @@ protected:
 
 TEST_F(ItemStore, EachSyncedItemFiresTheEventsOfItsKind) {
     sceneManager.sceneType = 2;  // no lobby: no lobby calls
-    data::StoreSlots::setLobby(nullptr);
+    storetest::lobbyShown() = false;
     struct Case {
         uint32_t id, count;
         Events events;
@@ -300,7 +300,7 @@ TEST_F(ItemStore, NoticesShowByScene) {
 
     // Stands in for the battle scene, which shows the popup over its result.
     notices.hear<data::ItemsGainedNotice>([this](const data::ItemsGainedNotice&) {
-        if (sceneManager.sceneType != data::kSceneBattle || !battle.hasChild("BattleResult")) return false;
+        if (sceneManager.sceneType != data::kSceneBattle || battle.getChild("BattleResult") == nullptr) return false;
         battle.addChild(views.make("GetItemsCommon"), 600, "GetItemsCommon");
         return true;
     });
@@ -335,11 +335,11 @@ TEST_F(ItemStore, BackGiftWaitsForTheLobbyAndStarCards) {
     pto::logic::SBackGift gift;
     gift.set_offlinedays(9);
     gift.mutable_notice()->set_opttype(1);
-    data::StoreSlots::setLobby(nullptr);
+    storetest::lobbyShown() = false;
     deliver(gift);
     store.showBackGiftLayer();  // no lobby: kept
     EXPECT_TRUE(store.m_backGiftPending);
-    data::StoreSlots::setLobby(&lobby);
+    storetest::lobbyShown() = true;
     store.showBackGiftLayer();
     EXPECT_EQ(lobby.children(), (std::vector<std::pair<std::string, int>>{{"BackGiftLayer", 500}}));
     EXPECT_EQ(views.made, std::vector<std::string>{"PlayerBackGift(9)"});
@@ -348,8 +348,8 @@ TEST_F(ItemStore, BackGiftWaitsForTheLobbyAndStarCards) {
     store.showBackGiftLayer();  // nothing pending: nothing new
     EXPECT_EQ(lobby.children().size(), 1u);
 
-    // Whoever hears it shows it, not the lobby slot: with none installed, a hearer takes the gift.
-    data::StoreSlots::setLobby(nullptr);
+    // Whoever hears it shows it, not the lobby: with none shown, a hearer takes the gift.
+    storetest::lobbyShown() = false;
     int taken = 0;
     notices.hear<data::BackGiftNotice>([&taken](const data::BackGiftNotice& n) {
         taken += n.offlineDays;
@@ -361,7 +361,7 @@ TEST_F(ItemStore, BackGiftWaitsForTheLobbyAndStarCards) {
     EXPECT_EQ(taken, 4);
     EXPECT_FALSE(store.m_backGiftPending);
     EXPECT_EQ(store.m_backGiftNotice, nullptr);
-    data::StoreSlots::setLobby(&lobby);
+    storetest::lobbyShown() = true;
 
     pto::room::SUseProtectStarCard card;
     card.set_oldfightlvl(1);
@@ -408,7 +408,7 @@ TEST_F(ItemStore, OutOfRangeIdsAreLoggedAndSkipped) {
 
 TEST_F(ItemStore, CountsPastAnIntHoldAtItsTop) {
     sceneManager.sceneType = 2;
-    data::StoreSlots::setLobby(nullptr);
+    storetest::lobbyShown() = false;
     struct Case {
         uint32_t count;
         int want;

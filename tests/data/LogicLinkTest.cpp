@@ -67,8 +67,6 @@ TEST_F(Link, SendsGoToTheSinkWithTheirIdsOrAreDropped) {
 }
 
 TEST(StoreSlotsDefaults, WithoutSlotsNothingIsShown) {
-    EXPECT_EQ(data::StoreSlots::lobby(), nullptr);
-    EXPECT_EQ(data::StoreSlots::currentLobby(), nullptr);
     EXPECT_EQ(data::StoreSlots::sceneType(), -1);
     EXPECT_FALSE(data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {2, 1}));  // no one hears: not shown
     data::StoreSlots::views().showTips("x");

@@ -111,16 +111,16 @@ TEST_F(MushRoomGod, PopupsShowInTurnAndWaitForHoldsOtherScenesAndOpenPopups) {
     EXPECT_EQ(popups().back(), "ShowMushComb(4)");
 }
 
-// The store queues by what the popups tell it, not by the lobby slot: with none installed the
-// popups still come in turn.
-TEST_F(MushRoomGod, ThePopupsFollowWhatTheyTellTheStoreNotTheLobbySlot) {
-    data::StoreSlots::setLobby(nullptr);
+// The store queues by what the popups tell it, not by whether a lobby shows: with none shown
+// the popups still come in turn.
+TEST_F(MushRoomGod, ThePopupsFollowWhatTheyTellTheStoreNotWhetherALobbyShows) {
+    storetest::lobbyShown() = false;
     newComponents({component(1, 0, {7, 3}), component(2, 0, {7, 3})});
     EXPECT_EQ(popups(), std::vector<std::string>{"ShowMushComb(1)"});
     EXPECT_EQ(mush()->combQueue.size(), 1u);
     closePopup();
     EXPECT_EQ(popups(), (std::vector<std::string>{"ShowMushComb(1)", "ShowMushComb(2)"}));
-    data::StoreSlots::setLobby(&lobby);
+    storetest::lobbyShown() = true;
 }
 
 TEST_F(MushRoomGod, APopupThatCannotBeMadeIsDroppedAndTheNextShown) {

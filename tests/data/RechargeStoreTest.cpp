@@ -393,10 +393,10 @@ TEST_F(RechargeStore, MonthCardNoticeLimitGiftAndLogout) {
     deliver(notice);
     EXPECT_TRUE(store.m_monthCardWindowPending);
     EXPECT_EQ(sceneManager.tracked, (std::vector<std::string>{"Month_card", "Month_card", "Month_card"}));
-    // Whoever hears it shows it, not the lobby slot: with none installed, a hearer takes it.
+    // Whoever hears it shows it, not the lobby: with none shown, a hearer takes it.
     sceneManager.sceneType = 3;
     store.m_monthCardWindowPending = false;
-    data::StoreSlots::setLobby(nullptr);
+    storetest::lobbyShown() = false;
     int heard = 0;
     notices.hear<data::MonthCardNotice>([&heard](const data::MonthCardNotice&) {
         ++heard;
@@ -405,7 +405,7 @@ TEST_F(RechargeStore, MonthCardNoticeLimitGiftAndLogout) {
     deliver(notice);
     EXPECT_EQ(heard, 1);
     EXPECT_FALSE(store.m_monthCardWindowPending);
-    data::StoreSlots::setLobby(&lobby);
+    storetest::lobbyShown() = true;
 
     deliver(pto::recharge::SLimitGiftRewardTaken());  // no gift: only the refresh
     EXPECT_TRUE(recorder.take().empty());

@@ -210,11 +210,11 @@ TEST_F(RoleSide, SeasonPagesAndResults) {
     EXPECT_EQ(store.m_pendingSeasonResult->afterfightlevel(), 2u);
 }
 
-// The settlement and the level-up go to whoever hears them, never by the lobby slot: a hearer
-// on the screen with no lobby installed shows both; with nobody showing it, the settlement
+// The settlement and the level-up go to whoever hears them, never by the lobby: a hearer on
+// the screen with no lobby shown shows both; with nobody showing it, the settlement
 // stays in the store for the lobby's next entry (the level-up is only logged, as before).
 TEST_F(RoleSide, TheSettlementAndTheLevelUpAreHeardOrTheSettlementWaits) {
-    data::StoreSlots::setLobby(nullptr);
+    storetest::lobbyShown() = false;
     bool shows = true;
     std::vector<std::string> heard;
     notices.hear<data::SeasonResultNotice>([&](const data::SeasonResultNotice& n) {

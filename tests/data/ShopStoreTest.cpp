@@ -77,7 +77,7 @@ protected:
         recorder.watch(events.ShowRestrictionView, "Restriction", storetest::int2);
         // The lobby on the screen shows the pre-order gift; with none it is not shown.
         notices.hear<data::TomorrowGiftNotice>([this](const data::TomorrowGiftNotice&) {
-            if (data::StoreSlots::lobby() == nullptr) return false;
+            if (!storetest::lobbyShown()) return false;
             recorder.fired.push_back("Tomorrow");
             return true;
         });
@@ -397,12 +397,12 @@ TEST_F(ShopStore, BulletinsGiftNoticesAndTomorrowOffer) {
     t.set_status(static_cast<pto::shop::TOMORROW_GIFT_STATUS>(3));
     deliver(t);
     EXPECT_EQ(recorder.take(), Events{"Data"});
-    data::StoreSlots::setLobby(nullptr);  // no lobby: not yet
+    storetest::lobbyShown() = false;  // no lobby: not yet
     store().checkAllRechargeGiftPackage();
     EXPECT_TRUE(recorder.take().empty());
     EXPECT_FALSE(store().m_tomorrowShown);
     // Told to nobody, it is told at the next check that a lobby hears.
-    data::StoreSlots::setLobby(&lobby);
+    storetest::lobbyShown() = true;
     store().checkAllRechargeGiftPackage();
     store().checkAllRechargeGiftPackage();
     EXPECT_EQ(recorder.take(), Events{"Tomorrow"});

@@ -74,7 +74,7 @@ protected:
         data::Neighbour<data::VoiceStateNeighbour>::swap(&voice);
         data::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
-        data::StoreSlots::setLobby(&growLobby);
+        storetest::lobbyShown() = true;
         ReadIniConfig::MATCH_VERSION = "1.2.3";
         team().Init();
         team().Clear();
@@ -110,7 +110,7 @@ protected:
         spectators().clear();
         spectators().unregisterHandlers();
         data::StoreSlots::setViews(nullptr);
-        data::StoreSlots::setLobby(nullptr);
+        storetest::lobbyShown() = false;
         data::Neighbour<data::ChatNeighbour>::install(nullptr);
         data::Neighbour<data::FriendListNeighbour>::install(nullptr);
         data::Neighbour<data::VoiceStateNeighbour>::install(nullptr);
@@ -634,7 +634,7 @@ TEST_F(SocialStores, EveryHandledIdIgnoresAnotherClassNullAndEmptyMessages) {
         }
     }
     data::StoreSlots::setViews(nullptr);
-    data::StoreSlots::setLobby(nullptr);
+    storetest::lobbyShown() = false;
     for (int id : ids) {
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
         data::LogicLink::dispatch(engine::doors::key(), id, empty.get());

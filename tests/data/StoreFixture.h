@@ -52,26 +52,31 @@ struct FakeClock {
     }
 };
 
-inline engine::Node* asNode(data::StoreWindow* w) { return reinterpret_cast<engine::Node*>(w); }
-inline data::StoreWindow* asWindow(engine::Node* n) { return reinterpret_cast<data::StoreWindow*>(n); }
+// Whether the test's lobby is on the screen, where it hears its popups' notices; a test takes it
+// off and puts it back.
+inline bool& lobbyShown() {
+    static bool shown = false;
+    return shown;
+}
 
-// A scene slot over a real scene node.
-class NodeScene : public data::LobbySlot {
+// The lobby's scene node, which the test's notice holder adds the popups to.
+class NodeScene {
 public:
     NodeScene() : scene(engine::Scene::create()) { scene->retain(); }
-    ~NodeScene() override { scene->release(); }
-    data::StoreWindow* getChild(const std::string& name) override { return asWindow(scene->getChildByName(name)); }
+    virtual ~NodeScene() { scene->release(); }
+    NodeScene(const NodeScene&) = delete;
+    NodeScene& operator=(const NodeScene&) = delete;
+    engine::Node* getChild(const std::string& name) { return scene->getChildByName(name); }
+    bool hasChild(const std::string& name) { return getChild(name) != nullptr; }
     // The lobby's own adding inside its direct child, as its notice holder does.
-    bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) {
+    bool addToChild(const std::string& parent, engine::Node* window, const std::string& name) {
         engine::Node* holder = scene->getChildByName(parent);
         if (holder == nullptr) return false;
-        holder->addChild(asNode(window), 0, name);
+        holder->addChild(window, 0, name);
         return true;
     }
-    void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
-    void addChild(data::StoreWindow* window, int z, const std::string& name) override {
-        scene->addChild(asNode(window), z, name);
-    }
+    void removeChild(const std::string& name) { scene->removeChildByName(name, true); }
+    void addChild(engine::Node* window, int z, const std::string& name) { scene->addChild(window, z, name); }
     // Name and z-order of each child, in child order.
     std::vector<std::pair<std::string, int>> children() const {
         std::vector<std::pair<std::string, int>> out;
@@ -102,12 +107,12 @@ public:
     static constexpr int kBackGiftTag = 501;
     std::vector<std::string> tips, boxes, made;
 
-    data::StoreWindow* make(const std::string& kind) {
+    engine::Node* make(const std::string& kind) {
         if (kind != "UserLevelUp" && kind != "PlayerBackGift") made.push_back(kind);
         engine::Node* n = engine::Node::create();
         if (kind == "GetItemsCommon") n->setTag(kGetItemsTag);
         if (kind == "PlayerBackGift") n->setTag(kBackGiftTag);
-        return asWindow(n);
+        return n;
     }
 };
 
@@ -131,7 +136,7 @@ public:
         });
         hear<data::BackGiftNotice>([&lobby, &views](const data::BackGiftNotice& n) {
             if (!onScreen()) return false;
-            engine::Node* old = asNode(lobby.getChild("BackGiftLayer"));
+            engine::Node* old = lobby.getChild("BackGiftLayer");
             if (old != nullptr && old->getTag() == RecordingViews::kBackGiftTag) lobby.removeChild("BackGiftLayer");
             views.made.push_back("PlayerBackGift(" + std::to_string(n.offlineDays) + ")");
             lobby.addChild(views.make("PlayerBackGift"), 500, "BackGiftLayer");
@@ -150,7 +155,7 @@ public:
         // the lobby is the running scene, as the lobby hears them only while on screen.
         hear<data::ItemsGainedNotice>([&lobby, &views](const data::ItemsGainedNotice&) {
             if (data::StoreSlots::sceneType() != data::kSceneLobby) return false;
-            engine::Node* open = asNode(lobby.getChild("GetItemsCommon"));
+            engine::Node* open = lobby.getChild("GetItemsCommon");
             if (open == nullptr || open->getTag() != RecordingViews::kGetItemsTag)
                 lobby.addChild(views.make("GetItemsCommon"), 600, "GetItemsCommon");
             views.made.push_back("updateLayer");
@@ -188,7 +193,7 @@ public:
         hear<data::MushCombNotice>([this, &lobby, &views](const data::MushCombNotice& n) {
             if (refuseMushComb) return false;
             views.made.push_back("ShowMushComb(" + std::to_string(n.record.uid) + ")");
-            lobby.addChild(asWindow(engine::Node::create()), MushRoomGodItemDataManager::kPopupZ,
+            lobby.addChild(engine::Node::create(), MushRoomGodItemDataManager::kPopupZ,
                            MushRoomGodItemDataManager::kPopupName);
             MushRoomGodItemDataManager::Instance()->combPopupShown(true);  // as the popup's entry tells
             return true;
@@ -202,10 +207,10 @@ public:
 
     bool refuseMushComb = false;
 
-    // The lobby hears its popups' notices only while it is the running scene: installed and
-    // named by the scene manager (a scene being left hears none).
+    // The lobby hears its popups' notices only while it is the running scene: shown, and named
+    // by the scene manager (a scene being left hears none).
     static bool onScreen() {
-        return data::StoreSlots::lobby() != nullptr && data::StoreSlots::sceneType() == data::kSceneLobby;
+        return lobbyShown() && data::StoreSlots::sceneType() == data::kSceneLobby;
     }
 
     template <class T>
@@ -268,12 +273,12 @@ protected:
             [this](int id, const google::protobuf::MessageLite& m) { sent.push_back({id, m.SerializeAsString()}); });
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
-        data::StoreSlots::setLobby(&lobby);
+        lobbyShown() = true;
     }
     ~StoreTest() override {
         data::StoreSlots::setViews(nullptr);
         data::StoreSlots::setSceneManager(nullptr);
-        data::StoreSlots::setLobby(nullptr);
+        lobbyShown() = false;
         data::LogicLink::setSendSink(previousSink_);
         CTimeMgr::setDeviceClock(previousClock_);
         engine::AutoreleasePool::getInstance().clear();

@@ -192,7 +192,7 @@ TEST_F(Stores2Logout, EmptyMessagesInEveryScene) {
         }
     }
     data::StoreSlots::setViews(nullptr);
-    data::StoreSlots::setLobby(nullptr);
+    storetest::lobbyShown() = false;
     for (int id : storetest::handledMessageIds2()) {
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));
         data::LogicLink::dispatch(engine::doors::key(), id, empty.get());

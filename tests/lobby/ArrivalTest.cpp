@@ -193,7 +193,7 @@ TEST_F(LobbyTest, AfterExitNoLobbyMessageReachesTheScene) {
     // Nor does any event: a room error after exit opens nothing anywhere.
     fireErrorCode(0, 10);
     EXPECT_TRUE(screens.calls.empty());
-    EXPECT_EQ(data::StoreSlots::lobby(), nullptr);
+    EXPECT_EQ(ui::neighbours::Neighbour<ui::neighbours::PlayerHeadCalls>::installed(), nullptr) << "no lobby answers";
 }
 
 // A head touched in a store's cell reaches the running lobby's own head handler (the role card

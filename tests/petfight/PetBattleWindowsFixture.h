@@ -3,8 +3,7 @@
 // The bench of the pet battle's versus screen, result windows and component popup: the app's
 // links on a loopback server, the role, card and item stores filled by server frames, a map
 // stage and a mushroom-god stage with their recommended items, an enemy hero with its head
-// picture, a lobby stand-in over the running scene (the stores' lobby slot, the scene kind and
-// the lobby calls), and doubles recording the item-gain popup's notices, the jumps and the
+// picture, a lobby stand-in over the running scene (the scene kind and the lobby calls), and doubles recording the item-gain popup's notices, the jumps and the
 // events the windows fire.
 
 #include <gtest/gtest.h>
@@ -97,18 +96,6 @@ struct LobbyCalls : ui::neighbours::LobbyMatchCalls {
     }
 };
 
-// The stores' lobby slot over a scene node.
-struct LobbySlot : data::LobbySlot {
-    engine::Node* scene = nullptr;
-    data::StoreWindow* getChild(const std::string& name) override {
-        return storeview::asStoreWindow(scene->getChildByName(name));
-    }
-    void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
-    void addChild(data::StoreWindow* window, int z, const std::string& name) override {
-        scene->addChild(storeview::asNode(window), z, name);
-    }
-};
-
 struct LobbyKind : data::SceneManagerSlot {
     int currentSceneType() override { return data::kSceneLobby; }
 };
@@ -179,8 +166,6 @@ protected:
         petfightkit::hostsTheHub(scene);
         h.runScene(scene);
         lobbyCalls.node = scene;
-        lobbySlot.scene = scene;
-        data::StoreSlots::setLobby(&lobbySlot);
         lobby::hearStoreNotices(*scene);  // the test scene stands in for the lobby
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
@@ -192,7 +177,6 @@ protected:
         tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         h.step();
         mush()->clear();
-        data::StoreSlots::setLobby(nullptr);
         lobby::stopStoreNotices(*scene);
         PopBoxesManager::Instance()->deInit();
         ui::neighbours::RewardPopupSlots::get() = previousPopups;
@@ -303,7 +287,6 @@ protected:
     ScreenTestHarness h;
     Rooms rooms;
     LobbyCalls lobbyCalls;
-    LobbySlot lobbySlot;
     LobbyKind lobbyKind;
     ui::neighbours::ActivityRoomCalls* previousRooms = nullptr;
     ui::neighbours::LobbyMatchCalls* previousLobby = nullptr;

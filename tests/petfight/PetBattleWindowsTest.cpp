@@ -498,14 +498,11 @@ TEST_F(PetMushCombTest, ALobbyTornDownUnderAnOpenPopupGetsNoNewOne) {
     EXPECT_EQ(popup(), nullptr);
     EXPECT_TRUE(scene->getChildren().empty()) << "nothing added to the scene that left";
     EXPECT_EQ(mush()->combQueue.size(), 1u) << "the second component waits for the lobby";
-    data::StoreSlots::setLobby(nullptr);
     // Back in a new lobby, which hears the stores from its entering, the waiting component shows.
     scene->release();
     scene = uitest::TestCommonScene::create();
     h.runScene(scene);
     lobbyCalls.node = scene;
-    lobbySlot.scene = scene;
-    data::StoreSlots::setLobby(&lobbySlot);
     lobby::hearStoreNotices(*scene);
     mush()->showMushGodComb();
     EXPECT_EQ(popupName(), "component 2");

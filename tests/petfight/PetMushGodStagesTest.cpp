@@ -697,9 +697,6 @@ TEST_F(MushGodViewTest, AnEmptyAnswerShowsUntouchableSlotsAndAnOverviewOfNothing
 }
 
 TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPopup) {
-    petbattle::LobbySlot lobbySlot;
-    lobbySlot.scene = scene;
-    data::StoreSlots::setLobby(&lobbySlot);
     lobby::hearStoreNotices(*scene);
     petbattle::LobbyKind kind;
     auto* previousKind = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&kind);
@@ -711,7 +708,6 @@ TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPop
     EXPECT_NE(v, nullptr);
     if (v == nullptr) {
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousKind);
-        data::StoreSlots::setLobby(nullptr);
         lobby::stopStoreNotices(*scene);
         return;
     }
@@ -727,7 +723,6 @@ TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPop
     h.step();
     MushRoomGodItemDataManager::Instance()->combQueue.clear();
     korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousKind);
-    data::StoreSlots::setLobby(nullptr);
     lobby::stopStoreNotices(*scene);
 }
 

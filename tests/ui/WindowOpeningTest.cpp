@@ -19,6 +19,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowsUp.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -120,6 +121,56 @@ TEST_F(WindowOpeningTest, ACopyIsMadeAgainFromTheRecord) {
     EXPECT_EQ(WindowClasses::again(wrong, owner), nullptr);
     wrong.arguments.pop_back();
     EXPECT_EQ(WindowClasses::again(wrong, owner), nullptr);
+}
+
+// The opening's record of the windows it has up: by class, on a holder, across every way a
+// window goes down.
+TEST_F(WindowOpeningTest, TheOpeningKnowsWhichWindowsAreUpWhateverTookThemDown) {
+    using ui::neighbours::windowUp;
+    EXPECT_EQ(windowUp<ShopWindow>(), owner);
+    EXPECT_EQ(windowUp<ShopWindow>(scene), owner);
+    EXPECT_EQ(windowUp<ShopPopup>(), nullptr);
+
+    // Made but not yet added: not up.
+    engine::RefPtr<ShopPopup> first(openShopPopup(owner, 1, Tab::Items, "a"));
+    EXPECT_EQ(windowUp<ShopPopup>(), nullptr);
+    EXPECT_EQ(windowUp<ShopPopup>(owner), nullptr);
+    owner->addChild(first.get(), 1, "First");
+    ShopPopup* second = openShopPopup(owner, 2, Tab::Gems, "b");
+    scene->addChild(second, 2, "Second");
+    // The oldest first; a holder narrows it to what is held right on it (a node of a window
+    // holds for that window).
+    EXPECT_EQ(windowUp<ShopPopup>(), first.get());
+    EXPECT_EQ(windowUp<ShopPopup>(scene), second);
+    engine::Node* inner = engine::Node::create();
+    owner->addChild(inner);
+    EXPECT_EQ(windowUp<ShopPopup>(inner), first.get());
+    std::vector<std::string> listed;
+    for (const auto& e : engine::WindowsUp::alive())
+        if (e.up) listed.push_back(e.record->describe());
+    EXPECT_THAT(listed, ::testing::IsSupersetOf({"ShopPopup(unsigned long 1, Tab 1, text \"a\") by ShopWindow",
+                                                "ShopPopup(unsigned long 2, Tab 4, text \"b\") by ShopWindow"}));
+
+    // Taken down by its own press and still held: alive, not up.
+    tresk::testsupport::asPressOf(first.get(), [&] { first->removeFromParent(); });
+    EXPECT_EQ(windowUp<ShopPopup>(), second);
+    EXPECT_EQ(windowUp<ShopPopup>(owner), nullptr);
+    bool down = false;
+    for (const auto& e : engine::WindowsUp::alive())
+        if (e.window == first.get()) down = !e.up;
+    EXPECT_TRUE(down) << "a window taken down but alive is listed as not up";
+    // Freed: gone from the list.
+    first.reset();
+    engine::AutoreleasePool::getInstance().clear();
+    for (const auto& e : engine::WindowsUp::alive()) EXPECT_FALSE(e.record->className == "ShopPopup" && !e.up);
+
+    // A scene switched away from takes its windows with it, held or not.
+    tresk::testsupport::asPressOf(owner, [&] { director().replaceScene(engine::Scene::create()); });
+    EXPECT_EQ(windowUp<ShopPopup>(), nullptr) << "the scene being left holds none up";
+    EXPECT_EQ(windowUp<ShopWindow>(), nullptr);
+    frames(2, 0.f);
+    EXPECT_EQ(windowUp<ShopPopup>(), nullptr);
+    EXPECT_EQ(windowUp<ShopWindow>(), nullptr);
 }
 
 // The lobby's feature panels, set up on the opener's numbers: each panel keeps what it was set

@@ -2,7 +2,7 @@
 
 // The workshop manager's fixture with its messages: sends go to a sink and are decoded back,
 // the server's messages are encoded and decoded by their registered id and run through the
-// handler table as the connection does; the boxes, tips, lobby and events are recorded.
+// handler table as the connection does; the boxes, tips and events are recorded.
 
 #include <google/protobuf/message_lite.h>
 
@@ -40,11 +40,6 @@ protected:
         std::vector<std::string> tips;
         std::vector<std::string> boxes;
     };
-    struct Lobby : data::LobbySlot {
-        data::StoreWindow* getChild(const std::string&) override { return nullptr; }
-        void removeChild(const std::string&) override {}
-        void addChild(data::StoreWindow*, int, const std::string&) override {}
-    };
     struct Recorder : ILogicEventHandler {
         std::vector<std::string> fired;
     };
@@ -58,7 +53,6 @@ protected:
         previousSink_ = data::LogicLink::setSendSink(
             [this](int id, const google::protobuf::MessageLite& m) { sent.push_back({id, m.SerializePartialAsString()}); });
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
-        data::StoreSlots::setLobby(&lobby);
         conflictHearing_ = data::StoreNotices<data::SameMapConflictNotice>::listen(
             engine::doors::key(), [this](const data::SameMapConflictNotice& n) {
                 conflicts.push_back(n.text);
@@ -82,7 +76,6 @@ protected:
                                  bus->MapRankSet, bus->MapRankClear})
             s->UnRegisterCallback(engine::doors::key(), &recorder);
         data::StoreNotices<data::SameMapConflictNotice>::stop(engine::doors::key(), conflictHearing_);
-        data::StoreSlots::setLobby(nullptr);
         korvo_util::Neighbour<data::StoreViews>::install(nullptr);
         data::LogicLink::setSendSink(previousSink_);
         WorkshopMgr::s_strUploadUrl.clear();
@@ -150,7 +143,6 @@ protected:
     }
 
     Views views;
-    Lobby lobby;
     // The texts of the same-map conflict notices, as the lobby would show them.
     std::vector<std::string> conflicts;
     Recorder recorder;

@@ -67,9 +67,6 @@ namespace {
 
 using ui::neighbours::Neighbour;
 
-engine::Node* asNode(data::StoreWindow* w) { return reinterpret_cast<engine::Node*>(w); }
-data::StoreWindow* asWindow(engine::Node* n) { return reinterpret_cast<data::StoreWindow*>(n); }
-
 constexpr int kReturnTargetRoomLobby = 2;
 constexpr int kReturnTargetRoomLobby2 = 3;
 constexpr int kReturnTargetPve = 4;
@@ -82,7 +79,10 @@ constexpr int kTextObserveLinking = 80001;
 // the scene manager's entry call and the golden-horn bar. Each list names every default-bodied method of its interface; the
 // compiler tells which of them MainScene overrides.
 struct MainSceneSeams {
-    static bool slotRunning() { return dynamic_cast<MainScene*>(data::StoreSlots::lobby()) != nullptr; }
+    // From the lobby's entry to its exit, as its own calls are installed.
+    static bool slotRunning() {
+        return dynamic_cast<MainScene::Calls*>(Neighbour<ui::neighbours::LobbyCalls>::installed()) != nullptr;
+    }
     static inline const bool lobbyCalls = Neighbour<ui::neighbours::LobbyCalls>::answeredWhile<MainScene::Calls>(
         "MainScene", {SEAM_ANSWERS(MainScene::Calls, isMatching)});
     // The jumps are answered from the lobby's entry to its exit.
@@ -98,12 +98,6 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRechargePage),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openItemDetail)});
-    // The stores' lobby slot: its children by name.
-    static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
-            SEAM_ANSWERS_AS(MainScene, getChild, data::StoreWindow*(const std::string&)),
-            SEAM_ANSWERS_AS(MainScene, removeChild, void(const std::string&)),
-            SEAM_ANSWERS_AS(MainScene, addChild, void(data::StoreWindow*, int, const std::string&))
-        });
     static inline const bool heads = Neighbour<ui::neighbours::PlayerHeadCalls>::answeredWhile<MainScene::HeadCalls>(
         "MainScene", {SEAM_ANSWERS(MainScene::HeadCalls, headTouched)});
     static inline const bool entry = korvo_util::seams::answeredWhile(
@@ -135,7 +129,6 @@ MainScene::MainScene() {
 MainScene::~MainScene() {
     delete m_pTeamPanel;
     m_pTeamPanel = nullptr;
-    if (data::StoreSlots::lobby() == this) data::StoreSlots::setLobby(nullptr);
     if (&Neighbour<ui::neighbours::LobbyCalls>::get() == &m_lobbyCalls) Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
     if (Neighbour<ui::neighbours::PlayerHeadCalls>::installed() == &m_headCalls)
         Neighbour<ui::neighbours::PlayerHeadCalls>::install(nullptr);
@@ -285,7 +278,6 @@ void MainScene::onEnter() {
         if (engine::FileUtils::getInstance().isFileExist(sheet)) frames.addSpriteFramesWithFile(sheet);
     registerHandlers();
     registerCallbacks();
-    data::StoreSlots::setLobby(this);
     m_lobbyCalls.scene = this;
     Neighbour<ui::neighbours::LobbyCalls>::install(&m_lobbyCalls);
     m_headCalls.scene = this;
@@ -480,7 +472,6 @@ void MainScene::onExit() {
         engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pTouchListener);
         m_pTouchListener = nullptr;
     }
-    if (data::StoreSlots::lobby() == this) data::StoreSlots::setLobby(nullptr);
     m_frameNodes = FrameNodes{};
     ui::common::setGoldenHornSink(nullptr);
     Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
@@ -503,12 +494,6 @@ void MainScene::initPlayerInfo() {
     if (m_pTeamPanel != nullptr) m_pTeamPanel->initLayer(container);
 }
 
-// --- the lobby slot of the stores
-
-data::StoreWindow* MainScene::getChild(const std::string& name) { return asWindow(getChildByName(name)); }
-
-void MainScene::removeChild(const std::string& name) { removeChildByName(name, true); }
-
 // The head carries the player and the kind of touch, as the handlers read them.
 void MainScene::HeadCalls::headTouched(engine::Node* head, bool mushroomGod) {
     if (head == nullptr || scene == nullptr) return;
@@ -518,6 +503,3 @@ void MainScene::HeadCalls::headTouched(engine::Node* head, bool mushroomGod) {
         scene->onClickHeadIcon(head, engine::ui::TouchEventType::Ended);
 }
 
-void MainScene::addChild(data::StoreWindow* window, int z, const std::string& name) {
-    if (window != nullptr) CommonScene::addChild(asNode(window), z, engine::Node::kInvalidTag, name);
-}

@@ -108,7 +108,7 @@ struct GmCommand {
     static GmCommand parse(const std::string& line);
 };
 
-class MainScene : public CommonScene, public MainSceneEntry, public data::LobbySlot {
+class MainScene : public CommonScene, public MainSceneEntry {
 public:
     static constexpr float kReloginOff = 2147483648.0f;
     static constexpr float kReloginSeconds = 10.0f;
@@ -239,13 +239,6 @@ public:
     // The news strip, its fans' cell shown (the friend store's notice of a new fan).
     void showNewFansTip();
     bool hideNewFansTip(int kind);
-
-    // --- the lobby slot of the stores
-    data::StoreWindow* getChild(const std::string& name) override;
-    void removeChild(const std::string& name) override;
-    void addChild(data::StoreWindow* window, int z, const std::string& name) override;
-    using CommonScene::addChild;
-    using CommonScene::removeChild;
 
     // --- role header
     static constexpr size_t kNameMaxBytes = 511;

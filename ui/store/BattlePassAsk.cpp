@@ -7,10 +7,11 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "data/StoreSlots.h"
+#include "engine/Director.h"
 #include "ui/common/Ask.h"
 #include "ui/neighbours/BattlePassSlots.h"
 #include "ui/neighbours/MatchScreensCalls.h"
-#include "ui/store/StoreWindowViews.h"
+#include "ui/neighbours/WindowsUp.h"
 
 namespace storeview {
 
@@ -26,23 +27,24 @@ ui::common::AskKind<BattlePassAnswer>& battlePassAsk() {
     return kind;
 }
 
-// The window under `name` on the lobby, unless one is there already.
-void openOnLobby(const char* name, engine::Node* (*make)(bool), bool returnToPass) {
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    if (lobby == nullptr || lobby->hasChild(name)) return;
-    if (engine::Node* window = make(returnToPass))
-        lobby->addChild(asStoreWindow(window), CBattlePassDataMgr::kWindowZ, name);
+// The window of that class under `name` on the lobby while it is the running scene, unless one
+// is up there already.
+void openOnLobby(const char* className, const char* name, engine::Node* (*make)(bool), bool returnToPass) {
+    if (data::StoreSlots::sceneType() != data::kSceneLobby) return;
+    engine::Scene* lobby = engine::Director::getInstance().getRunningScene();
+    if (lobby == nullptr || ui::neighbours::windowUp(className, lobby) != nullptr) return;
+    if (engine::Node* window = make(returnToPass)) lobby->addChild(window, CBattlePassDataMgr::kWindowZ, name);
 }
 
 }  // namespace
 
 void openBattlePassView() {
-    openOnLobby(CBattlePassDataMgr::kPassViewName,
+    openOnLobby("CBattlePassView", CBattlePassDataMgr::kPassViewName,
                 [](bool) { return ui::neighbours::WindowMakers::make("CBattlePassView"); }, false);
 }
 
 void openBuyBattlePassView(bool returnToPass) {
-    openOnLobby(CBattlePassDataMgr::kBuyPassViewName, [](bool toPass) -> engine::Node* {
+    openOnLobby("CBuyPassView", CBattlePassDataMgr::kBuyPassViewName, [](bool toPass) -> engine::Node* {
         auto& make = ui::neighbours::BattlePassSlots::get().makeBuyPassView;
         return make ? make(toPass) : nullptr;
     }, returnToPass);

@@ -4,6 +4,7 @@
 
 #include "common/common.pb.h"
 #include "data/StoreSlots.h"
+#include "engine/Director.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "friends/friends.pb.h"
@@ -15,12 +16,14 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PraiseCalls.h"
 #include "ui/neighbours/ProfileCalls.h"
+#include "ui/neighbours/WindowsUp.h"
 #include "ui/store/StoreWindowViews.h"
 
 namespace storeview {
 
 namespace {
 
+constexpr const char* kProfileClass = "RoleInfoHUD";
 constexpr const char* kProfileName = "RoleInfo";
 constexpr int kProfileZ = 300;
 constexpr const char* kMushGodName = "CPetFightingMushGodCommonView";
@@ -31,6 +34,19 @@ constexpr int kPraiseZ = 400;
 
 using MushGodAnswer = MessageArgs<pto::common::SGetMushroomGodInfo>;
 using PraiseAnswer = MessageArgs<pto::friends::SPraisePlayer>;
+
+// The lobby while it is the running scene, which the answers open their windows on; null
+// elsewhere.
+engine::Scene* runningLobby() {
+    if (data::StoreSlots::sceneType() != data::kSceneLobby) return nullptr;
+    return engine::Director::getInstance().getRunningScene();
+}
+
+// The window of that class up on the lobby gives way to the one opened in its place.
+void replaceOn(engine::Scene& lobby, const char* className, engine::Node* window, int z, const char* name) {
+    if (engine::Node* open = ui::neighbours::windowUp(className, &lobby)) open->removeFromParentAndCleanup(true);
+    lobby.addChild(window, z, name);
+}
 
 // The answer names the player praised.
 ui::common::AskKind<PraiseAnswer>& praiseAsk() {
@@ -53,13 +69,12 @@ ui::common::AskKind<StringArgs>& roleCardAsk() {
 // The profile of that player in place of the lobby's open one; a card that comes outside the
 // lobby opens nothing.
 void openProfile(const std::string& userId) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    engine::Scene* lobby = runningLobby();
     if (lobby == nullptr) return;
-    engine::Node* window = ui::neighbours::WindowMakers::make("RoleInfoHUD");
+    engine::Node* window = ui::neighbours::WindowMakers::make(kProfileClass);
     if (window == nullptr) return;
     if (!ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().showPlayer(window, userId)) return;
-    lobby->removeChild(kProfileName);
-    lobby->addChild(asStoreWindow(window), kProfileZ, kProfileName);
+    replaceOn(*lobby, kProfileClass, window, kProfileZ, kProfileName);
 }
 
 // The answer names no player: the oldest ask out takes it.
@@ -71,12 +86,11 @@ ui::common::AskKind<MushGodAnswer>& mushGodAsk() {
 }
 
 void openMushGod(const pto::common::SGetMushroomGodInfo& info) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    engine::Scene* lobby = runningLobby();
     if (lobby == nullptr) return;
     engine::Node* view = StoreWindowViews::makeMushGodCommonView(info);
     if (view == nullptr) return;
-    lobby->removeChild(kMushGodName);
-    lobby->addChild(asStoreWindow(view), kMushGodZ, kMushGodName);
+    replaceOn(*lobby, kMushGodName, view, kMushGodZ, kMushGodName);
 }
 
 }  // namespace
@@ -99,17 +113,17 @@ bool askPraise(ui::common::Asker& asker, const std::string& userId, const std::f
 }
 
 void showPraiseConform(const pto::friends::SPraisePlayer& answer) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    engine::Scene* lobby = runningLobby();
     if (lobby == nullptr) return;
     auto& praise = ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get();
-    if (data::StoreWindow* open = lobby->getChild(kPraiseName)) {
-        praise.freshPraiseConform(asNode(open), answer);
+    if (engine::Node* open = ui::neighbours::windowUp(kPraiseName, lobby)) {
+        praise.freshPraiseConform(open, answer);
         return;
     }
     engine::Node* popup = ui::neighbours::WindowMakers::make(kPraiseName);
     // A made popup that does not build is dropped here (autoreleased).
     if (popup == nullptr || !praise.initPraiseConform(popup, answer)) return;
-    lobby->addChild(asStoreWindow(popup), kPraiseZ, kPraiseName);
+    lobby->addChild(popup, kPraiseZ, kPraiseName);
 }
 
 bool askMushroomGod(ui::common::Asker& asker, const std::string& userId) {

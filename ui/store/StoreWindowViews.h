@@ -14,10 +14,6 @@ class SOptItemNotice;
 
 namespace storeview {
 
-// A window as the stores pass it along; the scene slot that adds it turns it back into a node.
-inline data::StoreWindow* asStoreWindow(engine::Node* node) { return reinterpret_cast<data::StoreWindow*>(node); }
-inline engine::Node* asNode(data::StoreWindow* window) { return reinterpret_cast<engine::Node*>(window); }
-
 class StoreWindowViews : public data::StoreViews {
 public:
     // The toast on the running common scene (nothing on another scene).

@@ -2,7 +2,7 @@
 
 // The anniversary pages' bench: the store window's bench (sounds with handles, the busy event
 // recorded, sends recorded or refused, the scene standing in for the lobby), the activity store
-// fed through its own handlers, a lobby slot recording its calls, the gain popups recorded,
+// fed through its own handlers, the lobby's jump calls recorded, the gain popups recorded,
 // item rows for the board's prizes and the spin tuning written into the scratch folder.
 
 #include <filesystem>
@@ -30,11 +30,8 @@ inline constexpr int kPrize = 400110;  // prize at ShowPos n is kPrize + n * 100
 inline constexpr int kCostItem = 600720110;
 inline int boardPrize(int showPos) { return kPrize + showPos * 10000; }
 
-// The lobby as the stores reach it: its calls and the gain popups shown on it.
-struct LobbyCalls : data::LobbySlot, ui::neighbours::LobbyJumpCalls {
-    data::StoreWindow* getChild(const std::string&) override { return nullptr; }
-    void removeChild(const std::string&) override {}
-    void addChild(data::StoreWindow*, int, const std::string&) override {}
+// The lobby's jump calls, recorded.
+struct LobbyCalls : ui::neighbours::LobbyJumpCalls {
     void openActivityPanel(int page) override { calls.push_back("openActivityPanel(" + std::to_string(page) + ")"); }
     std::vector<std::string> calls;
 };
@@ -49,7 +46,6 @@ protected:
         RoleInfoManager::s_Instance.m_selfInfo.userId = "10001";
         activities().init();
         LTDDataMgr::s_Instance.Init();
-        data::StoreSlots::setLobby(&lobbyCalls);
         previousJumps_ = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&lobbyCalls);
         previousViews_ = korvo_util::Neighbour<data::StoreViews>::swap(&views);
         for (int pos = 1; pos <= 12; ++pos) bagtest::itemRow(boardPrize(pos), "prize " + std::to_string(pos));
@@ -61,7 +57,6 @@ protected:
         h.step();
         korvo_util::Neighbour<data::StoreViews>::swap(previousViews_);
         ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(previousJumps_);
-        data::StoreSlots::setLobby(nullptr);
         LTDDataMgr::s_Instance.Deinit();
         LTDDataMgr::s_Instance.Clear();
         activities().unregisterHandlers();

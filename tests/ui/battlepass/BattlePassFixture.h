@@ -2,8 +2,8 @@
 
 // The battle pass windows' bench: the activity windows' bench (harness, application links,
 // texts that show their id and arguments, recording jumps) with the application's own store
-// views, a lobby slot over the test scene that records item details, the battle pass store
-// listening on the connection, and builders for its server message.
+// views, the test scene standing as the running lobby, the battle pass store listening on the
+// connection, and builders for its server message.
 
 #include <gtest/gtest.h>
 #include "testkit/AppWays.h"
@@ -28,27 +28,16 @@
 #include "ui/common/Asker.h"
 #include "ui/features/battlepass/CBattlePassView.h"
 #include "ui/store/BattlePassAsk.h"
+#include "util/Neighbour.h"
 
 namespace battlepasstest {
 
 using Items = std::vector<std::pair<int, int>>;
 
-inline engine::Node* asNode(data::StoreWindow* w) { return reinterpret_cast<engine::Node*>(w); }
-inline data::StoreWindow* asWindow(engine::Node* n) { return reinterpret_cast<data::StoreWindow*>(n); }
-
-// The lobby as the store sees it: the test scene's children; item details recorded.
-class SceneLobby : public data::LobbySlot {
-public:
-    data::StoreWindow* getChild(const std::string& name) override {
-        return asWindow(scene != nullptr ? scene->getChildByName(name) : nullptr);
-    }
-    void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
-    void addChild(data::StoreWindow* window, int z, const std::string& name) override {
-        scene->addChild(asNode(window), z, name);
-        zOrders.push_back(z);
-    }
-    engine::Node* scene = nullptr;
-    std::vector<int> zOrders;
+// The scene manager's scene type: the lobby unless a test moves it.
+struct SceneKind : data::SceneManagerSlot {
+    int currentSceneType() override { return type; }
+    int type = data::kSceneLobby;
 };
 
 // One pass of the message: rewards by level (position + 1 unless given), each a list of items.
@@ -117,8 +106,7 @@ protected:
         ActivityWindowsTest::SetUp();
         activitytest::registerTexts({471, 472, 473, 474, 190500, 190501, 190502, 190503, 190504, 190505, 190506, 190514,
                                      10825, 10826, 10827, 11526});
-        lobbySlot.scene = scene;
-        data::StoreSlots::setLobby(&lobbySlot);
+        previousKind = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneKind);
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         store().Clear();
         ASSERT_TRUE(store().Init());
@@ -141,7 +129,7 @@ protected:
         tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
-        data::StoreSlots::setLobby(nullptr);
+        korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousKind);
         store().Deinit();
         store().Clear();
         ItemManager::s_pItemManager.m_items.clear();
@@ -193,7 +181,8 @@ protected:
         t->release();
     }
 
-    SceneLobby lobbySlot;
+    SceneKind sceneKind;
+    data::SceneManagerSlot* previousKind = nullptr;
     // The store's events in order: "level", "info".
     struct Recorder : ILogicEventHandler {};
     Recorder recorder;

@@ -1,5 +1,5 @@
 // The battle pass store fed by server frames: its members, the events it fires, the windows
-// the server asks for, and the lobby slot's windows.
+// the server asks for, and the windows its answer opens on the lobby.
 
 #include <functional>
 
@@ -183,7 +183,7 @@ TEST_F(BattlePassTest, OpenPanelOpensTheWindowTheNormalPassAllows) {
     ASSERT_NE(buy, nullptr);
     EXPECT_TRUE(buy->returnsToPass());
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);
-    EXPECT_EQ(lobbySlot.zOrders, (std::vector<int>{100}));
+    EXPECT_EQ(buy->getLocalZOrder(), 100);
     tresk::testsupport::closeAsPress(buy);
 
     // With it: the pass window, once; a later request leaves the open one as it is.
@@ -198,13 +198,21 @@ TEST_F(BattlePassTest, OpenPanelOpensTheWindowTheNormalPassAllows) {
     int windows = 0;
     for (engine::Node* c : scene->getChildren()) windows += c->getName() == CBattlePassDataMgr::kPassViewName;
     EXPECT_EQ(windows, 1);
+    // Closed by its own press while something still holds it, it is up no more: the next answer
+    // opens a new one.
+    engine::RefPtr<engine::Node> held(view);
+    tresk::testsupport::closeAsPress(view);
+    askedAndAnswered(owned);
+    engine::Node* again = scene->getChildByName(CBattlePassDataMgr::kPassViewName);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, held.get());
 
-    // OpenPanel false opens nothing; without a lobby nothing opens either.
+    // OpenPanel false opens nothing; off the lobby nothing opens either.
     tresk::testsupport::closeAsPress(scene->getChildByName(CBattlePassDataMgr::kPassViewName));
     owned.set_openpanel(false);
     askedAndAnswered(owned);
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);
-    data::StoreSlots::setLobby(nullptr);
+    sceneKind.type = data::kSceneBattle;
     owned.set_openpanel(true);
     askedAndAnswered(owned);
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);

@@ -83,8 +83,7 @@ protected:
     void TearDown() override {
         if (inLobby_) {
             korvo_util::Neighbour<data::SceneManagerSlot>::swap(prevSceneType_);
-            data::StoreSlots::setLobby(nullptr);
-            lobby::stopStoreNotices(*lobbySlot.scene);
+            lobby::stopStoreNotices(*scene);
         }
         RoleInfoManager::s_Instance.unregisterHandlers();
         if (LogicEventSystem* e = events()) {
@@ -113,8 +112,6 @@ protected:
 
     // The stores see the test scene as the running lobby.
     void enterLobby() {
-        lobbySlot.scene = scene;
-        data::StoreSlots::setLobby(&lobbySlot);
         lobby::hearStoreNotices(*scene);
         prevSceneType_ = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&lobbyType_);
         inLobby_ = true;
@@ -159,7 +156,6 @@ protected:
     LobbyDouble seasonLobby;
     MatchingDouble matching;
     ui::neighbours::LobbyCalls* prevMatching = nullptr;
-    battlepasstest::SceneLobby lobbySlot;
 
 private:
     LobbySceneType lobbyType_;
