@@ -270,11 +270,22 @@ private:
     std::string* seen_ = nullptr;
 };
 
-// A window its own press takes down (a touch or a key on it) goes in that press, though the
-// dispatcher holds it for the call: its destructor ends its waits there, not in no context.
-TEST_F(ActsTest, AWindowItsOwnPressTakesDownGoesInThatPress) {
-    for (const bool key : {false, true}) {
-        SCOPED_TRACE(key ? "a key" : "a touch");
+// A window its own press takes down (a touch or a key on it), or a notice it hears (a custom
+// event to its node), goes in that press or notice, though the dispatcher holds it for the call:
+// its destructor ends its waits there, not in no context.
+TEST_F(ActsTest, AWindowItsOwnPressOrNoticeTakesDownGoesInThatPressOrNotice) {
+    enum class Way { Touch, Key, Notice };
+    const struct {
+        Way way;
+        const char* name;
+        const char* seen;
+    } cases[] = {
+        {Way::Touch, "a touch", "the press of Shop, ends its wait"},
+        {Way::Key, "a key", "the press of Shop, ends its wait"},
+        {Way::Notice, "a notice", "a notice to Shop, ends its wait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::string seen;
         NotesItsEnd* w = NotesItsEnd::create(&seen);
         w->markWindowRoot();
@@ -282,20 +293,31 @@ TEST_F(ActsTest, AWindowItsOwnPressTakesDownGoesInThatPress) {
         AutoreleasePool::getInstance().clear();  // the scene alone holds it, as one opened frames ago
         auto& dispatcher = director().getEventDispatcher();
         ExpectActFaults expected;
-        if (key) {
-            auto* l = EventListenerKeyboard::create();
-            l->onKeyReleased = [w](KeyCode, Event*) { w->removeFromParent(); };
-            dispatcher.addEventListenerWithSceneGraphPriority(l, w);
-            dispatcher.dispatchKey(KeyCode::Back, false);
-        } else {
-            auto* l = EventListenerTouchOneByOne::create();
-            l->onTouchBegan = [](Touch*, Event*) { return true; };
-            l->onTouchEnded = [w](Touch*, Event*) { w->removeFromParent(); };
-            dispatcher.addEventListenerWithSceneGraphPriority(l, w);
-            dispatcher.touchBegan(1, Vec2(5, 5));
-            dispatcher.touchEnded(1, Vec2(5, 5));
+        switch (c.way) {
+            case Way::Key: {
+                auto* l = EventListenerKeyboard::create();
+                l->onKeyReleased = [w](KeyCode, Event*) { w->removeFromParent(); };
+                dispatcher.addEventListenerWithSceneGraphPriority(l, w);
+                dispatcher.dispatchKey(KeyCode::Back, false);
+                break;
+            }
+            case Way::Touch: {
+                auto* l = EventListenerTouchOneByOne::create();
+                l->onTouchBegan = [](Touch*, Event*) { return true; };
+                l->onTouchEnded = [w](Touch*, Event*) { w->removeFromParent(); };
+                dispatcher.addEventListenerWithSceneGraphPriority(l, w);
+                dispatcher.touchBegan(1, Vec2(5, 5));
+                dispatcher.touchEnded(1, Vec2(5, 5));
+                break;
+            }
+            case Way::Notice: {
+                auto* l = EventListenerCustom::create(doors::key(), "closed", [w](EventCustom*) { w->removeFromParent(); });
+                dispatcher.addEventListenerWithSceneGraphPriority(l, w);
+                dispatcher.dispatchCustomEvent("closed");
+                break;
+            }
         }
-        EXPECT_EQ(seen, "the press of Shop, ends its wait");
+        EXPECT_EQ(seen, c.seen);
         EXPECT_TRUE(expected.lines().empty());
     }
 }
