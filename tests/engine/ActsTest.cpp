@@ -322,6 +322,47 @@ TEST_F(ActsTest, AWindowItsOwnPressOrNoticeTakesDownGoesInThatPressOrNotice) {
     }
 }
 
+// A window opened and taken down within one frame is held last by the frame's pool: it goes at
+// the frame's end, in the context that took it down (a close press, its opening, its scene's
+// leave), and its destructor ends its waits there, not in no context.
+TEST_F(ActsTest, AWindowOpenedAndTakenDownInOneFrameGoesInWhatTookItDown) {
+    enum class Down { ByAPress, InItsOpening, ByItsScenesLeave };
+    const struct {
+        Down down;
+        const char* name;
+        const char* seen;
+    } cases[] = {
+        {Down::ByAPress, "a close press", "the press of Shop (carried by the frame's release), ends its wait"},
+        {Down::InItsOpening, "its opening", "the opening of Shop (carried by the frame's release), ends its wait"},
+        {Down::ByItsScenesLeave, "its scene's leave", "the leave of Scene (carried by the frame's release), ends its wait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string seen;
+        ExpectActFaults expected;
+        {
+            const acts::Scope opening(Context::Opening, "Shop");
+            NotesItsEnd* w = NotesItsEnd::create(&seen);
+            w->markWindowRoot();
+            scene->addChild(w, 0, "Shop");
+            if (c.down == Down::InItsOpening) w->removeFromParent();
+            if (c.down == Down::ByAPress) {
+                const acts::Scope press(Context::Press, "Shop");
+                w->removeFromParent();
+            }
+            if (c.down == Down::ByItsScenesLeave) {
+                const acts::Scope press(Context::Press, "Shop");
+                director().replaceScene(Scene::create());
+            }
+        }
+        EXPECT_EQ(seen, "") << "the pool still holds it";
+        frames(1, 0.f);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_TRUE(expected.lines().empty());
+        scene = director().getRunningScene();
+    }
+}
+
 // A window that acts in its exit hook and its destructor, which a switch runs.
 class ActsOnExit : public Layer {
 public:
@@ -367,9 +408,10 @@ TEST_F(ActsTest, AnExitHookAtASwitchIsTheLeaveAndMaySendNothingButItsLeaveMessag
     }
     frames(1, 0.f);
     ASSERT_EQ(director().getRunningScene(), next);
-    // The destructor runs where the last hold goes (here the frame's pool): it sends nothing either.
+    // The destructor runs where the last hold goes (here the frame's pool), in the leave that took
+    // the window down: it sends nothing either but the leave's own.
     EXPECT_THAT(seen, ElementsAre("exit: the leave of Scene send no leave yes box no",
-                                  ::testing::AllOf(HasSubstr("destructor: "), HasSubstr(" send no "), HasSubstr(" box no"))));
+                                  "destructor: the leave of Scene (carried by the frame's release) send no leave yes box no"));
     EXPECT_EQ(popup->getParent(), nullptr) << "a leave takes its windows down";
     popup->release();
     EXPECT_THAT(expected.lines(), ::testing::IsSupersetOf({
