@@ -239,41 +239,39 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) c
 namespace {
 bool callable(const EventListener* l) { return l->isRegistered() && l->isEnabled() && !l->isPaused(); }
 
-// An input's listener runs as a press of the window its node belongs to (held for the call);
-// a listener of no node, as a press of the screen. A window the press closed goes in the press
-// when this hold is its last: its destructor ends its waits there, not in no context after it.
-class PressScope {
+// A listener of a node runs in a context of the window that node belongs to, holding the node
+// for the call; one of no node, in a context named by `fallback`. A window the call closed goes
+// inside the context when this hold is its last: its destructor ends its waits there, not in no
+// context after it.
+class HeldScope {
 public:
-    explicit PressScope(const EventListener* l)
+    HeldScope(acts::Context kind, const EventListener* l, const std::string& fallback)
         : keep_(l->getSceneGraphNode()),
-          scope_(keep_ ? acts::Scope(acts::Context::Press, keep_.get(), &Node::nameWindowOf)
-                       : acts::Scope(acts::Context::Press, std::string("the screen"))) {}
-    ~PressScope() {
+          scope_(keep_ ? acts::Scope(kind, keep_.get(), &Node::nameWindowOf) : acts::Scope(kind, fallback)) {}
+    ~HeldScope() {
         if (!keep_) return;
-        // Named while the node lives: the press outlasts it.
+        // Named while the node lives: the context outlasts it.
         if (keep_->getReferenceCount() == 1) (void)acts::current();
         keep_ = RefPtr<Node>();
     }
-    PressScope(const PressScope&) = delete;
-    PressScope& operator=(const PressScope&) = delete;
+    HeldScope(const HeldScope&) = delete;
+    HeldScope& operator=(const HeldScope&) = delete;
 
 private:
     RefPtr<Node> keep_;
     acts::Scope scope_;
 };
 
-// A custom event's listener hears a notice: to the window its node belongs to, else one named
-// by the event.
-class NoticeScope {
+// An input's listener runs as a press (of the screen when it has no node).
+class PressScope : public HeldScope {
 public:
-    NoticeScope(const EventListener* l, const std::string& event)
-        : keep_(l->getSceneGraphNode()),
-          scope_(keep_ ? acts::Scope(acts::Context::Notice, keep_.get(), &Node::nameWindowOf)
-                       : acts::Scope(acts::Context::Notice, event)) {}
+    explicit PressScope(const EventListener* l) : HeldScope(acts::Context::Press, l, "the screen") {}
+};
 
-private:
-    RefPtr<Node> keep_;
-    acts::Scope scope_;
+// A custom event's listener hears a notice (named by the event when it has no node).
+class NoticeScope : public HeldScope {
+public:
+    NoticeScope(const EventListener* l, const std::string& event) : HeldScope(acts::Context::Notice, l, event) {}
 };
 
 // Holds a reference on each listener for the length of one delivery.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/Action.h"
@@ -23,6 +24,8 @@ namespace engine {
 
 namespace {
 unsigned long long g_nextArrival = 1;
+// What a node the pool releases last carries from the context that took it down.
+constexpr const char* kReleasedAtFrameEnd = "the frame's release";
 
 float toRadians(float deg) { return deg * static_cast<float>(std::numbers::pi) / 180.f; }
 
@@ -107,6 +110,7 @@ Node::~Node() {
     if (auto& texts = customProperties(); !texts.empty()) texts.erase(this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
+        child->noteTakenDown();
         child->release();
     }
     children_.clear();
@@ -115,6 +119,29 @@ Node::~Node() {
     d.getScheduler().unscheduleAllForTarget(this);
     d.getActionManager().removeAllActionsFromTarget(this);
     d.getEventDispatcher().removeEventListenersForTarget(this);
+}
+
+void Node::noteTakenDown() {
+    if (!isPooled()) return;
+    std::optional<acts::Running> now = acts::current();
+    if (now) {
+        takenDownIn_ = std::make_unique<acts::Running>(std::move(*now));
+    } else {
+        takenDownIn_.reset();
+    }
+}
+
+void Node::releaseFromPool() {
+    if (getReferenceCount() > 1 || !takenDownIn_) {
+        release();
+        return;
+    }
+    // It goes now: its exit hooks ran where it was taken down, and its destructor runs there too,
+    // or in its scene's leave once that scene is being left.
+    acts::Running in = std::move(*takenDownIn_);
+    if (acts::isCut(in.scene)) in.kind = acts::Context::Leave;
+    const acts::Scope scope(in, kReleasedAtFrameEnd);
+    release();
 }
 
 void Node::insertChild(Node* child) {
@@ -146,6 +173,7 @@ void Node::addChild(Node* child, int localZOrder, int tag, const std::string& na
     if (tag != kKeep) child->tag_ = tag;
     if (&name != &kKeepName) child->name_ = name;
     child->parent_ = this;
+    child->takenDownIn_.reset();
     insertChild(child);
     if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
@@ -233,6 +261,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_ = nullptr;
+        child->noteTakenDown();
         child->release();
     }
     child->release();

@@ -16,6 +16,9 @@ class Renderer;
 class Scene;
 class Touch;
 struct WindowRecord;
+namespace acts {
+struct Running;
+}  // namespace acts
 
 // A node of the scene graph. Parents own their children (one reference each); children are
 // kept in local z-order, equal z-orders in the order they were added or last reordered.
@@ -254,12 +257,16 @@ protected:
     virtual void describe(std::string& line) const {}
     // Called after a child was added or removed.
     virtual void onChildrenChanged() {}
+    void releaseFromPool() override;
 
 private:
     static constexpr int kKeep = -0x7ffffff1;
     static const std::string kKeepName;
 
     void insertChild(Node* child);
+    // Off its parent while the pool still holds it: the pool's release is the last, at the
+    // frame's end, and runs in the context that took it down.
+    void noteTakenDown();
     const std::vector<Node*>& sortedChildren() const {
         const_cast<Node*>(this)->sortAllChildren();
         return children_;
@@ -301,6 +308,8 @@ private:
     bool running_ = false;
     bool windowRoot_ = false;
     std::shared_ptr<const WindowRecord> windowRecord_;
+    // What took it off its parent, while the pool holds it.
+    std::unique_ptr<acts::Running> takenDownIn_;
     unsigned long long lastRenderedFrame_ = 0;
     std::function<void()> onEnterCallback_;
     std::function<void()> onExitCallback_;

@@ -32,12 +32,18 @@ AutoreleasePool& AutoreleasePool::getInstance() {
     return *pool;
 }
 
-void AutoreleasePool::addObject(Ref* obj) { objects_.push_back(obj); }
+void AutoreleasePool::addObject(Ref* obj) {
+    ++obj->pooled_;
+    objects_.push_back(obj);
+}
 
 void AutoreleasePool::clear() {
     std::vector<Ref*> draining;
     draining.swap(objects_);
-    for (Ref* obj : draining) obj->release();
+    for (Ref* obj : draining) {
+        --obj->pooled_;
+        obj->releaseFromPool();
+    }
 }
 
 bool AutoreleasePool::contains(const Ref* obj) const {

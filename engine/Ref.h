@@ -18,12 +18,18 @@ public:
     void release();
     Ref* autorelease();
     unsigned getReferenceCount() const { return refCount_; }
+    // Whether the pool still holds a reference of it (it was made or autoreleased this frame).
+    bool isPooled() const { return pooled_ > 0; }
 
 protected:
     Ref() = default;
+    // The pool's drop of its reference (a node drops it in the context that took it down).
+    virtual void releaseFromPool() { release(); }
 
 private:
+    friend class AutoreleasePool;
     unsigned refCount_ = 1;
+    unsigned pooled_ = 0;
 };
 
 // Objects whose creator reference is dropped at the end of the current frame.

@@ -242,6 +242,14 @@ void BattleNet::_ENetLooperThread() {
 
 void BattleNet::_NetLoop(bool final) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Held, the thread takes no lock at all. The hold is read before the flag: a rest noted
+    // for it is a rest that began after it did.
+    const uint64_t hold = m_holds.load();
+    if (m_held.load()) {
+        m_restingIn.store(hold);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
     ENetPeer* peer;
     bool closing;
     {
@@ -249,7 +257,7 @@ void BattleNet::_NetLoop(bool final) {
         peer = m_peer;
         closing = !m_closingPeers.empty();
     }
-    if (m_closing.load() || m_held.load() || m_peerLockWanted.load() > 0 || (peer == nullptr && !closing && !final)) {
+    if (m_closing.load() || m_peerLockWanted.load() > 0 || (peer == nullptr && !closing && !final)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
@@ -402,10 +410,18 @@ void BattleNet::_EnqueueUdpPacket(int id, pto::Message* message, bool reliable) 
 }
 
 void BattleNet::holdLoop(bool hold) {
+    if (hold) m_holds.fetch_add(1);
     m_held.store(hold);
     if (hold) {
         auto lock = lockPeer();  // the pass under way ends first
     }
+}
+
+void BattleNet::restLoop() {
+    holdLoop(true);
+    const uint64_t hold = m_holds.load();
+    // Not looping (not started yet, or ended): the thread takes no lock while held either.
+    while (m_loopState.load() == 1 && m_restingIn.load() != hold) std::this_thread::yield();
 }
 
 size_t BattleNet::pendingCommands() {

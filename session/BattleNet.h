@@ -146,6 +146,10 @@ public:
     // Holds the loop thread between passes, once the pass under way is over (tests: what is
     // queued stays queued).
     void holdLoop(bool hold);
+    // Holds it and returns once it rests between passes, holding none of its locks: a process
+    // forked then finds them all free (the thread that would free one is not in the child).
+    void restLoop();
+    bool loopHeld() const { return m_held.load(); }
     // Copies of the merged message's state (tests and the debug overlay).
     uint32_t operateNumber();
     bool operateHasKind(int kind);
@@ -215,6 +219,9 @@ private:
     // them, so what they hold still reaches the server (under the peer lock).
     std::vector<ENetPeer*> m_closingPeers;
     std::atomic<bool> m_held{false};
+    // Holds begun, and the last of them the loop thread found while resting.
+    std::atomic<uint64_t> m_holds{0};
+    std::atomic<uint64_t> m_restingIn{0};
     int64_t m_lastOperateSend = 0;
     std::atomic<bool> m_closing{false};
     // Threads other than the loop waiting for m_peerLock: the loop holds it while it waits for

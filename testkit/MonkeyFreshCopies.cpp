@@ -35,6 +35,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
 #include "net/ProtocolMap.h"
+#include "session/BattleNet.h"
 #include "session/LogicNet.h"
 #include "testkit/AppWays.h"
 #include "testkit/FreshOpenDraw.h"
@@ -476,7 +477,13 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         if (::pipe(fds) != 0) return;
         std::fflush(stdout);
         std::fflush(stderr);
+        // The battle connection's thread rests through the fork: a lock it held then would stay
+        // locked in the child, whose frames close the battle's peer.
+        BattleNet* battle = BattleNet::Instance();
+        const bool battleHeld = battle != nullptr && battle->loopHeld();
+        if (battle != nullptr) battle->restLoop();
         const pid_t child = ::fork();
+        if (child != 0 && battle != nullptr && !battleHeld) battle->holdLoop(false);
         if (child < 0) {
             ::close(fds[0]);
             ::close(fds[1]);

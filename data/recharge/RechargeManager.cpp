@@ -297,7 +297,9 @@ void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse&
 }
 
 void RechargeManager::TakeRechargeOffer(int page) {
-    if (!data::StoreNotices<data::RechargeOfferNotice>::post(engine::doors::key(), {page})) AskRechargeLists(page, false);
+    // Outside the lobby the Yes asks for that page's lists, whatever lists are held: held ones
+    // may be another page's, and a Yes that asked nothing would do nothing at all.
+    if (!data::StoreNotices<data::RechargeOfferNotice>::post(engine::doors::key(), {page})) AskRechargeLists(page, true);
 }
 
 bool RechargeManager::TakeBindOffer() { return data::StoreNotices<data::BindChannelNotice>::post(engine::doors::key(), {}); }

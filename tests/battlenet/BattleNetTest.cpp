@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/config/ConfigTestUtil.h"
 
@@ -189,6 +192,32 @@ TEST_F(BattleNetTest, ACloseForAReconnectKeepsItsQueueForTheNewPeer) {
     net()->ReConnect("127.0.0.1", server.port(), 0x5000, 3, 1);
     ASSERT_TRUE(server.pumpUntil([&] { return server.operations().size() == 1 && server.countOf(1) == 1; }));
     EXPECT_EQ(server.operations()[0].cmdskill().skillindex(), 7u);
+}
+
+// A process forked while the loop rests finds its locks free: the child closes the peer (as
+// a copy's frames do) and ends, where a lock the thread held at the fork would never come free.
+// Forked many times while operations flow, so a fork lands in every part of a pass.
+TEST_F(BattleNetTest, AChildForkedWhileTheLoopRestsClosesThePeer) {
+    ServerHost server;
+    connectTo(server);
+    for (int round = 0; round < 40; ++round) {
+        EXPECT_TRUE(queue(skill(static_cast<uint32_t>(round)), false));
+        net()->wake();
+        net()->restLoop();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(5);  // a lock the child could never take ends it, not the test run
+            net()->Close(1, false);
+            ::_exit(0);
+        }
+        net()->holdLoop(false);
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ", status " << status;
+        ASSERT_TRUE(server.pumpUntil([&] { return net()->passCount() > 0; }));
+    }
+    EXPECT_TRUE(net()->IsConnected());
 }
 
 TEST_F(BattleNetTest, TheInMatchFlagEndsWhenTheServerDisconnectsOrTheConnectionCloses) {

@@ -270,11 +270,22 @@ private:
     std::string* seen_ = nullptr;
 };
 
-// A window its own press takes down (a touch or a key on it) goes in that press, though the
-// dispatcher holds it for the call: its destructor ends its waits there, not in no context.
-TEST_F(ActsTest, AWindowItsOwnPressTakesDownGoesInThatPress) {
-    for (const bool key : {false, true}) {
-        SCOPED_TRACE(key ? "a key" : "a touch");
+// A window its own press takes down (a touch or a key on it), or a notice it hears (a custom
+// event to its node), goes in that press or notice, though the dispatcher holds it for the call:
+// its destructor ends its waits there, not in no context.
+TEST_F(ActsTest, AWindowItsOwnPressOrNoticeTakesDownGoesInThatPressOrNotice) {
+    enum class Way { Touch, Key, Notice };
+    const struct {
+        Way way;
+        const char* name;
+        const char* seen;
+    } cases[] = {
+        {Way::Touch, "a touch", "the press of Shop, ends its wait"},
+        {Way::Key, "a key", "the press of Shop, ends its wait"},
+        {Way::Notice, "a notice", "a notice to Shop, ends its wait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::string seen;
         NotesItsEnd* w = NotesItsEnd::create(&seen);
         w->markWindowRoot();
@@ -282,21 +293,73 @@ TEST_F(ActsTest, AWindowItsOwnPressTakesDownGoesInThatPress) {
         AutoreleasePool::getInstance().clear();  // the scene alone holds it, as one opened frames ago
         auto& dispatcher = director().getEventDispatcher();
         ExpectActFaults expected;
-        if (key) {
-            auto* l = EventListenerKeyboard::create();
-            l->onKeyReleased = [w](KeyCode, Event*) { w->removeFromParent(); };
-            dispatcher.addEventListenerWithSceneGraphPriority(l, w);
-            dispatcher.dispatchKey(KeyCode::Back, false);
-        } else {
-            auto* l = EventListenerTouchOneByOne::create();
-            l->onTouchBegan = [](Touch*, Event*) { return true; };
-            l->onTouchEnded = [w](Touch*, Event*) { w->removeFromParent(); };
-            dispatcher.addEventListenerWithSceneGraphPriority(l, w);
-            dispatcher.touchBegan(1, Vec2(5, 5));
-            dispatcher.touchEnded(1, Vec2(5, 5));
+        switch (c.way) {
+            case Way::Key: {
+                auto* l = EventListenerKeyboard::create();
+                l->onKeyReleased = [w](KeyCode, Event*) { w->removeFromParent(); };
+                dispatcher.addEventListenerWithSceneGraphPriority(l, w);
+                dispatcher.dispatchKey(KeyCode::Back, false);
+                break;
+            }
+            case Way::Touch: {
+                auto* l = EventListenerTouchOneByOne::create();
+                l->onTouchBegan = [](Touch*, Event*) { return true; };
+                l->onTouchEnded = [w](Touch*, Event*) { w->removeFromParent(); };
+                dispatcher.addEventListenerWithSceneGraphPriority(l, w);
+                dispatcher.touchBegan(1, Vec2(5, 5));
+                dispatcher.touchEnded(1, Vec2(5, 5));
+                break;
+            }
+            case Way::Notice: {
+                auto* l = EventListenerCustom::create(doors::key(), "closed", [w](EventCustom*) { w->removeFromParent(); });
+                dispatcher.addEventListenerWithSceneGraphPriority(l, w);
+                dispatcher.dispatchCustomEvent("closed");
+                break;
+            }
         }
-        EXPECT_EQ(seen, "the press of Shop, ends its wait");
+        EXPECT_EQ(seen, c.seen);
         EXPECT_TRUE(expected.lines().empty());
+    }
+}
+
+// A window opened and taken down within one frame is held last by the frame's pool: it goes at
+// the frame's end, in the context that took it down (a close press, its opening, its scene's
+// leave), and its destructor ends its waits there, not in no context.
+TEST_F(ActsTest, AWindowOpenedAndTakenDownInOneFrameGoesInWhatTookItDown) {
+    enum class Down { ByAPress, InItsOpening, ByItsScenesLeave };
+    const struct {
+        Down down;
+        const char* name;
+        const char* seen;
+    } cases[] = {
+        {Down::ByAPress, "a close press", "the press of Shop (carried by the frame's release), ends its wait"},
+        {Down::InItsOpening, "its opening", "the opening of Shop (carried by the frame's release), ends its wait"},
+        {Down::ByItsScenesLeave, "its scene's leave", "the leave of Scene (carried by the frame's release), ends its wait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string seen;
+        ExpectActFaults expected;
+        {
+            const acts::Scope opening(Context::Opening, "Shop");
+            NotesItsEnd* w = NotesItsEnd::create(&seen);
+            w->markWindowRoot();
+            scene->addChild(w, 0, "Shop");
+            if (c.down == Down::InItsOpening) w->removeFromParent();
+            if (c.down == Down::ByAPress) {
+                const acts::Scope press(Context::Press, "Shop");
+                w->removeFromParent();
+            }
+            if (c.down == Down::ByItsScenesLeave) {
+                const acts::Scope press(Context::Press, "Shop");
+                director().replaceScene(Scene::create());
+            }
+        }
+        EXPECT_EQ(seen, "") << "the pool still holds it";
+        frames(1, 0.f);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_TRUE(expected.lines().empty());
+        scene = director().getRunningScene();
     }
 }
 
@@ -345,9 +408,10 @@ TEST_F(ActsTest, AnExitHookAtASwitchIsTheLeaveAndMaySendNothingButItsLeaveMessag
     }
     frames(1, 0.f);
     ASSERT_EQ(director().getRunningScene(), next);
-    // The destructor runs where the last hold goes (here the frame's pool): it sends nothing either.
+    // The destructor runs where the last hold goes (here the frame's pool), in the leave that took
+    // the window down: it sends nothing either but the leave's own.
     EXPECT_THAT(seen, ElementsAre("exit: the leave of Scene send no leave yes box no",
-                                  ::testing::AllOf(HasSubstr("destructor: "), HasSubstr(" send no "), HasSubstr(" box no"))));
+                                  "destructor: the leave of Scene (carried by the frame's release) send no leave yes box no"));
     EXPECT_EQ(popup->getParent(), nullptr) << "a leave takes its windows down";
     popup->release();
     EXPECT_THAT(expected.lines(), ::testing::IsSupersetOf({

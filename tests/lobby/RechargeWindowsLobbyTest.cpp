@@ -346,8 +346,8 @@ std::string boxText(engine::Node* root) {
 }
 
 // The coins-short box: its Yes in the lobby opens the recharge window, asking for its page
-// first when the store holds no lists, and at once when it does; elsewhere it asks for the lists
-// only. It names the window it opens in the lobby and the page it asks for elsewhere.
+// first when the store holds no lists, and at once when it does; elsewhere it asks for the page's
+// lists only, held ones or not. It names the window it opens in the lobby and the page it asks for elsewhere.
 TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsksElsewhere) {
     ASSERT_TRUE(h->connect());
     for (bool inLobby : {true, false}) {
@@ -365,7 +365,10 @@ TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsks
         const BoxSubjectNames* subject = boxes->shownConfirmSubject();
         ASSERT_NE(subject, nullptr);
         EXPECT_EQ(subject->field + " " + subject->id + " " + subject->opens, inLobby ? "  RechargeHUD" : "type 2 ");
-        RechargeManager::s_Instance.m_listsReceived = false;  // the lists asked for again
+        // In the lobby the lists are asked for again; elsewhere the Yes asks for its page even
+        // while lists are held, as its box says.
+        RechargeManager::s_Instance.m_listsReceived = !inLobby;
+        if (!inLobby) RechargeManager::s_Instance.m_rechargeItems.emplace_back().set_productid(1);
         const size_t asked = h->sentFrames(idOf<pto::recharge::CGetRechargeFields>()).size();
         tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>(), asked + 1));

@@ -172,7 +172,7 @@ TEST_F(QuickMsgTest, ThePopupCountsAgainstTheLimitAndSendsNewAndEditedEntries) {
         {
             // A copy made again from how the list opened is of the same list, drawn.
             ASSERT_NE(w->windowRecord(), nullptr);
-            const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*w->windowRecord(), nullptr));
+            const engine::RefPtr<engine::Node> made(tresk::testsupport::madeAgain(w, nullptr));
             auto* copy = dynamic_cast<ChatQuickMsgEdit*>(made.get());
             ASSERT_NE(copy, nullptr);
             EXPECT_EQ(copy->getQuickType(), w->getQuickType());

@@ -11,6 +11,7 @@
 #include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/store/RechargeFixture.h"
 #include "ui/features/store/RechargeHUD.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -286,7 +287,7 @@ TEST_F(RechargePage, TheBuyWindowDrawsAndOrdersItsProductFromTheStoreByItsId) {
     EXPECT_EQ(textOf(window, "Root/Wnd/Title"), "pack 42");
     EXPECT_EQ(textOf(window, "Root/Wnd/Main/Btn_Buy/Cost"), "$25.00");
     ASSERT_NE(window->windowRecord(), nullptr);
-    const engine::RefPtr<Node> copy(ui::neighbours::WindowClasses::again(*window->windowRecord(), page));
+    const engine::RefPtr<Node> copy(tresk::testsupport::madeAgain(window, page));
     ASSERT_TRUE(copy);
     for (const char* path : {"Root/Wnd/Title", "Root/Wnd/Main/Tips", "Root/Wnd/Main/Btn_Buy/Cost"})
         EXPECT_EQ(textOf(copy.get(), path), textOf(window, path)) << path;
@@ -301,7 +302,7 @@ TEST_F(RechargePage, TheBuyWindowDrawsAndOrdersItsProductFromTheStoreByItsId) {
     serveProducts({{1, 1}});
     EXPECT_FALSE(window->getChildByPath("Root/Wnd/Main")->isVisible());
     EXPECT_EQ(textOf(window, "Root/Wnd/Title"), "");
-    const engine::RefPtr<Node> late(ui::neighbours::WindowClasses::again(*window->windowRecord(), page));
+    const engine::RefPtr<Node> late(tresk::testsupport::madeAgain(window, page));
     ASSERT_TRUE(late);
     EXPECT_FALSE(late->getChildByPath("Root/Wnd/Main")->isVisible());
 }
