@@ -116,7 +116,10 @@ public:
         std::vector<int32_t> mushrooms;
         int32_t gabIndex = 0;
         int32_t bgmIndex = 0;
+        // Where the map view's background stands (the saved form keeps whole pixels).
         std::optional<Vec2> bgPos;
+        // The point the map view's reference lines go through: the unit placed or selected last.
+        std::optional<Vec2> refPoint;
         int32_t pveLevelId = 0;
         bool reloadPending = false;
         std::set<int32_t> blockFlags;
@@ -205,7 +208,7 @@ public:
     void SetMushroomEnumIndexList(LevelData* level, const std::vector<int>& indices);
     static int GetGABEnumIndexByGABConfig(int groundAndBorderId);
     static int GetBGMEnumIndexByBGMConfig(int bgmId);
-    void SetBgPos(LevelData* level, int x, int y);
+    void SetBgPos(LevelData* level, float x, float y);
     void SaveDataToProto(pto::mapeditor::WorkshopData* document) const;
     bool LoadDataFromProto(const pto::mapeditor::MapEditorData& data);
     void SaveLevelToProto(LevelData* level, pto::mapeditor::MapEditorLevelData* out) const;
