@@ -185,6 +185,8 @@ public:
     // ---- coordinates
     float SetUnitPixelSize(LevelData* level, int px);
     float SetScale(LevelData* level, int percent);
+    // The zoom as the panel's slider set it (several percents give one scale), else the scale's.
+    int ZoomPercent() const;
     void SetTextureSize(LevelData* level, int width, int height);
     void GetSceneBound(LevelData* level, int* x0, int* y0, int* x1, int* y1) const;
     Vec2 UnitToWorldPosition(LevelData* level, int x, int y) const;
@@ -239,6 +241,7 @@ public:
     std::vector<int32_t> m_vecLevelList;
     std::vector<std::unique_ptr<pto::mapeditor::MapEditor_CombinedEntity>> m_vecCombinedEntity;
     float m_fScale = 1.f;
+    std::optional<int32_t> m_zoomPercent;
     int32_t m_iBrushEntityId = 0;
     std::vector<std::unique_ptr<OperationRecord_Base>> m_vecOperationRecord;
     int32_t m_iRecordPos = 0;
