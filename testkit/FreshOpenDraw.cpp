@@ -1,9 +1,11 @@
 #include "testkit/FreshOpenDraw.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string_view>
 
+#include "battle/view/LayerNode.h"
 #include "engine/Node.h"
 #include "engine/base/FileUtils.h"
 #include "engine/media/Skeleton.h"
@@ -16,11 +18,20 @@ namespace tresk::testkit {
 namespace {
 
 // A child's step in a path: a cell by its index, a named node by its name, else its kind; the
-// second and later of one step among siblings get their number.
+// second and later of one step among siblings get their number. Among the children of a layer
+// that draws them by their place (a map's layer), the numbers go in that order, not the order
+// they came in: two views of one map placed in another order draw alike.
 std::vector<std::string> stepsOf(const engine::Node* parent) {
-    std::vector<std::string> out;
+    const auto& children = parent->Node::getChildren();
+    std::vector<std::string> out(children.size());
+    std::vector<size_t> order(children.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    if (dynamic_cast<const LayerNode*>(parent) != nullptr)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return nodeComparisonByYPos(children[a], children[b]); });
     std::map<std::string, int> seen;
-    for (const engine::Node* c : parent->Node::getChildren()) {
+    for (const size_t k : order) {
+        const engine::Node* c = children[k];
         std::string step;
         if (const auto* cell = dynamic_cast<const engine::ui::TableViewCell*>(c))
             step = "cell[" + std::to_string(cell->getIdx()) + "]";
@@ -29,7 +40,7 @@ std::vector<std::string> stepsOf(const engine::Node* parent) {
         else
             step = std::string("(") + c->getKind() + ")";
         const int n = seen[step]++;
-        out.push_back(n == 0 ? step : step + "#" + std::to_string(n));
+        out[k] = n == 0 ? step : step + "#" + std::to_string(n);
     }
     return out;
 }

@@ -470,6 +470,7 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         compared.emplace_back(engine::RefPtr<engine::Node>(w), cls);
     }
     if (compared.empty()) return;
+    outOnWalk_ = server_.outNow();
 
     size_t from = 0;
     for (int attempt = 0;; ++attempt) {
@@ -661,6 +662,9 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             if (asks.empty()) return;
             asked += asks.size();
             for (const Frame& f : asks) {
+                // The same request still out on the walk: the window waits for its answer, and so
+                // does the copy, which an answer now would bring ahead of it.
+                if (outOnWalk_.count(f.id)) continue;
                 const Schema* twin = messages_.twinOf(f.id);
                 const std::string* last = twin != nullptr ? server_.lastSent(twin->id) : nullptr;
                 if (last == nullptr) continue;

@@ -190,6 +190,8 @@ private:
                                  const std::shared_ptr<FreshSubject>& subject);
     // The window a touched node is a widget of (the scene for none).
     const engine::Node* touchedWindow(const engine::Node* n);
+    // The requests out on the walk when the copies' child was forked (their ids).
+    std::set<int> outOnWalk_;
     // The presses noted since the touch under way began: (window, press).
     std::vector<std::pair<const engine::Node*, size_t>> notedInTouch_;
     // The device settings' changes when it began.

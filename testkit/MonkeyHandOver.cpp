@@ -256,6 +256,15 @@ int MonkeyHandOver::leftOut(int id) {
     return it != leftOut_.end() ? it->second : 0;
 }
 
+std::set<int> MonkeyHandOver::outNow() {
+    std::set<int> out;
+    for (const int id : askedNow()) out.insert(id);
+    if (liveGeneration() == leftOutGeneration_)
+        for (const auto& [id, n] : leftOut_)
+            if (n > 0) out.insert(id);
+    return out;
+}
+
 void MonkeyHandOver::answered(int id) {
     if (auto it = leftOut_.find(id); it != leftOut_.end() && it->second > 0) --it->second;
 }

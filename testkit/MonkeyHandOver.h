@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -82,6 +83,8 @@ public:
     // answer of its kind. answered() counts one off.
     int leftOut(int id);
     void answered(int id);
+    // The ids of the requests out now, kept for a step or taken and left out.
+    std::set<int> outNow();
     // The message framed with that id, sent as the server once the connection is up on both
     // sides, and waited for until the client has received it; false when not sent.
     bool send(int id, const google::protobuf::MessageLite& msg);

@@ -27,6 +27,7 @@
 #include "data/LogicLink.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
+#include "data/rank/RankingListManager.h"
 #include "engine/Director.h"
 #include "engine/base/Acts.h"
 #include "engine/Node.h"
@@ -42,6 +43,9 @@
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyWindowSetUps.h"
+#include "rank/rank.pb.h"
+#include "ui/common/Ask.h"
+#include "ui/common/Asker.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/bag/BuyConform.h"
@@ -604,6 +608,62 @@ TEST(MonkeyStep, AWindowThatDoesNotRedrawOnASyncDiffersFromAFreshCopy) {
         EXPECT_NE(found.front().detail.find("Count: the window draws"), std::string::npos) << found.front().detail;
         EXPECT_NE(found.front().detail.find(", a copy opened now"), std::string::npos) << found.front().detail;
     }
+}
+
+// A window that asks for a map's ranking at its opening and shows its page once the answer comes.
+class MonkeyFreshAsking : public engine::Layer {
+public:
+    using Answer = MessageArgs<pto::rank::SSendCustomMapRankList>;
+    static MonkeyFreshAsking* create() { return engine::createObject<MonkeyFreshAsking>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        page_ = engine::ui::Text::create();
+        page_->setName("Page");
+        page_->setVisible(false);
+        addChild(page_);
+        static ui::common::AskKind<Answer> kind("the test's list", &LogicEventSystem::StoreAnswer,
+                                                [](const Answer&) { return std::optional(ui::common::Answers::nothing()); });
+        kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); });
+        return true;
+    }
+    bool shown() const { return page_->isVisible(); }
+
+private:
+    engine::ui::Text* page_ = nullptr;
+    ui::common::Asker asker_{"MonkeyFreshAsking", this};
+};
+
+// While the window's request is still out on the walk, its copy's is left unanswered too: an
+// answer made at once from the last one of its kind would show the copy a page the window still
+// waits for (the store window's gold house, seed 2).
+TEST(MonkeyStep, ACopysAskWaitsWhileTheSameRequestIsOutOnTheWalk) {
+    const std::string name = "MonkeyFreshAsking";
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    // An answer of the kind went before, which a copy's ask would take again.
+    pto::rank::SSendCustomMapRankList earlier;
+    earlier.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
+    ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), earlier));
+    in.frame();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    // Opened by a press of the lobby, between steps: no step takes its request, which stays out.
+    auto* window = tresk::testsupport::asPressOf(scene, [scene]() -> MonkeyFreshAsking* {
+        MonkeyFreshAsking* w = ui::neighbours::openWindow<MonkeyFreshAsking>(nullptr, [] { return MonkeyFreshAsking::create(); });
+        if (w != nullptr) scene->addChild(w, 10);
+        return w;
+    });
+    ASSERT_NE(window, nullptr);
+    // A frame sends it; the server keeps it for a step to answer.
+    in.frame();
+    ASSERT_FALSE(window->shown());
+    in.copies.compareFreshCopies("sync");
+    EXPECT_EQ(in.copies.runs[name].compared, 1);
+    const std::string table = in.copies.table();
+    EXPECT_EQ(table.find(name + " | after a sync"), std::string::npos) << table;
+    tresk::testsupport::asPressOf(window, [window] { window->removeFromParent(); });
 }
 
 // A window with one tab: a lock over it while the tab is locked (read at its opening), whose press

@@ -586,6 +586,24 @@ TEST_F(MapEditorPanel, ZoomKeepsItsRangeShowsItsTipAndNeedsTheEditorScene) {
     EXPECT_FALSE(tip->isVisible());
 }
 
+// The zoom the slider set is the editor model's: a panel opened again shows the same percent,
+// which the scale alone does not give back (99 and 98 make one unit size).
+TEST_F(MapEditorPanel, APanelOpenedAgainShowsTheZoomTheSliderSet) {
+    Panel* panel = enter();
+    ASSERT_NE(panel, nullptr);
+    for (int down = 1; down <= 4; ++down) {
+        tapOn(button("Node_MB/Zoom/Btn_Down"));
+        const int percent = 100 - down;
+        ASSERT_EQ(panel->zoomSlider()->getPercent(), percent);
+        const engine::RefPtr<engine::Node> copy(
+            tresk::testsupport::asOpeningOf("MapEditorUILayer", [] { return MapEditorUILayer::create(); }));
+        auto* again = dynamic_cast<Panel*>(copy.get());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->zoomSlider()->getPercent(), percent);
+        EXPECT_EQ(textOf(again->zoomTip(), "Tag"), std::to_string(percent) + "%");
+    }
+}
+
 TEST_F(MapEditorPanel, ZoomOutsideAMapViewDoesNothing) {
     parts_.withView = false;
     Panel* panel = enter();

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "battle/view/AnimationDataMgr.h"
 #include "testkit/AppWays.h"
+#include "testkit/FreshOpenDraw.h"
 #include "battle/view/LayerNode.h"
 #include "config/TableConfigs.h"
 #include "config/hero/EntityRecords.h"
@@ -518,8 +520,55 @@ TEST_F(MapEditorView, ReferenceLinesFollowTheLastViewAndHideWhenSwitchedOff) {
     EXPECT_EQ(lines->getPrimitives()[0].width, 32.f);
     mgr().m_bShowReferenceLines = 0;
     events()->RefLinesSwitch->FireEvent(LogicEventArgs());
-    ASSERT_EQ(view_->background()->getChildByName("RefLines"), lines);
-    EXPECT_FALSE(lines->isVisible());
+    EXPECT_EQ(view_->background()->getChildByName("RefLines"), nullptr);
+}
+
+// What the view draws is the editor model's, never what it met on its way: a view opened again
+// on the model draws the same reference lines (through the unit placed or selected last, which a
+// whole map's draw does not move, and which stay when that unit is erased) and stands its
+// background where the first one scrolled it, to the fraction of a pixel.
+TEST_F(MapEditorView, AViewOpenedAgainDrawsTheSameLinesAndStandsWhereTheFirstScrolled) {
+    ASSERT_NE(enter(), nullptr);
+    mgr().m_bShowReferenceLines = 1;
+    events()->RefLinesSwitch->FireEvent(LogicEventArgs());
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"nothing placed", [] {}},
+        {"placed before the last unit of the map", [&] {
+             paint(kKnight, 6, 6);
+             paint(kKnight, 1, 1);
+         }},
+        {"the map drawn again", [&] { view_->ReloadMap(); }},
+        {"the last placed erased", [&] { model()->ClearMapUnitData(level(), 3, 1, 1); }},
+        {"selected", [&] {
+             Int3Args at;
+             at.value1 = 3;
+             at.value2 = 6;
+             at.value3 = 6;
+             events()->MapEditorEntitySelect.FireEvent(at);
+         }},
+        {"scrolled a fraction of a pixel", [&] {
+             // The selection is the player's pick, which a view opened again has not made.
+             Int3Args none;
+             none.value1 = none.value2 = none.value3 = -1;
+             events()->MapEditorEntitySelect.FireEvent(none);
+             view_->setScrollDirection(33);
+             harness_.frames(3);
+             view_->setScrollDirection(-1);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        const engine::RefPtr<engine::Node> copy(tresk::testsupport::asOpeningOf(
+            "MapEditorLayer", [&] { return ui::neighbours::WindowClasses::again(*view_->windowRecord(), scene_); }));
+        ASSERT_NE(copy.get(), nullptr);
+        const auto diffs = tresk::testkit::compareDrawn(tresk::testkit::drawnOf(view_), tresk::testkit::drawnOf(copy.get()), {});
+        EXPECT_TRUE(diffs.empty()) << diffs.front().path << ": '" << diffs.front().aged << "' against '" << diffs.front().fresh << "'";
+    }
 }
 
 TEST_F(MapEditorView, AMapSizeResetResizesTheLevelAndRebuildsTheView) {

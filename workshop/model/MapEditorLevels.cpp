@@ -70,6 +70,7 @@ void MapEditorMgr::LevelData::ReleaseMemory() {
     units.clear();
     units.shrink_to_fit();
     bgPos.reset();
+    refPoint.reset();
     blockFlags.clear();
 }
 
@@ -200,9 +201,9 @@ int MapEditorMgr::GetGABEnumIndexByGABConfig(int groundAndBorderId) { return ind
 
 int MapEditorMgr::GetBGMEnumIndexByBGMConfig(int bgmId) { return indexOfValue(kBgmEnum, bgmId); }
 
-void MapEditorMgr::SetBgPos(LevelData* level, int x, int y) {
+void MapEditorMgr::SetBgPos(LevelData* level, float x, float y) {
     if (level == nullptr) return;
-    level->bgPos = Vec2(static_cast<float>(x), static_cast<float>(y));
+    level->bgPos = Vec2(x, y);
 }
 
 // ---------------------------------------------------------------- the saved form
@@ -229,8 +230,8 @@ void MapEditorMgr::SaveLevelToProto(LevelData* level, pto::mapeditor::MapEditorL
     for (int32_t m : level->mushrooms) out->add_mushrooms(static_cast<uint32_t>(m));
     out->set_gabconfig(static_cast<uint32_t>(level->gabIndex));
     out->set_bgmconfig(static_cast<uint32_t>(level->bgmIndex));
-    out->set_bgposx(level->bgPos ? level->bgPos->x : 0.f);
-    out->set_bgposy(level->bgPos ? level->bgPos->y : 0.f);
+    out->set_bgposx(level->bgPos ? std::trunc(level->bgPos->x) : 0.f);
+    out->set_bgposy(level->bgPos ? std::trunc(level->bgPos->y) : 0.f);
 
     std::map<int, std::vector<AreaLine>> areas;
     const int s = level->BlockSize;

@@ -521,6 +521,7 @@ bool MapEditorMgr::LoadEntityAttriFromConfigData_OldScheme(DataInfo* out, const 
 
 float MapEditorMgr::SetUnitPixelSize(LevelData* level, int px) {
     if (px < 6) return m_fScale;
+    m_zoomPercent.reset();
     s_iUnitPixelSize = px;
     m_fScale = static_cast<float>(px) / kViewUnit;
     if (level != nullptr) {
@@ -533,7 +534,13 @@ float MapEditorMgr::SetUnitPixelSize(LevelData* level, int px) {
 float MapEditorMgr::SetScale(LevelData* level, int percent) {
     const int64_t px = static_cast<int64_t>(percent) * 58 / 100 + 6;
     if (px < 6 || px > std::numeric_limits<int32_t>::max()) return m_fScale;
-    return SetUnitPixelSize(level, static_cast<int>(px));
+    SetUnitPixelSize(level, static_cast<int>(px));
+    m_zoomPercent = percent;
+    return m_fScale;
+}
+
+int MapEditorMgr::ZoomPercent() const {
+    return m_zoomPercent ? *m_zoomPercent : korvo_util::saturatingToInt(m_fScale * 100.f);
 }
 
 void MapEditorMgr::SetTextureSize(LevelData* level, int width, int height) {

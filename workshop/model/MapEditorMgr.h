@@ -116,7 +116,10 @@ public:
         std::vector<int32_t> mushrooms;
         int32_t gabIndex = 0;
         int32_t bgmIndex = 0;
+        // Where the map view's background stands (the saved form keeps whole pixels).
         std::optional<Vec2> bgPos;
+        // The point the map view's reference lines go through: the unit placed or selected last.
+        std::optional<Vec2> refPoint;
         int32_t pveLevelId = 0;
         bool reloadPending = false;
         std::set<int32_t> blockFlags;
@@ -182,6 +185,8 @@ public:
     // ---- coordinates
     float SetUnitPixelSize(LevelData* level, int px);
     float SetScale(LevelData* level, int percent);
+    // The zoom as the panel's slider set it (several percents give one scale), else the scale's.
+    int ZoomPercent() const;
     void SetTextureSize(LevelData* level, int width, int height);
     void GetSceneBound(LevelData* level, int* x0, int* y0, int* x1, int* y1) const;
     Vec2 UnitToWorldPosition(LevelData* level, int x, int y) const;
@@ -205,7 +210,7 @@ public:
     void SetMushroomEnumIndexList(LevelData* level, const std::vector<int>& indices);
     static int GetGABEnumIndexByGABConfig(int groundAndBorderId);
     static int GetBGMEnumIndexByBGMConfig(int bgmId);
-    void SetBgPos(LevelData* level, int x, int y);
+    void SetBgPos(LevelData* level, float x, float y);
     void SaveDataToProto(pto::mapeditor::WorkshopData* document) const;
     bool LoadDataFromProto(const pto::mapeditor::MapEditorData& data);
     void SaveLevelToProto(LevelData* level, pto::mapeditor::MapEditorLevelData* out) const;
@@ -236,6 +241,7 @@ public:
     std::vector<int32_t> m_vecLevelList;
     std::vector<std::unique_ptr<pto::mapeditor::MapEditor_CombinedEntity>> m_vecCombinedEntity;
     float m_fScale = 1.f;
+    std::optional<int32_t> m_zoomPercent;
     int32_t m_iBrushEntityId = 0;
     std::vector<std::unique_ptr<OperationRecord_Base>> m_vecOperationRecord;
     int32_t m_iRecordPos = 0;

@@ -115,7 +115,7 @@ void MapEditorLayer::update(float dt) {
         p = Vec2(p.x + dt * MOVE_SPEED * std::cos(a), p.y + dt * MOVE_SPEED * std::sin(a));
         clampToBounds(p);
         m_pBackground->setPosition(p);
-        if (MapEditorMgr* editor = model()) editor->SetBgPos(editor->GetCurLevel(), trunc(p.x), trunc(p.y));
+        if (MapEditorMgr* editor = model()) editor->SetBgPos(editor->GetCurLevel(), p.x, p.y);
     }
     for (auto& [key, view] : m_views) view->update(dt);
 }
@@ -136,6 +136,7 @@ void MapEditorLayer::drawMap() {
     GenerateBgForShare();
     makeDrawLayers();
     GenerateMap();
+    drawRefLines();
     setTouchEnabled(true);
 }
 
@@ -186,7 +187,6 @@ void MapEditorLayer::createEntity(int entityConfigId, uint64_t key, const Vec2& 
     m_views.insert(at, {key, view});
     if (LayerNode* layer = drawLayer(view->m_iDrawLayer)) layer->addChild(view);
     if (pooled) view->release();
-    GenerateRefLines(pos);
 }
 
 void MapEditorLayer::recycle(MapEditorViewEntity* view) {
@@ -296,7 +296,7 @@ void MapEditorLayer::initBackground() {
     }
     clampToBounds(start);
     map->setPosition(start);
-    model()->SetBgPos(level, trunc(start.x), trunc(start.y));
+    model()->SetBgPos(level, start.x, start.y);
     m_bReady = true;
 }
 
@@ -420,22 +420,45 @@ void MapEditorLayer::GenerateMap() {
 }
 
 void MapEditorLayer::GenerateRefLines(const Vec2& pos) {
-    m_refPoint = pos;
-    if (WorkshopMgr::Instance().m_bShowReferenceLines == 0 || m_pBackground == nullptr) return;
+    if (MapEditorMgr* editor = model(); editor != nullptr && editor->GetCurLevel() != nullptr)
+        editor->GetCurLevel()->refPoint = pos;
+    drawRefLines();
+}
+
+std::optional<Vec2> MapEditorLayer::refPoint() const {
+    MapEditorMgr* editor = model();
+    MapEditorMgr::LevelData* level = editor != nullptr ? editor->GetCurLevel() : nullptr;
+    if (level == nullptr) return std::nullopt;
+    if (level->refPoint) return level->refPoint;
+    // None placed or selected yet: the last unit the map's draw makes a view of.
+    std::optional<Vec2> last;
+    for (int y = 0; y < level->height; ++y)
+        for (int x = 0; x < level->width; ++x)
+            for (int layer = 0; layer < MapEditorMgr::kLayerNum; ++layer)
+                if (editor->GetMapUnitData(level, layer, x, y) != nullptr) last = editor->UnitToWorldPosition(level, x, y);
+    return last;
+}
+
+void MapEditorLayer::drawRefLines() {
+    if (m_pBackground == nullptr) return;
     if (engine::Node* old = m_pBackground->getChildByName("RefLines")) old->removeFromParent();
+    const std::optional<Vec2> at = refPoint();
+    if (WorkshopMgr::Instance().m_bShowReferenceLines == 0 || !at) return;
     auto* lines = engine::DrawNode::create();
     m_pBackground->addChild(lines, 1, "RefLines");
     const engine::Size size = m_pBackground->getContentSize();
     const engine::Color4F colour(0.f, 1.f, 0.047058824f, 0.4f);
-    lines->drawSegment(Vec2(0, pos.y), Vec2(size.width, pos.y), kRefLineRadius, colour);
-    lines->drawSegment(Vec2(pos.x, 0), Vec2(pos.x, size.height), kRefLineRadius, colour);
+    lines->drawSegment(Vec2(0, at->y), Vec2(size.width, at->y), kRefLineRadius, colour);
+    lines->drawSegment(Vec2(at->x, 0), Vec2(at->x, size.height), kRefLineRadius, colour);
 }
 
 bool MapEditorLayer::onSetUnit(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const SetMapUnitDataEventArgs*>(&args);
     const auto* unit = a != nullptr ? static_cast<const MapEditorMgr::MapUnitData*>(a->unitData) : nullptr;
     if (unit == nullptr) return false;
-    createEntity(a->unitValue, unit->key, Vec2(static_cast<float>(a->value1), static_cast<float>(a->value2)), a->flag);
+    const Vec2 at(static_cast<float>(a->value1), static_cast<float>(a->value2));
+    createEntity(a->unitValue, unit->key, at, a->flag);
+    if (getViewEntityByKey(unit->key) != nullptr) GenerateRefLines(at);
     return false;
 }
 
@@ -478,11 +501,7 @@ bool MapEditorLayer::onResetSize(const LogicEventArgs&) {
 }
 
 bool MapEditorLayer::onSwitchRefLines(const LogicEventArgs&) {
-    if (WorkshopMgr::Instance().m_bShowReferenceLines != 0) {
-        GenerateRefLines(m_refPoint);
-    } else if (m_pBackground != nullptr) {
-        if (engine::Node* lines = m_pBackground->getChildByName("RefLines")) lines->setVisible(false);
-    }
+    drawRefLines();
     return false;
 }
 

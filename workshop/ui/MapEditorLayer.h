@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,7 @@ public:
     void GenerateBgForShare();
     void GenerateMap();
     void GenerateNonBuildArea();
+    // The lines through `pos`, kept in the editor model as the point they go through.
     void GenerateRefLines(const engine::Vec2& pos);
     void checkBackgroundPos(engine::Vec2& pos) const;
     void DeleteMapUnitData(const engine::Vec2& unit);
@@ -109,6 +111,10 @@ private:
     // The panel's tool through the editor scene and its shell; -1 when one is missing.
     int currentTool() const;
     void previewRect(TmpEntityType type);
+    // The reference lines as the editor model holds them: through its point (the unit placed or
+    // selected last, else the last unit of the map), while the workshop shows them.
+    void drawRefLines();
+    std::optional<engine::Vec2> refPoint() const;
 
     engine::Node* m_pBackground = nullptr;
     engine::SpriteBatchNode* m_pBeachBatch = nullptr;
@@ -130,7 +136,6 @@ private:
     engine::Vec2 m_beginPos, m_curPos, m_endPos;
     engine::Vec2 m_beginUnit, m_lastUnit, m_endUnit;
     bool m_bTouchActive = false;
-    engine::Vec2 m_refPoint;
     // The whole map from the editor model's current level.
     void drawMap();
     ui::common::NoticeDoor m_notices{this};

@@ -133,7 +133,7 @@ void MapEditorUILayer::initBasicUI() {
 
     m_pSlider = nodes::childAs<engine::ui::Slider>(root, "Node_MB/Zoom/Slider");
     m_pZoomTips = nodes::child(root, "Node_MB/Zoom/Tips_Conversation");
-    const int percent = korvo_util::saturatingToInt((model() != nullptr ? model()->m_fScale : 1.f) * 100.f);
+    const int percent = model() != nullptr ? model()->ZoomPercent() : 100;
     if (m_pSlider != nullptr) {
         m_pSlider->setPercent(percent);
         m_pSlider->addEventListener([this](engine::Ref* s, engine::ui::Slider::EventType t) { onSlideSlider(s, t); });
