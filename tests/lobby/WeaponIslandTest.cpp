@@ -238,6 +238,47 @@ TEST_F(Island, TheGuideFollowsItsStepOnASyncWithOneGuideAtMost) {
     EXPECT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
 }
 
+// A shown guide the player has not clicked turns to the page of the step a sync names, either
+// way, as a window opened then shows it.
+TEST_F(Island, AShownGuideTurnsToTheStepASyncNames) {
+    const struct {
+        int opened, synced;
+    } cases[] = {{2, 1}, {0, 2}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.opened) + " to " + std::to_string(c.synced));
+        PetWeaponDataManager::Instance()->setNowGuideStep(c.opened);
+        WeaponView* v = openIsland(record({}));
+        ASSERT_NE(v, nullptr);
+        PetWeaponDataManager::Instance()->setNowGuideStep(c.synced);
+        data::fireEvent(&LogicEventSystem::UserGuideUpdate);
+        engine::Node* guide = v->getChildByName(WeaponView::kGuideName);
+        ASSERT_NE(guide, nullptr);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(guide->getChildByPath("Root/IslanIntroduce_" + std::to_string(i))->isVisible(), i == c.synced + 1) << i;
+        tresk::testsupport::closeAsPress(v);
+    }
+}
+
+// Once the player clicked a page the guide is theirs: the server's sync of the step their click
+// sent leaves it on its page, and its last click still asks for the eggs.
+TEST_F(Island, AClickedGuideStaysThePlayersUntilItsLastClick) {
+    PetWeaponDataManager::Instance()->setNowGuideStep(2);
+    WeaponView* v = openIsland(record({}));
+    ASSERT_NE(v, nullptr);
+    engine::Node* guide = v->getChildByName(WeaponView::kGuideName);
+    ASSERT_NE(guide, nullptr);
+    engine::Node* third = guide->getChildByPath("Root/IslanIntroduce_3");
+    click(third->getChildByName("Click"));
+    ASSERT_EQ(PetWeaponDataManager::Instance()->getNowGuideStep(), 3);
+    data::fireEvent(&LogicEventSystem::UserGuideUpdate);
+    ASSERT_EQ(v->getChildByName(WeaponView::kGuideName), guide);
+    EXPECT_TRUE(third->isVisible());
+    click(third->getChildByName("Click"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::shop::CGetEggSystemData>()));
+    h->step();
+    EXPECT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
+}
+
 TEST_F(Island, TheExitClosesOrReturnsToTheOwnIsland) {
     struct Case {
         bool visiting;

@@ -304,6 +304,25 @@ TEST_F(PetChooseTest, ACardUpdateThatReordersThePoolKeepsThePoolPet) {
     EXPECT_EQ(teamIds(s), ids({0, 5, 1, 2}));
 }
 
+// A level-up answer rewrites a pet's growth in the card store, whichever window asked for it:
+// the pool's pet and the pet panel show it as a screen opened then does.
+TEST_F(PetChooseTest, ALevelUpAnswerRedrawsThePoolPetItNames) {
+    own();
+    team({0, 1, 2}, 8);
+    Choose* s = openChoose();
+    auto icon = [](Choose* c) { return c->getPoolTable()->cellAtIndex(0)->getChildByPath("Cell/Cell_1/Icon"); };
+    ASSERT_EQ(textOf(icon(s)->getChildByName("Level")), "Lv.1");
+    pto::logic::SPetLvup m;
+    m.set_enhanceuid(s->getPool().at(0)->info.uid());
+    m.set_lv(40001);
+    m.set_exp(3);
+    serverSends(m);
+    EXPECT_EQ(textOf(icon(s)->getChildByName("Level")), "Lv.40001");
+    Choose* now = openChoose();
+    EXPECT_EQ(icon(s)->dumpTree(), icon(now)->dumpTree());
+    EXPECT_EQ(node(s->getRoot(), "Root/Pool/PetInfo")->dumpTree(), node(now->getRoot(), "Root/Pool/PetInfo")->dumpTree());
+}
+
 // Without a pick, the pool's first is selected at each draw, whichever pet a sync puts first, as
 // on a screen opened now; so is the team's first row.
 TEST_F(PetChooseTest, WithoutAPickTheFirstPetsStaySelectedAcrossASync) {

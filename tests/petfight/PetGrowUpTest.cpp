@@ -323,6 +323,39 @@ TEST_F(PetGrowUpTest, TheLevelPageShowsEachStateOfThePet) {
     }
 }
 
+// A sync that moves the shown pet into another state of its growth leaves the level page as a
+// screen opened on it then draws it, whatever the page showed before: the state without a step
+// row too, whose button, costs and tips are the layout's.
+TEST_F(PetGrowUpTest, AGrowthSyncRedrawsTheLevelPageAsAScreenOpenedThen) {
+    const Growth level{5, 0, 30, 1}, step{10, 0, 0, 1}, top{30, 2, 0, 0}, noStep{5, 6, 40, 0}, badSkill{5, 0, 30, 7};
+    const struct {
+        const char* what;
+        Growth from, to;
+    } cases[] = {
+        {"step to no step row", step, noStep}, {"level to no step row", level, noStep}, {"top to no step row", top, noStep},
+        {"no step row to step", noStep, step},  {"level to top", level, top},           {"top to level", top, level},
+        {"a skill outside the list", level, badSkill},
+    };
+    cards({PetSpec{}});
+    items({{kMaterial, 10}, {kCostA, 4}, {kCostB, 3}, {kCoin, 800}});
+    const char* parts[] = {"Btn_LevelUp", "Panel_Item", "Panel_Tips", "Panel_Level/Tips", "Panel_Level/Exp", "PetInfo/Level",
+                           "PetInfo/Scroll/Tips"};
+    auto drawnOf = [](CPetFightingPetGrowUp* s, const char* part) {
+        engine::Node* n = node(s, std::string("Root/Panel_LevelTab/") + part);
+        return n != nullptr ? n->dumpTree() : std::string();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        growth(0, c.from);
+        CPetFightingPetGrowUp* aged = open(0, record(0), 0);
+        growth(0, c.to);
+        CPetFightingPetGrowUp* fresh = open(0, record(0), 0);
+        for (const char* part : parts) EXPECT_EQ(drawnOf(aged, part), drawnOf(fresh, part)) << part;
+        tresk::testsupport::closeAsPress(fresh);
+        tresk::testsupport::closeAsPress(aged);
+    }
+}
+
 // The server's growth values far past an int, or not numbers, show held at the int range.
 TEST_F(PetGrowUpTest, TheLevelPageHoldsGrowthValuesPastTheIntRange) {
     cards(std::vector<PetSpec>(1));
@@ -345,7 +378,9 @@ TEST_F(PetGrowUpTest, TheLevelPageHoldsGrowthValuesPastTheIntRange) {
         EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetClass/Cell_" + std::to_string(c + 1) + "/Num"), want[c]) << c;
 }
 
-TEST_F(PetGrowUpTest, ASkillLevelOutsideTheListKeepsTheDescription) {
+// A skill level outside the pet's list names no skill: the description is the layout's, never
+// the one of the pet shown before, and the log says why.
+TEST_F(PetGrowUpTest, ASkillLevelOutsideTheListShowsNoOtherPetsDescription) {
     cards(std::vector<PetSpec>(2));
     growth(0, {5, 0, 0, 1});
     growth(1, {5, 0, 0, 7});
@@ -359,7 +394,7 @@ TEST_F(PetGrowUpTest, ASkillLevelOutsideTheListKeepsTheDescription) {
     t.setTouchInfo(0, select->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY())));
     tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(s->getTable(), s->getTable()->cellAtIndex(0), &t); });
     ASSERT_EQ(s->selectedPet(), record(1));
-    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Scroll/Tips"), "skill 1");
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Scroll/Tips"), "");
     EXPECT_TRUE(h.logs.contains("outside"));
 }
 

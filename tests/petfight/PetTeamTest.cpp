@@ -297,6 +297,27 @@ TEST_F(PetTeamTest, TheHeroCardShowsTheTeamsHeroAndNoneOnceTheStoreHoldsItNoMore
     }
 }
 
+// A level-up answer rewrites a team pet's growth in the card store, whichever window asked for
+// it: the team's slot and the pet panel show it as a screen opened then does.
+TEST_F(PetTeamTest, ALevelUpAnswerRedrawsTheTeamPetItNames) {
+    cards();
+    teams({{{0, 1}, 10}}, 5);
+    CPetFightingNewArrayed* s = open();
+    auto icon = [](CPetFightingNewArrayed* w) {
+        return w->getTable()->cellAtIndex(0)->getChildByPath("Cell/Cell_1/Icon");
+    };
+    ASSERT_EQ(textOf(icon(s)->getChildByName("Level")), "Lv.1");
+    pto::logic::SPetLvup m;
+    m.set_enhanceuid(static_cast<uint32_t>(pet(0)));
+    m.set_lv(40001);
+    m.set_exp(3);
+    serverSends(m);
+    EXPECT_EQ(textOf(icon(s)->getChildByName("Level")), "Lv.40001");
+    CPetFightingNewArrayed* now = open();
+    EXPECT_EQ(icon(s)->dumpTree(), icon(now)->dumpTree());
+    EXPECT_EQ(node(s->getRoot(), "Root/Team/PetInfo")->dumpTree(), node(now->getRoot(), "Root/Team/PetInfo")->dumpTree());
+}
+
 TEST_F(PetTeamTest, ANewCardListLeavesTheScreenOnTheStoresNewRecords) {
     cards();
     teams({{{0, 1}, 10}}, 5);

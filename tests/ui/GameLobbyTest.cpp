@@ -274,6 +274,45 @@ TEST_F(GameLobbyTest, OpenWorkshopOpensOnRecommendedWithFirstRankTab) {
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"chat 1", "mapInfo 0 ''", "feed 1"}));
 }
 
+// The server's switch turns the workshop while the lobby is up: its button follows, and a lobby
+// whose tab the player has not chosen goes where a lobby opened then starts, asking what that
+// one asks; a tab the player chose stays.
+TEST_F(GameLobbyTest, TheWorkshopSwitchMovesTheLobbyAsOneOpenedThenUnlessATabWasChosen) {
+    const struct {
+        bool openedOpen, chooseRank;
+        int tab;
+        size_t roomAsks, rankAsks;
+    } cases[] = {
+        {true, false, GameLobby::SUB_TAB_ROOM, 1, 2},
+        {false, false, GameLobby::SUB_TAB_RECOMMEND, 1, 2},
+        {true, true, GameLobby::SUB_TAB_RANK, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.openedOpen ? "opened open" : "opened closed") + (c.chooseRank ? ", rank tab chosen" : ""));
+        sends.clear();
+        fake.open = c.openedOpen;
+        GameLobby* l = open();
+        ASSERT_NE(l, nullptr);
+        if (c.chooseRank) tapTab(l, GameLobby::SUB_TAB_RANK);
+        fake.open = !c.openedOpen;
+        Singleton<LogicEventSystem>::ms_Singleton->GMSwitch.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        EXPECT_EQ(shown(l->getRootNode(), "Root/Btn_Workshop"), fake.open);
+        EXPECT_EQ(l->getCurSubTab(), c.tab);
+        EXPECT_EQ(sentOf<pto::room::CRoomList>(kRoomReq).size(), c.roomAsks);
+        EXPECT_EQ(sentOf<pto::rank::CGetCustomMapRank>(kRankReq).size(), c.rankAsks);
+        if (!c.chooseRank) {
+            GameLobby* now = open();
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now->getCurSubTab(), l->getCurSubTab());
+            EXPECT_EQ(now->getCurRankType(), l->getCurRankType());
+            const char* tabs = "Root/Page/Page_1/RankList/TabBar";
+            EXPECT_EQ(now->getRootNode()->getChildByPath(tabs)->dumpTree(), l->getRootNode()->getChildByPath(tabs)->dumpTree());
+            tresk::testsupport::closeAsPress(now);
+        }
+        tresk::testsupport::closeAsPress(l);
+    }
+}
+
 TEST_F(GameLobbyTest, EachSubTabShowsItsPageAndControls) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);

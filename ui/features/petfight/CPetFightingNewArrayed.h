@@ -159,8 +159,11 @@ private:
     ui::common::NoticeDoor m_notices{this};
     // The teams, the cards they name and the positions open: the whole screen is drawn again
     // (the card store may replace its records; the copied lists must not keep the old ones).
+    // A level-up's and a step-up's answers rewrite a pet's growth (its level and stars on the
+    // icons) whoever asked; a holy-pet sync rewrites cards.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { drawTeams(true); },
                                     {&LogicEventSystem::PVEArrayedChange, &LogicEventSystem::EnhanceInfoUpdate,
-                                     &LogicEventSystem::UnlockSite}};
+                                     &LogicEventSystem::UnlockSite, &LogicEventSystem::PetLevelChange,
+                                     &LogicEventSystem::PetStepChange, &LogicEventSystem::HolyPetSync}};
 };

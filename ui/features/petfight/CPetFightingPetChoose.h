@@ -140,8 +140,12 @@ private:
     std::vector<int32_t> editedTeam;
     int currentTab = 0;
     int dimensionPresent[4] = {0, 0, 0, 0};
+    // The cards, the teams and the open places; a level-up's and a step-up's answers, which
+    // rewrite a pet's growth (its level and stars on the icons) whoever asked; a holy-pet sync,
+    // which rewrites cards.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { drawChoice(); },
                                     {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::PVEArrayedChange,
-                                     &LogicEventSystem::UnlockSite}};
+                                     &LogicEventSystem::UnlockSite, &LogicEventSystem::PetLevelChange,
+                                     &LogicEventSystem::PetStepChange, &LogicEventSystem::HolyPetSync}};
 };

@@ -117,6 +117,7 @@ bool CPetFightingPetGrowUp::initLayer(int team, int petId, int page) {
     repeatInterval = static_cast<float>(data::serverSettingInt(kIntervalSetting, 1000) / 1000.0);
 
     bindButtons();
+    if (const engine::Node* page = nodes::child(rootNode, "Root/Panel_LevelTab")) levelPageLaid = page->clone();
     if (engine::Node* bar = nodes::child(rootNode, "Root/TabBar")) {
         for (int i = 0; i < 5; ++i) {
             engine::Node* tab = bar->getChildByName("Tab_" + std::to_string(i + 1));

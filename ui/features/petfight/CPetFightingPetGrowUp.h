@@ -183,11 +183,19 @@ private:
     void openJumpView(engine::Ref* sender, int required);
     // The selected pet's growth tasks in chain order.
     std::vector<int32_t> lifeTasks() const;
+    // A part of the level page that the pet's state draws nothing on shows as the layout has it,
+    // as on a screen opened on that pet: its visibility, its text, or (`again`) the whole node
+    // made anew from the layout's, for a cell or a cost a filler drew into.
+    void showAsLaid(const char* path);
+    void textAsLaid(const char* path);
+    void layAgain(const char* path);
 
     // --- members in the documented order
     engine::ui::TableView* table = nullptr;
     engine::Size rowSize;
     engine::Node* rootNode = nullptr;
+    // The level page as the layout has it, its buttons bound, before any draw.
+    engine::RefPtr<engine::Node> levelPageLaid;
     // Card ids only, in grid order: the store's records go with a logout or a sync while the
     // screen is open, so each use looks its record up.
     std::vector<int> displayed;

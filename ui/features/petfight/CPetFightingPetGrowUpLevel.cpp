@@ -132,7 +132,11 @@ void CPetFightingPetGrowUp::freshPetInfo(bool animate) {
         case PageKind::Step: {
             nodes::show(at("Btn_LevelUp/Tag_Level"), false);
             nodes::show(at("Btn_LevelUp/Tag_Rank"), true);
-            if (hasThreeCosts(s.step)) {
+            if (!hasThreeCosts(s.step)) {
+                layAgain("Btn_LevelUp/Cost");
+                layAgain("Panel_Item/Item_1");
+                layAgain("Panel_Item/Item_2");
+            } else {
                 showThirdCost();
                 int* required[2] = {&firstCostCount, &secondCostCount};
                 for (int k = 0; k < 2; ++k) {
@@ -166,13 +170,24 @@ void CPetFightingPetGrowUp::freshPetInfo(bool animate) {
                 showThirdCost();
                 nodes::show(at("Panel_Item/Item_1"), false);
                 nodes::show(at("Panel_Item/Item_2"), false);
+            } else {
+                layAgain("Btn_LevelUp/Cost");
+                layAgain("Panel_Item/Item_1");
+                layAgain("Panel_Item/Item_2");
             }
             nodes::show(at("Panel_Level/Tips"), true);
             nodes::show(at("Panel_Tips/Tips_1"), false);
             nodes::show(at("Panel_Tips/Tips_2"), false);
             nodes::show(at("Panel_Tips/Tips_3"), true);
             break;
-        case PageKind::NoStep: break;
+        case PageKind::NoStep:
+            for (const char* part : {"Btn_LevelUp/Tag_Level", "Btn_LevelUp/Tag_Rank", "Panel_Level/Tips", "Panel_Tips/Tips_1",
+                                     "Panel_Tips/Tips_2", "Panel_Tips/Tips_3"})
+                showAsLaid(part);
+            layAgain("Btn_LevelUp/Cost");
+            layAgain("Panel_Item/Item_1");
+            layAgain("Panel_Item/Item_2");
+            break;
         }
         nodes::setText(at("Panel_Level/Exp"), std::to_string(pet->growthExp) + "/" + std::to_string(denominator));
         resetProcessBar(animate);
@@ -185,31 +200,67 @@ void CPetFightingPetGrowUp::freshPetInfo(bool animate) {
             for (int c = 0; c < 4; ++c)
                 nodes::setText(at(("PetClass/Cell_" + std::to_string(c + 1) + "/Num").c_str()),
                                std::to_string(korvo_util::saturatingToInt(values[c])));
+        } else {
+            for (const char* part : {"PetClass/Cell_1/Num", "PetClass/Cell_2/Num", "PetClass/Cell_3/Num", "PetClass/Cell_4/Num"})
+                textAsLaid(part);
         }
         CEnhanceMgr* store = CEnhanceMgr::existing();
         nodes::setText(at("PetClass/Cell_5/Num"), std::to_string(store != nullptr ? store->getEnhanceFightPower(pet) : 0));
         nodes::setText(at("PetClass/Cell_5/NumUp"), "+" + std::to_string(gain));
 
         storeview::setPetIcon(model(), at("PetInfo/Icon"), pet, false, false, false, false, true);
+        // What the pet's rows do not give shows as the layout has it: a skill level outside the
+        // list leaves no other pet's description, a pet without a step row no other level limit.
         if (pet->config != nullptr) {
             nodes::setText(at("PetInfo/Name"), pet->config->Name);
-            if (data != nullptr) {
-                // A skill level outside the list leaves the last description.
-                const int skill = pet->growthSkillLv;
-                if (skill >= 0 && static_cast<size_t>(skill) < data->Skills.size() && data->Skills[skill] != nullptr)
-                    nodes::setText(at("PetInfo/Scroll/Tips"), data->Skills[static_cast<size_t>(skill)]->Description);
-                else
-                    engine::log("CPetFightingPetGrowUp: skill level %d is outside the %zu skills of pet %d", skill,
-                                data->Skills.size(), pet->config->Id);
-            }
-            if (s.step != nullptr)
-                nodes::setText(at("PetInfo/Level"), TextFormatUtil::getSingleton()->formatText(
-                                                        nodes::text(kTextLevelLimit), pet->growthLv, s.step->MaxLevel));
+        } else {
+            textAsLaid("PetInfo/Name");
         }
+        const int skill = pet->growthSkillLv;
+        if (data != nullptr && skill >= 0 && static_cast<size_t>(skill) < data->Skills.size() && data->Skills[skill] != nullptr) {
+            nodes::setText(at("PetInfo/Scroll/Tips"), data->Skills[static_cast<size_t>(skill)]->Description);
+        } else {
+            if (data != nullptr)
+                engine::log("CPetFightingPetGrowUp: skill level %d is outside the %zu skills of pet %d", skill,
+                            data->Skills.size(), pet->config->Id);
+            textAsLaid("PetInfo/Scroll/Tips");
+        }
+        if (pet->config != nullptr && s.step != nullptr)
+            nodes::setText(at("PetInfo/Level"), TextFormatUtil::getSingleton()->formatText(nodes::text(kTextLevelLimit),
+                                                                                        pet->growthLv, s.step->MaxLevel));
+        else
+            textAsLaid("PetInfo/Level");
     }
     freshPetLifeNode(pet);
     showRightTab();
     nodes::showAt(rootNode, "Root/Panel_Tab/Btn_1/Point", canStepUp);
+}
+
+void CPetFightingPetGrowUp::showAsLaid(const char* path) {
+    engine::Node* now = nodes::child(rootNode, std::string("Root/Panel_LevelTab/") + path);
+    const engine::Node* laid = levelPageLaid ? levelPageLaid->getChildByPath(path) : nullptr;
+    if (now != nullptr && laid != nullptr) now->setVisible(laid->isVisible());
+}
+
+void CPetFightingPetGrowUp::textAsLaid(const char* path) {
+    engine::Node* now = nodes::child(rootNode, std::string("Root/Panel_LevelTab/") + path);
+    const engine::Node* laid = levelPageLaid ? levelPageLaid->getChildByPath(path) : nullptr;
+    if (now != nullptr && laid != nullptr) {
+        nodes::setText(now, nodes::getText(laid));
+        now->setVisible(laid->isVisible());
+    }
+}
+
+// Made anew, the node goes last among its parent's children: the cost is the last under its
+// button, and the two cost cells are made anew in their order, so each stands where it stood.
+void CPetFightingPetGrowUp::layAgain(const char* path) {
+    engine::Node* now = nodes::child(rootNode, std::string("Root/Panel_LevelTab/") + path);
+    const engine::Node* laid = levelPageLaid ? levelPageLaid->getChildByPath(path) : nullptr;
+    engine::Node* parent = now != nullptr ? now->getParent() : nullptr;
+    if (parent == nullptr || laid == nullptr) return;
+    const int z = now->getLocalZOrder();
+    parent->removeChild(now, true);
+    parent->addChild(laid->clone(), z, laid->getName());
 }
 
 // --- the progress bar

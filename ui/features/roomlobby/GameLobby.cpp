@@ -70,6 +70,7 @@ bool GameLobby::init() {
     // The lobby tells of a searched map that is gone, or of one whose file is out of date.
     m_notices.onEvent(&LogicEventSystem::SearchListRefresh, [this](const LogicEventArgs&) { onMapNotExist(); });
     m_notices.onEvent(&LogicEventSystem::MapIsOld, [this](const LogicEventArgs&) { onMapIsOld(); });
+    m_notices.onEvent(&LogicEventSystem::GMSwitch, [this](const LogicEventArgs&) { onWorkshopSwitch(); });
     // A closed connection brings no feed page: the next pull asks again. Nor any answer the
     // loading sign waits for: it goes with the asks.
     m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {
@@ -78,16 +79,39 @@ bool GameLobby::init() {
         loadingCountdownMs = 0;
         hideLoadingUI();
     });
+    askOpeningPages();
+    return true;
+}
+
+void GameLobby::showOpeningTab() {
+    if (!calls().workshopOpen()) {
+        setSubTab(SUB_TAB_ROOM);
+        clearRankListTab();
+    } else {
+        setSubTab(SUB_TAB_RECOMMEND);
+        setRankListTab(0);
+    }
+}
+
+void GameLobby::askOpeningPages() {
     if (!calls().workshopOpen()) {
         requestRooms(1);
-        return true;
+        return;
     }
     sendRank(kRecommendRank, 1);
     SendGetCustomMapRankCmd(kFirstRankTab, 1);
     calls().sendCustomMapInfo(0, "");
     calls().requestSubscribePublishInfo(1);
     refreshRecommendedMap();
-    return true;
+}
+
+void GameLobby::onWorkshopSwitch() {
+    if (rootNode == nullptr) return;
+    const bool open = calls().workshopOpen();
+    show(find(rootNode, "Root/Btn_Workshop"), open);
+    if (tabChosen || curSubTab == (open ? SUB_TAB_RECOMMEND : SUB_TAB_ROOM)) return;
+    showOpeningTab();
+    askOpeningPages();
 }
 
 void GameLobby::onExit() {
@@ -134,12 +158,7 @@ void GameLobby::initUI() {
     initStyleFilter();
     show(hideInBattleOff, false);
     show(hideInBattleOn, true);
-    if (!calls().workshopOpen()) {
-        setSubTab(SUB_TAB_ROOM);
-    } else {
-        setSubTab(SUB_TAB_RECOMMEND);
-        setRankListTab(0);
-    }
+    showOpeningTab();
 }
 
 void GameLobby::initTab() {
@@ -494,6 +513,7 @@ void GameLobby::onClickWorkshopButton(engine::Ref*, TouchEventType type) {
 
 void GameLobby::onClickJumpSearchBtn(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
+    tabChosen = true;
     setSubTab(curSubTab == SUB_TAB_ROOM ? SUB_TAB_SEARCH_ROOM : SUB_TAB_SEARCH_MAP);
 }
 
@@ -597,6 +617,7 @@ void GameLobby::tableCellTouched_TabTableView(engine::ui::TableView*, engine::ui
     if (body == nullptr || !body->isVisible()) return;
     if (!hits(body, touch)) return;
     const int tab = cell->getTag();
+    tabChosen = true;
     if (!setSubTab(tab)) {
         if (tabTableView != nullptr) tabTableView->reloadData();
         return;

@@ -256,6 +256,14 @@ public:
 
 private:
     void initUI();
+    // The tab a lobby opened now starts on, by the workshop switch: the room list while the
+    // workshop is closed, else the recommended maps on the rank list's first tab; and what the
+    // opening asks for it.
+    void showOpeningTab();
+    void askOpeningPages();
+    // The workshop switch turned: its button follows it, and a lobby whose tab the player has
+    // not chosen goes to the tab a lobby opened now starts on.
+    void onWorkshopSwitch();
     // Drops the window's events and server handlers (on exit, and when destroyed without one).
     void initTab();
     void initPageBar();
@@ -311,6 +319,14 @@ private:
     engine::Node* hideInBattleOn = nullptr;
     engine::Node* goldenHornNode = nullptr;
     std::array<engine::ui::Widget*, 3> rankTabBtn{};
+    // The rank list's tabs as the layout has them, none chosen: a lobby opened on a closed
+    // workshop shows them so.
+    struct RankTabLaid {
+        bool bright = true, touch = true;
+        engine::Color4B tag;
+    };
+    std::array<RankTabLaid, 3> rankTabLaid{};
+    void clearRankListTab();
     engine::ui::Widget* quickStartBtn = nullptr;
     std::array<Page, 6> pages{};
     engine::Node* loadingNode = nullptr;
@@ -327,7 +343,11 @@ private:
     engine::Node* roomTemplate = nullptr;
     engine::Node* rankTemplate = nullptr;
     int curSubTab = kNoTab;
-    int curRankType = 5;
+    // The player chose a tab (a tab, the search button or a search kind): the workshop switch
+    // leaves the lobby on it.
+    bool tabChosen = false;
+    static constexpr int kNoRankType = 5;
+    int curRankType = kNoRankType;
     int rankStartNumber = 1;
     int loadingCountdownMs = 0;
     std::string searchMapText;

@@ -69,6 +69,9 @@ void GameLobby::initRankListPage() {
         auto* b = find<engine::ui::Widget>(p.pageNode, "TabBar/Tab_" + std::to_string(k + 1));
         rankTabBtn[k] = b;
         if (b == nullptr) continue;
+        rankTabLaid[k].bright = b->isBright();
+        rankTabLaid[k].touch = b->isTouchEnabled();
+        if (auto* tag = find<engine::ui::Text>(b, "Tag")) rankTabLaid[k].tag = tag->getTextColor();
         b->setTag(k);
         b->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickRankListTab(s, t); });
     }
@@ -98,6 +101,17 @@ void GameLobby::setRankListTab(int t) {
         b->setTouchEnabled(k != t);
         if (auto* tag = find<engine::ui::Text>(b, "Tag"))
             tag->setTextColor(k == t ? RANKLIST_TAB_NORMAL_COLOR : RANKLIST_TAB_GREY_COLOR);
+    }
+}
+
+void GameLobby::clearRankListTab() {
+    curRankType = kNoRankType;
+    for (int k = 0; k < 3; ++k) {
+        engine::ui::Widget* b = rankTabBtn[k];
+        if (b == nullptr) continue;
+        b->setBright(rankTabLaid[k].bright);
+        b->setTouchEnabled(rankTabLaid[k].touch);
+        if (auto* tag = find<engine::ui::Text>(b, "Tag")) tag->setTextColor(rankTabLaid[k].tag);
     }
 }
 

@@ -167,6 +167,7 @@ void GameLobby::onClickSearchTab(engine::Ref* sender) {
         show(find(tab, "Tag_1"), bright);
         show(find(tab, "Tag_2"), !bright);
     }
+    tabChosen = true;
     if (setSubTab(kind)) {
         if (!calls().workshopOpen()) MessageTip::CreateTips(matchflow::text(kTextWorkshopClosed));
     } else if (tabTableView != nullptr) {

@@ -186,13 +186,20 @@ void WeaponView::drawIsland() {
     initPetList();
     drawLevel(visited);
     drawRankings();
-    // The introduction shows while the guide step is below 3, as on a window opened now (a sync
-    // or another account may take the step back or finish it); a shown one keeps its page.
-    const bool guided = islandpets::data().getNowGuideStep() < 3;
-    if (guided && getChildByName(kGuideName) == nullptr) showNoviceGuidance();
-    if (!guided && getChildByName(kGuideName) != nullptr) {
+    drawNoviceGuidance();
+}
+
+// A sync or another account may take the step back or finish it.
+void WeaponView::drawNoviceGuidance() {
+    if (guideTurned) return;
+    const int step = islandpets::data().getNowGuideStep();
+    if (step < 3 && getChildByName(kGuideName) == nullptr) {
+        showNoviceGuidance();
+    } else if (step >= 3 && getChildByName(kGuideName) != nullptr) {
         guideRoot = nullptr;
         removeChildByName(kGuideName, true);
+    } else if (step < 3) {
+        for (int i = 1; i <= 3; ++i) nodes::showAt(guideRoot, "IslanIntroduce_" + std::to_string(i), i == step + 1);
     }
 }
 
@@ -477,6 +484,7 @@ void WeaponView::showNoviceGuidance() {
 }
 
 void WeaponView::onGuidePageClick() {
+    guideTurned = true;
     const int step = islandpets::data().getNowGuideStep();
     if (step >= 3) {
         if (!askEggMachine()) return;
@@ -484,7 +492,11 @@ void WeaponView::onGuidePageClick() {
         // Not removed from inside its own click: the next frame takes it away.
         if (engine::Node* guide = getChildByName(kGuideName)) {
             guide->setVisible(false);
-            scheduleOnce([this](float) { removeChildByName(kGuideName, true); }, 0.f, "removeGuide");
+            scheduleOnce([this](float) {
+                removeChildByName(kGuideName, true);
+                // Finished: a guide a later sync brings back is drawn as on a window opened then.
+                guideTurned = false;
+            }, 0.f, "removeGuide");
         }
         return;
     }

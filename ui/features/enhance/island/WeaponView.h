@@ -91,6 +91,9 @@ public:
     void initSoulList();
     void initRankingList();
     void showNoviceGuidance();
+    // The guide as on a window opened now, until the player clicks one of its pages: up while the
+    // step is below 3, on the step's page.
+    void drawNoviceGuidance();
 
     // --- the owner view and the rankings
     // Back to the own island (own), or the island shown drawn again.
@@ -158,6 +161,9 @@ private:
     ui::common::Asker m_asker{"WeaponView", this};
     bool isMainSceneOpen = false;
     engine::Node* guideRoot = nullptr;
+    // The player clicked a page of the guide here: from then on the guide is theirs to finish,
+    // its last click asking for the egg machine whatever step a sync names meanwhile.
+    bool guideTurned = false;
     ui::common::RedrawDoor m_redraw{
         this,
         [this] { drawIsland(); },
