@@ -818,10 +818,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();
         for (auto& h : hidden) tresk::testsupport::asPressOf(h.get(), [&h] { h->setVisible(true); });
-        // Cut by a drop on the walk: what it asked is never answered, and its waits end.
+        // Cut by a drop on the walk: what it asked is never answered, and its asks end as the
+        // drop ended them there.
         if (taps->cut.count(nt - 1)) {
             asked = queuedNow();
-            ui::common::AskKindBase::forgetEvery();
+            ui::common::AskKindBase::endEvery();
         }
         childFrame(kMonkeyFrame);
         childFrame(kMonkeyFrame);

@@ -603,7 +603,8 @@ std::optional<std::string> MonkeyMessages::fieldIn(const Frame& f, const std::st
                 continue;
             }
             if (lowerCase(d->name()) != lowerCase(field)) continue;
-            if (d->cpp_type() == gp::FieldDescriptor::CPPTYPE_BOOL || d->cpp_type() == gp::FieldDescriptor::CPPTYPE_ENUM) continue;
+            // An enum is a subject by its number (the workshop reset's reason); a flag is none.
+            if (d->cpp_type() == gp::FieldDescriptor::CPPTYPE_BOOL) continue;
             if (auto text = scalarText(*m, d)) return text;
         }
     }

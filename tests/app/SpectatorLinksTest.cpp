@@ -193,6 +193,25 @@ TEST_F(SpectatorLinks, CellsShowTheClockStarsGameTypeAndRankMarks) {
     frames.removeSpriteFrames();
 }
 
+// A listed match goes on being played: its clock runs while the window is up, as a window
+// opened later shows it.
+TEST_F(SpectatorLinks, TheMatchClocksRunWhileTheWindowIsUp) {
+    ASSERT_NE(enterConnected(), nullptr);
+    serverLists({{"a", 1, 65}, {"b", 2, 388}});
+    ASSERT_NE(hud(), nullptr);
+    const struct {
+        long seconds;
+        const char* a;
+        const char* b;
+    } ticks[] = {{0, "01:05", "06:28"}, {5, "01:10", "06:30"}, {60, "02:10", "06:30"}};
+    for (const auto& t : ticks) {
+        tresk::testsupport::ScreenTestHarness::serverSeconds += t.seconds;
+        h->frames(40);
+        EXPECT_EQ(textAt(panel(0), "GameTime"), t.a) << t.seconds;
+        EXPECT_EQ(textAt(panel(1), "GameTime"), t.b) << t.seconds;
+    }
+}
+
 TEST_F(SpectatorLinks, TabsAskForTheirListsAndTheThirdDropsTheRankMarks) {
     ASSERT_NE(enterConnected(), nullptr);
     serverLists({{"a", 1, 10, 0, 1, 14}, {"b", 2}, {"c", 3}});

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "backpack/backpack.pb.h"
 #include "guild/guild.pb.h"
+#include "mapeditor/mapeditor.pb.h"
 #include "testkit/MonkeyChoices.h"
 #include "testkit/MonkeyMessages.h"
 
@@ -112,6 +114,24 @@ TEST_F(MonkeyFields, APathOrValueThatDoesNotFitIsNamed) {
         built<pto::guild::SGuildInfoResponse>("SGuildInfoResponse", {{"GuildInfo.GuildId", "5"}, {c.path, c.value}}, unset);
         EXPECT_EQ(unset, c.path) << c.path << " = " << c.value;
     }
+}
+
+// What a box's Yes sent in the field the box names, read from the request as the server reads it:
+// a string, or a value of an enum by its number, the field's name in any case; a field the
+// request does not hold is not there.
+TEST_F(MonkeyFields, TheFieldABoxNamesIsReadFromTheRequestWhateverItsKind) {
+    pto::mapeditor::CCustomMapInfo reset;
+    reset.set_userid("u7");
+    reset.set_type(pto::mapeditor::CustomMapInfoRequestReason_1);
+    const MonkeyMessages::Schema* resetSchema = messages.schemaNamed("CCustomMapInfo");
+    ASSERT_NE(resetSchema, nullptr);
+    const MonkeyMessages::Frame resetFrame{resetSchema->id, reset.SerializePartialAsString()};
+    struct Case {
+        const char* field;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {{"type", "1"}, {"UserId", "u7"}, {"userid", "u7"}, {"MapId", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(messages.fieldIn(resetFrame, c.field), c.value) << c.field;
 }
 
 }  // namespace

@@ -45,6 +45,8 @@
 #include "testkit/MonkeyWindowSetUps.h"
 #include "rank/rank.pb.h"
 #include "ui/common/Ask.h"
+#include "room/room.pb.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/Asker.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -809,6 +811,64 @@ TEST(MonkeyStep, ACopysPressThatLeavesTheSceneIsItsDifferenceNotTheEndOfTheCompa
     EXPECT_NE(table.find("Leave: the window's press left it in its scene, the copy's took the app out of it"), std::string::npos)
         << table;
     EXPECT_EQ(table.find("ended the process"), std::string::npos) << table;
+    ui::neighbours::WindowMakers::remove(name);
+}
+
+// A window whose press asks for the live list and shows what became of its ask: the answer, or
+// the end a closed connection gives it.
+class MonkeyFreshAskCut : public engine::Layer {
+public:
+    static MonkeyFreshAskCut* create() { return engine::createObject<MonkeyFreshAskCut>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        state_ = engine::ui::Text::create();
+        state_->setName("State");
+        addChild(state_);
+        addButton(this, "Ask", [this] {
+            state_->setString("waiting");
+            ui::common::liveListAsk().ask(
+                asker_, {}, pto::room::CMatchObListRequire(), [this](const LogicEventArgs&) { state_->setString("answered"); },
+                {.ended = [this] { state_->setString("ended"); }});
+        });
+        return true;
+    }
+
+private:
+    engine::ui::Text* state_ = nullptr;
+    ui::common::Asker asker_{"MonkeyFreshAskCut", this};
+};
+
+// A press whose request a drop cut: the drop ended its ask on the walk, so its copy's ask ends
+// too rather than waiting on (the live window's tab, seed 113).
+TEST(MonkeyStep, ACopysAskOfAPressADropCutEndsAsTheWindowsDid) {
+    const std::string name = "MonkeyFreshAskCut";
+    ui::neighbours::WindowMakers::install<MonkeyFreshAskCut>([]() -> engine::Node* { return MonkeyFreshAskCut::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Ask"));
+    ASSERT_NE(button, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.server.takeRequests();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    in.frame();
+    in.frame();
+    ASSERT_FALSE(in.server.takeRequests().empty());
+    in.copies.noteLastTapCut();
+    in.steps.reconnect();
+    auto* state = dynamic_cast<engine::ui::Text*>(up.front()->getChildByName("State"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->getString(), "ended");
+    const std::string table = in.copies.table();
+    EXPECT_NE(table.find("differed: 0;"), std::string::npos) << table;
+    EXPECT_EQ(table.find("compared with a fresh copy: 0,"), std::string::npos) << table;
     ui::neighbours::WindowMakers::remove(name);
 }
 

@@ -144,6 +144,13 @@ TEST_F(DrawnWholePetFight, EachWindowRedrawsWhatItDrawsOfItsStoresKeepingThePlay
         {"the team screen shown in place of a missing team in use, which comes: that team", openTeams({{0}, {1, 2}}),
          [&](engine::Node*) { teams({{0}, {1, 2}}, 3); }, [&] { teams({{0}, {1, 2}, {5}, {3, 4}}, 3); },
          [&](engine::Node* w) { drawsTeam(w, 3, pet(3)); }},
+        {"the team screen on its team in use, which leaves the list and comes again: that team",
+         openTeams({{0}, {1, 2}}),
+         [&](engine::Node*) {
+             teams({{0}, {1, 2}, {5}, {3, 4}}, 3);
+             teams({{0}, {1, 2}, {5}}, 3);
+         },
+         [&] { teams({{0}, {1, 2}, {5}, {3, 4}}, 3); }, [&](engine::Node* w) { drawsTeam(w, 3, pet(3)); }},
         {"the team screen when its team leaves the list: the team in use", openTeams({{0}, {1, 2}}),
          [&](engine::Node* w) { press(tab(w, 2)); }, [&] { teams({{6, 0}}, 0); },
          [&](engine::Node* w) { drawsTeam(w, 0, pet(6)); }},

@@ -3,6 +3,7 @@
 // connection, and the app's makers of them.
 #include <climits>
 
+#include "config/skill/EnhanceRecords.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "tests/petfight/PetStagePopupsFixture.h"
@@ -399,6 +400,52 @@ TEST_F(PetStageMapTest, TheMapInformationFillsItsRewardsOrKeepsTheLayoutWithoutA
         press(node(root, "Root/Wnd/Btn_Close"));
         EXPECT_EQ(hub()->getChildByName(CPetFightingStageInfo::kClassName), nullptr) << id;
     }
+}
+
+// The enemy is the card store's card of the row's hero: drawn from the store as it is now, under
+// the open popup too (a card sync brings it, a sync without it takes it away), as a popup
+// opened after each change draws it.
+TEST_F(PetStageMapTest, TheMapInformationsEnemyFollowsTheCardStore) {
+    maps(1);
+    constexpr int kEnemy = 2120170;
+    row<config::skill::EnhanceConfig>(kEnemy)->Icon = "enemy.png";
+    edit<config::petfight::PetFightPveStageInfo>(10010)->HeroId = kEnemy;
+    auto sync = [&](bool held) {
+        // Another card alone when the enemy's is not held.
+        pto::logic::SSyncEnhanceInfo m;
+        auto* e = m.add_enhanceinfos();
+        e->set_uid(static_cast<uint32_t>(held ? kEnemy : kEnemy + 1));
+        e->set_level(1);
+        e->set_curlevelpourtimes(0);
+        e->set_unlocked(true);
+        e->set_choosedsite(-1);
+        serverSends(m);
+    };
+    auto drawn = [&](CPetFightingStageInfo* info) {
+        engine::Node* icon = node(info->getRoot(), "Root/Wnd/Enemy/Icon");
+        if (!nodes::shown(icon)) return std::string("none");
+        return std::string("card") + (nodes::shown(node(icon, "Item/Star")) ? " star" : "") +
+               (nodes::shown(node(icon, "Item/Quality")) ? " quality" : "");
+    };
+    auto open = [&] {
+        return openOnHub<CPetFightingStageInfo>(CPetFightingStageInfo::kClassName,
+                                                [&](engine::Node* w) { return windows.initStageInfo(w, 10010); });
+    };
+    sync(false);
+    CPetFightingStageInfo* info = open();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(drawn(info), "none");
+    const struct {
+        bool held;
+        const char* drawn;
+    } steps[] = {{true, "card quality"}, {false, "none"}, {true, "card quality"}};
+    for (const auto& step : steps) {
+        sync(step.held);
+        EXPECT_EQ(drawn(info), step.drawn) << step.held;
+    }
+    CPetFightingStageInfo* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(drawn(again), "card quality");
 }
 
 TEST_F(PetStageMapTest, TheNewMapShowsItsDifficultyAndStartsItsParticlesAtTheLvEvent) {

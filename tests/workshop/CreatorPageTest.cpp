@@ -2,6 +2,7 @@
 // management mode, and the subscriptions, over profiles served on 127.0.0.1.
 #include "app/Answers.h"
 #include "testkit/AppWays.h"
+#include "common/common.pb.h"
 #include "data/clock/CTimeMgr.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
@@ -259,6 +260,31 @@ TEST_F(CreatorPage, DynamicsCellsDatesStarsRatingsAndAuthor) {
     EXPECT_TRUE(CustomCoverIconManager::s_Instance.m_vecDownloadList.empty())
         << "an unreviewed cover is neither shown nor fetched";
     for (auto* c : cells) EXPECT_FALSE(nodes::shown(at(c, "Btn_Delete"))) << "another's page deletes nothing";
+}
+
+// A dynamic's date is told against the server's clock: a time sync that moves the clock to the
+// next day draws today's post by its date, as a page opened then draws it.
+TEST_F(CreatorPage, ADynamicsDateFollowsTheServersClock) {
+    me::SCustomMapInfo p = otherProfile();
+    *p.add_publishlist() = dynamic(1, 1, 0, kNoon - 3600, false);
+    serve(p);
+    View* v = openPage(false, 0);
+    auto date = [&] {
+        const auto cells = rows(v, 0, "List_1");
+        return cells.size() == 1 ? nodes::getText(at(cells[0], "CreationData")) : std::string("<no cell>");
+    };
+    EXPECT_EQ(date(), "11:00");
+    const struct {
+        int64_t now;
+        const char* date;
+    } syncs[] = {{kNoon + 86400, "2023-11-15"}, {kNoon, "11:00"}};
+    for (const auto& sync : syncs) {
+        tresk::testsupport::ScreenTestHarness::serverSeconds = static_cast<long>(sync.now);
+        pto::common::SSynServerTime time;
+        time.set_servertime(static_cast<uint32_t>(sync.now));
+        tresk::testsupport::asHandlingOf("pto.common.SSynServerTime", [&] { CTimeMgr::Instance()->processSSynServerTime(time); });
+        EXPECT_EQ(date(), sync.date) << sync.now;
+    }
 }
 
 TEST_F(CreatorPage, DeletingAnOwnDynamicAsksFirst) {

@@ -136,6 +136,12 @@ void AskKindBase::forgetEvery() {
     }
 }
 
+void AskKindBase::endEvery() {
+    AskBook& book = AskBook::get();
+    // A kind's ended callbacks may ask again: the list is walked by index.
+    for (std::size_t i = 0; i < book.kinds.size(); ++i) book.kinds[i]->closed();
+}
+
 void AskKindBase::stopWaiting(Entry& entry) {
     releaseBox(std::exchange(entry.hold, 0));
     entry.react = nullptr;

@@ -112,6 +112,10 @@ public:
     // Every ask of every kind forgotten unseen and its wait ended, as a new session forgets the
     // old one's: for a state rebuilt from the start (the test kit's).
     static void forgetEvery();
+    // Every ask of the logic connection ended as its close ends it (its wait released, its
+    // ended called), without the close's tip: for a state that takes a close again (the test
+    // kit's copy of a window whose request a drop cut).
+    static void endEvery();
 
 protected:
     using Reaction = std::function<void(const void*)>;

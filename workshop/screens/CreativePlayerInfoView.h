@@ -170,12 +170,14 @@ private:
     std::set<std::string> m_toggled;
     // The page's one draw: the header, the three tabs and the map cards' marks, from the creator
     // store, for the page's own or the shown creator. A profile taken (its maps list changes with
-    // no event of its own) draws again too.
+    // no event of its own) draws again too, and a time sync (the dynamics' dates are told against
+    // the server's day).
     void drawPage();
     // The maps tab's manage bar is up, from its hide press to its confirm's answer or cancel.
     bool m_managing = false;
     ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); },
                                     {&LogicEventSystem::PlayerSubscribeUpdate, &LogicEventSystem::CreativeDynamicsUpdate,
                                      &LogicEventSystem::PlayerNoticeUpdate, &LogicEventSystem::MapVisibleChange,
-                                     &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::CreatorProfileUpdate}};
+                                     &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::CreatorProfileUpdate,
+                                     &LogicEventSystem::ServerTimeSync}};
 };

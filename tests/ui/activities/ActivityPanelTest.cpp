@@ -539,6 +539,9 @@ TEST_F(ActivityPanelTest, TheOpenPanelRedrawsWholeOnEveryChangeOfTheList) {
         {"a begin moved ahead", [&] { times({{3, -100}, {5, 100}}); }, "[A3]*1 A5*1~ | A3:30 web"},
         {"the tab emptied", [&] { deliver(listOf({4})); }, "|"},
         {"a list again", [&] { deliver(listOf({6, 1})); }, "[A6] A1*1 | A6:60 web"},
+        // Two entries of one uid: the selection stays on the first, redraw after redraw.
+        {"the selected one listed twice", [&] { deliver(listOf({6, 6, 1})); }, "[A6] A6 A1*1 | A6:60 web"},
+        {"the same list again", [&] { deliver(listOf({6, 6, 1})); }, "[A6] A6 A1*1 | A6:60 web"},
         {"the logout's clear", [] { ActivityDataManager::Instance()->clear(); }, "|"},
     };
     for (const Step& s : steps) {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "common/common.pb.h"
 #include "engine/EventListener.h"
 #include "engine/Timeline.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/support/RecordCopy.h"
+#include "tests/support/LogicMessages.h"
 #include "tests/ui/store/RechargeFixture.h"
 #include "ui/features/store/RechargeHUD.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -561,6 +563,39 @@ TEST_F(RechargePage, ARightOpensItsPopupAndBadIndexesAreHandled) {
         page->showVIPWindow(index);
         EXPECT_FALSE(vip->isVisible()) << index;
     }
+}
+
+// The month card's window and its right's popup stay up under a products answer and a role sync:
+// each draws the selected card's price and the own name as they are now, as the same windows
+// shown again would.
+TEST_F(RechargePage, TheMonthCardWindowsDrawTheStoreAndTheOwnNameAsTheyAreNow) {
+    servePayData(true);
+    serveProducts({{1, 3, 3000, 1}});
+    RoleInfoManager::s_Instance.init();
+    open();
+    press(cell(0)->getChildByName("Type_1"));
+    Node* w = page->getMonthCardWindow();
+    ASSERT_NE(w, nullptr);
+    auto* list = w->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Main/List");
+    press(list->getItem(0)->getChildByName("Rights_1"));
+    Node* vip = page->getVIPWindow();
+    ASSERT_NE(vip, nullptr);
+    auto names = [&] {
+        auto* rows = w->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Main/List");
+        return textOf(rows->getItem(0), "Rights_1/Icon/Name") + " " + textOf(vip, "Wnd/Main/Icon/Name");
+    };
+    EXPECT_EQ(names(), "Hero Hero");
+
+    pto::common::SSynRoleInfo renamed;
+    renamed.set_isself(true);
+    renamed.mutable_userinfo()->set_nickname("Zed#77");
+    tresk::testsupport::deliverEncoded(renamed);
+    EXPECT_EQ(names(), "Zed Zed");
+
+    serveProducts({{1, 3, 4500, 1}});
+    EXPECT_EQ(textOf(w, "Root/Wnd/Main/Btn_Buy/Cost"), "Y45");
+    EXPECT_EQ(names(), "Zed Zed");
+    RoleInfoManager::s_Instance.unregisterHandlers();
 }
 
 TEST_F(RechargePage, BuyingAMonthCardClosesItsWindowOnlyWhenSent) {

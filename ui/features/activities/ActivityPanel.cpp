@@ -238,14 +238,14 @@ std::vector<uint32_t> ActivityPanel::orderedSubs(const SDynamicActivityConfig& c
 }
 
 void ActivityPanel::drawWhole() {
-    // The selected activity where the tab lists it now; the tab's first when it is gone or the
-    // position is past the tab's end.
+    // The selected activity where the tab lists it now (the first entry of its uid, as a tap on
+    // its cell finds it); the tab's first when it is gone or the position is past the tab's end.
     int onTab = 0;
     int found = -1;
     if (const SDynamicActivityListNotice* cache = getPictureCacheData()) {
         for (const SDynamicActivity& act : cache->act()) {
             if (static_cast<int>(act.actconfig().activityshowtype()) != shownType()) continue;
-            if (m_hasSelectedActivity && act.uid() == m_selectedActivityUid) found = onTab;
+            if (found < 0 && m_hasSelectedActivity && act.uid() == m_selectedActivityUid) found = onTab;
             ++onTab;
         }
     }

@@ -42,7 +42,7 @@ bool CPetFightingStageInfo::initLayer(int id) {
     engine::Node* yes = nodes::child(rootNode, "Root/Wnd/Btn_Yes");
     nodes::bindTouch(yes, [this](engine::Ref* s, Phase t) { onClickYesButton(s, t); });
     nodes::show(yes, false);
-    initUI();
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
@@ -65,8 +65,11 @@ void CPetFightingStageInfo::initUI() {
     }
     engine::Node* enemy = nodes::child(rootNode, "Root/Wnd/Enemy");
     if (engine::Node* icon = nodes::child(enemy, "Icon")) {
-        if (const SEnhanceInfoWithConfig* hero = CEnhanceMgr::Instance()->FindEnhanceInfoByID(r->HeroId))
-            storeview::setHeroIcon(icon, hero, false);
+        // No icon while the store holds no such card: what it drew of a card gone would stay.
+        const SEnhanceInfoWithConfig* hero = CEnhanceMgr::Instance()->FindEnhanceInfoByID(r->HeroId);
+        const bool drawn = hero != nullptr && hero->config != nullptr;
+        icon->setVisible(drawn);
+        if (drawn) storeview::setHeroIcon(icon, hero, false);
     }
     nodes::setTextAt(enemy, "Name", r->Name);
     nodes::showAt(enemy, "Power", false);

@@ -11,6 +11,8 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 class CPetFightingStageInfo : public engine::Layer, public ILogicEventHandler {
 public:
@@ -21,6 +23,7 @@ public:
     static CPetFightingStageInfo* create();
     const char* getKind() const override { return kClassName; }
     bool initLayer(int rowId);
+    // The one draw: the row's texts and rewards, and its enemy as the card store holds it now.
     void initUI();
     void refreshUI() {}
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -30,6 +33,7 @@ public:
 private:
     engine::Node* rootNode = nullptr;
     uint32_t rowId = 0;
+    ui::common::RedrawDoor m_redraw{this, [this] { initUI(); }, {&LogicEventSystem::EnhanceInfoUpdate}};
 };
 
 class CPetFightingNextMap : public engine::Layer, public ILogicEventHandler {

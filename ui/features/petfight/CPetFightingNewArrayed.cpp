@@ -204,7 +204,7 @@ void CPetFightingNewArrayed::setTab(int team) { showTeam(team, false); }
 // team stays while the model has it, else the team in use, else the first there is.
 int CPetFightingNewArrayed::teamToShow() const {
     const int inUse = model().UseTeamIdx;
-    const bool keep = teamShown && (inUse == useSeen || inUse == shownTeam);
+    const bool keep = teamShown && !standIn && (inUse == useSeen || inUse == shownTeam);
     int team = keep ? shownTeam : inUse;
     if (!hasTeam(team)) team = inUse;
     for (int i = 0; i < kTeams && !hasTeam(team); ++i) team = i;
@@ -222,6 +222,7 @@ void CPetFightingNewArrayed::drawTeams(bool reload) {
     } else if (!teamShown || team != shownTeam) {
         shownTeam = team;
         teamShown = true;
+        standIn = !hasTeam(model().UseTeamIdx);
         lastPower = -1;
     }
     // A team shown in place of a missing team in use is no choice: once that team comes, the
@@ -236,6 +237,7 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     if (!hasTeam(team)) return;
     shownTeam = team;
     teamShown = true;
+    standIn = false;
     // A tab pressed is the player's choice while the team in use stays where it is.
     if (playerStarted) useSeen = model().UseTeamIdx;
     // The opening asks for no team: a screen opened on another team than the one in use (that

@@ -137,6 +137,9 @@ private:
     int shownTeam = 0;
     // False until a team is shown, and while the model has none.
     bool teamShown = false;
+    // The shown team stands in for a team in use the model lacks (no tab chose it): once that
+    // team comes, the screen shows it.
+    bool standIn = false;
     // The server's team in use this screen last drew by: a move of it the screen did not ask
     // for (a sync, a reconnect) takes the screen to that team.
     int useSeen = -1;

@@ -73,6 +73,14 @@ void loadLiveHeroPicture(engine::Node* hero, uint32_t heroId) {
     }
 }
 
+// How long the match has been played, as its clock shows it now.
+std::string liveClockText(const SMatchObListResponse_OBInfo& match) {
+    const int64_t seconds = SpectatorHUD::elapsedSeconds(CTimeMgr::Instance()->GetCurTime(), match.starttime());
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%.2d:%.2d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    return clock;
+}
+
 void refusedLiveSend(const char* what) {
     engine::log("SpectatorHUD: %s not sent", what);
     MessageTip::CreateTips(nodes::text(SpectatorHUD::kTextNotSent));
@@ -146,6 +154,7 @@ void SpectatorHUD::show() {
         nodes::disableTouch(m_cellTemplate);
         nodes::disableTouch(child(m_cellTemplate, "Player_1"));
         ui::common::addBackKeyListener(this, [this] { playOut(); });
+        schedule([this](float) { tickClocks(); }, 1.0f, "clocks");
     }
     m_root->setVisible(true);
     if (m_timeline != nullptr) m_timeline->play("all_in", false);
@@ -254,10 +263,7 @@ void SpectatorHUD::fillMatch(engine::Node* panel, const SMatchObListResponse_OBI
     for (uint32_t n = 1; n <= 5; ++n) nodes::show(child(panel, "Star/" + std::to_string(n)), n - 1 < stars);
     nodes::setTextAt(panel, "GameType", nodes::text(liveGameTypeText(match.maplevel())));
     nodes::setTextAt(panel, "WatchingNum", std::to_string(match.obnumber()));
-    const int64_t seconds = elapsedSeconds(CTimeMgr::Instance()->GetCurTime(), match.starttime());
-    char clock[32];
-    std::snprintf(clock, sizeof clock, "%.2d:%.2d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
-    nodes::setTextAt(panel, "GameTime", clock);
+    nodes::setTextAt(panel, "GameTime", liveClockText(match));
     engine::Node* view = child(panel, "Player");
     storeview::setRoleInfoView(RoleInfoManager::s_Instance, view, player.userid(), player.nickname(), player.headicon(),
                                player.customheadicon(), player.monthlycard(), static_cast<int>(player.sex()),
@@ -293,6 +299,21 @@ void SpectatorHUD::fillMatch(engine::Node* panel, const SMatchObListResponse_OBI
     if (shown == nullptr) return;
     nodes::show(child(rank, shown), true);
     nodes::setTextAt(rank, std::string(shown) + "/Num", std::to_string(match.rank()));
+}
+
+void SpectatorHUD::tickClocks() {
+    if (m_table == nullptr) return;
+    const long rows = rowCount();
+    for (long r = 0; r < rows; ++r) {
+        engine::ui::TableViewCell* cell = m_table->cellAtIndex(r);
+        engine::Node* row = cell != nullptr ? cell->getChildByName("Cell") : nullptr;
+        for (int k = 1; k <= 2 && row != nullptr; ++k) {
+            engine::Node* panel = child(row, "Player_" + std::to_string(k));
+            const int i = panel != nullptr ? panel->getTag() : -1;
+            if (panel == nullptr || !panel->isVisible() || i < 0 || i >= liveMatchCount()) continue;
+            nodes::setTextAt(panel, "GameTime", liveClockText(liveMatches()[static_cast<size_t>(i)]));
+        }
+    }
 }
 
 void SpectatorHUD::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {

@@ -70,6 +70,8 @@ private:
     // the tab's own list is still out (a list asked before the tab changed is not drawn over it).
     void drawList();
     void fillMatch(engine::Node* panel, const pto::room::SMatchObListResponse_OBInfo& match);
+    // The shown matches' clocks, each second: a match goes on being played while it is listed.
+    void tickClocks();
     void askToWatch(const pto::room::SMatchObListResponse_OBInfo& match);
     void playOut();
 

@@ -223,6 +223,7 @@ void RechargeHUD::show(int index) {
         }
         scheduleUpdate();
         ui::common::addBackKeyListener(this, [this] { hide(); });
+        m_monthCardRedraw.open();
     }
     setVisible(true);
     updateRecharge();
@@ -513,12 +514,21 @@ void RechargeHUD::showVIPWindow(int index) {
         addChild(m_pVIPWindow, 0, "VipTips");
         nodes::bindTouchAt(m_pVIPWindow, "Space", [this](Ref* s, TouchEventType t) { onClickVIPSpace(s, t); });
     }
-    m_pVIPWindow->setVisible(true);
-    if (index < 0 || static_cast<size_t>(index) >= m_rights.size()) {
-        m_pVIPWindow->setVisible(false);
-        return;
-    }
-    const config::recharge::MonthCardConfig* right = m_rights[static_cast<size_t>(index)];
+    const bool known = index >= 0 && static_cast<size_t>(index) < m_rights.size();
+    m_pVIPWindow->setVisible(known);
+    if (!known) return;
+    m_vipRight = index;
+    drawVIPWindow();
+}
+
+void RechargeHUD::drawMonthCardWindows() {
+    updateMonthCardWindow();
+    drawVIPWindow();
+}
+
+void RechargeHUD::drawVIPWindow() {
+    if (m_pVIPWindow == nullptr || m_vipRight < 0 || static_cast<size_t>(m_vipRight) >= m_rights.size()) return;
+    const config::recharge::MonthCardConfig* right = m_rights[static_cast<size_t>(m_vipRight)];
     if (right == nullptr) return;
     nodes::setTextAt(m_pVIPWindow, "Wnd/Title", right->Title);
     Node* icon = nodes::child(m_pVIPWindow, "Wnd/Main/Icon");

@@ -15,6 +15,8 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::recharge {
 struct MonthCardConfig;
@@ -103,6 +105,10 @@ private:
     void fillCell(engine::Node* cell, int index, const pto::recharge::RechargeFiledItem& item, bool gainFirstPay);
     void addEffect(engine::Node* holder, const pto::recharge::RechargeFiledItem& item);
     void fillRightCell(engine::Node* cell, int index);
+    // The month card's window and its right's popup, as they show the selected product and the
+    // own name now; each does nothing until it was first shown.
+    void drawMonthCardWindows();
+    void drawVIPWindow();
 
     engine::Node* m_pRoot = nullptr;
     engine::Node* m_pBuyWindow = nullptr;
@@ -119,4 +125,10 @@ private:
     float m_fTickerOffset = 0.f;
     engine::Node* m_pTickerLines[2] = {nullptr, nullptr};
     std::vector<const config::recharge::MonthCardConfig*> m_rights;
+    // The right the popup shows, by its place in the table.
+    int m_vipRight = -1;
+    // The month card's windows draw the selected product and the own name: a products answer or
+    // a role sync under them draws them again.
+    ui::common::RedrawDoor m_monthCardRedraw{this, [this] { drawMonthCardWindows(); },
+                                             {&LogicEventSystem::RechargeOpen, &LogicEventSystem::RoleLevelInfoUpdate}};
 };
