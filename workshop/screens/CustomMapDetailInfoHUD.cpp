@@ -31,8 +31,7 @@ const char* tabBarPath(bool ranking) { return ranking ? "Root/Page/TabBar_2" : "
 
 CustomMapDetailInfoHUD* CustomMapDetailInfoHUD::create() { return engine::createObject<CustomMapDetailInfoHUD>(); }
 
-void CustomMapDetailInfoHUD::Open(ui::neighbours::OpenedIn<CustomMapDetailInfoHUD> in) {
-    engine::Node* parent = in.get();
+void CustomMapDetailInfoHUD::Open(engine::Node* parent) {
     if (parent == nullptr) parent = MainScene::GetTopWin(kTopWinZ);
     if (parent == nullptr) return;
     parent->removeChildByName(WND_NAME, true);

@@ -30,7 +30,6 @@
 #include "workshop/screens/CommentState.h"
 #include "workshop/screens/WorkshopProgressBar.h"
 #include "workshop/screens/WorkshopWindowKit.h"
-#include "ui/neighbours/WindowOpening.h"
 
 namespace engine::ui {
 class Button;
@@ -114,7 +113,7 @@ public:
     static CustomMapDetailInfoHUD* create();
     // Opens a new page under `parent` (none: the main scene's top window at z 200), replacing
     // the parent's older page.
-    static void Open(ui::neighbours::OpenedIn<CustomMapDetailInfoHUD> in);
+    static void Open(engine::Node* parent);
     // The open page within depth + 1 levels below `node` (none: the main scene); null when none.
     static CustomMapDetailInfoHUD* Find(engine::Node* node, int depth);
 
