@@ -130,8 +130,12 @@ bool under(const engine::Node* n, const engine::Node* root) {
 
 std::vector<std::string> FreshOpen::Impl::ownersOf(const std::string& cls) {
     std::vector<std::string> out;
-    for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls)) {
-        const std::string owner = classOfSite(m.site);
+    // The class whose function holds an opening's maker, then the owners openings were handed by type.
+    std::vector<std::string> candidates;
+    for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
+        candidates.push_back(classOfSite(m.site));
+    for (const std::string& owner : ui::neighbours::WindowClasses::ownersOf(cls)) candidates.push_back(owner);
+    for (const std::string& owner : candidates) {
         if (owner.empty() || owner == cls || std::find(out.begin(), out.end(), owner) != out.end()) continue;
         // A window the check can open: one of the build's openings, a maker's, a room's.
         const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();

@@ -371,6 +371,41 @@ TEST_F(HeadChooser, TheOpenChooserFollowsTheAvatarSwitch) {
     }
 }
 
+// The info panel's own head is the role store's: a role sync redraws it as a chooser opened
+// after it draws it, on each page.
+TEST_F(HeadChooser, TheOwnHeadInTheInfoPanelFollowsARoleSync) {
+    rows(1, 1);
+    enterWithRole();
+    owned({{headId(1), kForever}, {headId(101), kForever}});
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        ChangeHeadPortrait* aged = open(mode);
+        pto::common::SSynRoleInfo m;
+        m.set_isself(true);
+        auto* u = m.mutable_userinfo();
+        u->set_userid("U1");
+        u->set_nickname("Hero#123");
+        u->set_age(20);
+        u->set_signature("sig");
+        u->set_headicon(headId(1));
+        u->set_sex(1);
+        u->set_nationalflag(2);
+        u->set_userlevel(userLevel);
+        u->set_viplevel(mode == 0 ? 3 : 0);
+        serverSends(m);
+        ChangeHeadPortrait* fresh = open(mode);
+        for (const char* part : {"Head/Cell/Icon", "Head/Cell/Vip", "Name", "Way"}) {
+            SCOPED_TRACE(part);
+            const engine::Node* was = at(aged->root(), std::string("Root/Wnd/CurrentAvatar/") + part);
+            const engine::Node* now = at(fresh->root(), std::string("Root/Wnd/CurrentAvatar/") + part);
+            ASSERT_NE(was, nullptr);
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(was->isVisible(), now->isVisible());
+        }
+        EXPECT_EQ(textAt(aged->root(), "Root/Wnd/CurrentAvatar/Name"), textAt(fresh->root(), "Root/Wnd/CurrentAvatar/Name"));
+    }
+}
+
 TEST_F(HeadChooser, AvatarsSwitchedOffRefuseWithATipAndStayOpen) {
     rows(1, 0);
     enterWithRole();

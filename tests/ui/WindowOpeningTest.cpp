@@ -71,6 +71,31 @@ struct RulesTips {
     return openWindow<RulesTips>(owner, [] { return engine::Node::create(); });
 }
 
+// A note a public opener opens in whatever window hands itself in, and a stamp a window opens on
+// itself: both register the owner's type where they are called, an engine node or a part none.
+class NotePopup : public engine::Layer {
+public:
+    static NotePopup* create() { return engine::createObject<NotePopup>(); }
+};
+class StampPopup : public engine::Layer {
+public:
+    static StampPopup* create() { return engine::createObject<StampPopup>(); }
+};
+class NoteCell : public engine::Node, public ui::neighbours::WindowPart {};
+NotePopup* openNote(ui::neighbours::OpenedIn<NotePopup> in) {
+    return openWindow<NotePopup>(in.get(), [] { return NotePopup::create(); });
+}
+[[maybe_unused]] void notesFrom(ShopWindow* shop, engine::Node* node, NoteCell* cell) {
+    openNote(shop);
+    openNote(node);
+    openNote(cell);
+    openNote(nullptr);
+}
+[[maybe_unused]] StampPopup* stampOn(const ShopWindow* shop, const NoteCell* cell) {
+    openWindow<StampPopup>(cell, [] { return StampPopup::create(); });
+    return openWindow<StampPopup>(shop, [] { return StampPopup::create(); });
+}
+
 class WindowOpeningTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -258,6 +283,19 @@ TEST_F(WindowOpeningTest, TheRegistryHoldsEveryClassTheBuildOpensThroughIt) {
     EXPECT_EQ(makers[0].arguments, "unsigned long, Tab, text");
     EXPECT_TRUE(WindowClasses::makersOf("RulesTipsNeverOpened")[0].arguments.empty());
     EXPECT_FALSE(WindowClasses::knows("ShopPopupNeverWritten"));
+}
+
+TEST_F(WindowOpeningTest, TheWindowsAClassOpensInAreTheOwnersItsOpeningsAreHandedByType) {
+    // Compiled, never run: the build's calls name the owners.
+    EXPECT_THAT(WindowClasses::ownersOf("NotePopup"), ElementsAre("ShopWindow"));
+    EXPECT_THAT(WindowClasses::ownersOf("StampPopup"), ElementsAre("ShopWindow"));
+    // Opened on the scene, or on a node with no type of a window: no owner by type.
+    EXPECT_TRUE(WindowClasses::ownersOf("ShopWindow").empty());
+    EXPECT_TRUE(WindowClasses::ownersOf("ShopPopup").empty());
+    // Run, the public opener records the window it was handed as its owner.
+    NotePopup* note = tresk::testsupport::asPressOf(owner, [&] { return openNote(owner); });
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->windowRecord()->ownerClass, "ShopWindow");
 }
 
 TEST_F(WindowOpeningTest, ARedrawCanNeitherOpenNorCloseNorHideAPopupOpenedSo) {

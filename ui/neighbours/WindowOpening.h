@@ -26,6 +26,7 @@
 #include <cxxabi.h>
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -165,6 +166,19 @@ public:
         auto it = table().find(className);
         return it == table().end() ? std::vector<Maker>{} : it->second;
     }
+    // The window classes a class is opened in, by the owner's type where the opening's code
+    // hands it one (a press of the owner, or a public opener its owner calls on itself).
+    static bool addOwner(const std::string& className, const std::string& ownerClass) {
+        std::vector<std::string>& owners = ownerTable()[className];
+        for (const std::string& o : owners)
+            if (o == ownerClass) return true;
+        owners.push_back(ownerClass);
+        return true;
+    }
+    static std::vector<std::string> ownersOf(const std::string& className) {
+        auto it = ownerTable().find(className);
+        return it == ownerTable().end() ? std::vector<std::string>{} : it->second;
+    }
     // A fresh copy of a recorded window, opened again on the same arguments (the caller adds
     // it under the owner); null when its record names no maker or the opening is refused.
     static engine::Node* again(const engine::WindowRecord& record, const engine::Node* owner) {
@@ -174,6 +188,10 @@ public:
 private:
     static std::map<std::string, std::vector<Maker>>& table() {
         static std::map<std::string, std::vector<Maker>> t;
+        return t;
+    }
+    static std::map<std::string, std::vector<std::string>>& ownerTable() {
+        static std::map<std::string, std::vector<std::string>> t;
         return t;
     }
 };
@@ -229,6 +247,22 @@ struct Registration {
         WindowClasses::add({windowClassName<Window>(), arguments(), site(), &again});
 };
 
+// That windows of class Window open in windows of type Owner: registered where an opening is
+// handed its owner by type. An engine node or a part names no window.
+template <class Window, class Owner>
+struct OwnerRegistration {
+    static bool add() {
+        if constexpr (std::is_base_of_v<WindowPart, Owner>) {
+            return false;
+        } else {
+            if (demangled(typeid(Owner)).rfind("engine::", 0) == 0) return false;
+            const std::string owner = windowClassName<Owner>();
+            return owner != windowClassName<Window>() && WindowClasses::addOwner(windowClassName<Window>(), owner);
+        }
+    }
+    static inline const bool registered = add();
+};
+
 template <class Window, class Make, class... Args>
 auto open(const engine::Node* owner, const Args&... args) {
     (void)Registration<Window, Make, Args...>::registered;
@@ -254,8 +288,10 @@ auto open(const engine::Node* owner, const Args&... args) {
 // Opens a window of class `Window` on `args`: `make` (capturing nothing) makes it from them and
 // answers it, or null; null too when the opening is refused. `owner` is a node of the window or
 // scene that opens it (null: the window whose press, timer or answer runs the opening).
-template <class Window, class Make, class... Args>
-auto openWindow(const engine::Node* owner, Make, const Args&... args) {
+template <class Window, class Owner, class Make, class... Args>
+    requires std::derived_from<Owner, engine::Node>
+auto openWindow(const Owner* owner, Make, const Args&... args) {
+    (void)opening::OwnerRegistration<Window, std::remove_cv_t<Owner>>::registered;
     static_assert((opening::Argument<Args> && ...),
                   "a window opens on ids, numbers, enums and text, never on a record or a pointer into a "
                   "store: hand it the id and look the record up at each draw and press");
@@ -269,6 +305,32 @@ auto openWindow(const engine::Node* owner, Make, const Args&... args) {
         return static_cast<engine::Node*>(nullptr);
     }
 }
+
+template <class Window, class Make, class... Args>
+auto openWindow(std::nullptr_t, Make make, const Args&... args) {
+    return openWindow<Window>(static_cast<const engine::Node*>(nullptr), make, args...);
+}
+
+// The owner a public opener is handed (its owners call it on themselves): the owner's type,
+// taken where it is called, is registered as a window the class opens in, as an opening's own
+// owner argument registers it.
+//
+//   static CustomInviteMsgHUD* Open(ui::neighbours::OpenedIn<CustomInviteMsgHUD> parent, int type);
+//   CustomInviteMsgHUD::Open(this, kRecruitMsgType);   // in GuildMainHUD: opened in GuildMainHUD
+template <class Window>
+class OpenedIn {
+public:
+    template <class Owner>
+        requires std::derived_from<Owner, engine::Node>
+    OpenedIn(Owner* owner) : node_(owner) {  // NOLINT: taken as the owner it is
+        (void)opening::OwnerRegistration<Window, std::remove_cv_t<Owner>>::registered;
+    }
+    OpenedIn(std::nullptr_t) {}  // NOLINT
+    engine::Node* get() const { return node_; }
+
+private:
+    engine::Node* node_ = nullptr;
+};
 
 // A stand-in's opening by class name alone (a test's window installed by name): recorded with
 // its class and owner, but no copy can be made from it.

@@ -35,7 +35,8 @@ void setButton(engine::Node* button, bool enabled) {
 
 CustomMapCoverHUD* CustomMapCoverHUD::create() { return engine::createObject<CustomMapCoverHUD>(); }
 
-CustomMapCoverHUD* CustomMapCoverHUD::Open(engine::Node* parent) {
+CustomMapCoverHUD* CustomMapCoverHUD::Open(ui::neighbours::OpenedIn<CustomMapCoverHUD> in) {
+    engine::Node* parent = in.get();
     if (parent == nullptr) return nullptr;
     CustomMapCoverHUD* window = ui::neighbours::openWindow<CustomMapCoverHUD>(parent, []() -> CustomMapCoverHUD* {
         CustomMapCoverHUD* made = create();

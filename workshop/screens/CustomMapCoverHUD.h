@@ -7,6 +7,7 @@
 
 #include "engine/Node.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace engine {
 class Ref;
@@ -23,7 +24,7 @@ public:
     static CustomMapCoverHUD* create();
     // The map detail page's cover button: a new window replaces an older one of `parent`, and
     // the map's audit state is asked for.
-    static CustomMapCoverHUD* Open(engine::Node* parent);
+    static CustomMapCoverHUD* Open(ui::neighbours::OpenedIn<CustomMapCoverHUD> in);
     ~CustomMapCoverHUD() override;
 
     // Builds the window on the first call (false when the layout does not load), then refreshes.

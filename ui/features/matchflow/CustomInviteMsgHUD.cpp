@@ -31,7 +31,8 @@ using matchflow::TouchType;
 
 int CustomInviteMsgHUD::configuredLimit() { return data::serverSettingInt(kLimitSetting, kDefaultLimit); }
 
-CustomInviteMsgHUD* CustomInviteMsgHUD::Open(engine::Node* parent, int type) {
+CustomInviteMsgHUD* CustomInviteMsgHUD::Open(ui::neighbours::OpenedIn<CustomInviteMsgHUD> in, int type) {
+    engine::Node* parent = in.get();
     if (parent == nullptr) return nullptr;
     if (engine::Node* old = parent->getChildByName(kChildName)) old->removeFromParentAndCleanup(true);
     auto* hud = ui::neighbours::openWindow<CustomInviteMsgHUD>(

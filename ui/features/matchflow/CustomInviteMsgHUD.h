@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "ui/common/RedrawDoor.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace engine::ui {
 class Button;
@@ -25,7 +26,7 @@ public:
     static int configuredLimit();
     // Replaces the parent's editor by a new one; null for a null parent.
     // The editor on `parent`; its text's event names editorNumber(), which only its opener takes.
-    static CustomInviteMsgHUD* Open(engine::Node* parent, int type);
+    static CustomInviteMsgHUD* Open(ui::neighbours::OpenedIn<CustomInviteMsgHUD> in, int type);
     int editorNumber() const { return m_editor; }
 
     CustomInviteMsgHUD() = default;

@@ -610,10 +610,9 @@ void ChangeHeadPortrait::drawChooser() {
     const int previousFrames = frameCount;
     headCount = static_cast<int>(chooserHeads().size());
     frameCount = static_cast<int>(chooserFrames().size());
-    if (page == 2)
-        setHeadInfoUI(static_cast<unsigned>(chosenFrame()));
-    else
-        showCounter(chooserOwnedOf(chooserHeads()), headCount);
+    // The info panel as the opening draws it on the page shown (the own head is the role store's,
+    // which a sync may have changed); the rows below draw a chosen entry's over it.
+    if (page >= 0) setHeadInfoUI(static_cast<unsigned>(page == 2 ? chosenFrame() : infoIds[static_cast<size_t>(page)]));
     // A frame list that grew or shrank needs new rows as much as a head list does.
     freshTableView(headCount != previous || frameCount != previousFrames);
 }

@@ -243,7 +243,7 @@ void RoleInfoHUD::onClickEdit(engine::Ref*, TouchEventType type) {
 
 namespace {
 
-void openHeadChooser(engine::Node* parent, bool frameMode) {
+void openHeadChooser(RoleInfoHUD* parent, bool frameMode) {
     ChangeHeadPortrait* chooser = ui::neighbours::openWindow<ChangeHeadPortrait>(
         parent,
         [](int mode) {

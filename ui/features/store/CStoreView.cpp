@@ -44,7 +44,7 @@ engine::Node* sv_mainScene() { return Neighbour<ui::neighbours::LobbyMatchCalls>
 pto::recharge::SSlotMachineData* sv_slotData();
 
 // The store's slot machine page, on the slot machine data the store holds.
-LotteryPanel* openLotteryPanel(const engine::Node* store) {
+LotteryPanel* openLotteryPanel(const CStoreView* store) {
     return ui::neighbours::openWindow<LotteryPanel>(store, []() -> LotteryPanel* {
         LotteryPanel* made = LotteryPanel::create();
         if (made != nullptr) made->initLayer(sv_slotData(), kLotteryLayout);
