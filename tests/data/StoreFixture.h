@@ -36,6 +36,7 @@
 #include "testkit/AppWays.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/support/LogicMessages.h"
+#include "ui/scene/CommonScene.h"
 #include "util/GameUserInfo.h"
 #include "util/Neighbour.h"
 
@@ -55,10 +56,11 @@ struct FakeClock {
 inline engine::Node* asNode(data::StoreWindow* w) { return reinterpret_cast<engine::Node*>(w); }
 inline data::StoreWindow* asWindow(engine::Node* n) { return reinterpret_cast<data::StoreWindow*>(n); }
 
-// A scene slot over a real scene node.
+// A scene slot over a real scene node: a common scene, as the app's lobby is, so the tips and
+// boxes its windows show have the scene's slots to show in.
 class NodeScene : public data::LobbySlot {
 public:
-    NodeScene() : scene(engine::Scene::create()) { scene->retain(); }
+    NodeScene() : scene(engine::createObject<CommonScene>()) { scene->retain(); }
     ~NodeScene() override { scene->release(); }
     data::StoreWindow* getChild(const std::string& name) override { return asWindow(scene->getChildByName(name)); }
     // The lobby's own adding inside its direct child, as its notice holder does.
