@@ -239,8 +239,11 @@ using BoxLinks = TipLinks;
 TEST_F(BoxLinks, TheSessionsNetErrorBoxBelongsToTheRunningScene) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();
     tresk::testsupport::asSceneEntry([&] { boxes->init(); });
-    session::UiLink::get().showNetErrorBox("lost", nullptr, nullptr,
-                                           {"matchid", "88", korvo_util::Recheck::nothingElse()});
+    // As the logic connection's loss shows it.
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
+        session::UiLink::get().showNetErrorBox("lost", nullptr, nullptr,
+                                               {"matchid", "88", korvo_util::Recheck::nothingElse()});
+    });
     const BoxSubjectNames* shown = boxes->shownNetErrorSubject();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->owner, scene->getName().empty() ? std::string(scene->getKind()) : scene->getName());
