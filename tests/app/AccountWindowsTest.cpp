@@ -62,7 +62,8 @@ protected:
     static void type(engine::Node* root, const std::string& path, const std::string& text) {
         auto* field = nodes::childAs<engine::ui::TextField>(root, path);
         ASSERT_NE(field, nullptr) << path;
-        field->setString(text);
+        // The player's typing: input, a press of the field's window.
+        tresk::testsupport::asPressOf(field, [&] { field->setString(text); });
     }
     static bool enabled(engine::Node* n) {
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
@@ -534,9 +535,9 @@ TEST(PlayTimeOverlayScenes, ABattleSceneHostsItAndASceneWithoutASlotIgnoresTheLi
     ASSERT_NE(o->root(), nullptr);
     // Built while the limit applies: shown; stopped and started again through the shell.
     EXPECT_TRUE(o->root()->isVisible());
-    AntiAddictionMgr::s_Instance.StartAntiAddiction(false);
+    tresk::testsupport::asSceneStep([] { AntiAddictionMgr::s_Instance.StartAntiAddiction(false); });
     EXPECT_FALSE(o->root()->isVisible());
-    AntiAddictionMgr::s_Instance.StartAntiAddiction(true);
+    tresk::testsupport::asSceneStep([] { AntiAddictionMgr::s_Instance.StartAntiAddiction(true); });
     EXPECT_TRUE(o->root()->isVisible());
 
     AntiAddictionMgr::s_Instance.Deinit();

@@ -36,9 +36,13 @@ TEST(AnniversaryLinks, TheApplicationMakesSetsUpAndFeedsTheHub) {
         return ui::neighbours::WindowMakers::make(AnniversaryPanel::kClassName);
     }));
     ASSERT_NE(dynamic_cast<AnniversaryPanel*>(hub.get()), nullptr);
-    EXPECT_TRUE(Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(AnniversaryPanel::kClassName, hub.get(), 3));
+    // The opener sets the window up in its opening; a jump picks a tab in the press that jumped.
+    EXPECT_TRUE(tresk::testsupport::asOpeningOf(AnniversaryPanel::kClassName, [&] {
+        return Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(AnniversaryPanel::kClassName, hub.get(), 3);
+    }));
     EXPECT_EQ(static_cast<AnniversaryPanel*>(hub.get())->selectedTab(), 3);
-    Neighbour<ui::neighbours::JumpTargetCalls>::get().anniversaryTab(hub.get(), 4);
+    tresk::testsupport::asPressOf(hub.get(),
+                                  [&] { Neighbour<ui::neighbours::JumpTargetCalls>::get().anniversaryTab(hub.get(), 4); });
     EXPECT_EQ(static_cast<AnniversaryPanel*>(hub.get())->selectedTab(), 4);
 
     // The web page's address is our own setting: without an https one it stays shut.
@@ -46,10 +50,15 @@ TEST(AnniversaryLinks, TheApplicationMakesSetsUpAndFeedsTheHub) {
         return ui::neighbours::WindowMakers::make(AnniversaryWebShare::kClassName);
     }));
     ASSERT_NE(dynamic_cast<AnniversaryWebShare*>(web.get()), nullptr);
-    EXPECT_FALSE(Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(AnniversaryWebShare::kClassName, web.get(), 0));
+    auto initWeb = [&] {
+        return tresk::testsupport::asOpeningOf(AnniversaryWebShare::kClassName, [&] {
+            return Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(AnniversaryWebShare::kClassName, web.get(), 0);
+        });
+    };
+    EXPECT_FALSE(initWeb());
     // The sample root's client configuration holds the address and the text it is signed with.
     GameConfigManager::getInstance()->init();
-    EXPECT_TRUE(Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(AnniversaryWebShare::kClassName, web.get(), 0));
+    EXPECT_TRUE(initWeb());
     GameConfigManager::destroyInstance();
     ActivityPanel::setSigningText("");
 

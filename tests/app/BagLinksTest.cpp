@@ -50,12 +50,16 @@ TEST_F(BagLinks, TheLobbysOpenerGetsTheRealBackpack) {
     ASSERT_NE(bag, nullptr);
     h.runningScene()->addChild(bag, 0, "BagView");
     auto& features = Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
-    ASSERT_TRUE(features.initPanel("CBagView", bag, 0));
+    // The opener sets the bag up in its opening; a jump to an item runs in the press that jumped.
+    auto init = [&](engine::Node* window) {
+        return tresk::testsupport::asOpeningOf("CBagView", [&] { return features.initPanel("CBagView", window, 0); });
+    };
+    ASSERT_TRUE(init(bag));
     ASSERT_NE(bag->getRoot(), nullptr);
     EXPECT_EQ(bag->getTabList(0).size(), 2u);
-    EXPECT_FALSE(features.initPanel("CBagView", engine::Layer::create(), 0)) << "another class is kept out";
+    EXPECT_FALSE(init(engine::Layer::create())) << "another class is kept out";
 
-    features.bagGotoItem(bag, 7000110);
+    tresk::testsupport::asPressOf(bag, [&] { features.bagGotoItem(bag, 7000110); });
     EXPECT_EQ(bag->getSelection(0), 7000110);
 }
 

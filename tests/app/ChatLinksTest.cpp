@@ -195,7 +195,8 @@ TEST_F(ChatLinks, ErrorCodeIsReportedAndFailuresLeaveNoTranslation) {
         setEndpoint(http.url(c.prefix));
         SGlobalMsgCell& l = heldLine("text");
         l.translation.clear();
-        l.Translate();
+        // The line's translate button's press: its reply comes back in it.
+        tresk::testsupport::asPressOf("Chat", [&] { l.Translate(); });
         pump();
         EXPECT_EQ(chat().globalMsg.worldMsgs.back()->translation, c.translation) << c.prefix;
         std::vector<uint32_t> codes;
@@ -244,12 +245,17 @@ TEST_F(ChatLinks, LobbyConnectionAndRoomCallsReachTheStore) {
     EXPECT_EQ(calls.channelMessageCount(3), 0);
     EXPECT_TRUE(calls.channelMessage(4, 0, name, text));
     EXPECT_FALSE(calls.channelMessage(4, 1, name, text));
-    EXPECT_TRUE(calls.sendChatMessage(3, 1, "bob", "hi", ""));
-    EXPECT_FALSE(calls.sendChatMessage(99, 1, "bob", "hi", ""));
+    // The chat window's send button's press.
+    tresk::testsupport::asPressOf("Chat", [&] {
+        EXPECT_TRUE(calls.sendChatMessage(3, 1, "bob", "hi", ""));
+        EXPECT_FALSE(calls.sendChatMessage(99, 1, "bob", "hi", ""));
+    });
     EXPECT_EQ(calls.nextChatMessageId(), 1);
     CTeamMgr::ClearTeamMessages();
     EXPECT_FALSE(social.newestTeamMessage(name, text, type));
-    session::DataLink::get().requestHistoryChatRecords();
+    // As a reconnect's result asks for it.
+    tresk::testsupport::asHandlingOf("the logic connection's result",
+                                     [] { session::DataLink::get().requestHistoryChatRecords(); });
     auto asked = sentOf<pto::chat::CGetHistoryChatRecords>();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].chatno(0).chatno(), 3);
@@ -383,7 +389,9 @@ TEST_F(ChatStripTest, NoButtonAndNoLobbyAreSkipped) {
 
 TEST_F(ChatStripTest, RoomLobbyStripKeepsItsTags) {
     strip->setTag(9);
-    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get().setChatRoot(strip, 1);
+    // The room lobby sets its strip up in its opening.
+    tresk::testsupport::asSceneEntry(
+        [&] { ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get().setChatRoot(strip, 1); });
     EXPECT_EQ(strip->getTag(), 9);
     chat().parseSSendMessage(worldLine(1, "room"), false);
     h.step(0.5f);

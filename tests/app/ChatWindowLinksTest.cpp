@@ -100,7 +100,7 @@ TEST(ChatWindowLinks, TheLobbyOpensTheChatOnAScriptedExchange) {
     EXPECT_NE(rowText("Cell/Cell_1/Msg/textRenderer").find("psst"), std::string::npos);
 
     // Sent from the bar to ann, then from the quick panel on the world sub-tab.
-    w->inputField()->setString("hi ann");
+    tresk::testsupport::asPressOf(w->inputField(), [&] { w->inputField()->setString("hi ann"); });
     press(w->root(), "Root/Wnd/Message/Input/Btn_Enter");
     h.serverSeconds += 2;
     press(w->root(), "Root/Wnd/TabBar/Btn_1");
@@ -109,7 +109,9 @@ TEST(ChatWindowLinks, TheLobbyOpensTheChatOnAScriptedExchange) {
         w->root()->getChildByPath("Root/Wnd/Message/Input/Btn_Quick/Bubble/List"));
     ASSERT_NE(quickList, nullptr);
     ASSERT_EQ(quickList->getItems().size(), 2u);
-    quickList->getItem(0)->getTouchEventListener()(quickList->getItem(0), engine::ui::TouchEventType::Ended);
+    auto* quickRow = quickList->getItem(0);
+    tresk::testsupport::asPressOf(
+        quickRow, [&] { quickRow->getTouchEventListener()(quickRow, engine::ui::TouchEventType::Ended); });
     const int out = data::LogicLink::idOf<pto::chat::CChatMessage>();
     ASSERT_TRUE(h.waitForSent(out, 2));
     const auto sent = h.sentOf<pto::chat::CChatMessage>(out);
@@ -120,7 +122,7 @@ TEST(ChatWindowLinks, TheLobbyOpensTheChatOnAScriptedExchange) {
     EXPECT_EQ(sent[1].channeltype(), pto::chat::CHANNEL_TYPE_WORLD);
     EXPECT_EQ(sent[1].msg(), "gg");
 
-    lobby->removeAllChildrenWithCleanup(true);
+    tresk::testsupport::asSceneLeave([&] { lobby->removeAllChildrenWithCleanup(true); });
     h.runScene(engine::Scene::create());
     MessageTip::deinit();
     PopBoxesManager::destroy();

@@ -116,10 +116,14 @@ TEST_F(SpectatorReconnect, CarriesTheOwnAccountAndTheFrameServer) {
     ASSERT_TRUE(BattleNet::Instance()->tryResume("127.0.0.1"));
     // The first check finds the connection down and reconnects; the next one, connected again,
     // re-announces the spectator.
-    watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
+    // Each check in the scene's frame step, as the common scene runs it.
+    auto check = [&] {
+        tresk::testsupport::asSceneStep([&] { watch->checkBattleNetState(NetworkStatusManager::kCheckInterval); });
+    };
+    check();
     ASSERT_TRUE(
         server.pumpUntil([&] { return server.peer != nullptr && BattleNet::Instance()->IsConnected(); }));
-    watch->checkBattleNetState(NetworkStatusManager::kCheckInterval);
+    check();
     ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(5) == 1; }));
     pto::battle::CNetReconnect sent;
     ASSERT_TRUE(server.lastOf(5, sent));
@@ -239,8 +243,11 @@ using BoxLinks = TipLinks;
 TEST_F(BoxLinks, TheSessionsNetErrorBoxBelongsToTheRunningScene) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();
     tresk::testsupport::asSceneEntry([&] { boxes->init(); });
-    session::UiLink::get().showNetErrorBox("lost", nullptr, nullptr,
-                                           {"matchid", "88", korvo_util::Recheck::nothingElse()});
+    // As the logic connection's loss shows it.
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
+        session::UiLink::get().showNetErrorBox("lost", nullptr, nullptr,
+                                               {"matchid", "88", korvo_util::Recheck::nothingElse()});
+    });
     const BoxSubjectNames* shown = boxes->shownNetErrorSubject();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->owner, scene->getName().empty() ? std::string(scene->getKind()) : scene->getName());
@@ -309,7 +316,7 @@ TEST(ConnectionLinks, ARefusedBattleSendShowsTheNotSentTipOnce) {
     ASSERT_NE(counting.app, nullptr);
 
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
-    respawn->sendSelectIndex(1);
+    tresk::testsupport::asPressOf(respawn, [&] { respawn->sendSelectIndex(1); });
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
     session::TipLink::swap(counting.app);
     EXPECT_EQ(counting.ids, std::vector<int>{RespawnPanel::kSendRefusedText});

@@ -215,10 +215,13 @@ TEST_F(CustomAvatarLinks, RequestsReachTheServer) {
     m().m_uploadIndex = 2;
     EXPECT_TRUE(tresk::testsupport::asPressOf("CustomHeadIconHUD",
                                               [] { return m().sendCPreuploadCustomHeadIcon(); }));
-    EXPECT_TRUE(m().sendCDeleteCustomHeadIcon(4));
-    EXPECT_TRUE(m().sendCWhistleBlowingCustomHeadIcon("U9", 3, "pic"));
+    // The photo window's Yes on its remove and report boxes.
+    tresk::testsupport::asPressOf("CustomHeadIconHUD", [] {
+        EXPECT_TRUE(m().sendCDeleteCustomHeadIcon(4));
+        EXPECT_TRUE(m().sendCWhistleBlowingCustomHeadIcon("U9", 3, "pic"));
+    });
     // The profile request of a viewed player asks for that player's avatars too.
-    RoleInfoManager::s_Instance.sendGetRoleInfo("U7");
+    tresk::testsupport::asPressOf("RoleInfo", [] { RoleInfoManager::s_Instance.sendGetRoleInfo("U7"); });
     EXPECT_EQ(sent<pto::logic::CPreuploadCustomHeadIcon>(1).at(0).index(), 2u);
     EXPECT_EQ(sent<pto::logic::CDeleteCustomHeadIcon>(1).at(0).index(), 4u);
     const auto report = sent<pto::logic::CWhistleBlowingCustomHeadIcon>(1).at(0);

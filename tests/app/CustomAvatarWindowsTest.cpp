@@ -54,7 +54,11 @@ protected:
                                                                                "onImageSaved", {path}));
     }
     ImageClipHUD* clip() { return lobby() ? dynamic_cast<ImageClipHUD*>(lobby()->getChildByName("ImageClipHUD")) : nullptr; }
-    static void pressSure() { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, profilelinks::Touch::Ended); }
+    // The player's press on the confirm box's Sure.
+    static void pressSure() {
+        auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
+        tresk::testsupport::asPressOf(box->getRoot(), [box] { box->onClickSure(nullptr, profilelinks::Touch::Ended); });
+    }
     static void press(engine::Node* n, profilelinks::Touch phase) {
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
@@ -179,7 +183,8 @@ TEST_F(AvatarWindows, CropWindowKeepsThePictureOverTheFrame) {
     auto* w = dynamic_cast<ImageClipHUD*>(made);
     ASSERT_NE(w, nullptr);
     lobby()->addChild(w, 500, "ImageClipHUD");
-    ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w);
+    tresk::testsupport::asOpeningOf(
+        "ImageClipHUD", [&] { ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w); });
     EXPECT_FLOAT_EQ(w->frameSize().width, 400.f);
     EXPECT_NEAR(w->minScale(), 0.64f, 1e-5);
     EXPECT_NEAR(w->maxScale(), 8.0f, 1e-5);
@@ -189,7 +194,7 @@ TEST_F(AvatarWindows, CropWindowKeepsThePictureOverTheFrame) {
     // Slider to 0: the minimum first, then the cover rule raises it to 0.8 in 0.2 s.
     auto* slider = nodes::childAs<engine::ui::Slider>(w->root(), "Root/Slider");
     ASSERT_NE(slider, nullptr);
-    w->onSlider(0);
+    tresk::testsupport::asPressOf(slider, [&] { w->onSlider(0); });
     EXPECT_NEAR(pic->getScale(), 0.64f, 1e-5);
     h->frames(8);
     EXPECT_NEAR(pic->getScale(), 0.8f, 1e-4);
@@ -361,7 +366,7 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     lobby()->addChild(gone, 0, "CustomHeadIconHUD");
     calls.showPhoto(gone, "U9", 0);
     release(gone->root()->getChildByPath("Root/Btn_Report"));
-    lobby()->removeChildByName("CustomHeadIconHUD", true);
+    tresk::testsupport::closeAsPress(lobby()->getChildByName("CustomHeadIconHUD"));
     pressSure();
     marker();
     EXPECT_EQ(sentCount<pto::logic::CWhistleBlowingCustomHeadIcon>(), 1u);

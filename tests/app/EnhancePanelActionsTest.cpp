@@ -281,7 +281,7 @@ TEST_F(AbilityActions, TheActionGateAsATable) {
             tresk::testsupport::asPressOf(panel(), [&] { return panel()->clickBtnMessage(r, c.action); });
         EXPECT_EQ(allowed, std::string(c.tip).empty());
         if (!std::string(c.tip).empty()) {
-            EXPECT_TRUE(harness.logs.contains(c.tip));
+            EXPECT_TRUE(enhanceprobe::tookTip(c.tip));
         }
         EXPECT_EQ(!jumpViews.asked.empty(), c.getView);
     }
@@ -298,7 +298,7 @@ TEST_F(AbilityActions, TheActionGateAsATable) {
     EXPECT_FALSE(tresk::testsupport::asPressOf(
         panel(), [&] { return panel()->clickBtnMessage(record(kCardBase + 10000), 3); }));
     EXPECT_TRUE(boxes->m_pConfirmBox->isVisible());
-    EXPECT_FALSE(harness.logs.contains("t1220"));
+    EXPECT_FALSE(enhanceprobe::tookTip("t1220"));
     tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {
         boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
     });
@@ -308,7 +308,7 @@ TEST_F(AbilityActions, TheActionGateAsATable) {
     EXPECT_FALSE(
         tresk::testsupport::asPressOf(panel(), [&] { return panel()->clickBtnMessage(record(kPetA), 3); }));
     EXPECT_FALSE(boxes->m_pConfirmBox->isVisible());
-    EXPECT_TRUE(harness.logs.contains("t1220"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t1220"));
     boxes->deInit();
 }
 
@@ -406,7 +406,7 @@ TEST_F(AbilityActions, EndedTrialsCarryNothing) {
     panel()->m_curEnhanceId = kPetC;
     harness.logs.clear();
     tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickEquip(tagged(kPetC).get(), Touch::Ended); });
-    EXPECT_TRUE(harness.logs.contains("t1224"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t1224"));
     EXPECT_TRUE(received<pto::logic::CChooseEnhance>(kChooseId).empty());
     // A running trial carries.
     syncFrames({trial(kPetA, now + 60000), trial(kPetC, now - 1000), info(kPetS, 1, 0)});
@@ -422,7 +422,7 @@ TEST_F(AbilityActions, WhereToGetAndTheSiteButtons) {
     open(2, 0, kPetS);
     harness.logs.clear();
     tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickPetGetButton(nullptr, Touch::Ended); });
-    EXPECT_TRUE(harness.logs.contains("t1561"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t1561"));
     EXPECT_TRUE(jumpViews.asked.empty());
     jump->Ways.push_back(std::make_unique<config::item::ItemJumpConfig::JumpTypeCell>());
     tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickPetGetButton(nullptr, Touch::Ended); });
@@ -432,13 +432,13 @@ TEST_F(AbilityActions, WhereToGetAndTheSiteButtons) {
     // Site 2 waits for site 1 at 10; then only for an owned pet or a star-card trial.
     harness.logs.clear();
     tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickRightPetButton(nullptr, Touch::Ended); });
-    EXPECT_TRUE(harness.logs.contains("t1112"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t1112"));
     pto::logic::EnhanceInfo full = info(kPetS, 0);
     site(full, 10);
     syncFrames({full, info(kPetA, 1)});
     harness.logs.clear();
     tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickRightPetButton(nullptr, Touch::Ended); });
-    EXPECT_TRUE(harness.logs.contains("t1113 card" + std::to_string(kPetS)));
+    EXPECT_TRUE(enhanceprobe::tookTip("t1113 card" + std::to_string(kPetS)));
     EXPECT_EQ(panel()->m_selectedSite, 0);
     tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickLeftPetButton(nullptr, Touch::Ended); });
     EXPECT_EQ(panel()->m_selectedSite, 1);
@@ -514,17 +514,17 @@ TEST_F(AbilityActions, RefusedSendsSayNotSentAndChangeNothing) {
     open(0, 0, kCardBase);
     harness.disconnect();
     const int shown = panel()->m_curEnhanceId;
-    // The test's lobby is no common scene: the tip does not show, so these presses run as before.
     auto tap = [](Node* n) {
         auto* b = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(b, nullptr);
         b->getTouchEventListener()(b, Touch::Ended);
     };
+    // Each a press of the panel, whose refused send the not-sent tip tells the player.
     auto refused = [this](const char* what, const std::function<void()>& act) {
         SCOPED_TRACE(what);
         harness.logs.clear();
-        act();
-        EXPECT_EQ(harness.logs.count("t3004"), 1);
+        tresk::testsupport::asPressOf(panel(), act);
+        EXPECT_TRUE(enhanceprobe::tookTip("t3004"));
     };
     refused("raise", [&] { tap(at("Root/Info/Btn_Up")); });
     refused("compose", [&] {

@@ -14,6 +14,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
+#include "tests/app/EnhanceProbe.h"
 #include "tests/data/EnhanceFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "testkit/AppWays.h"
@@ -427,7 +428,7 @@ TEST_F(EnhancePanelLinks, TheExperienceCardGuideSteps) {
     harness.logs.clear();
     events.ExpCardUse.FireEvent(step);
     data::LogicLink::setSendSink(previous);
-    EXPECT_TRUE(harness.logs.contains("t3004"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t3004"));
 
     // Step 8 closes; the first recharge offer opens only with a lobby and without a first pay.
     struct Case {
@@ -462,7 +463,7 @@ TEST_F(EnhancePanelLinks, TheWhereToGetViewNeedsWays) {
     harness.logs.clear();
     tresk::testsupport::asPressOf(panel(), [&] { panel()->autoOpenPetGetButton(); });
     EXPECT_EQ(panel()->getChildByName("CJumpView"), nullptr);
-    EXPECT_TRUE(harness.logs.contains("t1561"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t1561"));
     jump->Ways.push_back(std::make_unique<config::item::ItemJumpConfig::JumpTypeCell>());
     tresk::testsupport::asPressOf(panel(), [&] { panel()->autoOpenPetGetButton(); });
     tresk::testsupport::asPressOf(panel(), [&] { panel()->autoOpenPetGetButton(); });

@@ -7,6 +7,8 @@
 #include "engine/base/Acts.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
+#include "ui/common/MessageTip.h"
 
 namespace enhanceprobe {
 
@@ -28,6 +30,14 @@ inline bool flush(tresk::testsupport::ScreenTestHarness& harness, int& probes, i
         }
         return seen >= probes;
     });
+}
+
+// Whether the tip the player reads now says `text`; the tip is taken off either way, so the next
+// check sees only the tips shown after it.
+inline bool tookTip(const std::string& text) {
+    const bool shown = tresk::testsupport::shownTip() == text;
+    MessageTip::deinit();
+    return shown;
 }
 
 }  // namespace enhanceprobe

@@ -38,7 +38,7 @@ TEST(EquipmentLinks, TheWorldMapMakesTheScreenWithARealOutline) {
                   EquipmentView::kClassName,
                   [] { return ui::neighbours::WindowMakers::make(EquipmentView::kClassName); }),
               nullptr);
-    view->removeFromParent();
+    tresk::testsupport::closeAsPress(view);
     engine::Director::getInstance().reset();
     zeph::xconf::TableConfigs::releaseAllForTesting();
 }

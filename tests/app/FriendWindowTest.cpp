@@ -406,7 +406,8 @@ TEST_F(NoticeStrip, LookButtonsOpenTheirWindowsInTheLobbyOnly) {
     {
         // A copy made again from how the strip opened the friends window is on the same tab.
         ASSERT_NE(friends->windowRecord(), nullptr);
-        const engine::RefPtr<engine::Node> made(ui::neighbours::WindowClasses::again(*friends->windowRecord(), n));
+        const engine::RefPtr<engine::Node> made(tresk::testsupport::asPressOf(
+            n, [&] { return ui::neighbours::WindowClasses::again(*friends->windowRecord(), n); }));
         auto* copy = dynamic_cast<Friend*>(made.get());
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->currentTab(), Friend::kTabNewFans);
@@ -419,9 +420,9 @@ TEST_F(NoticeStrip, LookButtonsOpenTheirWindowsInTheLobbyOnly) {
     // Outside the lobby: nothing opens, the cell still closes.
     engine::RefPtr<engine::Node> elsewhere(engine::Node::create());
     NewFans* away = NewFans::create();
-    ASSERT_TRUE(away->initLayer());
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("NewFans", [&] { return away->initLayer(); }));
     elsewhere->addChild(away);
-    away->showType(1);
+    tresk::testsupport::asOpeningOf("NewFans", [&] { away->showType(1); });
     ui::neighbours::LobbyMatchCalls noLobby;
     auto* previous = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&noLobby);
     tap(away->root(), "Root/Cell/Btn_Look");

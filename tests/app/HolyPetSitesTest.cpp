@@ -272,7 +272,7 @@ TEST_F(HolyPetSites, PetUpOpensTheSiteToRaise) {
         HolyPetWndUp* w = openUp();
         if (c.site == 0) {
             EXPECT_EQ(w, nullptr);
-            EXPECT_TRUE(harness.logs.contains(c.tip));
+            EXPECT_TRUE(enhanceprobe::tookTip(c.tip));
             continue;
         }
         ASSERT_NE(w, nullptr);
@@ -285,7 +285,7 @@ TEST_F(HolyPetSites, PetUpOpensTheSiteToRaise) {
     syncFrames({pet(4, 0, 0, 0)});
     harness.logs.clear();
     EXPECT_EQ(openUp(), nullptr);
-    EXPECT_TRUE(harness.logs.contains("t1220"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t1220"));
 }
 
 // ---------------------------------------------------------------- the upgrade window
@@ -341,7 +341,7 @@ TEST_F(HolyPetSites, UpgradeViewsAndCostRows) {
     // At 4, short of pieces even with coins enough: tip 1114, nothing sent.
     harness.logs.clear();
     press(up("Root/Btn_Up"));
-    EXPECT_TRUE(harness.logs.contains("t1114"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t1114"));
     EXPECT_TRUE(sent().empty());
 }
 
@@ -393,7 +393,7 @@ TEST_F(HolyPetSites, BadCostDataRefusesTheUpButton) {
         for (const char* r : {"Root/Cost_1", "Root/Cost_2", "Root/Cost_3"}) EXPECT_FALSE(nodes::shown(up(r)));
         harness.logs.clear();
         press(up("Root/Btn_Up"));
-        EXPECT_TRUE(harness.logs.contains("t1114"));
+        EXPECT_TRUE(enhanceprobe::tookTip("t1114"));
         g_clockMs += 1000;
     }
     EXPECT_TRUE(sent().empty());
@@ -498,22 +498,22 @@ TEST_F(HolyPetSites, RefusedSendsShowTip3004AndDoNotHoldTheButton) {
     ASSERT_NE(w, nullptr);
     harness.disconnect();
     harness.logs.clear();
-    // The test's lobby is no common scene: the tip does not show, so these presses run as before.
+    // A press on the button, whose refused send the not-sent tip tells the player.
     auto tap = [](Node* n) {
         auto* b = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(b, nullptr);
-        b->getTouchEventListener()(b, Touch::Ended);
+        tresk::testsupport::asPressOf(b, [b] { b->getTouchEventListener()(b, Touch::Ended); });
     };
     tap(up("Root/Btn_Up"));
-    EXPECT_EQ(harness.logs.count("t3004"), 1);
+    EXPECT_TRUE(enhanceprobe::tookTip("t3004"));
     tap(up("Root/Btn_Up"));  // at once: the refused press did not count
-    EXPECT_EQ(harness.logs.count("t3004"), 2);
+    EXPECT_TRUE(enhanceprobe::tookTip("t3004"));
     tresk::testsupport::closeAsPress(panel()->getChildByName("pHolyPetWndUp"));
     panel()->m_selectedSite = 1;
     tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickSwitchPetButton(nullptr, Touch::Ended); });
     ASSERT_NE(switchWindow(), nullptr);
     tap(switchWindow()->layoutRoot()->getChildByPath("Root/Btn_Yes"));
-    EXPECT_EQ(harness.logs.count("t3004"), 3);
+    EXPECT_TRUE(enhanceprobe::tookTip("t3004"));
 }
 
 // ---------------------------------------------------------------- the switch window
@@ -717,11 +717,11 @@ TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     harness.logs.clear();
     answer(pto::logic::OPTSITE_TYPE_4, {info(kPetA, 1)});
     EXPECT_EQ(switchWindow(), w);
-    EXPECT_FALSE(harness.logs.contains("t1116"));
+    EXPECT_FALSE(enhanceprobe::tookTip("t1116"));
     harness.logs.clear();
     sceneManager.sounds.clear();
     answer(pto::logic::OPTSITE_TYPE_4, {pet(1, 0, 0, 0)});
-    EXPECT_TRUE(harness.logs.contains("t1135"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t1135"));
     EXPECT_EQ(sceneManager.sounds, std::vector<int>{261});
     EXPECT_EQ(w->currentHolyPet(), 0);
     harness.frames(2);
@@ -755,8 +755,9 @@ TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     recorder.watch(events.AccessoryPetWindowClosed, "closed");
     harness.logs.clear();
     answer(pto::logic::OPTSITE_TYPE_3, {pet(1, tag, 0, 0)});
+    EXPECT_TRUE(enhanceprobe::tookTip("t1116"));
     harness.frames(3);
-    EXPECT_EQ(harness.logs.count("t1116"), 2);
+    EXPECT_TRUE(enhanceprobe::tookTip("t1116"));
     EXPECT_EQ(switchWindow(), nullptr);
     EXPECT_EQ(recorder.take(), std::vector<std::string>{"closed"});
 }
@@ -785,10 +786,13 @@ TEST_F(HolyPetSites, SwitchRefusals) {
         if (c.select == kHolyA) {
             tresk::testsupport::asPressOf(w, [&] { w->onClickYesButton(nullptr, Touch::Ended); });
         } else {
-            EXPECT_FALSE(w->PetIsCanShow(c.select, true));
-            EXPECT_FALSE(w->PetIsCanShow(c.select, false));
+            // As a touch on the candidate's row asks it, in a press of the window.
+            tresk::testsupport::asPressOf(w, [&] {
+                EXPECT_FALSE(w->PetIsCanShow(c.select, true));
+                EXPECT_FALSE(w->PetIsCanShow(c.select, false));
+            });
         }
-        EXPECT_TRUE(harness.logs.contains(c.tip));
+        EXPECT_TRUE(enhanceprobe::tookTip(c.tip));
     }
     EXPECT_TRUE(sent().empty());
     // A pet without relations lists nothing and sends nothing.
@@ -844,7 +848,9 @@ TEST_F(HolyPetSites, SpecialPetPanel) {
             EXPECT_TRUE(nodes::shown(w->layoutRoot()->getChildByPath("Root/Upgrade")));
             // A copy made again from how it was opened shows the same site.
             ASSERT_NE(w->windowRecord(), nullptr);
-            engine::RefPtr<Node> again(ui::neighbours::WindowClasses::again(*w->windowRecord(), p));
+            // The copy opens as the panel's button opened the first, in a press of the panel.
+            engine::RefPtr<Node> again(tresk::testsupport::asPressOf(
+                p, [&] { return ui::neighbours::WindowClasses::again(*w->windowRecord(), p); }));
             auto* copy = dynamic_cast<HolyPetWndUp*>(again.get());
             ASSERT_NE(copy, nullptr);
             EXPECT_EQ(copy->level(), 3);

@@ -280,7 +280,7 @@ TEST_F(LaunchToLobby, TheAppsOwnAnswersCarryTheRunAndNoUnlistedDefaultRuns) {
     // both versions filled in.
     const fs::path replay = h.scratchDir() / "old.replay";
     approad::writeReplayHead(replay, "0.9.0");
-    ReplaySystemHUD::Scenes::get().startReplay(replay.string());
+    tresk::testsupport::asPressOf("ReplaySystemHUD", [&] { ReplaySystemHUD::Scenes::get().startReplay(replay.string()); });
     EXPECT_EQ(sm()->getSceneType(), Scene_Main);
     EXPECT_EQ(sceneTipText(), "replay of 0.9.0, this is " + ReadIniConfig::MATCH_VERSION);
 
@@ -418,8 +418,11 @@ TEST_F(LaunchToLobby, ChatSessionRunsAgainstTheLoopbackServers) {
     second->set_content("wait");
     second->set_fastpos(6);
     serverSends(limits);
-    ASSERT_TRUE(chat.SwapQuickMessagePos(0, 1, CChatDataMgr::DATATYPE_FIRST));
-    ASSERT_TRUE(chat.UploadChangeQuickPos(CChatDataMgr::DATATYPE_FIRST));
+    // The quick-message editor's moves and its save, as its presses.
+    tresk::testsupport::asPressOf("ChatQuickMsgEdit", [&] {
+        ASSERT_TRUE(chat.SwapQuickMessagePos(0, 1, CChatDataMgr::DATATYPE_FIRST));
+        ASSERT_TRUE(chat.UploadChangeQuickPos(CChatDataMgr::DATATYPE_FIRST));
+    });
     const int posId = ProtocolMap::idOf<pto::chat::CChangeFastPos>();
     ASSERT_TRUE(h.waitForSent(posId));
     auto positions = h.sentOf<pto::chat::CChangeFastPos>(posId);
@@ -435,7 +438,8 @@ TEST_F(LaunchToLobby, ChatSessionRunsAgainstTheLoopbackServers) {
     mail->set_endstamp(static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime()) + 60000);
     serverSends(mails);
     EXPECT_EQ(korvo_util::Neighbour<data::SocialStoreNeighbour>::get().unreadMailCount(), 1);
-    chat.systemMsg.UpdateLastTime();
+    // A touch on the mail box's row reads it.
+    tresk::testsupport::asPressOf("Email", [&] { chat.systemMsg.UpdateLastTime(); });
     const int readId = ProtocolMap::idOf<pto::chat::COperateSystemMsg>();
     ASSERT_TRUE(h.waitForSent(readId));
     EXPECT_EQ(h.sentOf<pto::chat::COperateSystemMsg>(readId)[0].msgid(), 77u);
@@ -589,7 +593,9 @@ TEST_F(LaunchToLobby, AReconnectsSyncsRedrawTheOpenSignInWindow) {
     };
     serverSends(signIn(2, false));
     engine::Scene* lobby = h.runningScene();
-    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("touchSevenDays", 0);
+    tresk::testsupport::asPressOf(lobby, [] {
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("touchSevenDays", 0);
+    });
     auto* hud = dynamic_cast<SevenDaysHUD*>(lobby->getChildByName("SevenDays"));
     ASSERT_NE(hud, nullptr);
     auto claimable = [&](int day) {

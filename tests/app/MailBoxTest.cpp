@@ -322,7 +322,11 @@ TEST_F(MailBox, AnOpenBoxDrawsWhatTheStoreHoldsAfterANoticeAReconnectOrALogout) 
             EXPECT_EQ(tresk::testkit::staleTables(w.get()), "");
             EXPECT_EQ(shownAt(w->root(), "Root/Box/Empty"), c.drawn.empty());
         }
-        w->removeFromParent();
+        // Closed by its button, or gone with the scene the logout left.
+        if (c.sceneLeft)
+            tresk::testsupport::asSceneLeave([&] { w->removeFromParent(); });
+        else
+            tresk::testsupport::closeAsPress(w.get());
     }
 }
 

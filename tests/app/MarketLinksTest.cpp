@@ -117,8 +117,9 @@ TEST_F(MarketLinks, AStoreRemovedWhileItsMarketPageWaitsLeavesNoWaitForItsReply)
         lobby(), [] { return NewStore::openNewStorePublic(STORE_TAB_FRAGMENT, 0, -1, false); }));
     ASSERT_NE(store(), nullptr);
     ASSERT_EQ(sent.front(), data::LogicLink::idOf<pto::shop::COpenStore>());
-    // Not its close: taken down with its parent, as a scene change or a replacing store does.
-    lobby()->removeChildByName(CStoreView::kName, true);
+    // Not its close: taken down with its parent, as a replacing store does in the press that
+    // opens it.
+    tresk::testsupport::asPressOf(lobby(), [&] { lobby()->removeChildByName(CStoreView::kName, true); });
     tresk::testsupport::deliverEncoded(privateShop({"10"}));
     EXPECT_EQ(market(), nullptr);
 
@@ -145,7 +146,7 @@ TEST_F(MarketLinks, TheLobbysStorePointFollowsTheFreeGoods) {
     lobby()->addChild(storeView, 200, MarketHUD::kStoreViewName);
     MarketHUD* hud = market();
     ASSERT_NE(hud, nullptr);
-    hud->showBuyWindow(0);
+    tresk::testsupport::asPressOf(hud, [&] { hud->showBuyWindow(0); });  // a touch on the goods
     ASSERT_NE(hud->getBuyWindow(), nullptr);
     tresk::testsupport::asPressOf(
         hud, [&] { hud->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended); });
@@ -156,6 +157,8 @@ TEST_F(MarketLinks, TheLobbysStorePointFollowsTheFreeGoods) {
 TEST_F(MarketLinks, TheBattleRoyaleRoomMakesAndShowsTheChickenShop) {
     auto& rooms = ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get();
     h->runScene(engine::Scene::create());
+    // The room's shop button makes and shows it in its press.
+    const auto pressOfRoom = tresk::testsupport::pressOf(h->runningScene());
     engine::Node* made = rooms.createMarketHUD();
     auto* hud = dynamic_cast<MarketHUD*>(made);
     ASSERT_NE(hud, nullptr);
@@ -228,7 +231,7 @@ TEST_F(MarketLinks, AnOfferBoxActsOnlyWhileWhatItOfferedToCoverIsShort) {
             tresk::testsupport::asPressOf(
                 hud, [&] { hud->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });
         } else {
-            hud->showBuyWindow(0);
+            tresk::testsupport::asPressOf(hud, [&] { hud->showBuyWindow(0); });
             tresk::testsupport::asPressOf(
                 hud, [&] { hud->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended); });
         }
@@ -239,16 +242,18 @@ TEST_F(MarketLinks, AnOfferBoxActsOnlyWhileWhatItOfferedToCoverIsShort) {
         if (c.covered) own(c.kind == kCoinGoods ? ItemManager::kCoin : ItemManager::kBooty, 50);
         sent.clear();
         const int logged = h->logs.count("the shortage it offered to cover has passed");
-        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {
+            boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        });
         EXPECT_FALSE(boxes->m_pConfirmBox->isVisible());
         const bool opened = c.kind == kCoinGoods ? lobby()->getChildByName(BuyConform::kName) != nullptr
                                                  : std::find(sent.begin(), sent.end(), recharge) != sent.end();
         EXPECT_EQ(opened, !c.covered);
         EXPECT_EQ(h->logs.count("the shortage it offered to cover has passed"), logged + (c.covered ? 1 : 0));
         EXPECT_TRUE(std::find(sent.begin(), sent.end(), data::LogicLink::idOf<pto::shop::CBuyGoods>()) == sent.end());
-        lobby()->removeChildByName(BuyConform::kName, true);
-        lobby()->removeChildByName(MarketHUD::kStoreViewName, true);
-        lobby()->removeChildByName("Market", true);
+        // Each closed by its own close button.
+        for (const char* name : {BuyConform::kName, MarketHUD::kStoreViewName, "Market"})
+            tresk::testsupport::closeAsPress(lobby()->getChildByName(name));
         h->step();
     }
     ItemManager::s_pItemManager.unregisterHandlers();

@@ -907,7 +907,7 @@ TEST_F(MushRoomGodLinks, AMissingOrBareLayoutLogsAndEveryReplyAndButtonIsHarmles
         for (auto handler : {&MushRoomGodHUD::onClickChangeSlot, &MushRoomGodHUD::onClickConfirmChangeSlot,
                              &MushRoomGodHUD::onClickSelectMix, &MushRoomGodHUD::onClickConfirmMix,
                              &MushRoomGodHUD::onClickTipsBack, &MushRoomGodHUD::onClickRulerButton})
-            (hud->*handler)(nullptr, TouchEventType::Ended);
+            tresk::testsupport::asPressOf(hud, [&] { (hud->*handler)(nullptr, TouchEventType::Ended); });
         preview();
         result({3, 0, {1}});
         makesureReply(true);
@@ -1030,6 +1030,8 @@ TEST_F(MushRoomGodLinks, AMixRefusedForMissingPartsLeavesNothingMixing) {
 
 TEST_F(MushRoomGodLinks, AHitDuringAnAutomaticMixSettlesTheResultOnce) {
     growth({{1, 0, {1}}, {2, 0, {2}}});
+    // The effect's "hit" frame, in the window's own action that plays it.
+    auto hit = [](MushRoomGodHUD* w) { tresk::testsupport::asTimerOf(w, [w] { w->onFrameEvent("hit"); }); };
     MushRoomGodHUD* hud = open();
     press(hud, "Root/Panel_Tab/Btn_2");
     tickAuto(hud, true);
@@ -1038,16 +1040,16 @@ TEST_F(MushRoomGodLinks, AHitDuringAnAutomaticMixSettlesTheResultOnce) {
     h.step();
     result({3, 0, {1, 2}});
     h.frames(5);
-    hud->onFrameEvent("hit");
+    hit(hud);
     effectEnds();
-    hud->onFrameEvent("hit");
+    hit(hud);
     effectEnds();
     EXPECT_EQ(sent<pto::logic::CMushroomGodComponentMixMakesure>(kMakesure, 1).size(), 1u);
     h.frames(3);
     EXPECT_EQ(h.sentFrames(kMakesure).size(), 1u);
     EXPECT_FALSE(visible(hud, "Root/Synthesis_Show"));
     // A hit with no result waiting opens nothing.
-    hud->onFrameEvent("hit");
+    hit(hud);
     effectEnds();
     EXPECT_FALSE(visible(hud, "Root/Synthesis_Show"));
 }
@@ -1215,7 +1217,7 @@ TEST_F(MushRoomGodLinks, ALateAnswerToAClosedWindowIsNotTheReopenedWindowsOwn) {
         SCOPED_TRACE(c.what);
         MushRoomGodHUD* first = open();
         c.ask(first);
-        first->hide();
+        tresk::testsupport::asPressOf(first, [&] { first->hide(); });  // its close button
         h.step();
         ASSERT_FALSE(isOpen());
 
@@ -1232,7 +1234,7 @@ TEST_F(MushRoomGodLinks, ALateAnswerToAClosedWindowIsNotTheReopenedWindowsOwn) {
         pickParts(second, 1, 2);
         preview();
         EXPECT_TRUE(visible(second, "Root/Panel_Synthesis/Panel_Result"));
-        second->hide();
+        tresk::testsupport::asPressOf(second, [&] { second->hide(); });
         h.step();
     }
 }

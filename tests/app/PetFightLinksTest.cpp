@@ -186,7 +186,9 @@ TEST_F(PetFightLinks, ThePetIconAndTheItemCellsDetailDrawThroughTheModel) {
     ui::neighbours::PetFightWindowCalls accepting;
     auto* windows = ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&accepting);
     ui::neighbours::WindowMakers::install("CPetFightingPetInfo", [] { return engine::Node::create(); });
-    data::Neighbour<data::PetDetailNeighbour>::get().onClickPetDetailForDimensional(kPetA);
+    // A touch on the pet's icon.
+    tresk::testsupport::asPressOf(
+        icon, [] { data::Neighbour<data::PetDetailNeighbour>::get().onClickPetDetailForDimensional(kPetA); });
     EXPECT_NE(scene->getChildByName("CPetFightingPetInfo"), nullptr);
     ui::neighbours::WindowMakers::remove("CPetFightingPetInfo");
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::swap(windows);

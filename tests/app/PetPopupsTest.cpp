@@ -7,6 +7,7 @@
 #include "app/AppLinks.h"
 #include "engine/Director.h"
 #include "events/LogicEventArgs.h"
+#include "tests/app/EnhanceProbe.h"
 #include "tests/data/EnhanceFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "testkit/AppWays.h"
@@ -343,7 +344,8 @@ TEST_F(NewPetShow, ThePowerUpTipOnlyForANewCardAndTheExpressionTitle) {
     edit(cards[kPetA])->CardType = 5;
     sync({info(kPetA, 1)});
     CNewPetShowView* p = CNewPetShowView::create();
-    ASSERT_TRUE(p->initLayer(cards[kPetA], kPetA, 1, true));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CNewPetShowView",
+                                                [&] { return p->initLayer(cards[kPetA], kPetA, 1, true); }));
     EXPECT_EQ(nodes::getText(p->rootNode->getChildByPath("Root/Title/_Tag/_Tag_A")), "t92016");
     EXPECT_EQ(nodes::getText(p->rootNode->getChildByPath("Root/Title/_Tag/_Tag_B")), "t92016");
     EXPECT_FALSE(nodes::shown(p->rootNode->getChildByPath("Root/Power")));
@@ -380,8 +382,11 @@ TEST_F(NewPetShow, OkOnTheSecondPopupReplaysTheFirstsEntrance) {
     sync({info(kPetS, 1), info(kPetA, 1)});
     engine::RefPtr<CNewPetShowView> first(CNewPetShowView::create());
     engine::RefPtr<CNewPetShowView> second(CNewPetShowView::create());
-    ASSERT_TRUE(first->initLayer(cards[kPetS], kPetS, 1, false));
-    ASSERT_TRUE(second->initLayer(cards[kPetA], kPetA, 2, false));
+    // Each opens as the store's next card opens it.
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(
+        "CNewPetShowView", [&] { return first->initLayer(cards[kPetS], kPetS, 1, false); }));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf(
+        "CNewPetShowView", [&] { return second->initLayer(cards[kPetA], kPetA, 2, false); }));
     lobby.scene->addChild(first.get());
     lobby.scene->addChild(second.get());
     store->newPetShowCount = 2;
@@ -605,7 +610,7 @@ TEST_F(PetSkins, RefusalsKeepTheWindow) {
     choose(1);
     harness.logs.clear();
     tresk::testsupport::asPressOf(skins(), [&] { skins()->onClickOkButton(nullptr, Touch::Ended); });
-    EXPECT_TRUE(harness.logs.contains("t1554"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t1554"));
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(skins(), nullptr);
     // A refused send: 3004.
@@ -614,10 +619,10 @@ TEST_F(PetSkins, RefusalsKeepTheWindow) {
     choose(1);
     auto previous = data::LogicLink::setSendSink(nullptr);
     harness.logs.clear();
-    // The test's lobby is no common scene: the tip does not show, so this press runs as before.
-    skins()->onClickOkButton(nullptr, Touch::Ended);
+    // A press of the window, whose refused send the not-sent tip tells the player.
+    tresk::testsupport::asPressOf(skins(), [&] { skins()->onClickOkButton(nullptr, Touch::Ended); });
     data::LogicLink::setSendSink(previous);
-    EXPECT_TRUE(harness.logs.contains("t3004"));
+    EXPECT_TRUE(enhanceprobe::tookTip("t3004"));
     EXPECT_NE(skins(), nullptr);
 }
 

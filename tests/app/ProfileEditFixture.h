@@ -96,7 +96,10 @@ protected:
         });
     }
     void TearDown() override {
-        data::DataStores::clearData();
+        // The stores' clear at the session's end, as its end runs it: the running scene cut
+        // first (its windows hear nothing more), the clear in its leave.
+        engine::Director::getInstance().cutRunningScene();
+        tresk::testsupport::asSceneLeave([] { data::DataStores::clearData(); });
         data::DataStores::deInit();
         ProfileLinks::TearDown();
     }

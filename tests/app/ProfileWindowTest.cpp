@@ -190,7 +190,8 @@ TEST_F(ProfileWindow, ACardNoWindowWaitsForLeavesTheOpenProfile) {
         SCOPED_TRACE(c.what);
         if (c.askedByAClosedWindow) {
             auto row = std::make_unique<ui::common::Asker>("a ranking row");
-            ASSERT_TRUE(storeview::askRoleCard(*row, "V2"));
+            ASSERT_TRUE(tresk::testsupport::asPressOf("a ranking row",
+                                                      [&] { return storeview::askRoleCard(*row, "V2"); }));
             row.reset();
         }
         serverSends(roleFrame("V2", "Other"));
@@ -199,7 +200,7 @@ TEST_F(ProfileWindow, ACardNoWindowWaitsForLeavesTheOpenProfile) {
         EXPECT_EQ(shown->shownUserId(), "V1");
         EXPECT_EQ(textAt(page0(), "Info/Name"), "Viewed|");
         // Its redraw reads its own player's card.
-        shown->updateHUD();
+        tresk::testsupport::asRedrawOf(shown, [&] { shown->updateHUD(); });
         EXPECT_EQ(shown->nameText(), "Viewed");
     }
     RoleInfoHUD* third = openOther(roleFrame("V3", "Third"));
@@ -914,7 +915,7 @@ TEST_F(ProfileWindow, TheTitleShowsOnlyWithTheCertificationMark) {
         tresk::testsupport::closeAsPress(lobby()->getChildByName("RoleInfo"));
         auto* w = RoleInfoHUD::create();
         lobby()->addChild(w, 300, "RoleInfo");
-        w->showPlayer("V1");
+        tresk::testsupport::asOpeningOf("RoleInfo", [&] { w->showPlayer("V1"); });
         EXPECT_EQ(shownAt(page0(), "Info/Certify"), c.certified);
         EXPECT_EQ(ui::common::isShownWithAncestors(at(page0(), "Info/Certify/Btn")), c.shown);
         EXPECT_EQ(ui::common::isShownWithAncestors(at(page0(), "Info/Certify/Title")), c.shown);
@@ -1104,7 +1105,7 @@ TEST_F(ProfileWindow, TheSeasonStatisticsAnswerRedrawsTheOpenRecordPage) {
         w->changePage(1);
         ASSERT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H1 x0");
         if (outside) {
-            w->removeFromParentAndCleanup(false);
+            tresk::testsupport::asPressOf(w.get(), [&] { w->removeFromParentAndCleanup(false); });
             engine::Scene* elsewhere = engine::Scene::create();
             h->runScene(elsewhere);
             h->step();

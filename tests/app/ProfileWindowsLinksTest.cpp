@@ -83,7 +83,11 @@ protected:
     bool tabBright(int n) {
         return nodes::childAs<engine::ui::Widget>(search()->root(), "Root/Wnd/TabBar/Tab_" + std::to_string(n))->isBright();
     }
-    void pressOk() { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, profilelinks::Touch::Ended); }
+    // The player's press on the confirm box's Sure.
+    void pressOk() {
+        auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
+        tresk::testsupport::asPressOf(box->getRoot(), [box] { box->onClickSure(nullptr, profilelinks::Touch::Ended); });
+    }
 };
 
 // --- the find-player window
@@ -388,7 +392,8 @@ TEST_F(QuickOperationLinks, AMushroomGodOpensItsViewOnlyForTheWindowThatAsked) {
         tresk::testsupport::closeAsPress(s->getChildByName("CPetFightingMushGodCommonView"));
         auto row = std::make_unique<ui::common::Asker>("a ranking row");
         if (c.asks) {
-            ASSERT_TRUE(storeview::askMushroomGod(*row, "p1"));
+            ASSERT_TRUE(tresk::testsupport::asPressOf("a ranking row",
+                                                      [&] { return storeview::askMushroomGod(*row, "p1"); }));
         }
         if (c.closesFirst) row.reset();
         tresk::testsupport::asHandlingOf(info.GetTypeName(), [&] {

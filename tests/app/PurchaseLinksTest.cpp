@@ -58,6 +58,8 @@ protected:
 
 TEST_F(PurchaseLinks, TheRoomsAndTheSignUpWindowGetTheRulesPopup) {
     auto& rooms = Neighbour<ui::neighbours::TeamRoomCalls>::get();
+    // Each popup opens in the press of its window's rules button.
+    const auto press = tresk::testsupport::pressOf(h.runningScene());
     expectPopup(rooms.createRuleTips(1), "Team rules", "Three players");
     expectPopup(rooms.createRuleTips(10186), "Team rules", "Three players");
     expectPopup(rooms.createRuleTipsWithText("", "Custom map text"), "", "Custom map text");
@@ -89,13 +91,17 @@ TEST_F(PurchaseLinks, TheActivityRoomsAndThe1v1RoomGetTheCurrencyBar) {
         engine::Node* made;
         COINBAR_TYPE third, second, first;
     };
+    // Each bar is made in its room's opening.
+    auto inRoom = [](const char* room, auto make) { return tresk::testsupport::asOpeningOf(room, make); };
+    auto& activity = Neighbour<ui::neighbours::ActivityRoomCalls>::get();
     const Case cases[] = {
-        {"activity room 6 2 1", Neighbour<ui::neighbours::ActivityRoomCalls>::get().createCoinBar(6, 2, 1), COINBAR_CHICKEN,
-         COINBAR_BOOTY, COINBAR_COIN},
-        {"activity room 3 2 1", Neighbour<ui::neighbours::ActivityRoomCalls>::get().createCoinBar(3, 2, 1), COINBAR_LEVEL,
-         COINBAR_BOOTY, COINBAR_COIN},
-        {"1v1 room", Neighbour<ui::neighbours::MatchServiceCalls>::get().createCoinBar(), COINBAR_NONE, COINBAR_BOOTY,
-         COINBAR_COIN},
+        {"activity room 6 2 1", inRoom("ActivityRoom", [&] { return activity.createCoinBar(6, 2, 1); }),
+         COINBAR_CHICKEN, COINBAR_BOOTY, COINBAR_COIN},
+        {"activity room 3 2 1", inRoom("ActivityRoom", [&] { return activity.createCoinBar(3, 2, 1); }),
+         COINBAR_LEVEL, COINBAR_BOOTY, COINBAR_COIN},
+        {"1v1 room",
+         inRoom("SoloRoom", [] { return Neighbour<ui::neighbours::MatchServiceCalls>::get().createCoinBar(); }),
+         COINBAR_NONE, COINBAR_BOOTY, COINBAR_COIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

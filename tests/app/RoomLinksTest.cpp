@@ -195,7 +195,8 @@ TEST_F(RoomLinksTest, RoomRequestsCarryTheOpenMicrophoneRule) {
                                       [&] { list->onClickRefuseWithMessageButton(nullptr, Touch::Ended); });
 
         // The room list's quick start and a listed room joined.
-        store.quickStart(pto::room::RoomListType_1, false, kStandardMap, 1);
+        tresk::testsupport::asPressOf("GameLobby",
+                                      [&] { store.quickStart(pto::room::RoomListType_1, false, kStandardMap, 1); });
         store.roomList().Clear();
         store.roomList().add_roomlist()->set_groupid(70);
         pto::room2::SRoomInfo info;
@@ -205,7 +206,8 @@ TEST_F(RoomLinksTest, RoomRequestsCarryTheOpenMicrophoneRule) {
         // The enter-map window that asked for the room joins it.
         const pto::room::_RoomInfo* listed = store.listedRoom(70);
         ASSERT_NE(listed, nullptr);
-        store.sendJoin(listed->groupid(), listed->mapid(), nullptr);
+        tresk::testsupport::asPressOf("EnterMap",
+                                      [&] { store.sendJoin(listed->groupid(), listed->mapid(), nullptr); });
 
         answers += 2;
         ++quickIns;
@@ -325,7 +327,7 @@ TEST_F(RoomLinksTest, TheActivityRoomShowsTheCurrencyBarWhoseRoutesAndSoundsReac
     EXPECT_EQ(coins->getString(), "500");
 
     // The coin "+" opens the mushroom dialog on the running lobby.
-    bar->showBuyOneItem(COINBAR_COIN);
+    tresk::testsupport::asPressOf(bar, [&] { bar->showBuyOneItem(COINBAR_COIN); });
     EXPECT_NE(dynamic_cast<BuyConform*>(s->getChildByName("BuyConform")), nullptr);
 
     // Gain sounds by event name go to the audio while effects are on, and not while off.
@@ -349,7 +351,8 @@ TEST_F(RoomLinksTest, AGoldenHornLineReachesAnOpenRoomLobbysOwnBar) {
     ASSERT_NE(window, nullptr);
     s->addChild(window, 0, "GameLobby");
     ASSERT_NE(window->goldenHornBar(), nullptr);
-    MainScene::AddGoldenHorn("big news");
+    // The horn line reaches the lobby as its notice.
+    tresk::testsupport::asNoticeTo(s->windowName(), [] { MainScene::AddGoldenHorn("big news"); });
     auto* txt = dynamic_cast<engine::ui::Text*>(window->goldenHornBar()->getChildByPath("Rect/Txt"));
     ASSERT_NE(txt, nullptr);
     EXPECT_EQ(txt->getString(), "big news");
@@ -391,10 +394,10 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
         settings.setIntegerForKey(GameLobby::MAP_STYLE_DATA_KEY, 3);
         settings.setIntegerForKey(GameLobby::TEAM_COMBINE_DATA_KEY, 5);
         settings.setIntegerForKey(GameLobby::OFFICIAL_TYPE_DATA_KEY, 1);
-        s->openGameLobby();
+        tresk::testsupport::asPressOf(s, [&] { s->openGameLobby(); });
         engine::RefPtr<GameLobby> window(dynamic_cast<GameLobby*>(s->getChildByName("GameLobby")));
         ASSERT_NE(window.get(), nullptr);
-        window->setSubTab(c.tab);
+        tresk::testsupport::asPressOf(window.get(), [&] { window->setSubTab(c.tab); });
         engine::ui::TableView* table = nullptr;
         if (c.tab == GameLobby::SUB_TAB_COLLECTION) {
             // The workshop's own store, which the logout deinitialises, in place of the stand-in.

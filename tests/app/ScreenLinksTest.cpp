@@ -43,7 +43,8 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
     engine::RefPtr<engine::Node> matching(
         tresk::testsupport::asOpeningOf("MatchingView", [] { return WindowMakers::make("MatchingView"); }));
     EXPECT_NE(dynamic_cast<MatchingView*>(matching.get()), nullptr);
-    engine::RefPtr<engine::Node> difficulty(WindowMakers::make("DifficultyHUD"));
+    engine::RefPtr<engine::Node> difficulty(
+        tresk::testsupport::asOpeningOf("DifficultyHUD", [] { return WindowMakers::make("DifficultyHUD"); }));
     EXPECT_NE(dynamic_cast<DifficultyHUD*>(difficulty.get()), nullptr);
     engine::RefPtr<engine::Node> invites(
         tresk::testsupport::asOpeningOf("GroupInvite", [] { return WindowMakers::make("GroupInvite"); }));
@@ -52,10 +53,12 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
     // A window of another class is refused, not cast.
     auto& screens = Neighbour<ui::neighbours::MatchScreensCalls>::get();
     engine::RefPtr<engine::Node> other(engine::Node::create());
-    EXPECT_FALSE(screens.initMatchingView(other.get(), true, 30));
-    EXPECT_FALSE(screens.showDifficulty(other.get()));
-    EXPECT_FALSE(screens.initGroupInvite(other.get()));
-    EXPECT_TRUE(screens.initMatchingView(matching.get(), true, 30));
+    // Each set up in its window's opening.
+    auto opening = [](const char* window, auto init) { return tresk::testsupport::asOpeningOf(window, init); };
+    EXPECT_FALSE(opening("MatchingView", [&] { return screens.initMatchingView(other.get(), true, 30); }));
+    EXPECT_FALSE(opening("DifficultyHUD", [&] { return screens.showDifficulty(other.get()); }));
+    EXPECT_FALSE(opening("GroupInvite", [&] { return screens.initGroupInvite(other.get()); }));
+    EXPECT_TRUE(opening("MatchingView", [&] { return screens.initMatchingView(matching.get(), true, 30); }));
 
     auto& lobby = Neighbour<ui::neighbours::LobbyMatchCalls>::get();
     EXPECT_EQ(lobby.matchVersion(), MainScene::getMatchVersion());
@@ -64,7 +67,12 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
     h.runScene(plain);
     EXPECT_FALSE(lobby.isLobbyScene());
     // No connection: the request is not queued and the window hears so.
-    EXPECT_FALSE(lobby.createGroupTeam(20223, ""));
+    // The difficulty window's press, which tells the player when the request is refused.
+    EXPECT_FALSE(tresk::testsupport::asPressOf("DifficultyHUD", [&] {
+        const bool sent = lobby.createGroupTeam(20223, "");
+        if (!sent) engine::acts::toldPlayer();  // stands in for its not-sent tip
+        return sent;
+    }));
 
     app::uninstallLinks();
     EXPECT_EQ(
@@ -99,17 +107,21 @@ TEST(ScreenLinks, TheRoomLobbyReadsTheReturnMarkerAndTheMapStyles) {
     EXPECT_EQ(names, (std::vector<std::string>{"Race", "Maze"}));
     EXPECT_EQ(Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(), 11);
     // The replay list is made for the settings panel and the lobby.
-    engine::RefPtr<engine::Node> replays(Neighbour<ui::neighbours::ReplaySystemCalls>::get().create());
+    engine::RefPtr<engine::Node> replays(tresk::testsupport::asPressOf(
+        "SettingsPanel", [] { return Neighbour<ui::neighbours::ReplaySystemCalls>::get().create(); }));
     EXPECT_NE(dynamic_cast<ReplaySystemHUD*>(replays.get()), nullptr);
     // Shown by its opening, so a copy made again from its record is the list opened.
     ASSERT_NE(replays->windowRecord(), nullptr);
-    const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*replays->windowRecord(), nullptr));
+    const engine::RefPtr<engine::Node> copy(tresk::testsupport::asPressOf(
+        "SettingsPanel", [&] { return ui::neighbours::WindowClasses::again(*replays->windowRecord(), nullptr); }));
     ASSERT_NE(copy.get(), nullptr);
     EXPECT_FALSE(replays->getChildren().empty());
     EXPECT_EQ(copy->getChildrenCount(), replays->getChildrenCount());
     app::uninstallLinks();
     EXPECT_EQ(Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(), 0);
-    EXPECT_EQ(Neighbour<ui::neighbours::ReplaySystemCalls>::get().create(), nullptr);
+    EXPECT_EQ(tresk::testsupport::asPressOf(
+                  "SettingsPanel", [] { return Neighbour<ui::neighbours::ReplaySystemCalls>::get().create(); }),
+              nullptr);
     zeph::xconf::TableConfigs::releaseAllForTesting();
     SceneManager::destroyInstance();
 }

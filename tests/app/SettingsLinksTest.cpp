@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "session/SessionLinks.h"
 #include "platform/AntiAddictionMgr.h"
+#include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "ui/neighbours/Neighbour.h"
@@ -43,19 +44,23 @@ TEST(SettingsLinks, TheApplicationAnswersTheSettingsWindows) {
     // The play-time limits open the entry window once on the scene they are given.
     engine::Scene* scene = engine::Scene::create();
     h.runScene(scene);
-    AntiAddictionMgr::s_Instance.OpenVerificationHUD(scene);
+    // Each in a press (a box's Yes, the profile's button) on the scene.
+    auto open = [scene](engine::Node* on) {
+        tresk::testsupport::asPressOf(scene, [on] { AntiAddictionMgr::s_Instance.OpenVerificationHUD(on); });
+    };
+    open(scene);
     engine::Node* window = scene->getChildByName(Verification_EnterHUD::kChildName);
     ASSERT_NE(dynamic_cast<Verification_EnterHUD*>(window), nullptr);
     EXPECT_TRUE(window->isVisible());
-    AntiAddictionMgr::s_Instance.OpenVerificationHUD(scene);
+    open(scene);
     int windows = 0;
     for (engine::Node* c : scene->getChildren()) windows += c->getName() == Verification_EnterHUD::kChildName;
     EXPECT_EQ(windows, 1);
-    AntiAddictionMgr::s_Instance.OpenVerificationHUD(nullptr);
+    open(nullptr);
 
     app::uninstallLinks();
     EXPECT_EQ(dynamic_cast<SceneManagerSettingsCalls*>(&Neighbour<ui::neighbours::SceneManagerCalls>::get()), nullptr);
-    scene->removeAllChildrenWithCleanup(true);
+    tresk::testsupport::asSceneLeave([scene] { scene->removeAllChildrenWithCleanup(true); });
     SceneManager::destroyInstance();
 }
 

@@ -173,7 +173,7 @@ TEST_F(ShareWindowsTest, TheShareButtonOpensTheWindowWithTheRewardsOfTheCounts) 
     EXPECT_EQ(textAt(root, "Root/Wnd/Style_Gems/Addup/Num"), "60");
     // The non-video edition asks the SDK nothing about videos.
     EXPECT_TRUE(hostCalls("couldPlayAd").empty());
-    w->removeFromParent();
+    tresk::testsupport::closeAsPress(w);
 
     // With the reward row the item's count is the reward of one share.
     shareRow(rewardrows::itemRow(10110, 1), 50);
@@ -320,7 +320,7 @@ TEST_F(ShareWindowsTest, TheVideoButtonFollowsTheCooldown) {
         EXPECT_EQ(lastTip(), c.tip);
         EXPECT_EQ(hostCalls("playAd").size(), c.plays ? 1u : 0u);
         EXPECT_EQ(FMODAudioEngine::isBGMOpen(), !c.plays);
-        w->removeFromParent();
+        tresk::testsupport::closeAsPress(w);
     }
     FMODAudioEngine::setBGMOpen(true);
 }
@@ -344,7 +344,7 @@ TEST_F(ShareWindowsTest, TheVideoRewardListFollowsTheFirstDropGroup) {
     // The broken entry: the toast, and a row left empty.
     EXPECT_EQ(lastTip(), "falling item config error!");
     EXPECT_EQ(textAt(list->getItem(1), "Name"), "");
-    w->removeFromParent();
+    tresk::testsupport::closeAsPress(w);
 
     // An item without drop groups leaves the list empty.
     box->DropGroups.clear();
@@ -355,7 +355,9 @@ TEST_F(ShareWindowsTest, TheVideoRewardListFollowsTheFirstDropGroup) {
 TEST_F(ShareWindowsTest, TheShortLinkReplyOpensTheWindowBehindTheOthers) {
     MainScene* s = enterWithSdk();
     ASSERT_NE(s, nullptr);
-    s->updateGetShorLink(R"({"code":0,"data":"https://www.example.org/s"})");
+    // The short-link service's reply, in the reaction of the lobby that asked.
+    tresk::testsupport::asReactionOf(
+        s->windowName(), [&] { s->updateGetShorLink(R"({"code":0,"data":"https://www.example.org/s"})"); });
     SharePanel* w = share();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->getLocalZOrder(), 0);

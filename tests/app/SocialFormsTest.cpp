@@ -159,8 +159,10 @@ TEST_F(SocialForms, PaymentHelpFormComesBuiltAndItsSendOnlyCloses) {
 
 TEST_F(SocialForms, WebPageButtonsDriveTheView) {
     ASSERT_NE(enterConnected(), nullptr);
-    auto* page = dynamic_cast<GameCenter*>(
-        ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::get().create("https://help.example/a"));
+    // The lobby's help button opens it.
+    auto* page = dynamic_cast<GameCenter*>(tresk::testsupport::asPressOf(lobby(), [&] {
+        return ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::get().create("https://help.example/a");
+    }));
     ASSERT_NE(page, nullptr);
     lobby()->addChild(page, 0, "GameCenter");
     engine::ui::WebView* view = page->webView();

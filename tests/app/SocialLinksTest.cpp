@@ -127,20 +127,26 @@ TEST_F(SocialLinks, ScreensReadTheFriendLists) {
 
 TEST_F(SocialLinks, SendsGoThroughTheStore) {
     follows({record("a", 3)});
-    korvo_util::Neighbour<data::SocialStoreNeighbour>::get().GetFriendsInfoFromServer(2, "");
-    social().operateFriend("x", 1);
+    // Each send as the press of the window that makes it: the friend list's tabs and follow
+    // button, a battle result's buttons, a head icon's follow in the running scene.
+    tresk::testsupport::asPressOf("Friend", [&] {
+        korvo_util::Neighbour<data::SocialStoreNeighbour>::get().GetFriendsInfoFromServer(2, "");
+        social().operateFriend("x", 1);
+    });
     auto& results = ui::neighbours::BattleResults::get();
     EXPECT_TRUE(results.isMyFriend(1, "a"));
-    EXPECT_TRUE(results.operateAIFriend(5));
     ui::neighbours::PraiseRequest praise;
     praise.userId = "a";
-    EXPECT_TRUE(results.praiseFriend(praise));
+    tresk::testsupport::asPressOf("GameResult", [&] {
+        EXPECT_TRUE(results.operateAIFriend(5));
+        EXPECT_TRUE(results.praiseFriend(praise));
+    });
     auto& scenes = CommonSceneNeighbours::get();
     ASSERT_TRUE(scenes.isMyFriend && scenes.operateFriend);
     EXPECT_TRUE(scenes.isMyFriend("a", 1));
-    scenes.operateFriend("y", 3);
+    tresk::testsupport::asPressOf("CommonScene", [&] { scenes.operateFriend("y", 3); });
     // The platform list is empty without an SDK manager: nothing to ask.
-    platform::shell().getFriendsInfoFromServer(64, "");
+    tresk::testsupport::asPressOf("Friend", [] { platform::shell().getFriendsInfoFromServer(64, ""); });
 
     auto lists = sentOf<pto::friends::CGetFriendList>();
     ASSERT_EQ(lists.size(), 1u);
@@ -181,12 +187,15 @@ TEST_F(SocialLinks, InviteListsForgetTheGuildOnceLeft) {
 class InviteWindowLists : public SocialLinks {
 protected:
     InviteWindowLists() { h.runScene(engine::Scene::create()); }
+    // As the room's invite button opens it, in its opening.
     InviteFriendView* open(int tab) {
-        auto* v = engine::createObject<InviteFriendView>();
-        v->initLayer(false, InviteFriendView::kLayout);
-        h.runningScene()->addChild(v, 400, InviteFriendView::kChildName);
-        v->loadOnlineFans(tab, false);
-        return v;
+        return tresk::testsupport::asOpeningOf("InviteFriendView", [&] {
+            auto* v = engine::createObject<InviteFriendView>();
+            v->initLayer(false, InviteFriendView::kLayout);
+            h.runningScene()->addChild(v, 400, InviteFriendView::kChildName);
+            v->loadOnlineFans(tab, false);
+            return v;
+        });
     }
     // The rows the table has laid out cells for.
     static long drawn(InviteFriendView* v) {
@@ -256,7 +265,7 @@ TEST_F(InviteWindowLists, AMessageThatShrinksTheShownListRedrawsIt) {
         ASSERT_EQ(drawn(v), c.before);
         c.change();
         EXPECT_EQ(drawn(v), c.after);
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
         ClanDataManager::s_Instance.clear();
         friends().clear();
     }
@@ -322,7 +331,7 @@ TEST_F(FollowButtonTest, LookFollowsTheListsAndTheTouchFollowsOrUnfollows) {
 // and the box had said nothing).
 TEST_F(FollowButtonTest, TheUnfollowBoxUnfollowsThePlayerItNamedWhileStillFollowed) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();
-    boxes->init();
+    tresk::testsupport::asSceneEntry([&] { boxes->init(); });
     const std::string ownId = RoleInfoManager::s_Instance.m_selfInfo.userId;
     const struct {
         const char* name;
@@ -346,7 +355,9 @@ TEST_F(FollowButtonTest, TheUnfollowBoxUnfollowsThePlayerItNamedWhileStillFollow
         c.meanwhile();
         setButton("two");  // the button shows another player by the Yes
         h.logs.clear();
-        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {
+            boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        });
         const auto ops = sentOf<pto::friends::COperateFriend>();
         if (*c.refusal != '\0') {
             EXPECT_TRUE(ops.empty());

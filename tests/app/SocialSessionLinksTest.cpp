@@ -11,6 +11,7 @@
 #include "data/rank/RankingListManager.h"
 #include "guild/guild.pb.h"
 #include "rank/rank.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/app/ProfileLinksFixture.h"
 
 namespace socialsession {
@@ -61,7 +62,8 @@ TEST_F(SocialSessionLinks, FriendListsAFollowAGuildARankingAndAPraisePage) {
     RoleInfoManager::s_Instance.m_selfInfo.userId = "U1";
 
     // Friend lists: the follow list, then a page of fans.
-    friends.GetFriendsInfoFromServer(CFriendDataMgr::kFollow, "");
+    // Each request in the press of the window that asks it.
+    tresk::testsupport::asPressOf("Friend", [&] { friends.GetFriendsInfoFromServer(CFriendDataMgr::kFollow, ""); });
     auto asked = sent<pto::friends::CGetFriendList>(1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].friendtype(), 1);
@@ -80,7 +82,7 @@ TEST_F(SocialSessionLinks, FriendListsAFollowAGuildARankingAndAPraisePage) {
     EXPECT_TRUE(friends.IsMyFriend(CFriendDataMgr::kFan, "fan"));
 
     // A follow: the request, then the server's answer moves the fan into the follow list.
-    EXPECT_TRUE(friends.OperateFriend(1, "fan"));
+    EXPECT_TRUE(tresk::testsupport::asPressOf("Friend", [&] { return friends.OperateFriend(1, "fan"); }));
     auto ops = sent<pto::friends::COperateFriend>(1);
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].userid(), "fan");
@@ -97,7 +99,7 @@ TEST_F(SocialSessionLinks, FriendListsAFollowAGuildARankingAndAPraisePage) {
     *joined.mutable_guildinfo() = guild("Wolves", {"g1", "U1"});
     serverSends(joined);
     EXPECT_EQ(ClanDataManager::s_Instance.guildInfo.baseinfo().name(), "Wolves");
-    ClanDataManager::s_Instance.sendCGuildInfoRequire();
+    tresk::testsupport::asPressOf("Guild", [] { ClanDataManager::s_Instance.sendCGuildInfoRequire(); });
     EXPECT_EQ(sent<pto::guild::CGuildInfoRequire>(1).size(), 1u);
     pto::guild::SGuildRefreshResponse refreshed;
     refreshed.mutable_refdata()->set_reftype(0);
@@ -107,7 +109,8 @@ TEST_F(SocialSessionLinks, FriendListsAFollowAGuildARankingAndAPraisePage) {
     EXPECT_EQ(ClanDataManager::s_Instance.guildInfo.memberlist_size(), 3);
 
     // A ranking.
-    EXPECT_TRUE(RankingListManager::s_Instance.sendCGetRankList(5));
+    EXPECT_TRUE(tresk::testsupport::asPressOf(
+        "RankingListHUD", [] { return RankingListManager::s_Instance.sendCGetRankList(5); }));
     auto rankAsk = sent<pto::rank::CGetRankList>(1);
     ASSERT_EQ(rankAsk.size(), 1u);
     EXPECT_EQ(rankAsk[0].ranktype(), 5);
@@ -130,7 +133,8 @@ TEST_F(SocialSessionLinks, FriendListsAFollowAGuildARankingAndAPraisePage) {
     EXPECT_EQ(RankingListManager::s_Instance.getSelfRanking(5, true), 2);
 
     // A praise page.
-    EXPECT_TRUE(PraiseInfoManager::s_Instance.sendGetPraiseList("f2", 1, 10));
+    EXPECT_TRUE(tresk::testsupport::asPressOf(
+        "PraiseList", [] { return PraiseInfoManager::s_Instance.sendGetPraiseList("f2", 1, 10); }));
     auto praiseAsk = sent<pto::friends::CGetPraiseList>(1);
     ASSERT_EQ(praiseAsk.size(), 1u);
     EXPECT_EQ(praiseAsk[0].userid(), "f2");

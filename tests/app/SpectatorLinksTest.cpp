@@ -93,7 +93,11 @@ protected:
     }
     engine::Node* confirmRoot() { return PopBoxesManager::Instance()->m_pConfirmBox->getRoot(); }
     bool confirmShown() { return PopBoxesManager::Instance()->m_pConfirmBox->isVisible(); }
-    void pressOk() { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, profilelinks::Touch::Ended); }
+    // The player's press on the confirm box's Sure.
+    void pressOk() {
+        auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
+        tresk::testsupport::asPressOf(box->getRoot(), [box] { box->onClickSure(nullptr, profilelinks::Touch::Ended); });
+    }
 };
 
 TEST_F(SpectatorLinks, RowsHoldTwoMatchesAndTheEmptyPictureShowsWithoutRows) {
@@ -266,6 +270,7 @@ TEST_F(SpectatorLinks, TheListsWaitingBoxEndsWithItsAnswerOrWithTheWindow) {
     ASSERT_NE(enterConnected(), nullptr);
     serverLists({{"a", 1}});
     ASSERT_NE(hud(), nullptr);
+    h->step();  // the player taps in a later frame than the list opened in
     release(at(hud()->root(), "Root/TabBar/Tab_2"));
     EXPECT_TRUE(linkingShown());
     serverLists({{"b", 2}});
@@ -458,7 +463,7 @@ TEST_F(SpectatorLinks, ALogoutInsideAFrameEmptiesAnOpenListAndOpensNone) {
         ASSERT_NE(live.get(), nullptr);
         ASSERT_EQ(live->rowCount(), 2);
         if (c.tabAsked) release(at(live->root(), "Root/TabBar/Tab_2"));
-        if (c.closed) live->removeFromParent();
+        if (c.closed) tresk::testsupport::closeAsPress(live.get());
         logoutInAFrame();
         ASSERT_EQ(engine::Director::getInstance().getRunningScene(), old.get()) << "the switch comes with the next frame";
         if (c.closed) {

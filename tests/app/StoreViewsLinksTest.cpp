@@ -205,7 +205,11 @@ TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
     record.uid = 4;
     pto::common::SGetMushroomGodInfo info;
     info.add_compos();
-    auto commonView = [&info] { return storeview::StoreWindowViews::makeMushGodCommonView(info); };
+    // Made in the reaction of the window that asked for the mushroom god.
+    auto commonView = [&info] {
+        return tresk::testsupport::asReactionOf(
+            "PlayerQuickOperation", [&] { return storeview::StoreWindowViews::makeMushGodCommonView(info); });
+    };
     // The app's own popup and view, built by the app's pet calls.
     EXPECT_TRUE(comb(record));
     EXPECT_NE(commonView(), nullptr);
@@ -290,7 +294,7 @@ TEST_F(StoreViewsLinks, TheStoresBoxesReCheckAtYes) {
          [] {
              market.m_refreshCosts.resize(2);
              market.m_curHmRfTimes = 0;
-             ASSERT_TRUE(storeview::offerStoreCoins());
+             ASSERT_TRUE(tresk::testsupport::asPressOf("BuyConform", [] { return storeview::offerStoreCoins(); }));
          },
          [] { market.m_curHmRfTimes = 2; }, "the store no longer offers coins"},
         {"the account binding",

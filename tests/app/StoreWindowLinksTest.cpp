@@ -59,7 +59,10 @@ TEST_F(StoreWindowLinks, EveryCallerOpensTheRealStoreOnTheLobby) {
     ASSERT_NE(store(), nullptr);
     EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_FRAGMENT);
 
-    ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(4, 1, -1, true);
+    // An activity room's store button.
+    tresk::testsupport::asPressOf("ActivityRoom", [] {
+        ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(4, 1, -1, true);
+    });
     ASSERT_NE(store(), nullptr);
     EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_FRAGMENT);
     EXPECT_EQ(store()->getFragmentRoom(), 1);
@@ -72,7 +75,8 @@ TEST_F(StoreWindowLinks, EveryCallerOpensTheRealStoreOnTheLobby) {
 
 TEST_F(StoreWindowLinks, TheStoreShowsTheRealBuyAndGoldHousePages) {
     ASSERT_NE(enter(), nullptr);
-    ASSERT_TRUE(NewStore::openNewStorePublic(STORE_TAB_BUY, 0, -1, false));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(
+        lobby(), [] { return NewStore::openNewStorePublic(STORE_TAB_BUY, 0, -1, false); }));
     ASSERT_NE(store(), nullptr);
     auto* buy = dynamic_cast<CNewStoreBuyView*>(store()->pageContent(STORE_TAB_BUY));
     ASSERT_NE(buy, nullptr);
@@ -81,7 +85,7 @@ TEST_F(StoreWindowLinks, TheStoreShowsTheRealBuyAndGoldHousePages) {
     goods.set_goodsid(1);
     goods.set_buyprice("10");
     MarketDataManager::s_Instance.m_goldHouseGoods.push_back(goods);
-    store()->setTab(STORE_TAB_GOLD_HOUSE);
+    tresk::testsupport::asPressOf(store(), [&] { store()->setTab(STORE_TAB_GOLD_HOUSE); });
     auto* gold = dynamic_cast<CNewStoreGoldHouseView*>(store()->pageContent(STORE_TAB_GOLD_HOUSE));
     ASSERT_NE(gold, nullptr);
     EXPECT_EQ(gold->numberOfCellsInTableView(gold->getTable()), 1);

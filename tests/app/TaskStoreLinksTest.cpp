@@ -53,9 +53,17 @@ TEST(TaskStoreLinks, TheApplicationAnswersWithTheStores) {
     EXPECT_TRUE(AssignTaskDataManager::s_pInstance.hasNewRewardTask());
     EXPECT_TRUE(Neighbour<ui::neighbours::ActivityTaskCalls>::get().assignTasksByType(4).empty());
     // The room's weekly claim hears whether the store's claim went out.
-    EXPECT_FALSE(Neighbour<ui::neighbours::ActivityTaskCalls>::get().sendGetTaskPrize(502)) << "no connection";
+    // The room's claim button's press, which tells the player when the claim is refused.
+    auto claim = [] {
+        return tresk::testsupport::asPressOf("CreateTeamActivity", [] {
+            const bool sent = Neighbour<ui::neighbours::ActivityTaskCalls>::get().sendGetTaskPrize(502);
+            if (!sent) engine::acts::toldPlayer();  // stands in for its not-sent tip
+            return sent;
+        });
+    };
+    EXPECT_FALSE(claim()) << "no connection";
     ASSERT_TRUE(h.connect());
-    EXPECT_TRUE(Neighbour<ui::neighbours::ActivityTaskCalls>::get().sendGetTaskPrize(502));
+    EXPECT_TRUE(claim());
     h.disconnect();
     EXPECT_EQ(Neighbour<ui::neighbours::MatchServiceCalls>::get().gameOpenConfigByMapId(1), nullptr);
     EXPECT_FALSE(Neighbour<ui::neighbours::BattleResultCalls>::get().activityVictoryText().has_value());

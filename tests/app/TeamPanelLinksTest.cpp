@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/FileUtils.h"
+#include "testkit/AppWays.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamPanelCalls.h"
 
@@ -27,11 +28,14 @@ TEST(TeamPanelLinks, TheModelWidgetsAreTheRealOnes) {
 
     engine::RefPtr<engine::Node> outline(Slot::get().createModelOutline());
     EXPECT_NE(dynamic_cast<ModelOutline*>(outline.get()), nullptr);
-    engine::RefPtr<engine::Node> model(Slot::get().createHeroModel({"Models/hero.c3b", "", "", ""}, 1.f));
+    // The team panel makes its hero's model and plays it in its opening.
+    const auto opening = [](auto f) { return tresk::testsupport::asOpeningOf("TeamPanel", f); };
+    engine::RefPtr<engine::Node> model(
+        opening([] { return Slot::get().createHeroModel({"Models/hero.c3b", "", "", ""}, 1.f); }));
     auto* m = dynamic_cast<ModelNode*>(model.get());
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->is3DMode());
-    Slot::get().resetPlayAction(model.get(), true, kStyleShow, true);
+    opening([&] { Slot::get().resetPlayAction(model.get(), true, kStyleShow, true); });
     EXPECT_EQ(m->getActionStyle(true), kStyleShow);
     // Calls on a node that is not a model do nothing.
     engine::RefPtr<engine::Node> plain(engine::Node::create());

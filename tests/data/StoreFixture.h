@@ -36,6 +36,7 @@
 #include "testkit/AppWays.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/support/LogicMessages.h"
+#include "ui/scene/CommonScene.h"
 #include "util/GameUserInfo.h"
 #include "util/Neighbour.h"
 
@@ -59,10 +60,11 @@ inline bool& lobbyShown() {
     return shown;
 }
 
-// The lobby's scene node, which the test's notice holder adds the popups to.
+// The lobby's scene node, which the test's notice holder adds the popups to: a common scene, as
+// the app's lobby is, so the tips and boxes its windows show have the scene's slots to show in.
 class NodeScene {
 public:
-    NodeScene() : scene(engine::Scene::create()) { scene->retain(); }
+    NodeScene() : scene(engine::createObject<CommonScene>()) { scene->retain(); }
     virtual ~NodeScene() { scene->release(); }
     NodeScene(const NodeScene&) = delete;
     NodeScene& operator=(const NodeScene&) = delete;
