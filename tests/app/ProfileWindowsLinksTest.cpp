@@ -405,7 +405,7 @@ TEST_F(QuickOperationLinks, AMushroomGodOpensItsViewOnlyForTheWindowThatAsked) {
     engine::Node* first = s->getChildByName("CPetFightingMushGodCommonView");
     ASSERT_NE(first, nullptr);
     ui::common::Asker again("a ranking row");
-    ASSERT_TRUE(storeview::askMushroomGod(again, "p2"));
+    ASSERT_TRUE(tresk::testsupport::asPressOf("a ranking row", [&] { return storeview::askMushroomGod(again, "p2"); }));
     tresk::testsupport::asHandlingOf(info.GetTypeName(), [&] {
         MushRoomGodItemDataManager::Instance()->processSGetMushroomGodInfo(info);
     });
