@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 
 namespace fuzzsupport {
@@ -20,6 +24,11 @@ namespace fuzzsupport {
 inline void quietLogs() {
     static const bool quiet = [] {
         engine::setLogSink([](const std::string&) {});
+        // A refused act still says so, once per kind: the target ran it where the app never would.
+        engine::acts::setFaultSink([](const std::string& line) {
+            static std::set<std::string> said;
+            if (said.insert(line).second) std::fprintf(stderr, "fuzz: %s\n", line.c_str());
+        });
         return true;
     }();
     (void)quiet;
@@ -32,10 +41,21 @@ inline unsigned char* copyOf(const uint8_t* data, size_t size) {
     return buf;
 }
 
+// The app's launch of a scene: the switch and what the scene does on entering run in its
+// opening, of no scene being left, as the app's start runs them.
+template <class F>
+decltype(auto) asLaunchOf(std::string scene, F&& f) {
+    const engine::acts::Scope launch(engine::acts::Context::Opening, std::move(scene), engine::acts::kNoScene);
+    return std::forward<F>(f)();
+}
+inline void launch(engine::Scene* s) {
+    asLaunchOf(s->windowName(), [s] { engine::Director::getInstance().runWithScene(s); });
+}
+
 // A new scene the director runs, entered (the screens' targets open their windows on it).
 inline engine::Scene* runningScene() {
     engine::Scene* s = engine::Scene::create();
-    engine::Director::getInstance().runWithScene(s);
+    launch(s);
     engine::Director::getInstance().mainLoop(0.f);
     return s;
 }

@@ -35,7 +35,7 @@ inline void lobbyStage() {
 inline MainScene* enteredLobby() {
     SceneManager* sm = SceneManager::Instance();
     if (sm->getMainScene() == nullptr) {
-        sm->enterMainScene(false);
+        asLaunchOf("the lobby", [sm] { sm->enterMainScene(false); });
         engine::Director::getInstance().mainLoop(0.f);
     }
     return dynamic_cast<MainScene*>(sm->getMainScene());

@@ -25,7 +25,7 @@ inline engine::Scene* stage() {
     d.setFrameSize(1334, 750);
     d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
     engine::Scene* scene = engine::Scene::create();
-    d.runWithScene(scene);
+    fuzzsupport::launch(scene);
     d.mainLoop(0.f);
     return scene;
 }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fu.setSearchPaths({std::string(TRESK_SOURCE_DIR) + "/res", std::string(TRESK_SOURCE_DIR) + "/tests/fixtures"});
         events = new LogicEventSystem();
         engine::Scene* stage = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(stage);
+        fuzzsupport::launch(stage);
         engine::Director::getInstance().mainLoop(0.f);
         world = GameLayer::create();
         stage->addChild(world, 0);

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto& files = engine::FileUtils::getInstance();
         files.setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
         lobby.node = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(lobby.node);
+        fuzzsupport::launch(lobby.node);
         engine::Director::getInstance().mainLoop(0.f);
         storescreens::installStoreScreens();
         korvo_util::Neighbour<data::StoreViews>::swap(&views);

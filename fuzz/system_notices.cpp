@@ -80,7 +80,7 @@ NoticeLayer* setUp() {
     auto* text = record<config::common::TipsModule>(471 * 10000 + 180);
     text->Text = "#1d#2h#3m";
     auto* scene = engine::Scene::create();
-    d.runWithScene(scene);
+    fuzzsupport::launch(scene);
     d.mainLoop(0.f);
     NoticeMgr::getInstance();
     NoticeLayer* layer = NoticeLayer::attachTo(scene);
