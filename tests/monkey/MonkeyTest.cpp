@@ -195,6 +195,20 @@ tresk::testkit::Monkey::Options stepOptions() {
     return o;
 }
 
+// A step test's walk in the count mode over the test windows named.
+tresk::testkit::Monkey::Options countOptions(std::vector<std::string> windows) {
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = std::move(windows);
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    return o;
+}
+
+// A test window's class made by its own create(), as the makers make the app's.
+template <class W>
+void installMaker() {
+    ui::neighbours::WindowMakers::install<W>([]() -> engine::Node* { return W::create(); });
+}
+
 // The box is the top of the screen while it shows, and each answer reaches its callback: Yes
 // the sure one, every other way out the cancel one.
 TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
@@ -786,11 +800,9 @@ public:
 // under it: the city's leave button, seed 1).
 TEST(MonkeyStep, ACopysPressThatLeavesTheSceneIsItsDifferenceNotTheEndOfTheComparison) {
     const std::string name = "MonkeyFreshSceneLeaver";
-    ui::neighbours::WindowMakers::install<MonkeyFreshSceneLeaver>([]() -> engine::Node* { return MonkeyFreshSceneLeaver::create(); });
+    installMaker<MonkeyFreshSceneLeaver>();
     MonkeyFreshSceneLeaver::leaves = false;
-    tresk::testkit::Monkey::Options o = stepOptions();
-    o.windows = {name};
-    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey::Options o = countOptions({name});
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     monkey.openAsApp(name);
@@ -842,10 +854,8 @@ private:
 // too rather than waiting on (the live window's tab, seed 113).
 TEST(MonkeyStep, ACopysAskOfAPressADropCutEndsAsTheWindowsDid) {
     const std::string name = "MonkeyFreshAskCut";
-    ui::neighbours::WindowMakers::install<MonkeyFreshAskCut>([]() -> engine::Node* { return MonkeyFreshAskCut::create(); });
-    tresk::testkit::Monkey::Options o = stepOptions();
-    o.windows = {name};
-    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    installMaker<MonkeyFreshAskCut>();
+    tresk::testkit::Monkey::Options o = countOptions({name});
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     monkey.openAsApp(name);
@@ -923,15 +933,13 @@ public:
 // widget took instead.
 TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyShowsThere) {
     const std::string name = "MonkeyFreshTwoPages", under = "MonkeyFreshUnder";
-    ui::neighbours::WindowMakers::install<MonkeyFreshTwoPages>([]() -> engine::Node* { return MonkeyFreshTwoPages::create(); });
-    ui::neighbours::WindowMakers::install<MonkeyFreshUnder>([]() -> engine::Node* { return MonkeyFreshUnder::create(); });
+    installMaker<MonkeyFreshTwoPages>();
+    installMaker<MonkeyFreshUnder>();
     enum Way { Tap, AtAPoint, UnderIt };
     for (const Way way : {Tap, AtAPoint, UnderIt}) {
         SCOPED_TRACE(way == Tap ? "a tap" : way == AtAPoint ? "a touch at a point" : "a tap on the window under it");
         MonkeyFreshTwoPages::page = 0;
-        tresk::testkit::Monkey::Options o = stepOptions();
-        o.windows = {under, name};
-        o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+        tresk::testkit::Monkey::Options o = countOptions({under, name});
         tresk::testkit::Monkey monkey(o);
         ASSERT_TRUE(monkey.launch()) << monkey.failure();
         if (way == UnderIt) monkey.openAsApp(under);
@@ -991,10 +999,8 @@ private:
 // does not take that press again, or it would turn the setting back.
 TEST(MonkeyStep, APressThatWroteADeviceSettingIsNotTakenAgainByTheCopy) {
     const std::string name = "MonkeyFreshSetting";
-    ui::neighbours::WindowMakers::install<MonkeyFreshSetting>([]() -> engine::Node* { return MonkeyFreshSetting::create(); });
-    tresk::testkit::Monkey::Options o = stepOptions();
-    o.windows = {name};
-    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    installMaker<MonkeyFreshSetting>();
+    tresk::testkit::Monkey::Options o = countOptions({name});
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     engine::UserDefault::getInstance().setBoolForKey(MonkeyFreshSetting::kKey, false);
@@ -1046,10 +1052,8 @@ private:
 // is before the two are compared, so what follows the scroll is drawn alike.
 TEST(MonkeyStep, ACopyIsScrolledAsItsWindowBeforeTheComparison) {
     const std::string name = "MonkeyFreshScrolled";
-    ui::neighbours::WindowMakers::install<MonkeyFreshScrolled>([]() -> engine::Node* { return MonkeyFreshScrolled::create(); });
-    tresk::testkit::Monkey::Options o = stepOptions();
-    o.windows = {name};
-    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    installMaker<MonkeyFreshScrolled>();
+    tresk::testkit::Monkey::Options o = countOptions({name});
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     monkey.openAsApp(name);
@@ -1212,10 +1216,8 @@ public:
 // and neither does its copy.
 TEST(MonkeyStep, AWindowTheAppOpensAtAFreedWindowsAddressTakesNoneOfItsTaps) {
     const std::string name = "MonkeyFreshMarked";
-    ui::neighbours::WindowMakers::install<MonkeyFreshMarked>([]() -> engine::Node* { return MonkeyFreshMarked::create(); });
-    tresk::testkit::Monkey::Options o = stepOptions();
-    o.windows = {name};
-    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    installMaker<MonkeyFreshMarked>();
+    tresk::testkit::Monkey::Options o = countOptions({name});
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     tresk::testkit::Monkey::Impl& in = monkey.inside();
