@@ -87,13 +87,10 @@ inline std::string scratchDir(const std::string& name) {
 }
 
 // A server message as the logic connection dispatches it: the handling of the store whose
-// handler is on the table for it (false when no store has one).
+// handler is on the table for it, then the doors that hear it.
 template <class M>
-bool handled(M& message) {
-    const int id = data::LogicLink::idOf<M>();
-    if (id < 0 || !data::LogicLink::invoker().current(engine::doors::key(), id).handler) return false;
-    data::LogicLink::dispatch(engine::doors::key(), id, &message);
-    return true;
+void handled(M& message) {
+    data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<M>(), &message);
 }
 
 // A window the running scene opens on entering, through the one opening, added under `name`
