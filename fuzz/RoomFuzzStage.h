@@ -1,14 +1,16 @@
 #pragma once
 // What the room fuzz targets share: a 1334 × 750 stage over the game's resources with the
-// event system, the message registry and the team store up, rooms opened on it from their
-// layouts as the lobby opens them on a group's opening, and the three messages every team room
-// hears, handled by the team store as the connection dispatches them.
+// event system, the message registry and the team store up, the stores' sends taken by a
+// connection that drops them (the server these messages come from is connected), rooms opened
+// on it from their layouts as the lobby opens them on a group's opening, and the three messages
+// every team room hears, handled by the team store as the connection dispatches them.
 #include <string>
 
+#include "data/LogicLink.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/DoorKeyRing.h"
-#include "data/team/CTeamMgr.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
@@ -24,6 +26,7 @@ inline engine::Scene* stage() {
     static LogicEventSystem events;
     pto::PtoRegistry::initRegistry();
     CTeamMgr::Instance();
+    data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
     engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
     auto& d = engine::Director::getInstance();
     d.setFrameSize(1334, 750);
