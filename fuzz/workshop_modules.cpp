@@ -95,23 +95,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     std::ofstream(dir / "module", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes) + 1, static_cast<std::streamsize>(size - 1));
 
-    ModHUD* window = ModHUD::Open(scene);
-    if (window == nullptr || !window->InitUI(ModHUD::HUD_TYPE_MOD)) return 0;
+    // As the editor's module button opens it; then every step is the window's press.
+    ModHUD* window = tresk::testsupport::asPressOf(scene, [scene]() -> ModHUD* {
+        ModHUD* opened = ModHUD::Open(scene);
+        return opened != nullptr && opened->InitUI(ModHUD::HUD_TYPE_MOD) ? opened : nullptr;
+    });
+    if (window == nullptr) return 0;
     // Held here: the import closes the window.
     engine::RefPtr<ModHUD> keep(window);
+    const auto press = [window](auto&& f) { tresk::testsupport::asPressOf(window, f); };
     engine::Node* probe = engine::Node::create();
     probe->setTag(kind);
-    window->onClickImportBtn_ModHUD(probe);
+    press([window, probe] { window->onClickImportBtn_ModHUD(probe); });
     if (window->numberOfCellsInTableView(window->modTableView) != 1) __builtin_trap();
     if (engine::ui::TableViewCell* cell = window->modTableView->cellAtIndex(0)) {
         engine::Node* back = nodes::child(cell, "Cell/Back");
         engine::Touch touch;
         touch.setTouchInfo(1, back != nullptr ? back->convertToWorldSpace(engine::Vec2(1, 1)) : engine::Vec2());
-        window->tableCellTouched(window->modTableView, cell, &touch);
+        press([window, cell, &touch] { window->tableCellTouched(window->modTableView, cell, &touch); });
     }
     // A module's name decides what the delete removes: only the listed file of that name.
-    window->onClickDeleteBtn_ImportHUD(nullptr);
-    window->onClickImportBtn_ImportHUD(nullptr);
-    scene->removeChildByName(ModHUD::kChildName, true);
+    press([window] { window->onClickDeleteBtn_ImportHUD(nullptr); });
+    press([window] { window->onClickImportBtn_ImportHUD(nullptr); });
+    tresk::testsupport::closeAsPress(scene->getChildByName(ModHUD::kChildName));
     return 0;
 }
