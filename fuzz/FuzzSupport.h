@@ -13,10 +13,16 @@
 #include <vector>
 #include <unistd.h>
 
+#include "data/LogicLink.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
+#include "ui/neighbours/WindowOpening.h"
+// The app's ways into window code (a press, an opening, a redraw, a scene's step) for a target
+// that stands in for one: tresk::testsupport::asPressOf and the rest.
+#include "testkit/AppWays.h"
 
 namespace fuzzsupport {
 
@@ -78,6 +84,24 @@ inline std::string scratchDir(const std::string& name) {
     std::filesystem::create_directories(dir);
     if (std::find(made->begin(), made->end(), dir) == made->end()) made->push_back(dir);
     return dir.string();
+}
+
+// A server message as the logic connection dispatches it: the handling of the store whose
+// handler is on the table for it, then the doors that hear it.
+template <class M>
+void handled(M& message) {
+    data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<M>(), &message);
+}
+
+// A window the running scene opens on entering, through the one opening, added under `name`
+// (null when the opening was refused or the maker answered none).
+template <class Window, class Make, class... Args>
+Window* openedOnScene(engine::Scene* scene, const std::string& name, int z, Make make, const Args&... args) {
+    return tresk::testsupport::asSceneEntry([&]() -> Window* {
+        auto* window = ui::neighbours::openWindow<Window>(scene, make, args...);
+        if (window != nullptr) scene->addChild(window, z, name);
+        return window;
+    });
 }
 
 // n render frames of dt seconds each.

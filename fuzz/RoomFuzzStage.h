@@ -1,9 +1,13 @@
 #pragma once
 // What the room fuzz targets share: a 1334 × 750 stage over the game's resources with the
-// event system and the message registry up, rooms built once on it from their layouts, and
-// the three messages every team room hears.
+// event system, the message registry and the team store up, the stores' sends taken by a
+// connection that drops them (the server these messages come from is connected), rooms opened
+// on it from their layouts as the lobby opens them on a group's opening, and the three messages
+// every team room hears, handled by the team store as the connection dispatches them.
 #include <string>
 
+#include "data/LogicLink.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/DoorKeyRing.h"
@@ -12,6 +16,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace roomfuzz {
 
@@ -20,6 +25,8 @@ inline engine::Scene* stage() {
     fuzzsupport::quietLogs();
     static LogicEventSystem events;
     pto::PtoRegistry::initRegistry();
+    CTeamMgr::Instance();
+    data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
     engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
     auto& d = engine::Director::getInstance();
     d.setFrameSize(1334, 750);
@@ -30,44 +37,39 @@ inline engine::Scene* stage() {
     return scene;
 }
 
-// The room under this name, built from its layout when the scene has none (a room that
-// closed itself is built again).
+// The room under this name, opened from its layout when the scene has none (a room that
+// closed itself is opened again), as the lobby's notice of a group's opening opens it.
 template <class Room>
 void ensureRoom(engine::Scene* scene, const char* name, const pto::room::SGroupOpen& open) {
     if (scene->getChildByName(name) != nullptr) return;
-    Room* room = Room::create();
-    if (room == nullptr) __builtin_trap();
-    room->initLayer(&open, Room::kLayout);
-    scene->addChild(room, 0, name);
+    tresk::testsupport::asNoticeTo(scene->windowName(), [&] {
+        engine::Node* room = ui::neighbours::openAsWindow(ui::neighbours::windowClassName<Room>(), [&]() -> engine::Node* {
+            Room* made = Room::create();
+            if (made != nullptr) made->initLayer(&open, Room::kLayout);
+            return made;
+        });
+        if (room == nullptr) __builtin_trap();
+        scene->addChild(room, 0, name);
+    });
 }
 
-// The bytes decoded as kind 0 SGroupMemberInfo, 1 SErrorCode or 2 SSetBetItem and fired
-// as that message's event; bytes that do not decode fire nothing.
+// The bytes decoded as kind 0 SGroupMemberInfo, 1 SErrorCode or 2 SSetBetItem and handled by
+// the team store, which fires that message's event; bytes that do not decode do nothing.
 inline void fireRoomMessage(int kind, const std::string& bytes) {
-    auto* events = Singleton<LogicEventSystem>::ms_Singleton;
     switch (kind) {
     case 0: {
         pto::room::SGroupMemberInfo m;
-        if (!m.ParseFromString(bytes)) return;
-        GroupMemberInfoEventArgs a;
-        a.message = &m;
-        events->GroupMemberInfo.FireEvent(engine::doors::key(), a);
+        if (m.ParseFromString(bytes)) fuzzsupport::handled(m);
         return;
     }
     case 1: {
         pto::room::SErrorCode m;
-        if (!m.ParseFromString(bytes)) return;
-        PointEventArgs a;
-        a.pointer = &m;
-        events->TeamErrorCode.FireEvent(engine::doors::key(), a);
+        if (m.ParseFromString(bytes)) fuzzsupport::handled(m);
         return;
     }
     default: {
         pto::room::SSetBetItem m;
-        if (!m.ParseFromString(bytes)) return;
-        PointEventArgs a;
-        a.pointer = &m;
-        events->SetBetItem.FireEvent(engine::doors::key(), a);
+        if (m.ParseFromString(bytes)) fuzzsupport::handled(m);
         return;
     }
     }

@@ -1,7 +1,7 @@
 // The red-packet, three-hero and battle-royale rooms against hostile server messages: the
 // first byte picks the room (byte % 3) and the message (byte / 3 % 3: SGroupMemberInfo,
-// SErrorCode, SSetBetItem); the rest is decoded as that message and fired at the room built
-// from its layout, which then runs a frame.
+// SErrorCode, SSetBetItem); the rest is decoded as that message and handled by the team store,
+// whose event reaches the room opened from its layout, which then runs a frame.
 
 #include <cstddef>
 #include <cstdint>

@@ -35,17 +35,28 @@ void addRows() {
         }
 }
 
+// The backpack as the scene opens it, and its count dialog as the backpack's use press opens it.
 void ensureScreens(engine::Scene* scene) {
     auto* bag = dynamic_cast<CBagView*>(scene->getChildByName("BagView"));
     if (bag == nullptr) {
-        bag = CBagView::create();
-        if (!bag->initLayer()) __builtin_trap();
-        scene->addChild(bag, 0, "BagView");
+        bag = fuzzsupport::openedOnScene<CBagView>(scene, "BagView", 0, []() -> CBagView* {
+            CBagView* made = CBagView::create();
+            return made != nullptr && made->initLayer() ? made : nullptr;
+        });
+        if (bag == nullptr) __builtin_trap();
     }
     if (bag->getChildByName("BagUseView") == nullptr) {
-        const Item item(1010110, 5);
-        CBagUseView* view = CBagUseView::create();
-        if (view->initLayer(true, &item)) bag->addChild(view, 0, "BagUseView");
+        tresk::testsupport::asPressOf(bag, [bag] {
+            CBagUseView* view = ui::neighbours::openWindow<CBagUseView>(
+                bag,
+                [](bool useMode, int itemId, int held) -> CBagUseView* {
+                    CBagUseView* made = CBagUseView::create();
+                    const Item item(itemId, held);
+                    return made != nullptr && made->initLayer(useMode, &item) ? made : nullptr;
+                },
+                true, 1010110, 5);
+            if (view != nullptr) bag->addChild(view, 0, "BagUseView");
+        });
     }
 }
 
@@ -61,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureScreens(scene);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     pto::backpack::SSynItem m;
-    if (m.ParsePartialFromString(bytes)) data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::backpack::SSynItem>(), &m);
+    if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
     engine::Director::getInstance().mainLoop(1.f / 30);
     return 0;
 }

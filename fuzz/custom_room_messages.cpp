@@ -1,8 +1,8 @@
 // Both custom rooms against hostile camp lists, member lists and swap requests. The control
 // byte: bit 7 builds a new workshop map room on the camps the next bytes give (sizes, some
 // negative or huge); bit 6 sends the rest to the camp-row room (a map of camp size 3 and nine
-// positions) instead; bit 0 picks an SChangePos over an SGroupMemberInfo. The room then runs a
-// frame.
+// positions) instead; bit 0 picks an SChangePos over an SGroupMemberInfo, handled by its store
+// as the connection dispatches it. The room then runs a frame.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t at = 1;
     const uint8_t control = data[0];
     if (control & 0x80) {
-        // A new room on the camps the next bytes give.
-        scene->removeChildByName("CreateTeam", true);
+        // A new room on the camps the next bytes give, replacing the open one as the lobby's
+        // notice of the group's opening does.
+        tresk::testsupport::asNoticeTo(scene->windowName(), [] { scene->removeChildByName("CreateTeam", true); });
         g_camps.list.clear();
         const size_t wanted = data[at++] % 8;
         const size_t n = std::min<size_t>(wanted, size - at);
@@ -67,55 +68,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             g_camps.list.push_back({"c", b == -128 ? 1 << 30 : b});
         }
     }
-    if (scene->getChildByName("CreateTeam") == nullptr) {
-        pto::room::SGroupOpen open;
-        open.set_groupid(1);
-        CreateCustomTeam2* room = CreateCustomTeam2::create();
-        if (room == nullptr || !room->initLayer(&open, CreateCustomTeam2::kLayout)) __builtin_trap();
-        scene->addChild(room, 0, "CreateTeam");
-    }
-    if (scene->getChildByName("CampRows") == nullptr) {
-        pto::room::SGroupOpen open;
-        open.set_groupid(2);
-        open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(kCampRowMap);
-        CreateCustomTeam* rows = CreateCustomTeam::create();
-        if (rows == nullptr) __builtin_trap();
-        rows->initLayer(&open, CreateCustomTeam::kLayout);
-        scene->addChild(rows, 0, "CampRows");
-    }
+    pto::room::SGroupOpen open;
+    open.set_groupid(1);
+    roomfuzz::ensureRoom<CreateCustomTeam2>(scene, "CreateTeam", open);
+    pto::room::SGroupOpen campRowsOpen;
+    campRowsOpen.set_groupid(2);
+    campRowsOpen.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(kCampRowMap);
+    roomfuzz::ensureRoom<CreateCustomTeam>(scene, "CampRows", campRowsOpen);
     const std::string bytes(reinterpret_cast<const char*>(data + at), size - at);
     auto* room = dynamic_cast<CreateCustomTeam2*>(scene->getChildByName("CreateTeam"));
     auto* campRows = dynamic_cast<CreateCustomTeam*>(scene->getChildByName("CampRows"));
     if (control & 0x40) {
-        // Both rooms subscribe the member list; the camp-row room alone answers these places.
+        // Both rooms hear the member list; the camp-row room alone answers these places.
         pto::room::SGroupMemberInfo m;
         if (control % 2 == 0 && m.ParseFromString(bytes)) {
-            GroupMemberInfoEventArgs a;
-            a.message = &m;
-            Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(engine::doors::key(), a);
+            fuzzsupport::handled(m);
+            // Each place pressed on the list just drawn, then the detail's close.
             for (int place = 0; place <= 13; ++place) {
                 campRows->PosMapping(place);
-                campRows->showDetailPanel(true, place);
+                tresk::testsupport::asPressOf(campRows, [campRows, place] { campRows->showDetailPanel(true, place); });
             }
-            campRows->showDetailPanel(false, 1);
+            tresk::testsupport::asPressOf(campRows, [campRows] { campRows->showDetailPanel(false, 1); });
         }
     } else if (control % 2 == 0) {
         pto::room::SGroupMemberInfo m;
         if (m.ParseFromString(bytes)) {
-            GroupMemberInfoEventArgs a;
-            a.message = &m;
-            Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(engine::doors::key(), a);
-            // Every place's actions on the list just drawn.
+            fuzzsupport::handled(m);
+            // Every place's buttons on the list just drawn.
             for (int i = 0; i < static_cast<int>(room->getCellInfos().size()) + 4; ++i) {
                 room->GetUserId(i);
-                room->quitGroupAt(i);
-                room->addAIAt(i);
+                tresk::testsupport::asPressOf(room, [room, i] { room->quitGroupAt(i); });
+                tresk::testsupport::asPressOf(room, [room, i] { room->addAIAt(i); });
             }
         }
     } else {
         pto::room::SChangePos m;
-        if (m.ParseFromString(bytes))
-            data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::room::SChangePos>(), &m);
+        if (m.ParseFromString(bytes)) fuzzsupport::handled(m);
     }
     engine::Director::getInstance().mainLoop(1.f / 30);
     return 0;

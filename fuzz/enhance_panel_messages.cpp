@@ -51,33 +51,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     auto* panel = dynamic_cast<EnhancePanel*>(scene->getChildByName(EnhancePanel::kName));
     if (panel == nullptr) {
-        EnhancePanelNameSpace::openEnhancePanelPublic(ENHANCE_PAGE_ABILITY, 2, 0, -1, scene);
+        // As the lobby's press on its pet button opens it.
+        tresk::testsupport::asPressOf(scene, [] {
+            EnhancePanelNameSpace::openEnhancePanelPublic(ENHANCE_PAGE_ABILITY, 2, 0, -1, scene);
+        });
         panel = dynamic_cast<EnhancePanel*>(scene->getChildByName(EnhancePanel::kName));
         if (panel == nullptr) __builtin_trap();
     }
-    CEnhanceMgr* store = CEnhanceMgr::Instance();
     switch (data[0] % 3) {
     case 0: {
         pto::logic::SSyncEnhanceInfo m;
-        if (m.ParsePartialFromString(bytes)) store->processSSyncEnhanceInfo(m);
+        if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
         break;
     }
     case 1: {
         pto::logic::SEnhance m;
-        if (m.ParsePartialFromString(bytes)) store->processSEnhance(m);
+        if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
         break;
     }
     default: {
         pto::logic::SChooseEnhance m;
-        if (m.ParsePartialFromString(bytes)) store->processSChooseEnhance(m);
+        if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
         break;
     }
     }
-    if (engine::ui::TableView* table = panel->currentTable()) {
-        const long rows = panel->numberOfCellsInTableView(table);
-        for (long r = 0; r < rows && r < 8; ++r) panel->tableCellAtIndex(table, r);
-    }
-    panel->onRedPointUpdate();
+    // The panel's draw: its list's rows and its tabs' red points.
+    tresk::testsupport::asRedrawOf(panel, [panel] {
+        if (engine::ui::TableView* table = panel->currentTable()) {
+            const long rows = panel->numberOfCellsInTableView(table);
+            for (long r = 0; r < rows && r < 8; ++r) panel->tableCellAtIndex(table, r);
+        }
+        panel->onRedPointUpdate();
+    });
     engine::Director::getInstance().mainLoop(1.f / 30);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The equipment, making and compose screens against hostile equipment messages: the first byte
 // picks SEquipBackChange or SEquipProInfo, the rest is decoded as it and handed to the equipment
-// store's handler, as the logic connection does, with the three screens and a making chooser
-// open; then the screens check, choose, level up, awaken and compose on what the store holds,
+// store's handler, as the logic connection does, with the equipment screen, the making and
+// compose screens it opens and a making chooser open; then the screens' presses check, choose,
+// level up, awaken and compose on what the store holds,
 // and a few frames run so that the making effect and the compose delay reach their sends on the
 // changed pieces.
 
@@ -120,15 +121,33 @@ void addRows() {
     }
 }
 
+// The equipment screen as the world map's press opens it, on the scene.
+EquipmentView* ensureScreen(engine::Scene* scene) {
+    auto* screen = dynamic_cast<EquipmentView*>(scene->getChildByName(EquipmentView::kClassName));
+    if (screen != nullptr) return screen;
+    tresk::testsupport::asPressOf(scene, [scene, &screen] {
+        screen = ui::neighbours::openWindow<EquipmentView>(scene, [] { return EquipmentView::create(); });
+        if (screen != nullptr) scene->addChild(screen, 0, EquipmentView::kClassName);
+    });
+    if (screen == nullptr || screen->getRoot() == nullptr) __builtin_trap();
+    return screen;
+}
+
+// The making or compose screen as the equipment screen's button opens it, inside it.
 template <class View>
-View* ensure(engine::Scene* scene, const char* name) {
-    auto* view = dynamic_cast<View*>(scene->getChildByName(name));
+View* ensureInside(EquipmentView* screen, const char* name, void (EquipmentView::*open)(engine::Ref*)) {
+    auto* view = dynamic_cast<View*>(screen->getChildByName(name));
     if (view == nullptr) {
-        view = View::create();
+        tresk::testsupport::asPressOf(screen, [screen, open] { (screen->*open)(nullptr); });
+        view = dynamic_cast<View*>(screen->getChildByName(name));
         if (view == nullptr || view->getRoot() == nullptr) __builtin_trap();
-        scene->addChild(view, 0, name);
     }
     return view;
+}
+
+template <class F>
+void press(engine::Node* window, F&& f) {
+    tresk::testsupport::asPressOf(window, std::forward<F>(f));
 }
 
 }  // namespace
@@ -142,38 +161,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return s;
     }();
     if (size == 0) return 0;
-    auto* making = ensure<EquipMakingView>(scene, EquipMakingView::kClassName);
-    auto* compose = ensure<EquipComposeView>(scene, EquipComposeView::kClassName);
-    auto* screen = ensure<EquipmentView>(scene, EquipmentView::kClassName);
+    auto* screen = ensureScreen(scene);
+    auto* making = ensureInside<EquipMakingView>(screen, EquipMakingView::kClassName, &EquipmentView::onClickMakeBtn);
+    auto* compose = ensureInside<EquipComposeView>(screen, EquipComposeView::kClassName, &EquipmentView::onClickComposeBtn);
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const uint8_t pick = data[0];
-    making->setMakingEquip(31 + pick % 5);
+    // A recipe's row pressed, then a slot's chooser as the slot's press opens it.
+    press(making, [making, pick] { making->setMakingEquip(31 + pick % 5); });
     if (making->getChildByName(EquipChooseToMakeView::kClassName) == nullptr) {
-        auto* chooser = EquipChooseToMakeView::create();
-        chooser->setEquipConfigId(1 + pick % 5, 4, pick % 3);
-        making->addChild(chooser, 0, EquipChooseToMakeView::kClassName);
+        press(making, [making, pick] {
+            auto* chooser = ui::neighbours::openWindow<EquipChooseToMakeView>(
+                making,
+                [](uint64_t pieceKind, int pieceSlot, int least) {
+                    EquipChooseToMakeView* made = EquipChooseToMakeView::create();
+                    if (made != nullptr) made->setEquipConfigId(pieceKind, pieceSlot, least);
+                    return made;
+                },
+                static_cast<uint64_t>(1 + pick % 5), 4, pick % 3);
+            if (chooser != nullptr) making->addChild(chooser, 0, EquipChooseToMakeView::kClassName);
+        });
     }
     if (pick & 0x40) {
         pto::equip::SEquipProInfo m;
-        if (m.ParsePartialFromString(bytes)) data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::equip::SEquipProInfo>(), &m);
+        if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
     } else {
         pto::equip::SEquipBackChange m;
-        if (m.ParsePartialFromString(bytes))
-            data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::equip::SEquipBackChange>(), &m);
+        if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
     }
     // Act on whatever the store holds now: a check, the chooser redrawn, a make and a compose.
     (void)making->isProducible();
     if (auto* chooser = dynamic_cast<EquipChooseToMakeView*>(making->getChildByName(EquipChooseToMakeView::kClassName)))
-        chooser->initEquipments();
-    if (engine::Node* make = making->getRoot()->getChildByPath("Root/Btn_Make")) making->onClickMakeBtn(make);
+        tresk::testsupport::asRedrawOf(chooser, [chooser] { chooser->initEquipments(); });
+    if (engine::Node* make = making->getRoot()->getChildByPath("Root/Btn_Make"))
+        press(making, [making, make] { making->onClickMakeBtn(make); });
     int chosen = 0;
     for (uint64_t uid : std::vector<uint64_t>(compose->getList()))
         if (chosen++ < 3 && ((pick >> (chosen % 6)) & 1) == 0) {
             engine::Node* hot = engine::Node::create();
             hot->setStringTag(std::to_string(uid));
-            compose->onClickEquipNode(hot);
+            press(compose, [compose, hot] { compose->onClickEquipNode(hot); });
         }
-    compose->onClickComposeBtn(nullptr);
+    press(compose, [compose] { compose->onClickComposeBtn(nullptr); });
     // The equipment screen: every worn and listed piece touched, both panels run on it.
     std::vector<uint64_t> pieces(screen->getWorn());
     pieces.insert(pieces.end(), screen->getUnworn().begin(), screen->getUnworn().end());
@@ -184,20 +212,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::Node* hot = engine::Node::create();
         hot->setStringTag(std::to_string(uid));
         cell->addChild(hot);
-        screen->onClickEquipNode(hot);
-        screen->onClickShowLevelUpBtn(nullptr);
-        screen->onClickLevelUpBtn(nullptr);
-        screen->onClickShowEnhanceBtn(nullptr);
+        press(screen, [screen, hot] { screen->onClickEquipNode(hot); });
+        press(screen, [screen] { screen->onClickShowLevelUpBtn(nullptr); });
+        press(screen, [screen] { screen->onClickLevelUpBtn(nullptr); });
+        press(screen, [screen] { screen->onClickShowEnhanceBtn(nullptr); });
         if (enhance != nullptr) {
-            screen->OnClickChangeStardustNum(enhance->getChildByPath("Details/Rate/Btn_Add"));
-            screen->onClickProtectSwitch(enhance->getChildByPath("Details/Protect/Btn_Switch"));
+            press(screen, [screen, enhance] { screen->OnClickChangeStardustNum(enhance->getChildByPath("Details/Rate/Btn_Add")); });
+            press(screen, [screen, enhance] { screen->onClickProtectSwitch(enhance->getChildByPath("Details/Protect/Btn_Switch")); });
         }
-        screen->onClickEnhanceBtn(nullptr);
-        screen->onClickShareBtn(nullptr);
-        screen->onClickOperateEquipBtn(screen->getOperateMenu() != nullptr ? screen->getOperateMenu()->getChildByName("Equip")
-                                                                         : nullptr);
+        press(screen, [screen] { screen->onClickEnhanceBtn(nullptr); });
+        press(screen, [screen] { screen->onClickShareBtn(nullptr); });
+        press(screen, [screen] {
+            engine::Node* menu = screen->getOperateMenu();
+            screen->onClickOperateEquipBtn(menu != nullptr ? menu->getChildByName("Equip") : nullptr);
+        });
     }
-    screen->onClickSpaceBtn(nullptr);
+    press(screen, [screen] { screen->onClickSpaceBtn(nullptr); });
     for (int i = 0; i < 4; ++i) engine::Director::getInstance().mainLoop(0.4f);
     return 0;
 }

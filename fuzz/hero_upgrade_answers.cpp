@@ -1,7 +1,8 @@
 // The hero window and its awaken line against hostile upgrade answers: after one control byte
 // the input is decoded as an SHeroUpgradeList (even) or an SHeroUpgrade (odd) and handed to the
-// hero upgrade store while the hero window and the awaken line stand open on a hero of 26
-// levels; then frames run the result chains.
+// hero upgrade store, as the connection dispatches it, while the hero window and the awaken line
+// stand open on a hero of 26 levels (opened by the lobby's and the window's presses); then
+// frames run the result chains.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,22 +52,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     auto* hud = dynamic_cast<HeroUpgradeHUD*>(scene->getChildByName(HeroUpgradeHUD::kClassName));
     if (hud == nullptr) {
-        hud = HeroUpgradeHUD::create();
-        scene->addChild(hud, 0, HeroUpgradeHUD::kClassName);
-        hud->show(0);
+        // As the lobby's train button opens it, on the first hero.
+        tresk::testsupport::asPressOf(scene, [&hud] {
+            hud = ui::neighbours::openWindow<HeroUpgradeHUD>(
+                scene,
+                [](int hero) -> HeroUpgradeHUD* {
+                    HeroUpgradeHUD* made = HeroUpgradeHUD::create();
+                    if (made != nullptr) made->show(hero);
+                    return made;
+                },
+                0);
+            if (hud != nullptr) scene->addChild(hud, 0, HeroUpgradeHUD::kClassName);
+        });
+        if (hud == nullptr) __builtin_trap();
     }
     if (hud->getChildByName("HeroUpgradeProgress") == nullptr) {
-        hud->onClickGoToUpgrade(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(hud, [hud] { hud->onClickGoToUpgrade(nullptr, engine::ui::TouchEventType::Ended); });
         if (auto* line = dynamic_cast<HeroUpgradeProgress*>(hud->getChildByName("HeroUpgradeProgress")))
-            line->onClickGoonUntilNextLevel(nullptr, engine::ui::CheckBox::EventType::Selected);
+            tresk::testsupport::asPressOf(line, [line] {
+                line->onClickGoonUntilNextLevel(nullptr, engine::ui::CheckBox::EventType::Selected);
+            });
     }
-    HeroUpgradeDataManager& store = HeroUpgradeDataManager::s_Instance;
     if (data[0] % 2 == 0) {
         pto::logic::SHeroUpgradeList m;
-        if (m.ParsePartialFromString(bytes)) store.processSHeroUpgradeList(m);
+        if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
     } else {
         pto::logic::SHeroUpgrade m;
-        if (m.ParsePartialFromString(bytes)) store.processSHeroUpgrade(m);
+        if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
     }
     for (int i = 0; i < 4; ++i) engine::Director::getInstance().mainLoop(1.f / 10.f);
     return 0;

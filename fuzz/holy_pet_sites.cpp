@@ -73,34 +73,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     auto* panel = dynamic_cast<EnhancePanel*>(scene->getChildByName(EnhancePanel::kName));
     if (panel == nullptr) {
-        EnhancePanelNameSpace::openEnhancePanelPublic(ENHANCE_PAGE_ABILITY, 2, 0, kPet, scene);
+        // As the lobby's press on its pet button opens it.
+        tresk::testsupport::asPressOf(scene, [] {
+            EnhancePanelNameSpace::openEnhancePanelPublic(ENHANCE_PAGE_ABILITY, 2, 0, kPet, scene);
+        });
         panel = dynamic_cast<EnhancePanel*>(scene->getChildByName(EnhancePanel::kName));
         if (panel == nullptr) __builtin_trap();
     }
-    CEnhanceMgr* store = CEnhanceMgr::Instance();
+    // The two site windows as the panel's presses on a site open them, on the site, level and
+    // holy pet the control byte picks.
     if (panel->getChildByName("pHolyPetWndUp") == nullptr) {
-        if (HolyPetWndUp* up = HolyPetWndUp::create()) {
-            engine::RefPtr<HolyPetWndUp> keep(up);
-            if (up->initLayer(kPet, row<config::skill::EnhanceConfig>(kPet)->SiteCosts, 1 + data[0] % 2,
-                              (data[0] >> 1) % 11, (data[0] & 4) != 0))
-                panel->addChild(up, 0, "pHolyPetWndUp");
-        }
+        tresk::testsupport::asPressOf(panel, [panel, c = data[0]] {
+            HolyPetWndUp* up = ui::neighbours::openWindow<HolyPetWndUp>(
+                panel,
+                [](int petId, int site, int level, bool fromTips) -> HolyPetWndUp* {
+                    HolyPetWndUp* made = HolyPetWndUp::create();
+                    if (made == nullptr) return nullptr;
+                    const engine::RefPtr<HolyPetWndUp> keep(made);
+                    return made->initLayer(petId, row<config::skill::EnhanceConfig>(petId)->SiteCosts, site, level, fromTips)
+                               ? made
+                               : nullptr;
+                },
+                kPet, 1 + c % 2, (c >> 1) % 11, (c & 4) != 0);
+            if (up != nullptr) panel->addChild(up, 0, "pHolyPetWndUp");
+        });
     }
     if (panel->getChildByName("pSwitchAccessoryPet") == nullptr) {
-        if (SwitchAccessoryPet* sw = SwitchAccessoryPet::create()) {
-            engine::RefPtr<SwitchAccessoryPet> keep(sw);
-            if (sw->initLayer(kPet, 1 + data[0] % 2, (data[0] & 8) != 0 ? 3100170 : 0, 1))
-                panel->addChild(sw, 0, "pSwitchAccessoryPet");
-        }
+        tresk::testsupport::asPressOf(panel, [panel, c = data[0]] {
+            SwitchAccessoryPet* sw = ui::neighbours::openWindow<SwitchAccessoryPet>(
+                panel,
+                [](int petId, int site, int holyPet, int siteLevel) -> SwitchAccessoryPet* {
+                    SwitchAccessoryPet* made = SwitchAccessoryPet::create();
+                    if (made == nullptr) return nullptr;
+                    const engine::RefPtr<SwitchAccessoryPet> keep(made);
+                    return made->initLayer(petId, site, holyPet, siteLevel) ? made : nullptr;
+                },
+                kPet, 1 + c % 2, (c & 8) != 0 ? 3100170 : 0, 1);
+            if (sw != nullptr) panel->addChild(sw, 0, "pSwitchAccessoryPet");
+        });
     }
     if (data[0] % 2 == 0) {
         pto::logic::SOPerateEnhanceResult m;
-        if (m.ParsePartialFromString(bytes)) store->processSSyncHolyPet(m);
+        if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
     } else {
         pto::logic::SSyncEnhanceInfo m;
-        if (m.ParsePartialFromString(bytes)) store->processSSyncEnhanceInfo(m);
+        if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
     }
-    panel->setCurEnhance(store->FindEnhanceInfoByID(kPet));
+    // The panel's pick of the pet again, as its list's press on the pet's row.
+    tresk::testsupport::asPressOf(panel, [panel] { panel->setCurEnhance(CEnhanceMgr::Instance()->FindEnhanceInfoByID(kPet)); });
     engine::Director::getInstance().mainLoop(1.f / 30);
     return 0;
 }
