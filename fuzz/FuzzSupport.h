@@ -87,10 +87,13 @@ inline std::string scratchDir(const std::string& name) {
 }
 
 // A server message as the logic connection dispatches it: the handling of the store whose
-// handler is on the table for it, then the doors that hear it.
+// handler is on the table for it, then the doors that hear it. A message without an id (the
+// registry not up) would reach nobody, and the target would test nothing.
 template <class M>
 void handled(M& message) {
-    data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<M>(), &message);
+    const int id = data::LogicLink::idOf<M>();
+    if (id < 0) __builtin_trap();
+    data::LogicLink::dispatch(engine::doors::key(), id, &message);
 }
 
 // A window the running scene opens on entering, through the one opening, added under `name`

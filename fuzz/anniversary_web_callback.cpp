@@ -11,6 +11,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
+#include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/anniversary/AnniversaryWebShare.h"
 #include "ui/features/anniversary/WebUtils.h"
 #include "util/Utf8.h"
@@ -27,6 +28,8 @@ engine::Scene* stage() {
     static engine::Scene* scene = [] {
         fuzzsupport::quietLogs();
         static LogicEventSystem events;
+        // The page opens only on a signed address.
+        ActivityPanel::setSigningText("fuzz-signing-key");
         static ILogicEventHandler probe;
         events.AnniversaryWebShare->RegisterCallback(engine::doors::key(), &probe, [](const LogicEventArgs& a) {
             recorded().push_back(static_cast<const AnniversaryWebShareArgs&>(a));
@@ -54,11 +57,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (WebUtils::UrlDecode(WebUtils::UrlEncode(address)) != address) std::abort();
 
     recorded().clear();
-    AnniversaryWebShare* page = AnniversaryWebShare::create();
-    page->initLayer("https://event.example/page");
-    scene->addChild(page, 100, AnniversaryWebShare::kClassName);
+    // The page as the lobby's anniversary button opens it; the address is the player's tap on a
+    // link inside it.
+    AnniversaryWebShare* page = tresk::testsupport::asPressOf(scene, [scene] {
+        auto* opened = ui::neighbours::openWindow<AnniversaryWebShare>(
+            scene,
+            [](const std::string& address) -> AnniversaryWebShare* {
+                AnniversaryWebShare* made = AnniversaryWebShare::create();
+                return made != nullptr && made->initLayer(address) ? made : nullptr;
+            },
+            "https://event.example/page");
+        if (opened != nullptr) scene->addChild(opened, 100, AnniversaryWebShare::kClassName);
+        return opened;
+    });
+    if (page == nullptr) std::abort();
     engine::RefPtr<engine::Node> keep(page);
-    page->onWebViewCallBack(page->webView(), address);
+    tresk::testsupport::asPressOf(page, [page, &address] { page->onWebViewCallBack(page->webView(), address); });
     const bool inScheme = address.rfind(AnniversaryWebShare::kClose, 0) == 0 ||
                           address.rfind(AnniversaryWebShare::kShare, 0) == 0;
     if (!inScheme && page->getParent() == nullptr) std::abort();
@@ -67,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& s : recorded())
         if (!util::isHttpAddress(s.text4) || !clean(s.text1) || !clean(s.text2) || !clean(s.text3) || !clean(s.text4))
             std::abort();
-    scene->removeChild(page, true);
+    if (page->getParent() != nullptr) tresk::testsupport::closeAsPress(page);
     return 0;
 }

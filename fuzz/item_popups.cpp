@@ -1,5 +1,6 @@
-// Item notices from the input through the item store's handler into the real items-gained
-// popup on a running scene, with confirms and frames in between.
+// Item notices from the input through the item store's handler, as the connection dispatches
+// them, into the real items-gained popup on a running scene, with its confirm and close pressed
+// and frames in between.
 //
 // Input: records [op][length][length bytes]; op bit 0 confirms the open popup after the
 // notice, bit 1 runs a frame of 0.6 s, bit 2 removes the popup. The bytes are one
@@ -10,6 +11,7 @@
 
 #include "backpack/backpack.pb.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/item/ItemManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -17,6 +19,8 @@
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
+#include "protocol/PtoRegistry.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/features/store/GetItemsCommon.h"
 #include "ui/features/store/StoreScreensAnswer.h"
 #include "ui/store/StoreWindowViews.h"
@@ -24,9 +28,11 @@
 
 namespace {
 
-// The running scene the popups open on.
+// The running scene the popups open on, hearing the item store's gains through its notice
+// door as the lobby does (never destroyed: the stores' channels go first at the exit).
 struct Lobby {
     engine::Scene* node = nullptr;
+    ui::common::NoticeDoor* notices = nullptr;
 };
 
 class InLobby : public data::SceneManagerSlot {
@@ -44,14 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (events == nullptr) {
         fuzzsupport::quietLogs();
         events = new LogicEventSystem();
+        pto::PtoRegistry::initRegistry();
         auto& files = engine::FileUtils::getInstance();
         files.setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
         lobby.node = engine::Scene::create();
         fuzzsupport::launch(lobby.node);
+        lobby.notices = new ui::common::NoticeDoor(lobby.node);
+        lobby.notices->onStoreNotice<data::ItemsGainedNotice>(
+            [](const data::ItemsGainedNotice& n) { storeview::showItemsGained(*lobby.node, n.items); });
         engine::Director::getInstance().mainLoop(0.f);
         storescreens::installStoreScreens();
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
+        ItemManager::s_pItemManager.init();
     }
     size_t at = 0;
     while (at + 2 <= size) {
@@ -61,14 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t take = length < size - at ? length : size - at;
         pto::backpack::SOptItemNotice notice;
         if (notice.ParsePartialFromArray(data + at, static_cast<int>(take)))
-            ItemManager::s_pItemManager.processSOptItemNotice(notice);
+            fuzzsupport::handled(notice);
         at += take;
         auto* popup = dynamic_cast<GetItemsCommon*>(lobby.node->getChildByName(GetItemsCommon::kName));
-        if (popup != nullptr && (op & 1) != 0) popup->confirm();
+        if (popup != nullptr && (op & 1) != 0) tresk::testsupport::asPressOf(popup, [popup] { popup->confirm(); });
         if ((op & 2) != 0) engine::Director::getInstance().mainLoop(0.6f);
-        if ((op & 4) != 0) lobby.node->removeChildByName(GetItemsCommon::kName, true);
+        if ((op & 4) != 0) tresk::testsupport::closeAsPress(lobby.node->getChildByName(GetItemsCommon::kName));
     }
-    lobby.node->removeChildByName(GetItemsCommon::kName, true);
+    tresk::testsupport::closeAsPress(lobby.node->getChildByName(GetItemsCommon::kName));
     engine::Director::getInstance().mainLoop(0.f);
     engine::AutoreleasePool::getInstance().clear();
     return 0;

@@ -1,7 +1,8 @@
 // The lobby against hostile bytes: the input after one control byte is decoded as one of the
 // room messages the lobby handles (a room opening, an error code, a match or observe start, an
-// invitation) and handed to a fixture lobby the way the team store and the connection do, or
-// read as a GM command line. The lobby then runs a few frames.
+// invitation) and handed to the logic connection's dispatch (the team store's handling, whose
+// events the lobby hears, or the lobby's own door), or read as a GM command line. The lobby then
+// runs a few frames.
 //
 // Input: [kind] then the bytes. Kind mod 6: 0 SGroupOpen, 1 SErrorCode, 2 SMatchStart,
 // 3 SMatchObserveStart, 4 SGroupInvite, 5 a GM command line.
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/team/CTeamMgr.h"
 #include "engine/Director.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
@@ -28,19 +30,25 @@ namespace {
 
 MainScene* setUp() {
     fuzzsupport::lobbyStage();
+    // The team store, whose events the lobby hears for the room messages.
+    CTeamMgr::Instance();
     MainScene* lobby = fuzzsupport::enteredLobby();
     if (lobby == nullptr) __builtin_trap();  // the lobby must enter
     return lobby;
 }
 
+// The bytes as M, handled as the logic connection dispatches it.
 template <class M>
 void toHandler(const std::string& bytes) {
     M m;
-    if (!m.ParseFromString(bytes)) return;
-    auto reg = LogicNet::Instance()->m_invoker.current(engine::doors::key(), zeph::net::ProtocolMap::idOf<M>());
-    if (!reg.handler) return;
-    auto view = pto::StockMessage<M>::borrow(m);
-    (*reg.handler)(&view, nullptr);
+    if (m.ParseFromString(bytes)) fuzzsupport::handled(m);
+}
+
+// The same for messages the server may send with fields missing.
+template <class M>
+void partialToHandler(const std::string& bytes) {
+    M m;
+    if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
 }
 
 }  // namespace
@@ -52,34 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     MainScene* lobby = fuzzsupport::enteredLobby();
     if (lobby == nullptr) return 0;
-    auto* events = Singleton<LogicEventSystem>::ms_Singleton;
     switch (data[0] % 6) {
-        case 0: {
-            pto::room::SGroupOpen m;
-            if (!m.ParseFromString(bytes)) break;
-            GroupOpenEventArgs a;
-            a.message = &m;
-            events->GroupOpen.FireEvent(engine::doors::key(), a);
-            break;
-        }
-        case 1: {
-            pto::room::SErrorCode m;
-            if (!m.ParsePartialFromString(bytes)) break;
-            PointEventArgs a;
-            a.pointer = &m;
-            events->TeamErrorCode.FireEvent(engine::doors::key(), a);
-            break;
-        }
+        case 0: toHandler<pto::room::SGroupOpen>(bytes); break;
+        case 1: partialToHandler<pto::room::SErrorCode>(bytes); break;
         case 2: toHandler<pto::room::SMatchStart>(bytes); break;
         case 3: toHandler<pto::room::SMatchObserveStart>(bytes); break;
-        case 4: {
-            pto::room::SGroupInvite m;
-            if (!m.ParsePartialFromString(bytes)) break;
-            GroupInviteEventArgs a;
-            a.message = &m;
-            events->GroupInvite.FireEvent(engine::doors::key(), a);
-            break;
-        }
+        case 4: partialToHandler<pto::room::SGroupInvite>(bytes); break;
         default: {
             const GmCommand c = GmCommand::parse(bytes);
             if (c.kind == GmCommand::kBattleNet && !c.address.empty() && (c.port < 1 || c.port > 65535)) __builtin_trap();
