@@ -120,6 +120,19 @@ Window* openedInPressOf(engine::Node* owner, engine::Node* parent, const std::st
     });
 }
 
+// What an input left on `parent` goes: each window as the press on its own close button, the
+// other nodes (a target's own holders) as they are.
+inline void closeEverything(engine::Node* parent) {
+    std::vector<engine::RefPtr<engine::Node>> up(parent->getChildren().begin(), parent->getChildren().end());
+    for (const auto& child : up) {
+        if (child->getParent() != parent) continue;
+        if (child->isWindowRoot())
+            tresk::testsupport::closeAsPress(child.get());
+        else
+            child->removeFromParent();
+    }
+}
+
 // n render frames of dt seconds each.
 inline void frames(int n, float dt) {
     for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(dt);
