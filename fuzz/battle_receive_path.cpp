@@ -1,8 +1,10 @@
 // The battle connection's receive path: each input is a run of packets (a length byte, then
-// that many bytes, byte 0 the id) fed as if the peer had sent them. The intake state is kept
-// between inputs, as on a long battle.
+// that many bytes, byte 0 the id) fed on a thread of its own as if the peer had sent them, then
+// taken by the battle scene's frame step. The intake state is kept between inputs, as on a long
+// battle.
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include <google/protobuf/stubs/logging.h>
@@ -25,6 +27,8 @@ BattleNet* setUp() {
         pto::PtoRegistry::initRegistry();
         static Presence presence;
         session::BattlePresenceLink::swap(&presence);
+        // The director's scene runs on this thread; the packets come in on another.
+        fuzzsupport::runningScene();
         BattleNet::Start();
         BattleNet::Instance()->setHasSendCBattleReady(true);
         return BattleNet::Instance();
@@ -36,17 +40,24 @@ BattleNet* setUp() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BattleNet* net = setUp();
-    size_t at = 0;
-    while (at < size) {
-        const size_t length = data[at++];
-        const size_t take = length < size - at ? length : size - at;
-        net->handlePacket(engine::doors::key(), data + at, take);
-        at += take;
-    }
-    std::vector<BattleNet::Unit> units;
-    net->FetchProtocols(units);
-    for (auto& u : units) delete u.message;
-    net->ProcessNonFrameProtocols();
-    for (auto& c : net->takeCommands()) delete c.message;
+    // The connection's own thread takes the packets in (and acknowledges frames from there).
+    std::thread service([net, data, size] {
+        size_t at = 0;
+        while (at < size) {
+            const size_t length = data[at++];
+            const size_t take = length < size - at ? length : size - at;
+            net->handlePacket(engine::doors::key(), data + at, take);
+            at += take;
+        }
+    });
+    service.join();
+    // The battle scene's frame step takes what came in.
+    tresk::testsupport::asSceneStep([net] {
+        std::vector<BattleNet::Unit> units;
+        net->FetchProtocols(units);
+        for (auto& u : units) delete u.message;
+        net->ProcessNonFrameProtocols();
+        for (auto& c : net->takeCommands()) delete c.message;
+    });
     return 0;
 }

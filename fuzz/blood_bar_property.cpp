@@ -1,5 +1,6 @@
 // Feeds arbitrary property texts of the map scripts to an overhead bar, as the world layer
-// passes them on: any relation, watching or not. The first byte picks the point of view.
+// passes them on in the battle's frame step: any relation, watching or not. The first byte picks
+// the point of view.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,21 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
         Overlays::swap(&links);
         ViewScene::swap(&scene);
+        fuzzsupport::runningScene();
         return true;
     }();
     (void)ready;
     links.watching = (data[0] & 4) != 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    BloodBar* bar = BloodBar::create();
-    bar->initWith(data[0] % 3, 1, 5, 1);
-    bar->setMax(300);
-    bar->setMax_Energy(100);
-    bar->setProperty(text);
-    bar->update(1.f / 30);
-    bar->setProperty(text);
-    bar->resetAlpha();
-    bar->update(2.5f);
-    if (bar->getValue() < 0.f || bar->getPreValue() < bar->getValue()) __builtin_trap();
+    // The world layer makes a bar and hands it the scripts' texts in the battle's frame step.
+    tresk::testsupport::asSceneStep([&] {
+        BloodBar* bar = BloodBar::create();
+        bar->initWith(data[0] % 3, 1, 5, 1);
+        bar->setMax(300);
+        bar->setMax_Energy(100);
+        bar->setProperty(text);
+        bar->update(1.f / 30);
+        bar->setProperty(text);
+        bar->resetAlpha();
+        bar->update(2.5f);
+        if (bar->getValue() < 0.f || bar->getPreValue() < bar->getValue()) __builtin_trap();
+    });
     engine::Director::getInstance().mainLoop(0.f);  // drains the autoreleased nodes
     return 0;
 }

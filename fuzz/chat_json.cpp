@@ -30,7 +30,11 @@ struct Bench {
         RoleInfoManager::s_Instance.m_selfInfo.userId = "fuzz";
         data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
         CChatDataMgr::Instance()->Init();
-        window = Chat::create();
+        // The chat window as the lobby's chat button opens it.
+        window = tresk::testsupport::asPressOf(std::string("the lobby"), [] {
+            return ui::neighbours::openWindow<Chat>(nullptr, [] { return Chat::create(); });
+        });
+        if (window == nullptr) __builtin_trap();
         window->retain();
     }
     LogicEventSystem events;
@@ -72,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             chat.parseFastChats(pto::chat::SSetSelfFastChat().fastchats());
             break;
         case 3: {
+            // The translation service's reply, in the reaction of the chat window that asked.
             std::string out;
-            ParseTranslateResultJson(out, true, text);
+            tresk::testsupport::asReactionOf("Chat", [&] { ParseTranslateResultJson(out, true, text); });
             break;
         }
         case 4:
@@ -87,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         default:
-            bench->window->praseJSON(text);
+            // A line's equipment text, read at the press on its equipment button.
+            tresk::testsupport::asPressOf(bench->window, [&] { bench->window->praseJSON(text); });
             break;
     }
     return 0;

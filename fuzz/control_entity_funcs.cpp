@@ -1,6 +1,7 @@
 // Feeds arbitrary entity-function texts (ids 4 to 7) to the battle controls that read them:
 // the joystick, the skill panel, the random-skill choice and the respawn panel. The first byte
-// picks the id.
+// picks the id. The controls are built in the battle scene's entry, the functions fired in its
+// frame step and the skill key pressed on the panel.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,22 +36,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::FileUtils::getInstance().setSearchPaths(
             {std::string(TRESK_SOURCE_DIR) + "/res", std::string(TRESK_SOURCE_DIR) + "/tests/fixtures"});
         Controls::swap(&links);
-        return new LogicEventSystem();
+        auto* made = new LogicEventSystem();
+        fuzzsupport::runningScene();
+        return made;
     }();
-    Stick* stick = Stick::createStick();
-    SkillPanel* panel = SkillPanel::createSkillPanel(nullptr, engine::Vec2());
-    RandomSkillLayer* choice = RandomSkillLayer::CreateRandomSkillLayer();
-    RespawnPanel* respawn = RespawnPanel::createRespawnPanel();
+    // The battle scene's entry builds its controls.
+    Stick* stick = nullptr;
+    SkillPanel* panel = nullptr;
+    RandomSkillLayer* choice = nullptr;
+    RespawnPanel* respawn = nullptr;
+    tresk::testsupport::asSceneEntry([&] {
+        stick = Stick::createStick();
+        panel = SkillPanel::createSkillPanel(nullptr, engine::Vec2());
+        choice = RandomSkillLayer::CreateRandomSkillLayer();
+        respawn = RespawnPanel::createRespawnPanel();
+    });
     EntityFunctionEventArgs a;
     a.entityKey = 7;
     a.eventId = 4 + data[0] % 4;
     a.param.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
-    events->EntityFunctionView.FireEvent(a, true);
-    events->EntityFunctionView.FireEvent(a, true);
-    if (panel != nullptr) {
-        panel->update(1.f);
-        panel->onClickKeyboard(OperationKey::Skill);
-    }
+    // The world fires the functions in the battle's frame step, which updates the panel too.
+    tresk::testsupport::asSceneStep([&] {
+        events->EntityFunctionView.FireEvent(a, true);
+        events->EntityFunctionView.FireEvent(a, true);
+        if (panel != nullptr) panel->update(1.f);
+    });
+    if (panel != nullptr) tresk::testsupport::asPressOf(panel, [panel] { panel->onClickKeyboard(OperationKey::Skill); });
     (void)stick;
     (void)choice;
     (void)respawn;

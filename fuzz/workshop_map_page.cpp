@@ -1,7 +1,7 @@
 // A map's details from the server made current under an open map detail page: the bytes are a
 // DetailMapInfo (a version flag and a release or a test version, any author, sizes, marks and
-// counts) stored through the workshop manager and selected, then the page refreshes on the
-// data update, follows a room count for the map and runs its periodic step.
+// counts) synced to the workshop manager and selected by the page's press, then the page
+// refreshes on the data update, follows a room count for the map and runs its periodic step.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,27 +35,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     own->set_mapid(0);
     mgr.m_pCurMapInfo = own;
     mgr.m_iCurVersionIndex = -1;
-    CustomMapDetailInfoHUD::Open(scene);
+    // As a map card's press opens it.
+    tresk::testsupport::asPressOf(scene, [scene] { CustomMapDetailInfoHUD::Open(scene); });
 
     pto::mapeditor::DetailMapInfo details;
     if (details.ParseFromArray(data, static_cast<int>(size))) {
-        mgr.AddCustomMapInfo(details);  // fires the data update the page follows
-        const bool selected = details.versionflag() == pto::mapeditor::VersionFlag_0
-                                  ? mgr.InitCurMapInfoForTest(details.mapid(), static_cast<int>(details.version()))
-                                  : mgr.InitCurMapInfoByMapId(details.mapid(), static_cast<int>(details.version()));
-        if (selected) {
+        // The details as the server syncs them, handled by the workshop manager.
+        pto::mapeditor::SSyncMapInfo sync;
+        *sync.mutable_mapinfo() = details;
+        fuzzsupport::handled(sync);
+        auto* page = CustomMapDetailInfoHUD::Find(nullptr, CustomMapDetailInfoHUD::kFindDepth);
+        // The map made current by the page's press on it, and the manager's update of it.
+        bool selected = false;
+        const auto select = [&mgr, &details, &selected] {
+            selected = details.versionflag() == pto::mapeditor::VersionFlag_0
+                           ? mgr.InitCurMapInfoForTest(details.mapid(), static_cast<int>(details.version()))
+                           : mgr.InitCurMapInfoByMapId(details.mapid(), static_cast<int>(details.version()));
+            if (!selected) return;
             UpdateCreativeWorkshopDataEventArgs update;
             Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), update, true);
+        };
+        if (page != nullptr)
+            tresk::testsupport::asPressOf(page, select);
+        else
+            tresk::testsupport::asPressOf(scene, select);
+        if (selected) {
             pto::room::SRoomNum rooms;
             rooms.set_mapid(details.mapid());
             rooms.set_roomnum(3);
-            data::LogicLink::dispatch(engine::doors::key(), zeph::net::ProtocolMap::idOf<pto::room::SRoomNum>(), &rooms);
-            if (auto* page = CustomMapDetailInfoHUD::Find(nullptr, CustomMapDetailInfoHUD::kFindDepth))
-                page->setTab(1);
+            fuzzsupport::handled(rooms);
+            if (auto* shown = CustomMapDetailInfoHUD::Find(nullptr, CustomMapDetailInfoHUD::kFindDepth))
+                tresk::testsupport::asPressOf(shown, [shown] { shown->setTab(1); });
         }
     }
     fuzzsupport::frames(2, 1.f);
-    scene->removeAllChildren();
-    mgr.Deinit();
+    // The session's end, in the running scene's leave.
+    tresk::testsupport::asSessionClear([&] {
+        scene->removeAllChildren();
+        mgr.Deinit();
+    });
     return 0;
 }

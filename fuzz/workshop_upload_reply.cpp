@@ -35,6 +35,8 @@ VersionInfo* version(VersionInfo* v, uint32_t number, const std::string& file, c
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace workshopfuzz;
     setUpOnce();
+    static engine::Scene* scene = fuzzsupport::runningScene();
+    (void)scene;
     std::error_code ec;
     fs::remove_all(folder(), ec);
     fs::create_directories(folder(), ec);
@@ -57,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mgr.m_iCurVersionIndex = 0;
     mgr.m_bUploading = size > 0 && (data[0] & 1) != 0;
 
-    mgr.parseJSON(std::string(reinterpret_cast<const char*>(data), size));
+    // The reply lands in the workshop's frame update, in the running scene's step.
+    tresk::testsupport::asSceneStep([&mgr, data, size] { mgr.parseJSON(std::string(reinterpret_cast<const char*>(data), size)); });
 
     // Every name the index holds is a plain name of the folder.
     for (const auto* list : {&index->uploadlist(), &index->collectlist(), &index->historylist()})
