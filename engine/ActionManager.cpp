@@ -14,26 +14,56 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
     return it == index_.end() ? nullptr : it->second;
 }
 
+ActionManager::Element* ActionManager::elementOf(Node* target, bool paused) {
+    if (Element* e = find(target)) return e;
+    auto owned = std::make_unique<Element>();
+    owned->target = target;
+    owned->paused = paused;
+    target->retain();
+    Element* e = owned.get();
+    elements_.push_back(std::move(owned));
+    index_[target] = e;
+    return e;
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     // An action runs in what started it; started in no context, it runs for no window.
     std::optional<acts::Running> carried = acts::carry("an action on " + target->owningWindow()->windowName());
-    if (!carried && acts::deniesWithoutContext()) return;
-    Element* e = find(target);
-    if (!e) {
-        auto owned = std::make_unique<Element>();
-        owned->target = target;
-        owned->paused = paused;
-        target->retain();
-        e = owned.get();
-        elements_.push_back(std::move(owned));
-        index_[target] = e;
-    }
+    const bool refused = !carried && acts::deniesWithoutContext();
+    Element* e = elementOf(target, paused);
     if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) return;
-    action->retain();
+    const auto wasHeld = std::find(e->held.begin(), e->held.end(), action);
+    if (refused) {
+        if (wasHeld == e->held.end()) {
+            action->retain();
+            e->held.push_back(action);
+            ++heldCount_;
+        }
+        return;
+    }
+    // Refused once and now run where it may: the hold's reference becomes the run's.
+    if (wasHeld != e->held.end()) {
+        e->held.erase(wasHeld);
+        --heldCount_;
+    } else {
+        action->retain();
+    }
     e->actions.push_back(action);
     if (carried) carried_[action] = std::move(*carried);
     action->startWithTarget(target);
+}
+
+template <class Pred>
+void ActionManager::dropHeld(Element* e, Pred drop) {
+    std::vector<Action*> dropped;
+    std::erase_if(e->held, [&](Action* a) {
+        if (!drop(a)) return false;
+        dropped.push_back(a);
+        return true;
+    });
+    heldCount_ -= dropped.size();
+    for (Action* a : dropped) a->release();
 }
 
 void ActionManager::detach(Element* e, size_t i) {
@@ -48,14 +78,24 @@ void ActionManager::detach(Element* e, size_t i) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    Node* target = action->getOriginalTarget();
-    Element* e = find(target);
-    if (!e) return;
-    for (size_t i = 0; i < e->actions.size(); ++i) {
-        if (e->actions[i] == action) {
-            detach(e, i);
-            return;
+    if (Element* e = find(action->getOriginalTarget())) {
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            if (e->actions[i] == action) {
+                detach(e, i);
+                return;
+            }
         }
+    }
+    // A held action never started, so it names no target.
+    if (heldCount_ == 0) return;
+    for (size_t k = 0; k < elements_.size(); ++k) {
+        Element* e = elements_[k].get();
+        if (!e || std::find(e->held.begin(), e->held.end(), action) == e->held.end()) continue;
+        ++updating_;
+        dropHeld(e, [action](Action* a) { return a == action; });
+        --updating_;
+        compact();
+        return;
     }
 }
 
@@ -68,6 +108,12 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             return;
         }
     }
+    const auto held = std::find_if(e->held.begin(), e->held.end(), [tag](Action* a) { return a->getTag() == tag; });
+    if (held == e->held.end()) return;
+    ++updating_;
+    dropHeld(e, [first = *held](Action* a) { return a == first; });
+    --updating_;
+    compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
@@ -77,6 +123,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     for (size_t i = 0; i < e->actions.size(); ++i) {
         if (e->actions[i] && e->actions[i]->getTag() == tag) detach(e, i);
     }
+    dropHeld(e, [tag](Action* a) { return a->getTag() == tag; });
     --updating_;
     compact();
 }
@@ -86,6 +133,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!e) return;
     ++updating_;
     for (size_t i = 0; i < e->actions.size(); ++i) detach(e, i);
+    dropHeld(e, [](Action*) { return true; });
     --updating_;
     compact();
 }
@@ -95,6 +143,7 @@ void ActionManager::removeAllActions() {
     for (size_t k = 0; k < elements_.size(); ++k) {
         Element* e = elements_[k].get();
         for (size_t i = 0; i < e->actions.size(); ++i) detach(e, i);
+        dropHeld(e, [](Action*) { return true; });
     }
     --updating_;
     compact();
@@ -162,7 +211,7 @@ void ActionManager::compact() {
     for (auto& owned : elements_) {
         Element* e = owned.get();
         std::erase(e->actions, nullptr);
-        if (e->actions.empty()) {
+        if (e->actions.empty() && e->held.empty()) {
             index_.erase(e->target);
             released.push_back(e->target);
             owned.reset();

@@ -107,6 +107,32 @@ Window* openedOnScene(engine::Scene* scene, const std::string& name, int z, Make
     });
 }
 
+// A window opened by a press on `owner` (the lobby's button, a window's own) through the one
+// opening, added to `parent` under `name` (null when the opening was refused or the maker
+// answered none).
+template <class Window, class Make, class... Args>
+Window* openedInPressOf(engine::Node* owner, engine::Node* parent, const std::string& name, int z, Make make,
+                        const Args&... args) {
+    return tresk::testsupport::asPressOf(owner, [&]() -> Window* {
+        auto* window = ui::neighbours::openWindow<Window>(owner, make, args...);
+        if (window != nullptr) parent->addChild(window, z, name);
+        return window;
+    });
+}
+
+// What an input left on `parent` goes: each window as the press on its own close button, the
+// other nodes (a target's own holders) as they are.
+inline void closeEverything(engine::Node* parent) {
+    std::vector<engine::RefPtr<engine::Node>> up(parent->getChildren().begin(), parent->getChildren().end());
+    for (const auto& child : up) {
+        if (child->getParent() != parent) continue;
+        if (child->isWindowRoot())
+            tresk::testsupport::closeAsPress(child.get());
+        else
+            child->removeFromParent();
+    }
+}
+
 // n render frames of dt seconds each.
 inline void frames(int n, float dt) {
     for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop(dt);

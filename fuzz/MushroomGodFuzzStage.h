@@ -1,12 +1,13 @@
 #pragma once
 
 // The mushroom-god screens' shared stage: quiet logs, an event bus, the message registry, the
-// sample resource root, the component store, every send queued (so requests reach their stores)
-// and a running scene.
+// sample resource root, the component store and the pet store that hands it its components,
+// every send queued (so requests reach their stores) and a running scene.
 
 #include <string>
 
 #include "data/LogicLink.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "engine/Node.h"
 #include "engine/base/FileUtils.h"
@@ -23,6 +24,8 @@ inline engine::Scene* stage() {
         pto::PtoRegistry::initRegistry();
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
         MushRoomGodItemDataManager::Instance()->init();
+        // The pet growth sync's handler, which hands the store its components.
+        CEnhanceMgr::Instance()->Init();
         data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
         return fuzzsupport::runningScene();
     }();

@@ -2,7 +2,9 @@
 // first byte picks the form. 0: the rest as the opponent list, dispatched as the connection does
 // into an open opponent page, then frames, both page buttons and every card's fight and mushroom
 // buttons; 1: the rest as a player's mushroom god built into the view, then every slot and the
-// overview.
+// overview. The page opens in a press of the scene and the view in the reaction of the ranking
+// that asked for the player's mushroom god, both through the one opening; every button is
+// pressed as its window's press.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,8 @@
 #include "fuzz/MushroomGodFuzzStage.h"
 #include "logic/logic.pb.h"
 #include "protocol/PtoRegistry.h"
+#include "testkit/AppWays.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/features/petfight/CPetFightingMushGodCommonView.h"
 #include "ui/features/petfight/PetFightingSelectPlayer.h"
 
@@ -29,16 +33,23 @@ using mushgodfuzz::stage;
 
 void press(engine::Node* root, const std::string& path) {
     auto* w = root != nullptr ? root->getChildByPathAs<engine::ui::Widget>(path) : nullptr;
-    if (w != nullptr && w->getTouchEventListener()) w->getTouchEventListener()(w, TouchEventType::Ended);
+    if (w != nullptr && w->getTouchEventListener())
+        tresk::testsupport::asPressOf(w, [w] { w->getTouchEventListener()(w, TouchEventType::Ended); });
 }
 
 void opponentPage(engine::Scene* scene, const uint8_t* body, int length) {
     pto::logic::SMushroomGodPvpInfo message;
     if (!message.ParsePartialFromArray(body, length)) return;
-    PetFightingSelectPlayer* page = PetFightingSelectPlayer::create();
-    if (!page->initLayer(0, 0)) return;
-    scene->addChild(page, 0, PetFightingSelectPlayer::kClassName);
-    data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::logic::SMushroomGodPvpInfo>(), &message);
+    // As the mushroom god fight's button opens it.
+    PetFightingSelectPlayer* page = fuzzsupport::openedInPressOf<PetFightingSelectPlayer>(
+        scene, scene, PetFightingSelectPlayer::kClassName, 0,
+        [](int stage, int buff) -> PetFightingSelectPlayer* {
+            PetFightingSelectPlayer* made = PetFightingSelectPlayer::create();
+            return made != nullptr && made->initLayer(stage, buff) ? made : nullptr;
+        },
+        0, 0);
+    if (page == nullptr) return;
+    fuzzsupport::handled(message);
     fuzzsupport::frames(4, 0.1f);
     press(page->getRoot(), "Root/Page/Btn_Right");
     press(page->getRoot(), "Root/Page/Btn_Left");
@@ -53,9 +64,15 @@ void opponentPage(engine::Scene* scene, const uint8_t* body, int length) {
 void mushroomGodView(engine::Scene* scene, const uint8_t* body, int length) {
     pto::common::SGetMushroomGodInfo message;
     if (!message.ParsePartialFromArray(body, length)) return;
-    CPetFightingMushGodCommonView* view = CPetFightingMushGodCommonView::create();
-    if (!view->initLayer(&message)) return;
-    scene->addChild(view, 999, CPetFightingMushGodCommonView::kClassName);
+    // As the answer to a ranking row's look at the player opens it.
+    CPetFightingMushGodCommonView* view = tresk::testsupport::asReactionOf("RankingListHUD", [&] {
+        CPetFightingMushGodCommonView* made = ui::neighbours::openWindow<CPetFightingMushGodCommonView>(
+            nullptr, [] { return CPetFightingMushGodCommonView::create(); });
+        if (made == nullptr || !made->initLayer(&message)) return static_cast<CPetFightingMushGodCommonView*>(nullptr);
+        scene->addChild(made, 999, CPetFightingMushGodCommonView::kClassName);
+        return made;
+    });
+    if (view == nullptr) return;
     for (int k = 1; k <= 6; ++k) press(view->getRoot(), "Root/Wnd/Panel_Mushroon_God/Price_" + std::to_string(k));
     press(view->getRoot(), "Root/Wnd/Panel_Mushroon_God/Btn_Overview");
     press(view->getRoot(), "Root/Wnd/Btn_Close");
@@ -72,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
         mushroomGodView(scene, data + 1, length);
     fuzzsupport::frames(2, 0.1f);
-    scene->removeAllChildren();
+    fuzzsupport::closeEverything(scene);
     fuzzsupport::frames(1, 0.1f);
     return 0;
 }

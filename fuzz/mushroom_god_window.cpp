@@ -2,7 +2,9 @@
 // states (idle, a manual mix sent, a manual result shown, a keep sent, an automatic mix waiting
 // for its preview, its result or its confirmation) and picks the reply (9006, 9007, 9009 or
 // 9011); the rest is that reply's body, decoded by its registered class and dispatched as the
-// connection does, then a few frames and every button of both tabs.
+// connection does, then a few frames and every button of both tabs. The window opens in a press
+// of the scene through the one opening, every button is pressed as the player's touch is, and
+// the replies that bring it into its state come through the connection's dispatch too.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,7 +23,10 @@
 #include "logic/logic.pb.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
+#include "testkit/AppWays.h"
 #include "ui/features/mushroomgod/MushRoomGodHUD.h"
+#include "ui/features/mushroomgod/MushRoomGodHUD_List.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -39,20 +44,35 @@ void components() {
         c->add_skills(uid);
     }
     m.add_usedmushroomgodcomponents(3);
-    MushRoomGodItemDataManager::Instance()->updateSPetGrowthInfo(m);
+    fuzzsupport::handled(m);
 }
 
 void press(MushRoomGodHUD* hud, const std::string& path) {
     auto* w = hud->getRoot() != nullptr ? hud->getRoot()->getChildByPathAs<engine::ui::Widget>(path) : nullptr;
-    if (w != nullptr && w->getTouchEventListener()) w->getTouchEventListener()(w, TouchEventType::Ended);
+    if (w != nullptr && w->getTouchEventListener())
+        tresk::testsupport::asPressOf(w, [w] { w->getTouchEventListener()(w, TouchEventType::Ended); });
 }
 
+// Each part as the player picks it: the part's button opens the component list, a component
+// other than the first part's is tapped there and the list's Yes confirms it.
 void pickBoth(MushRoomGodHUD* hud) {
+    int first = -1;
     for (int part : {1, 2}) {
-        Int2Args a;
-        a.value1 = part;
-        a.value2 = part;
-        hud->onSelectMixMushRoomGodSlot(a);
+        press(hud, "Root/Panel_Synthesis/Panel_Group/Panel_Part_" + std::to_string(part) + "/Btn");
+        MushRoomGodHUD_List* list = hud->picker();
+        if (list == nullptr) return;
+        int index = 0;
+        while (const MushRoomGodItemData* c = list->getMushRoomGodItemDataByIdx(index)) {
+            if (c->uid != first) break;
+            ++index;
+        }
+        const MushRoomGodItemData* c = list->getMushRoomGodItemDataByIdx(index);
+        if (c == nullptr) return;
+        if (part == 1) first = c->uid;
+        engine::RefPtr<engine::Node> cell(engine::Node::create());
+        cell->setTag(index);
+        tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(cell.get()); });
+        press(hud, "Root/Backpack/Root/Wnd/But_Yes");
     }
 }
 
@@ -78,7 +98,7 @@ void intoState(MushRoomGodHUD* hud, int state) {
             pickBoth(hud);
             press(hud, mix);
             if (state == 1) return;
-            hud->processSMushroomGodComponentMixResult(result);
+            fuzzsupport::handled(result);
             frames(6);
             if (state == 3) press(hud, "Root/Synthesis_Show/Root/But_Save");
             return;
@@ -86,10 +106,13 @@ void intoState(MushRoomGodHUD* hud, int state) {
             tickAuto(hud, true);
             press(hud, mix);
             if (state == 4) return;
-            hud->processSMushroomGodComponentMixPreview(pto::logic::SMushroomGodComponentMixPreview());
+            {
+                pto::logic::SMushroomGodComponentMixPreview preview;
+                fuzzsupport::handled(preview);
+            }
             frames(1);
             if (state == 5) return;
-            hud->processSMushroomGodComponentMixResult(result);
+            fuzzsupport::handled(result);
             frames(6);
             return;
     }
@@ -106,12 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<pto::Message> message(zeph::net::ProtocolMap::createProtocol(id));
     if (message == nullptr || !message->ParsePartialFromArray(data + 1, static_cast<int>(size - 1))) return 0;
     components();
-    MushRoomGodHUD* hud = MushRoomGodHUD::create();
+    // As the pet hub's button opens it.
+    MushRoomGodHUD* hud = fuzzsupport::openedInPressOf<MushRoomGodHUD>(scene, scene, MushRoomGodHUD::kClassName, 0,
+                                                                      []() -> MushRoomGodHUD* {
+                                                                          MushRoomGodHUD* made = MushRoomGodHUD::create();
+                                                                          if (made != nullptr) made->show();
+                                                                          return made;
+                                                                      });
     if (hud == nullptr) return 0;
     // Held here: the close and stop buttons remove the window from the scene.
-    engine::RefPtr<MushRoomGodHUD> keep(hud);
-    hud->show();
-    scene->addChild(hud, 0, MushRoomGodHUD::kClassName);
+    engine::RefPtr<engine::Node> keep(hud);
     press(hud, "Root/Panel_Tab/Btn_2");
     intoState(hud, state);
     data::LogicLink::dispatch(engine::doors::key(), id, message.get());
@@ -123,8 +150,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              "Root/Panel_Tab/Btn_2", "Root/Space/Btn_Close", "Root/Btn_Close"})
         press(hud, path);
     frames(4);
+    // Still up when its close was refused: closed as its own press, the hold let go there.
+    if (hud->getParent() != nullptr) tresk::testsupport::closeAsPress(hud);
+    tresk::testsupport::letGoInPressOf(keep);
     scene->removeAllChildren();
     frames(1);
-    MushRoomGodItemDataManager::Instance()->clear();
+    tresk::testsupport::asSessionClear([] { MushRoomGodItemDataManager::Instance()->clear(); });
     return 0;
 }

@@ -2,7 +2,10 @@
 // item notice into the result window (an egg result, a sweep result), then every back press;
 // 2, 3 and 4: the rest as the egg data (4021), a draw result (4023) or lucky stars (4024),
 // decoded by its registered class and handled by the egg store with the machine open, then a
-// refresh, a few frames and every draw, chest and list button.
+// refresh, a few frames and every draw, chest and list button. Each window opens in a press of
+// the scene through the one opening (the result window on its notice, as the sweep result's
+// continue opens it), its buttons are its presses, and what is left up goes as its own close
+// press.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
+#include "testkit/AppWays.h"
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
 
@@ -30,6 +34,9 @@ engine::Scene* stage() {
         pto::PtoRegistry::initRegistry();
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
         PetEggSystemDataManager::Instance()->init();
+        // The server whose messages come in is connected: the draws go to a connection that
+        // drops them.
+        data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
         return fuzzsupport::runningScene();
     }();
     return scene;
@@ -38,15 +45,16 @@ engine::Scene* stage() {
 void frames(int n) { fuzzsupport::frames(n, 0.25f); }
 
 void pressAll(PetEggView* view) {
+    auto pressed = [view](auto f) { tresk::testsupport::asPressOf(view, f); };
     for (int tag = 0; tag <= 5; ++tag) {
         engine::Node* probe = engine::Node::create();
         probe->setTag(tag);
-        view->onClickLotteryDraw(probe);
-        view->showLotteryDetails(probe);
-        view->onClickCheckRewardButton(probe);
-        view->onClickOpenChestButton(probe);
+        pressed([view, probe] { view->onClickLotteryDraw(probe); });
+        pressed([view, probe] { view->showLotteryDetails(probe); });
+        pressed([view, probe] { view->onClickCheckRewardButton(probe); });
+        pressed([view, probe] { view->onClickOpenChestButton(probe); });
     }
-    view->showLuckyStarDetails(nullptr);
+    pressed([view] { view->showLuckyStarDetails(nullptr); });
 }
 
 }  // namespace
@@ -60,33 +68,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (form <= 1) {
         pto::backpack::SOptItemNotice notice;
         if (!notice.ParsePartialFromArray(body, length)) return 0;
-        ResultOfPetEggView* view = ResultOfPetEggView::create();
+        ResultOfPetEggView* view = tresk::testsupport::asPressOf(scene, [&] {
+            ResultOfPetEggView* made =
+                ui::neighbours::openWindow<ResultOfPetEggView>(scene, [] { return ResultOfPetEggView::create(); });
+            if (made == nullptr) return made;
+            scene->addChild(made, 0, ResultOfPetEggView::kClassName);
+            made->updateLayer(&notice, form == 1);
+            made->updateLayer(nullptr, form == 1);
+            return made;
+        });
         if (view == nullptr) return 0;
         // Held here: the back button removes the window, and the loop still asks its parent.
-        engine::RefPtr<ResultOfPetEggView> keep(view);
-        scene->addChild(view, 0, ResultOfPetEggView::kClassName);
-        view->updateLayer(&notice, form == 1);
-        view->updateLayer(nullptr, form == 1);
+        engine::RefPtr<engine::Node> keep(view);
         for (int i = 0; i < 3 && view->getParent() != nullptr; ++i) {
-            view->onClickButtonBack(nullptr);
+            tresk::testsupport::asPressOf(view, [view] { view->onClickButtonBack(nullptr); });
             frames(2);
         }
-        scene->removeChildByName(ResultOfPetEggView::kClassName, true);
+        fuzzsupport::closeEverything(scene);
+        tresk::testsupport::letGoInPressOf(keep);
     } else {
         const int id = form == 2 ? 4021 : form == 3 ? 4023 : 4024;
         std::unique_ptr<pto::Message> message(zeph::net::ProtocolMap::createProtocol(id));
         if (message == nullptr || !message->ParsePartialFromArray(body, length)) return 0;
-        PetEggView* view = PetEggView::create();
+        // As the lobby's egg machine button opens it.
+        PetEggView* view = fuzzsupport::openedInPressOf<PetEggView>(scene, scene, PetEggView::kClassName, 0,
+                                                                    [] { return PetEggView::create(); });
         if (view == nullptr) return 0;
-        engine::RefPtr<PetEggView> keep(view);
-        scene->addChild(view, 0, PetEggView::kClassName);
+        engine::RefPtr<engine::Node> keep(view);
         data::LogicLink::dispatch(engine::doors::key(), id, message.get());
-        view->updatePetEggData();
+        tresk::testsupport::asRedrawOf(view, [view] { view->updatePetEggData(); });
         frames(8);
         pressAll(view);
         frames(2);
-        scene->removeAllChildren();
+        fuzzsupport::closeEverything(scene);
+        tresk::testsupport::letGoInPressOf(keep);
     }
-    PetEggSystemDataManager::Instance()->clear();
+    tresk::testsupport::asSessionClear([] { PetEggSystemDataManager::Instance()->clear(); });
     return 0;
 }
+

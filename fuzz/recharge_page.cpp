@@ -1,9 +1,10 @@
 // The recharge page against hostile recharge data: the bytes are read as a run of messages
 // (a kind byte, a length byte, the body), each decoded as SGetRechargeFields (even kind) or
 // SRecharegeData (odd kind) and handed to the recharge store's handlers as the logic
-// connection does, with the page open; the page is refreshed, a product is tapped by the
-// last byte and a frame runs, so the grid, the badges, the effects, the windows and the
-// ticker all read the new lists.
+// connection does, with the page open (in a press of the scene, through the one opening); the
+// page is redrawn, a product is tapped by the last byte (the taps as the page's presses) and a
+// frame runs, so the grid, the badges, the effects, the windows and the ticker all read the new
+// lists.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "engine/ui/Controls.h"
 #include "fuzz/RoomFuzzStage.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "ui/features/store/RechargeHUD.h"
 
 namespace {
@@ -22,18 +24,23 @@ namespace {
 RechargeHUD* ensurePage(engine::Scene* scene) {
     auto* page = dynamic_cast<RechargeHUD*>(scene->getChildByName("Recharge"));
     if (page != nullptr) return page;
-    page = RechargeHUD::create();
-    if (page == nullptr) __builtin_trap();
-    scene->addChild(page, 200, "Recharge");
-    page->show(-1);
-    if (page->getRoot() == nullptr) __builtin_trap();
+    // As the lobby's pay button opens it.
+    page = fuzzsupport::openedInPressOf<RechargeHUD>(
+        scene, scene, "Recharge", 200,
+        [](int index) -> RechargeHUD* {
+            RechargeHUD* made = RechargeHUD::create();
+            if (made != nullptr) made->show(index);
+            return made;
+        },
+        -1);
+    if (page == nullptr || page->getRoot() == nullptr) __builtin_trap();
     return page;
 }
 
 template <class M>
 void deliver(const std::string& body) {
     M m;
-    if (m.ParseFromString(body)) data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<M>(), &m);
+    if (m.ParseFromString(body)) fuzzsupport::handled(m);
 }
 
 }  // namespace
@@ -58,13 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             deliver<pto::recharge::SRecharegeData>(body);
     }
-    page->updateRecharge();
+    tresk::testsupport::asRedrawOf(page, [page] { page->updateRecharge(); });
     if (size > 0) {
         auto* button = engine::ui::Button::create();
         button->setTag(static_cast<int>(data[size - 1]) - 1);
-        page->onClickItem(button, engine::ui::TouchEventType::Ended);
-        page->onClickBuyWindowOK(button, engine::ui::TouchEventType::Ended);
-        page->onClickMonthCardRights(button, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf(page, [&] { page->onClickItem(button, engine::ui::TouchEventType::Ended); });
+        tresk::testsupport::asPressOf(page, [&] { page->onClickBuyWindowOK(button, engine::ui::TouchEventType::Ended); });
+        tresk::testsupport::asPressOf(page, [&] { page->onClickMonthCardRights(button, engine::ui::TouchEventType::Ended); });
     }
     engine::Director::getInstance().mainLoop(1.f / 30);
     return 0;

@@ -1,8 +1,10 @@
 // The slot machine page on hostile server data and reel tuning: the input holds the page's
 // data (`SSlotMachineData`), a draw's result (`SOpenSlotMachineResult`), each behind a two-byte
-// length, and the rest as the reel's eleven tuning values. The page is built, a free draw goes
-// out, the result comes in and the frames run past the reel's frame cap: the reel must have
-// stopped by then.
+// length, and the rest as the reel's eleven tuning values. The data comes through the
+// connection's dispatch into the slot machine store, the page is opened on it in the store's tab
+// press through the one opening, a free draw goes out as the draw button's press, the result
+// comes in through the dispatch to the draw's ask and the frames run past the reel's frame cap:
+// the reel must have stopped by then.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,12 +15,14 @@
 #include <string>
 
 #include "data/LogicLink.h"
+#include "data/shop/LotteryDataManager.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
 #include "protocol/PtoRegistry.h"
 #include "recharge/recharge.pb.h"
+#include "testkit/AppWays.h"
 #include "ui/features/store/LotteryPanel.h"
 
 namespace {
@@ -38,6 +42,7 @@ engine::Scene* stage() {
         fs::create_directories(reelDir() / "temp");
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
         engine::FileUtils::getInstance().setSearchPaths({reelDir().string()});
+        LotteryDataManager::s_Instance.init();
         // Every draw goes out: the page locks and waits for its result.
         data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
         return fuzzsupport::runningScene();
@@ -91,18 +96,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!result.ParsePartialFromString(part(data, size))) return 0;
     writeReel(data, size);
 
-    LotteryPanel* panel = LotteryPanel::create();
-    if (panel == nullptr) return 0;
-    engine::RefPtr<LotteryPanel> keep(panel);
-    scene->addChild(panel, 0, "lotteryPage");
-    if (panel->initLayer(&slot, "Gui/Mall_SlotMachine.csb")) {
+    fuzzsupport::handled(slot);
+    // As the store's slot machine tab opens it, on the data the store holds.
+    LotteryPanel* panel = fuzzsupport::openedInPressOf<LotteryPanel>(scene, scene, "lotteryPage", 0, []() -> LotteryPanel* {
+        LotteryPanel* made = LotteryPanel::create();
+        if (made == nullptr || !made->initLayer(LotteryDataManager::s_Instance.data(), "Gui/Mall_SlotMachine.csb"))
+            return nullptr;
+        return made;
+    });
+    if (panel != nullptr) {
+        engine::RefPtr<engine::Node> keep(panel);
         panel->setVisible(true);
-        panel->doLottery(-1);
-        panel->processSOpenSlotMachineResult(result);
+        tresk::testsupport::asPressOf(panel, [panel] { panel->doLottery(-1); });
+        fuzzsupport::handled(result);
         fuzzsupport::frames(LotteryPanel::kMaxReelFrames + 60, 1.f / 30.f);
         if (panel->isReelRunning()) __builtin_trap();  // the cap must end any reel
+        fuzzsupport::closeEverything(scene);
+        tresk::testsupport::letGoInPressOf(keep);
     }
-    scene->removeAllChildren();
+    fuzzsupport::closeEverything(scene);
     fuzzsupport::frames(1, 0.f);
+    tresk::testsupport::asSessionClear([] { LotteryDataManager::s_Instance.clear(); });
     return 0;
 }

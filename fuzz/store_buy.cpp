@@ -2,7 +2,9 @@
 // (4006), 1 a purchase reply (4009), 2 an open-store reply (4002, as gold-house goods); the rest
 // is the body, decoded by its registered class and handled by the stores' own handlers while the
 // buy page, the gold-house page and a buy dialog are open. Then every row is drawn and tapped,
-// every tab shown, the count bar driven and a purchase tried (refused: nothing is connected).
+// every tab shown, the count bar driven and a purchase tried (sent to a connection that drops
+// it). The pages are made in the store window's tab press, every tap is its page's or the
+// dialog's press, a page's table drawn again its redraw.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "shop/shop.pb.h"
+#include "testkit/AppWays.h"
 #include "ui/features/store/CNewStoreBuyItemView.h"
 #include "ui/features/store/CNewStoreBuyView.h"
 #include "ui/features/store/CNewStoreGoldHouseView.h"
@@ -43,7 +46,7 @@ void touchRows(Page* page) {
             if (back == nullptr) continue;
             engine::Touch touch;
             touch.setTouchInfo(1, back->convertToWorldSpace(engine::Vec2(1, 1)));
-            page->tableCellTouched(table, cell, &touch);
+            tresk::testsupport::asPressOf(page, [&] { page->tableCellTouched(table, cell, &touch); });
         }
     }
 }
@@ -51,8 +54,9 @@ void touchRows(Page* page) {
 void driveDialog(engine::Node* store) {
     auto* dialog = dynamic_cast<CNewStoreBuyItemView*>(store->getChildByName(CNewStoreBuyItemView::kName));
     if (dialog == nullptr) return;
-    for (int value : {1, 2, 1 << 30, -5}) dialog->itemBarChangedCallback(&value);
-    dialog->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended);
+    for (int value : {1, 2, 1 << 30, -5})
+        tresk::testsupport::asPressOf(dialog, [&] { dialog->itemBarChangedCallback(&value); });
+    tresk::testsupport::asPressOf(dialog, [dialog] { dialog->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended); });
 }
 
 }  // namespace
@@ -66,34 +70,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (message == nullptr || !message->ParsePartialFromArray(data + 1, static_cast<int>(size - 1))) return 0;
     if (auto* open = dynamic_cast<pto::shop::SOpenStore*>(message.get())) open->set_shoptype(pto::shop::ShopType_2);
 
-    engine::Node* store = engine::Node::create();
-    scene->addChild(store, 200, CNewStoreBuyItemView::kStoreViewName);
-    CNewStoreBuyView* buy = CNewStoreBuyView::create();
-    store->addChild(buy);
-    buy->initLayer(0, 1);
-    CNewStoreGoldHouseView* gold = CNewStoreGoldHouseView::create();
-    store->addChild(gold);
-    gold->initLayer(0, 110110);
+    engine::Node* store = storefuzz::openStoreView(scene, CNewStoreBuyItemView::kStoreViewName);
+    CNewStoreBuyView* buy = nullptr;
+    CNewStoreGoldHouseView* gold = nullptr;
+    tresk::testsupport::asPressOf(store, [&] {
+        buy = CNewStoreBuyView::create();
+        store->addChild(buy);
+        buy->initLayer(0, 1);
+    });
+    tresk::testsupport::asPressOf(store, [&] {
+        gold = CNewStoreGoldHouseView::create();
+        store->addChild(gold);
+        gold->initLayer(0, 110110);
+    });
     fuzzsupport::frames(2, 0.2f);
-    buy->onClickItemButton(1);
+    tresk::testsupport::asPressOf(buy, [buy] { buy->onClickItemButton(1); });
 
     data::LogicLink::dispatch(engine::doors::key(), id, message.get());
-    gold->freshTableView(false);
+    tresk::testsupport::asRedrawOf(gold, [gold] { gold->freshTableView(false); });
     for (int tab = 0; tab < CNewStoreBuyView::kTabCount; ++tab) {
-        buy->setTab(tab);
+        tresk::testsupport::asPressOf(buy, [buy, tab] { buy->setTab(tab); });
         touchRows(buy);
         driveDialog(store);
     }
     touchRows(gold);
     driveDialog(store);
     for (const auto& g : MarketDataManager::s_Instance.m_goldHouseGoods) {
-        gold->onClickItemButton(g.goodsid());
+        tresk::testsupport::asPressOf(gold, [gold, id = g.goodsid()] { gold->onClickItemButton(id); });
         driveDialog(store);
         break;
     }
     fuzzsupport::frames(2, 0.2f);
-    scene->removeAllChildren();
-    MarketDataManager::s_Instance.clear();
-    CStoreDataInfoMgr::Instance()->Clear();
+    fuzzsupport::closeEverything(scene);
+    tresk::testsupport::asSessionClear([] {
+        MarketDataManager::s_Instance.clear();
+        CStoreDataInfoMgr::Instance()->Clear();
+    });
     return 0;
 }

@@ -1,6 +1,8 @@
 // System notices from hostile bytes: the input after two control bytes is decoded as a notice
 // (as the connection decodes a frame) and run through the logic connection's handler table,
-// then the banner layer of a running scene is stepped over a few frames.
+// then the banner layer of a running scene (attached in its entry, as a common scene attaches it)
+// is stepped over a few frames. A horn line is the chat store's handling of the message that
+// carries it.
 //
 // Input: [scene][step] then the notice's bytes. Scene byte bit 0: battle scene, else lobby;
 // bit 1: a horn message made of the bytes as well. Step: tens of seconds of server time per frame.
@@ -30,6 +32,7 @@
 #include "ui/common/NoticeLayer.h"
 #include "data/notice/NoticeMgr.h"
 #include "ui/common/GoldenHorn.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -83,7 +86,7 @@ NoticeLayer* setUp() {
     fuzzsupport::launch(scene);
     d.mainLoop(0.f);
     NoticeMgr::getInstance();
-    NoticeLayer* layer = NoticeLayer::attachTo(scene);
+    NoticeLayer* layer = tresk::testsupport::asSceneEntry([scene] { return NoticeLayer::attachTo(scene); });
     if (layer == nullptr || layer->getText(1) == nullptr) __builtin_trap();  // the banners must load
     return layer;
 }
@@ -104,7 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zeph::net::PtoWatcher::PtoUnit unit{zeph::net::ProtocolMap::idOf<SSystemNotice>(), &message};
         LogicNet::Instance()->m_invoker.invokeProtocolHandler(engine::doors::key(), unit, nullptr);
     }
-    if (data[0] & 2) NoticeMgr::getInstance()->AddGoldenHornNotice(std::string(body, length));
+    if (data[0] & 2)
+        tresk::testsupport::asHandlingOf("pto.chat.SSendMessage",
+                                         [&] { NoticeMgr::getInstance()->AddGoldenHornNotice(std::string(body, length)); });
     for (int i = 0; i < 4; ++i) {
         g_now += step / 4 + 16;
         engine::Director::getInstance().mainLoop(static_cast<float>(step / 4 + 16) / 1000.f);

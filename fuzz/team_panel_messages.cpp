@@ -1,6 +1,7 @@
 // The lobby's team panel against hostile group messages: the input after one control byte is
 // decoded as an SGroupMemberInfo (kind 0), an SGroupInfo (kind 1) or an SSwitchMap (kind 2)
-// and handed to a panel built on its layout, in a main-scene system group; then a frame runs.
+// and handed to the logic connection's dispatch, with a panel built on its layout in a main-scene
+// system group (as the lobby builds it on entering); then the lobby's step and a frame run.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "fuzz/RoomFuzzStage.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
+#include "testkit/AppWays.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/features/teamroom/CreateTeamComponentView.h"
 
@@ -37,11 +39,13 @@ CreateTeamComponentView* setUp() {
         zeph::xconf::TableConfigs::registerConf(config::activity::ActivityGameOpenConfig::runtime_typeid(),
                                                 mode);
     }
-    engine::Node* container = HelpFunc::CreateUINode("Gui/Hero_Team.csb", false);
-    if (container == nullptr) __builtin_trap();
-    scene->addChild(container);
     static auto panel = std::make_unique<CreateTeamComponentView>();
-    panel->initLayer(container);
+    tresk::testsupport::asSceneEntry([scene] {
+        engine::Node* container = HelpFunc::CreateUINode("Gui/Hero_Team.csb", false);
+        if (container == nullptr) __builtin_trap();
+        scene->addChild(container);
+        panel->initLayer(container);
+    });
     return panel.get();
 }
 
@@ -54,25 +58,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pto::room::SGroupOpen open;
     open.set_groupid(3);
     open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(50223);
-    CTeamMgr::Instance()->processSGroupOpen(open);
+    fuzzsupport::handled(open);
     switch (data[0] % 3) {
         case 0: {
             pto::room::SGroupMemberInfo m;
-            if (m.ParsePartialFromString(bytes)) CTeamMgr::Instance()->processSGroupMemberInfo(m);
+            if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
             break;
         }
         case 1: {
             pto::room2::SGroupInfo m;
-            if (m.ParsePartialFromString(bytes)) panel->processSGroupInfo(m);
+            if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
             break;
         }
         default: {
             pto::room2::SSwitchMap m;
-            if (m.ParsePartialFromString(bytes)) panel->processSSwitchMap(m);
+            if (m.ParsePartialFromString(bytes)) fuzzsupport::handled(m);
             break;
         }
     }
-    panel->updateBoxRestTime(1.f / 30);
+    tresk::testsupport::asSceneStep([] { panel->updateBoxRestTime(1.f / 30); });
     engine::Director::getInstance().mainLoop(1.f / 30);
     return 0;
 }

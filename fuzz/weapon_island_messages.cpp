@@ -2,7 +2,9 @@
 // rest is decoded as the own island (6618), another player's island (8557) or an add-pet answer
 // (6623) and handled by the island data's handler with the screen open; then the screen shows
 // the island it names, plays the answer's arrivals, ticks its energy points, opens its level
-// window and runs some frames.
+// window and runs some frames. The screen opens in the lobby's island press through the one
+// opening; its switch and level button are its presses, the arrivals its redraw's, the energy
+// tick its own timer, and it goes as its own close press.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "logic/logic.pb.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
+#include "testkit/AppWays.h"
 #include "ui/features/enhance/island/WeaponView.h"
 
 namespace {
@@ -73,7 +76,8 @@ engine::Scene* stage() {
             r->SceneArmature = "character/scene/wuqichangjing" + std::to_string(l * 4) + ".ExportJson";
             r->TileMap = "TileMaps/petisland_01.tmx";
         }
-        CEnhanceMgr::Instance()->processSSyncEnhanceInfo(owned);
+        CEnhanceMgr::Instance()->Init();
+        fuzzsupport::handled(owned);
         PetWeaponDataManager::Instance()->init();
         engine::seedRandom(1);
         return fuzzsupport::runningScene();
@@ -92,17 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int id = form == 0 ? 6618 : form == 1 ? 8557 : 6623;
     std::unique_ptr<pto::Message> message(zeph::net::ProtocolMap::createProtocol(id));
     if (message == nullptr || !message->ParsePartialFromArray(body, length)) return 0;
-    WeaponView* view = WeaponView::create();
+    WeaponView* view = fuzzsupport::openedInPressOf<WeaponView>(scene, scene, WeaponView::kClassName, 0,
+                                                                [] { return WeaponView::create(); });
     if (view == nullptr) __builtin_trap();
-    scene->addChild(view, 0, WeaponView::kClassName);
     data::LogicLink::dispatch(engine::doors::key(), id, message.get());
-    view->showWeaponIslandByOwner(form != 1);
-    view->showExpAddAni(7);
-    view->showPetEnergyPoint(0.f);
-    view->onClickLevelInfoBtn(nullptr);
+    tresk::testsupport::asPressOf(view, [view, own = form != 1] { view->showWeaponIslandByOwner(own); });
+    tresk::testsupport::asRedrawOf(view, [view] { view->showExpAddAni(7); });
+    tresk::testsupport::asTimerOf(view, [view] { view->showPetEnergyPoint(0.f); });
+    tresk::testsupport::asPressOf(view, [view] { view->onClickLevelInfoBtn(nullptr); });
     fuzzsupport::frames(6, 0.25f);
-    scene->removeAllChildren();
+    fuzzsupport::closeEverything(scene);
     fuzzsupport::frames(1, 0.25f);
-    PetWeaponDataManager::Instance()->clear();
+    tresk::testsupport::asSessionClear([] { PetWeaponDataManager::Instance()->clear(); });
     return 0;
 }

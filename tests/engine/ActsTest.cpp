@@ -132,6 +132,95 @@ TEST_F(ActsTest, ATimerOrAnActionStartedInNoContextIsRefusedAndNeverRuns) {
                             "acts: refused a per-frame update started in no context: it would run for no window"));
 }
 
+// An action that counts its steps and says when it is gone.
+class Probe : public Action {
+public:
+    Probe(int* steps, bool* gone) : steps_(steps), gone_(gone) {}
+    ~Probe() override { *gone_ = true; }
+    void step(float) override { ++*steps_; }
+    bool isDone() const override { return false; }
+    Action* clone() const override { return autoreleased(new Probe(steps_, gone_)); }
+
+private:
+    int* steps_;
+    bool* gone_;
+};
+
+// A window keeps the timeline it ran and plays it at a later press: a refused run must leave it
+// alive as a running one would be, and still never step it.
+TEST_F(ActsTest, ARefusedActionIsHeldForItsTargetAsARunOneWouldBeAndNeverSteps) {
+    struct Case {
+        const char* name;
+        bool cutScene;  // started in a timer of a scene being left, else in no context
+        bool stopByNode;  // let go by the node's removal, else by stopping it
+    };
+    const Case cases[] = {
+        {"no context, stopped", false, false},
+        {"no context, node removed", false, true},
+        {"cut scene, stopped", true, false},
+        {"cut scene, node removed", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* w = Node::create();  // a node of a window: its removal is no act
+        window("Friend")->addChild(w);
+        int steps = 0;
+        bool gone = false;
+        auto* probe = autoreleased(new Probe(&steps, &gone));
+        ExpectActFaults expected;
+        if (c.cutScene) {
+            director().cutRunningScene();
+            const acts::Scope timer(Context::Timer, "Friend");
+            w->runAction(probe);
+        } else {
+            w->runAction(probe);
+        }
+        frames(2, 1.f / 30.f);  // the frame's pool has let go of its reference
+        ASSERT_FALSE(gone) << "the caller still holds it";
+        EXPECT_NE(probe->clone(), nullptr) << "the caller's later use";
+        EXPECT_EQ(steps, 0);
+        if (c.cutScene) {
+            EXPECT_THAT(expected.lines(), ::testing::IsEmpty());
+        } else {
+            EXPECT_THAT(expected.lines(), ElementsAre("acts: refused an action on Friend started in no context: it "
+                                                      "would run for no window"));
+            EXPECT_EQ(director().getActionManager().getNumberOfRunningActionsInTarget(w), 0u);
+        }
+        if (c.stopByNode) {
+            w->removeFromParent();
+        } else {
+            w->stopAction(probe);
+        }
+        if (c.cutScene) director().uncutRunningScene();
+        frames(1, 1.f / 30.f);
+        EXPECT_TRUE(gone) << "let go as a running one is";
+        EXPECT_EQ(steps, 0);
+    }
+}
+
+// Refused once, then run where it may: it runs, on the one reference the hold took.
+TEST_F(ActsTest, AnActionRefusedOnceRunsWhenStartedAgainInAContext) {
+    Node* w = window("Friend");
+    int steps = 0;
+    bool gone = false;
+    auto* probe = autoreleased(new Probe(&steps, &gone));
+    {
+        ExpectActFaults expected;
+        w->runAction(probe);
+        EXPECT_EQ(expected.lines().size(), 1u);
+    }
+    frames(1, 1.f / 30.f);
+    {
+        const acts::Scope press(Context::Press, "Friend");
+        w->runAction(probe);
+    }
+    EXPECT_EQ(director().getActionManager().getNumberOfRunningActionsInTarget(w), 1u);
+    frames(2, 1.f / 30.f);
+    EXPECT_EQ(steps, 2);
+    w->stopAction(probe);
+    EXPECT_TRUE(gone);
+}
+
 TEST_F(ActsTest, ATimerOrAnActionCarriesTheContextThatStartedIt) {
     Node* w = window("Friend");
     Node* inside = Node::create();
