@@ -13,6 +13,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 
 namespace benchstage {
 
@@ -24,8 +25,9 @@ struct ScreenStage {
         events = std::make_unique<LogicEventSystem>();
         if (fill) fill();
         scene = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(scene);
-        if (onScene) onScene(scene);
+        tresk::testsupport::asLaunchOf(scene, [&] { engine::Director::getInstance().runWithScene(scene); });
+        // What the scene builds on entering.
+        if (onScene) tresk::testsupport::asSceneEntry([&] { onScene(scene); });
         engine::Director::getInstance().mainLoop(0.f);
     }
     std::unique_ptr<LogicEventSystem> events;

@@ -23,6 +23,7 @@
 #include "events/LogicEventSystem.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/features/activities/ActivityPanel.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -64,11 +65,14 @@ benchstage::ScreenStage& stage() {
 void BM_PanelBuild(benchmark::State& state) {
     benchstage::ScreenStage& s = stage();
     for (auto _ : state) {
-        ActivityPanel* panel = ActivityPanel::create();
-        panel->initLayer(-1);
-        s.scene->addChild(panel);
+        ActivityPanel* panel = tresk::testsupport::asOpeningOf("ActivityPanel", [&] {
+            ActivityPanel* p = ActivityPanel::create();
+            p->initLayer(-1);
+            s.scene->addChild(p);
+            return p;
+        });
         benchmark::DoNotOptimize(panel->currentList());
-        panel->removeFromParentAndCleanup(true);
+        tresk::testsupport::asPressOf(panel, [panel] { panel->removeFromParentAndCleanup(true); });
         engine::Director::getInstance().mainLoop(0.f);
     }
 }
@@ -77,17 +81,20 @@ BENCHMARK(BM_PanelBuild);
 void BM_CloneTheSameCells(benchmark::State& state) {
     benchstage::ScreenStage& s = stage();
     for (auto _ : state) {
-        engine::Node* root = HelpFunc::CreateUINode(ActivityPanel::kLayout, true);
-        auto* tabs = root->getChildByPathAs<engine::ui::ListView>("Root/Wnd/TabBar_2/List");
-        auto* tabCell = root->getChildByPathAs<engine::ui::Widget>("Root/Wnd/TabBar_2/Cell");
-        auto* tasks = root->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Main/Task/List_Task");
-        auto* taskCell = root->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Main/Task/Cell_1");
-        for (int a = 0; a < kActivities; ++a) tabs->pushBackCustomItem(tabCell->clone());
-        for (int t = 0; t < kTasks; ++t) tasks->pushBackCustomItem(taskCell->clone());
-        benchmark::DoNotOptimize(tasks->getItems().data());
-        // Entered the scene as the panel is once built.
-        s.scene->addChild(root);
-        root->removeFromParentAndCleanup(true);
+        // Built and entered the scene as the panel is in its opening, then closed.
+        engine::Node* root = tresk::testsupport::asOpeningOf("ActivityPanel", [&] {
+            engine::Node* built = HelpFunc::CreateUINode(ActivityPanel::kLayout, true);
+            auto* tabs = built->getChildByPathAs<engine::ui::ListView>("Root/Wnd/TabBar_2/List");
+            auto* tabCell = built->getChildByPathAs<engine::ui::Widget>("Root/Wnd/TabBar_2/Cell");
+            auto* tasks = built->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Main/Task/List_Task");
+            auto* taskCell = built->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Main/Task/Cell_1");
+            for (int a = 0; a < kActivities; ++a) tabs->pushBackCustomItem(tabCell->clone());
+            for (int t = 0; t < kTasks; ++t) tasks->pushBackCustomItem(taskCell->clone());
+            benchmark::DoNotOptimize(tasks->getItems().data());
+            s.scene->addChild(built);
+            return built;
+        });
+        tresk::testsupport::asPressOf(root, [root] { root->removeFromParentAndCleanup(true); });
         engine::Director::getInstance().mainLoop(0.f);
     }
 }
@@ -95,18 +102,21 @@ BENCHMARK(BM_CloneTheSameCells);
 
 void BM_UpdateArrowAllocations(benchmark::State& state) {
     benchstage::ScreenStage& s = stage();
-    ActivityPanel* panel = ActivityPanel::create();
-    panel->initLayer(-1);
-    s.scene->addChild(panel);
+    ActivityPanel* panel = tresk::testsupport::asOpeningOf("ActivityPanel", [&] {
+        ActivityPanel* p = ActivityPanel::create();
+        p->initLayer(-1);
+        s.scene->addChild(p);
+        return p;
+    });
     long allocs = 0, frames = 0;
     for (auto _ : state) {
         const long before = g_allocs.load();
-        panel->updateArrow(1.f / 30.f);
+        tresk::testsupport::asTimerOf(panel, [panel] { panel->updateArrow(1.f / 30.f); });
         allocs += g_allocs.load() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
-    panel->removeFromParentAndCleanup(true);
+    tresk::testsupport::asPressOf(panel, [panel] { panel->removeFromParentAndCleanup(true); });
 }
 BENCHMARK(BM_UpdateArrowAllocations);
 

@@ -21,6 +21,7 @@
 #include "engine/media/Particles.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/hero/HeroUpgradeProgress.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -53,14 +54,17 @@ struct Line {
               HeroUpgradeDataManager::s_Instance.heroes.at(10280).totalLv = 12;
               HeroUpgradeDataManager::s_Instance.heroes.at(10280).safeValue = 50;
           }) {
-        line = HeroUpgradeProgress::create();
-        line->retain();
-        line->initWithInfo(HeroUpgradeDataManager::s_Instance.findHero(10280));
-        stage.scene->addChild(line);
+        // The line is a part of the hero window, opened with it.
+        tresk::testsupport::asOpeningOf("HeroUpgradeHUD", [this] {
+            line = HeroUpgradeProgress::create();
+            line->retain();
+            line->initWithInfo(HeroUpgradeDataManager::s_Instance.findHero(10280));
+            stage.scene->addChild(line);
+        });
         engine::Director::getInstance().mainLoop(0.f);
     }
     ~Line() {
-        line->removeFromParent();
+        tresk::testsupport::closeAsPress(line);
         line->release();
         HeroUpgradeDataManager::s_Instance.unregisterHandlers();
         HeroUpgradeDataManager::s_Instance.heroes.clear();
@@ -74,7 +78,8 @@ void BM_AwakenLineRefresh(benchmark::State& state) {
     Line s;
     const size_t systems = particleSystems(s.line);
     const long before = g_allocs.load();
-    for (auto _ : state) s.line->refresh();
+    // A redraw of the line, as its store's event runs one.
+    for (auto _ : state) tresk::testsupport::asRedrawOf(s.line, [&] { s.line->refresh(); });
     state.counters["allocs/refresh"] =
         benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
     state.counters["new particle systems"] = static_cast<double>(particleSystems(s.line) - systems);
@@ -89,7 +94,7 @@ void BM_AwakenLineRefreshAfterChange(benchmark::State& state) {
     const long before = g_allocs.load();
     for (auto _ : state) {
         hero.safeValue = hero.safeValue == 50 ? 51 : 50;
-        s.line->refresh();
+        tresk::testsupport::asRedrawOf(s.line, [&] { s.line->refresh(); });
     }
     state.counters["allocs/refresh"] =
         benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);

@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "ui/features/bag/BagView.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -56,18 +57,22 @@ benchstage::ScreenStage& stage() {
 
 void BM_RebuildAfterOneChange(benchmark::State& state) {
     benchstage::ScreenStage& s = stage();
-    CBagView* bag = CBagView::create();
-    bag->retain();
-    bag->initLayer();
-    s.scene->addChild(bag);
+    CBagView* bag = tresk::testsupport::asOpeningOf("CBagView", [&] {
+        CBagView* opened = CBagView::create();
+        opened->retain();
+        opened->initLayer();
+        s.scene->addChild(opened);
+        return opened;
+    });
     Int2Args change;
     change.value1 = idOf(7);
     change.value2 = 3;
     for (auto _ : state) {
-        s.events->BagItemCountChange.FireEvent(engine::doors::key(), change);
+        // The bag store's event, as it fires it in handling an item's change.
+        tresk::testsupport::asHandlingOf("pto.item.SItemChange", [&] { s.events->BagItemCountChange.FireEvent(engine::doors::key(), change); });
         benchmark::DoNotOptimize(bag->getTabList(0).data());
     }
-    bag->removeFromParent();
+    tresk::testsupport::closeAsPress(bag);
     bag->release();
 }
 BENCHMARK(BM_RebuildAfterOneChange);

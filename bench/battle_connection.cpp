@@ -16,6 +16,7 @@
 #include "session/BattleNet.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -91,7 +92,11 @@ void BM_IntakeFrameMessage(benchmark::State& state) {
     for (auto _ : state) {
         net->ResetData();
         net->setHasSendCBattleReady(true);
-        net->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        // The connection's thread takes it in in the app, where nothing it sends is judged; here
+        // on the main thread, it is the handling of the frame message.
+        tresk::testsupport::asHandlingOf("pto.battle.SFrameMessage", [&] {
+            net->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        });
         units.clear();
         net->FetchProtocols(units);
         for (auto& u : units) delete u.message;
@@ -141,7 +146,8 @@ void BM_SendCmdToDatagram(benchmark::State& state) {
         const long before = server.received;
         auto* skill = new pto::battle::COperateMessage__UseSkill();
         skill->set_skillindex(1);
-        net->SendCmd(skill, false);
+        // The player's press on a skill.
+        tresk::testsupport::asPressOf("BattleHUD", [&] { net->SendCmd(skill, false); });
         while (server.received == before) server.service(1);
     }
     net->Close(0, false);

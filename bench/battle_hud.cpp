@@ -19,6 +19,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
 #include "session/NetworkStatusManager.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -46,53 +47,66 @@ void hudFrame(benchmark::State& state, bool withHud) {
     res->SecondBodyPath = "Armature/knight_legs.ExportJson";
     auto& director = engine::Director::getInstance();
     auto* stage = engine::Scene::create();
-    director.runWithScene(stage);
-    GameLayer* layer = GameLayer::create();
-    stage->addChild(layer, 0);
-    layer->initBackground(std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/battle/ground.tmx", engine::Size(2560, 2560));
-    layer->initMap_Common();
-    PlayerInfoManager& pm = PlayerInfoManager::Instance();
-    for (int i = 0; i < 12; ++i) {
-        Entity* e = battlebench::addHero(bm, 1 + i % 3, 300.f + static_cast<float>(i) * 40.f, 300.f);
-        e->ResetRes(res);
-        e->setBodyScale(100.f);
-        CreateEntityEventArgs a;
-        a.entity = e;
-        events->EntityCreate.FireEvent(a, true);
-        PlayInfo::DataForInit d;
-        d.common.seatIndex = i + 1;
-        d.common.key = e->getKey();
-        d.common.camp = 1 + i % 3;
-        d.common.nickName = "player" + std::to_string(i + 1);
-        pm.addPlayer(d);
-    }
-    pm.sortAllInfos();
-    NetworkStatusManager::getSingleton()->m_iPlayerIndex = 1;
-    layer->setMainHeroKey(layer->registry().front().first);
+    tresk::testsupport::asLaunchOf(stage, [&] { director.runWithScene(stage); });
+    GameLayer* layer = nullptr;
     UILayer* hud = nullptr;
+    // What the battle scene builds on entering; the player's press on the info button after.
+    PlayerInfoManager& pm = PlayerInfoManager::Instance();
+    tresk::testsupport::asSceneEntry([&] {
+        layer = GameLayer::create();
+        stage->addChild(layer, 0);
+        layer->initBackground(std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/battle/ground.tmx", engine::Size(2560, 2560));
+        layer->initMap_Common();
+        for (int i = 0; i < 12; ++i) {
+            Entity* e = battlebench::addHero(bm, 1 + i % 3, 300.f + static_cast<float>(i) * 40.f, 300.f);
+            e->ResetRes(res);
+            e->setBodyScale(100.f);
+            CreateEntityEventArgs a;
+            a.entity = e;
+            events->EntityCreate.FireEvent(a, true);
+            PlayInfo::DataForInit d;
+            d.common.seatIndex = i + 1;
+            d.common.key = e->getKey();
+            d.common.camp = 1 + i % 3;
+            d.common.nickName = "player" + std::to_string(i + 1);
+            pm.addPlayer(d);
+        }
+        pm.sortAllInfos();
+        NetworkStatusManager::getSingleton()->m_iPlayerIndex = 1;
+        layer->setMainHeroKey(layer->registry().front().first);
+        if (withHud) {
+            hud = UILayer::create();
+            stage->addChild(hud, 1);
+            hud->gameLayer = layer;
+            layer->setUILayer(hud);
+        }
+    });
     if (withHud) {
-        hud = UILayer::create();
-        stage->addChild(hud, 1);
-        hud->gameLayer = layer;
-        layer->setUILayer(hud);
-        hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
-        hud->normalRankingNode->setVisible(true);
-        hud->updateNormalRanking();
+        tresk::testsupport::asPressOf(hud, [&] {
+            hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
+        });
+        tresk::testsupport::asTimerOf(hud, [&] {
+            hud->normalRankingNode->setVisible(true);
+            hud->updateNormalRanking();
+        });
     }
     director.mainLoop(0.f);
+    // The HUD's and the map layer's frame updates are timers of the battle scene.
     if (withHud) {
-        for (auto _ : state) hud->updateUILayer(1.f / 30);
+        for (auto _ : state) tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30); });
     } else {
         for (auto _ : state) {
-            layer->update(1.f / 30);
+            tresk::testsupport::asSceneStep([&] { layer->update(1.f / 30); });
             director.mainLoop(1.f / 30);
         }
     }
-    if (hud) {
-        layer->setUILayer(nullptr);
-        hud->deInit();
-    }
-    layer->deInit();
+    tresk::testsupport::asSceneLeave([&] {
+        if (hud) {
+            layer->setUILayer(nullptr);
+            hud->deInit();
+        }
+        layer->deInit();
+    });
     director.reset();
     ViewScene::install(nullptr);
     pm.clearPlayerData();

@@ -28,6 +28,7 @@
 #include "session/ReplaySystem.h"
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void BM_CatchUpRenderFrame(benchmark::State& state) {
     GameScene::resetBattleStage();
     GameScene* scene = GameScene::create();
     scene->setSingleMode(false);
-    d.runWithScene(scene);
+    tresk::testsupport::asLaunchOf(scene, [&] { d.runWithScene(scene); });
     d.mainLoop(0.0f);  // entered: the preloading starts
     for (int i = 0; i < 10 && scene->isPreloading(); ++i) d.mainLoop(1.0f / 30.0f);
     pto::StockMessage<pto::room::SEnterBattle> entry(new pto::room::SEnterBattle());
@@ -99,7 +100,7 @@ void BM_CatchUpRenderFrame(benchmark::State& state) {
     entry.get()->set_battlestage(1);
     entry.get()->set_framepersecond(30);
     entry.get()->set_gamelimittime(3600);
-    scene->processSEnterBattle(&entry, nullptr);
+    tresk::testsupport::asHandlingOf("pto.room.SEnterBattle", [&] { scene->processSEnterBattle(&entry, nullptr); });
     d.mainLoop(1.0f / 30.0f);
     BattleNet* net = BattleNet::Instance();
     BotRandom rng(7);

@@ -27,6 +27,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/RenderCommands.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -94,10 +95,14 @@ void viewUpdate(benchmark::State& state, bool onScreen) {
     e->setBodyScale(100.f);
     auto& director = engine::Director::getInstance();
     auto* stage = engine::Scene::create();
-    ViewEntity* v = ViewEntity::create();
-    v->createHeroWithLogicHero(e);
-    stage->addChild(v);
-    director.runWithScene(stage);
+    ViewEntity* v = nullptr;
+    tresk::testsupport::asLaunchOf(stage, [&] {
+        director.runWithScene(stage);
+        // The view the scene makes for the hero it enters with.
+        v = ViewEntity::create();
+        v->createHeroWithLogicHero(e);
+        stage->addChild(v);
+    });
     director.mainLoop(0.f);
     if (!onScreen) {
         e->setPos(b2Vec2(9000.f, 9000.f));
@@ -105,10 +110,11 @@ void viewUpdate(benchmark::State& state, bool onScreen) {
     }
     director.mainLoop(0.f);
     int angle = 0;
+    // The view's update is a step of the battle scene.
     for (auto _ : state) {
         e->setAngle(angle = (angle + 1) % 360, 0);
         e->setAnimation(0, angle % 2 ? 11 : 21);
-        v->updateEntity(1.f / 30);
+        tresk::testsupport::asSceneStep([&] { v->updateEntity(1.f / 30); });
     }
     director.reset();
     ViewScene::install(nullptr);

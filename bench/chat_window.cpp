@@ -24,6 +24,7 @@
 #include "protocol/PtoRegistry.h"
 #include "ui/features/social/Chat.h"
 #include "util/TextFormatUtil.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -58,15 +59,18 @@ Chat* window() {
         line->chatNo = i;
         store.globalMsg.worldMsgs.push_back(std::move(line));
     }
-    chat = Chat::create();
-    chat->retain();
-    chat->initLayer(0, 0, false);
+    tresk::testsupport::asOpeningOf("Chat", [] {
+        chat = Chat::create();
+        chat->retain();
+        chat->initLayer(0, 0, false);
+    });
     return chat;
 }
 
 void BM_ReloadWorldSubTab(benchmark::State& state) {
     Chat* chat = window();
-    for (auto _ : state) chat->freshTableView(true);
+    // The world sub-tab's reload, as a new line's redraw runs it.
+    for (auto _ : state) tresk::testsupport::asRedrawOf(chat, [chat] { chat->freshTableView(true); });
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_ReloadWorldSubTab)->Unit(benchmark::kMicrosecond);

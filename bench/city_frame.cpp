@@ -17,6 +17,7 @@
 #include "city/city.pb.h"
 #include "engine/media/LayoutKinds.h"
 #include "tests/city/CityRecords.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -51,16 +52,21 @@ struct CityStage {
             p->set_state(pto::city::PLAYER_STATE_STAND);
             p->set_speed(200);
         }
-        city.processSCityEnterCity(enter);
-        layer = CityLayer::create();
-        stage->scene->addChild(layer);
+        tresk::testsupport::asHandlingOf("pto.city.SEnterCity", [&] { city.processSCityEnterCity(enter); });
+        // The map layer the city scene builds on entering.
+        tresk::testsupport::asSceneEntry([this] {
+            layer = CityLayer::create();
+            stage->scene->addChild(layer);
+        });
         for (int i = 0; i < 2000 && layer->views().size() < static_cast<std::size_t>(kAvatars); ++i) {
             engine::Director::getInstance().mainLoop(kDt);
         }
         // Bodies settle: every part shows its standing clip once.
         for (int i = 0; i < 3; ++i) {
-            city.update(kDt);
-            layer->update(kDt);
+            tresk::testsupport::asSceneStep([&] {
+                city.update(kDt);
+                layer->update(kDt);
+            });
             engine::Director::getInstance().mainLoop(kDt);
         }
     }
@@ -77,9 +83,12 @@ CityStage& cityStage() {
 void BM_CityFrameUpdates(benchmark::State& state) {
     CityStage& s = cityStage();
     CityManager& city = *CityManager::Instance();
+    // The manager's and the layer's updates are the city scene's step.
     for (auto _ : state) {
-        city.update(kDt);
-        s.layer->update(kDt);
+        tresk::testsupport::asSceneStep([&] {
+            city.update(kDt);
+            s.layer->update(kDt);
+        });
         benchmark::ClobberMemory();
     }
     state.counters["views"] = static_cast<double>(s.layer->views().size());

@@ -11,6 +11,7 @@
 #include "engine/media/LayoutKinds.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/CommentState.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -52,19 +53,25 @@ BENCHMARK(BM_ReadReduceAndRows);
 // A page on the comments tab with 1000 comments listed.
 CustomMapDetailInfoHUD* pageWithComments(benchstage::ScreenStage& stage) {
     engine::registerMediaLayoutKinds();
-    CustomMapDetailInfoHUD* page = CustomMapDetailInfoHUD::create();
-    stage.scene->addChild(page);
-    page->setTab(1);
-    cm::applyMapComments(*page, firstPageBody(1000));
-    page->initCommentCells();
-    page->freshTableView(true);
+    CustomMapDetailInfoHUD* page = tresk::testsupport::asOpeningOf("CustomMapDetailInfoHUD", [&] {
+        CustomMapDetailInfoHUD* opened = CustomMapDetailInfoHUD::create();
+        stage.scene->addChild(opened);
+        return opened;
+    });
+    // The player's press on the comments tab, then the answer to the page's ask for them.
+    tresk::testsupport::asPressOf(page, [page] { page->setTab(1); });
+    tresk::testsupport::asReactionOf("CustomMapDetailInfoHUD", [page] {
+        cm::applyMapComments(*page, firstPageBody(1000));
+        page->initCommentCells();
+        page->freshTableView(true);
+    });
     return page;
 }
 
 void BM_RefreshRowsInPlace(benchmark::State& state) {
     benchstage::ScreenStage stage(nullptr);
     CustomMapDetailInfoHUD* page = pageWithComments(stage);
-    for (auto _ : state) page->freshTableView(false);
+    for (auto _ : state) tresk::testsupport::asRedrawOf(page, [page] { page->freshTableView(false); });
 }
 BENCHMARK(BM_RefreshRowsInPlace);
 

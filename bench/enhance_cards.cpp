@@ -28,6 +28,7 @@
 #include "events/LogicEventSystem.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/store/EnhanceCards.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ using configrows::row;
 struct Bench {
     Bench() {
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
-        layout = engine::LayoutLoader::createNode("Gui/02_Ability.csb");
+        // The window's layout, as its opening loads it.
+        layout = tresk::testsupport::asOpeningOf(EnhancePanel::kName, [] { return engine::LayoutLoader::createNode("Gui/02_Ability.csb"); });
         layout->retain();
         rowTemplate = layout->getChildByPath("Root/Pack/Cell");
         config::skill::EnhanceModule::pet = 2;
@@ -86,7 +88,9 @@ struct Bench {
         }
         return rows;
     }
+    // The rows are filled in the window's redraw.
     void fill(const std::vector<engine::Node*>& rows) {
+        const engine::acts::Scope redraw(engine::acts::Context::Redraw, std::string(EnhancePanel::kName));
         CEnhanceMgr& store = *CEnhanceMgr::Instance();
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c) {
@@ -144,7 +148,9 @@ void BM_PanelUpdate(benchmark::State& state) {
     static LogicEventSystem events;
     engine::Scene* scene = engine::Scene::create();
     engine::RefPtr<engine::Scene> keep(scene);
-    EnhancePanelNameSpace::openEnhancePanelPublic(ENHANCE_PAGE_ABILITY, 2, 0, -1, scene);
+    tresk::testsupport::asOpeningOf(EnhancePanel::kName, [scene] {
+        EnhancePanelNameSpace::openEnhancePanelPublic(ENHANCE_PAGE_ABILITY, 2, 0, -1, scene);
+    });
     auto* panel = dynamic_cast<EnhancePanel*>(scene->getChildByName(EnhancePanel::kName));
     if (panel == nullptr) {
         state.SkipWithError("the window did not open");
@@ -153,7 +159,7 @@ void BM_PanelUpdate(benchmark::State& state) {
     const long before = g_allocs.load();
     long frames = 0;
     for (auto _ : state) {
-        panel->update(1.f / 30);
+        tresk::testsupport::asTimerOf(panel, [panel] { panel->update(1.f / 30); });
         ++frames;
     }
     state.counters["allocs_per_update"] =

@@ -22,6 +22,7 @@
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "engine/ui/ScrollView.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -42,16 +43,21 @@ struct TwelveSkins {
               CEnhanceMgr::destroyInstance();
               CEnhanceMgr::Instance();
           }) {
-        hud = HeroUpgradeHUD::create();
-        hud->retain();
-        stage.scene->addChild(hud);
-        hud->show(0);
+        tresk::testsupport::asOpeningOf("HeroUpgradeHUD", [this] {
+            hud = HeroUpgradeHUD::create();
+            hud->retain();
+            stage.scene->addChild(hud);
+            hud->show(0);
+        });
         engine::Director::getInstance().mainLoop(0.f);
-        hud->getSkinListView()->setInnerContainerPosition(engine::Vec2(-0.3f * hud->getSkinCellWidth(), 0.f));
-        hud->update(0.f);  // the centre settles; later frames keep it
+        // The player drags the skin list a third of a cell; the window's frame update follows.
+        tresk::testsupport::asPressOf(hud, [this] {
+            hud->getSkinListView()->setInnerContainerPosition(engine::Vec2(-0.3f * hud->getSkinCellWidth(), 0.f));
+        });
+        tresk::testsupport::asTimerOf(hud, [this] { hud->update(0.f); });  // the centre settles; later frames keep it
     }
     ~TwelveSkins() {
-        hud->removeFromParent();
+        tresk::testsupport::closeAsPress(hud);
         hud->release();
         CEnhanceMgr::destroyInstance();
         HeroUpgradeDataManager::s_Instance.unregisterHandlers();
@@ -65,7 +71,7 @@ struct TwelveSkins {
 void BM_SkinsUpdate(benchmark::State& state) {
     TwelveSkins s;
     const long before = g_allocs.load();
-    for (auto _ : state) s.hud->update(0.f);
+    for (auto _ : state) tresk::testsupport::asTimerOf(s.hud, [&] { s.hud->update(0.f); });
     state.counters["allocs"] = static_cast<double>(g_allocs.load() - before);
     state.counters["items"] = static_cast<double>(s.hud->getSkinListView()->getItems().size());
 }

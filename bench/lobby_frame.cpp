@@ -28,6 +28,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/features/rooms/RoomsAnswer.h"
 #include "ui/scene/SceneManager.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -86,6 +87,14 @@ void setUpOnce() {
     SceneManager::setMaker(Scene_City, [] { return engine::Scene::create(); });
 }
 
+// The switches, as the app's start makes them.
+void enterCity() {
+    tresk::testsupport::asLaunchOf("the city", [] { SceneManager::Instance()->enterCityScene(false); });
+}
+void enterLobby() {
+    tresk::testsupport::asLaunchOf("MainScene", [] { SceneManager::Instance()->enterMainScene(false); });
+}
+
 // The entered lobby's frames: a warm-up, the heap growth over 10,000 frames, the timed frames,
 // then back to the city scene.
 void runLobbyFrames(benchmark::State& state) {
@@ -96,7 +105,7 @@ void runLobbyFrames(benchmark::State& state) {
     const size_t after = mallinfo2().uordblks;
     state.counters["heap_growth_bytes"] = static_cast<double>(after > before ? after - before : 0);
     for (auto _ : state) d.mainLoop(kFrame);
-    SceneManager::Instance()->enterCityScene(false);
+    enterCity();
     d.mainLoop(0.f);
 }
 
@@ -104,16 +113,19 @@ void runLobbyFrames(benchmark::State& state) {
 void runPlainFrames(benchmark::State& state, const char* layout, const char* missing) {
     setUpOnce();
     auto& d = engine::Director::getInstance();
-    SceneManager::Instance()->enterCityScene(false);
+    enterCity();
     d.mainLoop(0.f);
-    engine::Node* tree = HelpFunc::CreateUINode(layout, false);
+    engine::Node* tree = tresk::testsupport::asSceneEntry([&] {
+        engine::Node* built = HelpFunc::CreateUINode(layout, false);
+        if (built != nullptr) d.getRunningScene()->addChild(built);
+        return built;
+    });
     if (tree == nullptr) {
         state.SkipWithError(missing);
         return;
     }
-    d.getRunningScene()->addChild(tree);
     for (auto _ : state) d.mainLoop(kFrame);
-    tree->removeFromParent();
+    tresk::testsupport::asSceneLeave([tree] { tree->removeFromParent(); });
 }
 
 void BM_PlainFrameOfTheLobbyTree(benchmark::State& state) {
@@ -124,7 +136,7 @@ BENCHMARK(BM_PlainFrameOfTheLobbyTree);
 void BM_LobbyFrame(benchmark::State& state) {
     setUpOnce();
     auto& d = engine::Director::getInstance();
-    SceneManager::Instance()->enterMainScene(false);
+    enterLobby();
     d.mainLoop(0.f);
     auto* lobby = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene());
     if (lobby == nullptr) {
@@ -133,10 +145,12 @@ void BM_LobbyFrame(benchmark::State& state) {
     }
     lobby->m_anniversaryPositions = {engine::Vec2(100, 600), engine::Vec2(160, 600), engine::Vec2(220, 600),
                                      engine::Vec2(280, 600), engine::Vec2(340, 600)};
-    lobby->updateGrowupInfo();
+    tresk::testsupport::asRedrawOf(lobby, [lobby] { lobby->updateGrowupInfo(); });
     IntArgs seconds;
     seconds.value = 5;
-    Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(seconds);  // the small matching clock runs
+    tresk::testsupport::asNoticeTo("MainScene", [&] {
+        Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(seconds);  // the small matching clock runs
+    });
     runLobbyFrames(state);
 }
 BENCHMARK(BM_LobbyFrame);
@@ -157,7 +171,7 @@ void BM_LobbyFrameWithTeamPanel(benchmark::State& state) {
     box.maxKeyNums = box.dailyKeyNums = 30;
     box.refreshTime = INT64_MAX / 2;
     auto& d = engine::Director::getInstance();
-    SceneManager::Instance()->enterMainScene(false);
+    enterLobby();
     d.mainLoop(0.f);
     auto* lobby = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene());
     if (lobby == nullptr || lobby->m_pTeamPanel == nullptr) {

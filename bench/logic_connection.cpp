@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "net/ProtocolMap.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "net/PtoHelper.h"
 #include "session/LogicNet.h"
@@ -113,6 +114,8 @@ void BM_SendCmd(benchmark::State& state) {
         return;
     }
     const auto msg = hundredBytes();
+    // Sent from a press, as every send a window makes.
+    const engine::acts::Scope press(engine::acts::Context::Press, "the sender");
     for (auto _ : state) {
         bool queued = net->SendCmd(new pto::user::CReconn(msg));
         benchmark::DoNotOptimize(queued);
@@ -140,6 +143,7 @@ void BM_SendCmdCallerOnly(benchmark::State& state) {
         return;
     }
     const auto msg = hundredBytes();
+    const engine::acts::Scope press(engine::acts::Context::Press, "the sender");
     long n = 0;
     for (auto _ : state) {
         bool queued = net->SendCmd(new pto::user::CReconn(msg));

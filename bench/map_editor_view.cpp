@@ -30,6 +30,7 @@
 #include "workshop/ui/UiAnswers.h"
 #include "workshop/ui/WorkshopEditorScene.h"
 #include "workshop/ui/WorkshopEditorUILayer.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ struct Stage {
             workshop::installEditorPartsAnswer();
         });
         scene = WorkshopEditorScene::create();
-        engine::Director::getInstance().replaceScene(scene);
+        tresk::testsupport::asLaunchOf(scene, [this] { engine::Director::getInstance().replaceScene(scene); });
         engine::Director::getInstance().mainLoop(0.f);
         view = dynamic_cast<MapEditorLayer*>(scene->mapView());
         panel = scene->shell() != nullptr ? scene->shell()->mapEditorPanel() : nullptr;
@@ -98,9 +99,12 @@ struct Stage {
             placements.emplace_back(u, (u % 4 + 1 + u / (2 * kSide) % 3) % 4);
         std::mt19937 random(138);
         std::shuffle(placements.begin(), placements.end(), random);
-        for (const auto& [u, k] : placements)
-            model->SetMapUnitData(level, u % kSide, u / kSide, kKinds[k].id, false);
-        view->ReloadMap();
+        // The player's placements on the map view, then the view's reload.
+        tresk::testsupport::asPressOf(view, [&] {
+            for (const auto& [u, k] : placements)
+                model->SetMapUnitData(level, u % kSide, u / kSide, kKinds[k].id, false);
+            view->ReloadMap();
+        });
         engine::Director::getInstance().mainLoop(kDt);
     }
     // Puts the ground in the middle of its scroll range, the stick idle.

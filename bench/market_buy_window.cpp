@@ -18,6 +18,7 @@
 #include "protocol/PtoRegistry.h"
 #include "ui/features/store/MarketHUD.h"
 #include "util/TierPrice.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -53,10 +54,13 @@ struct Stage {
                   storeView = engine::Node::create();
                   scene->addChild(storeView, 200, MarketHUD::kStoreViewName);
               }) {
-        hud = MarketHUD::create();
-        storeView->addChild(hud);
-        hud->show(pto::shop::ShopType_0, "");
-        hud->showBuyWindow(0);
+        tresk::testsupport::asOpeningOf("MarketHUD", [this] {
+            hud = MarketHUD::create();
+            storeView->addChild(hud);
+            hud->show(pto::shop::ShopType_0, "");
+        });
+        // The player's press on the first goods opens its buy window.
+        tresk::testsupport::asPressOf(hud, [this] { hud->showBuyWindow(0); });
     }
     std::string prices = tierText();
     engine::Node* storeView = nullptr;
@@ -72,7 +76,7 @@ Stage& stage() {
 void BM_UpdateBuyWindow(benchmark::State& state) {
     Stage& s = stage();
     for (auto _ : state) {
-        s.hud->updateBuyWindow();
+        tresk::testsupport::asRedrawOf(s.hud, [&] { s.hud->updateBuyWindow(); });
         benchmark::DoNotOptimize(s.hud->getMaxBuyCount());
         // The replaced item cells go at the frame's end, as they do in the game.
         engine::AutoreleasePool::getInstance().clear();

@@ -13,6 +13,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -43,25 +44,30 @@ void BM_BarFrame(benchmark::State& state) {
     Links links;
     Overlays::swap(&links);
     auto* stage = engine::Scene::create();
-    engine::Director::getInstance().runWithScene(stage);
     std::vector<BloodBar*> bars;
-    for (int i = 0; i < kBars; ++i) {
-        BloodBar* b = BloodBar::create();
-        b->initWith(i % 3, 1 + i % 3, i, 1);
-        stage->addChild(b);
-        bars.push_back(b);
-    }
+    tresk::testsupport::asLaunchOf(stage, [&] {
+        engine::Director::getInstance().runWithScene(stage);
+        for (int i = 0; i < kBars; ++i) {
+            BloodBar* b = BloodBar::create();
+            b->initWith(i % 3, 1 + i % 3, i, 1);
+            stage->addChild(b);
+            bars.push_back(b);
+        }
+    });
     int f = 0;
+    // The bars' update is a step of the battle scene.
     for (auto _ : state) {
         ++f;
-        for (int i = 0; i < kBars; ++i) {
-            BloodBar* b = bars[static_cast<size_t>(i)];
-            b->setValue(hpOf(i, f));
-            b->setMax(f % 300 == 0 ? 1200.f : 1000.f);
-            b->setValue_Energy(static_cast<float>((i + f) % 100));
-            b->setMax_Energy(100.f);
-            b->update(1.f / 30);
-        }
+        tresk::testsupport::asSceneStep([&] {
+            for (int i = 0; i < kBars; ++i) {
+                BloodBar* b = bars[static_cast<size_t>(i)];
+                b->setValue(hpOf(i, f));
+                b->setMax(f % 300 == 0 ? 1200.f : 1000.f);
+                b->setValue_Energy(static_cast<float>((i + f) % 100));
+                b->setMax_Energy(100.f);
+                b->update(1.f / 30);
+            }
+        });
     }
     engine::Director::getInstance().reset();
     Overlays::install(nullptr);
@@ -71,7 +77,7 @@ BENCHMARK(BM_BarFrame);
 void BM_BareLoadingBars(benchmark::State& state) {
     quiet();
     auto* stage = engine::Scene::create();
-    engine::Director::getInstance().runWithScene(stage);
+    tresk::testsupport::asLaunchOf(stage, [&] { engine::Director::getInstance().runWithScene(stage); });
     std::vector<engine::ui::LoadingBar*> bars;
     for (int i = 0; i < kBars * 2; ++i) {
         auto* b = engine::ui::LoadingBar::create();
@@ -100,10 +106,13 @@ void BM_BarFromPool(benchmark::State& state) {
     ViewScene::swap(&scene);
     pool.preload(1);
     for (auto _ : state) {
-        BloodBar* b = BloodBar::create();
-        b->retain();
-        b->initWith(0, 1, 1, 1);
-        b->release();  // back to the pool
+        // A bar made in a step of the battle scene, as its view makes one for a hero.
+        tresk::testsupport::asTimerOf("GameScene", [] {
+            BloodBar* b = BloodBar::create();
+            b->retain();
+            b->initWith(0, 1, 1, 1);
+            b->release();
+        });  // back to the pool
         engine::Director::getInstance().mainLoop(0.f);
     }
     pool.clear();
@@ -118,10 +127,13 @@ void BM_BarFromFile(benchmark::State& state) {
     Links links;
     Overlays::swap(&links);
     for (auto _ : state) {
-        BloodBar* b = BloodBar::create();
-        b->retain();
-        b->initWith(0, 1, 1, 1);
-        b->release();
+        // A bar made in a step of the battle scene, as its view makes one for a hero.
+        tresk::testsupport::asTimerOf("GameScene", [] {
+            BloodBar* b = BloodBar::create();
+            b->retain();
+            b->initWith(0, 1, 1, 1);
+            b->release();
+        });
         engine::Director::getInstance().mainLoop(0.f);
     }
     engine::Director::getInstance().reset();

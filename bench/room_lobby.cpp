@@ -19,6 +19,7 @@
 #include "ui/features/roomlobby/GameLobby.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void setUpOnce() {
         r->set_maxnum(4);
         r->set_captainname("Cap#01");
     }
-    RoomMgr::Instance()->processSRoomList(list);
+    tresk::testsupport::asHandlingOf("pto.room.SRoomList", [&] { RoomMgr::Instance()->processSRoomList(list); });
 }
 
 pto::rank::SSendCustomMapRankList rankList(int type, int rows) {
@@ -74,15 +75,20 @@ void BM_CoverReloadOfThreeLists(benchmark::State& state) {
     setUpOnce();
     engine::Scene* scene = engine::Scene::create();
     scene->retain();
-    GameLobby* lobby = GameLobby::create();
-    scene->addChild(lobby);
-    lobby->setSubTab(GameLobby::SUB_TAB_RANK);
-    RankingListManager::s_Instance.processSSendCustomMapRankList(rankList(37, kRanks));
-    RankingListManager::s_Instance.processSSendCustomMapRankList(rankList(36, kRecommended));
-    lobby->loadRoomList(false);
+    GameLobby* lobby = tresk::testsupport::asOpeningOf("GameLobby", [scene] {
+        GameLobby* opened = GameLobby::create();
+        scene->addChild(opened);
+        return opened;
+    });
+    tresk::testsupport::asPressOf(lobby, [lobby] { lobby->setSubTab(GameLobby::SUB_TAB_RANK); });
+    tresk::testsupport::asHandlingOf("pto.rank.SSendCustomMapRankList", [] {
+        RankingListManager::s_Instance.processSSendCustomMapRankList(rankList(37, kRanks));
+        RankingListManager::s_Instance.processSSendCustomMapRankList(rankList(36, kRecommended));
+    });
+    tresk::testsupport::asRedrawOf(lobby, [lobby] { lobby->loadRoomList(false); });
     // A cover download draws the lobby's tables whole.
-    for (auto _ : state) lobby->drawTables();
-    scene->removeAllChildrenWithCleanup(true);
+    for (auto _ : state) tresk::testsupport::asRedrawOf(lobby, [lobby] { lobby->drawTables(); });
+    tresk::testsupport::asPressOf(lobby, [scene] { scene->removeAllChildrenWithCleanup(true); });
     scene->release();
 }
 BENCHMARK(BM_CoverReloadOfThreeLists);
@@ -90,7 +96,8 @@ BENCHMARK(BM_CoverReloadOfThreeLists);
 // The same texts, already formatted, set on prebuilt clones of the same cell templates.
 void BM_SetTextsOnPrebuiltCells(benchmark::State& state) {
     setUpOnce();
-    engine::Node* root = HelpFunc::CreateUINode(GameLobby::kLayout, false);
+    // The lobby's layout, as its opening loads it.
+    engine::Node* root = tresk::testsupport::asOpeningOf("GameLobby", [] { return HelpFunc::CreateUINode(GameLobby::kLayout, false); });
     root->retain();
     struct Cell {
         engine::Node* node;

@@ -16,6 +16,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ struct Bench {
         Watch::swap(&links);
         auto& director = engine::Director::getInstance();
         auto* stage = engine::Scene::create();
-        director.runWithScene(stage);
+        tresk::testsupport::asLaunchOf(stage, [&] { director.runWithScene(stage); });
+        // The watch HUD the battle scene builds on entering, and the heroes it enters with.
+        const engine::acts::Scope entry(engine::acts::Context::Opening, stage->windowName(), stage->serial());
         hud = BattleHUD_Spectator::create();
         stage->addChild(hud);
         PlayerInfoManager& pm = PlayerInfoManager::Instance();
@@ -69,7 +72,7 @@ struct Bench {
         director.mainLoop(0.f);
     }
     ~Bench() {
-        hud->removeFromParent();
+        tresk::testsupport::asSceneLeave([this] { hud->removeFromParent(); });
         engine::Director::getInstance().reset();
         Watch::install(nullptr);
         PlayerInfoManager::Instance().clearPlayerData();
@@ -103,7 +106,8 @@ struct Bench {
 
 void BM_SpectatorUpdate9Players(benchmark::State& state) {
     Bench b;
-    for (auto _ : state) b.hud->updateOB(0.f);
+    // The HUD's update is a timer of the battle scene.
+    for (auto _ : state) tresk::testsupport::asTimerOf(b.hud, [&] { b.hud->updateOB(0.f); });
 }
 void BM_SetTheSameWidgetsOnce(benchmark::State& state) {
     Bench b;

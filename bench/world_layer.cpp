@@ -16,6 +16,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/AppWays.h"
 
 namespace {
 
@@ -40,8 +41,12 @@ void layerUpdate(benchmark::State& state, int onScreen, int offScreen) {
     res->SecondBodyPath = "Armature/knight_legs.ExportJson";
     auto& director = engine::Director::getInstance();
     auto* stage = engine::Scene::create();
-    director.runWithScene(stage);
-    GameLayer* layer = GameLayer::create();
+    tresk::testsupport::asLaunchOf(stage, [&] { director.runWithScene(stage); });
+    GameLayer* layer = nullptr;
+    {
+    // The map layer the battle scene builds on entering, and the heroes it enters with.
+    const engine::acts::Scope entry(engine::acts::Context::Opening, stage->windowName(), stage->serial());
+    layer = GameLayer::create();
     stage->addChild(layer);
     layer->initBackground(std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/battle/ground.tmx", engine::Size(2560, 2560));
     layer->initMap_Common();
@@ -56,9 +61,11 @@ void layerUpdate(benchmark::State& state, int onScreen, int offScreen) {
         events->EntityCreate.FireEvent(a, true);
     }
     layer->setMainHeroKey(layer->registry().front().first);
+    }
     director.mainLoop(0.f);
-    for (auto _ : state) layer->update(1.f / 30);
-    layer->deInit();
+    // The layer's update is a step of the battle scene.
+    for (auto _ : state) tresk::testsupport::asSceneStep([&] { layer->update(1.f / 30); });
+    tresk::testsupport::asSceneLeave([&] { layer->deInit(); });
     director.reset();
     ViewScene::install(nullptr);
     battlebench::stopWorld(bm);

@@ -433,6 +433,44 @@ TEST_F(CommentPage, WritingReEditingAndDeletingTheOwnComment) {
     EXPECT_EQ(p->m_vecAllComment.front().id, 11);
 }
 
+// The rewrite box judges at its Yes whether the page still lists the own comment: a delete
+// answered while the box was up leaves nothing to rewrite, and the Yes sends nothing.
+TEST_F(CommentPage, ARewriteConfirmedAfterTheOwnCommentWentSendsNothing) {
+    struct Case {
+        const char* name;
+        bool deletedMeanwhile;
+        size_t adds;
+    };
+    const Case cases[] = {{"the comment is still there", false, 1}, {"its delete was answered first", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page* p = openWith(firstPage("[" + comment(7, R"(,"score":2,"content":"mine")") + "]", "[]",
+                                     "[" + comment(7, R"(,"score":2)") + "]"));
+        ASSERT_NE(p, nullptr);
+        top(p);
+        touchEnded(rowAt(p, 0, "Cell_21/Btn_Edit"));
+        auto* panel = dynamic_cast<CTextValueEditPanelForComment*>(p->getChildByName(CTextValueEditPanelForComment::kChildName));
+        ASSERT_NE(panel, nullptr);
+        tresk::testsupport::asPressOf(panel, [&] {
+            panel->onClickOkButton(nodes::child(panel->rootNode, "Root/Wnd/Main/Btn_2"), kEnded);
+        });
+        ASSERT_NE(box(), nullptr);
+        ASSERT_TRUE(box()->isVisible());
+        if (c.deletedMeanwhile)
+            tresk::testsupport::asReactionOf(CustomMapDetailInfoHUD::WND_NAME, [&] {
+                cm::applyDeleteComment(*p, ok(R"({"mapId":4099})"), nullptr);
+            });
+        const size_t before = requestsTo("addComments");
+        route("addComments", ok(R"({"data":)" + comment(11) + R"(,"mapId":4099})"));
+        tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
+        if (c.adds > 0) EXPECT_TRUE(until([&] { return requestsTo("addComments") > before; }));
+        else for (int i = 0; i < 5; ++i) harness_.step(0.f);
+        EXPECT_EQ(requestsTo("addComments") - before, c.adds);
+        tresk::testsupport::closeAsPress(p);
+        harness_.step();
+    }
+}
+
 // The comment delete and the revert boxes name the map shown when they opened: once another page
 // has made another map current by the Yes, the comment stays and nothing is reverted (logged).
 TEST_F(CommentPage, TheDeleteAndRevertBoxesActOnTheMapTheyAskedAboutOrOnNothing) {

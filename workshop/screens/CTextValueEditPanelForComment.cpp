@@ -18,6 +18,7 @@
 #include "ui/scene/SceneManager.h"
 #include "util/TextFormatUtil.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "workshop/screens/CommentState.h"
 #include "workshop/screens/CreatorDynamicCalls.h"
 
 namespace cm = workshop::comments;
@@ -200,9 +201,15 @@ void CTextValueEditPanelForComment::onClickOkButton(engine::Ref*, engine::ui::To
     };
     if (!oldContent.empty()) {
         // A panel closed while the box was open has nothing left to confirm; an open one
-        // rewrites the comment of the map it names, whichever map is current by then.
+        // rewrites the comment of the map it names, whichever map is current by then, as long
+        // as its page still lists the own comment there to rewrite.
         PopBoxesManager::Instance()->showConfirmBox(
-            {this, "mapid", std::to_string(mapId), BoxRecheck::nothingElse()}, nodes::text(kRewriteConfirmText).c_str(),
+            {this, "mapid", std::to_string(mapId),
+             BoxRecheck([this]() -> std::string {
+                 const auto* page = dynamic_cast<const workshop::comments::CommentState*>(getParent());
+                 return page != nullptr && page->m_vecMyComment.empty() ? "the comment to rewrite is gone" : "";
+             })},
+            nodes::text(kRewriteConfirmText).c_str(),
             [this, text, fireEdit] {
                 fireEdit(mapId, score, text);
                 markCommented();
