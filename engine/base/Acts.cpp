@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -56,13 +55,8 @@ std::unordered_map<uint64_t, std::vector<std::string>>& cutScenes() {
     return scenes;
 }
 std::atomic<uint64_t> g_faults{0};
-// Off by default until every way in names its context; TRESK_DENY=1 in the environment denies
-// from the start, so what still runs in no context can be counted.
-bool denyFromEnvironment() {
-    const char* v = std::getenv("TRESK_DENY");
-    return v != nullptr && v[0] == '1';
-}
-bool g_deny = denyFromEnvironment();
+// Every way in names its context: what runs in none is refused.
+bool g_deny = true;
 // The thread the director runs the scenes on, which pushes the contexts: another thread's acts
 // are never checked.
 std::atomic<std::thread::id> g_mainThread{};

@@ -14,9 +14,9 @@
 //
 //   if (!engine::acts::allow(engine::acts::Act::Send, message.GetTypeName())) return false;
 //
-// and does nothing when it is refused. An act is refused in no context at all where the guard
-// denies it (deniesWithoutContext(): whatever reached product code there came in by a way that
-// names none), in a service's own step (it acts for no window), in a redraw (a redraw only
+// and does nothing when it is refused. An act is refused in no context at all (whatever reached
+// product code there came in by a way that names none; the guard's own tests may switch this
+// off, deniesWithoutContext()), in a service's own step (it acts for no window), in a redraw (a redraw only
 // draws), and in any context of a scene that is cut (being left), but for that scene's declared
 // leave messages and, in its leave itself, the switch, the end of its waits and the close of its
 // windows. A timer or an action started in no context is refused the same way and never runs.
@@ -105,10 +105,9 @@ bool inContext();
 // `what`) and the timer or action must not be started.
 std::optional<Running> carry(std::string_view what);
 
-// Whether an act, a timer or an action in no context is refused (on the director's thread). Until
-// every way in names its context the app, the tests and the monkey still allow them (a timer then
-// runs as its node's own or in none); the guard's own tests deny. Only the layers that hold the
-// door key set it.
+// Whether an act, a timer or an action in no context is refused (on the director's thread): so it
+// is from the start, for the app, the tests, the monkey, the fuzz targets and the benchmarks
+// alike. Only the layers that hold the door key set it (the guard's own tests do).
 bool deniesWithoutContext();
 void denyWithoutContext(const doors::Key&, bool deny);
 // True when `act` may run here; else logs, counts and reports the refusal.
