@@ -15,10 +15,6 @@ namespace {
 
 struct RecordingModes : ui::neighbours::LobbyModeCalls {
     std::vector<std::string> calls;
-    bool showSpectator(engine::Node*) override {
-        calls.push_back("show");
-        return true;
-    }
     bool initCreativePlayerInfo(engine::Node*, bool flag, int id) override {
         calls.push_back("creative " + std::to_string(flag) + " " + std::to_string(id));
         return !failInit;
@@ -232,7 +228,6 @@ TEST_F(ModeButtonsTest, LiveListGatesAndRefusal) {
     store.processSMatchObListResponse(pto::room::SMatchObListResponse());
     store.processSMatchObListResponse(pto::room::SMatchObListResponse());
     EXPECT_EQ(windows, std::vector<std::string>{"SpectatorHUD"});
-    EXPECT_EQ(modes.calls, std::vector<std::string>{"show"});
     store.clear();
 }
 

@@ -19,10 +19,7 @@ namespace ui::neighbours {
 class LobbyModeCalls {
 public:
     virtual ~LobbyModeCalls() = default;
-    // The window's initLayer(); false when it could not be built.
-    virtual bool initLayer(engine::Node* window) { SEAM_DEFAULT(); return true; }
-    // SpectatorHUD::show(); false when it could not be shown.
-    virtual bool showSpectator(engine::Node* hud) { SEAM_DEFAULT(); return true; }
+    // (The extra modes, the world map and the live list open whole through WindowMakers::open.)
     // CreativePlayerInfoView::initUI(flag, id); false when it could not be built.
     virtual bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) {
         SEAM_DEFAULT();

@@ -79,7 +79,6 @@ void installProfileWindows() {
         w->initLayer();
         return w;
     });
-    WindowMakers::install<SpectatorHUD>([]() -> engine::Node* { return SpectatorHUD::create(); });
     WindowMakers::install<PraiseConform>([]() -> engine::Node* { return PraiseConform::create(); });
     ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::install(&g_praise);
     // The recharge store's binding prompt adds it as it comes: built.
