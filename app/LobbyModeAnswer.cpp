@@ -16,18 +16,6 @@ namespace {
 // The lobby's mode windows as it drives them; the live list is the one built so far.
 class LobbyModeAnswer : public ui::neighbours::LobbyModeCalls {
 public:
-    bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) override {
-        auto* page = dynamic_cast<CreativePlayerInfoView*>(view);
-        if (page == nullptr || page->rootNode == nullptr) return false;
-        page->initUI(flag, id);
-        return true;
-    }
-    bool initCreativePlayerInfoOf(engine::Node* view, bool flag, int id, const std::string& creator) override {
-        auto* page = dynamic_cast<CreativePlayerInfoView*>(view);
-        if (page == nullptr || page->rootNode == nullptr) return false;
-        page->initUI(flag, id, creator);
-        return true;
-    }
     bool initPublishTip(engine::Node* panel, int64_t mapId) override {
         auto* popup = dynamic_cast<PlayerInfoPopUpPanel*>(panel);
         if (popup == nullptr || popup->rootNode == nullptr) return false;
@@ -49,7 +37,21 @@ void installLobbyModeAnswer() {
         SelectGame_ExtraPlay* modes = SelectGame_ExtraPlay::create();
         return modes != nullptr && modes->initLayer() && modes->root() != nullptr ? modes : nullptr;
     });
-    ui::neighbours::WindowMakers::install<CreativePlayerInfoView>([]() -> engine::Node* { return CreativePlayerInfoView::create(); });
+    // The creator page opens whole: the own or the last asked for (flag), on a tab, or on a named
+    // creator's page.
+    ui::neighbours::WindowMakers::installOpening<CreativePlayerInfoView>([](bool flag, int id) -> engine::Node* {
+        CreativePlayerInfoView* page = CreativePlayerInfoView::create();
+        if (page == nullptr || page->rootNode == nullptr) return nullptr;
+        page->initUI(flag, id);
+        return page;
+    });
+    ui::neighbours::WindowMakers::installOpening<CreativePlayerInfoView>(
+        [](bool flag, int id, const std::string& creator) -> engine::Node* {
+            CreativePlayerInfoView* page = CreativePlayerInfoView::create();
+            if (page == nullptr || page->rootNode == nullptr) return nullptr;
+            page->initUI(flag, id, creator);
+            return page;
+        });
     ui::neighbours::WindowMakers::install<PlayerInfoPopUpPanel>([]() -> engine::Node* { return PlayerInfoPopUpPanel::create(); });
     ui::neighbours::WindowMakers::installOpening<WorldMapView>([]() -> engine::Node* {
         WorldMapView* map = WorldMapView::create();

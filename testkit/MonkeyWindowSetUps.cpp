@@ -21,7 +21,6 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/HolyPetWindowCalls.h"
 #include "ui/neighbours/JumpViewCalls.h"
-#include "ui/neighbours/LobbyModeCalls.h"
 #include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -42,7 +41,6 @@ ui::neighbours::PetFightWindowCalls& petFight() { return Neighbour<ui::neighbour
 ui::neighbours::PetCalls& pets() { return Neighbour<ui::neighbours::PetCalls>::get(); }
 ui::neighbours::HolyPetWindowCalls& holyPets() { return Neighbour<ui::neighbours::HolyPetWindowCalls>::get(); }
 ui::neighbours::MatchScreensCalls& matchScreens() { return Neighbour<ui::neighbours::MatchScreensCalls>::get(); }
-ui::neighbours::EnhanceCalls& enhance() { return Neighbour<ui::neighbours::EnhanceCalls>::get(); }
 ui::neighbours::LobbyPopupCalls& lobbyPopups() { return Neighbour<ui::neighbours::LobbyPopupCalls>::get(); }
 
 // The openers' small arguments: a pet team of the team screen's four, a difficulty, a map, a
@@ -191,27 +189,7 @@ const std::map<std::string, SetUp>& setUps() {
              }
              return true;
          }},
-        // The creator page: the own, or that of a creator whose profile the store keeps, on a tab;
-        // a copy opened again takes the same creator, whoever's profile came last since.
-        {"CreativePlayerInfoView",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             const std::string creator = d.heldText([](WindowSetUpDraws& pick) {
-                 const auto& others = CreativePlayerInfoMgr::Instance().m_others;
-                 if (others.empty() || pick.below(2) == 0) return std::string();
-                 return others[static_cast<size_t>(pick.below(static_cast<int>(others.size())))].info.userId;
-             });
-             return Neighbour<ui::neighbours::LobbyModeCalls>::get().initCreativePlayerInfoOf(w, creator.empty(),
-                                                                                             d.below(3), creator);
-         }},
-        // The stores' popups: a card obtained, a level gained, the returning player's gift, the
-        // piece purchase.
-        {"ShowSkillGet", [](engine::Node* w, WindowSetUpDraws& d) { return enhance().initShowSkillGet(w, d.cardId()); }},
-        {"CNewPetShowView",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             return enhance().initNewPetShowView(w, petId(d), 1 + d.below(3), d.below(2) == 0);
-         }},
-        {"UserLevelUp",
-         [](engine::Node* w, WindowSetUpDraws& d) { return lobbyPopups().initUserLevelUp(w, d.serverInt(), d.serverInt()); }},
+        // The stores' popups: the returning player's gift, the piece purchase.
         {"PlayerBackGift",
          [](engine::Node* w, WindowSetUpDraws& d) {
              pto::backpack::SOptItemNotice notice;
@@ -316,6 +294,29 @@ const std::map<std::string, Opening>& openings() {
         {"WeaponView",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              return WindowMakers::open(cls, owner, d.below(4) != 0, d.below(2) == 0);
+         }},
+        // The creator page: the own, or that of a creator whose profile the store keeps, on a tab.
+        {"CreativePlayerInfoView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const auto& others = CreativePlayerInfoMgr::Instance().m_others;
+             const std::string creator =
+                 others.empty() || d.below(2) == 0
+                     ? std::string()
+                     : others[static_cast<size_t>(d.below(static_cast<int>(others.size())))].info.userId;
+             return WindowMakers::open(cls, owner, creator.empty(), d.below(3), creator);
+         }},
+        // The stores' popups: a card obtained, a pet obtained, a level gained.
+        {"ShowSkillGet",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.cardId());
+         }},
+        {"CNewPetShowView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, petId(d), 1 + d.below(3), d.below(2) == 0);
+         }},
+        {"UserLevelUp",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.serverInt(), d.serverInt());
          }},
         // The lobby's pet activity button: an activity by its number.
         {"CPetFightingActivePrize",

@@ -150,8 +150,7 @@ bool MainScene::onShowCreativeInfoView(const LogicEventArgs& args) {
     if (a == nullptr) return true;
     const bool flag = a->value1 != 0;
     const int id = a->value2;
-    lobby::openWindow(this, "CreativePlayerInfoView", "CreativePlayerInfoView", kWorkshopPopupZ,
-                      [flag, id](engine::Node* w) { return modes().initCreativePlayerInfo(w, flag, id); });
+    lobby::openWindowOn(this, "CreativePlayerInfoView", "CreativePlayerInfoView", kWorkshopPopupZ, flag, id);
     return true;
 }
 

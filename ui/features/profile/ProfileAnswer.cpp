@@ -39,12 +39,6 @@ PraiseAnswer g_praise;
 
 class LobbyPopupAnswer : public ui::neighbours::LobbyPopupCalls {
 public:
-    bool initUserLevelUp(engine::Node* popup, int newLevel, int levelsGained) override {
-        auto* p = dynamic_cast<UserLevelUp*>(popup);
-        if (p == nullptr) return false;
-        p->initLayer(newLevel, levelsGained);
-        return p->root() != nullptr;
-    }
     bool initPlayerBackGift(engine::Node* popup, int offlineDays, const pto::backpack::SOptItemNotice& notice) override {
         auto* p = dynamic_cast<PlayerBackGift*>(popup);
         if (p == nullptr) return false;
@@ -91,7 +85,13 @@ void installProfileWindows() {
     WindowMakers::install<AntiAddictionHUD>([]() -> engine::Node* { return AntiAddictionHUD::create(); });
     // The lobby's popups, unbuilt: their openers set them up.
     WindowMakers::install<SharePanel>([]() -> engine::Node* { return SharePanel::create(); });
-    WindowMakers::install<UserLevelUp>([]() -> engine::Node* { return UserLevelUp::create(); });
+    // The level-up popup opens whole on the new level and the levels gained.
+    WindowMakers::installOpening<UserLevelUp>([](int newLevel, int levelsGained) -> engine::Node* {
+        UserLevelUp* p = UserLevelUp::create();
+        if (p == nullptr) return nullptr;
+        p->initLayer(newLevel, levelsGained);
+        return p->root() != nullptr ? p : nullptr;
+    });
     WindowMakers::install<CourseHUD>([]() -> engine::Node* { return CourseHUD::create(); });
     WindowMakers::install<PlayerBackGift>([]() -> engine::Node* { return PlayerBackGift::create(); });
     // The invite window adds it as it comes: built by its node initialisation.
