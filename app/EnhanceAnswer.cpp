@@ -34,16 +34,6 @@ public:
     void openEnhancePanel(int pageType, int a, int b, int c, engine::Node* parent) override {
         EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(pageType), a, b, c, parent);
     }
-    bool initShowSkillGet(engine::Node* popup, int enhanceId) override {
-        auto* p = dynamic_cast<ShowSkillGet*>(popup);
-        return p != nullptr &&
-               p->initLayer(zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(enhanceId), enhanceId);
-    }
-    bool initNewPetShowView(engine::Node* popup, int enhanceId, int popupIndex, bool fromEnhance) override {
-        auto* p = dynamic_cast<CNewPetShowView*>(popup);
-        return p != nullptr && p->initLayer(zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(enhanceId),
-                                            enhanceId, popupIndex, fromEnhance);
-    }
 };
 
 EnhanceAnswer g_enhanceAnswer;

@@ -57,19 +57,7 @@ using Features = ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>;
 // keep the interface's defaults until their screens land.
 class LobbyFeatureAnswer : public ui::neighbours::LobbyFeatureCalls {
 public:
-    // The lobby's strip, button and new-message notice open the public sub-tab 0.
-    bool initChat(engine::Node* chat, int tab, bool team) override {
-        auto* window = dynamic_cast<Chat*>(chat);
-        return window != nullptr && window->initLayer(tab, 0, team);
-    }
-    // The guild windows: a window of another class is kept out; an open one refreshes with its
-    // scroll positions kept.
-    bool showGuildCreate(engine::Node* hud) override {
-        auto* window = dynamic_cast<GuildCreateHUD*>(hud);
-        if (window == nullptr) return false;
-        window->show();
-        return window->root() != nullptr;
-    }
+    // The guild windows: an open one refreshes with its scroll positions kept.
     void updateGuildCreate(engine::Node* hud) override {
         if (auto* window = dynamic_cast<GuildCreateHUD*>(hud)) window->updateHUD();
     }
@@ -77,36 +65,11 @@ public:
         auto* window = dynamic_cast<GuildCreateHUD*>(hud);
         return window != nullptr && window->lastRequest() != GuildCreateHUD::kNone;
     }
-    bool showGuildMain(engine::Node* hud) override {
-        auto* window = dynamic_cast<GuildMainHUD*>(hud);
-        if (window == nullptr) return false;
-        window->show();
-        return window->root() != nullptr;
-    }
-    // The friends window opens on its following tab, the mail box with no mail selected.
-    bool initFriend(engine::Node* panel) override {
-        auto* window = dynamic_cast<Friend*>(panel);
-        return window != nullptr && window->initLayer() && window->root() != nullptr;
-    }
-    bool initEmail(engine::Node* panel) override {
-        auto* window = dynamic_cast<EmailPanel*>(panel);
-        return window != nullptr && window->initLayer() && window->root() != nullptr;
-    }
-    bool initNewFans(engine::Node* strip, int kinds) override {
-        auto* notice = dynamic_cast<NewFans*>(strip);
-        return notice != nullptr && notice->initLayer(kinds) && notice->root() != nullptr;
-    }
     void showNewFansType(engine::Node* strip, int kind) override {
         if (auto* notice = dynamic_cast<NewFans*>(strip)) notice->showType(kind);
     }
     void hideNewFansType(engine::Node* strip, int kind) override {
         if (auto* notice = dynamic_cast<NewFans*>(strip)) notice->hideType(kind);
-    }
-    bool showInvite(engine::Node* hud) override {
-        auto* window = dynamic_cast<InviteFBHUD*>(hud);
-        if (window == nullptr) return false;
-        window->show();
-        return window->root() != nullptr;
     }
     void updateInvite(engine::Node* hud) override {
         if (auto* window = dynamic_cast<InviteFBHUD*>(hud)) window->updateHUD();
@@ -134,14 +97,6 @@ public:
     // The mall and bar buttons, the currency bar and the jumps open the store window.
     void openNewStore(int tab, int subTab, int item, bool flag) override {
         NewStore::openNewStorePublic(tab, subTab, item, flag);
-    }
-    bool initNewKey(engine::Node* banner, int count) override {
-        auto* key = dynamic_cast<NewKey*>(banner);
-        return key != nullptr && key->initLayer(count);
-    }
-    bool initEnhanceReward(engine::Node* banner, int itemId, int count, bool guild) override {
-        auto* key = dynamic_cast<NewKey*>(banner);
-        return key != nullptr && key->initEnhanceRewardLayer(itemId, count, guild);
     }
     bool initPanel(const char* className, engine::Node* panel, int arg) override {
         if (className != nullptr && std::strcmp(className, SharePanel::kClassName) == 0) {

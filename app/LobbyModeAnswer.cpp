@@ -16,31 +16,6 @@ namespace {
 // The lobby's mode windows as it drives them; the live list is the one built so far.
 class LobbyModeAnswer : public ui::neighbours::LobbyModeCalls {
 public:
-    // The world map and the extra modes build themselves; the mode windows not built yet open
-    // as they are.
-    bool initLayer(engine::Node* window) override {
-        if (auto* map = dynamic_cast<WorldMapView*>(window)) return map->initLayer();
-        if (auto* modes = dynamic_cast<SelectGame_ExtraPlay*>(window)) return modes->initLayer() && modes->root() != nullptr;
-        return true;
-    }
-    bool showSpectator(engine::Node* hud) override {
-        auto* live = dynamic_cast<SpectatorHUD*>(hud);
-        if (live == nullptr) return false;
-        live->show();
-        return live->root() != nullptr;
-    }
-    bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) override {
-        auto* page = dynamic_cast<CreativePlayerInfoView*>(view);
-        if (page == nullptr || page->rootNode == nullptr) return false;
-        page->initUI(flag, id);
-        return true;
-    }
-    bool initCreativePlayerInfoOf(engine::Node* view, bool flag, int id, const std::string& creator) override {
-        auto* page = dynamic_cast<CreativePlayerInfoView*>(view);
-        if (page == nullptr || page->rootNode == nullptr) return false;
-        page->initUI(flag, id, creator);
-        return true;
-    }
     bool initPublishTip(engine::Node* panel, int64_t mapId) override {
         auto* popup = dynamic_cast<PlayerInfoPopUpPanel*>(panel);
         if (popup == nullptr || popup->rootNode == nullptr) return false;
@@ -57,10 +32,38 @@ LobbyModeAnswer g_lobbyModes;
 
 void installLobbyModeAnswer() {
     ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(&g_lobbyModes);
-    ui::neighbours::WindowMakers::install<SelectGame_ExtraPlay>([]() -> engine::Node* { return SelectGame_ExtraPlay::create(); });
-    ui::neighbours::WindowMakers::install<CreativePlayerInfoView>([]() -> engine::Node* { return CreativePlayerInfoView::create(); });
+    // The extra modes and the world map open whole, built by themselves.
+    ui::neighbours::WindowMakers::installOpening<SelectGame_ExtraPlay>([]() -> engine::Node* {
+        SelectGame_ExtraPlay* modes = SelectGame_ExtraPlay::create();
+        return modes != nullptr && modes->initLayer() && modes->root() != nullptr ? modes : nullptr;
+    });
+    // The creator page opens whole: the own or the last asked for (flag), on a tab, or on a named
+    // creator's page.
+    ui::neighbours::WindowMakers::installOpening<CreativePlayerInfoView>([](bool flag, int id) -> engine::Node* {
+        CreativePlayerInfoView* page = CreativePlayerInfoView::create();
+        if (page == nullptr || page->rootNode == nullptr) return nullptr;
+        page->initUI(flag, id);
+        return page;
+    });
+    ui::neighbours::WindowMakers::installOpening<CreativePlayerInfoView>(
+        [](bool flag, int id, const std::string& creator) -> engine::Node* {
+            CreativePlayerInfoView* page = CreativePlayerInfoView::create();
+            if (page == nullptr || page->rootNode == nullptr) return nullptr;
+            page->initUI(flag, id, creator);
+            return page;
+        });
     ui::neighbours::WindowMakers::install<PlayerInfoPopUpPanel>([]() -> engine::Node* { return PlayerInfoPopUpPanel::create(); });
-    ui::neighbours::WindowMakers::install<WorldMapView>([]() -> engine::Node* { return WorldMapView::create(); });
+    ui::neighbours::WindowMakers::installOpening<WorldMapView>([]() -> engine::Node* {
+        WorldMapView* map = WorldMapView::create();
+        return map != nullptr && map->initLayer() ? map : nullptr;
+    });
+    // The live list opens whole, shown.
+    ui::neighbours::WindowMakers::installOpening<SpectatorHUD>([]() -> engine::Node* {
+        SpectatorHUD* live = SpectatorHUD::create();
+        if (live == nullptr) return nullptr;
+        live->show();
+        return live->root() != nullptr ? live : nullptr;
+    });
 }
 void uninstallLobbyModeAnswer() {
     ui::neighbours::WindowMakers::remove(SelectGame_ExtraPlay::kClassName);

@@ -68,16 +68,7 @@ public:
     void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) override {
         if (auto* view = dynamic_cast<ResultOfPetEggView*>(result)) view->updateLayer(notice, flag);
     }
-    // The pet fighting hub the lobby opens, points at a stage and asks for the staying prize.
-    bool initPetIdle(engine::Node* hub) override {
-        auto* idle = dynamic_cast<CPetFightingIdle*>(hub);
-        return idle != nullptr && idle->initLayer(true);
-    }
-    bool initPetIdleAt(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,
-                       int sweep2) override {
-        auto* idle = dynamic_cast<CPetFightingIdle*>(hub);
-        return idle != nullptr && idle->initLayer(map, stage, difficulty, flag, SweepPara{sweep1, sweep2});
-    }
+    // The pet fighting hub the lobby points at a stage and asks for the staying prize.
     void updatePetIdle(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,
                        int sweep2) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub))
@@ -99,15 +90,7 @@ public:
     void openActiveStageUI(engine::Node* hub) override {
         if (auto* idle = dynamic_cast<CPetFightingIdle*>(hub)) idle->openActiveStageUI();
     }
-    // The lobby's pet activity button: the stay-prize activity of the button's number.
-    bool initActivePrize(engine::Node* window, int activityId) override {
-        auto* popup = dynamic_cast<CPetFightingActivePrize*>(window);
-        return popup != nullptr && popup->initLayer(activityId);
-    }
     // The lobby's island screen: the island shown, opened by the island button, the gain animated.
-    void showWeaponIslandByOwner(engine::Node* island, bool own) override {
-        if (auto* view = dynamic_cast<WeaponView*>(island)) view->showWeaponIslandByOwner(own);
-    }
     void setIsMainSceneOpen(engine::Node* island, bool open) override {
         if (auto* view = dynamic_cast<WeaponView*>(island)) view->setIsMainSceneOpen(open);
     }

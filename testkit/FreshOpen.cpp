@@ -708,6 +708,12 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     mi->server.takeRequests();
     // In a press of its holder, as the holder's button opens it.
     engine::Node* w = testsupport::asPressOf(holder, [&] {
+        // One opened whole on its arguments, on arguments its subject draws.
+        if (hasWindowOpening(cls))
+            return lobby::openMadeWindow(holder, cls, childName, z, !childName.empty(), [&](engine::Node* h) {
+                subject.scope(cls);
+                return openWindowDrawn(cls, h, subject);
+            });
         return childName.empty() ? lobby::addWindow(holder, cls, childName, z, init)
                                  : lobby::openWindow(holder, cls, childName, z, init);
     });

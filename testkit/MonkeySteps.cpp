@@ -25,6 +25,7 @@
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeySteps.h"
 #include "testkit/MonkeyOpeners.h"
+#include "testkit/FreshOpenImpl.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -244,13 +245,21 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
         holder = owners.back().get();
         how += " into " + std::string(place.owner);
     }
-    // Windows their openers set up through a seam are set up here the same way.
+    // Windows their openers set up through a seam are set up here the same way; those opened
+    // whole on their arguments are opened on arguments drawn as their openers find them (their
+    // record holds them: nothing to replay on a copy).
     std::shared_ptr<FreshSubject> subject;
     const lobby::WindowInit init = hasWindowSetUp(name) ? lobby::WindowInit(copies.recordedSetUp(name, subject)) : lobby::panelInit(name.c_str());
     const engine::RefPtr<engine::Node> before(childName.empty() ? nullptr : holder->getChildByName(childName));
     // Added without a name, as the app adds it: a nameless removal would take another child.
     // In a press of its holder, as the holder's button opens it.
     engine::Node* w = tresk::testsupport::asPressOf(holder, [&] {
+        if (hasWindowOpening(name)) {
+            std::shared_ptr<FreshSubject> drawn;
+            (void)copies.recordedSetUp(name, drawn);
+            return lobby::openMadeWindow(holder, name, childName, z, !childName.empty(),
+                                         [&](engine::Node* h) { return openWindowDrawn(name, h, *drawn); });
+        }
         return childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
                                  : lobby::openWindow(holder, name, childName, z, init);
     });

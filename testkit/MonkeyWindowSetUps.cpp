@@ -21,15 +21,12 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/HolyPetWindowCalls.h"
 #include "ui/neighbours/JumpViewCalls.h"
-#include "ui/neighbours/LobbyFeatureCalls.h"
-#include "ui/neighbours/LobbyModeCalls.h"
 #include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/neighbours/PraiseCalls.h"
-#include "ui/neighbours/ProfileCalls.h"
 #include "ui/neighbours/PveWorldCalls.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 
@@ -43,9 +40,7 @@ using SetUp = std::function<bool(engine::Node*, WindowSetUpDraws&)>;
 ui::neighbours::PetFightWindowCalls& petFight() { return Neighbour<ui::neighbours::PetFightWindowCalls>::get(); }
 ui::neighbours::PetCalls& pets() { return Neighbour<ui::neighbours::PetCalls>::get(); }
 ui::neighbours::HolyPetWindowCalls& holyPets() { return Neighbour<ui::neighbours::HolyPetWindowCalls>::get(); }
-ui::neighbours::LobbyFeatureCalls& lobbyFeatures() { return Neighbour<ui::neighbours::LobbyFeatureCalls>::get(); }
 ui::neighbours::MatchScreensCalls& matchScreens() { return Neighbour<ui::neighbours::MatchScreensCalls>::get(); }
-ui::neighbours::EnhanceCalls& enhance() { return Neighbour<ui::neighbours::EnhanceCalls>::get(); }
 ui::neighbours::LobbyPopupCalls& lobbyPopups() { return Neighbour<ui::neighbours::LobbyPopupCalls>::get(); }
 
 // The openers' small arguments: a pet team of the team screen's four, a difficulty, a map, a
@@ -87,40 +82,7 @@ int petId(WindowSetUpDraws& draws) {
 
 const std::map<std::string, SetUp>& setUps() {
     static const std::map<std::string, SetUp> table = {
-        // The pet fighting hub and what it opens.
-        {"CPetFightingIdle",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             if (d.below(2) == 0) return pets().initPetIdle(w);
-             return pets().initPetIdleAt(w, mapNumber(d), cell(d), difficulty(d), d.below(2) == 0, -1, 0);
-         }},
-        {"CPetFightingNewArrayed", [](engine::Node* w, WindowSetUpDraws&) { return petFight().initNewArrayed(w); }},
-        {"CPetFightingPetGrowUp",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             const bool ofPet = d.below(2) == 0;
-             return petFight().initPetGrowUp(w, team(d), ofPet ? petRecordId(d) : 0, ofPet ? 1 : 0);
-         }},
-        {"CPetFightingMap", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initStageMap(w, difficulty(d)); }},
-        {"CPetFightingBuffCard", [](engine::Node* w, WindowSetUpDraws&) { return petFight().initBuffCard(w); }},
-        {"CPetFightingTaskView",
-         [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initTaskView(w, mapNumber(d), difficulty(d)); }},
-        {"CPetFightingStayingPrize", [](engine::Node* w, WindowSetUpDraws&) { return petFight().initStayLoot(w); }},
-        {"CPetFightingActiveStage",
-         [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initActiveStage(w, d.tableId()); }},
-        {"PetFightingSelectPlayer",
-         [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initSelectPlayer(w, d.tableId(), d.tableId()); }},
-        {"CPetFightingStayCheck",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             const bool target = d.below(2) == 0;
-             return petFight().initStayCheck(w, cell(d), d.tableId(), d.below(2) == 0, d.below(2) == 0,
-                                             d.below(2) == 0, target ? d.tableId() : -1, target ? 1 + d.below(20) : 0);
-         }},
-        {"CPetFightingUnlock",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             return petFight().initUnlock(w, cell(d), d.tableId(), d.below(2) == 0);
-         }},
-        {"CPetFightingNextMap",
-         [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initNextMap(w, mapNumber(d), difficulty(d)); }},
-        {"CPetFightingStageInfo", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initStageInfo(w, d.tableId()); }},
+        // What the pet fighting hub opens on a server's reply or a record.
         {"CPetFightingSweepResultView",
          [](engine::Node* w, WindowSetUpDraws& d) {
              pto::logic::SPetFightPveSweep reply;
@@ -137,16 +99,11 @@ const std::map<std::string, SetUp>& setUps() {
              at.difficulty = difficulty(d);
              return petFight().initBattleView(w, result, at, d.below(2) == 0 ? "" : "m" + std::to_string(d.below(1000)));
          }},
-        {"CPetFightingHeroChoose", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initHeroChoose(w, team(d)); }},
-        {"CPetFightingPetChoose", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initPetChoose(w, team(d)); }},
-        {"CPetFightingTeamInfo", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initTeamInfo(w, team(d)); }},
         {"CPetFightingPetInfo",
          [](engine::Node* w, WindowSetUpDraws& d) {
              const SEnhanceInfoWithConfig* pet = petRecord(d);
              return pet != nullptr && petFight().initPetInfo(w, pet);
          }},
-        {"CPetFightingActivePrize",
-         [](engine::Node* w, WindowSetUpDraws& d) { return pets().initActivePrize(w, d.tableId()); }},
         {"CPetFightingShowMushComb",
          [](engine::Node* w, WindowSetUpDraws& d) {
              // A new component as the server announces it, handed over as the store makes its
@@ -213,32 +170,13 @@ const std::map<std::string, SetUp>& setUps() {
              Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w);
              return true;
          }},
-        {"InviteFBHUD", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().showInvite(w); }},
-        {"RoleInfoHUD",
-         [](engine::Node* w, WindowSetUpDraws&) { return Neighbour<ui::neighbours::ProfileCalls>::get().show(w, true); }},
-        // The lobby's social windows.
-        {"Chat",
-         [](engine::Node* w, WindowSetUpDraws& d) { return lobbyFeatures().initChat(w, d.below(2) == 0 ? -1 : 0, d.below(2) == 0); }},
-        {"EmailPanel", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().initEmail(w); }},
-        {"Friend", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().initFriend(w); }},
-        // The lobby's strip: new fans (1) and new messages (2).
-        {"NewFans", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().initNewFans(w, 1 | 2); }},
-        {"GuildCreateHUD", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().showGuildCreate(w); }},
-        {"GuildMainHUD", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().showGuildMain(w); }},
         {"PraiseConform",
          [](engine::Node* w, WindowSetUpDraws& d) {
              pto::friends::SPraisePlayer answer;
              d.fill(answer);
              return Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(w, answer);
          }},
-        // The key banner: a chest key count, or a card reward of the guide or the guild.
-        {"NewKey",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             if (d.below(2) == 0) return lobbyFeatures().initNewKey(w, d.serverInt());
-             return lobbyFeatures().initEnhanceReward(w, d.tableId(), d.serverInt(), d.below(2) == 0);
-         }},
         // The match screens.
-        {"DifficultyHUD", [](engine::Node* w, WindowSetUpDraws&) { return matchScreens().showDifficulty(w); }},
         {"MatchingView",
          [](engine::Node* w, WindowSetUpDraws& d) { return matchScreens().initMatchingView(w, true, d.serverInt()); }},
         {"GroupInvite",
@@ -251,33 +189,7 @@ const std::map<std::string, SetUp>& setUps() {
              }
              return true;
          }},
-        {"SelectGame_ExtraPlay",
-         [](engine::Node* w, WindowSetUpDraws&) { return Neighbour<ui::neighbours::LobbyModeCalls>::get().initLayer(w); }},
-        {"WorldMapView",
-         [](engine::Node* w, WindowSetUpDraws&) { return Neighbour<ui::neighbours::LobbyModeCalls>::get().initLayer(w); }},
-        {"SpectatorHUD",
-         [](engine::Node* w, WindowSetUpDraws&) { return Neighbour<ui::neighbours::LobbyModeCalls>::get().showSpectator(w); }},
-        // The creator page: the own, or that of a creator whose profile the store keeps, on a tab;
-        // a copy opened again takes the same creator, whoever's profile came last since.
-        {"CreativePlayerInfoView",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             const std::string creator = d.heldText([](WindowSetUpDraws& pick) {
-                 const auto& others = CreativePlayerInfoMgr::Instance().m_others;
-                 if (others.empty() || pick.below(2) == 0) return std::string();
-                 return others[static_cast<size_t>(pick.below(static_cast<int>(others.size())))].info.userId;
-             });
-             return Neighbour<ui::neighbours::LobbyModeCalls>::get().initCreativePlayerInfoOf(w, creator.empty(),
-                                                                                             d.below(3), creator);
-         }},
-        // The stores' popups: a card obtained, a level gained, the returning player's gift, the
-        // piece purchase.
-        {"ShowSkillGet", [](engine::Node* w, WindowSetUpDraws& d) { return enhance().initShowSkillGet(w, d.cardId()); }},
-        {"CNewPetShowView",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             return enhance().initNewPetShowView(w, petId(d), 1 + d.below(3), d.below(2) == 0);
-         }},
-        {"UserLevelUp",
-         [](engine::Node* w, WindowSetUpDraws& d) { return lobbyPopups().initUserLevelUp(w, d.serverInt(), d.serverInt()); }},
+        // The stores' popups: the returning player's gift, the piece purchase.
         {"PlayerBackGift",
          [](engine::Node* w, WindowSetUpDraws& d) {
              pto::backpack::SOptItemNotice notice;
@@ -293,7 +205,152 @@ const std::map<std::string, SetUp>& setUps() {
     return table;
 }
 
+using Opening = std::function<engine::Node*(const std::string&, const engine::Node*, WindowSetUpDraws&)>;
+using ui::neighbours::WindowMakers;
+
+const std::map<std::string, Opening>& openings() {
+    static const std::map<std::string, Opening> table = {
+        // The pet fighting hub: asking for the staying prize, or pointed at a stage.
+        {"CPetFightingIdle",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             if (d.below(2) == 0) return WindowMakers::open(cls, owner, d.below(2) == 0);
+             return WindowMakers::open(cls, owner, mapNumber(d), cell(d), difficulty(d), d.below(2) == 0, -1, 0);
+         }},
+        // What the hub opens.
+        {"CPetFightingPetGrowUp",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const bool ofPet = d.below(2) == 0;
+             return WindowMakers::open(cls, owner, team(d), ofPet ? petRecordId(d) : 0, ofPet ? 1 : 0);
+         }},
+        {"CPetFightingMap",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, difficulty(d));
+         }},
+        {"CPetFightingTaskView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, mapNumber(d), difficulty(d));
+         }},
+        {"CPetFightingActiveStage",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.tableId());
+         }},
+        {"PetFightingSelectPlayer",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.tableId(), d.tableId());
+         }},
+        {"CPetFightingStayCheck",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const bool target = d.below(2) == 0;
+             return WindowMakers::open(cls, owner, cell(d), d.tableId(), d.below(2) == 0, d.below(2) == 0,
+                                       d.below(2) == 0, target ? d.tableId() : -1, target ? 1 + d.below(20) : 0);
+         }},
+        {"CPetFightingUnlock",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, cell(d), d.tableId(), d.below(2) == 0);
+         }},
+        {"CPetFightingNextMap",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, mapNumber(d), difficulty(d));
+         }},
+        {"CPetFightingStageInfo",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.tableId());
+         }},
+        // What the team screen opens, for a team.
+        {"CPetFightingHeroChoose",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, team(d));
+         }},
+        {"CPetFightingPetChoose",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, team(d));
+         }},
+        {"CPetFightingTeamInfo",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, team(d));
+         }},
+        // The profile: the own player's, or that of the player whose card came last.
+        {"RoleInfoHUD",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const RoleInfoManager& roles = RoleInfoManager::s_Instance;
+             if (roles.m_viewed.empty() || d.below(2) == 0) return WindowMakers::open(cls, owner, true);
+             return WindowMakers::open(cls, owner, roles.m_viewed.back().role.userId);
+         }},
+        // The lobby's social windows: the chat on its last state (-1) or its public tab, the
+        // team's or not; the strip on new fans (1) and new messages (2).
+        {"Chat",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.below(2) == 0 ? -1 : 0, d.below(2) == 0);
+         }},
+        {"NewFans",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws&) { return WindowMakers::open(cls, owner, 1 | 2); }},
+        // The key banner: a chest key count, or a card reward of the guide or the guild.
+        {"NewKey",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             if (d.below(2) == 0) return WindowMakers::open(cls, owner, d.serverInt());
+             return WindowMakers::open(cls, owner, d.tableId(), d.serverInt(), d.below(2) == 0);
+         }},
+        // The weapon island: the own, or another's, opened by the lobby's button or not.
+        {"WeaponView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.below(4) != 0, d.below(2) == 0);
+         }},
+        // The creator page: the own, or that of a creator whose profile the store keeps, on a tab.
+        {"CreativePlayerInfoView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const auto& others = CreativePlayerInfoMgr::Instance().m_others;
+             const std::string creator =
+                 others.empty() || d.below(2) == 0
+                     ? std::string()
+                     : others[static_cast<size_t>(d.below(static_cast<int>(others.size())))].info.userId;
+             return WindowMakers::open(cls, owner, creator.empty(), d.below(3), creator);
+         }},
+        // The stores' popups: a card obtained, a pet obtained, a level gained.
+        {"ShowSkillGet",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.cardId());
+         }},
+        {"CNewPetShowView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, petId(d), 1 + d.below(3), d.below(2) == 0);
+         }},
+        {"UserLevelUp",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.serverInt(), d.serverInt());
+         }},
+        // The lobby's pet activity button: an activity by its number.
+        {"CPetFightingActivePrize",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.tableId());
+         }},
+    };
+    return table;
+}
+
+// A class opened whole on no arguments needs nothing drawn.
+bool opensOnNothing(const std::string& className) {
+    for (const std::string& arguments : WindowMakers::openingsOf(className))
+        if (arguments.empty()) return true;
+    return false;
+}
+
 }  // namespace
+
+bool hasWindowOpening(const std::string& className) {
+    return openings().count(className) != 0 || opensOnNothing(className);
+}
+
+std::vector<std::string> windowOpeningNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, opening] : openings()) names.push_back(name);
+    return names;
+}
+
+engine::Node* openWindowDrawn(const std::string& className, const engine::Node* owner, WindowSetUpDraws& draws) {
+    auto it = openings().find(className);
+    if (it != openings().end()) return it->second(className, owner, draws);
+    return opensOnNothing(className) ? WindowMakers::open(className, owner) : nullptr;
+}
 
 bool hasWindowSetUp(const std::string& className) { return setUps().count(className) != 0; }
 

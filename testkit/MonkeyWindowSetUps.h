@@ -43,4 +43,13 @@ std::vector<std::string> windowSetUpNames();
 // does.
 bool setUpWindow(const std::string& className, engine::Node* window, WindowSetUpDraws& draws);
 
+// The windows the app opens whole on ids, numbers and text (WindowMakers::open): each opened on
+// arguments drawn where its opener finds them, or on none when it has an opening on none. Its
+// record holds them, so a copy is made again from the record, and nothing sets it up after.
+bool hasWindowOpening(const std::string& className);
+// Those opened on drawn arguments.
+std::vector<std::string> windowOpeningNames();
+// The class opened by `owner` on drawn arguments; null as its opening answers.
+engine::Node* openWindowDrawn(const std::string& className, const engine::Node* owner, WindowSetUpDraws& draws);
+
 }  // namespace tresk::testkit

@@ -24,6 +24,7 @@
 #include "logic/logic.pb.h"
 #include "platform/DeviceManager.h"
 #include "platform/audio/FMODAudioEngine.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/ui/rewards/RewardRows.h"
 #include "ui/features/growup/MissionHUD.h"
@@ -172,6 +173,8 @@ TEST_F(LobbyPopupsTest, ALevelUpMessageOpensThePopupThatAnimatesAndClosesOnce) {
     EXPECT_EQ(p->getLocalZOrder(), 700);
     const auto log = engine::audio::StudioSystem::getCallLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), "system.getEvent event:/UI/matchover"), 1);
+    // Opened whole on its level: a copy made again from its record draws the same.
+    tresk::testsupport::expectCopyDrawsAsWindow(p, lobby());
     engine::Node* root = p->root();
     EXPECT_EQ(textAt(root, "Root/NewSklllPoint/Num"), "3");
     EXPECT_EQ(textAt(root, "Root/Level"), "10");

@@ -171,7 +171,7 @@ protected:
     // Each opened as its opener opens it, in its opening.
     PetEggView* openMachine() {
         return tresk::testsupport::asOpeningOf("PetEggView", [&] {
-            engine::Node* made = ui::neighbours::WindowMakers::make("PetEggView");
+            engine::Node* made = ui::neighbours::WindowMakers::open("PetEggView", scene);
             auto* view = dynamic_cast<PetEggView*>(made);
             EXPECT_NE(view, nullptr);
             if (view != nullptr) scene->addChild(view, 200, "PetEggView");

@@ -7,6 +7,7 @@
 #include "app/AppLinks.h"
 #include "engine/Director.h"
 #include "events/LogicEventArgs.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/app/EnhanceProbe.h"
 #include "tests/data/EnhanceFixture.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -273,6 +274,8 @@ TEST_F(NewPetShow, GradeEffectsAndSoundsOnTheEntrance) {
         sceneManager.sounds.clear();
         store->showEnhanceGet(c.pet, true);
         ASSERT_NE(popup(), nullptr);
+        // Opened whole on its card: a copy made again from its record draws the same.
+        tresk::testsupport::expectCopyDrawsAsWindow(popup(), lobby.scene);
         EXPECT_EQ(nodes::getText(at("Root/Name")), "card" + std::to_string(c.pet));
         EXPECT_EQ(nodes::getText(at("Root/Power")), "t1210 " + std::to_string(store->getEnhanceFightPower(
                                                                   store->FindEnhanceInfoByID(c.pet))));

@@ -14,6 +14,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "tests/support/LogicMessages.h"
+#include "tests/support/RecordCopy.h"
 #include "testkit/AppWays.h"
 #include "config/TableConfigs.h"
 #include "config/achieve/AchieveRecords.h"
@@ -159,9 +160,12 @@ TEST_F(ProfileWindow, TheRoleButtonOpensTheOwnWindowAndTheRoleMessageAnotherOnTh
     EXPECT_EQ(own->currentPage(), 0);
     EXPECT_TRUE(shownAt(page0(), "BtnBar_Local"));
     EXPECT_FALSE(shownAt(page0(), "BtnBar"));
+    // Each opens whole on its player: a copy made again from its record draws the same.
+    tresk::testsupport::expectCopyDrawsAsWindow(own, lobby());
 
     RoleInfoHUD* other = openOther(roleFrame("V1", "Viewed"));
     ASSERT_NE(other, nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(other, lobby());
     EXPECT_NE(other, own);
     EXPECT_FALSE(other->ownProfile());
     EXPECT_EQ(other->getLocalZOrder(), 300);

@@ -33,6 +33,7 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/rewards/RewardRows.h"
@@ -525,24 +526,16 @@ TEST_F(RewardPopupLinks, AFreeTextTooltipWithoutIconShowsNoBadges) {
     EXPECT_EQ(textAt(tip->getRoot(), "Wnd/Main/Tips"), "Reach the top");
 }
 
-// The lobby's three banners, made and initialised by class name as the lobby does.
+// The lobby's three banners, opened whole by class name on their arguments as the lobby does.
 NewKey* openKeys(engine::Node* on, int count) {
     // The lobby shows the banner at the items' notice.
     return tresk::testsupport::asNoticeTo(on->windowName(), [&] {
-        return dynamic_cast<NewKey*>(
-            lobby::addWindow(on, "NewKey", "NewJewelBoxKey", 400, [count](engine::Node* w) {
-                return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initNewKey(w,
-                                                                                                      count);
-            }));
+        return dynamic_cast<NewKey*>(lobby::addWindowOn(on, "NewKey", "NewJewelBoxKey", 400, count));
     });
 }
 NewKey* openReward(engine::Node* on, int itemId, int count, bool guild) {
     return tresk::testsupport::asNoticeTo(on->windowName(), [&] {
-        return dynamic_cast<NewKey*>(
-            lobby::addWindow(on, "NewKey", guild ? "GuildReward" : "NewKey", 400, [=](engine::Node* w) {
-                return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initEnhanceReward(
-                    w, itemId, count, guild);
-            }));
+        return dynamic_cast<NewKey*>(lobby::addWindowOn(on, "NewKey", guild ? "GuildReward" : "NewKey", 400, itemId, count, guild));
     });
 }
 
@@ -555,6 +548,8 @@ TEST_F(RewardPopupLinks, TheKeyBannerShowsItsEffectsInTurnAndClosesOnTheBackKey)
     EXPECT_TRUE(root->getChildByPath("Root/Item/Key")->isVisible());
     EXPECT_FALSE(root->getChildByPath("Root/Item/Item")->isVisible());
     EXPECT_EQ(sceneManager.sounds, std::vector<int>{NewKey::kSound});
+    // Opened whole on its count: a copy made again from its record draws the same.
+    tresk::testsupport::expectCopyDrawsAsWindow(banner, scene);
     h.step(0.35f);
     EXPECT_EQ(childrenOf<engine::ParticleSystem>(root->getChildByPath("Root/Item")), 0);
     h.step(0.1f);

@@ -347,7 +347,7 @@ TEST_F(RoomLinksTest, AGoldenHornLineReachesAnOpenRoomLobbysOwnBar) {
     MainScene* s = enter(false);
     ASSERT_NE(s, nullptr);
     auto* window = dynamic_cast<GameLobby*>(tresk::testsupport::asOpeningOf(
-        "GameLobby", [] { return ui::neighbours::WindowMakers::make("GameLobby"); }));
+        "GameLobby", [] { return ui::neighbours::WindowMakers::open("GameLobby", nullptr); }));
     ASSERT_NE(window, nullptr);
     s->addChild(window, 0, "GameLobby");
     ASSERT_NE(window->goldenHornBar(), nullptr);

@@ -44,7 +44,7 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
         tresk::testsupport::asOpeningOf("MatchingView", [] { return WindowMakers::make("MatchingView"); }));
     EXPECT_NE(dynamic_cast<MatchingView*>(matching.get()), nullptr);
     engine::RefPtr<engine::Node> difficulty(
-        tresk::testsupport::asOpeningOf("DifficultyHUD", [] { return WindowMakers::make("DifficultyHUD"); }));
+        tresk::testsupport::asOpeningOf("DifficultyHUD", [] { return WindowMakers::open("DifficultyHUD", nullptr); }));
     EXPECT_NE(dynamic_cast<DifficultyHUD*>(difficulty.get()), nullptr);
     engine::RefPtr<engine::Node> invites(
         tresk::testsupport::asOpeningOf("GroupInvite", [] { return WindowMakers::make("GroupInvite"); }));
@@ -56,7 +56,6 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
     // Each set up in its window's opening.
     auto opening = [](const char* window, auto init) { return tresk::testsupport::asOpeningOf(window, init); };
     EXPECT_FALSE(opening("MatchingView", [&] { return screens.initMatchingView(other.get(), true, 30); }));
-    EXPECT_FALSE(opening("DifficultyHUD", [&] { return screens.showDifficulty(other.get()); }));
     EXPECT_FALSE(opening("GroupInvite", [&] { return screens.initGroupInvite(other.get()); }));
     EXPECT_TRUE(opening("MatchingView", [&] { return screens.initMatchingView(matching.get(), true, 30); }));
 

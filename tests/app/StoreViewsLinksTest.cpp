@@ -29,6 +29,7 @@
 #include "engine/ui/Text.h"
 #include "recharge/recharge.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -150,29 +151,34 @@ struct NoticeHolder {
     engine::Node* node;
 };
 
-struct PopupInits : ui::neighbours::EnhanceCalls {
-    bool initShowSkillGet(engine::Node* popup, int id) override {
-        calls.push_back("skill " + std::to_string(id));
-        return ok;
-    }
-    bool initNewPetShowView(engine::Node* popup, int id, int index, bool fromEnhance) override {
-        calls.push_back("pet " + std::to_string(id) + " " + std::to_string(index) + (fromEnhance ? " e" : " r"));
-        return ok;
-    }
+// The card popups open whole on their arguments: stand-ins note each opening here.
+struct PopupInits {
     bool ok = true;
     std::vector<std::string> calls;
+    static inline PopupInits* bench = nullptr;
+    static engine::Node* opened(const std::string& call) {
+        if (bench == nullptr) return nullptr;
+        bench->calls.push_back(call);
+        return bench->ok ? engine::Node::create() : nullptr;
+    }
+    static void installStandIns() {
+        using tresk::testsupport::installStandInOpening;
+        installStandInOpening<"ShowSkillGet">([](int id) { return opened("skill " + std::to_string(id)); });
+        installStandInOpening<"CNewPetShowView">([](int id, int index, bool fromEnhance) {
+            return opened("pet " + std::to_string(id) + " " + std::to_string(index) + (fromEnhance ? " e" : " r"));
+        });
+    }
 };
 
 TEST_F(StoreViewsLinks, TheCardPopupsComeFromTheWindowMakers) {
     PopupInits inits;
-    ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::swap(&inits);
+    PopupInits::bench = &inits;
     NoticeHolder holder;
     auto skill = [](int id) { return data::StoreNotices<data::CardPopupNotice>::post(engine::doors::key(), {id, false, 0, false}); };
     // Without a maker (the app's own makes the real popup, tested beside it) nothing is made.
     ui::neighbours::WindowMakers::remove("ShowSkillGet");
     EXPECT_FALSE(skill(1120170));
-    ui::neighbours::WindowMakers::install("ShowSkillGet", [] { return engine::Node::create(); });
-    ui::neighbours::WindowMakers::install("CNewPetShowView", [] { return engine::Node::create(); });
+    PopupInits::installStandIns();
     EXPECT_TRUE(skill(1120170));
     EXPECT_TRUE(data::StoreNotices<data::CardPopupNotice>::post(engine::doors::key(), {3010170, true, 2, false}));
     inits.ok = false;
@@ -180,7 +186,7 @@ TEST_F(StoreViewsLinks, TheCardPopupsComeFromTheWindowMakers) {
     EXPECT_EQ(inits.calls, (std::vector<std::string>{"skill 1120170", "pet 3010170 2 r", "skill 1130170"}));
     ui::neighbours::WindowMakers::remove("ShowSkillGet");
     ui::neighbours::WindowMakers::remove("CNewPetShowView");
-    ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::install(nullptr);
+    PopupInits::bench = nullptr;
     engine::AutoreleasePool::getInstance().clear();
 }
 

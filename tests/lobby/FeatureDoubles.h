@@ -15,6 +15,7 @@
 #include "config/common/CommonRecords.h"
 #include "engine/Node.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/StandInOpenings.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
@@ -24,14 +25,6 @@ namespace lobbytest {
 struct RecordingFeatures : ui::neighbours::LobbyFeatureCalls {
     std::vector<std::string> calls;
     std::set<std::string> failing;  // class names whose initialisation fails
-    bool initNewKey(engine::Node*, int count) override {
-        calls.push_back("NewKey " + std::to_string(count));
-        return true;
-    }
-    bool initEnhanceReward(engine::Node*, int item, int count, bool guild) override {
-        calls.push_back("reward " + std::to_string(item) + " " + std::to_string(count) + (guild ? " guild" : ""));
-        return !failing.count("NewKey");
-    }
     bool initPanel(const char* cls, engine::Node*, int arg) override {
         calls.push_back(std::string(cls) + " " + std::to_string(arg));
         return !failing.count(cls);
@@ -51,10 +44,6 @@ struct RecordingFeatures : ui::neighbours::LobbyFeatureCalls {
     }
     void bagGotoItem(engine::Node*, int item) override { calls.push_back("bag goto " + std::to_string(item)); }
     void dropGrowupLayoutCache() override { calls.push_back("drop growup cache"); }
-    bool initNewFans(engine::Node*, int) override {
-        calls.push_back("NewFans");
-        return true;
-    }
     void showNewFansType(engine::Node*, int kind) override { calls.push_back("show tip " + std::to_string(kind)); }
     void hideNewFansType(engine::Node*, int kind) override { calls.push_back("hide tip " + std::to_string(kind)); }
     bool has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
@@ -147,7 +136,25 @@ protected:
         "SevenDaysHUD",    "FirstPayHUD",      "SharePanel",        "AnniversaryWebShare", "AnniversaryPanel",
         "SevenDaysActivityView", "DiscordPanel", "ItemDetail",       "ActivityPanel", "RechargeHUD",
         "MarketHUD",       "AchievementHUD",   "GrowupHUD",         "GrowupReadStoryTipsHUD", "CExpCardGuideView",
-        "NewKey",          "NewFans",          "RestrictionView",   "Recharge_HeroExpView"};
+        "RestrictionView", "Recharge_HeroExpView"};
+    // The key banner and the notice strip open whole on their arguments: their stand-ins note
+    // the opening as a window made and as the call it was opened on.
+    static inline FeaturesTest* bench = nullptr;
+    static engine::Node* opened(const char* cls, const std::string& call, bool fails = false) {
+        if (bench == nullptr) return engine::Layer::create();
+        bench->made.push_back(cls);
+        bench->features.calls.push_back(call);
+        return fails || bench->features.failing.count(cls) ? nullptr : engine::Layer::create();
+    }
+    static void installStandIns() {
+        using tresk::testsupport::installStandInOpening;
+        using std::to_string;
+        installStandInOpening<"NewKey">([](int count) { return opened("NewKey", "NewKey " + to_string(count), false); });
+        installStandInOpening<"NewKey">([](int item, int count, bool guild) {
+            return opened("NewKey", "reward " + to_string(item) + " " + to_string(count) + (guild ? " guild" : ""));
+        });
+        installStandInOpening<"NewFans">([](int) { return opened("NewFans", "NewFans", false); });
+    }
     void SetUp() override {
         LobbyTest::SetUp();
         ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(&features);
@@ -161,9 +168,13 @@ protected:
                 return engine::Layer::create();
             });
         }
+        bench = this;
+        installStandIns();
     }
     void TearDown() override {
         for (const char* cls : kClasses) ui::neighbours::WindowMakers::remove(cls);
+        for (const char* cls : {"NewKey", "NewFans"}) ui::neighbours::WindowMakers::remove(cls);
+        bench = nullptr;
         ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(nullptr);
         ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(nullptr);
         FakeStores::app = nullptr;

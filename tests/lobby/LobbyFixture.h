@@ -77,10 +77,6 @@ public:
 struct RecordingScreens : ui::neighbours::MatchScreensCalls {
     std::vector<std::string> calls;
     bool failInit = false;
-    bool showDifficulty(engine::Node*) override {
-        calls.push_back("showDifficulty");
-        return !failInit;
-    }
     bool initMatchingView(engine::Node*, bool typePanel, int seconds) override {
         calls.push_back("initMatchingView " + std::to_string(typePanel) + " " + std::to_string(seconds));
         return !failInit;

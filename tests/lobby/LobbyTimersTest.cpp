@@ -15,6 +15,7 @@
 #include "engine/media/Skeleton.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "recharge/recharge.pb.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/common/UiEvents.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -132,30 +133,24 @@ TEST_F(TimersTest, ALockedOrJustUnlockedChestShowsTheLocksAndTheUnlockBurst) {
     EXPECT_EQ(playing(s->m_pChestKeySpines[0]), "yaoshi2 loop");
 }
 
+// The key counts the banner's stand-in was opened on.
+std::vector<int> g_keyBanners;
+
 TEST_F(TimersTest, NewKeysShowTheBannerOnce) {
-    struct Calls : ui::neighbours::LobbyFeatureCalls {
-        std::vector<int> counts;
-        bool initNewKey(engine::Node*, int count) override {
-            counts.push_back(count);
-            return true;
-        }
-    } calls;
-    ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(&calls);
-    int made = 0;
-    ui::neighbours::WindowMakers::install("NewKey", [&made]() -> engine::Node* {
-        ++made;
+    g_keyBanners.clear();
+    tresk::testsupport::installStandInOpening<"NewKey">([](int count) -> engine::Node* {
+        g_keyBanners.push_back(count);
         return engine::Layer::create();
     });
     box().gainedKeys = 2;
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     EXPECT_NE(s->getChildByName("NewJewelBoxKey"), nullptr);
-    EXPECT_EQ(calls.counts, std::vector<int>{2});
+    EXPECT_EQ(g_keyBanners, std::vector<int>{2});
     EXPECT_EQ(box().gainedKeys, 0);
     s->showJewelBoxPanel(false);
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(g_keyBanners.size(), 1u);
     ui::neighbours::WindowMakers::remove("NewKey");
-    ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(nullptr);
 }
 
 // The box after the new-keys banner offers to open the chest; its Yes re-checks that the keys

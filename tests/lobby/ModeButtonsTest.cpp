@@ -7,6 +7,7 @@
 #include "logic/logic.pb.h"
 #include "user/user.pb.h"
 #include "data/spectator/SpectatorInfoManager.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/LobbyModeCalls.h"
 
@@ -15,19 +16,20 @@ namespace {
 
 struct RecordingModes : ui::neighbours::LobbyModeCalls {
     std::vector<std::string> calls;
-    bool showSpectator(engine::Node*) override {
-        calls.push_back("show");
-        return true;
-    }
-    bool initCreativePlayerInfo(engine::Node*, bool flag, int id) override {
-        calls.push_back("creative " + std::to_string(flag) + " " + std::to_string(id));
-        return !failInit;
-    }
     bool initPublishTip(engine::Node*, int64_t mapId) override {
         calls.push_back("publish " + std::to_string(mapId));
         return !failInit;
     }
     bool failInit = false;
+    // The creator page opens whole on its arguments: a stand-in notes each opening here.
+    static inline RecordingModes* bench = nullptr;
+    static void installStandIns() {
+        tresk::testsupport::installStandInOpening<"CreativePlayerInfoView">([](bool flag, int id) -> engine::Node* {
+            if (bench == nullptr) return nullptr;
+            bench->calls.push_back("creative " + std::to_string(flag) + " " + std::to_string(id));
+            return bench->failInit ? nullptr : engine::Layer::create();
+        });
+    }
 };
 
 struct FlagPanel : ui::neighbours::TeamPanel {
@@ -49,9 +51,12 @@ protected:
                 return engine::Layer::create();
             });
         }
+        RecordingModes::bench = &modes;
+        RecordingModes::installStandIns();
     }
     void TearDown() override {
         for (const char* cls : kModeWindows) ui::neighbours::WindowMakers::remove(cls);
+        RecordingModes::bench = nullptr;
         ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(nullptr);
         RoleInfoManager::s_Instance.m_matchConfig.reset();
         CTeamMgr::Instance()->m_memberNum = 0;
@@ -232,7 +237,6 @@ TEST_F(ModeButtonsTest, LiveListGatesAndRefusal) {
     store.processSMatchObListResponse(pto::room::SMatchObListResponse());
     store.processSMatchObListResponse(pto::room::SMatchObListResponse());
     EXPECT_EQ(windows, std::vector<std::string>{"SpectatorHUD"});
-    EXPECT_EQ(modes.calls, std::vector<std::string>{"show"});
     store.clear();
 }
 

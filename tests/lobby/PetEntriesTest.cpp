@@ -10,6 +10,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "rank/rank.pb.h"
 #include "shop/shop.pb.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/PetCalls.h"
 
@@ -34,27 +35,35 @@ struct RecordingPets : ui::neighbours::PetCalls {
     int petFightingActiveId() override { return activity; }
     int petFightingActiveFirstItem() override { return firstItem; }
     bool eggFreeChance() override { return freeEgg; }
-    bool initPetIdle(engine::Node*) override {
-        calls.push_back("hub");
-        return true;
-    }
-    bool initPetIdleAt(engine::Node*, int map, int stage, int difficulty, bool, int s1, int s2) override {
-        calls.push_back("hub at " + std::to_string(map) + " " + std::to_string(stage) + " " + std::to_string(difficulty) +
-                        " " + std::to_string(s1) + " " + std::to_string(s2));
-        return true;
-    }
     void updatePetIdle(engine::Node*, int map, int stage, int, bool, int, int) override {
         calls.push_back("update " + std::to_string(map) + " " + std::to_string(stage));
     }
     void openPrizeUi(engine::Node*) override { calls.push_back("prize"); }
-    bool initActivePrize(engine::Node*, int id) override {
-        calls.push_back("active prize " + std::to_string(id));
-        return true;
-    }
-    void showWeaponIslandByOwner(engine::Node*, bool own) override { calls.push_back("island " + std::to_string(own)); }
     void setIsMainSceneOpen(engine::Node*, bool) override { calls.push_back("from lobby"); }
     void updateEggResult(engine::Node*, const pto::backpack::SOptItemNotice*, bool) override {
         calls.push_back("egg result");
+    }
+    // The hub, the activity prize and the island open whole on their arguments: stand-ins note
+    // them here.
+    static inline RecordingPets* bench = nullptr;
+    static engine::Node* opened(const std::string& c) {
+        if (bench != nullptr) bench->calls.push_back(c);
+        return engine::Layer::create();
+    }
+    static void installStandIns() {
+        using tresk::testsupport::installStandInOpening;
+        using std::to_string;
+        installStandInOpening<"CPetFightingIdle">([](bool) { return opened("hub"); });
+        installStandInOpening<"CPetFightingIdle">([](int map, int stage, int difficulty, bool, int s1, int s2) {
+            return opened("hub at " + to_string(map) + " " + to_string(stage) + " " + to_string(difficulty) + " " +
+                          to_string(s1) + " " + to_string(s2));
+        });
+        installStandInOpening<"CPetFightingActivePrize">([](int id) { return opened("active prize " + to_string(id)); });
+        installStandInOpening<"WeaponView">([](bool own, bool byButton) {
+            engine::Node* island = opened("island " + to_string(own));
+            if (byButton && bench != nullptr) bench->calls.push_back("from lobby");
+            return island;
+        });
     }
 };
 
@@ -70,14 +79,15 @@ struct Weapons : data::PetWeaponNeighbour {
 
 class PetEntriesTest : public LobbyTest {
 protected:
-    static constexpr const char* kWindows[] = {"CPetFightingIdle", "CPetFightingActivePrize", "WeaponView",
-                                               "PetEggView", "ResultOfPetEggView"};
+    static constexpr const char* kWindows[] = {"PetEggView", "ResultOfPetEggView"};
     void SetUp() override {
         LobbyTest::SetUp();
         ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(&pets);
         korvo_util::Neighbour<data::PetWeaponNeighbour>::swap(&weapons);
         for (const char* cls : kWindows)
             ui::neighbours::WindowMakers::install(cls, [] { return static_cast<engine::Node*>(engine::Layer::create()); });
+        RecordingPets::bench = &pets;
+        RecordingPets::installStandIns();
         auto* t = new config::common::TipsModule();
         t->Id = 191103 * 10000 + 180;
         t->Text = "needs #1 pets";
@@ -85,6 +95,9 @@ protected:
     }
     void TearDown() override {
         for (const char* cls : kWindows) ui::neighbours::WindowMakers::remove(cls);
+        for (const char* cls : {"CPetFightingIdle", "CPetFightingActivePrize", "WeaponView"})
+            ui::neighbours::WindowMakers::remove(cls);
+        RecordingPets::bench = nullptr;
         korvo_util::Neighbour<data::PetWeaponNeighbour>::install(nullptr);
         ui::neighbours::Neighbour<ui::neighbours::PetCalls>::install(nullptr);
         LobbyTest::TearDown();

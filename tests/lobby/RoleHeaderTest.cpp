@@ -13,6 +13,7 @@
 #include "engine/media/SpriteFrame.h"
 #include "engine/media/Texture.h"
 #include "friends/friends.pb.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "vip/vip.pb.h"
 
@@ -264,10 +265,14 @@ TEST_F(RoleHeaderTest, FirstWinMarkerFollowsTheRewardFlag) {
     EXPECT_FALSE(s->m_pFirstWinTips->isVisible());
 }
 
+// The profiles the header's stand-in opened, on the own player each.
+int g_ownProfiles = 0;
+
 TEST_F(RoleHeaderTest, ProfileOpensWhateverTheAchievementRequestDoes) {
-    int made = 0;
-    ui::neighbours::WindowMakers::install("RoleInfoHUD", [&made]() -> engine::Node* {
-        ++made;
+    int& made = g_ownProfiles;
+    made = 0;
+    tresk::testsupport::installStandInOpening<"RoleInfoHUD">([](bool own) -> engine::Node* {
+        g_ownProfiles += own ? 1 : 0;
         return engine::Layer::create();
     });
     MainScene* s = enter();  // disconnected: the request is refused

@@ -4,6 +4,7 @@
 #include "config/common/CommonRecords.h"
 #include "engine/base/DoorKeyRing.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/features/matchflow/MatchingView.h"
@@ -553,6 +554,8 @@ TEST_F(LobbyTest, AWindowWhoseInitFailsIsNotAdded) {
     fireErrorCode(0, 10);
     EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
     s->m_nMatchTypeTab = 0;
+    // The difficulty window opens whole: one whose opening fails answers nothing.
+    tresk::testsupport::installStandInOpening<"DifficultyHUD">([]() -> engine::Node* { return nullptr; });
     pressLobby([&] { s->MatchUp(); });
     EXPECT_EQ(s->getChildByName("DifficultyHUD"), nullptr);
     h->frames(2);  // the failed windows go with the frame's pool

@@ -8,6 +8,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/DoorKeyRing.h"
 #include "guild/guild.pb.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 
@@ -32,15 +33,27 @@ struct Chats : data::SocialStoreNeighbour {
 struct Features : ui::neighbours::LobbyFeatureCalls {
     std::vector<std::string> calls;
     engine::Node* lobbyBar = nullptr;
-    bool initChat(engine::Node*, int tab, bool team) override {
-        calls.push_back("chat " + std::to_string(tab) + " " + std::to_string(team));
-        return true;
-    }
     void showNewFansType(engine::Node*, int kind) override { calls.push_back("show " + std::to_string(kind)); }
     void hideNewFansType(engine::Node*, int kind) override { calls.push_back("hide " + std::to_string(kind)); }
     void updateGuildCreate(engine::Node*) override { calls.push_back("update create"); }
     void updateInvite(engine::Node*) override { calls.push_back("update invite"); }
     engine::Node* gameLobbyHornBar(engine::Node*) override { return lobbyBar; }
+    // The lobby's social windows open whole on their arguments: stand-ins, the chat's noting
+    // its tab and whether it is the team's here.
+    static inline Features* bench = nullptr;
+    static void installStandIns() {
+        using tresk::testsupport::installStandInOpening;
+        installStandInOpening<"Chat">([](int tab, bool team) -> engine::Node* {
+            if (bench != nullptr) bench->calls.push_back("chat " + std::to_string(tab) + " " + std::to_string(team));
+            return engine::Layer::create();
+        });
+        installStandInOpening<"NewFans">([](int) -> engine::Node* { return engine::Layer::create(); });
+        installStandInOpening<"GuildCreateHUD">([]() -> engine::Node* { return engine::Layer::create(); });
+        installStandInOpening<"GuildMainHUD">([]() -> engine::Node* { return engine::Layer::create(); });
+        installStandInOpening<"InviteFBHUD">([]() -> engine::Node* { return engine::Layer::create(); });
+        installStandInOpening<"Friend">([]() -> engine::Node* { return engine::Layer::create(); });
+        installStandInOpening<"EmailPanel">([]() -> engine::Node* { return engine::Layer::create(); });
+    }
 };
 
 class SocialTest : public LobbyTest {
@@ -51,11 +64,12 @@ protected:
         LobbyTest::SetUp();
         korvo_util::Neighbour<data::SocialStoreNeighbour>::swap(&chats);
         ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(&features);
-        for (const char* cls : kWindows)
-            ui::neighbours::WindowMakers::install(cls, [] { return static_cast<engine::Node*>(engine::Layer::create()); });
+        Features::bench = &features;
+        Features::installStandIns();
     }
     void TearDown() override {
         for (const char* cls : kWindows) ui::neighbours::WindowMakers::remove(cls);
+        Features::bench = nullptr;
         ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(nullptr);
         korvo_util::Neighbour<data::SocialStoreNeighbour>::install(nullptr);
         RoleInfoManager::s_Instance.m_inviteRewards.clear();

@@ -8,6 +8,8 @@
 #include "engine/ui/ScrollView.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/IslandFixture.h"
+#include "tests/support/RecordCopy.h"
+#include "ui/lobby/LobbyWindows.h"
 #include "ui/features/enhance/island/WeaponIslandLevelUpView.h"
 
 namespace lobbytest {
@@ -51,6 +53,21 @@ TEST_F(Island, TheIslandRoadOpensTheOwnIslandWithItsPetsAlternatingFromTheFirstN
 }
 
 // The own record sent anew while the island is open (a reconnect's): the placed pets follow it.
+// Opened whole on whose island it is and whether the lobby's button opened it: a copy made
+// again from its record, placing its pets by the same draws, draws as the island does.
+TEST_F(Island, TheIslandOpensWholeAndACopyFromItsRecordDrawsTheSame) {
+    WeaponView* opened = openIsland(record({kPetC, kPetA, kPetB}));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->windowRecord()->describe(), "WeaponView(bool true, bool true) by MainScene");
+    engine::seedRandom(kSeed);
+    auto* v = dynamic_cast<WeaponView*>(tresk::testsupport::asPressOf(lobby(), [&] {
+        return lobby::openWindowOn(lobby(), "WeaponView", "WeaponView", 0, true, true);
+    }));
+    ASSERT_NE(v, nullptr);
+    engine::seedRandom(kSeed);
+    tresk::testsupport::expectCopyDrawsAsWindow(v, lobby());
+}
+
 TEST_F(Island, TheOpenIslandPlacesItsPetsAnewFromARecordSentAgain) {
     WeaponView* v = openIsland(record({kPetA, kPetB}));
     ASSERT_NE(v, nullptr);

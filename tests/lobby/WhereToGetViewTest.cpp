@@ -18,6 +18,7 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/features/growup/CJumpView.h"
 #include "ui/neighbours/JumpTargetCalls.h"
@@ -36,14 +37,20 @@ constexpr int kWtgItem = 7000110;
 struct WtgHub : ui::neighbours::PetCalls {
     std::vector<std::string> opened;
     bool petFightCanOpen() override { return true; }
-    bool initPetIdle(engine::Node*) override {
-        opened.push_back("hub");
-        return true;
+    // The hub opens whole on its arguments: a stand-in notes them here.
+    static inline WtgHub* bench = nullptr;
+    static engine::Node* noted(const std::string& c) {
+        if (bench != nullptr) bench->opened.push_back(c);
+        return engine::Layer::create();
     }
-    bool initPetIdleAt(engine::Node*, int map, int stage, int difficulty, bool flag, int s1, int s2) override {
-        opened.push_back("hub " + std::to_string(map) + " " + std::to_string(stage) + " " + std::to_string(difficulty) +
-                         " " + std::to_string(flag) + " " + std::to_string(s1) + " " + std::to_string(s2));
-        return true;
+    static void installStandIns() {
+        using tresk::testsupport::installStandInOpening;
+        using std::to_string;
+        installStandInOpening<"CPetFightingIdle">([](bool) { return noted("hub"); });
+        installStandInOpening<"CPetFightingIdle">([](int map, int stage, int difficulty, bool flag, int s1, int s2) {
+            return noted("hub " + to_string(map) + " " + to_string(stage) + " " + to_string(difficulty) + " " +
+                         to_string(flag) + " " + to_string(s1) + " " + to_string(s2));
+        });
     }
 };
 
@@ -84,8 +91,9 @@ protected:
         ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::swap(&targets);
         korvo_util::Neighbour<data::PetFightingNeighbour>::swap(&progress);
         korvo_util::Neighbour<data::LotteryNeighbour>::swap(&eggs);
-        for (const char* cls : {"CPetFightingIdle", "WorldMapView"})
-            ui::neighbours::WindowMakers::install(cls, [] { return static_cast<engine::Node*>(engine::Layer::create()); });
+        ui::neighbours::WindowMakers::install("WorldMapView", [] { return static_cast<engine::Node*>(engine::Layer::create()); });
+        WtgHub::bench = &hub;
+        WtgHub::installStandIns();
         ItemManager::s_pItemManager.clear();
         MarketDataManager::s_Instance.m_chickenCurGoods.clear();
         MarketDataManager::s_Instance.m_marketGoods.clear();
@@ -100,6 +108,7 @@ protected:
     }
     void TearDown() override {
         for (const char* cls : {"CPetFightingIdle", "WorldMapView"}) ui::neighbours::WindowMakers::remove(cls);
+        WtgHub::bench = nullptr;
         ui::neighbours::Neighbour<ui::neighbours::PetCalls>::install(nullptr);
         ui::neighbours::Neighbour<ui::neighbours::PveStageCalls>::install(nullptr);
         ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::install(nullptr);

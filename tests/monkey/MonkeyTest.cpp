@@ -151,14 +151,16 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossALogoutAndNamesTheRelogin) {
 #endif
 }
 
-// A window its opener sets up through a seam is set up so by the monkey too: made by its name
-// alone it would be an empty layer with nothing to tap.
+// A window its opener sets up through a seam is set up so by the monkey too, and one its opener
+// opens whole on arguments is opened on arguments drawn so: made by its name alone it would be
+// an empty layer with nothing to tap.
 TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
     tresk::testkit::Monkey::Options o;
     o.resRoot = TRESK_SOURCE_DIR + "/res";
     o.seed = 1;
     o.progressEvery = 0;
     o.windows = tresk::testkit::windowSetUpNames();
+    for (const std::string& name : tresk::testkit::windowOpeningNames()) o.windows.push_back(name);
     o.out = [](const std::string&) {};
     // The faults found and not mended yet do not end this run: it is about the set-ups.
     o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
@@ -349,7 +351,7 @@ TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItNames) {
                                   : BoxSubject{owner.get(), BoxRecheck::nothingElse()}, "open?", [scene, opens, &opened] {
                     data::LogicLink::send(pto::backpack::CUseItem());
                     if (opens.empty()) return;
-                    opened = engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::make(opens));
+                    opened = engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::open(opens, nullptr));
                     if (opened) scene->addChild(opened.get(), 500);
                 });
         });
@@ -1610,7 +1612,7 @@ const std::vector<SeedReach>& seedReach() {
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
 #else
         {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse}},
+        {4, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
 #endif
         {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {7, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},

@@ -6,6 +6,7 @@
 #include "engine/media/Particles.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/petfight/PetTeamFixture.h"
 #include "ui/features/petfight/CPetFightingPetChoose.h"
 #include "ui/features/petfight/CPetFightingPetInfo.h"
@@ -696,6 +697,8 @@ TEST_F(PetChooseTest, TheTeamScreenOpensTheAppsPetChoiceAndItsEditsReachTheServe
     press(node(teamScreen->getRoot(), "Root/Team/Btn_Setup"));
     auto* s = dynamic_cast<Choose*>(teamScreen->getChildByName(Choose::kClassName));
     ASSERT_NE(s, nullptr);
+    // Opened whole on the team: a copy made again from its record draws the same.
+    tresk::testsupport::expectCopyDrawsAsWindow(s, teamScreen);
     tapPool(s, 7);
     press(node(s->getRoot(), "Root/Pool/Btn_Insert"));
     press(node(s->getRoot(), "Root/Team/Btn_Up"));

@@ -30,6 +30,7 @@
 #include "tests/petfight/PetFightTestKit.h"
 #include "tests/platform/AdRecordingSdk.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/support/StandInOpenings.h"
 #include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -58,31 +59,10 @@ inline constexpr int kHeroResource = 2100080;
 inline constexpr int kStage = 9300;           // stage records of map 3, difficulty 2: 9300 + stage
 inline constexpr int kHubZ = 100;
 
-// Every window the hub opens, with the set-up arguments it was given.
+// Every window the hub opens, with the arguments it was opened on (or, for the battle playback,
+// set up with): each is a stand-in opened under its class's name.
 struct Windows : ui::neighbours::PetFightWindowCalls {
     std::vector<std::string> calls;
-    bool initNewArrayed(engine::Node*) override { return note("NewArrayed"); }
-    bool initPetGrowUp(engine::Node*, int team, int pet, int flag) override {
-        return note("PetGrowUp " + std::to_string(team) + " " + (pet == 0 ? "none" : "pet") + " " +
-                    std::to_string(flag));
-    }
-    bool initStageMap(engine::Node*, int difficulty) override { return note("Map " + std::to_string(difficulty)); }
-    bool initBuffCard(engine::Node*) override { return note("BuffCard"); }
-    bool initTaskView(engine::Node*, int map, int difficulty) override {
-        return note("TaskView " + std::to_string(map) + " " + std::to_string(difficulty));
-    }
-    bool initStayLoot(engine::Node*) override { return note("StayingPrize"); }
-    bool initActiveStage(engine::Node*, int buff) override { return note("ActiveStage " + std::to_string(buff)); }
-    bool initStayCheck(engine::Node*, int index, int id, bool actions, bool stay, bool flag, int target, int) override {
-        return note("StayCheck " + std::to_string(index) + " " + std::to_string(id) + " " + std::to_string(actions) +
-                    std::to_string(stay) + std::to_string(flag) + " " + std::to_string(target));
-    }
-    bool initUnlock(engine::Node*, int index, int id, bool flag) override {
-        return note("Unlock " + std::to_string(index) + " " + std::to_string(id) + " " + std::to_string(flag));
-    }
-    bool initNextMap(engine::Node*, int map, int difficulty) override {
-        return note("NextMap " + std::to_string(map) + " " + std::to_string(difficulty));
-    }
     bool initBattleView(engine::Node*, const pto::logic::PetFightBalanceResult& result, const PetFightingCheckpoint& c,
                         const std::string& opponent) override {
         return note("View " + std::to_string(result.players_size()) + " " + std::to_string(c.map) + "," + std::to_string(c.stage) + "," + std::to_string(c.difficulty) +
@@ -91,6 +71,36 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
     bool note(const std::string& c) {
         calls.push_back(c);
         return true;
+    }
+    // The bench whose stand-ins note their openings here.
+    static inline Windows* bench = nullptr;
+    static engine::Node* opened(const std::string& c) {
+        if (bench != nullptr) bench->note(c);
+        return engine::Node::create();
+    }
+    static void installStandIns() {
+        using tresk::testsupport::installStandInOpening;
+        using std::to_string;
+        installStandInOpening<"CPetFightingNewArrayed">([] { return opened("NewArrayed"); });
+        installStandInOpening<"CPetFightingPetGrowUp">([](int team, int pet, int flag) {
+            return opened("PetGrowUp " + to_string(team) + " " + (pet == 0 ? "none" : "pet") + " " + to_string(flag));
+        });
+        installStandInOpening<"CPetFightingMap">([](int difficulty) { return opened("Map " + to_string(difficulty)); });
+        installStandInOpening<"CPetFightingBuffCard">([] { return opened("BuffCard"); });
+        installStandInOpening<"CPetFightingTaskView">(
+            [](int map, int difficulty) { return opened("TaskView " + to_string(map) + " " + to_string(difficulty)); });
+        installStandInOpening<"CPetFightingStayingPrize">([] { return opened("StayingPrize"); });
+        installStandInOpening<"CPetFightingActiveStage">([](int buff) { return opened("ActiveStage " + to_string(buff)); });
+        installStandInOpening<"CPetFightingStayCheck">(
+            [](int index, int id, bool actions, bool stay, bool flag, int target, int) {
+                return opened("StayCheck " + to_string(index) + " " + to_string(id) + " " + to_string(actions) +
+                              to_string(stay) + to_string(flag) + " " + to_string(target));
+            });
+        installStandInOpening<"CPetFightingUnlock">([](int index, int id, bool flag) {
+            return opened("Unlock " + to_string(index) + " " + to_string(id) + " " + to_string(flag));
+        });
+        installStandInOpening<"CPetFightingNextMap">(
+            [](int map, int difficulty) { return opened("NextMap " + to_string(map) + " " + to_string(difficulty)); });
     }
 };
 
@@ -130,8 +140,9 @@ protected:
         }
         app::installLinks();
         previousWindows = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&windows);
-        for (const char* name : kWindowNames)
-            ui::neighbours::WindowMakers::install(name, [] { return engine::Node::create(); });
+        ui::neighbours::WindowMakers::install("CPetFightingView", [] { return engine::Node::create(); });
+        Windows::bench = &windows;
+        Windows::installStandIns();
         data::DataStores::init();
         data::DataStores::clearData();
         CEnhanceMgr::destroyInstance();
@@ -152,6 +163,7 @@ protected:
         PopBoxesManager::Instance()->deInit();
         sdk.reset();
         for (const char* name : kWindowNames) ui::neighbours::WindowMakers::remove(name);
+        Windows::bench = nullptr;
         Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
         data::DataStores::clearData();
         data::DataStores::deInit();

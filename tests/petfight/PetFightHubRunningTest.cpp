@@ -14,6 +14,7 @@
 #include "data/island/PetWeaponDataManager.h"
 #include "data/Neighbours.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "data/recharge/RechargeManager.h"
 #include "data/StoreSlots.h"
 #include "engine/media/SpriteFrame.h"
 #include <fstream>
@@ -282,6 +283,25 @@ TEST_F(PetFightRunningTest, TheLootWalkCountsIntervalsStrictlyBelowTheRemainder)
     EXPECT_FALSE(node(hub, "Root/Preview/Loot_Info")->isVisible());
     EXPECT_FALSE(node(hub, "Root/Panel_Box/Btn/FileNode_Loot")->isVisible());
     EXPECT_EQ(hub->getStayingSeconds(), 0);
+}
+
+// The loot cap is the stores' under an open hub: a month card bought since it came up raises it
+// as on a hub opened now, and its end lowers it again.
+TEST_F(PetFightRunningTest, TheLootCapFollowsAMonthCardUnderTheOpenHub) {
+    stayPrize(4, {600, 600, 600, 600, 600});
+    state({{3, 10, 2}}, {3, 4, 2}, nowMs() - 1500 * 1000, {1, 0, 1}, 0);
+    setting(CPetFightingModel::kPrizeCardSetting, "2");
+    CPetFightingIdle* hub = open();
+    h.step();
+    EXPECT_EQ(textOf(node(hub, "Root/Preview/Loot_Info/Num")), "2/3");
+    int64_t& cardEnd = RechargeManager::s_Instance.m_rechargeData.monthCardEnd;
+    cardEnd = INT64_MAX / 2;
+    h.step();
+    EXPECT_EQ(textOf(node(hub, "Root/Preview/Loot_Info/Num")), "2/5");
+    cardEnd = 0;
+    h.step();
+    EXPECT_EQ(textOf(node(hub, "Root/Preview/Loot_Info/Num")), "2/3");
+    closeHub(hub);
 }
 
 TEST_F(PetFightRunningTest, StayingExperienceAndGoldAccrueByTheHourWithTheWeaponRates) {

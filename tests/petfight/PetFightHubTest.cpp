@@ -3,6 +3,7 @@
 // bar, the close and its traces, and the app's wiring of the lobby's pet button.
 #include "engine/base/DoorKeyRing.h"
 #include "tests/petfight/PetFightHubFixture.h"
+#include "tests/support/RecordCopy.h"
 
 #include <cmath>
 
@@ -556,9 +557,8 @@ TEST_F(PetFightHubTest, TheLobbysPetButtonOpensTheHubThroughTheApp) {
     auto& pets = Neighbour<ui::neighbours::PetCalls>::get();
     // The lobby's opening and update of the hub run in its buttons' presses.
     engine::Node* hub = tresk::testsupport::asPressOf(scene, [&]() -> engine::Node* {
-        engine::Node* made = ui::neighbours::WindowMakers::make("CPetFightingIdle");
-        if (dynamic_cast<CPetFightingIdle*>(made) == nullptr || !pets.initPetIdleAt(made, 2, 4, 1, false, -1, -1))
-            return nullptr;
+        engine::Node* made = ui::neighbours::WindowMakers::open("CPetFightingIdle", scene, 2, 4, 1, false, -1, -1);
+        if (dynamic_cast<CPetFightingIdle*>(made) == nullptr) return nullptr;
         scene->addChild(made, kHubZ, "CPetFightingIdleView");
         return made;
     });
@@ -567,6 +567,11 @@ TEST_F(PetFightHubTest, TheLobbysPetButtonOpensTheHubThroughTheApp) {
     EXPECT_EQ(idle->getSelectedStage(), 3);
     EXPECT_EQ(idle->getTeamActors().size(), 2u);
     EXPECT_NE(idle->getBackgroundA(), nullptr);
+    // Opened whole on the stage it points at: a copy made again from its record draws the same.
+    tresk::testsupport::expectCopyDrawsAsWindow(hub, scene);
+    // The hub is made only so: made bare by its name, nothing could set it up after.
+    EXPECT_EQ(tresk::testsupport::asPressOf(scene, [] { return ui::neighbours::WindowMakers::make("CPetFightingIdle"); }),
+              nullptr);
     tresk::testsupport::asPressOf(scene, [&] { pets.updatePetIdle(hub, 2, 7, 1, false, -1, -1); });
     EXPECT_EQ(idle->getSelectedStage(), 6);
     model().openStayingPrizeView = true;

@@ -242,15 +242,15 @@ protected:
         serverSends(m);
     }
 
-    // The screen as the app makes it: the maker and the set-up answer, on the scene.
+    // The screen as the app opens it, whole on its arguments, on the scene.
     // Opens the screen as its opener's button does: in a press of the scene.
     CPetFightingPetGrowUp* open(int teamIndex = 0, const SEnhanceInfoWithConfig* wished = nullptr, int page = 0) {
         const auto press = tresk::testsupport::pressOf(scene);
-        engine::Node* w = ui::neighbours::WindowMakers::make(CPetFightingPetGrowUp::kClassName);
+        const int petId = wished != nullptr ? wished->storeId() : 0;
+        engine::Node* w = ui::neighbours::WindowMakers::open(CPetFightingPetGrowUp::kClassName, scene, teamIndex, petId, page);
         auto* screen = dynamic_cast<CPetFightingPetGrowUp*>(w);
         EXPECT_NE(screen, nullptr);
         if (screen == nullptr) return nullptr;
-        EXPECT_TRUE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(w, teamIndex, wished != nullptr ? wished->storeId() : 0, page));
         scene->addChild(screen, 10, CPetFightingPetGrowUp::kClassName);
         return screen;
     }

@@ -1,6 +1,7 @@
 // The pet growth screen against a loopback server: the grid, its filters and order, the pages,
 // the level page's states, the level-up and step-up requests by tap and by hold, the progress
 // bar, the answers, the step-up popup and the screen's events.
+#include "tests/support/RecordCopy.h"
 #include "tests/petfight/PetGrowUpFixture.h"
 
 #include <fstream>
@@ -865,15 +866,18 @@ TEST_F(PetGrowUpTest, AScreenPutBackAfterSyncsShowsTheNewGrowth) {
     EXPECT_EQ(s->selectedPet(), record(0));
 }
 
-TEST_F(PetGrowUpTest, TheAppMakesAndSetsUpTheScreen) {
-    // Made as the hub's button makes it, in its press.
-    EXPECT_NE(dynamic_cast<CPetFightingPetGrowUp*>(tresk::testsupport::asPressOf(scene, [] {
+// Opened whole on its team, pet and page, the screen's record is enough for a copy; made bare
+// by its name, none comes up to be set up after.
+TEST_F(PetGrowUpTest, TheAppOpensTheScreenWholeAndACopyFromItsRecordDrawsTheSame) {
+    cards(std::vector<PetSpec>(2));
+    CPetFightingPetGrowUp* s = open(0, record(1), 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->selectedPet(), record(1));
+    tresk::testsupport::expectCopyDrawsAsWindow(s, scene);
+    EXPECT_EQ(tresk::testsupport::asPressOf(scene, [] {
                   return ui::neighbours::WindowMakers::make(CPetFightingPetGrowUp::kClassName);
-              })),
+              }),
               nullptr);
-    // Another window's node is refused by the set-up.
-    engine::Node* other = engine::Node::create();
-    EXPECT_FALSE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(other, 0, 0, 0));
 }
 
 TEST_F(PetGrowUpTest, TheHubOpensTheScreenThroughTheAppsAnswers) {

@@ -314,6 +314,8 @@ TEST_F(HeroChooseTest, TheTeamScreenOpensTheAppsHeroChoiceWhoseChoiceReachesTheS
     press(node(team->getRoot(), "Root/Hero/Card/Btn_Hot"));
     auto* s = dynamic_cast<CPetFightingHeroChoose*>(team->getChildByName(CPetFightingHeroChoose::kClassName));
     ASSERT_NE(s, nullptr);
+    // Opened whole on the team: a copy made again from its record draws the same.
+    tresk::testsupport::expectCopyDrawsAsWindow(s, team);
     tapCard(s, kHeroB);
     press(insert(s));
     EXPECT_EQ(team->getChildByName(CPetFightingHeroChoose::kClassName), nullptr);
@@ -323,7 +325,8 @@ TEST_F(HeroChooseTest, TheTeamScreenOpensTheAppsHeroChoiceWhoseChoiceReachesTheS
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(std::vector<int>(saves[0].array().heroids().begin(), saves[0].array().heroids().end()),
               std::vector<int>{kHeroB});
-    EXPECT_NE(tresk::testsupport::asPressOf(team, [] { return ui::neighbours::WindowMakers::make(CPetFightingBuffCard::kClassName); }),
+    EXPECT_NE(tresk::testsupport::asPressOf(
+                  team, [&] { return ui::neighbours::WindowMakers::open(CPetFightingBuffCard::kClassName, team); }),
               nullptr);
     Neighbour<ui::neighbours::PetFightWindowCalls>::swap(bench);
 }

@@ -265,8 +265,8 @@ TEST_F(PetIdleLootTest, ALateLootListIsTheStoresAndTheSpecialListOpensOnTheWindo
     // The newer window registers before the older one goes.
     auto* newer = tresk::testsupport::asPressOf(hub(), [this]() -> CPetFightingStayingPrize* {
         auto* made = dynamic_cast<CPetFightingStayingPrize*>(
-            ui::neighbours::WindowMakers::make(CPetFightingStayingPrize::kClassName));
-        if (made == nullptr || !answer().initStayLoot(made)) return nullptr;
+            ui::neighbours::WindowMakers::open(CPetFightingStayingPrize::kClassName, hub()));
+        if (made == nullptr) return nullptr;
         scene->addChild(made, 0, CPetFightingStayingPrize::kClassName);
         return made;
     });

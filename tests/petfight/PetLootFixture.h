@@ -54,13 +54,10 @@ protected:
     }
     CPetFightingStayingPrize* openLoot(int boxes = 2, int coins = 120, int exp = 45, int seconds = 75) {
         stay(boxes, coins, exp, seconds);
-        return openOnHub<CPetFightingStayingPrize>(CPetFightingStayingPrize::kClassName,
-                                                   [&](engine::Node* w) { return answer().initStayLoot(w); });
+        return openWhole<CPetFightingStayingPrize>(CPetFightingStayingPrize::kClassName);
     }
     CPetFightingTaskView* openTasks(int map, int difficulty) {
-        return openOnHub<CPetFightingTaskView>(CPetFightingTaskView::kClassName, [&](engine::Node* w) {
-            return answer().initTaskView(w, map, difficulty);
-        });
+        return openWhole<CPetFightingTaskView>(CPetFightingTaskView::kClassName, map, difficulty);
     }
     // The filled row of a table cell at an index, as its data source makes it.
     template <class Window>

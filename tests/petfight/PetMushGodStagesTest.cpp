@@ -571,9 +571,8 @@ TEST_F(MushGodStagesTest, TheWindowOpensTheAppsPageWhoseFightReachesTheServer) {
     scene->addChild(hub, 100, "CPetFightingIdleView");
     // Opened by the hub in its button's press.
     engine::Node* w = tresk::testsupport::asPressOf(hub, [&]() -> engine::Node* {
-        engine::Node* made = ui::neighbours::WindowMakers::make(CPetFightingActiveStage::kClassName);
-        if (made == nullptr || !Neighbour<ui::neighbours::PetFightWindowCalls>::get().initActiveStage(made, 0))
-            return nullptr;
+        engine::Node* made = ui::neighbours::WindowMakers::open(CPetFightingActiveStage::kClassName, hub, 0);
+        if (made == nullptr) return nullptr;
         hub->addChild(made, 0, CPetFightingActiveStage::kClassName);
         return made;
     });

@@ -2,11 +2,13 @@
 // information and the new-map popup, built from table rows and server frames on a loopback
 // connection, and the app's makers of them.
 #include <climits>
+#include <functional>
 
 #include "config/skill/EnhanceRecords.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "tests/petfight/PetStagePopupsFixture.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/CPetFightingMap.h"
 #include "ui/features/petfight/CPetFightingMapPopups.h"
@@ -34,24 +36,16 @@ protected:
         return idle;
     }
     CPetFightingUnlock* openUnlock(bool hide = false, int stage = kStage) {
-        return openOnHub<CPetFightingUnlock>(CPetFightingUnlock::kClassName, [&](engine::Node* w) {
-            return windows.initUnlock(w, 4, stage, hide);
-        });
+        return openWhole<CPetFightingUnlock>(CPetFightingUnlock::kClassName, 4, stage, hide);
     }
     CPetFightingActivePrize* openPrize(int number) {
-        return openOnHub<CPetFightingActivePrize>(CPetFightingActivePrize::kClassName, [&](engine::Node* w) {
-            return Neighbour<ui::neighbours::PetCalls>::get().initActivePrize(w, number);
-        });
+        return openWhole<CPetFightingActivePrize>(CPetFightingActivePrize::kClassName, number);
     }
     CPetFightingMap* openMap(int difficulty) {
-        return openOnHub<CPetFightingMap>(CPetFightingMap::kClassName, [&](engine::Node* w) {
-            return windows.initStageMap(w, difficulty);
-        });
+        return openWhole<CPetFightingMap>(CPetFightingMap::kClassName, difficulty);
     }
     CPetFightingNextMap* openNextMap(int map, int difficulty) {
-        return openOnHub<CPetFightingNextMap>(CPetFightingNextMap::kClassName, [&](engine::Node* w) {
-            return windows.initNextMap(w, map, difficulty);
-        });
+        return openWhole<CPetFightingNextMap>(CPetFightingNextMap::kClassName, map, difficulty);
     }
     // Map rows 1 to `maps` at every difficulty, open; ids 10000 * map + 10 * difficulty.
     static void maps(int count) {
@@ -348,13 +342,18 @@ TEST_F(PetStageMapTest, InfoOpensTheMapInformationWithTheRecordIdLockedMapsToo) 
     state({}, {{1, 25, 1, 0}, {1, 3, 2, 0}});
     CPetFightingMap* m = openMap(2);
     ASSERT_EQ(m->getMapCount(), 4);
+    // The information opens on the record id, by the map chooser.
+    auto openedOn = [&] {
+        const engine::Node* shown = m->getChildByName(CPetFightingMap::kInfoName);
+        return shown != nullptr && shown->windowRecord() != nullptr ? shown->windowRecord()->describe() : std::string();
+    };
     press(node(m->getRoot(), "Root/Map/List/Cell_3/Btn_Info"));
-    EXPECT_EQ(windows.calls.back(), "info 30020");
+    EXPECT_EQ(openedOn(), "CPetFightingStageInfo(int 30020) by CPetFightingMap");
     auto* info = dynamic_cast<CPetFightingStageInfo*>(m->getChildByName(CPetFightingMap::kInfoName));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(textOf(node(info->getRoot(), "Root/Wnd/Enemy/Name")), "map 3.2");
     press(node(m->getRoot(), "Root/Map/List/Cell_4/Btn_Info"));
-    EXPECT_EQ(windows.calls.back(), "info 0");
+    EXPECT_EQ(openedOn(), "CPetFightingStageInfo(int 0) by CPetFightingMap");
     EXPECT_NE(m->getChildByName(CPetFightingMap::kInfoName), info);
     EXPECT_NE(m->getChildByName(CPetFightingMap::kInfoName), nullptr);
 }
@@ -380,8 +379,7 @@ TEST_F(PetStageMapTest, TheMapInformationFillsItsRewardsOrKeepsTheLayoutWithoutA
     r->LootItems = {zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(kLootA),
                     zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(kLootB)};
     for (int id : {10010, 999}) {
-        auto* info = openOnHub<CPetFightingStageInfo>(
-            CPetFightingStageInfo::kClassName, [&](engine::Node* w) { return windows.initStageInfo(w, id); });
+        auto* info = openWhole<CPetFightingStageInfo>(CPetFightingStageInfo::kClassName, id);
         ASSERT_NE(info, nullptr);
         engine::Node* root = info->getRoot();
         EXPECT_FALSE(nodes::shown(node(root, "Root/Wnd/Loot_2"))) << id;
@@ -428,8 +426,7 @@ TEST_F(PetStageMapTest, TheMapInformationsEnemyFollowsTheCardStore) {
                (nodes::shown(node(icon, "Item/Quality")) ? " quality" : "");
     };
     auto open = [&] {
-        return openOnHub<CPetFightingStageInfo>(CPetFightingStageInfo::kClassName,
-                                                [&](engine::Node* w) { return windows.initStageInfo(w, 10010); });
+        return openWhole<CPetFightingStageInfo>(CPetFightingStageInfo::kClassName, 10010);
     };
     sync(false);
     CPetFightingStageInfo* info = open();
@@ -490,20 +487,36 @@ TEST_F(PetStageMapTest, EnterRemovesTheNewMapBeforeTheHubHearsIt) {
     EXPECT_EQ(hub()->getChildByName(CPetFightingNextMap::kClassName), nullptr);
 }
 
-TEST_F(PetStageMapTest, TheAppMakesEveryStagePopupAndSetsUpOnlyItsOwnClass) {
-    for (const char* name : {"CPetFightingStayCheck", "CPetFightingUnlock", "CPetFightingMap",
-                             "CPetFightingNextMap", "CPetFightingStageInfo", "CPetFightingActivePrize"}) {
-        // Made as the hub's cell press makes it.
-        engine::Node* w = tresk::testsupport::asPressOf(hub(), [&] { return ui::neighbours::WindowMakers::make(name); });
-        ASSERT_NE(w, nullptr) << name;
-        EXPECT_STREQ(w->getKind(), name);
+// Each stage popup opens whole on its ids and numbers, so a copy made again from its record
+// draws as it does; made bare by its name, none comes up for anyone to set up after.
+TEST_F(PetStageMapTest, TheStagePopupsOpenWholeOnTheirArgumentsAndACopyFromTheRecordDrawsTheSame) {
+    maps(2);
+    Activity activity{0, 0, {0}, {0}, {1}, {kActX}};
+    state({activity}, {{1, 25, 1, 0}, {1, 4, 2, 0}});
+    prize({kLootA, kLootB}, 0, 0);
+    const struct {
+        const char* name;
+        std::function<engine::Node*()> open;
+    } cases[] = {
+        {"CPetFightingStayCheck",
+         [&]() -> engine::Node* {
+             return openWhole<CPetFightingStayCheck>("CPetFightingStayCheck", 3, kStage, true, true, false, -1, -1);
+         }},
+        {"CPetFightingUnlock", [&]() -> engine::Node* { return openUnlock(); }},
+        {"CPetFightingMap", [&]() -> engine::Node* { return openMap(2); }},
+        {"CPetFightingNextMap", [&]() -> engine::Node* { return openNextMap(2, 1); }},
+        {"CPetFightingStageInfo",
+         [&]() -> engine::Node* { return openWhole<CPetFightingStageInfo>("CPetFightingStageInfo", 10010); }},
+        {"CPetFightingActivePrize", [&]() -> engine::Node* { return openPrize(lastActivity()); }},
+    };
+    for (const auto& c : cases) {
+        engine::Node* w = c.open();
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_STREQ(w->getKind(), c.name);
+        tresk::testsupport::expectCopyDrawsAsWindow(w, hub());
+        EXPECT_EQ(tresk::testsupport::asPressOf(hub(), [&] { return ui::neighbours::WindowMakers::make(c.name); }), nullptr)
+            << c.name;
     }
-    // A window of another class is refused, not set up.
-    EXPECT_FALSE(Neighbour<ui::neighbours::PetCalls>::get().initActivePrize(engine::Node::create(), 0));
-    EXPECT_FALSE(windows.app->initUnlock(engine::Node::create(), 0, kStage, false));
-    EXPECT_FALSE(windows.app->initNextMap(engine::Node::create(), 1, 1));
-    EXPECT_FALSE(windows.app->initStageInfo(engine::Node::create(), 1));
-    EXPECT_FALSE(windows.app->initStageMap(engine::Node::create(), 1));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ inline constexpr int kLootA = 2001, kLootB = 2002, kLootC = 2003, kLootD = 2004,
 inline constexpr int kActX = 3001, kActY = 3002;
 inline constexpr int kHubZ = 100;
 
-// The sweep result view's maker and set-ups, recorded; the other calls go to the app's answer.
+// The sweep result view's set-ups, recorded; the other calls go to the app's answer.
 struct Windows : ui::neighbours::PetFightWindowCalls {
     ui::neighbours::PetFightWindowCalls* app = nullptr;
     std::vector<std::string> calls;
@@ -74,21 +74,6 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
                             int missing) override {
         calls.push_back("refresh " + args(reply, stage, target, missing));
     }
-    bool initStageInfo(engine::Node* w, int id) override {
-        calls.push_back("info " + std::to_string(id));
-        return app->initStageInfo(w, id);
-    }
-    bool initStayCheck(engine::Node* w, int index, int stage, bool actions, bool stay, bool flag, int target,
-                       int num) override {
-        return app->initStayCheck(w, index, stage, actions, stay, flag, target, num);
-    }
-    bool initUnlock(engine::Node* w, int index, int stage, bool hide) override {
-        return app->initUnlock(w, index, stage, hide);
-    }
-    bool initNextMap(engine::Node* w, int map, int difficulty) override {
-        return app->initNextMap(w, map, difficulty);
-    }
-    bool initStageMap(engine::Node* w, int difficulty) override { return app->initStageMap(w, difficulty); }
 };
 
 using Rooms = petfightkit::RecordingRooms;
@@ -280,6 +265,18 @@ protected:
             if (w == nullptr) return nullptr;
             EXPECT_TRUE(setUp(w)) << name;
             holder->addChild(w, 0, name);
+            return w;
+        });
+    }
+    // A window the app opens whole on its arguments, opened on the hub as its press opens it.
+    template <class T, class... Args>
+    T* openWhole(const char* name, const Args&... args) {
+        engine::Node* holder = hub();
+        return tresk::testsupport::asPressOf(holder, [&]() -> T* {
+            holder->removeChildByName(name, true);
+            auto* w = dynamic_cast<T*>(ui::neighbours::WindowMakers::open(name, holder, args...));
+            EXPECT_NE(w, nullptr) << name;
+            if (w != nullptr) holder->addChild(w, 0, name);
             return w;
         });
     }

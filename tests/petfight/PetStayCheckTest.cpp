@@ -12,10 +12,8 @@ class PetStayCheckTest : public PetStagePopupsTest {
 protected:
     CPetFightingStayCheck* open(SweepPara target = {}, bool actions = true, bool stay = true,
                                 int stage = kStage, int index = 6) {
-        return openOnHub<CPetFightingStayCheck>(CPetFightingStayCheck::kClassName, [&](engine::Node* w) {
-            return windows.initStayCheck(w, index, stage, actions, stay, false, target.targetItemId,
-                                         target.targetItemNum);
-        });
+        return openWhole<CPetFightingStayCheck>(CPetFightingStayCheck::kClassName, index, stage, actions, stay, false,
+                                                target.targetItemId, target.targetItemNum);
     }
     static void fireSweepRequest(int n) {
         IntArgs a;
@@ -335,18 +333,16 @@ TEST_F(PetStayCheckTest, StayDisabledIsGreyedActionsHiddenAndTheBackKeyClosesOnc
     EXPECT_FALSE(underClosed);
 }
 
-TEST_F(PetStayCheckTest, TheAppMakesThePopupForTheHub) {
-    engine::Node* w = tresk::testsupport::asPressOf(
-        hub(), [] { return ui::neighbours::WindowMakers::make(CPetFightingStayCheck::kClassName); });
-    ASSERT_NE(dynamic_cast<CPetFightingStayCheck*>(w), nullptr);
-    w->retain();
-    EXPECT_TRUE(windows.app->initStayCheck(w, 3, kStage, true, true, false, kTarget, 10));
-    auto* p = static_cast<CPetFightingStayCheck*>(w);
+TEST_F(PetStayCheckTest, TheAppOpensThePopupForTheHubOnItsStageAndSweepTarget) {
+    CPetFightingStayCheck* p = open(SweepPara{kTarget, 10}, true, true, kStage, 3);
+    ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getIndex(), 3);
     EXPECT_EQ(p->getSweepTarget().targetItemId, kTarget);
     EXPECT_EQ(p->getSweepTarget().targetItemNum, 10);
-    EXPECT_FALSE(windows.app->initStayCheck(engine::Node::create(), 3, kStage, true, true, false, -1, -1));
-    w->release();
+    ASSERT_NE(p->windowRecord(), nullptr);
+    EXPECT_EQ(p->windowRecord()->describe(),
+              "CPetFightingStayCheck(int 3, int " + std::to_string(kStage) + ", bool true, bool true, bool false, int " +
+                  std::to_string(kTarget) + ", int 10) by Node");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/petfight/PetFightTestKit.h"
 #include "tests/support/FireSet.h"
 #include "testkit/AppWays.h"
@@ -68,30 +69,34 @@ inline constexpr int kPets = 14;
 inline constexpr int kCoinItem = 10110;
 inline constexpr int kUnlockItem = 900010110;
 
-// The windows opened through the pet fighting seam; the team screen itself is built for real.
+// The windows the team screen opens, with the arguments they were opened on: stand-ins opened
+// under their classes' names. The team screen itself is built for real.
 struct Windows : ui::neighbours::PetFightWindowCalls {
     std::vector<std::string> calls;
-    bool initNewArrayed(engine::Node* w) override {
-        note("NewArrayed");
-        auto* s = dynamic_cast<CPetFightingNewArrayed*>(w);
-        return s != nullptr && s->initLayer();
-    }
     void openUnlockSiteView(engine::Node* w) override {
         note("UnlockSiteView");
         if (auto* s = dynamic_cast<CPetFightingNewArrayed*>(w)) s->openUnlockSiteView();
     }
-    bool initPetChoose(engine::Node*, int team) override { return note("PetChoose " + std::to_string(team)); }
-    bool initHeroChoose(engine::Node*, int team) override {
-        return note("HeroChoose " + std::to_string(team));
-    }
-    bool initTeamInfo(engine::Node*, int team) override { return note("TeamInfo " + std::to_string(team)); }
-    bool initPetGrowUp(engine::Node*, int team, int pet, int page) override {
-        return note("PetGrowUp " + std::to_string(team) + " " + (pet == 0 ? std::string("none") : std::to_string(pet)) + " " +
-                    std::to_string(page));
-    }
     bool note(const std::string& c) {
         calls.push_back(c);
         return true;
+    }
+    // The bench whose stand-ins note their openings here.
+    static inline Windows* bench = nullptr;
+    static engine::Node* opened(const std::string& c) {
+        if (bench != nullptr) bench->note(c);
+        return engine::Node::create();
+    }
+    static void installStandIns() {
+        using tresk::testsupport::installStandInOpening;
+        using std::to_string;
+        installStandInOpening<"CPetFightingPetChoose">([](int team) { return opened("PetChoose " + to_string(team)); });
+        installStandInOpening<"CPetFightingHeroChoose">([](int team) { return opened("HeroChoose " + to_string(team)); });
+        installStandInOpening<"CPetFightingTeamInfo">([](int team) { return opened("TeamInfo " + to_string(team)); });
+        installStandInOpening<"CPetFightingPetGrowUp">([](int team, int pet, int page) {
+            return opened("PetGrowUp " + to_string(team) + " " + (pet == 0 ? std::string("none") : to_string(pet)) + " " +
+                          to_string(page));
+        });
     }
 };
 
@@ -146,8 +151,8 @@ protected:
         previousWindows = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&windows);
         previousRooms = Neighbour<ui::neighbours::ActivityRoomCalls>::swap(&rooms);
         previousLobby = Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobby);
-        for (const char* name : kOpenedNames)
-            ui::neighbours::WindowMakers::install(name, [] { return engine::Node::create(); });
+        Windows::bench = &windows;
+        Windows::installStandIns();
         data::DataStores::init();
         data::DataStores::clearData();
         CEnhanceMgr::destroyInstance();
@@ -164,6 +169,7 @@ protected:
         h.step();
         PopBoxesManager::Instance()->deInit();
         for (const char* name : kOpenedNames) ui::neighbours::WindowMakers::remove(name);
+        Windows::bench = nullptr;
         Neighbour<ui::neighbours::LobbyMatchCalls>::swap(previousLobby);
         Neighbour<ui::neighbours::ActivityRoomCalls>::swap(previousRooms);
         Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);

@@ -1030,13 +1030,10 @@ TEST_F(PetTeamTest, TheAppBuildsTheTeamScreenAndTheHubOpensItOnItsUnlock) {
     teams({{{0}, 10}}, 3);
     // The app's own answer, not the bench's.
     Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
-    engine::Node* w = tresk::testsupport::asOpeningOf(CPetFightingNewArrayed::kClassName, [] {
-        return ui::neighbours::WindowMakers::make(CPetFightingNewArrayed::kClassName);
+    engine::Node* w = tresk::testsupport::asPressOf(scene, [&] {
+        return ui::neighbours::WindowMakers::open(CPetFightingNewArrayed::kClassName, scene);
     });
     ASSERT_NE(dynamic_cast<CPetFightingNewArrayed*>(w), nullptr);
-    EXPECT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingNewArrayed::kClassName, [&] {
-        return Neighbour<ui::neighbours::PetFightWindowCalls>::get().initNewArrayed(w);
-    }));
     EXPECT_NE(dynamic_cast<CPetFightingNewArrayed*>(w)->getRoot(), nullptr);
     EXPECT_EQ(rooms.calls.front(), "CoinBar 8 2 1");
 

@@ -24,6 +24,7 @@
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
 #include "logic/logic.pb.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/support/ActFaults.h"
 #include "tests/ui/BoxSceneTest.h"
 #include "testkit/AppWays.h"
@@ -223,18 +224,17 @@ TEST_F(ActGuardTest, ANoticeDoorOnAMessageOfTheOtherKindIsAFaultNamed) {
 
 // The lobby's holder opens a store's notice as a notice of the scene it holds; a scene being
 // left opens nothing, and the store hears that nothing was shown.
+// The level-up popups the stand-in opened, each with the act it was opened in.
+std::vector<std::string> g_levelUps;
+
 TEST_F(ActGuardTest, AStoresNoticeOpensAsANoticeOfTheLobbyAndNotInACutScene) {
-    struct LevelUps : ui::neighbours::LobbyPopupCalls {
-        std::vector<std::string> built;
-        bool initUserLevelUp(engine::Node*, int level, int gained) override {
-            const std::optional<engine::acts::Running> now = engine::acts::current();
-            built.push_back(std::to_string(level) + "+" + std::to_string(gained) + " " +
-                            (now ? engine::acts::nameOf(now->kind) : "none"));
-            return true;
-        }
-    } popups;
-    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::swap(&popups);
-    ui::neighbours::WindowMakers::install("UserLevelUp", [] { return engine::Layer::create(); });
+    g_levelUps.clear();
+    tresk::testsupport::installStandInOpening<"UserLevelUp">([](int level, int gained) -> engine::Node* {
+        const std::optional<engine::acts::Running> now = engine::acts::current();
+        g_levelUps.push_back(std::to_string(level) + "+" + std::to_string(gained) + " " +
+                             (now ? engine::acts::nameOf(now->kind) : "none"));
+        return engine::Layer::create();
+    });
     EXPECT_TRUE(data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {5, 2}));
     EXPECT_TRUE(data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {6, 1}));
     // The second replaces the first.
@@ -244,9 +244,10 @@ TEST_F(ActGuardTest, AStoresNoticeOpensAsANoticeOfTheLobbyAndNotInACutScene) {
     engine::Director::getInstance().cutRunningScene();
     EXPECT_FALSE(data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {7, 1}));
     engine::Director::getInstance().uncutRunningScene();
-    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::install(nullptr);
-    EXPECT_EQ(popups.built, (std::vector<std::string>{"5+2 " + std::string(engine::acts::nameOf(engine::acts::Context::Notice)),
-                                                      "6+1 " + std::string(engine::acts::nameOf(engine::acts::Context::Notice))}));
+    ui::neighbours::WindowMakers::remove("UserLevelUp");
+    // Each made in its own opening, inside the notice.
+    EXPECT_EQ(g_levelUps, (std::vector<std::string>{"5+2 " + std::string(engine::acts::nameOf(engine::acts::Context::Opening)),
+                                                    "6+1 " + std::string(engine::acts::nameOf(engine::acts::Context::Opening))}));
 }
 
 }  // namespace

@@ -181,15 +181,13 @@ protected:
         h->frames(4);
         return c;
     }
-    // As the lobby opens it: made by class name, set up by the feature calls.
+    // As the lobby opens it: whole by class name on its tab and whether it is the team's.
     Chat* openLobby(int tab, bool team) {
         auto* c = tresk::testsupport::asPressOf(scene, [&]() -> Chat* {
-            auto* made = dynamic_cast<Chat*>(ui::neighbours::WindowMakers::make(Chat::kClassName));
+            auto* made = dynamic_cast<Chat*>(ui::neighbours::WindowMakers::open(Chat::kClassName, scene, tab, team));
             EXPECT_NE(made, nullptr);
             if (made == nullptr) return nullptr;
             scene->addChild(made, 300, "ChatPanel");
-            EXPECT_TRUE(ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initChat(
-                made, tab, team));
             return made;
         });
         if (c == nullptr) return nullptr;

@@ -157,7 +157,7 @@ protected:
     GameLobby* open() {
         const auto press = tresk::testsupport::pressOf(scene);
         roomlobby::installRoomLobby();
-        engine::Node* made = ui::neighbours::WindowMakers::make("GameLobby");
+        engine::Node* made = ui::neighbours::WindowMakers::open("GameLobby", scene);
         roomlobby::uninstallRoomLobby();
         auto* lobbyWindow = dynamic_cast<GameLobby*>(made);
         EXPECT_NE(lobbyWindow, nullptr);

@@ -40,6 +40,15 @@ public:
     std::string title;
 };
 
+// A popup the app opens by its class's name, whole on the same.
+class SalePopup : public engine::Layer {
+public:
+    static SalePopup* create() { return engine::createObject<SalePopup>(); }
+    uint64_t shopId = 0;
+    Tab tab = Tab::Items;
+    std::string title;
+};
+
 // The window that adds it.
 class ShopWindow : public engine::Layer {
 public:
@@ -271,6 +280,56 @@ TEST_F(PanelRecordTest, APanelIsMadeAgainOnItsNumbersAndAWindowMadeByNameOffersN
     ASSERT_NE(byName.get(), nullptr);
     EXPECT_EQ(byName->windowRecord()->className, "FeaturePanel");
     EXPECT_EQ(byName->windowRecord()->again, nullptr);
+}
+
+// A class installed by its openings opens by name whole on its arguments: the record holds
+// them and offers a copy. Made bare by its name, or on arguments it has no opening on, nothing
+// comes; a stand-in by name stands for each of its openings, offering no copy.
+TEST_F(WindowOpeningTest, AClassOpenedByNameOnItsArgumentsIsWholeAndRefusesABareMaking) {
+    using ui::neighbours::WindowMakers;
+    WindowMakers::installOpening<SalePopup>([](uint64_t id, Tab t, const std::string& text) {
+        SalePopup* p = SalePopup::create();
+        p->shopId = id;
+        p->tab = t;
+        p->title = text;
+        return p;
+    });
+    WindowMakers::installOpening<SalePopup>([] {
+        SalePopup* p = SalePopup::create();
+        p->title = "plain";
+        return p;
+    });
+    auto open = [&](const auto&... args) {
+        return tresk::testsupport::asPressOf(owner, [&] { return WindowMakers::open("SalePopup", owner, args...); });
+    };
+    EXPECT_THAT(WindowMakers::openingsOf("SalePopup"), ElementsAre("unsigned long, Tab, text", ""));
+
+    auto* whole = dynamic_cast<SalePopup*>(open(uint64_t{9}, Tab::Gems, "nine"));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->title, "nine");
+    EXPECT_EQ(whole->windowRecord()->describe(), "SalePopup(unsigned long 9, Tab 4, text \"nine\") by ShopWindow");
+    engine::RefPtr<engine::Node> copy(tresk::testsupport::madeAgain(whole, owner));
+    auto* again = dynamic_cast<SalePopup*>(copy.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->shopId, 9u);
+    EXPECT_EQ(again->tab, Tab::Gems);
+    EXPECT_EQ(again->title, "nine");
+    auto* plain = dynamic_cast<SalePopup*>(open());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->title, "plain");
+    EXPECT_NE(plain->windowRecord()->again, nullptr);
+
+    EXPECT_EQ(open(9), nullptr) << "no opening on an int";
+    EXPECT_EQ(tresk::testsupport::asPressOf(owner, [&] { return WindowMakers::make("SalePopup", owner); }), nullptr)
+        << "no bare one to set up after";
+
+    WindowMakers::install("SalePopup", [] { return static_cast<engine::Node*>(engine::Layer::create()); });
+    engine::Node* standIn = open(uint64_t{1}, Tab::Items, "x");
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->windowRecord()->again, nullptr);
+    WindowMakers::remove("SalePopup");
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_TRUE(WindowMakers::openingsOf("SalePopup").empty());
 }
 
 TEST_F(WindowOpeningTest, TheRegistryHoldsEveryClassTheBuildOpensThroughIt) {

@@ -20,10 +20,7 @@ protected:
         // The lobby's opener, recording whose page each opening shows.
         bus().ShowCreativeInfo->RegisterCallback(engine::doors::key(), &lobby_, [this](const LogicEventArgs& a) {
             const auto& v = static_cast<const Int2Args&>(a);
-            lobby::openWindow(scene, View::kClassName, View::kClassName, 200, [&v](engine::Node* w) {
-                return ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::get().initCreativePlayerInfo(
-                    w, v.value1 != 0, v.value2);
-            });
+            lobby::openWindowOn(scene, View::kClassName, View::kClassName, 200, v.value1 != 0, v.value2);
             auto* page = dynamic_cast<View*>(scene->getChildByName(View::kClassName));
             opened.push_back(page != nullptr ? textOf(page, "Root/Player/AuthorName") : "no page");
             return true;

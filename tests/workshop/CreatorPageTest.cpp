@@ -6,6 +6,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/workshop/CreatorPageFixture.h"
 #include "ui/common/AskKinds.h"
 #include "ui/common/PopBoxesManager.h"
@@ -793,10 +794,7 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     struct Lobby : ILogicEventHandler {} lobby;
     bus().ShowCreativeInfo->RegisterCallback(engine::doors::key(), &lobby, [this](const LogicEventArgs& a) {
         const auto& v = static_cast<const Int2Args&>(a);
-        lobby::openWindow(scene, View::kClassName, View::kClassName, 200, [&v](engine::Node* w) {
-            return ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::get().initCreativePlayerInfo(w, v.value1 != 0,
-                                                                                                         v.value2);
-        });
+        lobby::openWindowOn(scene, View::kClassName, View::kClassName, 200, v.value1 != 0, v.value2);
         return true;
     });
     auto page = [this] { return dynamic_cast<View*>(scene->getChildByName(View::kClassName)); };
@@ -809,6 +807,8 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     ASSERT_NE(page(), nullptr) << "the own page on the subscriptions tab";
     EXPECT_TRUE(page()->isOwnPage);
     EXPECT_EQ(page()->curTabIndex, 2);
+    // Opened whole on whose page and its tab: a copy made again from its record draws the same.
+    tresk::testsupport::expectCopyDrawsAsWindow(page(), scene);
 
     // The visit: the request, then the server's answer replaces the page.
     View* before = page();

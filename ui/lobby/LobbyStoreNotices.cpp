@@ -16,7 +16,6 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/lobby/MainScene.h"
-#include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -49,9 +48,7 @@ public:
     explicit StoreNotices(engine::Node& lobby) : m_lobby(lobby), m_door(&lobby) {
         m_door.onStoreNotice<data::LevelUpNotice>([this](const data::LevelUpNotice& n) {
             m_lobby.removeChildByName("UserLevelUp");
-            return add(makeBuilt("UserLevelUp", [&](engine::Node* w) {
-                return Neighbour<ui::neighbours::LobbyPopupCalls>::get().initUserLevelUp(w, n.newLevel, n.levelsGained);
-            }), 700, "UserLevelUp");
+            return add(WindowMakers::open("UserLevelUp", &m_lobby, n.newLevel, n.levelsGained), 700, "UserLevelUp");
         });
         m_door.onStoreNotice<data::SeasonResultNotice>([this](const data::SeasonResultNotice& n) {
             // A settlement sent again (after a reconnect) replaces the open one, not a second on top.
@@ -60,13 +57,8 @@ public:
             return add(make ? make(n.result) : nullptr, 600, "SeasonResult");
         });
         m_door.onStoreNotice<data::CardPopupNotice>([this](const data::CardPopupNotice& n) {
-            auto& enhance = Neighbour<ui::neighbours::EnhanceCalls>::get();
-            engine::Node* popup =
-                n.pet ? makeBuilt("CNewPetShowView",
-                                  [&](engine::Node* w) {
-                                      return enhance.initNewPetShowView(w, n.enhanceId, n.popupIndex, n.fromEnhance);
-                                  })
-                      : makeBuilt("ShowSkillGet", [&](engine::Node* w) { return enhance.initShowSkillGet(w, n.enhanceId); });
+            engine::Node* popup = n.pet ? WindowMakers::open("CNewPetShowView", &m_lobby, n.enhanceId, n.popupIndex, n.fromEnhance)
+                                        : WindowMakers::open("ShowSkillGet", &m_lobby, n.enhanceId);
             if (!add(popup, CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName)) return false;
             // The next card comes once this popup has left the lobby, however it leaves (the pet
             // popup's own close calls only on its OK): the lobby looks for it while it stands.

@@ -128,6 +128,23 @@ engine::Node* addWindow(engine::Node* holder, const std::string& className, cons
     return window;
 }
 
+engine::Node* openMadeWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
+                             bool replace, const WindowMake& make) {
+    if (holder == nullptr || !engine::acts::allow(engine::acts::Act::Open, className)) return nullptr;
+    const engine::acts::Scope opening(engine::acts::Context::Opening, className);
+    if (replace) holder->removeChildByName(name, true);
+    engine::Node* window = make ? make(holder) : nullptr;
+    if (window == nullptr) {
+        engine::log("openWindow: no %s could be made\n", className.c_str());
+        return nullptr;
+    }
+    // Held until the holder owns it; told to no panel watch, as its record makes its copy.
+    window->retain();
+    holder->addChild(window, z, name);
+    window->release();
+    return window;
+}
+
 WindowInit panelInit(const char* className, int arg) { return PanelInit{className, arg, std::nullopt, 0.f}; }
 
 WindowInit panelInit2(const char* className, int a, int b, float showAfter) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/neighbours/MatchScreensCalls.h"
+
 namespace engine {
 class Node;
 }
@@ -23,6 +25,28 @@ engine::Node* openWindow(engine::Node* holder, const std::string& className, con
 // The same without removing an open one first: a second call adds a second window.
 engine::Node* addWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
                         const WindowInit& init);
+// A window made whole by `make` (its opening, handed the holder as its owner) in place of a maker
+// and an init: added as openWindow adds one, the holder's child of that name removed first when
+// `replace`.
+using WindowMake = std::function<engine::Node*(engine::Node* holder)>;
+engine::Node* openMadeWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
+                             bool replace, const WindowMake& make);
+// A window of the class opened whole on its arguments (ui::neighbours::WindowMakers::open), as
+// openWindow and addWindow open one: its record holds the arguments, and nothing sets it up after.
+template <class... Args>
+engine::Node* openWindowOn(engine::Node* holder, const std::string& className, const std::string& name, int z,
+                           const Args&... args) {
+    return openMadeWindow(holder, className, name, z, true, [&](engine::Node* h) {
+        return ui::neighbours::WindowMakers::open(className, h, args...);
+    });
+}
+template <class... Args>
+engine::Node* addWindowOn(engine::Node* holder, const std::string& className, const std::string& name, int z,
+                          const Args&... args) {
+    return openMadeWindow(holder, className, name, z, false, [&](engine::Node* h) {
+        return ui::neighbours::WindowMakers::open(className, h, args...);
+    });
+}
 // The init of a feature panel made by class name: the lobby's feature calls set it up with `arg`.
 WindowInit panelInit(const char* className, int arg = 0);
 // The same for a package popup set up with two numbers; with a `showAfter` above 0 it opens

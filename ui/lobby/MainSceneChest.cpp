@@ -49,9 +49,7 @@ void MainScene::showJewelBoxPanel(bool) {
     auto& role = RoleInfoManager::s_Instance;
     if (box.gainedKeys > 0) {
         const int count = box.gainedKeys;
-        lobby::openWindow(this, "NewKey", "NewJewelBoxKey", kNewKeyZ, [count](engine::Node* w) {
-            return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initNewKey(w, count);
-        });
+        lobby::openWindowOn(this, "NewKey", "NewJewelBoxKey", kNewKeyZ, count);
         role.reSetJewelBoxAnim(1);
     }
     const int needed = role.getJewelBoxKeys(box.openBoxTimes);

@@ -165,9 +165,7 @@ void MainScene::showUserGuide() {
     int uid = 0, count = 0;
     store->GetNewSKillItemUidAndCleanup(uid, count);
     if (uid >= 1 && uid % 1000 != kSkillItemSkipped) {
-        lobby::addWindow(this, "NewKey", "NewKey", kGuideZ, [uid, count](engine::Node* w) {
-            return features().initEnhanceReward(w, uid, count, false);
-        });
+        lobby::addWindowOn(this, "NewKey", "NewKey", kGuideZ, uid, count, false);
     }
 }
 
@@ -248,9 +246,7 @@ bool MainScene::onClickCreateForExpCard(const LogicEventArgs& args) {
 void MainScene::showGuildReward() {
     int id = 0, count = 0;
     if (!stores().takeGuildReward(id, count)) return;
-    lobby::addWindow(this, "NewKey", "GuildReward", kGuideZ, [id, count](engine::Node* w) {
-        return features().initEnhanceReward(w, id, count, true);
-    });
+    lobby::addWindowOn(this, "NewKey", "GuildReward", kGuideZ, id, count, true);
 }
 
 void MainScene::showGetMonthCard() {
@@ -274,7 +270,7 @@ void MainScene::touchGrowup(engine::Ref*, engine::ui::TouchEventType type) {
 
 void MainScene::touchMission(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::openWindow(this, "MissionHUD", "Mission", 0, nullptr);
+    lobby::openWindowOn(this, "MissionHUD", "Mission", 0);
 }
 
 void MainScene::touchGrowupToLevel(engine::Ref*, engine::ui::TouchEventType type) {
@@ -367,8 +363,7 @@ void MainScene::showNewGrowupTaskTip() {
     if (room == nullptr) return;
     engine::Node* tips = room->getChildByName("NewGrowupTaskTips");
     if (tips == nullptr) {
-        tips = lobby::addWindow(room, "NewFans", "NewGrowupTaskTips", 100,
-                                [](engine::Node* w) { return features().initNewFans(w, kNoticeNewGrowupTask); });
+        tips = lobby::addWindowOn(room, "NewFans", "NewGrowupTaskTips", 100, kNoticeNewGrowupTask);
     }
     if (tips != nullptr) features().showNewFansType(tips, kNoticeNewGrowupTask);
 }

@@ -271,7 +271,5 @@ void MainScene::touchRoleInfo(engine::Ref*, engine::ui::TouchEventType type) {
     // the achievement button is waiting to open; the button's wait is kept.
     if (!ui::common::achievementListAsk().ask(m_asker, {}, ask, nullptr, {.keepEarlier = true, .sayRefused = false}))
         lobby::refusedSend("CGetAchieveInfo");
-    lobby::openWindow(this, "RoleInfoHUD", "RoleInfo", 0, [](engine::Node* hud) {
-        return ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().show(hud, true);
-    });
+    lobby::openWindowOn(this, "RoleInfoHUD", "RoleInfo", 0, true);
 }

@@ -77,9 +77,7 @@ void MainScene::MatchUp() {
     }
     switch (t) {
         case MatchType_Difficulty:
-            lobby::openWindow(this, "DifficultyHUD", "DifficultyHUD", 0, [](engine::Node* hud) {
-                return ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::get().showDifficulty(hud);
-            });
+            lobby::openWindowOn(this, "DifficultyHUD", "DifficultyHUD", 0);
             break;
         case MatchType_Single: {
             SceneManager::Instance()->endLobbyReturnTarget("another match asked");
@@ -215,7 +213,7 @@ void MainScene::ReadMatchTypeInfo() {
 void MainScene::openGameLobby() {
     auto& enhance = korvo_util::Neighbour<data::EnhanceStoreNeighbour>::get();
     if (enhance.workShopCanOpen()) {
-        lobby::openWindow(this, "GameLobby", "GameLobby", 0, nullptr);
+        lobby::openWindowOn(this, "GameLobby", "GameLobby", 0);
         return;
     }
     const std::string level = RoleInfoManager::s_Instance.getFightLevelName(enhance.workShopOpenLevel());

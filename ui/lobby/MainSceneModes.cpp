@@ -101,13 +101,12 @@ void MainScene::touchThreeHero(engine::Ref* sender, engine::ui::TouchEventType t
 
 void MainScene::touchChicken(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::openWindow(this, "SelectGame_ExtraPlay", "SelectGame", 100,
-                      [](engine::Node* w) { return modes().initLayer(w); });
+    lobby::openWindowOn(this, "SelectGame_ExtraPlay", "SelectGame", 100);
 }
 
 void MainScene::touchPVEMainBtn(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (!barButtonReleased(sender, type)) return;
-    lobby::openWindow(this, "WorldMapView", "WorldMapView", 100, [](engine::Node* w) { return modes().initLayer(w); });
+    lobby::openWindowOn(this, "WorldMapView", "WorldMapView", 100);
 }
 
 void MainScene::touchPVETestBtn(engine::Ref*, engine::ui::TouchEventType type) {
@@ -151,8 +150,7 @@ bool MainScene::onShowCreativeInfoView(const LogicEventArgs& args) {
     if (a == nullptr) return true;
     const bool flag = a->value1 != 0;
     const int id = a->value2;
-    lobby::openWindow(this, "CreativePlayerInfoView", "CreativePlayerInfoView", kWorkshopPopupZ,
-                      [flag, id](engine::Node* w) { return modes().initCreativePlayerInfo(w, flag, id); });
+    lobby::openWindowOn(this, "CreativePlayerInfoView", "CreativePlayerInfoView", kWorkshopPopupZ, flag, id);
     return true;
 }
 
@@ -191,7 +189,7 @@ bool MainScene::askLiveList(int waitText) {
 
 void MainScene::openLiveList() {
     if (getChildByName("SpectatorHUD") != nullptr) return;
-    lobby::openWindow(this, "SpectatorHUD", "SpectatorHUD", 200, [](engine::Node* w) { return modes().showSpectator(w); });
+    lobby::openWindowOn(this, "SpectatorHUD", "SpectatorHUD", 200);
 }
 
 // --- the tournament button

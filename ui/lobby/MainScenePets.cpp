@@ -61,7 +61,7 @@ void MainScene::touchPetIdle(engine::Ref*, engine::ui::TouchEventType type) {
         tipPetsNeeded(pets().petFightOpenNum());
         return;
     }
-    lobby::openWindow(this, "CPetFightingIdle", kHubName, kHubZ, [](engine::Node* w) { return pets().initPetIdle(w); });
+    lobby::openWindowOn(this, "CPetFightingIdle", kHubName, kHubZ, true);
     removeChildByName("GroupInvite", true);
 }
 
@@ -78,9 +78,7 @@ void MainScene::openPetIdle(int map, int stage, int difficulty, bool flag, int s
     if (hub != nullptr) {
         pets().updatePetIdle(hub, map, stage, difficulty, flag, sweep1, sweep2);
     } else {
-        hub = lobby::openWindow(this, "CPetFightingIdle", kHubName, kHubZ, [=](engine::Node* w) {
-            return pets().initPetIdleAt(w, map, stage, difficulty, flag, sweep1, sweep2);
-        });
+        hub = lobby::openWindowOn(this, "CPetFightingIdle", kHubName, kHubZ, map, stage, difficulty, flag, sweep1, sweep2);
     }
     // Scheduled on the hub itself: a hub closed within the delay takes its call with it.
     if (openPrize && hub != nullptr) {
@@ -94,8 +92,8 @@ void MainScene::touchPetActiveView(engine::Ref* sender, engine::ui::TouchEventTy
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (button == nullptr) return;
     const int activity = button->getTag();
-    lobby::openWindow(this, "CPetFightingActivePrize", "CPetFightingActivePrize", kHubZ,
-                      [activity](engine::Node* w) { return pets().initActivePrize(w, activity); });
+    // The stay-prize activity of the button's number.
+    lobby::openWindowOn(this, "CPetFightingActivePrize", "CPetFightingActivePrize", kHubZ, activity);
 }
 
 void MainScene::setPveActiveNode(bool refresh) {
@@ -178,15 +176,15 @@ void MainScene::onClickBtnWeapon(engine::Ref* sender, engine::ui::TouchEventType
 
 void MainScene::openWeaponIsland(bool own) {
     engine::Node* island = getChildByName("WeaponView");
+    engine::Node* button = widget(kWeaponButton);
+    const bool byButton = button != nullptr && button->getTag() != 0;
     if (island == nullptr) {
-        island = lobby::openWindow(this, "WeaponView", "WeaponView", 0, nullptr);
+        island = lobby::openWindowOn(this, "WeaponView", "WeaponView", 0, own, byButton);
         if (island == nullptr) return;
-        pets().showWeaponIslandByOwner(island, own);
-    }
-    if (engine::Node* button = widget(kWeaponButton); button != nullptr && button->getTag() != 0) {
+    } else if (byButton) {
         pets().setIsMainSceneOpen(island, true);
-        button->setTag(0);
     }
+    if (byButton) button->setTag(0);
 }
 
 bool MainScene::onWeaponIslandTip(const LogicEventArgs&) {
@@ -228,7 +226,7 @@ bool MainScene::askEggMachine() {
 }
 
 void MainScene::openEggMachine() {
-    if (getChildByName("PetEggView") == nullptr) lobby::openWindow(this, "PetEggView", "PetEggView", kPetEggZ, nullptr);
+    if (getChildByName("PetEggView") == nullptr) lobby::openWindowOn(this, "PetEggView", "PetEggView", kPetEggZ);
 }
 
 bool MainScene::onOpenPetLottery(const LogicEventArgs&) {

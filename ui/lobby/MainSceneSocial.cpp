@@ -56,13 +56,12 @@ data::SocialStoreNeighbour& chats() { return korvo_util::Neighbour<data::SocialS
 // The notice strip, made when missing; null when it cannot be made.
 engine::Node* newTips(MainScene* scene) {
     if (engine::Node* strip = scene->getChildByName("NewTips")) return strip;
-    return lobby::openWindow(scene, "NewFans", "NewTips", kNewTipsZ, [](engine::Node* w) {
-        return features().initNewFans(w, kNoticeNewFans | kNoticeNewMessage);
-    });
+    return lobby::openWindowOn(scene, "NewFans", "NewTips", kNewTipsZ, kNoticeNewFans | kNoticeNewMessage);
 }
 
 void openChat(MainScene* scene, int tab, bool team) {
-    lobby::openWindow(scene, "Chat", "ChatPanel", kChatZ, [tab, team](engine::Node* w) { return features().initChat(w, tab, team); });
+    // Tab -1 reopens the last chat state, 0 the public tab.
+    lobby::openWindowOn(scene, "Chat", "ChatPanel", kChatZ, tab, team);
 }
 
 }  // namespace
@@ -193,7 +192,7 @@ void MainScene::touchGlobalChat(engine::Ref* sender, engine::ui::TouchEventType 
 
 void MainScene::touchFriend(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::openWindow(this, "Friend", "FriendPanel", 0, [](engine::Node* w) { return features().initFriend(w); });
+    lobby::openWindowOn(this, "Friend", "FriendPanel", 0);
 }
 
 void MainScene::touchSocial(engine::Ref*, engine::ui::TouchEventType type) {
@@ -203,7 +202,7 @@ void MainScene::touchSocial(engine::Ref*, engine::ui::TouchEventType type) {
 
 void MainScene::touchEmail(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::openWindow(this, "EmailPanel", "Email", 0, [](engine::Node* w) { return features().initEmail(w); });
+    lobby::openWindowOn(this, "EmailPanel", "Email", 0);
 }
 
 namespace {
@@ -242,12 +241,10 @@ void MainScene::askGuild(bool inGuild) {
 
 void MainScene::openGuildWindow(int kind) {
     if (kind == kGuildLists && getChildByName("GuildCreateHUD") == nullptr) {
-        lobby::openWindow(this, "GuildCreateHUD", "GuildCreateHUD", 200,
-                          [](engine::Node* w) { return features().showGuildCreate(w); });
+        lobby::openWindowOn(this, "GuildCreateHUD", "GuildCreateHUD", 200);
     } else if (kind == kOwnGuild && getChildByName("GuildMainHUD") == nullptr) {
         removeChildByName("GuildCreateHUD", true);
-        lobby::openWindow(this, "GuildMainHUD", "GuildMainHUD", 100,
-                          [](engine::Node* w) { return features().showGuildMain(w); });
+        lobby::openWindowOn(this, "GuildMainHUD", "GuildMainHUD", 100);
     }
 }
 
@@ -288,7 +285,7 @@ bool MainScene::onOpenClan(const LogicEventArgs& args) {
 
 void MainScene::touchInviteFriends(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::addWindow(this, "InviteFBHUD", "InviteFBHUD", 0, [](engine::Node* w) { return features().showInvite(w); });
+    lobby::addWindowOn(this, "InviteFBHUD", "InviteFBHUD", 0);
 }
 
 void MainScene::updateInviteInfo() {

@@ -27,13 +27,8 @@ public:
     }
     // EnhancePanelNameSpace::openEnhancePanelPublic.
     virtual void openEnhancePanel(int pageType, int a, int b, int c, engine::Node* parent) { SEAM_DEFAULT(); }
-    // The card-obtained popups' initLayer on a window WindowMakers made ("ShowSkillGet",
-    // "CNewPetShowView"); false when it failed and the popup is dropped.
-    virtual bool initShowSkillGet(engine::Node* popup, int enhanceId) { SEAM_DEFAULT(); return true; }
-    virtual bool initNewPetShowView(engine::Node* popup, int enhanceId, int popupIndex, bool fromEnhance) {
-        SEAM_DEFAULT();
-        return true;
-    }
+    // (The card-obtained popups "ShowSkillGet" and "CNewPetShowView" open whole on the card's id
+    // through WindowMakers::open.)
 };
 
 }  // namespace ui::neighbours

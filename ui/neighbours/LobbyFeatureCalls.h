@@ -1,9 +1,8 @@
 #pragma once
 
 // The feature windows the lobby opens by class name through WindowMakers and the calls it makes
-// on them: the key banner ("NewKey"), the chat, friends, mail, guild and invite windows ("Chat",
-// "Friend", "EmailPanel", "GuildCreateHUD", "GuildMainHUD", "InviteFBHUD") and the notice strip
-// ("NewFans"). The defaults do nothing and let the window open.
+// on them once up: the guild, invite and notice windows' refreshes, the panels made by name and
+// their set-ups. The defaults do nothing and let the window open.
 
 #include <string>
 
@@ -18,30 +17,15 @@ namespace ui::neighbours {
 class LobbyFeatureCalls {
 public:
     virtual ~LobbyFeatureCalls() = default;
-    // NewKey::initLayer(count); false when it could not be built.
-    virtual bool initNewKey(engine::Node* banner, int count) { SEAM_DEFAULT(); return true; }
-    // NewKey::initEnhanceRewardLayer(item, count, guild): the reward banner of a new skill item
-    // or of a guild reward.
-    virtual bool initEnhanceReward(engine::Node* banner, int itemId, int count, bool guild) {
-        SEAM_DEFAULT();
-        return true;
-    }
-
-    // Chat::init(tab, 0, team): tab -1 reopens the last chat state, 0 the public tab.
-    virtual bool initChat(engine::Node* chat, int tab, bool team) { SEAM_DEFAULT(); return true; }
-    virtual bool initFriend(engine::Node* panel) { SEAM_DEFAULT(); return true; }
-    virtual bool initEmail(engine::Node* panel) { SEAM_DEFAULT(); return true; }
-    // The guild windows: shown when made; the create window refreshed when open (the main one
-    // redraws on the guild store's event itself).
-    virtual bool showGuildCreate(engine::Node* hud) { SEAM_DEFAULT(); return true; }
+    // (The key banner "NewKey", the chat, friends, mail, guild and invite windows and the notice
+    // strip "NewFans" open whole on their arguments through WindowMakers::open.)
+    // The guild create window refreshed when open (the main one redraws on the guild store's
+    // event itself).
     virtual void updateGuildCreate(engine::Node* hud) { SEAM_DEFAULT(); }
     // Whether that create window sent a join or a founding: only its own answer moves it on.
     virtual bool guildCreateSent(engine::Node* hud) { SEAM_DEFAULT(); return false; }
-    virtual bool showGuildMain(engine::Node* hud) { SEAM_DEFAULT(); return true; }
-    virtual bool showInvite(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     virtual void updateInvite(engine::Node* hud) { SEAM_DEFAULT(); }
-    // NewFans::initLayer (on the kinds of news it shows), showType, hideType.
-    virtual bool initNewFans(engine::Node* strip, int kinds) { SEAM_DEFAULT(); return true; }
+    // NewFans::showType, hideType: a kind of news posted or dismissed on the strip.
     virtual void showNewFansType(engine::Node* strip, int kind) { SEAM_DEFAULT(); }
     virtual void hideNewFansType(engine::Node* strip, int kind) { SEAM_DEFAULT(); }
     // The panels the openers make by class name ("JewelBox", "SeasonMapInfoHUD",

@@ -19,20 +19,8 @@ namespace ui::neighbours {
 class LobbyModeCalls {
 public:
     virtual ~LobbyModeCalls() = default;
-    // The window's initLayer(); false when it could not be built.
-    virtual bool initLayer(engine::Node* window) { SEAM_DEFAULT(); return true; }
-    // SpectatorHUD::show(); false when it could not be shown.
-    virtual bool showSpectator(engine::Node* hud) { SEAM_DEFAULT(); return true; }
-    // CreativePlayerInfoView::initUI(flag, id); false when it could not be built.
-    virtual bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) {
-        SEAM_DEFAULT();
-        return true;
-    }
-    // The same on a named creator's page (CreativePlayerInfoView::initUI(flag, id, creator)).
-    virtual bool initCreativePlayerInfoOf(engine::Node* view, bool flag, int id, const std::string& creator) {
-        SEAM_DEFAULT();
-        return true;
-    }
+    // (The extra modes, the world map, the live list and the creator page open whole through
+    // WindowMakers::open.)
     // PlayerInfoPopUpPanel::initMapInfo(mapId) then showPanel(0); false when it could not be built.
     virtual bool initPublishTip(engine::Node* panel, int64_t mapId) { SEAM_DEFAULT(); return true; }
 };

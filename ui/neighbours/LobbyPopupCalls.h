@@ -17,11 +17,7 @@ namespace ui::neighbours {
 class LobbyPopupCalls {
 public:
     virtual ~LobbyPopupCalls() = default;
-    // UserLevelUp::initLayer(newLevel, levelsGained); false when it could not be built.
-    virtual bool initUserLevelUp(engine::Node* popup, int newLevel, int levelsGained) {
-        SEAM_DEFAULT();
-        return false;
-    }
+    // (The level-up popup opens whole on its level through WindowMakers::open.)
     // PlayerBackGift::showWithItemNotice(offlineDays, notice); false for another kind of node.
     virtual bool initPlayerBackGift(engine::Node* popup, int offlineDays, const pto::backpack::SOptItemNotice& notice) {
         SEAM_DEFAULT();

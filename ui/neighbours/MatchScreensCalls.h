@@ -9,9 +9,13 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <typeindex>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "ui/neighbours/WindowOpening.h"
 #include "util/Seams.h"
 
@@ -29,6 +33,12 @@ namespace ui::neighbours {
 // its class is registered and its record made. On the ledger as a holder of slots by name: every
 // class installed, and every class asked for that nobody installed, whose null is a default that
 // ran.
+//
+// A class is made one of two ways. A bare maker (`install`) makes a window its opener sets up
+// after (`make`): its record offers no copy. An opening (`installOpening`) makes the window whole
+// on its arguments, ids, numbers, enums and text (`open`): the record holds them, and a copy is
+// made again from it. A class installed with openings alone has no bare maker, so `make` refuses
+// it and nothing can set one of its windows up after it came.
 class WindowMakers {
 public:
     using Maker = std::function<engine::Node*(const engine::Node* owner)>;
@@ -39,36 +49,131 @@ public:
         table()[windowClassName<Window>()] = [](const engine::Node* owner) -> engine::Node* {
             return openWindow<Window>(owner, Make{});
         };
+        standIns().erase(windowClassName<Window>());
     }
-    // A stand-in by name (a test's double): its openings are recorded, but no copy is made from
-    // the record.
+    // An opening of the class on the arguments `make` takes (capturing nothing), under the
+    // class's name beside its other openings; one on the same argument types replaces it.
+    template <class Window, class Make>
+    static void installOpening(Make) {
+        (void)declared_;
+        installOpeningOn<Window, Make>(static_cast<typename CallOf<decltype(&Make::operator())>::Args*>(nullptr));
+    }
+    // A stand-in by name (a test's double): it stands for the class whether made bare or opened
+    // on arguments (which it drops); its openings are recorded, but no copy is made from the
+    // record.
     static void install(const std::string& className, std::function<engine::Node*()> standIn) {
         (void)declared_;
         table()[className] = [className, standIn = std::move(standIn)](const engine::Node* owner) {
             return openAsWindow(className, standIn, owner);
         };
+        openings().erase(className);
+        standIns().insert(className);
     }
-    static void remove(const std::string& className) { table().erase(className); }
+    static void remove(const std::string& className) {
+        table().erase(className);
+        openings().erase(className);
+        standIns().erase(className);
+    }
     // Null for a class nobody installed, and for an opening refused where it runs. `owner` is a
     // node of the window or scene that opens it (null: the window whose press or answer runs it).
     static engine::Node* make(const std::string& className, const engine::Node* owner = nullptr) {
         (void)declared_;
         auto it = table().find(className);
         if (it != table().end() && it->second) return withoutAgain(it->second(owner));
+        if (const auto o = openings().find(className); o != openings().end() && !o->second.empty()) {
+            engine::log("WindowMakers: %s opens whole on its arguments (%s); no bare one is made to set up after\n",
+                        className.c_str(), o->second.front().arguments.c_str());
+            return nullptr;
+        }
         missed().insert(className);
         korvo_util::seams::ranDefault(
             korvo_util::seams::noteNamedDefault(korvo_util::seams::typeName(typeid(WindowMakers)) + "::" + className));
         return nullptr;
     }
-    // Every class name installed now, in name order.
-    static std::vector<std::string> names() {
+    // Opens a window of the class on `args` through its opening on those argument types (a text
+    // as a string); null for a class with no such opening, and for an opening refused where it
+    // runs. `owner` as for make.
+    template <class... Args>
+    static engine::Node* open(const std::string& className, const engine::Node* owner, const Args&... args) {
+        (void)declared_;
+        static_assert((opening::Argument<Args> && ...),
+                      "a window opens on ids, numbers, enums and text, never on a record or a pointer into a store");
+        using Signature = std::tuple<opening::Stored<Args>...>;
+        const auto o = openings().find(className);
+        if (o != openings().end())
+            for (const Opening& each : o->second)
+                if (each.signature == typeid(Signature))
+                    return (*static_cast<const OpenOn<opening::Stored<Args>...>*>(each.open.get()))(
+                        owner, opening::Stored<Args>(args)...);
+        if (standIns().count(className) != 0) return table()[className](owner);
+        if (o != openings().end() || table().count(className) != 0) {
+            engine::log("WindowMakers: %s has no opening on (%s)\n", className.c_str(),
+                        argumentTypes<opening::Stored<Args>...>().c_str());
+            return nullptr;
+        }
+        missed().insert(className);
+        korvo_util::seams::ranDefault(
+            korvo_util::seams::noteNamedDefault(korvo_util::seams::typeName(typeid(WindowMakers)) + "::" + className));
+        return nullptr;
+    }
+    // The argument types of each opening of the class ("int, bool"; "" for one on none).
+    static std::vector<std::string> openingsOf(const std::string& className) {
         std::vector<std::string> out;
-        for (const auto& [name, maker] : table())
-            if (maker) out.push_back(name);
+        if (const auto o = openings().find(className); o != openings().end())
+            for (const Opening& each : o->second) out.push_back(each.arguments);
         return out;
     }
-
+    // Every class name installed now, by a maker or an opening, in name order.
+    static std::vector<std::string> names() {
+        std::set<std::string> out;
+        for (const auto& [name, maker] : table())
+            if (maker) out.insert(name);
+        for (const auto& [name, each] : openings())
+            if (!each.empty()) out.insert(name);
+        return {out.begin(), out.end()};
+    }
 private:
+    template <class F>
+    struct CallOf;
+    template <class C, class R, class... A>
+    struct CallOf<R (C::*)(A...) const> {
+        using Args = std::tuple<std::remove_cvref_t<A>...>;
+    };
+    template <class... A>
+    static std::string argumentTypes() {
+        std::string out;
+        ((out += (out.empty() ? "" : ", ") + opening::typeName<A>()), ...);
+        return out;
+    }
+    template <class... A>
+    using OpenOn = std::function<engine::Node*(const engine::Node* owner, const A&... args)>;
+    struct Opening {
+        std::type_index signature;
+        std::string arguments;
+        std::shared_ptr<const void> open;  // an OpenOn<A...> of the signature's types
+    };
+    template <class Window, class Make, class... A>
+    static void installOpeningOn(std::tuple<A...>*) {
+        static_assert((opening::Argument<A> && ...),
+                      "a window opens on ids, numbers, enums and text, never on a record or a pointer into a store");
+        auto open = std::make_shared<const OpenOn<opening::Stored<A>...>>(
+            [](const engine::Node* owner, const opening::Stored<A>&... args) -> engine::Node* {
+                return openWindow<Window>(owner, Make{}, args...);
+            });
+        if (standIns().erase(windowClassName<Window>()) != 0) table().erase(windowClassName<Window>());
+        std::vector<Opening>& each = openings()[windowClassName<Window>()];
+        const std::type_index signature = typeid(std::tuple<opening::Stored<A>...>);
+        std::erase_if(each, [&](const Opening& o) { return o.signature == signature; });
+        each.push_back({signature, argumentTypes<opening::Stored<A>...>(), std::move(open)});
+    }
+    static std::set<std::string>& standIns() {
+        static std::set<std::string> t;
+        return t;
+    }
+    static std::map<std::string, std::vector<Opening>>& openings() {
+        static std::map<std::string, std::vector<Opening>> t;
+        return t;
+    }
     // A window made by name is set up by whoever asked for it, after the maker and outside the
     // record: no copy is made from a record that holds only the making.
     static engine::Node* withoutAgain(engine::Node* window) {
@@ -88,10 +193,10 @@ private:
     }
     static std::vector<korvo_util::seams::Slot> slots() {
         std::vector<korvo_util::seams::Slot> out;
-        for (const auto& [name, maker] : table())
-            if (maker) out.push_back({name, true});
+        for (const std::string& name : names()) out.push_back({name, true});
         for (const std::string& name : missed())
-            if (auto it = table().find(name); it == table().end() || !it->second) out.push_back({name, false});
+            if (auto it = table().find(name); (it == table().end() || !it->second) && !openings().count(name))
+                out.push_back({name, false});
         return out;
     }
     static const bool declared_;
@@ -101,8 +206,7 @@ inline const bool WindowMakers::declared_ = korvo_util::seams::declareSlots(type
 class MatchScreensCalls {
 public:
     virtual ~MatchScreensCalls() = default;
-    // DifficultyHUD::show.
-    virtual bool showDifficulty(engine::Node* hud) { SEAM_DEFAULT(); return true; }
+    // (The difficulty window opens whole through WindowMakers::open.)
     // MatchingView::initLayer(typePanel, expected seconds); false when it failed.
     virtual bool initMatchingView(engine::Node* view, bool typePanel, int expectedSeconds) {
         SEAM_DEFAULT();

@@ -61,12 +61,7 @@ public:
     virtual void setPetIcon(engine::Node* node, int enhanceId) { SEAM_DEFAULT(); }
 
     // --- the windows; an init answering false keeps the window out
-    virtual bool initPetIdle(engine::Node* hub) { SEAM_DEFAULT(); return true; }
-    virtual bool initPetIdleAt(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,
-                               int sweep2) {
-                                   SEAM_DEFAULT();
-        return true;
-    }
+    // (The hub opens whole on its arguments: ui/features/petfight/PetFightAnswer.cpp.)
     virtual void updatePetIdle(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,
                                int sweep2) { SEAM_DEFAULT(); }
     virtual void openPrizeUi(engine::Node* hub) { SEAM_DEFAULT(); }
@@ -76,8 +71,7 @@ public:
     virtual void openPetGrowupUiOf(engine::Node* hub, int petId) { SEAM_DEFAULT(); }
     // CPetFightingIdle::openActiveStageUI: the hub's daily active-stage window.
     virtual void openActiveStageUI(engine::Node* hub) { SEAM_DEFAULT(); }
-    virtual bool initActivePrize(engine::Node* window, int activityId) { SEAM_DEFAULT(); return true; }
-    virtual void showWeaponIslandByOwner(engine::Node* island, bool own) { SEAM_DEFAULT(); }
+    // (The island opens whole on whose it is and whether the lobby's button opened it.)
     virtual void setIsMainSceneOpen(engine::Node* island, bool open) { SEAM_DEFAULT(); }
     virtual void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) {
         SEAM_DEFAULT();

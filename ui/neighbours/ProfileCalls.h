@@ -1,7 +1,7 @@
 #pragma once
 
-// The profile window ("RoleInfoHUD", made through WindowMakers) as the lobby drives it. The
-// default does nothing and lets the window open.
+// The profile window ("RoleInfoHUD", opened whole through WindowMakers: on the own player, or
+// on another by id) as the lobby drives it once up. The default does nothing.
 
 #include <string>
 
@@ -16,10 +16,6 @@ namespace ui::neighbours {
 class ProfileCalls {
 public:
     virtual ~ProfileCalls() = default;
-    // Shows the own player; false when it cannot be shown.
-    virtual bool show(engine::Node* hud, bool own) { SEAM_DEFAULT(); return true; }
-    // Shows another player, on his card the role store keeps; false when it cannot be shown.
-    virtual bool showPlayer(engine::Node* hud, const std::string& userId) { SEAM_DEFAULT(); return true; }
     // Refreshes an open window from the role store.
     virtual void updateHUD(engine::Node* hud, bool flag) { SEAM_DEFAULT(); }
     // The play-time limit started: the real-name entry follows the certification.

@@ -15,7 +15,6 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PraiseCalls.h"
-#include "ui/neighbours/ProfileCalls.h"
 #include "ui/neighbours/WindowsUp.h"
 #include "ui/store/StoreWindowViews.h"
 
@@ -71,9 +70,8 @@ ui::common::AskKind<StringArgs>& roleCardAsk() {
 void openProfile(const std::string& userId) {
     engine::Scene* lobby = runningLobby();
     if (lobby == nullptr) return;
-    engine::Node* window = ui::neighbours::WindowMakers::make(kProfileClass);
+    engine::Node* window = ui::neighbours::WindowMakers::open(kProfileClass, lobby, userId);
     if (window == nullptr) return;
-    if (!ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().showPlayer(window, userId)) return;
     replaceOn(*lobby, kProfileClass, window, kProfileZ, kProfileName);
 }
 

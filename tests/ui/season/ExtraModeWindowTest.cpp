@@ -50,11 +50,10 @@ protected:
     // The window as the lobby's extra-mode button opens it, in that button's press.
     SelectGame_ExtraPlay* open() {
         const auto press = tresk::testsupport::pressOf(scene);
-        engine::Node* made = ui::neighbours::WindowMakers::make(SelectGame_ExtraPlay::kClassName);
+        engine::Node* made = ui::neighbours::WindowMakers::open(SelectGame_ExtraPlay::kClassName, scene);
         auto* w = dynamic_cast<SelectGame_ExtraPlay*>(made);
         EXPECT_NE(w, nullptr);
         if (w == nullptr) return nullptr;
-        EXPECT_TRUE(Neighbour<ui::neighbours::LobbyModeCalls>::get().initLayer(w));
         scene->addChild(w, 100, "SelectGame");
         return w;
     }

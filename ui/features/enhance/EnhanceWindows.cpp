@@ -1,3 +1,5 @@
+#include "config/skill/EnhanceRecords.h"
+#include "config/TableConfigs.h"
 #include "ui/features/enhance/EnhanceWindows.h"
 
 #include "ui/features/enhance/CExpCardGuideView.h"
@@ -10,7 +12,13 @@
 namespace enhancewindows {
 
 void installEnhanceWindows() {
-    ui::neighbours::WindowMakers::install<ShowSkillGet>([]() -> engine::Node* { return ShowSkillGet::create(); });
+    // A card obtained opens whole on its card's id; its row is the table's own.
+    ui::neighbours::WindowMakers::installOpening<ShowSkillGet>([](int cardId) -> engine::Node* {
+        ShowSkillGet* p = ShowSkillGet::create();
+        return p != nullptr && p->initLayer(zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(cardId), cardId)
+                   ? p
+                   : nullptr;
+    });
     ui::neighbours::WindowMakers::install<CExpCardGuideView>([]() -> engine::Node* { return CExpCardGuideView::create(); });
     ui::neighbours::WindowMakers::install<HolyPetWndUp>([]() -> engine::Node* { return HolyPetWndUp::create(); });
     ui::neighbours::WindowMakers::install<SwitchAccessoryPet>([]() -> engine::Node* { return SwitchAccessoryPet::create(); });

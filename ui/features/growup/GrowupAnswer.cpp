@@ -29,7 +29,8 @@ void installGrowupWindows() {
     ui::neighbours::WindowMakers::install<CJumpView>([]() -> engine::Node* { return CJumpView::create(); });
     ui::neighbours::WindowMakers::install<GrowupHUD>([]() -> engine::Node* { return GrowupHUD::create(); });
     ui::neighbours::WindowMakers::install<GrowupReadStoryTipsHUD>([]() -> engine::Node* { return GrowupReadStoryTipsHUD::create(); });
-    ui::neighbours::WindowMakers::install<MissionHUD>([]() -> engine::Node* { return MissionHUD::create(); });
+    // The mission list opens whole: it builds itself as it comes.
+    ui::neighbours::WindowMakers::installOpening<MissionHUD>([]() -> engine::Node* { return MissionHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::JumpViewCalls>::install(&g_jumpViewAnswer);
 }
 

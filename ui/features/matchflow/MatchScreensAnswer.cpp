@@ -15,12 +15,6 @@ using ui::neighbours::WindowMakers;
 // A window of another class (a test's stand-in) is refused rather than cast blindly.
 class Answer : public ui::neighbours::MatchScreensCalls {
 public:
-    bool showDifficulty(engine::Node* hud) override {
-        auto* d = dynamic_cast<DifficultyHUD*>(hud);
-        if (d == nullptr) return false;
-        d->show();
-        return true;
-    }
     bool initMatchingView(engine::Node* view, bool typePanel, int expectedSeconds) override {
         auto* v = dynamic_cast<MatchingView*>(view);
         if (v == nullptr) return false;
@@ -49,7 +43,13 @@ Answer g_answer;
 }  // namespace
 
 void installLobbyScreens() {
-    WindowMakers::install<DifficultyHUD>([]() -> engine::Node* { return DifficultyHUD::create(); });
+    // The difficulty window opens whole, shown.
+    WindowMakers::installOpening<DifficultyHUD>([]() -> engine::Node* {
+        DifficultyHUD* d = DifficultyHUD::create();
+        if (d == nullptr) return nullptr;
+        d->show();
+        return d;
+    });
     WindowMakers::install<MatchingView>([]() -> engine::Node* { return MatchingView::create(); });
     WindowMakers::install<GroupInvite>([]() -> engine::Node* { return GroupInvite::create(); });
     WindowMakers::install<MatchSignUpHUD>([]() -> engine::Node* { return MatchSignUpHUD::create(); });

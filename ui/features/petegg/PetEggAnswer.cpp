@@ -7,7 +7,8 @@
 namespace petegg {
 
 void installPetEggWindows() {
-    ui::neighbours::WindowMakers::install<PetEggView>([]() -> engine::Node* { return PetEggView::create(); });
+    // The egg machine opens whole: it builds itself as it comes.
+    ui::neighbours::WindowMakers::installOpening<PetEggView>([]() -> engine::Node* { return PetEggView::create(); });
     ui::neighbours::WindowMakers::install<ResultOfPetEggView>([]() -> engine::Node* { return ResultOfPetEggView::create(); });
 }
 

@@ -155,10 +155,7 @@ void CPetFightingActiveStage::onClickChallengeButton(engine::Ref* sender, Phase 
         return;
     }
     removeChildByName(kPageName, true);
-    engine::Node* page = ui::neighbours::WindowMakers::make(kPageName);
-    if (page == nullptr) return;
-    if (ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::get().initSelectPlayer(page, stage, buffItemId))
-        addChild(page, 0, kPageName);
+    if (engine::Node* page = ui::neighbours::WindowMakers::open(kPageName, this, stage, buffItemId)) addChild(page, 0, kPageName);
 }
 
 void CPetFightingActiveStage::onClickRulerButton(engine::Ref*, Phase type) {

@@ -69,7 +69,6 @@ float weaponRate(int type) {
 CPetFightingIdle* CPetFightingIdle::create() { return engine::createObject<CPetFightingIdle>(); }
 
 CPetFightingIdle::CPetFightingIdle() {
-    lootCap = CPetFightingModel::getPrizeMaxCount();
     tellStatus(kStatusIn);
     subscribe();
 }
@@ -499,7 +498,7 @@ void CPetFightingIdle::stepTable(bool back) {
 
 // --- buttons
 
-engine::Node* CPetFightingIdle::openWindow(const char* name, const std::function<bool(engine::Node*)>& setUp) {
+engine::Node* CPetFightingIdle::openBareWindow(const char* name, const std::function<bool(engine::Node*)>& setUp) {
     removeChildByName(name, true);
     engine::Node* w = ui::neighbours::WindowMakers::make(name);
     if (w == nullptr) return nullptr;
@@ -520,13 +519,13 @@ void CPetFightingIdle::onClickCloseButton(engine::Ref*, Phase type) {
 
 void CPetFightingIdle::onClickTeamButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    openWindow("CPetFightingNewArrayed", [](engine::Node* w) { return windows().initNewArrayed(w); });
+    openWindow("CPetFightingNewArrayed");
 }
 
 // A position unlock asked for while the team screen is closed opens it on its unlock window.
 bool CPetFightingIdle::onCreateUnlockSiteViewEvent(const LogicEventArgs&) {
     if (getChildByName("CPetFightingNewArrayed") != nullptr) return true;
-    if (engine::Node* w = openWindow("CPetFightingNewArrayed", [](engine::Node* n) { return windows().initNewArrayed(n); }))
+    if (engine::Node* w = openWindow("CPetFightingNewArrayed"))
         windows().openUnlockSiteView(w);
     return true;
 }
@@ -534,20 +533,19 @@ bool CPetFightingIdle::onCreateUnlockSiteViewEvent(const LogicEventArgs&) {
 void CPetFightingIdle::onClickEnhanceButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int team = usedTeamIndex;
-    openWindow("CPetFightingPetGrowUp",
-               [team](engine::Node* w) { return windows().initPetGrowUp(w, team, 0, 0); });
+    openWindow("CPetFightingPetGrowUp", team, 0, 0);
 }
 
 void CPetFightingIdle::openPetGrowupUi(const SEnhanceInfoWithConfig* pet) {
     const int team = usedTeamIndex;
     const int id = pet != nullptr ? pet->storeId() : 0;
-    openWindow("CPetFightingPetGrowUp", [team, id](engine::Node* w) { return windows().initPetGrowUp(w, team, id, 1); });
+    openWindow("CPetFightingPetGrowUp", team, id, 1);
 }
 
 void CPetFightingIdle::onClickMapButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int difficulty = currentDifficulty;
-    openWindow("CPetFightingMap", [difficulty](engine::Node* w) { return windows().initStageMap(w, difficulty); });
+    openWindow("CPetFightingMap", difficulty);
     nodes::showAt(rootNode, "Root/Preview/Btn_Map/Point", false);
 }
 
@@ -559,7 +557,7 @@ void CPetFightingIdle::onClickSearchButton(engine::Ref*, Phase type) {
 
 void CPetFightingIdle::onClickLookButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    openWindow(MushRoomGodHUD::kClassName, [](engine::Node* w) {
+    openBareWindow(MushRoomGodHUD::kClassName, [](engine::Node* w) {
         if (auto* hud = dynamic_cast<MushRoomGodHUD*>(w)) hud->show();
         return true;
     });
@@ -569,14 +567,14 @@ void CPetFightingIdle::openMushGodUi() { onClickLookButton(nullptr, Phase::Ended
 
 void CPetFightingIdle::onClickBuffButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    openWindow("CPetFightingBuffCard", [](engine::Node* w) { return windows().initBuffCard(w); });
+    openWindow("CPetFightingBuffCard");
 }
 
 void CPetFightingIdle::onClickRewardButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int map = currentMap;
     const int difficulty = currentDifficulty;
-    openWindow("CPetFightingTaskView", [map, difficulty](engine::Node* w) { return windows().initTaskView(w, map, difficulty); });
+    openWindow("CPetFightingTaskView", map, difficulty);
 }
 
 void CPetFightingIdle::onClickLButton(engine::Ref*, Phase type) {
@@ -591,7 +589,7 @@ void CPetFightingIdle::onClickRButton(engine::Ref*, Phase type) {
 
 void CPetFightingIdle::onClickExpStayingButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    openWindow("CPetFightingStayingPrize", [](engine::Node* w) { return windows().initStayLoot(w); });
+    openWindow("CPetFightingStayingPrize");
 }
 
 void CPetFightingIdle::openPrizeUi() {
@@ -603,7 +601,7 @@ void CPetFightingIdle::openPrizeUi() {
 
 void CPetFightingIdle::onClickRankButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    engine::Node* w = openWindow(RankingListHUD::kClassName, nullptr);
+    engine::Node* w = openBareWindow(RankingListHUD::kClassName, nullptr);
     auto* ranking = dynamic_cast<RankingListHUD*>(w);
     if (ranking == nullptr) return;
     ranking->show();
@@ -615,7 +613,7 @@ void CPetFightingIdle::onClickRankButton(engine::Ref*, Phase type) {
 void CPetFightingIdle::onClickMushGodButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int buff = buffItemId;
-    openWindow("CPetFightingActiveStage", [buff](engine::Node* w) { return windows().initActiveStage(w, buff); });
+    openWindow("CPetFightingActiveStage", buff);
 }
 
 void CPetFightingIdle::openActiveStageUI() { onClickMushGodButton(nullptr, Phase::Ended); }

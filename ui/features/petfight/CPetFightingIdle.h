@@ -24,6 +24,7 @@
 #include "ui/common/Asker.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 
 namespace config::petfight {
 struct PetFightPveActiveStage;
@@ -257,8 +258,16 @@ private:
     void finishBuilding();
     void bindButtons();
     void subscribe();
-    // Remove any child of that name, make the window, run its set-up, add it at z-order 0.
-    engine::Node* openWindow(const char* name, const std::function<bool(engine::Node*)>& setUp);
+    // Remove any child of that name, open the window whole on its arguments, add it at z-order 0.
+    template <class... Args>
+    engine::Node* openWindow(const char* name, const Args&... args) {
+        removeChildByName(name, true);
+        engine::Node* w = ui::neighbours::WindowMakers::open(name, this, args...);
+        if (w != nullptr) addChild(w, 0, name);
+        return w;
+    }
+    // The same for a window of another feature made bare and set up after.
+    engine::Node* openBareWindow(const char* name, const std::function<bool(engine::Node*)>& setUp);
     bool acceptsStage(int map, int stage, int difficulty) const;
     void pointAt(int map, int stage, int difficulty);
     void stepTable(bool back);

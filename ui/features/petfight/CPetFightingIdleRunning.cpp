@@ -171,6 +171,9 @@ void CPetFightingIdle::updateStayingFlag(float) {
 }
 
 void CPetFightingIdle::showLoot(int64_t elapsed) {
+    // The cap as the stores give it now: a month card, the island or the VIP level bought since
+    // the hub came up raises it, as on a hub opened now.
+    lootCap = CPetFightingModel::getPrizeMaxCount();
     int64_t left = 0;
     double percent = 0;
     const auto* prize = idleStayPrize(
@@ -399,15 +402,12 @@ void CPetFightingIdle::stageAction(int i, SweepPara para) {
 
 void CPetFightingIdle::openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool stayEnabled,
                                                       bool, SweepPara para) {
-    openWindow("CPetFightingStayCheck", [=](engine::Node* w) {
-        return idleWindows().initStayCheck(w, index, stageConfigId, showActions, stayEnabled, false, para.targetItemId,
-                                           para.targetItemNum);
-    });
+    openWindow("CPetFightingStayCheck", index, stageConfigId, showActions, stayEnabled, false, para.targetItemId,
+               para.targetItemNum);
 }
 
 void CPetFightingIdle::openPetFightingUnlockConfirmView(int index, int stageConfigId) {
-    openWindow("CPetFightingUnlock",
-               [=](engine::Node* w) { return idleWindows().initUnlock(w, index, stageConfigId, false); });
+    openWindow("CPetFightingUnlock", index, stageConfigId, false);
 }
 
 // --- battles and searches
@@ -668,7 +668,7 @@ bool CPetFightingIdle::onPVEOpenMapEvent(const LogicEventArgs&) {
 bool CPetFightingIdle::onCloseGetItemsViewEvent(const LogicEventArgs&) {
     if (openNextMapOnItemsClosed) {
         const int map = currentMap + 1, difficulty = currentDifficulty;
-        openWindow("CPetFightingNextMap", [=](engine::Node* w) { return idleWindows().initNextMap(w, map, difficulty); });
+        openWindow("CPetFightingNextMap", map, difficulty);
         nodes::showAt(rootNode, "Root/Preview/Btn_Map/Point", true);
     }
     openNextMapOnItemsClosed = false;

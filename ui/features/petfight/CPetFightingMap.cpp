@@ -217,9 +217,5 @@ void CPetFightingMap::onClickInfoButton(engine::Ref* sender, Phase type) {
     // Locked maps can be inspected too.
     const int id = recordIdOf(index);
     removeChildByName(kInfoName, true);
-    engine::Node* info = ui::neighbours::WindowMakers::make(kInfoName);
-    if (info == nullptr) return;
-    if (!ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::get().initStageInfo(info, id))
-        return;
-    addChild(info, 0, kInfoName);
+    if (engine::Node* info = ui::neighbours::WindowMakers::open(kInfoName, this, id)) addChild(info, 0, kInfoName);
 }

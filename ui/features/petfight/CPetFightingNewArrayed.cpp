@@ -30,7 +30,6 @@
 #include "ui/features/petfight/PetFightCoinBar.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/store/PetFightWidgets.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
@@ -41,10 +40,6 @@ namespace {
 using Phase = engine::ui::TouchEventType;
 using ui::neighbours::Neighbour;
 using zeph::xconf::TableConfigs;
-
-ui::neighbours::PetFightWindowCalls& teamWindows() {
-    return Neighbour<ui::neighbours::PetFightWindowCalls>::get();
-}
 
 // A position unlock; its answer lists every open position and names no request, so the oldest
 // unlock out takes it.
@@ -547,20 +542,20 @@ void CPetFightingNewArrayed::onClickTabButton(engine::Ref* sender, Phase type) {
 void CPetFightingNewArrayed::onClickSetupButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !hasTeam(shownTeam)) return;
     const int team = shownTeam;
-    engine::Node* w = ui::neighbours::WindowMakers::make("CPetFightingPetChoose");
-    if (w != nullptr && teamWindows().initPetChoose(w, team)) openChild("CPetFightingPetChoose", w);
+    removeChildByName("CPetFightingPetChoose", true);
+    openChild("CPetFightingPetChoose", ui::neighbours::WindowMakers::open("CPetFightingPetChoose", this, team));
 }
 
 void CPetFightingNewArrayed::onClickHeroButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !hasTeam(shownTeam)) return;
-    engine::Node* w = ui::neighbours::WindowMakers::make("CPetFightingHeroChoose");
-    if (w != nullptr && teamWindows().initHeroChoose(w, shownTeam)) openChild("CPetFightingHeroChoose", w);
+    removeChildByName("CPetFightingHeroChoose", true);
+    openChild("CPetFightingHeroChoose", ui::neighbours::WindowMakers::open("CPetFightingHeroChoose", this, shownTeam));
 }
 
 void CPetFightingNewArrayed::onClickInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !hasTeam(shownTeam)) return;
-    engine::Node* w = ui::neighbours::WindowMakers::make("CPetFightingTeamInfo");
-    if (w != nullptr && teamWindows().initTeamInfo(w, shownTeam)) openChild("CPetFightingTeamInfo", w);
+    removeChildByName("CPetFightingTeamInfo", true);
+    openChild("CPetFightingTeamInfo", ui::neighbours::WindowMakers::open("CPetFightingTeamInfo", this, shownTeam));
 }
 
 void CPetFightingNewArrayed::onClickAutoButton(engine::Ref*, Phase type) {

@@ -129,10 +129,8 @@ void AdvicePopup::openPetGrowth(int team, const SEnhanceInfoWithConfig* pet) {
     engine::Node* h = adviceHub();
     if (h == nullptr) return;
     h->removeChildByName(kGrowUpName, true);
-    engine::Node* w = ui::neighbours::WindowMakers::make(kGrowUpName);
-    if (w == nullptr) return;
-    if (!Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(w, team, pet != nullptr ? pet->storeId() : 0, 0)) return;
-    h->addChild(w, 0, kGrowUpName);
+    const int petId = pet != nullptr ? pet->storeId() : 0;
+    if (engine::Node* w = ui::neighbours::WindowMakers::open(kGrowUpName, h, team, petId, 0)) h->addChild(w, 0, kGrowUpName);
 }
 
 void AdvicePopup::openEnhance(int cardId) {

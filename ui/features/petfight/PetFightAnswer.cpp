@@ -7,8 +7,23 @@
 namespace petfight {
 
 void installPetFightWindows() {
-    ui::neighbours::WindowMakers::install<CPetFightingIdle>([]() -> engine::Node* { return CPetFightingIdle::create(); });
-    ui::neighbours::WindowMakers::install<CPetFightingNewArrayed>([]() -> engine::Node* { return CPetFightingNewArrayed::create(); });
+    // The hub opens whole: on whether it asks for the staying prize, or on the stage it points at
+    // (a sweep target's item and count, -1 for none).
+    ui::neighbours::WindowMakers::installOpening<CPetFightingIdle>([](bool openStayingPrize) -> engine::Node* {
+        CPetFightingIdle* hub = CPetFightingIdle::create();
+        return hub != nullptr && hub->initLayer(openStayingPrize) ? hub : nullptr;
+    });
+    ui::neighbours::WindowMakers::installOpening<CPetFightingIdle>(
+        [](int map, int stage, int difficulty, bool openStayCheck, int sweepItem, int sweepCount) -> engine::Node* {
+            CPetFightingIdle* hub = CPetFightingIdle::create();
+            return hub != nullptr && hub->initLayer(map, stage, difficulty, openStayCheck, SweepPara{sweepItem, sweepCount})
+                       ? hub
+                       : nullptr;
+        });
+    ui::neighbours::WindowMakers::installOpening<CPetFightingNewArrayed>([]() -> engine::Node* {
+        CPetFightingNewArrayed* screen = CPetFightingNewArrayed::create();
+        return screen != nullptr && screen->initLayer() ? screen : nullptr;
+    });
     installPetFightWindowAnswer();
 }
 

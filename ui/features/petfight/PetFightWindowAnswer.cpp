@@ -31,45 +31,10 @@ namespace {
 
 class PetFightWindowAnswer : public ui::neighbours::PetFightWindowCalls {
 public:
-    bool initNewArrayed(engine::Node* window) override {
-        auto* screen = dynamic_cast<CPetFightingNewArrayed*>(window);
-        return screen != nullptr && screen->initLayer();
-    }
     void openUnlockSiteView(engine::Node* window) override {
         if (auto* screen = dynamic_cast<CPetFightingNewArrayed*>(window)) screen->openUnlockSiteView();
     }
-    bool initPetGrowUp(engine::Node* window, int teamIndex, int petId, int flag) override {
-        auto* screen = dynamic_cast<CPetFightingPetGrowUp*>(window);
-        return screen != nullptr && screen->initLayer(teamIndex, petId, flag);
-    }
-    // --- the stage popups and the map chooser
-    bool initStageMap(engine::Node* window, int difficulty) override {
-        auto* map = dynamic_cast<CPetFightingMap*>(window);
-        return map != nullptr && map->initLayer(difficulty);
-    }
-    bool initStayCheck(engine::Node* window, int index, int stageConfigId, bool showActions, bool stayEnabled,
-                       bool flag, int targetItemId, int targetItemNum) override {
-        auto* popup = dynamic_cast<CPetFightingStayCheck*>(window);
-        return popup != nullptr && popup->initLayer(index, stageConfigId, showActions, stayEnabled, flag,
-                                                    SweepPara{targetItemId, targetItemNum});
-    }
-    bool initUnlock(engine::Node* window, int index, int stageConfigId, bool hideLoot) override {
-        auto* popup = dynamic_cast<CPetFightingUnlock*>(window);
-        return popup != nullptr && popup->initLayer(index, stageConfigId, hideLoot);
-    }
-    bool initNextMap(engine::Node* window, int mapNumber, int difficulty) override {
-        auto* popup = dynamic_cast<CPetFightingNextMap*>(window);
-        return popup != nullptr && popup->initLayer(mapNumber, difficulty);
-    }
-    bool initStageInfo(engine::Node* window, int recordId) override {
-        auto* popup = dynamic_cast<CPetFightingStageInfo*>(window);
-        return popup != nullptr && popup->initLayer(recordId);
-    }
-    // --- the idle loot window, the sweep result view and the level rewards
-    bool initStayLoot(engine::Node* window) override {
-        auto* loot = dynamic_cast<CPetFightingStayingPrize*>(window);
-        return loot != nullptr && loot->initLayer();
-    }
+    // --- the sweep result view and the battle playback, set up on a server's reply
     bool initSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
                          int targetItemId, int missing) override {
         auto* view = dynamic_cast<CPetFightingSweepResultView*>(window);
@@ -87,40 +52,10 @@ public:
         view->initProcessSPetFightPveBalance(result, checkpoint, opponent);
         return true;
     }
-    bool initTaskView(engine::Node* window, int map, int difficulty) override {
-        auto* view = dynamic_cast<CPetFightingTaskView*>(window);
-        return view != nullptr && view->initLayer(map, difficulty);
-    }
-    // --- the hero choice and the buff cards
-    bool initHeroChoose(engine::Node* window, int team) override {
-        auto* screen = dynamic_cast<CPetFightingHeroChoose*>(window);
-        return screen != nullptr && screen->initLayer(team);
-    }
-    bool initBuffCard(engine::Node* window) override {
-        auto* popup = dynamic_cast<CPetFightingBuffCard*>(window);
-        return popup != nullptr && popup->initLayer();
-    }
-    // --- the pet choice, the team info panel and the pet information popup
-    bool initPetChoose(engine::Node* window, int team) override {
-        auto* screen = dynamic_cast<CPetFightingPetChoose*>(window);
-        return screen != nullptr && screen->initLayer(team);
-    }
-    bool initTeamInfo(engine::Node* window, int team) override {
-        auto* panel = dynamic_cast<CPetFightingTeamInfo*>(window);
-        return panel != nullptr && panel->initLayer(team);
-    }
+    // --- the pet information popup, on the record a widget shows
     bool initPetInfo(engine::Node* window, const SEnhanceInfoWithConfig* record) override {
         auto* popup = dynamic_cast<CPetFightingPetInfo*>(window);
         return popup != nullptr && popup->initLayer(record);
-    }
-    // --- the mushroom-god active stages and their pages
-    bool initActiveStage(engine::Node* window, int buffItemId) override {
-        auto* stages = dynamic_cast<CPetFightingActiveStage*>(window);
-        return stages != nullptr && stages->initLayer(buffItemId);
-    }
-    bool initSelectPlayer(engine::Node* window, int stageId, int buffItemId) override {
-        auto* page = dynamic_cast<PetFightingSelectPlayer*>(window);
-        return page != nullptr && page->initLayer(stageId, buffItemId);
     }
 };
 
@@ -129,30 +64,53 @@ void installMaker() {
     ui::neighbours::WindowMakers::install<T>([]() -> engine::Node* { return T::create(); });
 }
 
+// A window made and set up by its initLayer on the arguments, or null when that failed.
+template <class T, class... Args>
+engine::Node* whole(const Args&... args) {
+    T* w = T::create();
+    return w != nullptr && w->initLayer(args...) ? w : nullptr;
+}
+
 PetFightWindowAnswer g_windowAnswer;
 
 }  // namespace
 
 void installPetFightWindowAnswer() {
-    ui::neighbours::WindowMakers::install<CPetFightingPetGrowUp>([]() -> engine::Node* { return CPetFightingPetGrowUp::create(); });
-    installMaker<CPetFightingMap>();
-    installMaker<CPetFightingStayCheck>();
-    installMaker<CPetFightingUnlock>();
-    installMaker<CPetFightingActivePrize>();
-    installMaker<CPetFightingNextMap>();
-    installMaker<CPetFightingStageInfo>();
+    using ui::neighbours::WindowMakers;
+    // The windows the hub, the team screen, the map and the mushroom-god stages open whole on
+    // their ids and numbers: a team, a pet by card id (0: none), a difficulty, a map, a stage
+    // cell and its row, a sweep target (-1: none), a buff item.
+    WindowMakers::installOpening<CPetFightingPetGrowUp>(
+        [](int team, int petId, int flag) { return whole<CPetFightingPetGrowUp>(team, petId, flag); });
+    WindowMakers::installOpening<CPetFightingMap>([](int difficulty) { return whole<CPetFightingMap>(difficulty); });
+    WindowMakers::installOpening<CPetFightingStayCheck>([](int index, int stageConfigId, bool showActions,
+                                                           bool stayEnabled, bool flag, int targetItemId,
+                                                           int targetItemNum) {
+        return whole<CPetFightingStayCheck>(index, stageConfigId, showActions, stayEnabled, flag,
+                                            SweepPara{targetItemId, targetItemNum});
+    });
+    WindowMakers::installOpening<CPetFightingUnlock>(
+        [](int index, int stageConfigId, bool hideLoot) { return whole<CPetFightingUnlock>(index, stageConfigId, hideLoot); });
+    WindowMakers::installOpening<CPetFightingActivePrize>(
+        [](int activityId) { return whole<CPetFightingActivePrize>(activityId); });
+    WindowMakers::installOpening<CPetFightingNextMap>(
+        [](int mapNumber, int difficulty) { return whole<CPetFightingNextMap>(mapNumber, difficulty); });
+    WindowMakers::installOpening<CPetFightingStageInfo>([](int recordId) { return whole<CPetFightingStageInfo>(recordId); });
+    WindowMakers::installOpening<CPetFightingStayingPrize>([] { return whole<CPetFightingStayingPrize>(); });
+    WindowMakers::installOpening<CPetFightingTaskView>(
+        [](int map, int difficulty) { return whole<CPetFightingTaskView>(map, difficulty); });
+    WindowMakers::installOpening<CPetFightingHeroChoose>([](int team) { return whole<CPetFightingHeroChoose>(team); });
+    WindowMakers::installOpening<CPetFightingBuffCard>([] { return whole<CPetFightingBuffCard>(); });
+    WindowMakers::installOpening<CPetFightingPetChoose>([](int team) { return whole<CPetFightingPetChoose>(team); });
+    WindowMakers::installOpening<CPetFightingTeamInfo>([](int team) { return whole<CPetFightingTeamInfo>(team); });
+    WindowMakers::installOpening<CPetFightingActiveStage>(
+        [](int buffItemId) { return whole<CPetFightingActiveStage>(buffItemId); });
+    WindowMakers::installOpening<PetFightingSelectPlayer>(
+        [](int stageId, int buffItemId) { return whole<PetFightingSelectPlayer>(stageId, buffItemId); });
     installMaker<CPetFightingShowMushComb>();
-    installMaker<CPetFightingStayingPrize>();
     installMaker<CPetFightingSweepResultView>();
-    installMaker<CPetFightingTaskView>();
-    installMaker<CPetFightingHeroChoose>();
-    installMaker<CPetFightingBuffCard>();
-    installMaker<CPetFightingPetChoose>();
-    installMaker<CPetFightingTeamInfo>();
     installMaker<CPetFightingPetInfo>();
     installMaker<CPetFightingView>();
-    installMaker<CPetFightingActiveStage>();
-    installMaker<PetFightingSelectPlayer>();
     installMaker<CPetFightingMushGodCommonView>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }

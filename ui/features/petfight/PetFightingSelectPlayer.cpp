@@ -379,9 +379,7 @@ void PetFightingSelectPlayer::onClickRefreshButton(engine::Ref*, Phase type) {
 void PetFightingSelectPlayer::onClickArrayButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     removeChildByName(kTeamScreenName, true);
-    engine::Node* screen = ui::neighbours::WindowMakers::make(kTeamScreenName);
-    if (screen != nullptr && ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::get().initNewArrayed(screen))
-        addChild(screen, 0, kTeamScreenName);
+    if (engine::Node* screen = ui::neighbours::WindowMakers::open(kTeamScreenName, this)) addChild(screen, 0, kTeamScreenName);
 }
 
 void PetFightingSelectPlayer::onClickRulerButton(engine::Ref*, Phase type) {

@@ -1,3 +1,5 @@
+#include "config/skill/EnhanceRecords.h"
+#include "config/TableConfigs.h"
 #include "ui/features/pets/PetsAnswer.h"
 
 #include "ui/features/pets/CNewPetShowView.h"
@@ -14,8 +16,16 @@ void installPetPopups() {
         PetUpGuideView* guide = PetUpGuideView::create();
         return guide->initLayer() ? guide : nullptr;
     });
-    // Built by the card store through EnhanceCalls::initNewPetShowView.
-    ui::neighbours::WindowMakers::install<CNewPetShowView>([]() -> engine::Node* { return CNewPetShowView::create(); });
+    // A pet obtained opens whole on its card's id, its place among the popups and whether the
+    // enhance panel brought it; its row is the table's own.
+    ui::neighbours::WindowMakers::installOpening<CNewPetShowView>(
+        [](int cardId, int popupIndex, bool fromEnhance) -> engine::Node* {
+            CNewPetShowView* p = CNewPetShowView::create();
+            return p != nullptr && p->initLayer(zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(cardId), cardId,
+                                                popupIndex, fromEnhance)
+                       ? p
+                       : nullptr;
+        });
     // Built by the ability window through AbilitySideWindowCalls::initPetSkin.
     ui::neighbours::WindowMakers::install<CPetSkin>([]() -> engine::Node* { return CPetSkin::create(); });
 }

@@ -39,12 +39,6 @@ PraiseAnswer g_praise;
 
 class LobbyPopupAnswer : public ui::neighbours::LobbyPopupCalls {
 public:
-    bool initUserLevelUp(engine::Node* popup, int newLevel, int levelsGained) override {
-        auto* p = dynamic_cast<UserLevelUp*>(popup);
-        if (p == nullptr) return false;
-        p->initLayer(newLevel, levelsGained);
-        return p->root() != nullptr;
-    }
     bool initPlayerBackGift(engine::Node* popup, int offlineDays, const pto::backpack::SOptItemNotice& notice) override {
         auto* p = dynamic_cast<PlayerBackGift*>(popup);
         if (p == nullptr) return false;
@@ -79,7 +73,6 @@ void installProfileWindows() {
         w->initLayer();
         return w;
     });
-    WindowMakers::install<SpectatorHUD>([]() -> engine::Node* { return SpectatorHUD::create(); });
     WindowMakers::install<PraiseConform>([]() -> engine::Node* { return PraiseConform::create(); });
     ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::install(&g_praise);
     // The recharge store's binding prompt adds it as it comes: built.
@@ -92,7 +85,13 @@ void installProfileWindows() {
     WindowMakers::install<AntiAddictionHUD>([]() -> engine::Node* { return AntiAddictionHUD::create(); });
     // The lobby's popups, unbuilt: their openers set them up.
     WindowMakers::install<SharePanel>([]() -> engine::Node* { return SharePanel::create(); });
-    WindowMakers::install<UserLevelUp>([]() -> engine::Node* { return UserLevelUp::create(); });
+    // The level-up popup opens whole on the new level and the levels gained.
+    WindowMakers::installOpening<UserLevelUp>([](int newLevel, int levelsGained) -> engine::Node* {
+        UserLevelUp* p = UserLevelUp::create();
+        if (p == nullptr) return nullptr;
+        p->initLayer(newLevel, levelsGained);
+        return p->root() != nullptr ? p : nullptr;
+    });
     WindowMakers::install<CourseHUD>([]() -> engine::Node* { return CourseHUD::create(); });
     WindowMakers::install<PlayerBackGift>([]() -> engine::Node* { return PlayerBackGift::create(); });
     // The invite window adds it as it comes: built by its node initialisation.

@@ -11,18 +11,6 @@ namespace {
 
 class ProfileAnswer : public ui::neighbours::ProfileCalls {
 public:
-    bool show(engine::Node* hud, bool own) override {
-        auto* w = dynamic_cast<RoleInfoHUD*>(hud);
-        if (w == nullptr) return false;
-        w->show(own);
-        return w->root() != nullptr;
-    }
-    bool showPlayer(engine::Node* hud, const std::string& userId) override {
-        auto* w = dynamic_cast<RoleInfoHUD*>(hud);
-        if (w == nullptr) return false;
-        w->showPlayer(userId);
-        return w->root() != nullptr;
-    }
     // The window draws what the stores hold of the player it shows, whichever role changed.
     void updateHUD(engine::Node* hud, bool) override {
         if (auto* w = dynamic_cast<RoleInfoHUD*>(hud)) w->updateHUD();
@@ -37,7 +25,20 @@ ProfileAnswer g_profile;
 }  // namespace
 
 void installRoleInfoWindow() {
-    ui::neighbours::WindowMakers::install<RoleInfoHUD>([]() -> engine::Node* { return RoleInfoHUD::create(); });
+    // Opened whole: on the own player (whether the lobby's header opened it), or on another
+    // player by id, whose card the role store keeps.
+    ui::neighbours::WindowMakers::installOpening<RoleInfoHUD>([](bool own) -> engine::Node* {
+        RoleInfoHUD* w = RoleInfoHUD::create();
+        if (w == nullptr) return nullptr;
+        w->show(own);
+        return w->root() != nullptr ? w : nullptr;
+    });
+    ui::neighbours::WindowMakers::installOpening<RoleInfoHUD>([](const std::string& userId) -> engine::Node* {
+        RoleInfoHUD* w = RoleInfoHUD::create();
+        if (w == nullptr) return nullptr;
+        w->showPlayer(userId);
+        return w->root() != nullptr ? w : nullptr;
+    });
     ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::install(&g_profile);
 }
 

@@ -6,7 +6,8 @@
 namespace roomlobby {
 
 void installRoomLobby() {
-    ui::neighbours::WindowMakers::install<GameLobby>([]() -> engine::Node* { return GameLobby::create(); });
+    // The room lobby opens whole: it builds itself as it comes.
+    ui::neighbours::WindowMakers::installOpening<GameLobby>([]() -> engine::Node* { return GameLobby::create(); });
 }
 
 void uninstallRoomLobby() { ui::neighbours::WindowMakers::remove("GameLobby"); }

@@ -76,9 +76,10 @@ public:
 
 GameCenterAnswer g_gameCenter;
 
-// The lobby's windows, made bare: the lobby builds them through LobbyFeatureCalls.
-constexpr const char* kBareWindows[] = {Friend::kClassName, EmailPanel::kClassName, NewFans::kClassName,
-                                        InviteFBHUD::kClassName, DiscordPanel::kClassName};
+// The lobby's windows opened whole here, and the one made bare that the lobby builds through
+// LobbyFeatureCalls.
+constexpr const char* kLobbyWindows[] = {Friend::kClassName, EmailPanel::kClassName, NewFans::kClassName,
+                                         InviteFBHUD::kClassName, DiscordPanel::kClassName};
 
 // Each made bare through its class's maker.
 template <class Window>
@@ -93,20 +94,43 @@ engine::Node* makePaymentHelp() {
     return form;
 }
 
+// A window whose show() builds it, answered once built.
+template <class Window>
+engine::Node* shown() {
+    Window* w = Window::create();
+    if (w == nullptr) return nullptr;
+    w->show();
+    return w->root() != nullptr ? w : nullptr;
+}
+
+// A window whose initLayer builds it on the arguments, answered once built.
+template <class Window, class... Args>
+engine::Node* built(const Args&... args) {
+    Window* w = Window::create();
+    return w != nullptr && w->initLayer(args...) && w->root() != nullptr ? w : nullptr;
+}
+
 }  // namespace
 
 void installSocialWindows() {
-    ui::neighbours::WindowMakers::install<Chat>([]() -> engine::Node* { return Chat::create(); });
+    using ui::neighbours::WindowMakers;
+    // The lobby's social windows open whole: the chat on its tab and whether it is the team's,
+    // the notice strip on the kinds of news it shows, the guild windows, the friends window on
+    // its following tab, the mail box with no mail selected, the invite window.
+    WindowMakers::installOpening<Chat>([](int tab, bool team) -> engine::Node* {
+        Chat* w = Chat::create();
+        return w != nullptr && w->initLayer(tab, 0, team) ? w : nullptr;
+    });
+    WindowMakers::installOpening<NewFans>([](int kinds) { return built<NewFans>(kinds); });
+    WindowMakers::installOpening<GuildCreateHUD>([] { return shown<GuildCreateHUD>(); });
+    WindowMakers::installOpening<GuildMainHUD>([] { return shown<GuildMainHUD>(); });
+    WindowMakers::installOpening<Friend>([] { return built<Friend>(); });
+    WindowMakers::installOpening<EmailPanel>([] { return built<EmailPanel>(); });
+    WindowMakers::installOpening<InviteFBHUD>([] { return shown<InviteFBHUD>(); });
     ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::install(&g_chat);
     ui::neighbours::WindowMakers::install<ImageClipHUD>([]() -> engine::Node* { return ImageClipHUD::create(); });
     ui::neighbours::WindowMakers::install<CustomHeadIconHUD>([]() -> engine::Node* { return CustomHeadIconHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::install(&g_avatarWindows);
-    ui::neighbours::WindowMakers::install<GuildCreateHUD>([]() -> engine::Node* { return GuildCreateHUD::create(); });
-    ui::neighbours::WindowMakers::install<GuildMainHUD>([]() -> engine::Node* { return GuildMainHUD::create(); });
-    installBare<Friend>();
-    installBare<EmailPanel>();
-    installBare<NewFans>();
-    installBare<InviteFBHUD>();
     installBare<DiscordPanel>();
     ui::neighbours::WindowMakers::install<FeedbackForPay>([] { return makePaymentHelp(); });
     ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::install(&g_gameCenter);
@@ -120,7 +144,7 @@ void uninstallSocialWindows() {
     ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::remove(&g_avatarWindows);
     ui::neighbours::WindowMakers::remove(GuildCreateHUD::kClassName);
     ui::neighbours::WindowMakers::remove(GuildMainHUD::kClassName);
-    for (const char* name : kBareWindows) ui::neighbours::WindowMakers::remove(name);
+    for (const char* name : kLobbyWindows) ui::neighbours::WindowMakers::remove(name);
     ui::neighbours::WindowMakers::remove(FeedbackForPay::kClassName);
     ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::remove(&g_gameCenter);
 }

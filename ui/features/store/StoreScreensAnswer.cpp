@@ -34,7 +34,16 @@ void installStoreScreens() {
     pages[StorePageMakers::kExchange] = []() -> StorePage* { return NewStoreExchange::create(); };
     pages[StorePageMakers::kRecommend] = []() -> StorePage* { return CNewStoreRecommendView::create(); };
     ui::neighbours::WindowMakers::install<ItemDetail>([]() -> engine::Node* { return ItemDetail::create(); });
-    ui::neighbours::WindowMakers::install<NewKey>([]() -> engine::Node* { return NewKey::create(); });
+    // The key banner opens whole: on a chest key count, or on a card reward (the guide's or the
+    // guild's).
+    ui::neighbours::WindowMakers::installOpening<NewKey>([](int count) -> engine::Node* {
+        NewKey* key = NewKey::create();
+        return key != nullptr && key->initLayer(count) ? key : nullptr;
+    });
+    ui::neighbours::WindowMakers::installOpening<NewKey>([](int itemId, int count, bool guild) -> engine::Node* {
+        NewKey* key = NewKey::create();
+        return key != nullptr && key->initEnhanceRewardLayer(itemId, count, guild) ? key : nullptr;
+    });
     ui::neighbours::WindowMakers::install<FirstPayHUD>([]() -> engine::Node* { return FirstPayHUD::create(); });
     ui::neighbours::WindowMakers::install<JewelBox>([]() -> engine::Node* { return JewelBox::create(); });
     ui::neighbours::WindowMakers::install<MarketHUD>([]() -> engine::Node* { return MarketHUD::create(); });

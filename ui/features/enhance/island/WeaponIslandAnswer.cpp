@@ -6,7 +6,15 @@
 namespace weaponisland {
 
 void installWeaponIslandWindows() {
-    ui::neighbours::WindowMakers::install<WeaponView>([]() -> engine::Node* { return WeaponView::create(); });
+    // The island opens whole: on whose island it shows, and whether the lobby's island button
+    // opened it (the gain is animated then).
+    ui::neighbours::WindowMakers::installOpening<WeaponView>([](bool own, bool byLobbyButton) -> engine::Node* {
+        WeaponView* island = WeaponView::create();
+        if (island == nullptr) return nullptr;
+        island->showWeaponIslandByOwner(own);
+        if (byLobbyButton) island->setIsMainSceneOpen(true);
+        return island;
+    });
 }
 
 void uninstallWeaponIslandWindows() { ui::neighbours::WindowMakers::remove(WeaponView::kClassName); }

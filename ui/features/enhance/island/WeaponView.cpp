@@ -246,7 +246,7 @@ bool WeaponView::askEggMachine() {
         [this](const IntArgs&) {
             engine::Node* holder = getParent();
             if (holder == nullptr || holder->getChildByName("PetEggView") != nullptr) return;
-            if (engine::Node* machine = ui::neighbours::WindowMakers::make("PetEggView"))
+            if (engine::Node* machine = ui::neighbours::WindowMakers::open("PetEggView", this))
                 holder->addChild(machine, kEggMachineZ, "PetEggView");
         },
         {.sayRefused = false});
