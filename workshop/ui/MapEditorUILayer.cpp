@@ -89,6 +89,8 @@ bool MapEditorUILayer::init() {
     m_notices.onEvent(&LogicEventSystem::EnumValueEditComplete, [this](const LogicEventArgs& a) { onEnumValueEditComplete(a); });
     m_notices.onEvent(&LogicEventSystem::TextValueEditComplete, [this](const LogicEventArgs& a) { onTextValueEditComplete(a); });
     m_redraw.open();
+    // The zoom tip's countdown is this panel's own clock, whoever holds the panel.
+    scheduleUpdate();
     return true;
 }
 
