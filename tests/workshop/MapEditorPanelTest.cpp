@@ -630,6 +630,34 @@ TEST_F(MapEditorPanel, APanelMadeAgainFromItsRecordTakesItsZoomTipDownAlone) {
     EXPECT_FALSE(again->zoomCountingDown());
 }
 
+// The zoom is the editor model's: two panels of one editor draw the one zoom at their next frame,
+// and a zoom button steps from the zoom the model holds at the press, whichever panel set it.
+TEST_F(MapEditorPanel, TwoPanelsOfOneEditorDrawItsOneZoom) {
+    Panel* panel = enter();
+    ASSERT_NE(panel, nullptr);
+    const engine::WindowRecord record = *panel->windowRecord();
+    engine::Node* holder = engine::Node::create();
+    scene_->addChild(holder, 10);
+    auto* again = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
+        "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
+    ASSERT_NE(again, nullptr);
+    holder->addChild(again);
+    struct Case {
+        Panel* pressed;
+        int percent;
+    };
+    const Case cases[] = {{again, 99}, {panel, 98}, {again, 97}};
+    for (const Case& c : cases) {
+        panel_ = c.pressed;
+        tapOn(button("Node_MB/Zoom/Btn_Down"));
+        harness_.step();
+        for (Panel* p : {panel, again}) {
+            EXPECT_EQ(p->zoomSlider()->getPercent(), c.percent) << (p == panel ? "the first" : "the second");
+            EXPECT_EQ(textOf(p->zoomTip(), "Tag"), std::to_string(c.percent) + "%");
+        }
+    }
+}
+
 TEST_F(MapEditorPanel, ZoomOutsideAMapViewDoesNothing) {
     parts_.withView = false;
     Panel* panel = enter();
