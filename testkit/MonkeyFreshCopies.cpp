@@ -370,13 +370,23 @@ void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut)
 
 void MonkeyFreshCopyState::touchBegins() {
     notedInTouch_.clear();
-    if (mode_ != Monkey::Options::FreshCopies::Off) settingsBefore_ = engine::UserDefault::getInstance().changes();
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    const engine::UserDefault& settings = engine::UserDefault::getInstance();
+    settingsBefore_ = settings.changes();
+    settingsAtTouch_ = settings.values();
 }
 
 void MonkeyFreshCopyState::touchEnds() {
     if (mode_ == Monkey::Options::FreshCopies::Off || engine::UserDefault::getInstance().changes() == settingsBefore_) return;
+    const std::map<std::string, std::string> now = engine::UserDefault::getInstance().values();
+    std::map<std::string, std::optional<std::string>> before;
+    for (const auto& [key, value] : now)
+        if (const auto was = settingsAtTouch_.find(key); was == settingsAtTouch_.end()) before[key] = std::nullopt;
+        else if (was->second != value) before[key] = was->second;
+    for (const auto& [key, value] : settingsAtTouch_)
+        if (!now.count(key)) before[key] = value;
     for (const auto& [w, press] : notedInTouch_)
-        if (const auto p = pressesOn.find(w); p != pressesOn.end() && press < p->second.paths.size()) p->second.wrote.insert(press);
+        if (const auto p = pressesOn.find(w); p != pressesOn.end() && press < p->second.paths.size()) p->second.wrote[press] = before;
 }
 
 void MonkeyFreshCopyState::backKey() {
@@ -777,10 +787,12 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         const auto point = taps->points.find(tapIndex);
         const bool backKey = taps->backKeys.count(tapIndex) > 0;
         engine::ui::Widget* widget = nullptr;
-        if (taps->wrote.count(tapIndex)) {
-            ++nt;
-            innersGoAfter(tapIndex);
-            continue;
+        // A press that wrote device settings is taken on them as they were before it.
+        if (const auto wrote = taps->wrote.find(tapIndex); wrote != taps->wrote.end()) {
+            engine::UserDefault& settings = engine::UserDefault::getInstance();
+            for (const auto& [key, was] : wrote->second)
+                if (was) settings.setStringForKey(key, *was);
+                else settings.deleteValueForKey(key);
         }
         if (point == taps->points.end() && !backKey) {
             widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[tapIndex]));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -102,10 +103,11 @@ struct MonkeyFreshCopyState {
         std::set<size_t> cut;
         // The taps moved out before they ended (on a slider, which follows the touch out).
         std::set<size_t> movedOut;
-        // The presses during which a device setting changed: what they wrote is in the state a
-        // copy opens on, so the copy does not take them again (the minimap's setting its button
-        // turned over would be turned back).
-        std::set<size_t> wrote;
+        // The presses during which a device setting changed, with what each setting they changed
+        // held before (none: it was not set): a copy opens on what they wrote, so it takes such a
+        // press on those settings put back as they were, and writes them as its window did (the
+        // minimap's setting its button turned over is turned over once, not back).
+        std::map<size_t, std::map<std::string, std::optional<std::string>>> wrote;
         // The touches at a point (in the window's own space), and the back keys.
         std::map<size_t, engine::Vec2> points;
         // Of those a widget of the window took, its path: a copy that does not show it there
@@ -194,8 +196,9 @@ private:
     std::set<int> outOnWalk_;
     // The presses noted since the touch under way began: (window, press).
     std::vector<std::pair<const engine::Node*, size_t>> notedInTouch_;
-    // The device settings' changes when it began.
+    // The device settings' changes when it began, and the settings then.
     unsigned long settingsBefore_ = 0;
+    std::map<std::string, std::string> settingsAtTouch_;
 
     Monkey::Options::FreshCopies mode_;
     bool& stopOnFault_;

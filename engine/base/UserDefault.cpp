@@ -178,6 +178,11 @@ void UserDefault::set(const std::string& key, const std::string& value) {
     flush();
 }
 
+std::map<std::string, std::string> UserDefault::values() const {
+    ensureLoaded();
+    return values_;
+}
+
 bool UserDefault::hasKey(const std::string& key) const {
     ensureLoaded();
     return values_.count(key) != 0;

@@ -31,6 +31,8 @@ public:
     bool flush();
     // How many changes were made so far: a caller tells whether something it ran changed a setting.
     unsigned long changes() const { return changes_; }
+    // Every setting as the text it is kept as, for a caller that puts some back as they were.
+    std::map<std::string, std::string> values() const;
 
     // The settings file: writable path + kFileName until set otherwise. Setting it loads that file.
     const std::string& getFilePath();

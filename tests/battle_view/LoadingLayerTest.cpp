@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "ViewFixture.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
@@ -91,4 +94,43 @@ TEST_F(LoadingLayerTest, ACoverOpenedAgainDrawsTheLoadingItsSceneReported) {
     next->initLayer("");
     EXPECT_FALSE(next->isShow());
     EXPECT_FLOAT_EQ(percentOf(next), 0.f);
+}
+
+// Every cover up draws the one loading at its next frame, whichever cover the scene reported on
+// or whether a new loading started: as a cover opened then draws it.
+TEST_F(LoadingLayerTest, EveryCoverUpDrawsTheLoadingAsItIsNow) {
+    auto drawn = [](LoadingLayer* l) {
+        auto* bar = l->getRootNode()->getChildByPathAs<engine::ui::LoadingBar>("Root/Bar/Bar");
+        auto* label = l->getRootNode()->getChildByPathAs<engine::ui::Text>("Root/Bar_Tips_2");
+        return std::to_string(bar->getPercent()) + " " + (label != nullptr ? label->getString() : "<none>") +
+               (l->isShow() ? " shown" : " hidden");
+    };
+    LoadingLayer* first = LoadingLayer::create();
+    first->initLayer("a tip");
+    stage->addChild(first);
+    first->show();
+    first->updatePercent(50.f);
+    LoadingLayer* second = LoadingLayer::create();
+    second->initLayer("a tip");
+    stage->addChild(second);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"reported on the other cover", [second] { second->updatePercent(62.f); }},
+        {"a new loading started", [] { LoadingLayer::startLoading(); }},
+        {"shown again and reported", [second] {
+             second->show();
+             second->updatePercent(38.f);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        frame();
+        LoadingLayer* fresh = LoadingLayer::create();
+        fresh->initLayer("a tip");
+        EXPECT_EQ(drawn(first), drawn(fresh)) << c.name;
+        EXPECT_EQ(drawn(second), drawn(fresh)) << c.name;
+    }
 }

@@ -973,7 +973,8 @@ TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyS
 }
 
 // A window whose one button turns a device setting over, and which shows what the setting says
-// (as the battle HUD's minimap button does).
+// (as the battle HUD's minimap button does); the press shows a page of the window's own too (as
+// the enhance panel's tab that marks its red point seen does).
 class MonkeyFreshSetting : public engine::Layer {
 public:
     static constexpr const char* kKey = "MONKEY_FRESH_SETTING";
@@ -983,10 +984,15 @@ public:
         shown_ = engine::ui::Text::create();
         shown_->setName("On");
         addChild(shown_);
+        page_ = engine::ui::Text::create();
+        page_->setName("Page");
+        page_->setVisible(false);
+        addChild(page_);
         addButton(this, "Turn", [this] {
             auto& settings = engine::UserDefault::getInstance();
             settings.setBoolForKey(kKey, !settings.getBoolForKey(kKey, false));
             showSetting();
+            page_->setVisible(true);
         });
         showSetting();
         return true;
@@ -995,11 +1001,13 @@ public:
 private:
     void showSetting() { shown_->setVisible(engine::UserDefault::getInstance().getBoolForKey(kKey, false)); }
     engine::ui::Text* shown_ = nullptr;
+    engine::ui::Text* page_ = nullptr;
 };
 
-// What a press wrote in a store or a device setting is in the state a copy opens on: the copy
-// does not take that press again, or it would turn the setting back.
-TEST(MonkeyStep, APressThatWroteADeviceSettingIsNotTakenAgainByTheCopy) {
+// What a press wrote in a device setting is in the state a copy opens on: the copy takes that
+// press on the setting as it was before it, so the setting is turned over once, not back, and
+// what else the press did (its page) is the copy's too.
+TEST(MonkeyStep, APressThatWroteADeviceSettingIsTakenByTheCopyOnTheSettingAsItWas) {
     const std::string name = "MonkeyFreshSetting";
     installMaker<MonkeyFreshSetting>();
     tresk::testkit::Monkey::Options o = countOptions({name});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/WindowRecord.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -12,6 +13,7 @@
 #include "ui/features/petfight/CPetFightingPetInfo.h"
 #include "ui/features/petfight/CPetFightingTeamInfo.h"
 #include "ui/features/petfight/PetFightAnswer.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/store/PetFightWidgets.h"
 
 namespace petteam {
@@ -878,6 +880,28 @@ TEST_F(TeamInfoTest, ATeamChangeRedrawsThePagesTheHeaderAndTheFigures) {
     // Without the first pet the summed speed is gone from the figures.
     team({1}, 8, {{70, {2}, {}}, {30, {}, {}}, {20, {}, {}}, {10, {}, {}}}, 90);
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_2/Cell_1/Tips_2")), "90032:0");
+}
+
+// The choice's info button opens the panel on its team's index: a panel made again from the
+// record of that opening draws the same team (it was an empty layer, set up after its opening).
+TEST_F(TeamInfoTest, APanelMadeAgainFromItsRecordDrawsTheSameTeam) {
+    own();
+    team({0, 4}, 8, {{40, {1}, {2}}, {30, {}, {}}, {20, {}, {}}, {10, {12}, {}}}, 55);
+    Choose* s = openChoose();
+    press(node(s->getRoot(), "Root/Pool/Btn_Info"));
+    auto* panel = dynamic_cast<CPetFightingTeamInfo*>(s->getChildByName(Choose::kTeamInfoName));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isWindowRoot());
+    const engine::WindowRecord record = *panel->windowRecord();
+    auto* again = dynamic_cast<CPetFightingTeamInfo*>(tresk::testsupport::asOpeningOf(
+        "CPetFightingTeamInfo", [&] { return ui::neighbours::WindowClasses::again(record, s); }));
+    ASSERT_NE(again, nullptr);
+    scene->addChild(again);
+    ASSERT_NE(again->getRoot(), nullptr) << "an empty layer, not the team's panel";
+    EXPECT_FALSE(rows(panel).empty());
+    EXPECT_EQ(rows(again), rows(panel));
+    for (const char* path : {"Root/Chance/Tag", "Root/Page_1/Chance/Num"})
+        EXPECT_EQ(textOf(node(again->getRoot(), path)), textOf(node(panel->getRoot(), path))) << path;
 }
 
 // A team the model no longer holds draws empty, as a panel opened on it now would; a full card

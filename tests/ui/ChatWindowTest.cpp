@@ -657,3 +657,82 @@ TEST_F(ChatTest, TheOpenListFollowsTheStoreThroughALogoutANewRoomAndTheHistory) 
 }
 
 }  // namespace chattest
+
+namespace chattest {
+
+// The items draw the chat store at each of its changes as a window opened then draws them: a line
+// in a conversation not shown moves its item's time, text and unread count, and until the player
+// chooses a conversation the one shown is the list's first, wherever the list moved it.
+TEST_F(ChatTest, ConversationItemsDrawTheStoreAsAWindowOpenedThenDoes) {
+    struct Case {
+        const char* name;
+        bool pick;   // the player chose the second item first
+        bool moves;  // the list's order changes: another conversation is read and a new one comes
+    };
+    const Case cases[] = {
+        {"a line in the other conversation", false, false},
+        {"the list's first changes", false, true},
+        {"a line in the other conversation, one chosen", true, false},
+        {"the list's first changes, one chosen", true, true},
+    };
+    // The items as a player reads them: who, the last line's time and text, the unread count,
+    // and whether it is the one shown.
+    auto drawnItems = [](Chat* w) {
+        Strings out;
+        for (engine::Node* item : w->conversationList()->getItems()) {
+            auto* back = dynamic_cast<engine::ui::Widget*>(at(item, "Cell_2/Back"));
+            out.push_back(item->getStringTag() + " " + textAt(item, "Time") + " " + textAt(item, "Content") +
+                          (shownAt(item, "Cell_2/Point") ? " new " + textAt(item, "Cell_2/Point/Num") : "") +
+                          (back != nullptr && !back->isBright() ? " shown" : ""));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chat().clear();
+        g_nowMs = 1700000100000;
+        serve(privateLine("ann", "me", "hi from ann", 1700000000000));
+        serve(privateLine("bob", "me", "hi from bob", 1700000001000));
+        Chat* w = openRoom(1, 0);
+        ASSERT_NE(w, nullptr);
+        h->frames(10);
+        const std::string first = w->currentTarget(1);
+        ASSERT_EQ(first, chat().chatInfos.front()->userId);
+        const std::string other = first == "ann" ? "bob" : "ann";
+        std::string chosen = first;
+        if (c.pick) {
+            engine::Node* item = w->conversationList()->getItem(chat().chatInfos[0]->userId == other ? 0 : 1);
+            press(item, "Cell_2/Back");
+            chosen = other;
+            ASSERT_EQ(w->currentTarget(1), other);
+        }
+        const std::string unshown = chosen == "ann" ? "bob" : "ann";
+        g_nowMs += 120000;
+        if (c.moves) {
+            // Read elsewhere (another window showed it), then a new conversation sorts the list.
+            chat().markConversationRead(unshown);
+            serve(privateLine("cat", "me", "hi from cat", g_nowMs));
+        }
+        serve(privateLine(unshown, "me", "later", g_nowMs + 1000));
+        h->frames(2);
+        const std::string front = chat().chatInfos.front()->userId;
+        EXPECT_EQ(w->currentTarget(1), c.pick ? chosen : front);
+        const Strings aged = drawnItems(w);
+        bool laterShown = false;
+        for (const std::string& item : aged) laterShown |= item.rfind(unshown + " ", 0) == 0 && item.find(" later") != std::string::npos;
+        EXPECT_TRUE(laterShown) << testing::PrintToString(aged);
+        if (!c.pick) {
+            // A window opened now reads the one it shows, as the aged one did.
+            Chat* fresh = openRoom(1, 0, false, "ChatPanel2");
+            ASSERT_NE(fresh, nullptr);
+            h->frames(10);
+            EXPECT_EQ(fresh->currentTarget(1), w->currentTarget(1));
+            EXPECT_EQ(drawnItems(w), drawnItems(fresh));
+            tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel2"));
+        }
+        tresk::testsupport::closeAsPress(scene->getChildByName("ChatPanel"));
+        h->frames(1);
+    }
+}
+
+}  // namespace chattest

@@ -20,6 +20,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/WindowRecord.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
@@ -38,6 +39,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
@@ -72,7 +74,9 @@ struct MapView : WorkshopEditorMapView {};
 // The map view when the test wants one, and the panel as the app makes it.
 struct MapPanelParts : workshop::EditorPartsCalls {
     WorkshopEditorMapView* makeMapView() override { return withView ? engine::createObject<MapView>() : nullptr; }
-    WorkshopEditorPanel* makeMapEditorPanel() override { return MapEditorUILayer::create(); }
+    WorkshopEditorPanel* makeMapEditorPanel() override {
+        return ui::neighbours::openWindow<MapEditorUILayer>(nullptr, [] { return MapEditorUILayer::create(); });
+    }
     bool withView = true;
 };
 
@@ -561,9 +565,9 @@ TEST_F(MapEditorPanel, ZoomKeepsItsRangeShowsItsTipAndNeedsTheEditorScene) {
     tapOn(button("Node_MB/Zoom/Btn_UP"));
     EXPECT_EQ(slider->getPercent(), 100);
     EXPECT_TRUE(tip->isVisible());
-    for (int i = 0; i < 29; ++i) scene_->shell()->update(1.f / 30.f);
+    for (int i = 0; i < 29; ++i) harness_.step(1.f / 30.f);
     EXPECT_TRUE(tip->isVisible());
-    scene_->shell()->update(2.f / 30.f);
+    harness_.step(2.f / 30.f);
     EXPECT_FALSE(tip->isVisible());
     tapOn(button("Node_MB/Zoom/Btn_Down"));
     EXPECT_EQ(slider->getPercent(), 99);
@@ -601,6 +605,56 @@ TEST_F(MapEditorPanel, APanelOpenedAgainShowsTheZoomTheSliderSet) {
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->zoomSlider()->getPercent(), percent);
         EXPECT_EQ(textOf(again->zoomTip(), "Tag"), std::to_string(percent) + "%");
+    }
+}
+
+// The tip's second is the panel's own clock: a panel made again from the record of its opening,
+// which no shell holds, takes its tip down as the shell's does.
+TEST_F(MapEditorPanel, APanelMadeAgainFromItsRecordTakesItsZoomTipDownAlone) {
+    Panel* panel = enter();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isWindowRoot());
+    const engine::WindowRecord record = *panel->windowRecord();
+    engine::Node* holder = engine::Node::create();
+    scene_->addChild(holder, 10);
+    auto* again = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
+        "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
+    ASSERT_NE(again, nullptr);
+    holder->addChild(again);
+    panel_ = again;
+    tapOn(button("Node_MB/Zoom/Btn_Down"));
+    EXPECT_EQ(again->zoomSlider()->getPercent(), 99);
+    EXPECT_TRUE(again->zoomTip()->isVisible());
+    for (int i = 0; i < 31; ++i) harness_.step(1.f / 30.f);
+    EXPECT_FALSE(again->zoomTip()->isVisible());
+    EXPECT_FALSE(again->zoomCountingDown());
+}
+
+// The zoom is the editor model's: two panels of one editor draw the one zoom at their next frame,
+// and a zoom button steps from the zoom the model holds at the press, whichever panel set it.
+TEST_F(MapEditorPanel, TwoPanelsOfOneEditorDrawItsOneZoom) {
+    Panel* panel = enter();
+    ASSERT_NE(panel, nullptr);
+    const engine::WindowRecord record = *panel->windowRecord();
+    engine::Node* holder = engine::Node::create();
+    scene_->addChild(holder, 10);
+    auto* again = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
+        "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
+    ASSERT_NE(again, nullptr);
+    holder->addChild(again);
+    struct Case {
+        Panel* pressed;
+        int percent;
+    };
+    const Case cases[] = {{again, 99}, {panel, 98}, {again, 97}};
+    for (const Case& c : cases) {
+        panel_ = c.pressed;
+        tapOn(button("Node_MB/Zoom/Btn_Down"));
+        harness_.step();
+        for (Panel* p : {panel, again}) {
+            EXPECT_EQ(p->zoomSlider()->getPercent(), c.percent) << (p == panel ? "the first" : "the second");
+            EXPECT_EQ(textOf(p->zoomTip(), "Tag"), std::to_string(c.percent) + "%");
+        }
     }
 }
 

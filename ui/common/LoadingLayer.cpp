@@ -58,6 +58,7 @@ void LoadingLayer::initLayer(const std::string& tip) {
         m_rootNode->setVisible(false);
         if (auto* label = nodes::childAs<engine::ui::Text>(m_rootNode, "Root/Bar_Tips"))
             label->setString(TextConfigLoader::s_pInstance.getTextByID(kBarLabelText));
+        if (auto* label = nodes::childAs<engine::ui::Text>(m_rootNode, "Root/Bar_Tips_2")) m_percentLabel = label->getString();
     } else {
         engine::log("LoadingLayer: %s missing", kLayout);
     }
@@ -72,16 +73,19 @@ void LoadingLayer::initLayer(const std::string& tip) {
     }
     if (!tip.empty()) setLoadingText(tip.c_str());
     drawProgress();
+    scheduleUpdate();
 }
+
+void LoadingLayer::update(float) { drawProgress(); }
 
 void LoadingLayer::drawProgress() {
     const Progress& p = progressNow();
-    if (p.reported) {
-        if (auto* bar = barAt(m_rootNode)) bar->setPercent(p.percent);
-        if (auto* label = nodes::childAs<engine::ui::Text>(m_rootNode, "Root/Bar_Tips_2"))
-            label->setString(TextFormatUtil::getSingleton()->formatText(TextConfigLoader::s_pInstance.getTextByID(kPercentText),
-                                                                         static_cast<int>(p.percent)));
-    }
+    // Before a report (a loading started anew) the bar and its label are as the layout has them.
+    if (auto* bar = barAt(m_rootNode)) bar->setPercent(p.reported ? p.percent : 0.f);
+    if (auto* label = nodes::childAs<engine::ui::Text>(m_rootNode, "Root/Bar_Tips_2"))
+        label->setString(p.reported ? TextFormatUtil::getSingleton()->formatText(
+                                          TextConfigLoader::s_pInstance.getTextByID(kPercentText), static_cast<int>(p.percent))
+                                    : m_percentLabel);
     if (m_rootNode) m_rootNode->setVisible(p.shown);
     if (m_spinner) {
         if (!p.shown) m_spinner->clearTracks();

@@ -43,6 +43,9 @@ public:
     bool isShow() const;
     void updatePercent(float percent);
     void setLoadingText(const char* text);
+    // Each frame the cover draws the loading as it is now, whichever cover its scene reported
+    // on or started anew.
+    void update(float dt) override;
 
     engine::Node* getRootNode() const { return m_rootNode; }
     engine::SkeletonAnimation* getSpinner() const { return m_spinner; }
@@ -57,4 +60,5 @@ private:
 
     engine::Node* m_rootNode = nullptr;
     engine::SkeletonAnimation* m_spinner = nullptr;  // retained
+    std::string m_percentLabel;  // the percentage label as the layout has it
 };

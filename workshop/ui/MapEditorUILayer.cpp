@@ -89,6 +89,8 @@ bool MapEditorUILayer::init() {
     m_notices.onEvent(&LogicEventSystem::EnumValueEditComplete, [this](const LogicEventArgs& a) { onEnumValueEditComplete(a); });
     m_notices.onEvent(&LogicEventSystem::TextValueEditComplete, [this](const LogicEventArgs& a) { onTextValueEditComplete(a); });
     m_redraw.open();
+    // The zoom tip's countdown is this panel's own clock, whoever holds the panel.
+    scheduleUpdate();
     return true;
 }
 
@@ -592,7 +594,7 @@ bool MapEditorUILayer::applyZoom() {
 
 void MapEditorUILayer::nudgeZoom(int step) {
     if (m_pSlider == nullptr || zoomView() == nullptr) return;
-    m_pSlider->setPercent(m_pSlider->getPercent() + step);
+    m_pSlider->setPercent((model() != nullptr ? model()->ZoomPercent() : m_pSlider->getPercent()) + step);
     applyZoom();
     nodes::show(m_pZoomTips, true);
     m_bZoomTipCountdown = true;
@@ -615,7 +617,15 @@ void MapEditorUILayer::onTouchSlider(engine::Ref*, TouchEventType type) {
     else if (type == TouchEventType::Ended) nodes::show(m_pZoomTips, false);
 }
 
+void MapEditorUILayer::drawZoom() {
+    if (m_pSlider == nullptr || model() == nullptr) return;
+    const int percent = model()->ZoomPercent();
+    m_pSlider->setPercent(percent);
+    nodes::setTextAt(m_pZoomTips, "Tag", std::to_string(percent) + "%");
+}
+
 void MapEditorUILayer::update(float dt) {
+    drawZoom();
     if (!m_bZoomTipCountdown || m_pZoomTips == nullptr) return;
     m_fZoomTipCountdown -= dt;
     if (m_fZoomTipCountdown > 0.f) return;

@@ -204,6 +204,9 @@ private:
     bool applyZoom();
     WorkshopEditorMapView* zoomView() const;
     void nudgeZoom(int step);
+    // The slider and the tip's percent as the editor model holds the zoom now (another panel's
+    // zoom too).
+    void drawZoom();
     // The workshop's editor as it is now (the attribute panel looks at its level): a logout frees
     // it while the scene still runs out its frame, so it is never kept.
     static MapEditorMgr* model();

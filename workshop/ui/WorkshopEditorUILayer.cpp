@@ -174,7 +174,6 @@ WorkshopEditorMapView* WorkshopEditorUILayer::mapView() const {
 void WorkshopEditorUILayer::update(float dt) {
     if (m_pMapEditorUILayer == nullptr) return;
     UpdateStick();
-    m_pMapEditorUILayer->update(dt);
 }
 
 void WorkshopEditorUILayer::onClickBack(engine::Ref*, TouchEventType type) {

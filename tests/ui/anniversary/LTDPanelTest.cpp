@@ -3,6 +3,7 @@
 // installation.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -322,6 +323,38 @@ TEST_F(LTDPanelTest, ALogoutsClearInsideAFrameLeavesNoRowOfTheDrawThatWent) {
     EXPECT_TRUE(shown(p, "Root/Wnd/Show/Title"));
     EXPECT_FALSE(shown(p, "Root/Wnd/Show/Winners"));
     EXPECT_EQ(at(p, std::string(poolPath(0)) + "/Num"), "0 winners");
+}
+
+// The task's texts are the selected pool's as the store holds it now: once the pool or the whole
+// draw went, the page shows what a page opened then shows, never the task that went.
+TEST_F(LTDPanelTest, TheTaskTextsGoWithThePoolThatHeldThem) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a draw without the selected pool", [] {
+             auto m = draw();
+             pool(m, 2, {boardPrize(2)});
+             deliver(m);
+         }},
+        {"a logout's clear", [] { data::DataStores::clearData(); }},
+    };
+    for (const Case& c : cases) {
+        LTDPanel* p = page();
+        auto m = draw();
+        pool(m, 1, {boardPrize(1)});
+        deliver(m);
+        ASSERT_EQ(at(p, "Root/Wnd/Show/Task/Title"), "task of 1") << c.name;
+        c.change();
+        h.step();
+        LTDPanel* fresh = page();
+        h.step();
+        for (const char* path : {"Root/Wnd/Show/Task/Title", "Root/Wnd/Show/Task/Description"})
+            EXPECT_EQ(at(p, path), at(fresh, path)) << c.name << ": " << path;
+        EXPECT_EQ(at(p, "Root/Wnd/Show/Task/Title"), "") << c.name;
+        for (LTDPanel* w : {p, fresh}) tresk::testsupport::closeAsPress(w);
+    }
 }
 
 TEST_F(LTDPanelTest, TheTaskButtonOpensTheActivityPanel) {

@@ -248,10 +248,10 @@ void LTDPanel::refreshShowPanel() {
     if (!held) nodes::setTextAt(m_show, "Rule/Text", info != nullptr ? info->content() : std::string());
     nodes::showAt(m_show, "Task", !held);
     if (!held) {
-        if (const pto::activity::SDynamicSubActivityConfig* task = ltd_store().GetTaskInfo(level())) {
-            nodes::setTextAt(m_show, "Task/Title", task->subtitle());
-            nodes::setTextAt(m_show, "Task/Description", task->realcontent());
-        }
+        // A pool the draw no longer holds has no task: its texts go with it.
+        const pto::activity::SDynamicSubActivityConfig* task = ltd_store().GetTaskInfo(level());
+        nodes::setTextAt(m_show, "Task/Title", task != nullptr ? task->subtitle() : std::string());
+        nodes::setTextAt(m_show, "Task/Description", task != nullptr ? task->realcontent() : std::string());
         const int status = ltd_store().GetDrawPoolStatus(level());
         nodes::showAt(m_show, "Task/Finish", status != 0 && status != 2);
     }

@@ -515,9 +515,15 @@ void CPetFightingPetChoose::onClickInfoButton(engine::Ref*, Phase type) {
     // The panel reads the model, which holds the edits whether or not the save went out.
     saveEdits();
     removeChildByName(kTeamInfoName, true);
-    auto* panel = ui::neighbours::openWindow<CPetFightingTeamInfo>(this, [] { return CPetFightingTeamInfo::create(); });
-    if (panel == nullptr) return;
-    if (panel->initLayer(teamIndex)) addChild(panel, 0, kTeamInfoName);
+    // Opened on the team's index, which a panel made again from its record opens on too.
+    auto* panel = ui::neighbours::openWindow<CPetFightingTeamInfo>(
+        this,
+        [](int team) -> CPetFightingTeamInfo* {
+            CPetFightingTeamInfo* made = CPetFightingTeamInfo::create();
+            return made != nullptr && made->initLayer(team) ? made : nullptr;
+        },
+        teamIndex);
+    if (panel != nullptr) addChild(panel, 0, kTeamInfoName);
 }
 
 void CPetFightingPetChoose::onClickPetDetailButton(engine::Ref* sender, Phase type) {

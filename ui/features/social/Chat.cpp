@@ -312,6 +312,7 @@ void Chat::changeTab(ChatTabType tab) {
         enableChatButtons(m_publicTab != 2);
         showRemoveButton(false);
     } else if (priv) {
+        m_picked = false;
         if (!store().chatInfos.empty()) {
             m_target[1] = store().chatInfos.front()->userId;
             showChatContent("");
@@ -386,7 +387,10 @@ SChatInfo* Chat::currentConversation() { return store().FindChatInfo(m_target[1]
 void Chat::showChatContent(const std::string& userId) {
     if (m_tab != CHAT_TAB_PRIVATE) return;
     const std::string id = userId.empty() ? m_target[1] : userId;
-    if (!userId.empty()) m_noneChosen = false;
+    if (!userId.empty()) {
+        m_noneChosen = false;
+        m_picked = true;
+    }
     showRemoveButton(!id.empty());
     if (!id.empty()) {
         m_target[1] = id;
@@ -399,6 +403,10 @@ void Chat::showChatContent(const std::string& userId) {
 void Chat::loadConnectionInfos(const std::string& userId, bool) {
     // Before the list is drawn: the store tells the markers, this window's too, when lines were new.
     if (!userId.empty()) store().markConversationRead(userId);
+    drawConnections(userId);
+}
+
+void Chat::drawConnections(const std::string& userId) {
     auto& infos = store().chatInfos;
     if (m_connectionList != nullptr) {
         while (m_connectionList->getItems().size() < infos.size()) m_connectionList->pushBackDefaultItem();
@@ -591,11 +599,13 @@ void Chat::onClickMsgHistoryButton(engine::Ref*, TouchEventType type) {
 
 void Chat::drawChat() {
     if (m_going) return;
-    // A conversation the list no longer holds (a logout emptied it) is no partner to send to; the
-    // tab then shows the first one, as it does when it opens, unless the player removed the one
-    // shown.
-    if (currentConversation() == nullptr && !m_noneChosen)
+    // Until the player chooses one the tab shows the list's first conversation, as it does when
+    // it opens; one the list no longer holds (a logout emptied it) is no partner to send to, and
+    // the first is shown then too, unless the player removed the one shown.
+    if ((!m_picked || currentConversation() == nullptr) && !m_noneChosen) {
         m_target[1] = store().chatInfos.empty() ? std::string() : store().chatInfos.front()->userId;
+        m_picked = false;
+    }
     // The lines of the tab shown: lines that came start a private conversation at its newest;
     // otherwise the table keeps the player's place (the own lines' marks may have changed).
     size_t lines = 0;
@@ -613,6 +623,8 @@ void Chat::drawChat() {
         showChatContent("");
     } else {
         freshTableView(false);
+        // The items show every conversation's last line, unread count and time as they are now.
+        if (m_tab == CHAT_TAB_PRIVATE) drawConnections(m_target[1]);
     }
     // The golden line plays its entrance again with every line that came on any channel (or
     // another tab), not on another store's change.

@@ -86,6 +86,8 @@ public:
     static int getChatTypeByPublicType(int subTab);
     void showChatContent(const std::string& userId);
     void loadConnectionInfos(const std::string& userId, bool unused = false);
+    // The conversation items as the store holds them now, `selected`'s marked; nothing is read.
+    void drawConnections(const std::string& selected);
     void showRemoveButton(bool show);
     void chooseChatPlayerByUserId(const std::string& userId);
     void showChatHistoryPage(bool show);
@@ -250,6 +252,9 @@ private:
     ui::common::NoticeDoor m_notices{this};
     // The player removed the conversation shown: none is chosen until he picks one.
     bool m_noneChosen = false;
+    // The player chose the conversation shown (its item, a new chat): it stays while the list
+    // moves. Until then the tab shows the list's first one, as a window opened now does.
+    bool m_picked = false;
     // Set once the window is going (deinit): it draws nothing more.
     bool m_going = false;
     ui::common::RedrawDoor m_redraw{this, [this] { drawChat(); },
