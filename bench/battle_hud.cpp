@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "battle/match/PlayerInfoManager.h"
+#include "battle/ui/ControlLinks.h"
 #include "battle/ui/UILayer.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
@@ -29,6 +30,14 @@ struct Scene : ViewSceneLinks {
     int getLogicFramesThisRender() const override { return 1; }
 };
 
+// The scene's links as far as the HUD looks the world layer up.
+struct World : ControlLinks {
+    GameLayer* layer = nullptr;
+    ViewEntity* getViewByKey(int key) const override { return layer->getViewEntityByKey(key); }
+    int getMainHeroKey() const override { return layer->getMainHeroKey(); }
+    bool hasWorldLayer() const override { return true; }
+};
+
 void hudFrame(benchmark::State& state, bool withHud) {
     engine::setLogSink([](const std::string&) {});
     auto& fu = engine::FileUtils::getInstance();
@@ -48,6 +57,7 @@ void hudFrame(benchmark::State& state, bool withHud) {
     auto* stage = engine::Scene::create();
     director.runWithScene(stage);
     GameLayer* layer = GameLayer::create();
+    World controls;
     stage->addChild(layer, 0);
     layer->initBackground(std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/battle/ground.tmx", engine::Size(2560, 2560));
     layer->initMap_Common();
@@ -73,7 +83,8 @@ void hudFrame(benchmark::State& state, bool withHud) {
     if (withHud) {
         hud = UILayer::create();
         stage->addChild(hud, 1);
-        hud->gameLayer = layer;
+        controls.layer = layer;
+        Controls::install(&controls);
         layer->setUILayer(hud);
         hud->onClickPlayerInfo(nullptr, static_cast<int>(engine::ui::TouchEventType::Ended));
         hud->normalRankingNode->setVisible(true);
@@ -95,6 +106,7 @@ void hudFrame(benchmark::State& state, bool withHud) {
     layer->deInit();
     director.reset();
     ViewScene::install(nullptr);
+    Controls::install(nullptr);
     pm.clearPlayerData();
     battlebench::stopWorld(bm);
 }

@@ -36,7 +36,7 @@
 
 class Entity;
 class PlayInfo;
-class GameLayer;
+class ViewEntity;
 class Stick;
 class SkillPanel;
 class RandomSkillLayer;
@@ -124,7 +124,6 @@ public:
     // --- called by the world layer and the battle scene ---
     virtual void setSquareMapSize(float left, float bottom, float right, float top);
     virtual void addMiniMapPoint(const Entity* e);
-    virtual void setWeight(int weight, bool show);
     virtual void showPveDamage(engine::Vec2 position, int kind, int damage);
     void setTime(float prepare, float lastPrepare, float gameLimit, float extra);
     float getTime(TimeType type) const;
@@ -346,7 +345,6 @@ public:
     std::vector<WorldEventSet*> subscribedSets() const { return subscribed_; }
 
     // --- hosted panels ---
-    GameLayer* gameLayer = nullptr;
     Stick* stick = nullptr;
     SkillPanel* skillPanel = nullptr;
     RandomSkillLayer* randomSkillLayer = nullptr;
@@ -503,6 +501,15 @@ public:
 
 private:
     engine::Node* hud(const std::string& path) const;
+    // The world layer's followed hero and views, looked up through the scene at each use: the
+    // HUD keeps no pointer into the world layer, so a copy opened later reads the same.
+    static bool hasWorld();
+    static int mainHeroKey();
+    static ViewEntity* viewOf(int key);
+    // The followed hero's weight, shown while it is a demon king, from its view as it is now.
+    void drawWeight();
+    // What the HUD draws of the battle's state, at its opening and at each frame's update.
+    void drawBattleState();
     void subscribe();
     void layOutCountdownMarker(engine::Node* marker, engine::Node* scoreText, float x, const std::string& text);
     // The model's state as the HUD last saw it: the overtime banner plays once per overtime.

@@ -183,7 +183,7 @@ bool UILayer::onUpdatePlayersList(const LogicEventArgs&) {
 
 bool UILayer::onOpenMic(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (!a || !gameLayer) return true;
+    if (!a || !hasWorld()) return true;
     if (a->value2 != GetSelfTeamIndex() || mapInfo().GetInt("V_I_Value_Camp1Count") < 2 ||
         ViewScene::get().isSingleMode())
         return true;
@@ -224,7 +224,7 @@ bool UILayer::onJoinTeamRoom(const LogicEventArgs& args) {
     }
     HelpFunc::SetButtonBright(speaker, speakerOpen);
     HelpFunc::SetButtonBright(mic, micOpen);
-    if (gameLayer) {
+    if (hasWorld()) {
         const int state = micOpen ? 0 : speakerOpen ? -1 : -2;
         broadcastVoiceState(state, member);
         engine::log("JoinTeamRoom state %d   memberid %d \n", state, member);
@@ -289,7 +289,7 @@ bool UILayer::onDemonChanged(const LogicEventArgs& args) {
     }
     auto* box = dynamic_cast<engine::ui::CheckBox*>(hud("Root/Node_RT/Ranking/Boss"));
     if (box) box->setVisible(true);
-    ViewEntity* mainView = gameLayer ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
+    ViewEntity* mainView = hasWorld() ? viewOf(mainHeroKey()) : nullptr;
     if (mainView) {
         const bool ours = info->common.camp == mainView->getCamp();
         show(ours ? name1 : name2, true);
@@ -350,7 +350,7 @@ bool UILayer::onSetMainHero(const LogicEventArgs&) {
     const uint32_t flags = rankingFlags();
     const int t = mapType();
     if (t == kPveMap) {
-        ViewEntity* v = gameLayer ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
+        ViewEntity* v = hasWorld() ? viewOf(mainHeroKey()) : nullptr;
         if (v) {
             if (const auto* h = dynamic_cast<const Hero*>(v->logicEntity)) setText(pveCoinText, std::to_string(h->getPVECoinNum()));
             setText(pveNameText, v->playerName);
@@ -460,7 +460,7 @@ bool UILayer::onPanelClosed(const LogicEventArgs& args) {
 
 bool UILayer::onComboEvent(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int4Args*>(&args);
-    if (!a || !gameLayer || a->value4 != gameLayer->getMainHeroKey() || (a->value1 != 1 && a->value1 != 2))
+    if (!a || !hasWorld() || a->value4 != mainHeroKey() || (a->value1 != 1 && a->value1 != 2))
         return true;
     if (!comboNode) return true;
     comboNode->setVisible(true);
@@ -513,10 +513,10 @@ bool UILayer::onStopCountDown(const LogicEventArgs&) {
 
 bool UILayer::onUpdateSkill(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const UpdateSkillIconEventArgs*>(&args);
-    if (!a || !ViewScene::get().hasGameScene() || !gameLayer || a->entityKey != gameLayer->getMainHeroKey() ||
+    if (!a || !ViewScene::get().hasGameScene() || !hasWorld() || a->entityKey != mainHeroKey() ||
         !expressionPanel)
         return true;
-    ViewEntity* v = gameLayer->getViewEntityByKey(a->entityKey);
+    ViewEntity* v = viewOf(a->entityKey);
     const auto* hero = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr;
     if (!hero) return true;
     for (int i = 0; i < 4; ++i) {
@@ -541,7 +541,7 @@ bool UILayer::onUpdateSkill(const LogicEventArgs& args) {
 
 
 void UILayer::drawCubes() {
-    ViewEntity* v = gameLayer && pveCoinText ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
+    ViewEntity* v = hasWorld() && pveCoinText ? viewOf(mainHeroKey()) : nullptr;
     if (const auto* h = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr)
         setText(pveCoinText, std::to_string(h->getPVECoinNum()));
 }

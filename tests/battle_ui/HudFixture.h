@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/ui/ControlLinks.h"
 #include "battle/ui/UILayer.h"
 #include "testkit/AppWays.h"
 #include "battle/ui/WatchHudMakers.h"
+#include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
@@ -85,6 +87,14 @@ struct MakersDouble : WatchHudMakers {
     }
 };
 
+// The scene's links as far as the HUD looks the world layer up: its views and followed hero.
+struct WorldLinks : ControlLinks {
+    GameLayer* world = nullptr;
+    ViewEntity* getViewByKey(int key) const override { return world ? world->getViewEntityByKey(key) : nullptr; }
+    int getMainHeroKey() const override { return world ? world->getMainHeroKey() : -1; }
+    bool hasWorldLayer() const override { return world != nullptr; }
+};
+
 class HudTest : public battletest::MatchTest {
 protected:
     static constexpr int kSeat = 1;
@@ -125,6 +135,7 @@ protected:
             hud->removeFromParent();
             hud = nullptr;
         }
+        if (Controls::installed() == &worldLinks) Controls::install(nullptr);
         data::LogicLink::setSendSink(nullptr);
         korvo_util::Neighbour<HudPanelMakers>::install(nullptr);
         ViewScene::install(nullptr);
@@ -161,6 +172,11 @@ protected:
         if (hud) stage->addChild(hud, 1);
         return hud;
     }
+    // The HUD finds `world` (null: none) through the scene's links, as in the battle scene.
+    void useWorld(GameLayer* world) {
+        worldLinks.world = world;
+        Controls::install(world != nullptr ? &worldLinks : nullptr);
+    }
     engine::Node* node(const std::string& path) const { return hud->hudRoot->getChildByPath(path); }
     template <class T>
     std::vector<T> sentOf() const {
@@ -184,6 +200,7 @@ protected:
     UILayer* hud = nullptr;
     SceneDouble scene;
     MakersDouble makers;
+    WorldLinks worldLinks;
     std::vector<std::pair<int, std::string>> sent;
     std::filesystem::path dir_;
     std::string savedRoot_;
