@@ -332,18 +332,6 @@ void BattleHUD_Spectator::drawSocial() {
     updateMainHero();
 }
 
-void BattleHUD_Spectator::setSquareMapCheckMain(bool on) {
-    if (squareMap != nullptr) squareMap->CheckMain(on);
-}
-
-void BattleHUD_Spectator::onCreateEntity(const Entity* entity) {
-    if (squareMap != nullptr) squareMap->onCreateEntity(entity);
-}
-
-void BattleHUD_Spectator::setSquareMapSize(float left, float bottom, float right, float top) {
-    if (squareMap != nullptr) squareMap->setMapSize(left, bottom, right, top);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The end of spectating
 

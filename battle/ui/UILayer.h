@@ -83,12 +83,6 @@ public:
     }
     // The spectator overlay freezes the match, takes its screenshot and shows the reward.
     virtual void endSpectator(engine::Node* overlay) { SEAM_DEFAULT(); }
-    // The spectator overlay's own square minimap: the map's size, a new entity, following the hero.
-    virtual void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) {
-        SEAM_DEFAULT();
-    }
-    virtual void addOverlayMapPoint(engine::Node* overlay, const Entity* e) { SEAM_DEFAULT(); }
-    virtual void setOverlayCheckMain(engine::Node* overlay, bool on) { SEAM_DEFAULT(); }
 };
 
 class UILayer : public engine::Layer, public ILogicEventHandler {
@@ -122,7 +116,7 @@ public:
     void deInit();
 
     // --- called by the world layer and the battle scene ---
-    virtual void setSquareMapSize(float left, float bottom, float right, float top);
+    // A new entity with its view: the map indicators' announcement of a treasure chest.
     virtual void addMiniMapPoint(const Entity* e);
     virtual void showPveDamage(engine::Vec2 position, int kind, int damage);
     void setTime(float prepare, float lastPrepare, float gameLimit, float extra);

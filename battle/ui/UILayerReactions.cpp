@@ -95,25 +95,16 @@ void UILayer::setRespawnPanelDisableRevive(bool disable) {
     respawnPanel->setDisableReviveTime(static_cast<float>(mapInfo().GetInt("V_I_Timer_Revive")));
 }
 
-// The spectator overlay's share of these three is its own issue's: it takes them through its maker.
-void UILayer::setSquareMapSize(float left, float bottom, float right, float top) {
-    if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->setMapSize(left, bottom, right, top);
-    // The spectator overlay keeps a minimap of its own.
-    if (spectatorHud) HudMakers::get().setOverlayMapSize(spectatorHud, left, bottom, right, top);
-}
-
+// The map widgets (the indicators, the square minimaps, the spectator overlay's) find their
+// points, map rectangle and viewer in the battle and the world layer at each draw; a creation
+// only starts the treasure's announcement.
 void UILayer::addMiniMapPoint(const Entity* e) {
     if (!e) return;
     if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->onCreateEntity(e);
-    if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->onCreateEntity(e);
-    if (spectatorHud) HudMakers::get().addOverlayMapPoint(spectatorHud, e);
 }
 
-void UILayer::CheckMainInMap(bool flag) {
-    if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->CheckMain(flag);
-    if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->CheckMain(flag);
+void UILayer::CheckMainInMap(bool) {
     if (auto* p = dynamic_cast<BattleHUD_PUBG*>(pubgHud)) p->checkMain();
-    if (spectatorHud) HudMakers::get().setOverlayCheckMain(spectatorHud, flag);
 }
 
 // ---------------------------------------------------------------------------------------------

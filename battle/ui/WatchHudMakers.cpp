@@ -28,18 +28,6 @@ void WatchHudMakers::endSpectator(engine::Node* overlay) {
     if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->endSpectator();
 }
 
-void WatchHudMakers::setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) {
-    if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->setSquareMapSize(left, bottom, right, top);
-}
-
-void WatchHudMakers::addOverlayMapPoint(engine::Node* overlay, const Entity* e) {
-    if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->onCreateEntity(e);
-}
-
-void WatchHudMakers::setOverlayCheckMain(engine::Node* overlay, bool on) {
-    if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->setSquareMapCheckMain(on);
-}
-
 namespace {
 std::unique_ptr<WatchHudMakers> g_makers;
 }

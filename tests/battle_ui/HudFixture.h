@@ -93,6 +93,9 @@ struct WorldLinks : ControlLinks {
     ViewEntity* getViewByKey(int key) const override { return world ? world->getViewEntityByKey(key) : nullptr; }
     int getMainHeroKey() const override { return world ? world->getMainHeroKey() : -1; }
     bool hasWorldLayer() const override { return world != nullptr; }
+    std::optional<std::array<float, 4>> squareMapBounds() const override {
+        return world ? world->squareMapBounds() : std::nullopt;
+    }
 };
 
 class HudTest : public battletest::MatchTest {

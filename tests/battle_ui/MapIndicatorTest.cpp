@@ -184,7 +184,7 @@ TEST_F(MapIndicatorTest, NearestOnlyKindShowsTheFirstOfEqualDistances) {
     Entity* a = add(1, 1000.f, 0.f, 1, kRowHero);
     Entity* b = add(1, -1000.f, 0.f, 1, kRowHero);
     Entity* c = add(1, 0.f, 1500.f, 1, kRowHero);
-    for (Entity* e : {a, b, c}) mini->onCreateEntity(e);
+    mini->update(0.f);
     start({me, a, b, c});
     hud->update(0.f);
     EXPECT_TRUE(pointOf(a)->isVisible());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/ui/ControlLinks.h"
 #include "config/Role/ProfileRecords.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/media/Texture.h"
@@ -286,16 +287,23 @@ TEST_F(SpectatorHudTest, TheWorldLayerAnnouncesTheFollowedHeroAndTheChartPageLis
     EXPECT_EQ(textOf(page->getChildByPath("Team_1/Num")), "0");
 }
 
-TEST_F(SpectatorHudTest, MinimapForwardersReachTheSquareMap) {
+TEST_F(SpectatorHudTest, TheSquareMapReadsTheWorldLayersRectangle) {
+    struct World : ControlLinks {
+        bool hasWorldLayer() const override { return true; }
+        std::optional<std::array<float, 4>> squareMapBounds() const override {
+            return std::array<float, 4>{0.f, 0.f, 800.f, 400.f};
+        }
+    } links;
+    ControlLinks* before = Controls::swap(&links);
     auto* hud = make<BattleHUD_Spectator>();
     ASSERT_NE(hud->getSquareMap(), nullptr);
-    hud->setSquareMapSize(0.f, 0.f, 800.f, 400.f);
+    hud->getSquareMap()->update(0.f);
     EXPECT_FLOAT_EQ(hud->getSquareMap()->m_maxX, 800.f);
-    hud->setSquareMapCheckMain(true);
-    EXPECT_TRUE(hud->getSquareMap()->m_isCheckMain);
+    EXPECT_FLOAT_EQ(hud->getSquareMap()->m_side, 800.f);
+    Controls::install(before);
 }
 
-TEST_F(SpectatorHudTest, TheLayerForwardsTheMinimapAndTheEndToTheSpectatorWindow) {
+TEST_F(SpectatorHudTest, TheLayerForwardsTheEndToTheSpectatorWindow) {
     WatchHudMakers real;
     korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
@@ -306,10 +314,6 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheMinimapAndTheEndToTheSpectatorWindow
     auto* hud = dynamic_cast<BattleHUD_Spectator*>(layer->getChildByName(BattleHUD_Spectator::kName));
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hud->getSquareMap(), nullptr);
-    layer->setSquareMapSize(0.f, 0.f, 640.f, 320.f);
-    EXPECT_FLOAT_EQ(hud->getSquareMap()->m_maxX, 640.f);
-    layer->CheckMainInMap(true);
-    EXPECT_TRUE(hud->getSquareMap()->m_isCheckMain);
     tresk::testsupport::asSceneStep([&] { layer->endSpectator(); });
     EXPECT_EQ(hud->getLocalZOrder(), 1);
     EXPECT_EQ(hud->getPlayerListState(), 3);
