@@ -639,7 +639,6 @@ bool sceneEntered() { return GameScene::current() != nullptr; }
     SEAM_ANSWERS(HudMakerAnswer, makeSettingPanel),
     SEAM_ANSWERS(HudMakerAnswer, spectateMode),
     SEAM_ANSWERS(HudMakerAnswer, battleTutorialActive),
-    SEAM_ANSWERS(HudMakerAnswer, setOverlayTimes),
     SEAM_ANSWERS(HudMakerAnswer, endSpectator),
 });
 [[maybe_unused]] const bool g_battleScene = session::BattleSceneLink::answeredWhile<SceneLinks>("GameScene", {

@@ -208,9 +208,6 @@ struct HudMakerAnswer : HudPanelMakers {
     engine::Node* makeSettingPanel(bool restricted) override { return next().makeSettingPanel(restricted); }
     int spectateMode() const override;
     bool battleTutorialActive() const override { return next().battleTutorialActive(); }
-    void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) override {
-        next().setOverlayTimes(overlay, prepare, lastPrepare, gameLimit);
-    }
     void endSpectator(engine::Node* overlay) override { next().endSpectator(overlay); }
     HudPanelMakers& next() const { return previous != nullptr ? *previous : fallback; }
     HudPanelMakers* previous = nullptr;

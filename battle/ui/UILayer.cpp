@@ -590,7 +590,6 @@ void UILayer::initWatchHUD() {
     if (!o) return;
     (spectating ? spectatorHud : obHud) = o;
     addChild(o, 0, spectating ? "BattleHUD_Spectator" : "BattleHUD_OB");
-    HudMakers::get().setOverlayTimes(o, battleTimes[PREPARE], battleTimes[LAST_PREPARE], battleTimes[GAME_LIMIT]);
 }
 
 void UILayer::initPUBGHUD() {
@@ -747,8 +746,6 @@ void UILayer::showPveDamage(engine::Vec2 position, int kind, int damage) {
 
 void UILayer::setTime(float prepare, float lastPrepare, float gameLimit, float extra) {
     battleTimes = {prepare, lastPrepare, gameLimit, extra, -1.f};
-    for (engine::Node* o : {obHud, spectatorHud})
-        if (o) HudMakers::get().setOverlayTimes(o, prepare, lastPrepare, gameLimit);
     overtimeActive = false;
     clockOvertimeSeen_ = false;
 }

@@ -77,10 +77,6 @@ public:
     virtual int spectateMode() const { SEAM_DEFAULT(); return 0; }
     // The in-battle tutorial runs (its overlay is made).
     virtual bool battleTutorialActive() const { SEAM_DEFAULT(); return false; }
-    // Gives a watch overlay the prepare, last prepare and game limit times.
-    virtual void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {
-        SEAM_DEFAULT();
-    }
     // The spectator overlay freezes the match, takes its screenshot and shows the reward.
     virtual void endSpectator(engine::Node* overlay) { SEAM_DEFAULT(); }
 };

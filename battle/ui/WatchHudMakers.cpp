@@ -20,10 +20,6 @@ int WatchHudMakers::spectateMode() const { return SpectatorSystem::getInstance()
 
 bool WatchHudMakers::battleTutorialActive() const { return UserGuide::battleTutorialActive(); }
 
-void WatchHudMakers::setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {
-    if (auto* view = dynamic_cast<BattleHUD_View_Base*>(overlay)) view->setDurations(prepare, lastPrepare, gameLimit);
-}
-
 void WatchHudMakers::endSpectator(engine::Node* overlay) {
     if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->endSpectator();
 }

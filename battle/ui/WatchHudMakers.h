@@ -18,7 +18,6 @@ public:
     int spectateMode() const override;
     // The tutorial overlay's own state: the in-battle tutorial runs.
     bool battleTutorialActive() const override;
-    void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) override;
     void endSpectator(engine::Node* overlay) override;
 
 private:

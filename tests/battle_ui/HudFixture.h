@@ -81,10 +81,6 @@ struct MakersDouble : WatchHudMakers {
         return engine::Node::create();
     }
     int spectateMode() const override { return spectate; }
-    std::vector<std::string> times;
-    void setOverlayTimes(engine::Node*, float p, float l, float g) override {
-        times.push_back(std::to_string(int(p)) + " " + std::to_string(int(l)) + " " + std::to_string(int(g)));
-    }
 };
 
 // The scene's links as far as the HUD looks the world layer up: its views and followed hero.

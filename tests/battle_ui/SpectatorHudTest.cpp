@@ -4,11 +4,13 @@
 
 #include "tests/battle_ui/WatchFixture.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 
 #include <cmath>
 #include <filesystem>
 #include <string>
 
+#include "battle/match/MatchRules.h"
 #include "battle/ui/ControlLinks.h"
 #include "config/Role/ProfileRecords.h"
 #include "engine/base/DoorKeyRing.h"
@@ -317,6 +319,30 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheEndToTheSpectatorWindow) {
     tresk::testsupport::asSceneStep([&] { layer->endSpectator(); });
     EXPECT_EQ(hud->getLocalZOrder(), 1);
     EXPECT_EQ(hud->getPlayerListState(), 3);
+    layer->deInit();
+    layer->removeFromParent();
+    RoleInfoManager::s_Instance.m_watching = false;
+    korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
+}
+
+// A spectator window opened after the scene set the match's times, and its copy opened later,
+// show the match clock alike: neither is handed the times.
+TEST_F(SpectatorHudTest, ACopyOpenedDuringTheMatchShowsItsClock) {
+    WatchHudMakers real;
+    korvo_util::Neighbour<HudPanelMakers>::swap(&real);
+    RoleInfoManager::s_Instance.m_watching = true;
+    SpectatorSystem::getInstance()->SetMode(1);
+    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(); });
+    ASSERT_NE(layer, nullptr);
+    stage->addChild(layer);
+    MatchClock::Instance().setTime(3.f, 4.f, 90.f, 0.f);
+    layer->setTime(3.f, 4.f, 90.f, 0.f);
+    tresk::testsupport::asTimerOf(layer, [&] { layer->updateUILayer(0.f); });
+    auto* hud = dynamic_cast<BattleHUD_Spectator*>(layer->getChildByName(BattleHUD_Spectator::kName));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(textOf(at(hud, "Root/Node_LT/Other/Time")), "01:30");
+    tresk::testsupport::expectCopyDrawsAsWindow(hud, layer);
+    MatchClock::Instance().reset();
     layer->deInit();
     layer->removeFromParent();
     RoleInfoManager::s_Instance.m_watching = false;
