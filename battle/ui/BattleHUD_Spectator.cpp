@@ -161,7 +161,8 @@ void BattleHUD_Spectator::show() {
 
 void BattleHUD_Spectator::updateOB(float dt) {
     BattleHUD_View_Base::updateOB(dt);
-    if (miniMapPanel != nullptr && miniMapPanel->isVisible() && squareMap != nullptr) squareMap->update(dt);
+    // Drawn while hidden too, so it shows the battle as it is when shown again.
+    if (squareMap != nullptr) squareMap->update(dt);
     playBarPart.updatePlayBar();
     updatePlayersDetail();
     updateTeamRank();

@@ -380,8 +380,9 @@ void MapIndicatorHUD::update(float) {
         m_viewerKey = v->getKey();
         CheckMain(true);
     }
-    syncPoints();
+    // Without a viewer there is nobody to show the points to.
     if (!m_isCheckMain) return;
+    syncPoints();
     updateClosestPoints();
     ViewEntity* v = viewer();
     if (v == nullptr) return;

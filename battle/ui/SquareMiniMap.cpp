@@ -219,7 +219,8 @@ void SquareMiniMap::update(float) {
         m_viewerKey = v->getKey();
         CheckMain(true);
     }
-    syncPoints();
+    // Without a viewer there is nobody to show the points to.
+    if (m_isCheckMain) syncPoints();
     placePoints();
 }
 

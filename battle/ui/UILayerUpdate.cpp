@@ -127,7 +127,8 @@ void UILayer::updateBattleHUD(float dt) {
         }
     }
     updatePhoneState(dt);
-    if (shown(miniMapNode) && squareMiniMap) squareMiniMap->update(dt);
+    // Drawn while hidden too, so it shows the battle as it is when shown again.
+    if (squareMiniMap) squareMiniMap->update(dt);
     if (!killNoticeShowing && !killNoticeQueue.empty()) {
         ContinuekillEventArgs first = killNoticeQueue.front();
         killNoticeQueue.pop_front();

@@ -78,12 +78,18 @@ TEST_F(SquareMiniMapTest, PositionsScaleTheLongerSideIntoTheWidget) {
     Entity* centre = add(1, 1000.f, 500.f);
     Entity* right = add(1, 2000.f, 500.f);
     Entity* top = add(1, 1000.f, 1000.f);
-    // Without a viewer the battle's entities have points that wait where they were made.
+    // Made before there was a viewer: the battle's entities get their points with the first.
     links.mainKey = -1;
-    map->update(0.f);
-    ASSERT_NE(pointOf(centre), nullptr);
-    EXPECT_EQ(pointOf(centre)->getPosition(), engine::Vec2(SquareMiniMap::kUnplaced, SquareMiniMap::kUnplaced));
+    SquareMiniMap* early = SquareMiniMap::create();
+    early->retain();
+    early->setContentSize(engine::Size(200, 200));
+    EXPECT_EQ(early->findPoint(centre->getKey()), nullptr);
     links.mainKey = me->getKey();
+    early->update(0.f);
+    ASSERT_NE(early->findPoint(centre->getKey()), nullptr);
+    EXPECT_EQ(early->findPoint(centre->getKey())->getPosition(), engine::Vec2(100, 100));
+    early->deInit();
+    early->release();
     map->update(0.f);
     EXPECT_EQ(pointOf(centre)->getPosition(), engine::Vec2(100, 100));
     EXPECT_EQ(pointOf(right)->getPosition(), engine::Vec2(200, 100));
