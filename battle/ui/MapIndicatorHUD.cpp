@@ -272,11 +272,8 @@ bool MapIndicatorHUD::onCreateEntity(const Entity* entity) {
             treasure = true;
         }
     }
-    ImagePoint* p = addHeroPoint(entity);
-    if (p == nullptr) return false;
-    if (treasure) p->m_isHidden = true;  // the regular indicator waits for the announcement
-    if (!links.isWatching() && m_isCheckMain && entity->getEntityType() == Entity::kHero && p->m_camp != m_mainCamp)
-        removeHeroPoint(entity->getKey());
+    // The regular indicator waits for the announcement; the others come with the next draw.
+    if (treasure && m_isCheckMain) addHeroPoint(entity)->m_isHidden = true;
     return true;
 }
 

@@ -149,6 +149,7 @@ bool UILayer::init() {
     initUI();
     // Opened during a battle, it shows the battle as it is now, not as it was at its start.
     drawBattleState();
+    drawExpressions();
     DeviceManager::s_Instance.GameSirInit();
     DeviceManager::s_Instance.GameSirConnect();
     subscribe();

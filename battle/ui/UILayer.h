@@ -500,6 +500,9 @@ private:
     void drawWeight();
     // What the HUD draws of the battle's state, at its opening and at each frame's update.
     void drawBattleState();
+    // The followed hero's expression cells (their skills and the one in use), at the opening and
+    // when its skill icons change.
+    void drawExpressions();
     void subscribe();
     void layOutCountdownMarker(engine::Node* marker, engine::Node* scoreText, float x, const std::string& text);
     // The model's state as the HUD last saw it: the overtime banner plays once per overtime.

@@ -504,18 +504,22 @@ bool UILayer::onStopCountDown(const LogicEventArgs&) {
 
 bool UILayer::onUpdateSkill(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const UpdateSkillIconEventArgs*>(&args);
-    if (!a || !ViewScene::get().hasGameScene() || !hasWorld() || a->entityKey != mainHeroKey() ||
-        !expressionPanel)
-        return true;
-    ViewEntity* v = viewOf(a->entityKey);
+    if (a && a->entityKey == mainHeroKey()) drawExpressions();
+    return true;
+}
+
+void UILayer::drawExpressions() {
+    if (!ViewScene::get().hasGameScene() || !hasWorld() || !expressionPanel) return;
+    ViewEntity* v = viewOf(mainHeroKey());
     const auto* hero = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr;
-    if (!hero) return true;
+    if (!hero) return;
     for (int i = 0; i < 4; ++i) {
         const int binding = hero->getButtonBinding(14 + i);
         const bool on = hero->getButtonState(14 + i);
         auto* cell = dynamic_cast<engine::ui::Widget*>(expressionPanel->getChildByName(fmt("Cell_%d", i + 1)));
         if (!cell) continue;
         cell->setTag(binding);
+        // A cell answers a press once the hero's skill is in it.
         cell->addTouchEventListener([this](engine::Ref* s, engine::ui::TouchEventType t) {
             onClickExpButton(s, static_cast<int>(t));
         });
@@ -527,7 +531,6 @@ bool UILayer::onUpdateSkill(const LogicEventArgs& args) {
         if (engine::Node* use = cell->getChildByName("Use")) use->setTag(i);
     }
     updateCurrExp();
-    return true;
 }
 
 
