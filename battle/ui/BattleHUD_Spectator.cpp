@@ -155,6 +155,7 @@ void BattleHUD_Spectator::show() {
     }
     playBarPart.show();
     updatePlayOBList();
+    updatePlayersDetail();
     if (socialRedraw.isOpen()) socialRedraw.redraw();
     else socialRedraw.open();
 }
@@ -274,7 +275,8 @@ void BattleHUD_Spectator::updateTeamRank() {
 }
 
 void BattleHUD_Spectator::updatePlayersDetail() {
-    if (lineChartWnd == nullptr || !lineChartWnd->isVisible()) return;
+    // Drawn while the chart is closed too, so it shows the players as they are when opened.
+    if (lineChartWnd == nullptr) return;
     Node* page = lineChartWnd->getChildByPath("Wnd/Playerinfo");
     if (page == nullptr) return;
     const PlayerInfoManager& players = PlayerInfoManager::Instance();
