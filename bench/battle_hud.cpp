@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "battle/match/PlayerInfoManager.h"
+#include "battle/ui/ControlLinks.h"
 #include "battle/ui/UILayer.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
@@ -30,6 +31,14 @@ struct Scene : ViewSceneLinks {
     int getLogicFramesThisRender() const override { return 1; }
 };
 
+// The scene's links as far as the HUD looks the world layer up.
+struct World : ControlLinks {
+    GameLayer* layer = nullptr;
+    ViewEntity* getViewByKey(int key) const override { return layer->getViewEntityByKey(key); }
+    int getMainHeroKey() const override { return layer->getMainHeroKey(); }
+    bool hasWorldLayer() const override { return true; }
+};
+
 void hudFrame(benchmark::State& state, bool withHud) {
     engine::setLogSink([](const std::string&) {});
     auto& fu = engine::FileUtils::getInstance();
@@ -49,6 +58,7 @@ void hudFrame(benchmark::State& state, bool withHud) {
     auto* stage = engine::Scene::create();
     tresk::testsupport::asLaunchOf(stage, [&] { director.runWithScene(stage); });
     GameLayer* layer = nullptr;
+    World controls;
     UILayer* hud = nullptr;
     // What the battle scene builds on entering; the player's press on the info button after.
     PlayerInfoManager& pm = PlayerInfoManager::Instance();
@@ -77,7 +87,8 @@ void hudFrame(benchmark::State& state, bool withHud) {
         if (withHud) {
             hud = UILayer::create();
             stage->addChild(hud, 1);
-            hud->gameLayer = layer;
+            controls.layer = layer;
+            Controls::install(&controls);
             layer->setUILayer(hud);
         }
     });
@@ -109,6 +120,7 @@ void hudFrame(benchmark::State& state, bool withHud) {
     });
     director.reset();
     ViewScene::install(nullptr);
+    Controls::install(nullptr);
     pm.clearPlayerData();
     battlebench::stopWorld(bm);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/ui/ControlLinks.h"
 #include "battle/ui/UILayer.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/LayerNode.h"
@@ -14,6 +15,18 @@
 #include "engine/media/TiledMap.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
+
+namespace {
+
+// The scene's links as far as the HUD looks the world layer up.
+struct World : ControlLinks {
+    GameLayer* layer = nullptr;
+    ViewEntity* getViewByKey(int key) const override { return layer->getViewEntityByKey(key); }
+    int getMainHeroKey() const override { return layer->getMainHeroKey(); }
+    bool hasWorldLayer() const override { return true; }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietLogs();
@@ -45,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             world->setMainHeroKey(1);
             hud = UILayer::create();
             stage->addChild(hud, 1);
-            hud->gameLayer = world;
+            static World controls;
+            controls.layer = world;
+            Controls::install(&controls);
         });
     }
     static const int kIds[] = {3, 9, 11};

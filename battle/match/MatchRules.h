@@ -19,6 +19,9 @@ public:
     bool overtimeActive() const { return overtime_; }
     bool ended() const { return ended_; }
     float gameLimit() const { return gameLimit_; }
+    float prepare() const { return prepare_; }
+    float lastPrepare() const { return lastPrepare_; }
+    float extra() const { return extra_; }
 
 private:
     void end();

@@ -316,6 +316,10 @@ engine::Node* ControlAnswer::getStickArrow() const {
 
 bool ControlAnswer::hasWorldLayer() const { return scene.m_pGameLayer != nullptr; }
 
+std::optional<std::array<float, 4>> ControlAnswer::squareMapBounds() const {
+    return scene.m_pGameLayer != nullptr ? scene.m_pGameLayer->squareMapBounds() : std::nullopt;
+}
+
 void ControlAnswer::setBloodLevel(int key) {
     if (ViewEntity* v = scene.getViewEntityByKey(key)) v->setBloodLevel();
 }
@@ -594,6 +598,7 @@ bool sceneEntered() { return GameScene::current() != nullptr; }
     SEAM_ANSWERS(ControlAnswer, playTreasureAnim),
     SEAM_ANSWERS(ControlAnswer, getStickArrow),
     SEAM_ANSWERS(ControlAnswer, hasWorldLayer),
+    SEAM_ANSWERS(ControlAnswer, squareMapBounds),
     SEAM_ANSWERS(ControlAnswer, setBloodLevel),
     SEAM_ANSWERS(ControlAnswer, getMapType),
     SEAM_ANSWERS(ControlAnswer, isLocalSingleGame),
@@ -634,11 +639,7 @@ bool sceneEntered() { return GameScene::current() != nullptr; }
     SEAM_ANSWERS(HudMakerAnswer, makeSettingPanel),
     SEAM_ANSWERS(HudMakerAnswer, spectateMode),
     SEAM_ANSWERS(HudMakerAnswer, battleTutorialActive),
-    SEAM_ANSWERS(HudMakerAnswer, setOverlayTimes),
     SEAM_ANSWERS(HudMakerAnswer, endSpectator),
-    SEAM_ANSWERS(HudMakerAnswer, setOverlayMapSize),
-    SEAM_ANSWERS(HudMakerAnswer, addOverlayMapPoint),
-    SEAM_ANSWERS(HudMakerAnswer, setOverlayCheckMain),
 });
 [[maybe_unused]] const bool g_battleScene = session::BattleSceneLink::answeredWhile<SceneLinks>("GameScene", {
     SEAM_ANSWERS(SceneLinks, battleScenePresent),

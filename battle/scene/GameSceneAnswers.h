@@ -154,6 +154,7 @@ struct ControlAnswer : ControlLinks {
     void playTreasureAnim() override;
     engine::Node* getStickArrow() const override;
     bool hasWorldLayer() const override;
+    std::optional<std::array<float, 4>> squareMapBounds() const override;
     void setBloodLevel(int key) override;
     int getMapType() const override;
     bool isLocalSingleGame() const override;
@@ -207,15 +208,7 @@ struct HudMakerAnswer : HudPanelMakers {
     engine::Node* makeSettingPanel(bool restricted) override { return next().makeSettingPanel(restricted); }
     int spectateMode() const override;
     bool battleTutorialActive() const override { return next().battleTutorialActive(); }
-    void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) override {
-        next().setOverlayTimes(overlay, prepare, lastPrepare, gameLimit);
-    }
     void endSpectator(engine::Node* overlay) override { next().endSpectator(overlay); }
-    void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) override {
-        next().setOverlayMapSize(overlay, left, bottom, right, top);
-    }
-    void addOverlayMapPoint(engine::Node* overlay, const Entity* e) override { next().addOverlayMapPoint(overlay, e); }
-    void setOverlayCheckMain(engine::Node* overlay, bool on) override { next().setOverlayCheckMain(overlay, on); }
     HudPanelMakers& next() const { return previous != nullptr ? *previous : fallback; }
     HudPanelMakers* previous = nullptr;
     mutable HudPanelMakers fallback;

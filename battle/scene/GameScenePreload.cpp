@@ -12,7 +12,6 @@
 #include "battle/match/MatchRules.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/CBattleSceneManager.h"
-#include "battle/ui/DemonDataInstance.h"
 #include "battle/ui/UILayer.h"
 #include "battle/view/ViewEntity.h"
 #include "config/TableConfigs.h"
@@ -162,9 +161,9 @@ void GameScene::initGameAndUILayer() {
         addChild(hud, 1);
         m_pUILayer = hud;
     }
-    // Each layer reaches the other.
+    // The world layer tells the HUD what it lays out; the HUD finds the world layer's views
+    // through the scene's links when it draws.
     if (m_pGameLayer != nullptr) m_pGameLayer->setUILayer(m_pUILayer);
-    if (m_pUILayer != nullptr) m_pUILayer->gameLayer = m_pGameLayer;
 }
 
 void GameScene::deInitUILayer() {
@@ -211,7 +210,6 @@ void GameScene::dropWorldLayer() {
     m_pGameLayer->deInit();
     m_pGameLayer->removeFromParent();
     m_pGameLayer = nullptr;
-    if (m_pUILayer != nullptr) m_pUILayer->gameLayer = nullptr;
 }
 
 void GameScene::setHudTime(float prepare, float lastPrepare, float limit, float extra) {
@@ -281,12 +279,8 @@ void GameScene::checkSelf() {
     if (m_pUILayer != nullptr) m_pUILayer->CheckMainInMap(true);
     ViewEntity* view = m_pGameLayer->getViewEntityByKey(p->common.key);
     if (view == nullptr) return;
+    // The HUD draws the weight from the view.
     view->calcWeight();
-    if (m_pUILayer != nullptr) {
-        const bool demon = view->logicEntity != nullptr &&
-                           DemonDataInstance::s_pInstance.isDemon(view->logicEntity->getScore(), mapInfo().GetMaxSkillNum());
-        m_pUILayer->setWeight(view->getWeight(), demon);
-    }
     m_bSelfInited = true;
 }
 

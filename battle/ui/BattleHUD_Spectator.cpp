@@ -155,13 +155,15 @@ void BattleHUD_Spectator::show() {
     }
     playBarPart.show();
     updatePlayOBList();
+    updatePlayersDetail();
     if (socialRedraw.isOpen()) socialRedraw.redraw();
     else socialRedraw.open();
 }
 
 void BattleHUD_Spectator::updateOB(float dt) {
     BattleHUD_View_Base::updateOB(dt);
-    if (miniMapPanel != nullptr && miniMapPanel->isVisible() && squareMap != nullptr) squareMap->update(dt);
+    // Drawn while hidden too, so it shows the battle as it is when shown again.
+    if (squareMap != nullptr) squareMap->update(dt);
     playBarPart.updatePlayBar();
     updatePlayersDetail();
     updateTeamRank();
@@ -273,7 +275,8 @@ void BattleHUD_Spectator::updateTeamRank() {
 }
 
 void BattleHUD_Spectator::updatePlayersDetail() {
-    if (lineChartWnd == nullptr || !lineChartWnd->isVisible()) return;
+    // Drawn while the chart is closed too, so it shows the players as they are when opened.
+    if (lineChartWnd == nullptr) return;
     Node* page = lineChartWnd->getChildByPath("Wnd/Playerinfo");
     if (page == nullptr) return;
     const PlayerInfoManager& players = PlayerInfoManager::Instance();
@@ -330,18 +333,6 @@ void BattleHUD_Spectator::drawSocial() {
     socialPart.onUpdateOBPraise();
     // The followed player's panel, with its follow mark by the friend store now.
     updateMainHero();
-}
-
-void BattleHUD_Spectator::setSquareMapCheckMain(bool on) {
-    if (squareMap != nullptr) squareMap->CheckMain(on);
-}
-
-void BattleHUD_Spectator::onCreateEntity(const Entity* entity) {
-    if (squareMap != nullptr) squareMap->onCreateEntity(entity);
-}
-
-void BattleHUD_Spectator::setSquareMapSize(float left, float bottom, float right, float top) {
-    if (squareMap != nullptr) squareMap->setMapSize(left, bottom, right, top);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -43,9 +43,6 @@ public:
     void onClickHideUI(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickPlayerList(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickFollowMainHero(engine::Ref* sender, engine::ui::TouchEventType type);
-    void setSquareMapCheckMain(bool on);
-    void onCreateEntity(const Entity* entity);
-    void setSquareMapSize(float left, float bottom, float right, float top);
 
     // --- the end of spectating
     void endSpectator();

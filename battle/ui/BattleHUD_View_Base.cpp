@@ -5,6 +5,7 @@
 
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
+#include "battle/match/MatchRules.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Entity.h"
 #include "battle/model/Hero.h"
@@ -63,6 +64,7 @@ BattleHUD_View_Base::~BattleHUD_View_Base() {
 
 bool BattleHUD_View_Base::init() {
     show();
+    drawClock();
     if (LogicEventSystem* es = events()) {
         es->EntityCreate.RegisterCallback(this, [this](const LogicEventArgs& a) {
             onEntityCreate(a);
@@ -80,12 +82,6 @@ bool BattleHUD_View_Base::init() {
         subscribed = true;
     }
     return true;
-}
-
-void BattleHUD_View_Base::setDurations(float opening, float ready, float fight) {
-    openingDuration = opening;
-    readyDuration = ready;
-    fightDuration = fight;
 }
 
 void BattleHUD_View_Base::loadWindow(const std::string& name) {
@@ -129,7 +125,8 @@ void BattleHUD_View_Base::loadWindow(const std::string& name) {
 float BattleHUD_View_Base::remainingTime() const {
     const BattleManager* bm = BattleManager::ConstInstance();
     if (bm == nullptr) return 0.f;
-    return remainingTime(bm->getMatchState(), openingDuration, readyDuration, fightDuration, bm->getLogicTime(),
+    const MatchClock& clock = MatchClock::Instance();
+    return remainingTime(bm->getMatchState(), clock.prepare(), clock.lastPrepare(), clock.gameLimit(), bm->getLogicTime(),
                          bm->getFrameDelta(), bm->getFrameCount(), bm->getMatchStartFrame(), bm->getReadyFrames());
 }
 
@@ -157,8 +154,12 @@ std::string BattleHUD_View_Base::clockText(float r) {
     return twoDigits(minutes, seconds);
 }
 
-void BattleHUD_View_Base::updateOB(float) {
+void BattleHUD_View_Base::drawClock() {
     if (timeText != nullptr) setText(timeText, clockText(remainingTime()));
+}
+
+void BattleHUD_View_Base::updateOB(float) {
+    drawClock();
     for (const auto& slot : playerSlots) updatePlayer(slot.first);
     updateMainHero();
     const BattleManager* bm = BattleManager::ConstInstance();

@@ -53,8 +53,6 @@ public:
     void showLineChartPage();
     void hide();
     void setSkillIcon(std::string icon, engine::Node* widget, bool flag);
-    // The three phase lengths (opening, ready, fight), in seconds.
-    void setDurations(float opening, float ready, float fight);
     // The world layer follows another hero.
     virtual void setMainHero(int key) { mainHeroKey = key; }
 
@@ -64,7 +62,8 @@ public:
     void onClickSwitchLineChart(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCloseLineChart(engine::Ref* sender, engine::ui::TouchEventType type);
 
-    // Remaining seconds of the current match state, and the clock text of a number of seconds.
+    // Remaining seconds of the current match state by the match clock's lengths of the opening,
+    // ready and fight states, and the clock text of a number of seconds.
     float remainingTime() const;
     static float remainingTime(int state, float opening, float ready, float fight, float logicTime, float frameDelta,
                                int frame, int stateStart, int readyFrames);
@@ -103,12 +102,11 @@ protected:
     // The name colour and "Head/Back" image of a camp (false for another camp).
     static bool campLook(int camp, engine::Color4B& color, const char*& back);
     void writeAxisLabels();
+    // The clock as the battle stands now.
+    void drawClock();
 
     engine::Node* rootNode = nullptr;
     engine::Node* timeText = nullptr;
-    float openingDuration = 0.f;
-    float readyDuration = 0.f;
-    float fightDuration = 0.f;
     int mainHeroKey = 0;
     LineChart* lineChart = nullptr;
     engine::Node* lineChartWnd = nullptr;

@@ -5,6 +5,7 @@
 // view switch. The scene installs its own at start-up; tests a double. Operations go out
 // through the battle connection's installed link.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ public:
 
     // --- the battle scene ---
     virtual bool hasWorldLayer() const { SEAM_DEFAULT(); return false; }
+    // The world rectangle the square minimaps show (left, bottom, right, top), as the world
+    // layer laid its map out; none before that or without a world layer.
+    virtual std::optional<std::array<float, 4>> squareMapBounds() const { SEAM_DEFAULT(); return std::nullopt; }
     // Refreshes the level on the blood bar of the view of key, if any.
     virtual void setBloodLevel(int key) { SEAM_DEFAULT(); }
     virtual int getMapType() const { SEAM_DEFAULT(); return 0; }

@@ -105,6 +105,7 @@ bool MapIndicatorHUD::init() {
         es->HeroChangeColor.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroChangeColor(a); });
         m_subscribed = true;
     }
+    update(0.f);
     return true;
 }
 
@@ -235,6 +236,22 @@ void MapIndicatorHUD::CheckMain(bool on) {
     for (int key : others) removeHeroPoint(key);
 }
 
+void MapIndicatorHUD::syncPoints() {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    std::vector<int> gone;
+    for (const auto& [key, p] : m_points)
+        if (bm == nullptr || viewOf(key) == nullptr || bm->findEntityByKey(key) == nullptr) gone.push_back(key);
+    for (int key : gone) removeHeroPoint(key);
+    if (bm == nullptr) return;
+    const bool watching = Controls::get().isWatching();
+    for (const BattleManager::KeyEntity& k : bm->getEntityMap()) {
+        const Entity* e = k.entity;
+        if (e == nullptr || e->getMinimapShowType() == 0 || findPoint(k.key) != nullptr || viewOf(k.key) == nullptr) continue;
+        if (!watching && m_isCheckMain && e->getEntityType() == Entity::kHero && e->getCamp() != m_mainCamp) continue;
+        addHeroPoint(e);
+    }
+}
+
 bool MapIndicatorHUD::onCreateEntity(const Entity* entity) {
     if (entity == nullptr || entity->getMinimapShowType() == 0) return false;
     auto& links = Controls::get();
@@ -255,11 +272,8 @@ bool MapIndicatorHUD::onCreateEntity(const Entity* entity) {
             treasure = true;
         }
     }
-    ImagePoint* p = addHeroPoint(entity);
-    if (p == nullptr) return false;
-    if (treasure) p->m_isHidden = true;  // the regular indicator waits for the announcement
-    if (!links.isWatching() && m_isCheckMain && entity->getEntityType() == Entity::kHero && p->m_camp != m_mainCamp)
-        removeHeroPoint(entity->getKey());
+    // The regular indicator waits for the announcement; the others come with the next draw.
+    if (treasure && m_isCheckMain) addHeroPoint(entity)->m_isHidden = true;
     return true;
 }
 
@@ -357,7 +371,15 @@ void MapIndicatorHUD::ShowPoint(const engine::Vec2& V, const engine::Vec2& P, Im
 }
 
 void MapIndicatorHUD::update(float) {
-    if (!m_isCheckMain || !Controls::get().hasWorldLayer()) return;
+    if (!Controls::get().hasWorldLayer()) return;
+    // The viewer's camp and the points' types follow the viewer: set again when it changes.
+    if (ViewEntity* v = viewer(); v != nullptr && (!m_isCheckMain || v->getKey() != m_viewerKey)) {
+        m_viewerKey = v->getKey();
+        CheckMain(true);
+    }
+    // Without a viewer there is nobody to show the points to.
+    if (!m_isCheckMain) return;
+    syncPoints();
     updateClosestPoints();
     ViewEntity* v = viewer();
     if (v == nullptr) return;

@@ -2,7 +2,9 @@
 
 // The HUD layer that marks entities outside the screen with an indicator on the screen edge,
 // turned toward them: teammates by name, the viewer's killer, treasure and configured
-// objects, with the distance where their minimap row asks for it.
+// objects, with the distance where their minimap row asks for it. Its points and the viewer
+// come from the battle and the world layer as they are at each draw (its opening and each
+// update); a creation it hears only starts a treasure's announcement.
 
 #include <map>
 #include <utility>
@@ -37,6 +39,8 @@ public:
     void deInit();
     void update(float dt) override;
     void CheckMain(bool on);
+    // A new entity: a treasure chest's announcement flies from the screen's centre to its edge,
+    // its own indicator waiting until then.
     bool onCreateEntity(const Entity* entity);
     void showTreasurePoint();
     void hideTreasurePoint();
@@ -88,5 +92,8 @@ private:
     engine::Size screen() const;
     ImagePoint* makeSpecialPoint();
     void fireIconUpdate(int kind, int key);
+    // The points of the entities the battle holds now, and no others.
+    void syncPoints();
     bool m_subscribed = false;
+    int m_viewerKey = -1;  // the viewer the points were typed for
 };

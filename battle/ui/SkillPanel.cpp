@@ -82,6 +82,8 @@ bool SkillPanel::initSkillPanel() {
     initSkillButtons("panel_2", 1);
     if (auto* b = m_rootNode->getChildByName("Button_1")) b->setVisible(false);
     useSkillButtonsIndex(0);
+    // Opened with a hero already bound (a HUD opened during the battle), it shows its skills.
+    updateMainHeroSkillIcon();
     if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) {
         es->SkillIconUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateSkill(a); });
         es->EntityFunctionView.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityFunc(a); });

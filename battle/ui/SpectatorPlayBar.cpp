@@ -27,6 +27,7 @@ void SpectatorPlayBar::attach(engine::Node* root, engine::Timeline* windowTimeli
 void SpectatorPlayBar::show() {
     lastServerFrame = Watch::get().serverFrame();
     movePlayBar(playBarShown);
+    updatePlayBar();
 }
 
 void SpectatorPlayBar::movePlayBar(bool in) {
@@ -46,19 +47,23 @@ void SpectatorPlayBar::onClickMovePlayBar(engine::Ref*, TouchEventType type) {
 }
 
 void SpectatorPlayBar::onClickPauseOrPlay(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) SpectatorSystem::getInstance()->SetPlaySpeed(1.f);
+    if (type != TouchEventType::Ended) return;
+    SpectatorSystem::getInstance()->SetPlaySpeed(1.f);
+    updatePlayBar();
 }
 
 void SpectatorPlayBar::onClickSlow(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     SpectatorSystem* s = SpectatorSystem::getInstance();
     s->SetPlaySpeed(s->GetPlaySpeed() * 0.5f);
+    updatePlayBar();
 }
 
 void SpectatorPlayBar::onClickFast(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     SpectatorSystem* s = SpectatorSystem::getInstance();
     s->SetPlaySpeed(s->GetPlaySpeed() * 2.f);
+    updatePlayBar();
 }
 
 void SpectatorPlayBar::updatePlayBar() {

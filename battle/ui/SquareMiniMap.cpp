@@ -1,7 +1,9 @@
 #include "battle/ui/SquareMiniMap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "mapinfo/ParseValueMgr.h"
 #include "battle/match/BattleManager.h"
@@ -86,6 +88,7 @@ bool SquareMiniMap::init() {
     // The map indicators' icons, told by that window.
     m_notices.emplace(this);
     m_notices->onEvent(&LogicEventSystem::MiniMapIconUpdate, [this](const LogicEventArgs& a) { onSquareMiniMapIconUpdate(a); });
+    update(0.f);
     return true;
 }
 
@@ -99,12 +102,13 @@ void SquareMiniMap::deInit() {
     m_subscribed = false;
 }
 
-void SquareMiniMap::setMapSize(float minX, float minY, float maxX, float maxY) {
-    m_minX = minX;
-    m_minY = minY;
-    m_maxX = maxX;
-    m_maxY = maxY;
-    m_side = maxX - minX > maxY - minY ? maxX - minX : maxY - minY;
+void SquareMiniMap::readMapBounds() {
+    const std::optional<std::array<float, 4>> b = Controls::get().squareMapBounds();
+    m_minX = b ? (*b)[0] : 0.f;
+    m_minY = b ? (*b)[1] : 0.f;
+    m_maxX = b ? (*b)[2] : 0.f;
+    m_maxY = b ? (*b)[3] : 0.f;
+    m_side = m_maxX - m_minX > m_maxY - m_minY ? m_maxX - m_minX : m_maxY - m_minY;
 }
 
 ImagePoint* SquareMiniMap::findPoint(int key) const {
@@ -113,12 +117,20 @@ ImagePoint* SquareMiniMap::findPoint(int key) const {
     return it != m_points.end() && it->first == key ? it->second : nullptr;
 }
 
-bool SquareMiniMap::onCreateEntity(const Entity* entity) {
-    if (entity == nullptr || entity->getMinimapShowType() == 0) return false;
-    ImagePoint* p = addHeroPoint(entity);
-    if (!Controls::get().isWatching() && m_isCheckMain && entity->getEntityType() == Entity::kHero && p->m_camp != m_mainCamp)
-        removeHeroPoint(entity->getKey());
-    return true;
+void SquareMiniMap::syncPoints() {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    std::vector<int> gone;
+    for (const auto& [key, p] : m_points)
+        if (bm == nullptr || viewOf(key) == nullptr || bm->findEntityByKey(key) == nullptr) gone.push_back(key);
+    for (int key : gone) removeHeroPoint(key);
+    if (bm == nullptr) return;
+    const bool watching = Controls::get().isWatching();
+    for (const BattleManager::KeyEntity& k : bm->getEntityMap()) {
+        const Entity* e = k.entity;
+        if (e == nullptr || e->getMinimapShowType() == 0 || findPoint(k.key) != nullptr || viewOf(k.key) == nullptr) continue;
+        if (!watching && m_isCheckMain && e->getEntityType() == Entity::kHero && e->getCamp() != m_mainCamp) continue;
+        addHeroPoint(e);
+    }
 }
 
 ImagePoint* SquareMiniMap::addHeroPoint(const Entity* entity) {
@@ -200,8 +212,26 @@ void SquareMiniMap::CheckMain(bool on) {
 }
 
 void SquareMiniMap::update(float) {
-    if (!(m_maxX - m_minX > 0.f) || !(m_maxY - m_minY > 0.f) || !(m_side > 0.f) || !m_isCheckMain) return;
     if (!Controls::get().hasWorldLayer()) return;
+    readMapBounds();
+    // The viewer's camp and the points' types follow the viewer: set again when it changes.
+    if (ViewEntity* v = viewer(); v != nullptr && (!m_isCheckMain || v->getKey() != m_viewerKey)) {
+        m_viewerKey = v->getKey();
+        CheckMain(true);
+    }
+    // Without a viewer there is nobody to show the points to.
+    if (m_isCheckMain) syncPoints();
+    placePoints();
+}
+
+void SquareMiniMap::setContentSize(const engine::Size& size) {
+    const bool changed = size.width != getContentSize().width;
+    engine::Node::setContentSize(size);
+    if (changed && m_pDemonPoint != nullptr && Controls::get().hasWorldLayer()) placePoints();
+}
+
+void SquareMiniMap::placePoints() {
+    if (!(m_maxX - m_minX > 0.f) || !(m_maxY - m_minY > 0.f) || !(m_side > 0.f) || !m_isCheckMain) return;
     ViewEntity* v = viewer();
     if (v != nullptr) {
         for (auto& [key, p] : m_points)

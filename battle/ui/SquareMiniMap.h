@@ -2,7 +2,9 @@
 
 // The square map widget of the battle HUD: one point per entity that has a minimap show type,
 // placed by scaling its world position into the widget, plus a demon-king and a killer point.
-// Typing and visibility follow the viewer (the followed hero).
+// Typing and visibility follow the viewer (the followed hero). Its points, the map's rectangle
+// and the viewer come from the battle and the world layer as they are at each draw (its opening
+// and each update), so a minimap opened late shows what one open from the start shows.
 
 #include <optional>
 #include <utility>
@@ -27,9 +29,11 @@ public:
 
     bool init() override;
     void deInit();
-    void setMapSize(float minX, float minY, float maxX, float maxY);
+    // Draws: the world layer's map rectangle and viewer, a point for each entity with a view and
+    // a minimap show type (none for another camp's heroes in a played battle), each placed.
     void update(float dt) override;
-    bool onCreateEntity(const Entity* entity);
+    // The holder sizes the widget after its opening: the points are placed again to the size.
+    void setContentSize(const engine::Size& size) override;
     ImagePoint* addHeroPoint(const Entity* entity);
     void removeHeroPoint(int key);
     bool setPointType(ViewEntity* viewer, ViewEntity* view, ImagePoint* point);
@@ -64,6 +68,11 @@ private:
     // The demon-king types for a view: 2/1 for the viewer, 5/4 in its camp, 8/7 otherwise.
     static int demonType(const ViewEntity* viewer, const ViewEntity* view);
     ImagePoint* makeSpecialPoint();
+    void readMapBounds();
+    // The points of the entities the battle holds now, and no others.
+    void syncPoints();
+    void placePoints();
+    int m_viewerKey = -1;  // the viewer the points were typed for
 
     std::vector<ImagePoint*> m_drawn;  // retained between frames
     bool m_subscribed = false;

@@ -15,6 +15,7 @@
 #include "battle/model/Entity.h"
 #include "battle/model/Hero.h"
 #include "battle/ui/BattleHUD_PveDamage.h"
+#include "battle/ui/ControlLinks.h"
 #include "battle/ui/DemonDataInstance.h"
 #include "battle/ui/MapIndicatorHUD.h"
 #include "battle/ui/RandomSkillLayer.h"
@@ -146,6 +147,9 @@ engine::Color4B UILayer::GetCampColor(int camp) const {
 bool UILayer::init() {
     if (!engine::Layer::init()) return false;
     initUI();
+    // Opened during a battle, it shows the battle as it is now, not as it was at its start.
+    drawBattleState();
+    drawExpressions();
     DeviceManager::s_Instance.GameSirInit();
     DeviceManager::s_Instance.GameSirConnect();
     subscribe();
@@ -587,7 +591,6 @@ void UILayer::initWatchHUD() {
     if (!o) return;
     (spectating ? spectatorHud : obHud) = o;
     addChild(o, 0, spectating ? "BattleHUD_Spectator" : "BattleHUD_OB");
-    HudMakers::get().setOverlayTimes(o, battleTimes[PREPARE], battleTimes[LAST_PREPARE], battleTimes[GAME_LIMIT]);
 }
 
 void UILayer::initPUBGHUD() {
@@ -709,12 +712,26 @@ void UILayer::onClickMiniMap(engine::Ref* sender, int event) {
 // ---------------------------------------------------------------------------------------------
 // Operations the world layer and the scene call
 
-void UILayer::setWeight(int weight, bool showIt) {
-    if (!weightNode) return;
-    weightNode->setVisible(showIt);
-    std::string t = TextFormatUtil::getSingleton()->formatText(text(318), weight);
+bool UILayer::hasWorld() { return Controls::get().hasWorldLayer(); }
+
+int UILayer::mainHeroKey() { return Controls::get().getMainHeroKey(); }
+
+ViewEntity* UILayer::viewOf(int key) { return Controls::get().getViewByKey(key); }
+
+void UILayer::drawWeight() {
+    ViewEntity* v = weightNode && hasWorld() ? viewOf(mainHeroKey()) : nullptr;
+    if (!v) return;
+    const bool demon =
+        v->logicEntity && DemonDataInstance::s_pInstance.isDemon(v->logicEntity->getScore(), mapInfo().GetMaxSkillNum());
+    weightNode->setVisible(demon);
+    const std::string t = TextFormatUtil::getSingleton()->formatText(text(318), v->getWeight());
     setText(weightNode, t);
     for (engine::Node* c : weightNode->getChildren()) setText(c, t);
+}
+
+void UILayer::drawBattleState() {
+    drawWeight();
+    updateSkills();
 }
 
 void UILayer::showPveDamage(engine::Vec2 position, int kind, int damage) {
@@ -730,8 +747,6 @@ void UILayer::showPveDamage(engine::Vec2 position, int kind, int damage) {
 
 void UILayer::setTime(float prepare, float lastPrepare, float gameLimit, float extra) {
     battleTimes = {prepare, lastPrepare, gameLimit, extra, -1.f};
-    for (engine::Node* o : {obHud, spectatorHud})
-        if (o) HudMakers::get().setOverlayTimes(o, prepare, lastPrepare, gameLimit);
     overtimeActive = false;
     clockOvertimeSeen_ = false;
 }

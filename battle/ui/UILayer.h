@@ -36,7 +36,7 @@
 
 class Entity;
 class PlayInfo;
-class GameLayer;
+class ViewEntity;
 class Stick;
 class SkillPanel;
 class RandomSkillLayer;
@@ -77,18 +77,8 @@ public:
     virtual int spectateMode() const { SEAM_DEFAULT(); return 0; }
     // The in-battle tutorial runs (its overlay is made).
     virtual bool battleTutorialActive() const { SEAM_DEFAULT(); return false; }
-    // Gives a watch overlay the prepare, last prepare and game limit times.
-    virtual void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {
-        SEAM_DEFAULT();
-    }
     // The spectator overlay freezes the match, takes its screenshot and shows the reward.
     virtual void endSpectator(engine::Node* overlay) { SEAM_DEFAULT(); }
-    // The spectator overlay's own square minimap: the map's size, a new entity, following the hero.
-    virtual void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) {
-        SEAM_DEFAULT();
-    }
-    virtual void addOverlayMapPoint(engine::Node* overlay, const Entity* e) { SEAM_DEFAULT(); }
-    virtual void setOverlayCheckMain(engine::Node* overlay, bool on) { SEAM_DEFAULT(); }
 };
 
 class UILayer : public engine::Layer, public ILogicEventHandler {
@@ -122,9 +112,8 @@ public:
     void deInit();
 
     // --- called by the world layer and the battle scene ---
-    virtual void setSquareMapSize(float left, float bottom, float right, float top);
+    // A new entity with its view: the map indicators' announcement of a treasure chest.
     virtual void addMiniMapPoint(const Entity* e);
-    virtual void setWeight(int weight, bool show);
     virtual void showPveDamage(engine::Vec2 position, int kind, int damage);
     void setTime(float prepare, float lastPrepare, float gameLimit, float extra);
     float getTime(TimeType type) const;
@@ -346,7 +335,6 @@ public:
     std::vector<WorldEventSet*> subscribedSets() const { return subscribed_; }
 
     // --- hosted panels ---
-    GameLayer* gameLayer = nullptr;
     Stick* stick = nullptr;
     SkillPanel* skillPanel = nullptr;
     RandomSkillLayer* randomSkillLayer = nullptr;
@@ -503,6 +491,18 @@ public:
 
 private:
     engine::Node* hud(const std::string& path) const;
+    // The world layer's followed hero and views, looked up through the scene at each use: the
+    // HUD keeps no pointer into the world layer, so a copy opened later reads the same.
+    static bool hasWorld();
+    static int mainHeroKey();
+    static ViewEntity* viewOf(int key);
+    // The followed hero's weight, shown while it is a demon king, from its view as it is now.
+    void drawWeight();
+    // What the HUD draws of the battle's state, at its opening and at each frame's update.
+    void drawBattleState();
+    // The followed hero's expression cells (their skills and the one in use), at the opening and
+    // when its skill icons change.
+    void drawExpressions();
     void subscribe();
     void layOutCountdownMarker(engine::Node* marker, engine::Node* scoreText, float x, const std::string& text);
     // The model's state as the HUD last saw it: the overtime banner plays once per overtime.

@@ -188,8 +188,8 @@ void UILayer::updateTime_ConstTime(float) {
         lastMinuteMusicStarted = true;
     }
 
-    if (isSenNaru() && state == BattleManager::kRunning && gameLayer) {
-        ViewEntity* v = gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey());
+    if (isSenNaru() && state == BattleManager::kRunning && hasWorld()) {
+        ViewEntity* v = viewOf(mainHeroKey());
         if (r >= 180.f && r <= 181.f) {
             if (v && v->getLevel() <= 4) playStageTips(text(20501));
         } else if (r >= 60.f && r <= 61.f && v) {
@@ -474,7 +474,7 @@ void UILayer::updateNormalRanking() {
                                           self->common.nationalFlag);
     }
     const auto& all = pm.getAllInfos();
-    ViewEntity* mainView = gameLayer ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
+    ViewEntity* mainView = hasWorld() ? viewOf(mainHeroKey()) : nullptr;
     const bool cd = countDownMode();
     for (std::size_t i = 0; i < 9; ++i) {
         if (i >= all.size()) {

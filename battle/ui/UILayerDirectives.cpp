@@ -63,7 +63,7 @@ bool UILayer::onEntityFunc(const LogicEventArgs& args) {
         return true;
     }
     if (a->eventId == 9) {
-        if (!gameLayer) return false;
+        if (!hasWorld()) return false;
         if (a->param.empty()) {
             if (wholeTipsTimeline) wholeTipsTimeline->play("animation1", false);
             return true;
@@ -73,14 +73,14 @@ bool UILayer::onEntityFunc(const LogicEventArgs& args) {
         int index = 0;
         if (!FuncParams::integer(doc, "stringIndex", index)) return true;
         const int duration = intOr(doc, "duration", 0);
-        ViewEntity* v = gameLayer->getViewEntityByKey(a->entityKey);
+        ViewEntity* v = viewOf(a->entityKey);
         if (!v) return true;
         const std::string t =
             v->logicEntity && index >= 0 ? v->logicEntity->getStringAttribute(static_cast<unsigned long>(index)) : "";
         showGlobalInfo(t, duration);
         return true;
     }
-    if (a->eventId != 3 || !gameLayer) return false;
+    if (a->eventId != 3 || !hasWorld()) return false;
     FuncParams p(a->param);
     if (!p.ok()) return false;
     BattleManager* bm = BattleManager::Instance();
@@ -132,8 +132,8 @@ bool UILayer::onEntityFunc(const LogicEventArgs& args) {
             continue;
         }
         // The rest concern the main hero: a directive for anyone else ends the list.
-        const int mainKey = gameLayer->getMainHeroKey();
-        if (!gameLayer->getViewEntityByKey(mainKey) || a->entityKey != mainKey) return false;
+        const int mainKey = mainHeroKey();
+        if (!viewOf(mainKey) || a->entityKey != mainKey) return false;
         if (const char* guide = FuncParams::str(e, "guide"); guide && FuncParams::has(e, "show")) {
             if (FuncParams::isTrue(e, "show")) {
                 const char* action = FuncParams::str(e, "action");
@@ -173,7 +173,7 @@ void UILayer::showGoalTip(int scorerKey, int textRowId, bool ownGoal) {
     const PlayInfo* scorer = players.getPlayInfoByKey(scorerKey);
     if (!scorer || !goalNode) return;
     goalNode->setVisible(true);
-    const PlayInfo* mine = gameLayer ? players.getPlayInfoByKey(gameLayer->getMainHeroKey()) : nullptr;
+    const PlayInfo* mine = hasWorld() ? players.getPlayInfoByKey(mainHeroKey()) : nullptr;
     const int myCamp = mine ? mine->common.camp : -1;
     auto* timeline = dynamic_cast<engine::Timeline*>(goalNode->getUserObject());
     const bool ours = ownGoal != (scorer->common.camp == myCamp);
@@ -206,9 +206,9 @@ void UILayer::playGuideAni(const std::string& path, const std::string& action) {
 void UILayer::stopGuideAni(const std::string& path) { controls::stopGuideOn(this, path); }
 
 void UILayer::showSkillTips() {
-    if (!gameLayer || !skillToolTips) return;
+    if (!hasWorld() || !skillToolTips) return;
     BattleManager* bm = BattleManager::Instance();
-    const auto* hero = bm ? dynamic_cast<const Hero*>(bm->findHeroByKey(gameLayer->getMainHeroKey())) : nullptr;
+    const auto* hero = bm ? dynamic_cast<const Hero*>(bm->findHeroByKey(mainHeroKey())) : nullptr;
     if (!hero) return;
     const CSkillRandom& r = hero->getSkillRandom();
     auto fill = [this](int row, const config::skill::HeroSkillConfig* skill) {

@@ -156,7 +156,7 @@ void UILayer::showFirstDemonTips(const PlayInfo* demon) {
         playStageTips(text(20502));
         return;
     }
-    ViewEntity* mainView = gameLayer ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
+    ViewEntity* mainView = hasWorld() ? viewOf(mainHeroKey()) : nullptr;
     if (!mainView) return;
     playStageTips(text(demon->common.camp == mainView->getCamp() ? 20503 : 20504));
 }
@@ -234,7 +234,7 @@ bool offerStands(int heroKey) {
 
 bool UILayer::onHeroKilled(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const KillEventArgs*>(&args);
-    if (!a || mapType() != kEffectsPveMap || !gameLayer || a->killedKey != gameLayer->getMainHeroKey()) return true;
+    if (!a || mapType() != kEffectsPveMap || !hasWorld() || a->killedKey != mainHeroKey()) return true;
     // A watcher answers nothing for the player it follows: the answer is in the operations.
     if (RoleInfoManager::s_Instance.m_watching) return true;
     BattleManager* bm = BattleManager::Instance();

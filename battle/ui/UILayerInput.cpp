@@ -126,9 +126,9 @@ void UILayer::onUnboundKey(int code) {
             if (RoleInfoManager::s_Instance.m_watching && obHud) obHud->setVisible(!obHud->isVisible());
             break;
         case kF4: {
-            if (!RoleInfoManager::s_Instance.m_watching || !ViewScene::get().hasGameScene() || !gameLayer) break;
+            if (!RoleInfoManager::s_Instance.m_watching || !ViewScene::get().hasGameScene() || !hasWorld()) break;
             const auto& players = PlayerInfoManager::Instance().getAllInfos();
-            const int mainKey = gameLayer->getMainHeroKey();
+            const int mainKey = mainHeroKey();
             for (std::size_t i = 0; i < players.size(); ++i) {
                 if (!players[i] || players[i]->common.key != mainKey) continue;
                 const PlayInfo* next = players[(i + 1) % players.size()];
@@ -318,6 +318,6 @@ void UILayer::onClickSpeaker(engine::Ref*, int event) {
 }
 
 void UILayer::sendVoiceState() {
-    if (!gameLayer) return;
+    if (!hasWorld()) return;
     broadcastVoiceState(micOpen ? 0 : speakerOpen ? -1 : -2, -1);
 }

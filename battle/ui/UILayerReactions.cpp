@@ -95,25 +95,16 @@ void UILayer::setRespawnPanelDisableRevive(bool disable) {
     respawnPanel->setDisableReviveTime(static_cast<float>(mapInfo().GetInt("V_I_Timer_Revive")));
 }
 
-// The spectator overlay's share of these three is its own issue's: it takes them through its maker.
-void UILayer::setSquareMapSize(float left, float bottom, float right, float top) {
-    if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->setMapSize(left, bottom, right, top);
-    // The spectator overlay keeps a minimap of its own.
-    if (spectatorHud) HudMakers::get().setOverlayMapSize(spectatorHud, left, bottom, right, top);
-}
-
+// The map widgets (the indicators, the square minimaps, the spectator overlay's) find their
+// points, map rectangle and viewer in the battle and the world layer at each draw; a creation
+// only starts the treasure's announcement.
 void UILayer::addMiniMapPoint(const Entity* e) {
     if (!e) return;
     if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->onCreateEntity(e);
-    if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->onCreateEntity(e);
-    if (spectatorHud) HudMakers::get().addOverlayMapPoint(spectatorHud, e);
 }
 
-void UILayer::CheckMainInMap(bool flag) {
-    if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->CheckMain(flag);
-    if (auto* m = dynamic_cast<SquareMiniMap*>(squareMiniMap)) m->CheckMain(flag);
+void UILayer::CheckMainInMap(bool) {
     if (auto* p = dynamic_cast<BattleHUD_PUBG*>(pubgHud)) p->checkMain();
-    if (spectatorHud) HudMakers::get().setOverlayCheckMain(spectatorHud, flag);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,7 +174,7 @@ bool UILayer::onUpdatePlayersList(const LogicEventArgs&) {
 
 bool UILayer::onOpenMic(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (!a || !gameLayer) return true;
+    if (!a || !hasWorld()) return true;
     if (a->value2 != GetSelfTeamIndex() || mapInfo().GetInt("V_I_Value_Camp1Count") < 2 ||
         ViewScene::get().isSingleMode())
         return true;
@@ -224,7 +215,7 @@ bool UILayer::onJoinTeamRoom(const LogicEventArgs& args) {
     }
     HelpFunc::SetButtonBright(speaker, speakerOpen);
     HelpFunc::SetButtonBright(mic, micOpen);
-    if (gameLayer) {
+    if (hasWorld()) {
         const int state = micOpen ? 0 : speakerOpen ? -1 : -2;
         broadcastVoiceState(state, member);
         engine::log("JoinTeamRoom state %d   memberid %d \n", state, member);
@@ -289,7 +280,7 @@ bool UILayer::onDemonChanged(const LogicEventArgs& args) {
     }
     auto* box = dynamic_cast<engine::ui::CheckBox*>(hud("Root/Node_RT/Ranking/Boss"));
     if (box) box->setVisible(true);
-    ViewEntity* mainView = gameLayer ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
+    ViewEntity* mainView = hasWorld() ? viewOf(mainHeroKey()) : nullptr;
     if (mainView) {
         const bool ours = info->common.camp == mainView->getCamp();
         show(ours ? name1 : name2, true);
@@ -350,7 +341,7 @@ bool UILayer::onSetMainHero(const LogicEventArgs&) {
     const uint32_t flags = rankingFlags();
     const int t = mapType();
     if (t == kPveMap) {
-        ViewEntity* v = gameLayer ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
+        ViewEntity* v = hasWorld() ? viewOf(mainHeroKey()) : nullptr;
         if (v) {
             if (const auto* h = dynamic_cast<const Hero*>(v->logicEntity)) setText(pveCoinText, std::to_string(h->getPVECoinNum()));
             setText(pveNameText, v->playerName);
@@ -460,7 +451,7 @@ bool UILayer::onPanelClosed(const LogicEventArgs& args) {
 
 bool UILayer::onComboEvent(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int4Args*>(&args);
-    if (!a || !gameLayer || a->value4 != gameLayer->getMainHeroKey() || (a->value1 != 1 && a->value1 != 2))
+    if (!a || !hasWorld() || a->value4 != mainHeroKey() || (a->value1 != 1 && a->value1 != 2))
         return true;
     if (!comboNode) return true;
     comboNode->setVisible(true);
@@ -513,18 +504,22 @@ bool UILayer::onStopCountDown(const LogicEventArgs&) {
 
 bool UILayer::onUpdateSkill(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const UpdateSkillIconEventArgs*>(&args);
-    if (!a || !ViewScene::get().hasGameScene() || !gameLayer || a->entityKey != gameLayer->getMainHeroKey() ||
-        !expressionPanel)
-        return true;
-    ViewEntity* v = gameLayer->getViewEntityByKey(a->entityKey);
+    if (a && a->entityKey == mainHeroKey()) drawExpressions();
+    return true;
+}
+
+void UILayer::drawExpressions() {
+    if (!ViewScene::get().hasGameScene() || !hasWorld() || !expressionPanel) return;
+    ViewEntity* v = viewOf(mainHeroKey());
     const auto* hero = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr;
-    if (!hero) return true;
+    if (!hero) return;
     for (int i = 0; i < 4; ++i) {
         const int binding = hero->getButtonBinding(14 + i);
         const bool on = hero->getButtonState(14 + i);
         auto* cell = dynamic_cast<engine::ui::Widget*>(expressionPanel->getChildByName(fmt("Cell_%d", i + 1)));
         if (!cell) continue;
         cell->setTag(binding);
+        // A cell answers a press once the hero's skill is in it.
         cell->addTouchEventListener([this](engine::Ref* s, engine::ui::TouchEventType t) {
             onClickExpButton(s, static_cast<int>(t));
         });
@@ -536,12 +531,11 @@ bool UILayer::onUpdateSkill(const LogicEventArgs& args) {
         if (engine::Node* use = cell->getChildByName("Use")) use->setTag(i);
     }
     updateCurrExp();
-    return true;
 }
 
 
 void UILayer::drawCubes() {
-    ViewEntity* v = gameLayer && pveCoinText ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
+    ViewEntity* v = hasWorld() && pveCoinText ? viewOf(mainHeroKey()) : nullptr;
     if (const auto* h = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr)
         setText(pveCoinText, std::to_string(h->getPVECoinNum()));
 }

@@ -186,8 +186,8 @@ void UILayer::initHeroDataPanel() {
 }
 
 void UILayer::updateHeroDataPanel() {
-    if (!ReadIniConfig::OPEN_HERO_DATA || !gameLayer) return;
-    ViewEntity* v = gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey());
+    if (!ReadIniConfig::OPEN_HERO_DATA || !hasWorld()) return;
+    ViewEntity* v = viewOf(mainHeroKey());
     if (!v || !v->logicEntity) return;
     for (int k = 0; k < heroDataCount; ++k) {
         engine::Node* t = heroDataTexts[static_cast<std::size_t>(k)];

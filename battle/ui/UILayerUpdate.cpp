@@ -127,13 +127,14 @@ void UILayer::updateBattleHUD(float dt) {
         }
     }
     updatePhoneState(dt);
-    if (shown(miniMapNode) && squareMiniMap) squareMiniMap->update(dt);
+    // Drawn while hidden too, so it shows the battle as it is when shown again.
+    if (squareMiniMap) squareMiniMap->update(dt);
     if (!killNoticeShowing && !killNoticeQueue.empty()) {
         ContinuekillEventArgs first = killNoticeQueue.front();
         killNoticeQueue.pop_front();
         onContinueKill(first);
     }
-    updateSkills();
+    drawBattleState();
     if (!taskGroupReported) updateTaskUI();
     if (mapType() == 7) updatePVELevelUI();
 }
@@ -167,8 +168,8 @@ bool UILayer::onContinueKill(const LogicEventArgs& a) {
         return false;
     }
     killNoticeShowing = true;
-    if (gameLayer && killInfoNode) {
-        const int mainKey = gameLayer->getMainHeroKey();
+    if (hasWorld() && killInfoNode) {
+        const int mainKey = mainHeroKey();
         killInfoNode->setVisible(true);
         engine::Node* killer = killInfoNode->getChildByName("Killer");
         engine::Node* dead = killInfoNode->getChildByName("Dead");
@@ -213,8 +214,8 @@ int UILayer::royaleLocation(const std::array<float, 8>& v, float hx, float hy) {
 }
 
 void UILayer::updatePUGEProgress(float) {
-    if (!gameLayer || !shown(pubgMiniMapNode) || !pubgBarLeft || !pubgBarRight || !pubgLocationSlider) return;
-    ViewEntity* v = gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey());
+    if (!hasWorld() || !shown(pubgMiniMapNode) || !pubgBarLeft || !pubgBarRight || !pubgLocationSlider) return;
+    ViewEntity* v = viewOf(mainHeroKey());
     const BattleManager* bm = battle();
     if (!v || !bm) return;
     const float D = pubgProgressValues[6], B = pubgProgressValues[7];
@@ -344,10 +345,10 @@ std::vector<int> UILayer::playerInfoState() const {
     // Everything the window shows, in the order it shows it: an unchanged state needs no redraw.
     std::vector<int> st;
     const BattleManager* bm = battle();
-    const bool views = gameLayer && ViewScene::get().hasGameScene();
+    const bool views = hasWorld() && ViewScene::get().hasGameScene();
     for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos()) {
         if (p->common.camp < 1 || p->common.camp > 3) continue;
-        ViewEntity* v = views ? gameLayer->getViewEntityByKey(p->common.key) : nullptr;
+        ViewEntity* v = views ? viewOf(p->common.key) : nullptr;
         const Entity* e = bm ? bm->findEntityByKey(p->common.key) : nullptr;
         const Entity* hero = bm ? bm->findHeroByKey(p->common.key) : nullptr;
         const BattleData* d = BattleDataManager::Instance().getBattleDataByKey(p->common.key);
@@ -396,8 +397,8 @@ void UILayer::updatePlayerInfo() {
         if (engine::Node* flag = cell->getChildByPath("Head/Flag"))
             storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, p->common.nationalFlag);
         bool demon = false;
-        if (gameLayer && ViewScene::get().hasGameScene())
-            if (ViewEntity* v = gameLayer->getViewEntityByKey(p->common.key)) demon = v->demonFlag;
+        if (hasWorld() && ViewScene::get().hasGameScene())
+            if (ViewEntity* v = viewOf(p->common.key)) demon = v->demonFlag;
         setText(cell->getChildByPath("Scroce_0/Num"), std::to_string(p->score));
         setText(cell->getChildByPath("Scroce_1/Num"), std::to_string(p->score));
         show(cell->getChildByName("Scroce_0"), !demon);
@@ -432,8 +433,8 @@ void UILayer::updatePlayerInfo() {
 
 void UILayer::updateSkills() {
     const BattleManager* bm = battle();
-    if (!gameLayer || !bm) return;
-    const Entity* hero = bm->findHeroByKey(gameLayer->getMainHeroKey());
+    if (!hasWorld() || !bm) return;
+    const Entity* hero = bm->findHeroByKey(mainHeroKey());
     if (!hero) return;
     const EntityLook& look = ViewEntityLook::get();
     const int n = mapInfo().GetMaxSkillNum();
@@ -477,7 +478,7 @@ void UILayer::updateTaskUI() {
     const PlayInfo* self = PlayerInfoManager::Instance().getPlayInfoByIndex(seat);
     const BattleData* stats = self ? BattleDataManager::Instance().getBattleDataByKey(self->common.key) : nullptr;
     const BattleManager* bm = battle();
-    const Entity* hero = (bm && gameLayer) ? bm->findHeroByKey(gameLayer->getMainHeroKey()) : nullptr;
+    const Entity* hero = (bm && hasWorld()) ? bm->findHeroByKey(mainHeroKey()) : nullptr;
     for (int i = 2; i >= 0; --i) {
         const auto k = static_cast<std::size_t>(i);
         const auto* row = taskRows[k];
@@ -576,8 +577,8 @@ void UILayer::onClickTaskSwitchButton(engine::Ref* sender, int event) {
 }
 
 void UILayer::updatePVELevelUI() {
-    if (!gameLayer) return;
-    ViewEntity* v = gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey());
+    if (!hasWorld()) return;
+    ViewEntity* v = viewOf(mainHeroKey());
     const auto* hero = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr;
     if (!hero) return;
     // A maximum of 0 (energy below 100 hundredths) shows an empty bar, not a division by zero.
@@ -602,7 +603,7 @@ void UILayer::updateBossBlood() {
     if (!bossHpBarNode) return;
     const BattleManager* bm = battle();
     const int key = bm ? bm->getBossKey() : -1;
-    ViewEntity* v = (key >= 0 && gameLayer) ? gameLayer->getViewEntityByKey(key) : nullptr;
+    ViewEntity* v = (key >= 0 && hasWorld()) ? viewOf(key) : nullptr;
     const auto* boss = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr;
     if (!boss) {
         if (bossHpBarNode->isVisible()) bossHpBarNode->setVisible(false);

@@ -20,24 +20,8 @@ int WatchHudMakers::spectateMode() const { return SpectatorSystem::getInstance()
 
 bool WatchHudMakers::battleTutorialActive() const { return UserGuide::battleTutorialActive(); }
 
-void WatchHudMakers::setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) {
-    if (auto* view = dynamic_cast<BattleHUD_View_Base*>(overlay)) view->setDurations(prepare, lastPrepare, gameLimit);
-}
-
 void WatchHudMakers::endSpectator(engine::Node* overlay) {
     if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->endSpectator();
-}
-
-void WatchHudMakers::setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) {
-    if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->setSquareMapSize(left, bottom, right, top);
-}
-
-void WatchHudMakers::addOverlayMapPoint(engine::Node* overlay, const Entity* e) {
-    if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->onCreateEntity(e);
-}
-
-void WatchHudMakers::setOverlayCheckMain(engine::Node* overlay, bool on) {
-    if (auto* spectator = dynamic_cast<BattleHUD_Spectator*>(overlay)) spectator->setSquareMapCheckMain(on);
 }
 
 namespace {

@@ -18,11 +18,7 @@ public:
     int spectateMode() const override;
     // The tutorial overlay's own state: the in-battle tutorial runs.
     bool battleTutorialActive() const override;
-    void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) override;
     void endSpectator(engine::Node* overlay) override;
-    void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) override;
-    void addOverlayMapPoint(engine::Node* overlay, const Entity* e) override;
-    void setOverlayCheckMain(engine::Node* overlay, bool on) override;
 
 private:
     SettingPanelMaker settings_;

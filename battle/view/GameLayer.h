@@ -5,8 +5,10 @@
 // view calls, and the camera that keeps the followed hero at the screen centre. It reads the
 // model and never changes it.
 
+#include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +106,9 @@ public:
     // map file's header (a mismatch is logged, the model is never written).
     bool initBackground(const std::string& tmxFile, engine::Size modelMapSize);
     void GenerateBeach(const BeachInputs& in);
+    // The world rectangle the HUD's square minimaps show (left, bottom, right, top): the laid-out
+    // map and its beach border; none before the map is laid out.
+    const std::optional<std::array<float, 4>>& squareMapBounds() const { return squareMapBounds_; }
     void initMap_Common();
     // Lays the battle scene out from the static tables (or a map-editor level), then builds
     // the map nodes over it; false when the scene cannot be laid out or its map not built.
@@ -160,6 +165,7 @@ public:
     void insertView(int key, ViewEntity* v);
 
 private:
+    std::optional<std::array<float, 4>> squareMapBounds_;
     void subscribe();
     void eraseView(int key);
     LayerNode* layerFor(const ViewEntity* v) const;

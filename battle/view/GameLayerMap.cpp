@@ -125,9 +125,8 @@ void GameLayer::GenerateBeach(const BeachInputs& in) {
         islandSprites_.assign(beachSprites.begin() + static_cast<long>(first), beachSprites.end());
     }
     const int m = (in.mapKind == 2 || in.mapKind == 3 || in.mapType == 7) ? 0 : 6;
-    if (uiLayer)
-        uiLayer->setSquareMapSize((in.left - m) * kTile, (in.bottom - m) * kTile, (in.right + m) * kTile,
-                                  (in.top + m) * kTile);
+    squareMapBounds_ = std::array<float, 4>{(in.left - m) * kTile, (in.bottom - m) * kTile, (in.right + m) * kTile,
+                                            (in.top + m) * kTile};
     layBorder(beachBatch, beachPattern(in.left, in.bottom, in.right, in.top, m), in.framePrefix);
 }
 

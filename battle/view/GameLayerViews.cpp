@@ -364,19 +364,14 @@ bool GameLayer::onLevelUpByKey(const LogicEventArgs& base) {
     ViewEntity* v = getViewEntityByKey(k);
     if (!v) return false;
     v->onLevelUp();
-    if (k == mainHeroKey && uiLayer && v->logicEntity) {
-        v->calcWeight();
-        uiLayer->setWeight(v->getWeight(), DemonDataInstance::s_pInstance.isDemon(v->logicEntity->getScore(), links_->maxSkillNum()));
-    }
+    // The HUD shows the weight from the view at its next draw.
+    if (k == mainHeroKey && v->logicEntity) v->calcWeight();
     return true;
 }
 
 bool GameLayer::onHeroExpChange(const LogicEventArgs& base) {
     const int k = static_cast<const HeroExpChangeArgs&>(base).entityKey;
     ViewEntity* v = getViewEntityByKey(k);
-    if (k == mainHeroKey && uiLayer && selfView && selfView->logicEntity)
-        uiLayer->setWeight(selfView->getWeight(),
-                           DemonDataInstance::s_pInstance.isDemon(selfView->logicEntity->getScore(), links_->maxSkillNum()));
     if (!v) return false;
     float fill = 0.f;
     if (v->logicEntity && v->logicEntity->getScoreLevel() >= 4) {

@@ -864,7 +864,6 @@ TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
     start(scene);
     EXPECT_TRUE(Controls::get().hasWorldLayer());
     ASSERT_NE(scene->getUILayer(), nullptr);
-    EXPECT_EQ(scene->getUILayer()->gameLayer, scene->getGameLayer());
     const size_t preloaded = scene->barLayoutPool().size();
     EXPECT_GT(preloaded, 0u);
     EXPECT_LE(preloaded, static_cast<size_t>(GameScene::kHpBarPreloads));

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,8 @@ struct LinksDouble : ControlLinks {
     void stopSound(int instance) override { calls.push_back("stop " + std::to_string(instance)); }
     std::map<int, ViewEntity*> views;
     ViewEntity* getViewByKey(int key) const override { return views.count(key) ? views.at(key) : nullptr; }
+    std::optional<std::array<float, 4>> bounds;  // the world layer's minimap rectangle
+    std::optional<std::array<float, 4>> squareMapBounds() const override { return bounds; }
 };
 
 class ControlsTest : public ::testing::Test {

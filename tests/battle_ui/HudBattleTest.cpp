@@ -57,7 +57,7 @@ protected:
                                           engine::Size(2560, 2560)));
         layer->initMap_Common();
         makeHud();
-        hud->gameLayer = layer;
+        useWorld(layer);
         layer->setUILayer(hud);
         return layer;
     }

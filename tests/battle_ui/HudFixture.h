@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/ui/ControlLinks.h"
 #include "battle/ui/UILayer.h"
 #include "testkit/AppWays.h"
 #include "battle/ui/WatchHudMakers.h"
+#include "battle/view/GameLayer.h"
 #include "battle/view/ViewLinks.h"
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
@@ -79,9 +81,16 @@ struct MakersDouble : WatchHudMakers {
         return engine::Node::create();
     }
     int spectateMode() const override { return spectate; }
-    std::vector<std::string> times;
-    void setOverlayTimes(engine::Node*, float p, float l, float g) override {
-        times.push_back(std::to_string(int(p)) + " " + std::to_string(int(l)) + " " + std::to_string(int(g)));
+};
+
+// The scene's links as far as the HUD looks the world layer up: its views and followed hero.
+struct WorldLinks : ControlLinks {
+    GameLayer* world = nullptr;
+    ViewEntity* getViewByKey(int key) const override { return world ? world->getViewEntityByKey(key) : nullptr; }
+    int getMainHeroKey() const override { return world ? world->getMainHeroKey() : -1; }
+    bool hasWorldLayer() const override { return world != nullptr; }
+    std::optional<std::array<float, 4>> squareMapBounds() const override {
+        return world ? world->squareMapBounds() : std::nullopt;
     }
 };
 
@@ -125,6 +134,7 @@ protected:
             hud->removeFromParent();
             hud = nullptr;
         }
+        if (Controls::installed() == &worldLinks) Controls::install(nullptr);
         data::LogicLink::setSendSink(nullptr);
         korvo_util::Neighbour<HudPanelMakers>::install(nullptr);
         ViewScene::install(nullptr);
@@ -161,6 +171,11 @@ protected:
         if (hud) stage->addChild(hud, 1);
         return hud;
     }
+    // The HUD finds `world` (null: none) through the scene's links, as in the battle scene.
+    void useWorld(GameLayer* world) {
+        worldLinks.world = world;
+        Controls::install(world != nullptr ? &worldLinks : nullptr);
+    }
     engine::Node* node(const std::string& path) const { return hud->hudRoot->getChildByPath(path); }
     template <class T>
     std::vector<T> sentOf() const {
@@ -184,6 +199,7 @@ protected:
     UILayer* hud = nullptr;
     SceneDouble scene;
     MakersDouble makers;
+    WorldLinks worldLinks;
     std::vector<std::pair<int, std::string>> sent;
     std::filesystem::path dir_;
     std::string savedRoot_;

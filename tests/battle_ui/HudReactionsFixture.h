@@ -126,7 +126,7 @@ protected:
         tresk::testsupport::asSceneStep([&] { events_->EntityCreate.FireEvent(created, true); });
         tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(own->common.key); });
         makeHud();
-        hud->gameLayer = world;
+        useWorld(world);
         return hero;
     }
     // Another hero with a view, in the given camp.

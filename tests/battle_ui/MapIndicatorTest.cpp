@@ -87,10 +87,8 @@ protected:
     }
     ImagePoint* pointOf(const Entity* e) { return hud->findPoint(e->getKey()); }
     ViewEntity* viewOf(const Entity* e) { return links.views.at(e->getKey()); }
-    void start(std::initializer_list<Entity*> es) {
-        for (Entity* e : es) hud->onCreateEntity(e);
-        hud->CheckMain(true);
-    }
+    // The indicators' first draw over the battle's entities, the viewer followed.
+    void start() { hud->update(0.f); }
 
     ControlsWorld world;
     MapIndicatorHUD* hud = nullptr;
@@ -128,7 +126,7 @@ TEST_F(MapIndicatorTest, TeammatesOffScreenShowNameOnTheEdge) {
     Entity* near = add(1, 100.f, 100.f);
     Entity* far = add(1, 2000.f, 0.f);
     Entity* foe = add(2, 2000.f, 0.f);
-    start({me, near, far, foe});
+    start();
     EXPECT_EQ(pointOf(foe), nullptr);  // enemy heroes get no indicator in a played battle
     EXPECT_EQ(pointOf(me)->m_type, -1);  // the viewer's own view is not typed here
     hud->update(0.f);
@@ -151,7 +149,8 @@ TEST_F(MapIndicatorTest, TeammatesOffScreenShowNameOnTheEdge) {
     EXPECT_FALSE(p->isVisible());
     // Watching, an enemy hero keeps its (hidden) point.
     links.watching = true;
-    hud->onCreateEntity(foe);
+    hud->update(0.f);
+    ASSERT_NE(pointOf(foe), nullptr);
     EXPECT_EQ(pointOf(foe)->m_type, 6);
     EXPECT_TRUE(pointOf(foe)->m_isHidden);
 }
@@ -161,7 +160,7 @@ TEST_F(MapIndicatorTest, MinimapRowLimitsDistanceAndTheNearestOfAKind) {
     row->ShowDistance = true;
     Entity* atLimit = add(1, 640.f, 0.f, 1, kRowHero);  // exactly 10 m
     Entity* beyond = add(1, -704.f, 0.f, 1, kRowHero);  // 11 m
-    start({me, atLimit, beyond});
+    start();
     hud->update(0.f);
     EXPECT_TRUE(pointOf(atLimit)->isVisible());
     ASSERT_NE(pointOf(atLimit)->m_pDistanceText, nullptr);
@@ -184,8 +183,8 @@ TEST_F(MapIndicatorTest, NearestOnlyKindShowsTheFirstOfEqualDistances) {
     Entity* a = add(1, 1000.f, 0.f, 1, kRowHero);
     Entity* b = add(1, -1000.f, 0.f, 1, kRowHero);
     Entity* c = add(1, 0.f, 1500.f, 1, kRowHero);
-    for (Entity* e : {a, b, c}) mini->onCreateEntity(e);
-    start({me, a, b, c});
+    mini->update(0.f);
+    start();
     hud->update(0.f);
     EXPECT_TRUE(pointOf(a)->isVisible());
     EXPECT_FALSE(pointOf(b)->isVisible());
@@ -206,7 +205,7 @@ TEST_F(MapIndicatorTest, NearestOnlyKindShowsTheFirstOfEqualDistances) {
 TEST_F(MapIndicatorTest, EntityFunctionHidesIndicatorsTeammatesOnlyWhenAsked) {
     Entity* mate = add(1, 2000.f, 0.f);
     Entity* chest = add(1, -2000.f, 0.f, 2);
-    start({me, mate, chest});
+    start();
     EXPECT_TRUE(pointOf(chest)->m_isHidden);
     fireEntityFunc(chest->getKey(), 2, R"({"opt":[{"path":"minimap","ishide":false}]})");
     EXPECT_FALSE(pointOf(chest)->m_isHidden);
@@ -246,7 +245,7 @@ TEST_F(MapIndicatorTest, TheScoreLeaderIsMarkedAsDemonKingWhenItsScoreIsHighEnou
     record(mate, 200);
     EXPECT_EQ(MapIndicatorHUD::scoreLeaderKey(), foe->getKey());
     hud->m_showNum1 = true;
-    start({me, foe, mate});
+    start();
     hud->update(0.f);
     // A demon of another camp: the demon-king point follows it in red.
     EXPECT_EQ(hud->m_pDemonPoint->m_key, foe->getKey());
@@ -271,7 +270,7 @@ TEST_F(MapIndicatorTest, TheScoreLeaderIsMarkedAsDemonKingWhenItsScoreIsHighEnou
     EXPECT_FALSE(viewOf(me)->demonFlag);
     // Watching: the players' own points carry the marks.
     links.watching = true;
-    hud->onCreateEntity(foe);  // a watcher has points for every camp
+    hud->update(0.f);  // a watcher has points for every camp
     PlayerInfoManager::Instance().setPlayScoreByKey(mate->getKey(), 900);
     hud->update(0.f);
     EXPECT_EQ(pointOf(mate)->m_type, 5);
@@ -287,7 +286,7 @@ TEST_F(MapIndicatorTest, ColourChangesHideCustomObjectsPerCampOrCreator) {
     row->UsePointFilter = true;
     Entity* object = add(1, 2000.f, 0.f, 5, kRowHero);
     Entity* plain = add(1, -2000.f, 0.f, 1);
-    start({me, object, plain});
+    start();
     ASSERT_NE(pointOf(object), nullptr);
     ASSERT_NE(pointOf(plain), nullptr);
     ASSERT_EQ(pointOf(object)->m_type, 12);
@@ -339,7 +338,7 @@ TEST_F(MapIndicatorTest, ColourChangesHideCustomObjectsPerCampOrCreator) {
 TEST_F(MapIndicatorTest, KillerMarkedAndClearedByRevenge) {
     hud->m_showKiller = true;
     Entity* foe = add(2, 2000.f, 0.f);
-    start({me});
+    start();
     std::vector<std::pair<int, int>> icons;
     struct Listener : ILogicEventHandler {} listener;
     events_->MiniMapIconUpdate.RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs& a) {
@@ -377,7 +376,7 @@ TEST_F(MapIndicatorTest, TreasureIsAnnouncedThenHandsOverToItsIndicator) {
     withHud.mainKey = links.mainKey;
     withHud.views = links.views;
     Controls::swap(&withHud);
-    start({me});
+    start();
     Entity* chest = add(1, 0.f, 2000.f, 3, kTreasure);
     withHud.views = links.views;
     ASSERT_TRUE(hud->onCreateEntity(chest));
@@ -412,7 +411,7 @@ TEST_F(MapIndicatorTest, APointWhoseEntityIsGoneLeavesWithItsNearestEntry) {
     row->ClosestOnly = 1;
     Entity* a = add(1, 1000.f, 0.f, 1, kRowHero);
     Entity* b = add(1, -1500.f, 0.f, 1, kRowHero);
-    start({me, a, b});
+    start();
     hud->update(0.f);
     ASSERT_TRUE(pointOf(a)->isVisible());
     EXPECT_FALSE(pointOf(b)->isVisible());
@@ -441,7 +440,7 @@ TEST_F(MapIndicatorTest, ATreasuresViewTakesItsShowTypeFromTheModel) {
     v->createItemWithLogicHero(chest, true, nullptr);
     EXPECT_EQ(v->minimapShowType, 3);
     links.views[chest->getKey()] = v;
-    start({me, chest});
+    start();
     ASSERT_NE(pointOf(chest), nullptr);
     EXPECT_EQ(pointOf(chest)->m_type, 11);
     ViewEntityLook::install(nullptr);

@@ -4,11 +4,14 @@
 
 #include "tests/battle_ui/WatchFixture.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 
 #include <cmath>
 #include <filesystem>
 #include <string>
 
+#include "battle/match/MatchRules.h"
+#include "battle/ui/ControlLinks.h"
 #include "config/Role/ProfileRecords.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/media/Texture.h"
@@ -286,16 +289,23 @@ TEST_F(SpectatorHudTest, TheWorldLayerAnnouncesTheFollowedHeroAndTheChartPageLis
     EXPECT_EQ(textOf(page->getChildByPath("Team_1/Num")), "0");
 }
 
-TEST_F(SpectatorHudTest, MinimapForwardersReachTheSquareMap) {
+TEST_F(SpectatorHudTest, TheSquareMapReadsTheWorldLayersRectangle) {
+    struct World : ControlLinks {
+        bool hasWorldLayer() const override { return true; }
+        std::optional<std::array<float, 4>> squareMapBounds() const override {
+            return std::array<float, 4>{0.f, 0.f, 800.f, 400.f};
+        }
+    } links;
+    ControlLinks* before = Controls::swap(&links);
     auto* hud = make<BattleHUD_Spectator>();
     ASSERT_NE(hud->getSquareMap(), nullptr);
-    hud->setSquareMapSize(0.f, 0.f, 800.f, 400.f);
+    hud->getSquareMap()->update(0.f);
     EXPECT_FLOAT_EQ(hud->getSquareMap()->m_maxX, 800.f);
-    hud->setSquareMapCheckMain(true);
-    EXPECT_TRUE(hud->getSquareMap()->m_isCheckMain);
+    EXPECT_FLOAT_EQ(hud->getSquareMap()->m_side, 800.f);
+    Controls::install(before);
 }
 
-TEST_F(SpectatorHudTest, TheLayerForwardsTheMinimapAndTheEndToTheSpectatorWindow) {
+TEST_F(SpectatorHudTest, TheLayerForwardsTheEndToTheSpectatorWindow) {
     WatchHudMakers real;
     korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
@@ -306,13 +316,33 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheMinimapAndTheEndToTheSpectatorWindow
     auto* hud = dynamic_cast<BattleHUD_Spectator*>(layer->getChildByName(BattleHUD_Spectator::kName));
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hud->getSquareMap(), nullptr);
-    layer->setSquareMapSize(0.f, 0.f, 640.f, 320.f);
-    EXPECT_FLOAT_EQ(hud->getSquareMap()->m_maxX, 640.f);
-    layer->CheckMainInMap(true);
-    EXPECT_TRUE(hud->getSquareMap()->m_isCheckMain);
     tresk::testsupport::asSceneStep([&] { layer->endSpectator(); });
     EXPECT_EQ(hud->getLocalZOrder(), 1);
     EXPECT_EQ(hud->getPlayerListState(), 3);
+    layer->deInit();
+    layer->removeFromParent();
+    RoleInfoManager::s_Instance.m_watching = false;
+    korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
+}
+
+// A spectator window opened after the scene set the match's times, and its copy opened later,
+// show the match clock alike: neither is handed the times.
+TEST_F(SpectatorHudTest, ACopyOpenedDuringTheMatchShowsItsClock) {
+    WatchHudMakers real;
+    korvo_util::Neighbour<HudPanelMakers>::swap(&real);
+    RoleInfoManager::s_Instance.m_watching = true;
+    SpectatorSystem::getInstance()->SetMode(1);
+    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(); });
+    ASSERT_NE(layer, nullptr);
+    stage->addChild(layer);
+    MatchClock::Instance().setTime(3.f, 4.f, 90.f, 0.f);
+    layer->setTime(3.f, 4.f, 90.f, 0.f);
+    tresk::testsupport::asTimerOf(layer, [&] { layer->updateUILayer(0.f); });
+    auto* hud = dynamic_cast<BattleHUD_Spectator*>(layer->getChildByName(BattleHUD_Spectator::kName));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(textOf(at(hud, "Root/Node_LT/Other/Time")), "01:30");
+    tresk::testsupport::expectCopyDrawsAsWindow(hud, layer);
+    MatchClock::Instance().reset();
     layer->deInit();
     layer->removeFromParent();
     RoleInfoManager::s_Instance.m_watching = false;

@@ -31,10 +31,10 @@ protected:
         PlayerInfoManager::Instance().clear();
         me = add(1, 1000.f, 500.f);
         links.mainKey = me->getKey();
+        links.bounds = std::array<float, 4>{0.f, 0.f, 2000.f, 1000.f};
         map = SquareMiniMap::create();
         map->retain();
         map->setContentSize(engine::Size(200, 200));
-        map->setMapSize(0.f, 0.f, 2000.f, 1000.f);
     }
     void TearDown() override {
         map->deInit();
@@ -78,20 +78,30 @@ TEST_F(SquareMiniMapTest, PositionsScaleTheLongerSideIntoTheWidget) {
     Entity* centre = add(1, 1000.f, 500.f);
     Entity* right = add(1, 2000.f, 500.f);
     Entity* top = add(1, 1000.f, 1000.f);
-    for (Entity* e : {me, centre, right, top}) EXPECT_TRUE(map->onCreateEntity(e));
-    // Off until the check is on: points wait where they were made.
-    map->update(0.f);
-    EXPECT_EQ(pointOf(centre)->getPosition(), engine::Vec2(SquareMiniMap::kUnplaced, SquareMiniMap::kUnplaced));
-    map->CheckMain(true);
+    // Made before there was a viewer: the battle's entities get their points with the first.
+    links.mainKey = -1;
+    SquareMiniMap* early = SquareMiniMap::create();
+    early->retain();
+    early->setContentSize(engine::Size(200, 200));
+    EXPECT_EQ(early->findPoint(centre->getKey()), nullptr);
+    links.mainKey = me->getKey();
+    early->update(0.f);
+    ASSERT_NE(early->findPoint(centre->getKey()), nullptr);
+    EXPECT_EQ(early->findPoint(centre->getKey())->getPosition(), engine::Vec2(100, 100));
+    early->deInit();
+    early->release();
     map->update(0.f);
     EXPECT_EQ(pointOf(centre)->getPosition(), engine::Vec2(100, 100));
     EXPECT_EQ(pointOf(right)->getPosition(), engine::Vec2(200, 100));
     EXPECT_EQ(pointOf(top)->getPosition(), engine::Vec2(100, 150));
     EXPECT_TRUE(pointOf(top)->isVisible());
     EXPECT_FLOAT_EQ(pointOf(top)->getScale(), SquareMiniMap::kPointScale);
-    // A flat rectangle stops the updates.
-    map->setMapSize(0.f, 0.f, 2000.f, 0.f);
+    // A flat rectangle stops the updates, as does none.
+    links.bounds = std::array<float, 4>{0.f, 0.f, 2000.f, 0.f};
     viewOf(top)->logicEntity = right;
+    map->update(0.f);
+    EXPECT_EQ(pointOf(top)->getPosition(), engine::Vec2(100, 150));
+    links.bounds.reset();
     map->update(0.f);
     EXPECT_EQ(pointOf(top)->getPosition(), engine::Vec2(100, 150));
 }
@@ -101,10 +111,9 @@ TEST_F(SquareMiniMapTest, TypesFollowTheViewerAndOtherCampsLeave) {
     Entity* foe = add(2, 200.f, 100.f);
     Entity* chest = add(1, 300.f, 100.f, 2);
     Entity* nothing = add(2, 300.f, 100.f, 0);
-    for (Entity* e : {me, mate, foe, chest}) EXPECT_TRUE(map->onCreateEntity(e));
-    EXPECT_FALSE(map->onCreateEntity(nothing));
-    EXPECT_FALSE(map->onCreateEntity(nullptr));
-    map->CheckMain(true);
+    map->update(0.f);
+    EXPECT_EQ(pointOf(nothing), nullptr);  // no minimap show type
+    EXPECT_TRUE(map->m_isCheckMain);
     EXPECT_EQ(map->m_mainCamp, 1);
     EXPECT_EQ(pointOf(me)->m_type, 0);
     EXPECT_NE(pointOf(me)->m_pSelfArrowImg, nullptr);
@@ -116,10 +125,11 @@ TEST_F(SquareMiniMapTest, TypesFollowTheViewerAndOtherCampsLeave) {
     EXPECT_FALSE(pointOf(chest)->isVisible());  // chests carry the hidden flag
     // A later enemy hero does not stay; watching, it does, as a hidden enemy.
     Entity* late = add(2, 400.f, 100.f);
-    EXPECT_TRUE(map->onCreateEntity(late));
+    map->update(0.f);
     EXPECT_EQ(pointOf(late), nullptr);
     links.watching = true;
-    EXPECT_TRUE(map->onCreateEntity(late));
+    map->update(0.f);
+    ASSERT_NE(pointOf(late), nullptr);
     EXPECT_EQ(pointOf(late)->m_type, 6);
     EXPECT_TRUE(pointOf(late)->m_isHidden);
     viewOf(late)->killerFlag = true;
@@ -132,12 +142,15 @@ TEST_F(SquareMiniMapTest, TypesFollowTheViewerAndOtherCampsLeave) {
     d.entityKey = mate->getKey();
     tresk::testsupport::asSceneStep([&] { events_->EntityDestroy.FireEvent(d, true); });
     EXPECT_EQ(pointOf(mate), nullptr);
+    // So does one whose view the world layer took away, at the next draw.
+    links.views.erase(chest->getKey());
+    map->update(0.f);
+    EXPECT_EQ(pointOf(chest), nullptr);
 }
 
 TEST_F(SquareMiniMapTest, SpecialPointsTakeOverTheirEntity) {
     Entity* mate = add(1, 500.f, 500.f);
-    for (Entity* e : {me, mate}) map->onCreateEntity(e);
-    map->CheckMain(true);
+    map->update(0.f);
     // Map flags off: the icon updates change nothing.
     iconUpdate(1, mate->getKey());
     EXPECT_EQ(map->m_pDemonPoint->m_key, -1);
@@ -161,7 +174,7 @@ TEST_F(SquareMiniMapTest, SpecialPointsTakeOverTheirEntity) {
     EXPECT_NE(map->m_pDemonPoint->m_pSelfArrowImg, nullptr);
     // A dead player's point hides.
     Entity* other = add(1, 600.f, 500.f);
-    map->onCreateEntity(other);
+    map->update(0.f);
     PlayInfo::DataForInit pd;
     pd.common.key = other->getKey();
     pd.common.heroLevel = 12;
@@ -195,6 +208,7 @@ TEST_F(SquareMiniMapTest, PointsDrawByRankAndOtherChildrenNot) {
         EXPECT_EQ(SquareMiniMap::nodeComparisonByType(a, b), c.before) << c.a << " " << c.b;
     }
     EXPECT_FALSE(SquareMiniMap::nodeComparisonByType(nullptr, nullptr));
+    map->removeHeroPoint(me->getKey());  // only the points made here
     for (int type : {0, 3, 11, 9, 10}) {
         ImagePoint* p = ImagePoint::create();
         p->m_isMiniMap = true;

@@ -124,12 +124,6 @@ TEST_F(HudTest, EachModeBuildsItsPanels) {
         if (!overlay.empty()) {
             EXPECT_NE(hud->getChildByName(overlay), nullptr);
         }
-        if (c.watching && c.type != 1) {
-            // The watch overlay gets the times at once and again when the scene sets them.
-            makers.times.clear();
-            hud->setTime(5.f, 3.f, 200.f, 0.f);
-            EXPECT_EQ(makers.times, std::vector<std::string>{"5 3 200"});
-        }
         // Always there, hidden until asked for.
         EXPECT_NE(hud->respawnPanel, nullptr);
         EXPECT_FALSE(hud->respawnPanel->isVisible());

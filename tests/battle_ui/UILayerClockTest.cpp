@@ -425,7 +425,7 @@ TEST_F(HudClockTest, KillNoticesQueueThreeSecondsApartAndColourByTheMainHerosCam
     stage->addChild(world);
     tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(10); });
     makeHud();
-    hud->gameLayer = world;
+    useWorld(world);
     auto fire = [&](int count, const char* killer, int killerCamp, int victimCamp) {
         ContinuekillEventArgs a(1, count, killer, "victim#x", killerCamp, victimCamp);
         tresk::testsupport::asSceneStep([&] { events_->ContinueKill.FireEvent(a, true); });
@@ -452,7 +452,7 @@ TEST_F(HudClockTest, KillNoticesQueueThreeSecondsApartAndColourByTheMainHerosCam
     EXPECT_TRUE(hud->killNoticeQueue.empty());
     frames(nullptr, 95);
     EXPECT_FALSE(visible(hud->killInfoNode));
-    hud->gameLayer = nullptr;
+    useWorld(nullptr);
     world->removeFromParent();
 }
 

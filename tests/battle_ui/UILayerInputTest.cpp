@@ -121,11 +121,12 @@ TEST_F(HudInputTest, ReplayAndWatchShortcutsWithoutBindings) {
     r->SetPlaySpeed(1.f);
 
     std::vector<int> followed;
-    struct Links : ControlLinks {
+    struct Links : WorldLinks {
         std::vector<int>* out;
         explicit Links(std::vector<int>* o) : out(o) {}
         void changePlayerView(int key) override { out->push_back(key); }
     } links(&followed);
+    links.world = world;
     Controls::swap(&links);
     hud->obHud = engine::Node::create();
     hud->addChild(hud->obHud);

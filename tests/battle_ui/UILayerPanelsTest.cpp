@@ -66,7 +66,7 @@ protected:
         tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(hero->getKey()); });
         EXPECT_NE(world->getViewEntityByKey(hero->getKey()), nullptr);
         makeHud();
-        hud->gameLayer = world;
+        useWorld(world);
         return hero;
     }
     std::string frameOf(const engine::Node* n) const {
@@ -323,7 +323,7 @@ TEST_F(HudPanelTest, EveryOperationSurvivesALayoutWithoutOptionalNodes) {
     useMap(6, R"({"V_I_CountDown_Conditon": 10, "V_I_Value_Camp1Count": 3, "V_I_Value_Camp2Count": 3})");
     addRecord(kSeat, 10, 1);
     makeHud();
-    hud->gameLayer = nullptr;
+    useWorld(nullptr);
     for (int i = 0; i < 120; ++i) {
         bm->updateSingleFrame();
         tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
@@ -341,7 +341,6 @@ TEST_F(HudPanelTest, EveryOperationSurvivesALayoutWithoutOptionalNodes) {
     hud->updateCampScoreRankingScoreFor2P();
     hud->updateCampScoreRankingScoreForMulti();
     hud->setPlayerVisible(true, 0);
-    hud->setWeight(3, true);
     hud->playTreasureAnim();
     hud->playStageTips("x");
     hud->playRemainTimeAnim(false);

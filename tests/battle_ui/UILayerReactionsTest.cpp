@@ -393,21 +393,29 @@ struct RealPanels : hudtest::MakersDouble {
     }
 };
 
-TEST_F(HudReactionTest, TheWorldLayersForwardsReachTheMinimapAndTheIndicators) {
+TEST_F(HudReactionTest, TheMinimapAndTheIndicatorsTakeTheirViewerFromTheWorldLayer) {
     RealPanels panels;
     korvo_util::Neighbour<HudPanelMakers>::swap(&panels);
-    makeHud();
+    worldWithHero();  // the own hero, camp 1, followed
+    const int foe = otherHero(2, 2);
     auto* mini = dynamic_cast<SquareMiniMap*>(hud->squareMiniMap);
     auto* indicators = dynamic_cast<MapIndicatorHUD*>(hud->mapIndicatorHUD);
     ASSERT_NE(mini, nullptr);
     ASSERT_NE(indicators, nullptr);
-    hud->setSquareMapSize(10.f, 20.f, 2010.f, 1020.f);
-    EXPECT_FLOAT_EQ(mini->m_minX, 10.f);
-    EXPECT_FLOAT_EQ(mini->m_maxY, 1020.f);
-    hud->CheckMainInMap(true);
+    // Nobody tells them the followed hero: each draw finds it.
+    mini->update(0.f);
+    indicators->update(0.f);
     EXPECT_TRUE(mini->m_isCheckMain);
     EXPECT_TRUE(indicators->m_isCheckMain);
-    hud->addMiniMapPoint(nullptr);  // nothing to add
+    EXPECT_EQ(mini->m_mainCamp, 1);
+    EXPECT_EQ(indicators->m_mainCamp, 1);
+    // The world layer follows the foe: its camp is the viewer's at the next draw.
+    tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(foe); });
+    mini->update(0.f);
+    indicators->update(0.f);
+    EXPECT_EQ(mini->m_mainCamp, 2);
+    EXPECT_EQ(indicators->m_mainCamp, 2);
+    hud->addMiniMapPoint(nullptr);  // nothing to announce
     hud->deInit();
     hud->removeFromParent();
     hud = nullptr;

@@ -4,6 +4,7 @@
 #include "tests/battle_ui/WatchFixture.h"
 #include "testkit/AppWays.h"
 
+#include "battle/match/MatchRules.h"
 #include "battle/model/Hero.h"
 #include "config/skill/SkillRecords.h"
 
@@ -35,14 +36,18 @@ TEST_F(WatchBaseTest, ClockPerMatchState) {
     EXPECT_EQ(BattleHUD_View_Base::clockText(125.9f), "02:05");
     EXPECT_EQ(BattleHUD_View_Base::clockText(0.f), "00:00");
 
-    // The running fight on the window's clock: held at 00:00 past its length.
+    // The running fight on the match clock: held at 00:00 past its length. A window opened
+    // during the fight shows the clock at once.
+    MatchClock::Instance().setTime(0.f, 0.f, 1.f, 0.f);
     auto* hud = make<BattleHUD_OB>();
-    hud->setDurations(0.f, 0.f, 1.f);
+    EXPECT_EQ(textOf(at(hud, "Root/Node_MT/Top/Other/Time")), "00:01");
     hud->updateOB(0.f);
     EXPECT_EQ(textOf(at(hud, "Root/Node_MT/Top/Other/Time")), "00:01");
     for (int i = 0; i < 60; ++i) bm->updateSingleFrame();
     hud->updateOB(0.f);
     EXPECT_EQ(textOf(at(hud, "Root/Node_MT/Top/Other/Time")), "00:00");
+    EXPECT_EQ(textOf(at(make<BattleHUD_OB>(), "Root/Node_MT/Top/Other/Time")), "00:00");
+    MatchClock::Instance().reset();
 }
 
 // What the clock shows for the remaining times of the states, an overrun opening or ready

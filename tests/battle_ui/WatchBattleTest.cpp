@@ -24,8 +24,6 @@ protected:
         if (windows) {
             ob = make<BattleHUD_OB>();
             live = make<BattleHUD_Spectator>();
-            ob->setDurations(0.f, 0.f, 8.f);
-            live->setDurations(0.f, 0.f, 8.f);
         }
         ScriptedBattle battle;
         EXPECT_TRUE(battle.start(c));

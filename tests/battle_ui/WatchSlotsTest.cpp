@@ -3,6 +3,7 @@
 // leaves; and the observer HUD's own bottom panel and followed-player panel.
 
 #include "tests/battle_ui/WatchFixture.h"
+#include "battle/match/MatchRules.h"
 #include "testkit/AppWays.h"
 
 using namespace watchtest;
@@ -133,9 +134,12 @@ TEST_F(ObserverHudTest, TheLayerMakesTheWindowTheMakersGiveAndDrivesIt) {
     stage->addChild(layer);
     auto* ob = dynamic_cast<BattleHUD_OB*>(layer->getChildByName(BattleHUD_OB::kName));
     ASSERT_NE(ob, nullptr);
+    // The times as the scene sets them: the window reads the match clock's.
+    MatchClock::Instance().setTime(3.f, 4.f, 90.f, 0.f);
     layer->setTime(3.f, 4.f, 90.f, 0.f);
     tresk::testsupport::asTimerOf(layer, [&] { layer->updateUILayer(0.f); });
     EXPECT_EQ(textOf(at(ob, "Root/Node_MT/Top/Other/Time")), "01:30");
+    MatchClock::Instance().reset();
     layer->deInit();
     layer->removeFromParent();
     RoleInfoManager::s_Instance.m_watching = false;

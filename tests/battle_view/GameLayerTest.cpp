@@ -56,10 +56,6 @@ struct KeepLook : viewtest::LookDouble {
 
 struct HudDouble : UILayer {
     std::vector<std::string> calls;
-    void setSquareMapSize(float l, float b, float r, float t) override {
-        calls.push_back("map " + std::to_string(int(l)) + " " + std::to_string(int(b)) + " " + std::to_string(int(r)) +
-                        " " + std::to_string(int(t)));
-    }
     void addMiniMapPoint(const Entity* e) override { calls.push_back("point " + std::to_string(e->getKey())); }
 };
 
@@ -238,8 +234,7 @@ TEST(BeachPatternTest, ShortAndDegenerateSides) {
 }
 
 TEST_F(GameLayerTest, BeachMarginsIslandAndMinimapRectangle) {
-    HudDouble hud;
-    layer->setUILayer(&hud);
+    EXPECT_FALSE(layer->squareMapBounds().has_value());  // no map laid out yet
     struct Case {
         int kind, type, prepare;
         int margin;
@@ -249,14 +244,12 @@ TEST_F(GameLayerTest, BeachMarginsIslandAndMinimapRectangle) {
                    Case{0, 1, 30, 6, true}}) {
         layer->beachSprites.clear();
         layer->readyIslandBatch = nullptr;
-        hud.calls.clear();
         BeachInputs in{"Media/sheet.plist", "beach_", 10, 10, 30, 30, c.prepare, c.kind, c.type};
         layer->GenerateBeach(in);
         EXPECT_EQ(layer->readyIslandBatch != nullptr, c.island);
         const int m = c.margin;
-        ASSERT_EQ(hud.calls.size(), 1u);
-        EXPECT_EQ(hud.calls[0], "map " + std::to_string((10 - m) * 64) + " " + std::to_string((10 - m) * 64) + " " +
-                                    std::to_string((30 + m) * 64) + " " + std::to_string((30 + m) * 64));
+        const float low = (10.f - m) * 64.f, high = (30.f + m) * 64.f;
+        EXPECT_EQ(layer->squareMapBounds(), (std::array<float, 4>{low, low, high, high}));
         // The last pieces are the main border: its first corner sits 6 tiles out from the margin line.
         const auto pattern = beachPattern(10, 10, 30, 30, m);
         const size_t first = layer->beachSprites.size() - pattern.size();
@@ -266,7 +259,6 @@ TEST_F(GameLayerTest, BeachMarginsIslandAndMinimapRectangle) {
         EXPECT_EQ(layer->readyIslandBatch, nullptr);
         EXPECT_EQ(layer->beachSprites.size(), pattern.size());
     }
-    layer->setUILayer(nullptr);
 }
 
 // ---- map ----
