@@ -1,5 +1,5 @@
-// The slot machine page on hostile server data and reel tuning: the input holds the page's
-// data (`SSlotMachineData`), a draw's result (`SOpenSlotMachineResult`), each behind a two-byte
+// The slot machine page on hostile server data and reel tuning: the input holds the slot machine
+// store's data (`SSlotMachineData`), a draw's result (`SOpenSlotMachineResult`), each behind a two-byte
 // length, and the rest as the reel's eleven tuning values. The page is built, a free draw goes
 // out, the result comes in and the frames run past the reel's frame cap: the reel must have
 // stopped by then.
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "data/LogicLink.h"
+#include "data/shop/LotteryDataManager.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
@@ -20,10 +21,17 @@
 #include "protocol/PtoRegistry.h"
 #include "recharge/recharge.pb.h"
 #include "ui/features/store/LotteryPanel.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/StoreDataCalls.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The page reads the slot machine store, as the app answers for it.
+struct SlotStore : ui::neighbours::StoreDataCalls {
+    const pto::recharge::SSlotMachineData* slotMachineData() override { return LotteryDataManager::s_Instance.data(); }
+};
 
 const fs::path& reelDir() {
     static const fs::path dir = fuzzsupport::scratchDir("slot");
@@ -40,6 +48,8 @@ engine::Scene* stage() {
         engine::FileUtils::getInstance().setSearchPaths({reelDir().string()});
         // Every draw goes out: the page locks and waits for its result.
         data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+        static SlotStore store;
+        ui::neighbours::Neighbour<ui::neighbours::StoreDataCalls>::install(&store);
         return fuzzsupport::runningScene();
     }();
     return scene;
@@ -91,11 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!result.ParsePartialFromString(part(data, size))) return 0;
     writeReel(data, size);
 
+    LotteryDataManager::s_Instance.processSSlotMachineData(slot);
     LotteryPanel* panel = LotteryPanel::create();
     if (panel == nullptr) return 0;
     engine::RefPtr<LotteryPanel> keep(panel);
     scene->addChild(panel, 0, "lotteryPage");
-    if (panel->initLayer(&slot, "Gui/Mall_SlotMachine.csb")) {
+    if (panel->initLayer("Gui/Mall_SlotMachine.csb")) {
         panel->setVisible(true);
         panel->doLottery(-1);
         panel->processSOpenSlotMachineResult(result);
