@@ -143,6 +143,7 @@ TEST_F(StoreClearEvents, EachClearOfAStoreWindowsDrawFiresItsFullRefresh) {
         {"VIPDataMgr::Clear", {"VIP"}},
         {"SevenDaysActivityMgr::clear", {"Weekly"}},
         {"LTDDataMgr::Clear", {"LimitedDraw"}},
+        {"CTeamMgr::Clear", {"Invitations"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
