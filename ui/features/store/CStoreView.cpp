@@ -234,8 +234,8 @@ void CStoreView::subscribe() {
     m_notices.onStateEvent(&LogicEventSystem::StoreOpenNotice, [this](const LogicEventArgs&) {
         if (m_curPage == pageOfKind(kGoldHouseKind) && !m_created[m_curPage] && !sv_market().m_goldHouseGoods.empty()) buildShop(2);
     });
-    // The page shown whose ask the drop cut asks again.
-    m_notices.onEvent(&LogicEventSystem::SessionResumed, [this](const LogicEventArgs&) {
+    // The page shown whose ask the drop cut asks again: the session goes on, whoever asked.
+    m_notices.onStateEvent(&LogicEventSystem::SessionResumed, [this](const LogicEventArgs&) {
         if (sv_validPage(m_curPage) && m_askCut[m_curPage] && !m_created[m_curPage]) showPage(m_curPage, true);
     });
 }
