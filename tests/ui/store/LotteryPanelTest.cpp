@@ -532,6 +532,20 @@ TEST_F(LotteryPanelTest, ThePageDrawsTheMachineTheStoreHoldsAfterEachChange) {
         {"a free draw", sync([](auto& d) { d.set_havefreesoltmachine(1); }), "30"},
         // A result no draw of this page waits for: the store keeps its counts.
         {"another draw's result", [] { deliver(result({}, 1, 8, 10)); }, "80"},
+        // The won cell's glow goes with the machine it was won on.
+        {"new data after a draw landed",
+         [this] {
+             LotteryPanel* p = lottery();
+             setBalance(kTicket, 20);
+             tresk::testsupport::asPressOf(p, [&] { p->onClickSkip(true); });
+             tresk::testsupport::asPressOf(p, [&] { p->doLottery(1); });
+             deliver(result({6}));
+             h.frames(20);
+             ASSERT_EQ(wonCells(p), (std::vector<int>{5}));
+             ASSERT_FALSE(p->isDrawing());
+             holdSlots(slotData());
+         },
+         "30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

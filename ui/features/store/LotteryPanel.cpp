@@ -170,8 +170,9 @@ void LotteryPanel::fillCells() {
         engine::Node* c = cell(i);
         if (c == nullptr) continue;
         const bool filled = m_ring[i] != nullptr;
-        // A running draw keeps its lights; the next draw after it settles the cells.
-        if (!m_drawing && filled != m_cellFilled[i]) {
+        // A running draw keeps its lights; otherwise the cells are drawn as on a page opened now,
+        // the glow of the last draw's won cells gone with the change.
+        if (!m_drawing && (filled != m_cellFilled[i] || (filled && c->getTag() == 1))) {
             if (filled) {
                 playCell(i, "Nomal", false, 0);
             } else {

@@ -150,7 +150,7 @@ private:
     engine::Node* m_root = nullptr;
     // The ring as the last draw read it from the store.
     std::array<std::unique_ptr<LotteryItemData>, kCellCount> m_ring;
-    // The cells the last draw filled (an emptied one leaves its animation).
+    // The cells the last draw of the ring filled (an emptied one leaves its animation).
     std::array<bool, kCellCount> m_cellFilled{};
     std::vector<std::unique_ptr<LotteryItemData>> m_bonus;
     engine::Node* m_coinBar = nullptr;
