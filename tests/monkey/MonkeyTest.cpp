@@ -1609,12 +1609,12 @@ const std::vector<SeedReach>& seedReach() {
         {2, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
 #else
-        {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {2, {kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
         {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse}},
 #endif
         {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {7, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {10, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {10, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
     };
     return table;
 }
