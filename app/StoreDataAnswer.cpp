@@ -11,7 +11,7 @@ namespace {
 // machine page updates after each draw.
 class StoreDataAnswer : public ui::neighbours::StoreDataCalls {
 public:
-    pto::recharge::SSlotMachineData* slotMachineData() override { return LotteryDataManager::s_Instance.data(); }
+    const pto::recharge::SSlotMachineData* slotMachineData() override { return LotteryDataManager::s_Instance.data(); }
 };
 
 StoreDataAnswer g_storeDataAnswer;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Every event set of LogicEventSystem, in member order. Sets 0 to 236 are held by value,
-// 237 to 315 by pointer. The comment names the argument record the firing code builds
+// 237 to 318 by pointer. The comment names the argument record the firing code builds
 // ("never fired" for sets that nothing fires). Each list takes a macro X(name, kind), the kind
 // being who fires the set (events/LogicEventSet.h):
 //   World  the battle's world: battle/model, battle/match and the world layer of battle/view;
@@ -328,5 +328,8 @@
     X(CustomMapRankUpdate, Store)         /* 312 IntArgs */ \
     X(SettingsChanged, Ui)                /* 313 LogicEventArgs */ \
     X(InviteRewardUpdate, Store)          /* 314 LogicEventArgs */ \
-    X(MatchAreaUpdate, Store)             /* 315 LogicEventArgs */
+    X(MatchAreaUpdate, Store)             /* 315 LogicEventArgs */ \
+    X(SlotMachineChange, Store)           /* 316 LogicEventArgs */ \
+    X(TeamInvitesChange, Store)           /* 317 LogicEventArgs */ \
+    X(SessionResumed, Store)              /* 318 LogicEventArgs */
 // clang-format on

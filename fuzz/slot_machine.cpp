@@ -24,10 +24,17 @@
 #include "recharge/recharge.pb.h"
 #include "testkit/AppWays.h"
 #include "ui/features/store/LotteryPanel.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/StoreDataCalls.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The page reads the slot machine store, as the app answers for it.
+struct SlotStore : ui::neighbours::StoreDataCalls {
+    const pto::recharge::SSlotMachineData* slotMachineData() override { return LotteryDataManager::s_Instance.data(); }
+};
 
 const fs::path& reelDir() {
     static const fs::path dir = fuzzsupport::scratchDir("slot");
@@ -45,6 +52,8 @@ engine::Scene* stage() {
         LotteryDataManager::s_Instance.init();
         // Every draw goes out: the page locks and waits for its result.
         data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+        static SlotStore store;
+        ui::neighbours::Neighbour<ui::neighbours::StoreDataCalls>::install(&store);
         return fuzzsupport::runningScene();
     }();
     return scene;
@@ -100,8 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // As the store's slot machine tab opens it, on the data the store holds.
     LotteryPanel* panel = fuzzsupport::openedInPressOf<LotteryPanel>(scene, scene, "lotteryPage", 0, []() -> LotteryPanel* {
         LotteryPanel* made = LotteryPanel::create();
-        if (made == nullptr || !made->initLayer(LotteryDataManager::s_Instance.data(), "Gui/Mall_SlotMachine.csb"))
-            return nullptr;
+        if (made == nullptr || !made->initLayer("Gui/Mall_SlotMachine.csb")) return nullptr;
         return made;
     });
     if (panel != nullptr) {

@@ -336,10 +336,14 @@ void NetworkStatusManager::processSLogin(pto::Message* message, zeph::net::PtoWa
     auto* reply = pto::message_cast<pto::user::SLogin>(message);
     if (reply == nullptr) return;
     if (reply->has_bestmatcharea()) DataLink::get().setMatchArea(reply->bestmatcharea());
-    if (reply->st() == 1) return;
-    if (LogicEventSystem* bus = events()) {
-        bus->LoginResult.FireEvent(engine::doors::key(), LoginCodeEventArgs(reply->st(), "", "", "", -1), true);
+    LogicEventSystem* bus = events();
+    if (bus == nullptr) return;
+    // The reconnect taken: the session goes on, and what its drop cut may be asked again.
+    if (reply->st() == 1) {
+        if (bus->SessionResumed != nullptr) bus->SessionResumed->FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        return;
     }
+    bus->LoginResult.FireEvent(engine::doors::key(), LoginCodeEventArgs(reply->st(), "", "", "", -1), true);
 }
 
 void NetworkStatusManager::processSLoginFormLI(pto::Message* message, zeph::net::PtoWatcher*) {

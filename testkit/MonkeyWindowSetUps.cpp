@@ -182,11 +182,16 @@ const std::map<std::string, SetUp>& setUps() {
         {"GroupInvite",
          [](engine::Node* w, WindowSetUpDraws& d) {
              if (!matchScreens().initGroupInvite(w)) return false;
-             for (int i = d.below(4); i > 0; --i) {
-                 pto::room::SGroupInvite invite;
-                 d.fill(invite);
-                 matchScreens().addInviteCell(w, invite);
-             }
+             // The invitations reach the team store once, as the server's notices bring them: a
+             // copy opened again finds them as the store holds them now (less those answered).
+             d.heldText([w](WindowSetUpDraws& pick) {
+                 for (int i = pick.below(4); i > 0; --i) {
+                     pto::room::SGroupInvite invite;
+                     pick.fill(invite);
+                     matchScreens().addInviteCell(w, invite);
+                 }
+                 return std::string();
+             });
              return true;
          }},
         // The stores' popups: the returning player's gift, the piece purchase.

@@ -22,6 +22,7 @@ void LotteryDataManager::unregisterHandlers() {
 
 void LotteryDataManager::clear() {
     m_data.reset();
+    data::fireEvent(&LogicEventSystem::SlotMachineChange);
 }
 
 void LotteryDataManager::processSSlotMachineData(const pto::recharge::SSlotMachineData& message) {
@@ -30,6 +31,7 @@ void LotteryDataManager::processSSlotMachineData(const pto::recharge::SSlotMachi
     for (const auto& config : message.slotmachineconfig())
         for (const auto& show : config.showitem())
             if (show.has_itemid()) shop->m_shopTypes[show.itemid()] = kSlotMachineShopType;
+    data::fireEvent(&LogicEventSystem::SlotMachineChange);
     // The store window's ask for the machine builds its page on an open machine's data; the
     // lobby's lottery point reads the store at every frame.
     if (message.openslotmachine()) data::fireAnswer(message);
@@ -41,6 +43,7 @@ void LotteryDataManager::processSOpenSlotMachineResult(const pto::recharge::SOpe
             m_data->set_havefreesoltmachine(message.havefreesoltmachine());
             m_data->set_curopentimes(message.curopentimes());
             m_data->set_cycletimes(message.cycletimes());
+            data::fireEvent(&LogicEventSystem::SlotMachineChange);
         }
         if (message.has_notice()) ItemManager::s_pItemManager.processingOptItemNotice(message.notice());
     }

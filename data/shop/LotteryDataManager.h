@@ -1,9 +1,10 @@
 #pragma once
 
-// The shop's slot machine data: the last SSlotMachineData from the server, read directly by the
-// shop's slot machine page and the lobby's lottery red point. Arriving data with the machine
-// open refreshes the lobby's point and the open shop; its show items are marked as slot
-// machine goods (shop type 4) in the shop data.
+// The shop's slot machine data: the last SSlotMachineData from the server, with the counts each
+// draw's result brings, read by the shop's slot machine page and the lobby's lottery red point.
+// Every change of it (new data, a draw's counts, the clear) fires SlotMachineChange; arriving
+// data with the machine open answers the store window's ask for it. Its show items are marked as
+// slot machine goods (shop type 4) in the shop data.
 
 #include <memory>
 
@@ -27,7 +28,7 @@ public:
     void processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& message);
 
     // Null until the data arrived.
-    pto::recharge::SSlotMachineData* data() { return m_data.get(); }
+    const pto::recharge::SSlotMachineData* data() const { return m_data.get(); }
 
 private:
     std::unique_ptr<pto::recharge::SSlotMachineData> m_data;

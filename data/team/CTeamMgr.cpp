@@ -62,6 +62,34 @@ void CTeamMgr::Clear() {
     clearGroupOpenInfo();
     m_memberNum = 0;
     m_groupEnded = false;
+    clearInvitations();
+}
+
+const pto::room::SGroupInvite* CTeamMgr::invitationOf(const std::string& inviterId) const {
+    for (const auto& i : m_invitations)
+        if (i.inviterid() == inviterId) return &i;
+    return nullptr;
+}
+
+void CTeamMgr::listInvitation(const pto::room::SGroupInvite& invite) {
+    bool listed = false;
+    for (auto& i : m_invitations)
+        if (i.inviterid() == invite.inviterid()) {
+            i = invite;
+            listed = true;
+        }
+    if (!listed) m_invitations.push_back(invite);
+    data::fireEvent(&LogicEventSystem::TeamInvitesChange);
+}
+
+void CTeamMgr::dropInvitation(const std::string& inviterId) {
+    std::erase_if(m_invitations, [&](const auto& i) { return i.inviterid() == inviterId; });
+    data::fireEvent(&LogicEventSystem::TeamInvitesChange);
+}
+
+void CTeamMgr::clearInvitations() {
+    m_invitations.clear();
+    data::fireEvent(&LogicEventSystem::TeamInvitesChange);
 }
 
 void CTeamMgr::clearGroupOpenInfo() {
@@ -120,6 +148,8 @@ void CTeamMgr::processSGroupOpen(const pto::room::SGroupOpen& message) {
         else if (map.has_custommapinfo())
             m_mapId = static_cast<int32_t>(map.custommapinfo().mapid());
     }
+    // In a group now: the invitations listed before are answered by it.
+    clearInvitations();
     GroupOpenEventArgs args;
     args.message = &message;
     data::fireEvent(&LogicEventSystem::GroupOpenTeamView, args);

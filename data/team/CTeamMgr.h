@@ -1,10 +1,13 @@
 #pragma once
 
 // The group (team room) the player is in: the last group-open and member-info messages with
-// the values screens read from them, and one logic event per team message of the room package.
+// the values screens read from them, and one logic event per team message of the room package;
+// the team invitations the lobby lists, one per inviter (TeamInvitesChange on every change of
+// them; a group opened or a logout ends them).
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/LogicLink.h"
@@ -57,6 +60,15 @@ public:
     void processSSetBetItem(const pto::room::SSetBetItem& message);
     void processSGroupReject(const pto::room::SGroupReject& message);
 
+    // The invitations listed, in the order their inviters first invited.
+    const std::vector<pto::room::SGroupInvite>& invitations() const { return m_invitations; }
+    // The inviter's invitation, or null.
+    const pto::room::SGroupInvite* invitationOf(const std::string& inviterId) const;
+    // Lists an invitation, in place of the inviter's earlier one.
+    void listInvitation(const pto::room::SGroupInvite& invite);
+    void dropInvitation(const std::string& inviterId);
+    void clearInvitations();
+
     int32_t m_groupId = -1;
     int32_t m_mapId = -1;
     int32_t m_groupMatchArea = -1;
@@ -69,5 +81,6 @@ public:
 
 private:
     bool m_groupEnded = false;
+    std::vector<pto::room::SGroupInvite> m_invitations;
     std::vector<data::LogicLink::Registration> m_handlers;
 };

@@ -88,6 +88,8 @@ protected:
         recorder.watch(events.VIPInfoChange, "VIP");
         recorder.watch(events.WeeklyActivityUpdate, "Weekly");
         recorder.watch(events.LimitDrawInfoChange, "LimitedDraw");
+        recorder.watch(events.SlotMachineChange, "SlotMachine");
+        recorder.watch(events.TeamInvitesChange, "Invitations");
     }
     ~StoreClearEvents() override {
         CEnhanceMgr::destroyInstance();
@@ -130,7 +132,7 @@ TEST_F(StoreClearEvents, EachClearOfAStoreWindowsDrawFiresItsFullRefresh) {
         {"ClanDataManager::clear", {"Guild(-2)", "Members(4)"}},
         {"PetEggSystemDataManager::clear", {"Eggs(0)"}},
         {"CPveStageDataMgr::Clear", {"Talents", "Levels", "Boxes(0)"}},
-        {"LotteryDataManager::clear", {}},
+        {"LotteryDataManager::clear", {"SlotMachine"}},
         {"ActivityDataManager::clear", {"Jigsaw", "Blessing", "CellPrize"}},
         {"CUserGuideMgr::Clear", {"Guide(100,0)"}},
         {"AssignTaskDataManager::clearData", {"Tasks"}},
@@ -141,6 +143,7 @@ TEST_F(StoreClearEvents, EachClearOfAStoreWindowsDrawFiresItsFullRefresh) {
         {"VIPDataMgr::Clear", {"VIP"}},
         {"SevenDaysActivityMgr::clear", {"Weekly"}},
         {"LTDDataMgr::Clear", {"LimitedDraw"}},
+        {"CTeamMgr::Clear", {"Invitations"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);

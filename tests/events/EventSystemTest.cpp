@@ -1,4 +1,4 @@
-// The event system as a whole: its 316 sets, their ids and where they live.
+// The event system as a whole: its 319 sets, their ids and where they live.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -62,7 +62,7 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(Singleton<LogicEventSystem>::ms_Singleton, system.get());
 
     const std::vector<LogicEventSet*> sets = setsInMemberOrder(*system);
-    ASSERT_EQ(sets.size(), 316u);
+    ASSERT_EQ(sets.size(), 319u);
     EXPECT_EQ(system->GetAllEventSets(), sets);
     const auto* begin = reinterpret_cast<const unsigned char*>(system.get());
     const auto* end = begin + sizeof(LogicEventSystem);
@@ -84,6 +84,9 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(sets[313], system->SettingsChanged);
     EXPECT_EQ(sets[314], system->InviteRewardUpdate);
     EXPECT_EQ(sets[315], system->MatchAreaUpdate);
+    EXPECT_EQ(sets[316], system->SlotMachineChange);
+    EXPECT_EQ(sets[317], system->TeamInvitesChange);
+    EXPECT_EQ(sets[318], system->SessionResumed);
     EXPECT_EQ(sets[9], &system->CreatorProfileUpdate);
 
     system.reset();

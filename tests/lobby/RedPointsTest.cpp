@@ -268,7 +268,7 @@ TEST_F(RedPointsTest, TheLotteryPointLightsForAFreeDraw) {
     struct Slots : ui::neighbours::StoreDataCalls {
         pto::recharge::SSlotMachineData data;
         bool held = false;
-        pto::recharge::SSlotMachineData* slotMachineData() override { return held ? &data : nullptr; }
+        const pto::recharge::SSlotMachineData* slotMachineData() override { return held ? &data : nullptr; }
     } slots;
     ui::neighbours::Neighbour<ui::neighbours::StoreDataCalls>::swap(&slots);
     MainScene* s = enter();

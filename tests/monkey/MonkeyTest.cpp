@@ -1624,7 +1624,7 @@ const std::vector<SeedReach>& seedReach() {
 #endif
         {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {7, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {10, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {10, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
     };
     return table;
 }

@@ -2,11 +2,13 @@
 // bench: the model and the card store filled by server frames from the loopback server.
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/WindowRecord.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "testkit/FreshOpenDraw.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/petfight/PetTeamFixture.h"
 #include "ui/features/petfight/CPetFightingPetChoose.h"
@@ -512,11 +514,46 @@ TEST_F(PetChooseTest, ThePetPanelShowsTheSkillTheWholeDimensionsAndThePower) {
     }
     EXPECT_EQ(textOf(node(info, "Power/Num")), "297");
 
-    // A skill level past the row's list keeps the texts; the values still follow the pet.
+    // A skill level past the row's list names no skill: the texts are the layout's, none of the
+    // pet drawn before; the values still follow the pet.
     growth(4, 7, 0, 0, 0, 0);
     tapPool(s, 4);
-    EXPECT_EQ(textOf(node(info, "Scroll/Tips")), "skill 3.1: does 3.1");
+    EXPECT_EQ(textOf(node(info, "Scroll/Tips")), "");
+    EXPECT_EQ(textOf(node(info, "Name")), "");
     EXPECT_EQ(textOf(node(info, "Power/Num")), "296");
+}
+
+// The pet panels of the choice and of the team screen draw the selected pet as the stores hold
+// it: a sync that takes its skill level past its row's list leaves no text of the skill drawn
+// before, as a screen opened after the sync shows.
+TEST_F(PetChooseTest, ThePetPanelsShowNoSkillTextThePetNoLongerHas) {
+    const struct {
+        const char* name;
+        std::function<engine::Node*()> open;  // the screen's root
+        const char* panel;
+        const char* tips;
+    } windows[] = {
+        {"the pet choice", [this] { return openChoose()->getRoot(); }, "Root/Pool/PetInfo", "Scroll/Tips"},
+        {"the team screen", [this] { return open()->getRoot(); }, "Root/Team/PetInfo", "Tips"},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        own();
+        team({0, 1}, 8);
+        growth(0, 1, 0, 0, 0, 0);
+        engine::Node* aged = w.open();
+        const std::string tips = std::string(w.panel) + "/" + w.tips;
+        EXPECT_NE(textOf(node(aged, tips)).find("does 0.1"), std::string::npos) << textOf(node(aged, tips));
+        growth(0, 7, 0, 0, 0, 0);
+        engine::Node* fresh = w.open();
+        EXPECT_EQ(textOf(node(aged, tips)), textOf(node(fresh, tips)));
+        std::string named;
+        for (const auto& d : tresk::testkit::compareDrawn(tresk::testkit::drawnOf(node(aged, w.panel)),
+                                                          tresk::testkit::drawnOf(node(fresh, w.panel)), {}))
+            named += "\n  " + d.path + ": the screen '" + d.aged + "', one opened now '" + d.fresh + "'";
+        EXPECT_TRUE(named.empty()) << named;
+        closeAll();
+    }
 }
 
 TEST_F(PetChooseTest, TheTipsSumTheTeamAndTheirBackdropHidesThem) {

@@ -4,6 +4,7 @@
 #include "tests/petfight/PetGrowUpFixture.h"
 
 #include <climits>
+#include <functional>
 
 #include "assign/assign.pb.h"
 #include "config/resource/ResourceRecords.h"
@@ -18,6 +19,7 @@
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 
 namespace petgrowup {
 namespace {
@@ -467,6 +469,41 @@ TEST_F(PetLifeTest, TheSkillPanelNamesTheGrowthSkillAndKeepsItsTextsPastTheList)
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(node(popup->getRoot(), "Root/Wnd/Info/Panel_Skill")->isVisible());
         EXPECT_EQ(textOf(node(popup->getRoot(), "Root/Wnd/Info/Panel_Skill/Tips")), lv == 0 ? "skill 0" : "tips");
+        tresk::testsupport::closeAsPress(s);
+    }
+}
+
+// The skill task's popup is opened on its task and its pet and draws both, with the prize card,
+// from the stores at each of their changes: a copy made from its record draws as it does.
+TEST_F(PetLifeTest, TheTaskPopupDrawsItsTaskCardAndPetAsTheStoresHoldThemNow) {
+    auto oneSkill = [this] {
+        const_cast<config::petfight::PetDataConfig*>(CPetFightingModel::getPetData(record(0)))->Skills = {skills[0]};
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* tips;
+    } cases[] = {
+        {"no change", [] {}, "skill 0"},
+        {"the skill level past the list", [this] { growth(0, {.skillLv = 1}); }, "tips"},
+        {"the card synced again at another level", [this] { cards({{.grade = 4, .level = 3}}); }, "skill 1"},
+        {"the task's progress", [this] { tasks({{taskId(0, 1), 4, false}}, false); }, "skill 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cards({{.grade = 4}});
+        chain(0, {{.skill = true}, {}, {}});
+        tasks({});
+        oneSkill();
+        growth(0, {.skillLv = 0});
+        CPetFightingPetGrowUp* s = openLife();
+        ASSERT_NE(s, nullptr);
+        press(node(s, slot("Panel_LifeB", 1) + "/Btn"));
+        auto* popup = dynamic_cast<CPetGrowUpTask*>(s->getChildByName(CPetGrowUpTask::kClassName));
+        ASSERT_NE(popup, nullptr);
+        c.change();
+        EXPECT_EQ(textOf(node(popup->getRoot(), "Root/Wnd/Info/Panel_Skill/Tips")), c.tips);
+        tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
         tresk::testsupport::closeAsPress(s);
     }
 }

@@ -239,9 +239,10 @@ TEST_F(PetTeamTest, FiguresRoundThePowerUpCutPetValuesDownAndTheTipsSumTheTeam) 
     EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/Tips")), "does 0.1");
     EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/Power/Num")), "100");
 
-    // Pet 1's skill level is past its list: its skill texts stay as they were.
+    // Pet 1's skill level is past its list: the skill texts are the layout's, none of pet 0's.
     touchRow(s, 0, hotCentre(s, 1));
-    EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/Name")), "skill 0.1");
+    EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/Name")), "");
+    EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/Tips")), "");
     EXPECT_EQ(textOf(node(root, "Root/Team/PetInfo/PetClass/Cell_1/Num")), "30");
 
     // Group 1 sums with growth (speed 12.9 + 30), group 2 the rows' own columns (speed 12 + 20,

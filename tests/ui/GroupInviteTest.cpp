@@ -2,12 +2,15 @@
 // match-area confirmation), refusing with a reason, a typed text or silently, and the back key.
 
 #include <algorithm>
+#include <functional>
 
 #include "config/fight/GameModeRecords.h"
 #include "data/country/QuaryDataManager.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
+#include "testkit/FreshOpenDraw.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/GroupInvite.h"
 
@@ -31,6 +34,7 @@ protected:
     void SetUp() override {
         MatchFlowTest::SetUp();
         QuaryDataManager::s_Instance.m_iMatchArea = 1;
+        CTeamMgr::Instance()->clearInvitations();
         // The invitations' map is an official one; a map the tables lack is a workshop map.
         auto* map = new config::fight::GameOpenConfig;
         map->Id = 10223;
@@ -41,6 +45,7 @@ protected:
     }
     void TearDown() override {
         QuaryDataManager::s_Instance.m_iMatchArea = -1;
+        CTeamMgr::Instance()->clearInvitations();
         MatchFlowTest::TearDown();
     }
     void add(const pto::room::SGroupInvite& m) { window->addInviteCell(&m); }
@@ -60,7 +65,7 @@ protected:
     }
     std::vector<std::string> inviters() {
         std::vector<std::string> out;
-        for (const auto& r : window->getInvites()) out.push_back(r->inviterId);
+        for (const auto& r : window->getInvites()) out.push_back(r.inviterId);
         return out;
     }
 
@@ -72,10 +77,53 @@ TEST_F(GroupInviteTest, SecondInvitationOfOneInviterUpdatesItsRowInPlace) {
     add(invite("bob", 2));
     add(invite("ann", 9, 20223));
     ASSERT_EQ(inviters(), (std::vector<std::string>{"ann", "bob"}));
-    EXPECT_EQ(window->getInvites()[0]->groupId, 9);
-    EXPECT_EQ(window->getInvites()[0]->mapInfo.mapId, 20223);
+    EXPECT_EQ(window->getInvites()[0].groupId, 9);
+    EXPECT_EQ(window->getInvites()[0].mapInfo.mapId, 20223);
     EXPECT_EQ(textOf(root(), "Root/Hide/Point/Num"), "2");
     EXPECT_EQ(textOf(list()->getItem(0), "Name"), "ann");
+}
+
+// The rows are the invitations the team store lists: a window that lived through their changes
+// draws as one opened after them.
+TEST_F(GroupInviteTest, TheRowsAreTheInvitationsListedNowAsAWindowOpenedThenDrawsThem) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"none", [] {}, {"ann", "bob"}},
+        {"one answered",
+         [this] {
+             tresk::testsupport::asPressOf(window, [&] {
+                 window->onClickAcceptButton(rowButton(1, "Btn_Yes"), matchflow::TouchType::Ended);
+             });
+         },
+         {"ann"}},
+        {"one invited again to another map", [this] { add(invite("ann", 9, 20223)); }, {"ann", "bob"}},
+        {"a third inviter", [this] { add(invite("cid", 3)); }, {"ann", "bob", "cid"}},
+        {"a logout's clear", [] { CTeamMgr::Instance()->Clear(); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!stillOpen()) {
+            window = GroupInvite::create();
+            window->initLayer();
+            scene->addChild(window, 200, GroupInvite::kChildName);
+        }
+        CTeamMgr::Instance()->clearInvitations();
+        add(invite("ann", 7));
+        add(invite("bob", 8));
+        c.change();
+        EXPECT_EQ(inviters(), c.listed);
+        engine::RefPtr<GroupInvite> fresh(GroupInvite::create());
+        fresh->initLayer();
+        scene->addChild(fresh.get(), 200, "fresh");
+        std::string named;
+        for (const auto& d : tresk::testkit::compareDrawn(tresk::testkit::drawnOf(window), tresk::testkit::drawnOf(fresh.get()), {}))
+            named += "\n  " + d.path + ": the window '" + d.aged + "', one opened now '" + d.fresh + "'";
+        EXPECT_TRUE(named.empty()) << named;
+        tresk::testsupport::closeAsPress(fresh.get());
+    }
 }
 
 TEST_F(GroupInviteTest, HeightsFollowTheNumberOfRows) {
@@ -143,6 +191,8 @@ TEST_F(GroupInviteTest, AMatchAreaYesAfterTheWindowClosedAcceptsNothing) {
     tresk::testsupport::asPressOf(
         window, [&] { window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended); });
     ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
+    // The team room's group ends the invitations listed.
+    CTeamMgr::Instance()->processSGroupOpen(pto::room::SGroupOpen());
     tresk::testsupport::closeAsPress(scene->getChildByName(GroupInvite::kChildName));
     h->frames(2);
     tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] {

@@ -13,6 +13,7 @@
 #include "workshop/model/WorkshopFires.h"
 #include "workshop/screens/PublishMapHUD.h"
 #include "tests/support/FireSet.h"
+#include "tests/support/RecordCopy.h"
 
 namespace workshoptest {
 namespace {
@@ -259,6 +260,31 @@ TEST_F(DetailActions, CoverNeedsAnUploadedMap) {
     EXPECT_FALSE(panelShown(p));
 }
 
+// The page stays on the map it opened on: another map made current since (by another page, a
+// team's or a login's message) moves neither what it draws, at once or at its next redraw, nor
+// what its presses act on, and a copy made from its record draws it alike.
+TEST_F(DetailActions, ThePageStaysOnItsMapWhenAnotherIsMadeCurrent) {
+    for (const bool redrawn : {false, true}) {
+        SCOPED_TRACE(redrawn ? "redrawn since" : "not redrawn since");
+        me::DetailMapInfo shown = othersMap(kBigId, "maps/big/1");
+        shown.set_mapname("the shown map");
+        ASSERT_TRUE(makeCurrent(shown));
+        Page* p = open();
+        EXPECT_EQ(textAt(p, "Root/Page/MapData/Header/MapName"), "the shown map");
+        // The own draft "Maze" made current.
+        ASSERT_NE(currentMap(55, me::LocalFileState_0), nullptr);
+        ASSERT_EQ(mgr().GetCurMapName(), "Maze");
+        if (redrawn) testsupport::fireSet(bus().WorkshopDataUpdate, UpdateCreativeWorkshopDataEventArgs());
+        EXPECT_EQ(textAt(p, "Root/Page/MapData/Header/MapName"), "the shown map");
+        tresk::testsupport::expectCopyDrawsAsWindow(p, parent);
+        tresk::testsupport::asPressOf(p, [&] { p->onClickCollectBtn(at(p, "Root/Page/MapData/MapCover/Btn_Star"), kEnded); });
+        auto sent = takeSent<me::CCollectMap>();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].mapid(), kBigId);
+        tresk::testsupport::closeAsPress(p);
+    }
+}
+
 TEST_F(DetailActions, CollectStopsAtTheLimitButUncollectsAtAnyCount) {
     ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
     for (uint64_t id = 1; id <= 20; ++id) {
@@ -365,17 +391,23 @@ TEST_F(DetailActions, ReportRevertAndPublishOpenTheirWindows) {
     tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickCancel(nullptr, kEnded); });
     EXPECT_FALSE(panelShown(p));
     EXPECT_EQ(barOf(p), nullptr);
-    // Another page made another map current by the Yes: that map was never asked about.
+    // Another map viewed by the Yes took the page's map's place in the index (neither has its
+    // file): the Yes reverts nothing.
     tresk::testsupport::asPressOf(p, [&] { p->onClickRevertMapBtn(nullptr, kEnded); });
     ASSERT_TRUE(makeCurrent(othersMap(kBigId + 1, "maps/big/2", "u100")));
     harness_.logs.clear();
     tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     EXPECT_EQ(barOf(p), nullptr);
-    EXPECT_TRUE(harness_.logs.contains("map " + std::to_string(kBigId) + " is no longer the current map"));
+    EXPECT_TRUE(harness_.logs.contains("map " + std::to_string(kBigId) + " is no longer in the workshop's index"));
+    // Back in the index, and another map made current by the Yes (the own draft): the Yes reverts
+    // the map the page shows, made current again, whose newest release must come first: a
+    // download window, not the page's own.
     ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1", "u100")));
-    // Sure on a map whose newest release must come first: a download window, not the page's own.
     tresk::testsupport::asPressOf(p, [&] { p->onClickRevertMapBtn(nullptr, kEnded); });
+    ASSERT_NE(currentMap(55, me::LocalFileState_0), nullptr);
     tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
+    ASSERT_NE(mgr().m_pCurMapInfo, nullptr);
+    EXPECT_EQ(mgr().m_pCurMapInfo->mapid(), kBigId);
     ASSERT_NE(barOf(p), nullptr);
     EXPECT_EQ(barOf(p)->progressType(), Bar::PROGRESS_DOWNLOAD);
     EXPECT_EQ(p->progressBar(), nullptr);

@@ -471,13 +471,14 @@ TEST_F(CommentPage, ARewriteConfirmedAfterTheOwnCommentWentSendsNothing) {
     }
 }
 
-// The comment delete and the revert boxes name the map shown when they opened: once another page
-// has made another map current by the Yes, the comment stays and nothing is reverted (logged).
+// The comment delete and the revert boxes name the map shown when they opened: once another map
+// viewed by the Yes has taken its place in the index (neither has its file), the comment stays
+// and nothing is reverted (logged).
 TEST_F(CommentPage, TheDeleteAndRevertBoxesActOnTheMapTheyAskedAboutOrOnNothing) {
     struct Case {
         const char* what;
         bool revert;    // else the own comment's delete box
-        bool otherMap;  // another map made current while the box is open
+        bool otherMap;  // another map viewed and made current while the box is open
     };
     const Case cases[] = {
         {"delete, the same map", false, false},
@@ -501,7 +502,7 @@ TEST_F(CommentPage, TheDeleteAndRevertBoxesActOnTheMapTheyAskedAboutOrOnNothing)
             ASSERT_TRUE(makeCurrent(othersMap(0x2003, "maps/c/2")));
         }
         const size_t deletes = requestsTo("deleteComments");
-        const int logged = harness_.logs.count("is no longer the current map");
+        const int logged = harness_.logs.count("is no longer in the workshop's index");
         tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
         if (c.revert) {
             EXPECT_EQ(barOf(p) != nullptr, !c.otherMap);
@@ -512,7 +513,7 @@ TEST_F(CommentPage, TheDeleteAndRevertBoxesActOnTheMapTheyAskedAboutOrOnNothing)
             harness_.step();
             EXPECT_EQ(requestsTo("deleteComments"), deletes);
         }
-        EXPECT_EQ(harness_.logs.count("is no longer the current map") > logged, c.otherMap);
+        EXPECT_EQ(harness_.logs.count("is no longer in the workshop's index") > logged, c.otherMap);
         tresk::testsupport::closeAsPress(p);
         harness_.step();
     }

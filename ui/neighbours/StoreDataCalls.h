@@ -1,8 +1,8 @@
 #pragma once
 
 // The slot machine data store as the store window reads it: the latest slot machine data the
-// server sent, which the slot machine page also updates after each draw. The default holds
-// none, so the slot machine page asks the server and waits.
+// server sent, with the counts of each draw's result (SlotMachineChange tells of every change).
+// The default holds none, so the slot machine page asks the server and waits.
 
 #include "util/Seams.h"
 
@@ -16,7 +16,7 @@ class StoreDataCalls {
 public:
     virtual ~StoreDataCalls() = default;
     // Null until slot machine data arrived.
-    virtual pto::recharge::SSlotMachineData* slotMachineData() { SEAM_DEFAULT(); return nullptr; }
+    virtual const pto::recharge::SSlotMachineData* slotMachineData() { SEAM_DEFAULT(); return nullptr; }
 };
 
 }  // namespace ui::neighbours

@@ -142,6 +142,21 @@ bool WorkshopMgr::GetCurWinSwitch() const {
     return r != nullptr && r->DefaultIndex != 0;
 }
 
+bool WorkshopMgr::VersionView::rankingOpen() const {
+    const MapInfo* e = m_entry;
+    if (e == nullptr) return false;
+    if (e->openrank()) return true;
+    const auto* r = record<cfg::BoolTypeParamConfig>(kRankOpenBoolParam);
+    return r != nullptr && r->Default;
+}
+
+std::string WorkshopMgr::VersionView::rankingName() const {
+    const MapInfo* e = m_entry;
+    if (e != nullptr && !e->rankname().empty()) return e->rankname();
+    const auto* r = record<cfg::TextTypeParamConfig>(kRankNameTextParam);
+    return r != nullptr ? std::string(r->DefaultText) : std::string();
+}
+
 std::string WorkshopMgr::GetCurRankingName() const {
     if (m_pCurMapInfo != nullptr && !m_pCurMapInfo->rankname().empty()) return m_pCurMapInfo->rankname();
     const auto* r = record<cfg::TextTypeParamConfig>(kRankNameTextParam);

@@ -149,6 +149,13 @@ WorkshopMgr::VersionView WorkshopMgr::View(const MapPick& pick) const {
     Index* all = m_pWorkshopMapInfo.get();
     if (all == nullptr || pick.mapId == 0) return {};
     if (pick.test) return {this, testEntryOf(all, pick.mapId, pick.version), -1};
+    // The first entry of the id holding that release: a list may hold the id without it (a map
+    // collected, its entry not filled yet).
+    for (int type : kSearchOrder)
+        if (auto* list = listOf(all, type))
+            for (const MapInfo& e : *list)
+                if (e.mapid() == pick.mapId && releaseIndexOf(e, pick.version) >= 0)
+                    return {this, &e, releaseIndexOf(e, pick.version)};
     const MapInfo* e = firstWithIdInAll(all, pick.mapId);
     return e != nullptr ? VersionView{this, e, releaseIndexOf(*e, pick.version)} : VersionView{};
 }
@@ -203,6 +210,38 @@ bool WorkshopMgr::VersionView::data(me::DetailMapInfo* out) const {
     if (out == nullptr || version() == nullptr) return false;
     return WorkshopMapInfoToDetailMapInfo(out, *m_entry, m_index);
 }
+int32_t WorkshopMgr::VersionView::style() const {
+    const VersionInfo* v = version();
+    return v != nullptr ? static_cast<int32_t>(v->mapstyle()) : s_iMapStyleALL;
+}
+uint32_t WorkshopMgr::VersionView::updateTime() const {
+    const VersionInfo* v = version();
+    if (v == nullptr) return 0;
+    if (v->updatetime() != 0) return v->updatetime();
+    const VersionInfo* n = newest();
+    return n != nullptr ? n->updatetime() : 0;
+}
+const VersionInfo* WorkshopMgr::VersionView::newest() const {
+    if (m_entry == nullptr || m_entry->versionlist_size() == 0) return nullptr;
+    return &m_entry->versionlist(m_entry->versionlist_size() - 1);
+}
+std::string WorkshopMgr::VersionView::newestUrl() const {
+    const VersionInfo* v = newest();
+    return v != nullptr ? v->mapurl() : std::string();
+}
+uint32_t WorkshopMgr::VersionView::newestVersion() const {
+    const VersionInfo* v = newest();
+    return v != nullptr ? v->version() : 0;
+}
+int32_t WorkshopMgr::VersionView::newestFileState() const {
+    const VersionInfo* v = newest();
+    return v != nullptr ? static_cast<int32_t>(v->state()) : me::LocalFileState_3;
+}
+bool WorkshopMgr::VersionView::newestOk() const { return m_mgr != nullptr && m_mgr->versionPresent(newest()); }
+bool WorkshopMgr::VersionView::canDownloadNewest() const {
+    const VersionInfo* v = newest();
+    return v != nullptr && !newestOk() && !v->mapurl().empty();
+}
 
 const VersionInfo* WorkshopMgr::curVersion() const { return CurView().version(); }
 
@@ -243,18 +282,9 @@ int32_t WorkshopMgr::GetCurMapCoverId() const {
     return v != nullptr ? static_cast<int32_t>(v->icon()) : 0;
 }
 int32_t WorkshopMgr::GetCurMapVersionType() const { return CurView().versionType(); }
-int32_t WorkshopMgr::GetCurMapStyle() const {
-    const VersionInfo* v = curVersion();
-    return v != nullptr ? static_cast<int32_t>(v->mapstyle()) : s_iMapStyleALL;
-}
+int32_t WorkshopMgr::GetCurMapStyle() const { return CurView().style(); }
 int32_t WorkshopMgr::GetCurVersionFileState() const { return CurView().fileState(); }
-uint32_t WorkshopMgr::GetCurMapUpdateTime() const {
-    const VersionInfo* v = curVersion();
-    if (v == nullptr) return 0;
-    if (v->updatetime() != 0) return v->updatetime();
-    const VersionInfo* newest = newestRelease();
-    return newest != nullptr ? newest->updatetime() : 0;
-}
+uint32_t WorkshopMgr::GetCurMapUpdateTime() const { return CurView().updateTime(); }
 bool WorkshopMgr::IsCurVersionOK() const { return CurView().ok(); }
 bool WorkshopMgr::CanDownloadCurVersion() const { return CurView().canDownload(); }
 std::string WorkshopMgr::GetCurNewestReleaseMapUrl() const {

@@ -278,8 +278,24 @@ public:
         bool ok() const;
         bool canDownload() const;
         bool data(pto::mapeditor::DetailMapInfo* out) const;
+        // Its styles (every style without a version), and its update time, else the newest
+        // release's.
+        int32_t style() const;
+        uint32_t updateTime() const;
+        // The entry's newest release: its address, number (0 none), file state, whether its file
+        // is on the device and whether it can be downloaded.
+        std::string newestUrl() const;
+        uint32_t newestVersion() const;
+        int32_t newestFileState() const;
+        bool newestOk() const;
+        bool canDownloadNewest() const;
+        // The entry's ranking: open, and its name, else the tables' defaults (closed without a
+        // version).
+        bool rankingOpen() const;
+        std::string rankingName() const;
 
     private:
+        const VersionInfo* newest() const;
         const WorkshopMgr* m_mgr = nullptr;
         const MapInfo* m_entry = nullptr;
         int m_index = -2;

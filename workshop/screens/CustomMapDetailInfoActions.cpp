@@ -52,6 +52,7 @@ void CustomMapDetailInfoHUD::onClickHideEditBtn(engine::Ref*, TouchEventType typ
 
 void CustomMapDetailInfoHUD::onClickEditBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
+    selectShownMap();
     dp::mgr().SwitchVersion(true);
     const bool fileOk = dp::curFileOk();
     const std::string url = dp::mgr().GetCurMapUrl();
@@ -65,6 +66,8 @@ void CustomMapDetailInfoHUD::onClickEditBtn(engine::Ref*, TouchEventType type) {
 
 void CustomMapDetailInfoHUD::onClickUploadBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
+    // The publish window works on the current map.
+    selectShownMap();
     removeChildByName(PublishMapHUD::kChildName, true);
     if (PublishMapHUD* window = ui::neighbours::openWindow<PublishMapHUD>(this, [] { return PublishMapHUD::create(); })) addChild(window, 0, PublishMapHUD::kChildName);
     nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
@@ -73,7 +76,9 @@ void CustomMapDetailInfoHUD::onClickUploadBtn(engine::Ref*, TouchEventType type)
 void CustomMapDetailInfoHUD::onClickUploadImageBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     me::DetailMapInfo info;
-    if (!dp::mgr().GetCurMapData(&info)) return;
+    if (!mapView().data(&info)) return;
+    // The cover window works on the current map.
+    selectShownMap();
     if (info.mapid() != 0 && dp::mgr().isUploadedMap(info.mapid()))
         CustomMapCoverHUD::Open(this);  // replaces an older one and asks for the audit state
     else
@@ -83,11 +88,12 @@ void CustomMapDetailInfoHUD::onClickUploadImageBtn(engine::Ref*, TouchEventType 
 
 void CustomMapDetailInfoHUD::onClickRevertMapBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
-    // The map shown when asked; another page may make another map current before the Yes.
-    const WorkshopMgr::MapInfo* shown = dp::mgr().m_pCurMapInfo;
+    // The page's map; its Yes reverts that one, whichever map another page made current since.
+    const WorkshopMgr::MapInfo* shown = mapView().entry();
     const uint64_t mapId = shown != nullptr ? shown->mapid() : 0;
-    PopBoxesManager::Instance()->showConfirmBox({this, "mapid", std::to_string(mapId), dp::stillCurrent(mapId)},
+    PopBoxesManager::Instance()->showConfirmBox({this, "mapid", std::to_string(mapId), dp::stillListed(m_map)},
                                                 nodes::text(kRevertConfirmText).c_str(), [this, mapId] {
+        selectShownMap();
         // True: the newest release is fetched first; its window is not the page's own.
         if (dp::mgr().RevertCurMap()) {
             waitForDownload(dp::mgr().GetCurNewestReleaseMapUrl(), mapId, false);
@@ -100,6 +106,7 @@ void CustomMapDetailInfoHUD::onClickRevertMapBtn(engine::Ref*, TouchEventType ty
 void CustomMapDetailInfoHUD::onClickCreateTestRoomBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
+    selectShownMap();
     dp::mgr().SwitchVersion(true);
     const bool fileOk = dp::curFileOk();
     const std::string url = dp::mgr().GetCurMapUrl();
@@ -135,6 +142,7 @@ void CustomMapDetailInfoHUD::CreateTestRoom() {
 
 void CustomMapDetailInfoHUD::onClickCreateRoomBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type) || SceneManager::Instance()->getMainScene() == nullptr) return;
+    selectShownMap();
     dp::mgr().SwitchVersion(false);
     me::DetailMapInfo info;
     if (dp::mgr().GetCurMapData(&info)) MainScene::CreateGroupTeam(info, std::string());
@@ -142,6 +150,7 @@ void CustomMapDetailInfoHUD::onClickCreateRoomBtn(engine::Ref*, TouchEventType t
 
 void CustomMapDetailInfoHUD::onClickQuickStartBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
+    selectShownMap();
     me::DetailMapInfo info;
     const uint64_t id = dp::mgr().GetCurMapData(&info) ? info.mapid() : 0;
     const uint32_t v = dp::mgr().GetCurNewestReleaseMapVersion();
@@ -151,7 +160,9 @@ void CustomMapDetailInfoHUD::onClickQuickStartBtn(engine::Ref*, TouchEventType t
 }
 
 void CustomMapDetailInfoHUD::onClickDownloadBtn(engine::Ref*, TouchEventType type) {
-    if (ended(type)) onClickDownloadBtn_impl(Bar::PROGRESS_DOWNLOAD);
+    if (!ended(type)) return;
+    selectShownMap();
+    onClickDownloadBtn_impl(Bar::PROGRESS_DOWNLOAD);
 }
 
 void CustomMapDetailInfoHUD::onClickDownloadBtn_impl(WorkshopProgressBar::ProgressType type) {
@@ -170,7 +181,7 @@ void CustomMapDetailInfoHUD::onClickDownloadBtn_impl(WorkshopProgressBar::Progre
 
 void CustomMapDetailInfoHUD::onClickCollectBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
-    const WorkshopMgr::MapInfo* entry = dp::mgr().m_pCurMapInfo;
+    const WorkshopMgr::MapInfo* entry = mapView().entry();
     if (entry == nullptr || entry->mapid() == 0) return;
     auto* box = nodes::childAs<engine::ui::CheckBox>(m_pCollectBtn, "Icon");
     if (box == nullptr) return;
@@ -209,7 +220,7 @@ void CustomMapDetailInfoHUD::OnClickHeadIcon(engine::Ref* sender) {
 void CustomMapDetailInfoHUD::onClickMapReportBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     me::DetailMapInfo info;
-    dp::mgr().GetCurMapData(&info);
+    mapView().data(&info);
     removeChildByName(CTextValueEditPanelForComment::kChildName, true);
     CReportForComment* panel = ui::neighbours::openWindow<CReportForComment>(
         this,

@@ -52,9 +52,9 @@ constexpr int kNoCommentReleasedText = 100255;
 
 bool commentTouchEnded(TouchEventType type) { return type == TouchEventType::Ended; }
 
-me::DetailMapInfo commentMap() {
+me::DetailMapInfo commentMap(const CustomMapDetailInfoHUD& page) {
     me::DetailMapInfo info;
-    dp::mgr().GetCurMapData(&info);
+    page.mapView().data(&info);
     return info;
 }
 
@@ -129,7 +129,7 @@ long CustomMapDetailInfoHUD::numberOfCellsInTableView(engine::ui::TableView*) {
     const bool none = m_vecMyComment.empty() && m_vecPopularComment.empty() && m_vecAllComment.empty();
     nodes::showAt(m_pRootNode, "Root/Page/Page_2/Loading", none);
     nodes::setTextAt(m_pRootNode, "Root/Page/Page_2/Loading/Tips",
-                     nodes::text(dp::mgr().GetCurNewestReleaseMapVersion() >= 1 ? kNoCommentReleasedText : kNoCommentText));
+                     nodes::text(mapView().newestVersion() >= 1 ? kNoCommentReleasedText : kNoCommentText));
     return static_cast<long>(m_vecCommentCell.size());
 }
 
@@ -149,7 +149,7 @@ void CustomMapDetailInfoHUD::initComments() {
 void CustomMapDetailInfoHUD::initCommentCells() { m_vecCommentCell = cm::buildCommentCells(*this); }
 
 void CustomMapDetailInfoHUD::refreshInfoForComment() {
-    const bool ranking = dp::rankingOpen();
+    const bool ranking = mapView().rankingOpen();
     engine::Node* bar = nodes::child(m_pRootNode, ranking ? "Root/Page/TabBar_2" : "Root/Page/TabBar");
     nodes::setTextAt(bar, "Tab_2/Num/Tag", std::to_string(m_iScoreNum));
     const cm::ScoreSummary summary = cm::scoreSummary(m_iScoreSum, m_iScoreNum);
@@ -197,7 +197,7 @@ void CustomMapDetailInfoHUD::setComment(engine::Node* node, int32_t index, UserC
                                         bool showOpinionButtons, bool showReportButton) {
     if (node == nullptr) return;
     if (auto* head = nodes::childAs<engine::ui::Widget>(node, "AuthorHead")) {
-        const me::DetailMapInfo map = commentMap();
+        const me::DetailMapInfo map = commentMap(*this);
         if (map.authorinfo().headicon() != 0 || !map.authorinfo().customheadicon().empty())
             storeview::setHeadIcon(RoleInfoManager::s_Instance, head, record.headIcon, "", record.customHeadIcon, 1, false,
                                    record.vipLevel, record.vipFrozen);
@@ -262,8 +262,8 @@ void CustomMapDetailInfoHUD::setCommentTitle(engine::Node* node, CommentCellData
     }
     nodes::setTextAt(node, "Title", nodes::text(data.m_iCellType == CELL_POPULAR_TITLE ? kPopularTitleText : kAllTitleText));
     if (!data.m_bFirstTitle) return;
-    const me::DetailMapInfo map = commentMap();
-    if (map.lastplaytime() != 0 && dp::mgr().GetCurNewestReleaseMapVersion() >= 1) {
+    const me::DetailMapInfo map = commentMap(*this);
+    if (map.lastplaytime() != 0 && mapView().newestVersion() >= 1) {
         nodes::show(write, true);
         bindRowTouch(write, [this](engine::Ref* s, TouchEventType t) { onClickEditCommentButton(s, t); });
         nodes::setTextAt(write, "Tag", nodes::text(kWriteTagText));
@@ -313,7 +313,7 @@ void CustomMapDetailInfoHUD::onClickReportBtn(engine::Ref* sender, TouchEventTyp
     if (index < 0 || static_cast<size_t>(index) >= m_vecCommentCell.size()) return;
     const CommentCellData& row = m_vecCommentCell[static_cast<size_t>(index)];
     if (row.m_iCellType != CELL_COMMENT) return;
-    const me::DetailMapInfo map = commentMap();
+    const me::DetailMapInfo map = commentMap(*this);
     removeChildByName(CTextValueEditPanelForComment::kChildName, true);
     CReportForComment* panel = ui::neighbours::openWindow<CReportForComment>(
         this,
@@ -331,7 +331,7 @@ namespace {
 
 void openCommentPanel(CustomMapDetailInfoHUD* page, const std::string& text, int score) {
     page->removeChildByName(CTextValueEditPanelForComment::kChildName, true);
-    const me::DetailMapInfo map = commentMap();
+    const me::DetailMapInfo map = commentMap(*page);
     // The whole id: the panel keeps 64 bits, so a map above 2^31 is not cut to another.
     CTextValueEditPanelForComment* panel = ui::neighbours::openWindow<CTextValueEditPanelForComment>(
         page,
@@ -361,9 +361,9 @@ void CustomMapDetailInfoHUD::onClickDeleteCommentButton(engine::Ref* sender, Tou
     if (!commentTouchEnded(type) || sender == nullptr) return;
     // The comment is on the map shown when asked: another page may make another map current
     // before the Yes, and that map's comment was never asked about.
-    const WorkshopMgr::MapInfo* shown = dp::mgr().m_pCurMapInfo;
+    const WorkshopMgr::MapInfo* shown = mapView().entry();
     const uint64_t mapId = shown != nullptr ? shown->mapid() : 0;
-    PopBoxesManager::Instance()->showConfirmBox({this, "mapid", std::to_string(mapId), dp::stillCurrent(mapId)},
+    PopBoxesManager::Instance()->showConfirmBox({this, "mapid", std::to_string(mapId), dp::stillListed(m_map)},
                                                 nodes::text(kDeleteConfirmText).c_str(), [this] { _CDeleteComment(); },
                                                 nullptr);
 }

@@ -76,7 +76,7 @@ void setAvailable(engine::Node* button, bool available) {
 
 }  // namespace
 
-bool CustomMapDetailInfoHUD::_bMapIsRelease() { return dp::mgr().GetCurNewestReleaseMapVersion() > 0; }
+bool CustomMapDetailInfoHUD::_bMapIsRelease() const { return mapView().newestVersion() > 0; }
 
 void CustomMapDetailInfoHUD::_setButtonBright(engine::Node* button, bool available) {
     if (button == nullptr) return;
@@ -86,7 +86,7 @@ void CustomMapDetailInfoHUD::_setButtonBright(engine::Node* button, bool availab
 }
 
 void CustomMapDetailInfoHUD::getCurMapStyle(std::vector<std::string>& list) {
-    const int32_t mask = dp::mgr().GetCurMapStyle();
+    const int32_t mask = mapView().style();
     if (mask <= 0) return;
     const auto* styles =
         zeph::xconf::TableConfigs::get<config::mapeditor::EnumTypeParamConfig>(WorkshopMgr::GetParamConfigId(5));
@@ -112,13 +112,13 @@ void CustomMapDetailInfoHUD::UpdateMapInfo(const me::DetailMapInfo& info) {
         workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, icon, &info, true);
     nodes::showAt(root, "Root/Page/MapData/MapCover/Blocked", info.mapmark() == -1);
 
-    const uint32_t v = dp::mgr().GetCurNewestReleaseMapVersion();
+    const uint32_t v = mapView().newestVersion();
     if (engine::Node* version = nodes::child(root, "Root/Page/MapData/Data/Version")) {
         version->setVisible(v > 0);
         if (v >= 1) nodes::setTextAt(version, "Tag", dp::formatted(kVersionText, v));
     }
     if (engine::Node* date = nodes::child(root, "Root/Page/MapData/Data/UpdateData")) {
-        const uint32_t t = dp::mgr().GetCurMapUpdateTime();
+        const uint32_t t = mapView().updateTime();
         date->setVisible(t > 0);
         if (t >= 1) {
             const std::string day = workshop::kit::localTimeText(t, kDateFormat, std::string());
@@ -197,9 +197,9 @@ void CustomMapDetailInfoHUD::UpdateButton(const me::DetailMapInfo* info) {
     const std::string& authorId = info->authorinfo().authoruserid();
     workshop::detail::DetailFlags flags;
     flags.own = authorId.empty() || authorId == dp::self().userId;
-    flags.fileOk = dp::curFileOk();
-    flags.ready = dp::mgr().IsCurNewestVersionOK();
-    flags.downloadable = dp::mgr().CanDownloadCurNewestVersion();
+    flags.fileOk = dp::fileOk(mapView());
+    flags.ready = mapView().newestOk();
+    flags.downloadable = mapView().canDownloadNewest();
     const workshop::detail::DetailButtons b = workshop::detail::decideButtons(flags);
 
     nodes::show(m_pDownloadBtn, b.download);
@@ -225,7 +225,7 @@ void CustomMapDetailInfoHUD::UpdateButton(const me::DetailMapInfo* info) {
         if (w != nullptr) setAvailable(w, b.editAvailable);
     if (m_pUploadBtn != nullptr) setAvailable(m_pUploadBtn, b.uploadAvailable);
 
-    const int32_t s = dp::mgr().GetCurNewestVersionFileState();
+    const int32_t s = mapView().newestFileState();
     nodes::setText(m_pDownloadTag, nodes::text(kDownloadLabelText));
     if (m_pCollectBtn != nullptr) {
         const bool shown = s != 3 && info->versionflag() != me::VersionFlag_0;
@@ -243,7 +243,7 @@ void CustomMapDetailInfoHUD::UpdateButton(const me::DetailMapInfo* info) {
 
 void CustomMapDetailInfoHUD::onUpdatePlayerSubscreibe() {
     me::DetailMapInfo info;
-    if (!dp::mgr().GetCurMapData(&info)) return;
+    if (!mapView().data(&info)) return;
     engine::Node* subscribe = nodes::child(m_pRootNode, "Root/Page/Page_1/MapAuthor/Btn_Subscribe");
     engine::Node* unsubscribe = nodes::child(m_pRootNode, "Root/Page/Page_1/MapAuthor/Btn_Subscribe2");
     const std::string& authorId = info.authorinfo().authoruserid();

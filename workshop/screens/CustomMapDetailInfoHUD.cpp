@@ -31,11 +31,18 @@ const char* tabBarPath(bool ranking) { return ranking ? "Root/Page/TabBar_2" : "
 
 CustomMapDetailInfoHUD* CustomMapDetailInfoHUD::create() { return engine::createObject<CustomMapDetailInfoHUD>(); }
 
+CustomMapDetailInfoHUD* CustomMapDetailInfoHUD::create(uint64_t mapId, bool test, int version) {
+    return engine::createObject<CustomMapDetailInfoHUD>(data::WorkshopMapPick{mapId, test, version});
+}
+
 void CustomMapDetailInfoHUD::Open(engine::Node* parent) {
     if (parent == nullptr) parent = MainScene::GetTopWin(kTopWinZ);
     if (parent == nullptr) return;
     parent->removeChildByName(WND_NAME, true);
-    CustomMapDetailInfoHUD* page = ui::neighbours::openWindow<CustomMapDetailInfoHUD>(parent, [] { return create(); });
+    const data::WorkshopMapPick map = WorkshopMgr::Instance().CurPick();
+    CustomMapDetailInfoHUD* page = ui::neighbours::openWindow<CustomMapDetailInfoHUD>(
+        parent, [](uint64_t mapId, bool test, int version) { return create(mapId, test, version); }, map.mapId, map.test,
+        map.version);
     if (page == nullptr) return;
     parent->addChild(page, 0, WND_NAME);
 }
@@ -55,6 +62,15 @@ CustomMapDetailInfoHUD* CustomMapDetailInfoHUD::Find(engine::Node* node, int dep
 }
 
 CustomMapDetailInfoHUD::~CustomMapDetailInfoHUD() { deInit(); }
+
+WorkshopMgr::VersionView CustomMapDetailInfoHUD::mapView() const {
+    const WorkshopMgr& mgr = WorkshopMgr::Instance();
+    return m_map.mapId != 0 ? mgr.View(m_map) : mgr.CurView();
+}
+
+void CustomMapDetailInfoHUD::selectShownMap() {
+    if (m_map.mapId != 0 && WorkshopMgr::Instance().CurPick() != m_map) WorkshopMgr::Instance().InitCurMapInfo(m_map);
+}
 
 bool CustomMapDetailInfoHUD::init() { return build(); }
 
@@ -206,13 +222,13 @@ void CustomMapDetailInfoHUD::InitUI() {
 
 void CustomMapDetailInfoHUD::UpdateUI() {
     me::DetailMapInfo info;
-    if (!WorkshopMgr::Instance().GetCurMapData(&info)) return;
+    if (!mapView().data(&info)) return;
     UpdateButton(&info);
     UpdateMapInfo(info);
 }
 
 void CustomMapDetailInfoHUD::initTabBtn() {
-    const bool ranking = workshop::detail::rankingOpen();
+    const bool ranking = mapView().rankingOpen();
     nodes::showAt(m_pRootNode, "Root/Page/TabBar", !ranking);
     nodes::showAt(m_pRootNode, "Root/Page/TabBar_2", ranking);
     engine::Node* bar = nodes::child(m_pRootNode, tabBarPath(ranking));
@@ -226,7 +242,7 @@ void CustomMapDetailInfoHUD::initTabBtn() {
 }
 
 void CustomMapDetailInfoHUD::setTab(int tab) {
-    const bool ranking = workshop::detail::rankingOpen();
+    const bool ranking = mapView().rankingOpen();
     engine::Node* bar = nodes::child(m_pRootNode, tabBarPath(ranking));
     const int n = ranking ? 3 : 2;
     for (int i = 0; i < n; ++i) {
@@ -251,7 +267,7 @@ void CustomMapDetailInfoHUD::onClickCloseBtn(engine::Ref*, TouchEventType type) 
 void CustomMapDetailInfoHUD::_processSRoomNum(const pto::room::SRoomNum* message) {
     if (message == nullptr) return;
     me::DetailMapInfo info;
-    const uint64_t current = WorkshopMgr::Instance().GetCurMapData(&info) ? info.mapid() : 0;
+    const uint64_t current = mapView().data(&info) ? info.mapid() : 0;
     if (message->mapid() == current) m_iRoomNum = message->roomnum();
     if (m_pRoomNumText != nullptr)
         nodes::setText(m_pRoomNumText, TextFormatUtil::getSingleton()->formatText(nodes::text(kRoomNumText), m_iRoomNum));

@@ -1,7 +1,8 @@
 #pragma once
 
-// The map detail page of the creative workshop: one workshop map (the workshop manager's
-// current map and version) with its header, cover, author, counts and styles, the room area,
+// The map detail page of the creative workshop: one workshop map, opened on its id and version
+// (the workshop manager's current one at the opening) and looked up in the index at each draw
+// and press, with its header, cover, author, counts and styles, the room area,
 // collect, subscribe and report, and for its author a folding panel to edit, publish, change
 // the cover, revert and open a test room. Tabs: map information, comments and, when the map's
 // ranking is open, the ranking. Sources by concern: CustomMapDetailInfoHUD.cpp (window, tabs,
@@ -30,6 +31,8 @@
 #include "workshop/screens/CommentState.h"
 #include "workshop/screens/WorkshopProgressBar.h"
 #include "workshop/screens/WorkshopWindowKit.h"
+#include "workshop/model/WorkshopMgr.h"
+#include "data/Neighbours.h"
 
 namespace engine::ui {
 class Button;
@@ -111,13 +114,17 @@ public:
     using CommentCellData = workshop::comments::CommentCellData;
 
     static CustomMapDetailInfoHUD* create();
-    // Opens a new page under `parent` (none: the main scene's top window at z 200), replacing
-    // the parent's older page.
+    // A page on that map version (mapId 0: a map without an id yet, which is the workshop's
+    // current one).
+    static CustomMapDetailInfoHUD* create(uint64_t mapId, bool test, int version);
+    // Opens a new page on the workshop's current map under `parent` (none: the main scene's top
+    // window at z 200), replacing the parent's older page.
     static void Open(engine::Node* parent);
     // The open page within depth + 1 levels below `node` (none: the main scene); null when none.
     static CustomMapDetailInfoHUD* Find(engine::Node* node, int depth);
 
     CustomMapDetailInfoHUD() = default;
+    explicit CustomMapDetailInfoHUD(const data::WorkshopMapPick& map) : m_map(map) {}
     ~CustomMapDetailInfoHUD() override;
 
     // ---- engine slots, in slot order: the periodic step and the build step
@@ -148,7 +155,7 @@ public:
     void UpdateButton(const pto::mapeditor::DetailMapInfo* info);
     void onUpdatePlayerSubscreibe();
     void getCurMapStyle(std::vector<std::string>& list);
-    static bool _bMapIsRelease();
+    bool _bMapIsRelease() const;
     static void _setButtonBright(engine::Node* button, bool available);
     bool onMapIsOld(const LogicEventArgs& args);
 
@@ -225,6 +232,9 @@ public:
     bool askRankSetting(const pto::mapeditor::CSetMapRank& m);
 
     // ---- for the page's callers and tests
+    // The map version the page is on, as the workshop's index holds it now.
+    WorkshopMgr::VersionView mapView() const;
+    const data::WorkshopMapPick& shownMap() const { return m_map; }
     engine::Node* rootNode() const { return m_pRootNode; }
     int64_t roomNum() const { return m_iRoomNum; }
     // The page's own progress window while it is still the page's "ProgressBar" child.
@@ -269,6 +279,10 @@ public:
 
 private:
     bool build();
+    // Makes the page's map version the workshop's current one, for what works on the current
+    // map (the editor, the publish and cover windows, a revert, a test room, a download).
+    void selectShownMap();
+    data::WorkshopMapPick m_map;
     // Posts one comment request with the page's reply handler; false when nothing was sent.
     bool sendComment(int kind, uint64_t pairMapId, const std::string& url, const std::string& body);
     // The rows currently on the table, refilled where they stand.

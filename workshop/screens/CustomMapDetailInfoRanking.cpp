@@ -35,14 +35,13 @@ constexpr int kNotUploadedText = 100280;
 constexpr int kLevelSetting = 8530240;  // the creator level ranking settings need
 constexpr engine::Color4B kOwnNameColour{207, 216, 244, 255};
 
-const WorkshopMgr::MapInfo* currentEntry() { return dp::mgr().m_pCurMapInfo; }
+// The page's map as the index holds it now.
+const WorkshopMgr::MapInfo* shownEntry(const CustomMapDetailInfoHUD& page) { return page.mapView().entry(); }
 
-std::string authorOfCurrent() {
-    const WorkshopMgr::MapInfo* e = currentEntry();
-    return e != nullptr ? e->authoruserid() : std::string();
+bool viewerIsAuthor(const CustomMapDetailInfoHUD& page) {
+    const WorkshopMgr::MapInfo* e = shownEntry(page);
+    return (e != nullptr ? e->authoruserid() : std::string()) == dp::self().userId;
 }
-
-bool viewerIsAuthor() { return authorOfCurrent() == dp::self().userId; }
 
 // The badge, head, name and score of one ranked player.
 void fillRankCell(engine::Node* row, const me::MapRankUserInfo& entry) {
@@ -75,14 +74,14 @@ void sendRemoval(uint64_t mapId, const std::string& userId) {
 void CustomMapDetailInfoHUD::initRankingPage() {
     engine::Node* page = nodes::child(m_pRootNode, kPage);
     if (page == nullptr) return;
-    if (!dp::rankingOpen()) {
+    if (!mapView().rankingOpen()) {
         page->setVisible(false);
         return;
     }
     if (auto* info = nodes::childAs<engine::ui::Widget>(page, "Btn_Info"))
         info->addClickEventListener([this](engine::Ref*) { MapRankingSettingPanel::showRankingRulesTips(this, kRulesTips); });
     if (auto* clear = nodes::childAs<engine::ui::Widget>(page, "Btn_Clear")) {
-        clear->setVisible(viewerIsAuthor());
+        clear->setVisible(viewerIsAuthor(*this));
         clear->setTag(1);
         clear->addClickEventListener([this](engine::Ref* s) { onClickManageRankBtn(s); });
     }
@@ -98,10 +97,10 @@ void CustomMapDetailInfoHUD::initRankingList(bool manage) {
     engine::Node* page = nodes::child(m_pRootNode, kPage);
     if (page == nullptr) return;
     static const google::protobuf::RepeatedPtrField<me::MapRankUserInfo> kNone;
-    const WorkshopMgr::MapInfo* e = currentEntry();
+    const WorkshopMgr::MapInfo* e = shownEntry(*this);
     const auto& entries = e != nullptr ? e->rankuserinfos() : kNone;
     nodes::showAt(page, "Tip", entries.empty());
-    nodes::setTextAt(page, "Title/Tag", dp::mgr().GetCurRankingName());
+    nodes::setTextAt(page, "Title/Tag", mapView().rankingName());
 
     auto* list = nodes::childAs<engine::ui::ListView>(m_pRootNode, kList);
     auto* cell = nodes::childAs<engine::ui::Widget>(m_pRootNode, kTemplate);
@@ -129,16 +128,17 @@ void CustomMapDetailInfoHUD::initRankingList(bool manage) {
             del->setStringTag(entry.userid());
             del->setVisible(manage);
             del->addClickEventListener([this](engine::Ref* s) {
-                // The player and the map shown when asked, whichever map another page has made
-                // current by the confirm; while that map is still current, a refresh that took
-                // the player off its ranking leaves nothing to remove.
+                // The player and the map shown when asked; while the index holds that map, a
+                // refresh that took the player off its ranking leaves nothing to remove.
                 const std::string id = dp::stringTagOf(s);
-                const WorkshopMgr::MapInfo* shown = currentEntry();
+                const WorkshopMgr::MapInfo* shown = shownEntry(*this);
                 const uint64_t mapId = shown != nullptr ? shown->mapid() : 0;
+                const data::WorkshopMapPick map = m_map;
                 PopBoxesManager::Instance()->showConfirmBox(
                     {this, "clearplayer", id,
-                     [mapId, id]() -> std::string {
-                         const WorkshopMgr::MapInfo* now = currentEntry();
+                     [map, mapId, id]() -> std::string {
+                         const WorkshopMgr::MapInfo* now =
+                             map.mapId != 0 ? dp::mgr().View(map).entry() : dp::mgr().m_pCurMapInfo;
                          if (now == nullptr || now->mapid() != mapId) return "";
                          for (const me::MapRankUserInfo& e : now->rankuserinfos())
                              if (e.userid() == id) return "";
@@ -174,7 +174,7 @@ void CustomMapDetailInfoHUD::onClickManageRankBtn(engine::Ref* sender) {
 
 void CustomMapDetailInfoHUD::onClickRankingBtn(engine::Ref*) {
     me::DetailMapInfo info;
-    if (!dp::mgr().GetCurMapData(&info)) return;
+    if (!mapView().data(&info)) return;
     if (info.mapid() == 0 || !dp::mgr().isUploadedMap(info.mapid())) {
         dp::tip(kNotUploadedText);
         return;
@@ -214,5 +214,5 @@ bool CustomMapDetailInfoHUD::onUpdateMapRankSetting(const LogicEventArgs&) {
 
 // Delete buttons stay only while the author manages the ranking.
 void CustomMapDetailInfoHUD::drawRankingRows() {
-    initRankingList(viewerIsAuthor() && nodes::shown(nodes::child(m_pRootNode, "Root/Page/Page_3/Btn_Confirm")));
+    initRankingList(viewerIsAuthor(*this) && nodes::shown(nodes::child(m_pRootNode, "Root/Page/Page_3/Btn_Confirm")));
 }

@@ -17,9 +17,9 @@ namespace {
 namespace cm = workshop::comments;
 namespace dp = workshop::detail;
 
-uint64_t commentMapId() {
+uint64_t commentMapId(const CustomMapDetailInfoHUD& page) {
     pto::mapeditor::DetailMapInfo info;
-    return dp::mgr().GetCurMapData(&info) ? info.mapid() : 0;
+    return page.mapView().data(&info) ? info.mapid() : 0;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ bool CustomMapDetailInfoHUD::sendComment(int kind, uint64_t pairMapId, const std
 }
 
 void CustomMapDetailInfoHUD::_CGetMapComments() {
-    const uint64_t id = commentMapId();
+    const uint64_t id = commentMapId(*this);
     if (cm::inFlight(m_asker, cm::REQ_GET_MAP_COMMENTS, id)) return;
     pto::room::CRoomNum rooms;
     rooms.set_mapid(id);
@@ -55,7 +55,7 @@ void CustomMapDetailInfoHUD::_CGetMapComments() {
 
 void CustomMapDetailInfoHUD::_CGetNextPageComment() {
     if (!m_bCanRequestNextPage) return;
-    const uint64_t id = commentMapId();
+    const uint64_t id = commentMapId(*this);
     if (cm::inFlight(m_asker, cm::REQ_NEXT_PAGE_COMMENTS, id)) return;
     const auto t = cm::target(cm::REQ_NEXT_PAGE_COMMENTS, id);
     if (!t) return;
@@ -71,13 +71,13 @@ void CustomMapDetailInfoHUD::_CGetNextPageComment() {
 
 void CustomMapDetailInfoHUD::_CAddComment(uint64_t mapId, uint64_t score, std::string content) {
     if (cm::inFlight(m_asker, cm::REQ_ADD_COMMENT, mapId)) return;
-    const auto t = cm::target(cm::REQ_ADD_COMMENT, commentMapId());
+    const auto t = cm::target(cm::REQ_ADD_COMMENT, commentMapId(*this));
     if (!t) return;
     sendComment(cm::REQ_ADD_COMMENT, mapId, t->url, cm::addCommentsBody(t->token, cm::ownRole(), score, content, mapId));
 }
 
 void CustomMapDetailInfoHUD::_CDeleteComment() {
-    const uint64_t id = commentMapId();
+    const uint64_t id = commentMapId(*this);
     if (cm::inFlight(m_asker, cm::REQ_DELETE_COMMENT, id)) return;
     if (m_vecMyComment.empty()) return;
     const auto t = cm::target(cm::REQ_DELETE_COMMENT, id);
@@ -87,7 +87,7 @@ void CustomMapDetailInfoHUD::_CDeleteComment() {
 }
 
 void CustomMapDetailInfoHUD::_COperateToOther(int operation, int commentId) {
-    const uint64_t id = commentMapId();
+    const uint64_t id = commentMapId(*this);
     if (cm::inFlight(m_asker, cm::REQ_OPERATE_OTHER, id)) return;
     const auto t = cm::target(cm::REQ_OPERATE_OTHER, id);
     if (!t) return;
@@ -155,7 +155,7 @@ uint64_t CustomMapDetailInfoHUD::_phaseJSONForDeleteComment(const std::string& b
     const uint64_t id = cm::applyDeleteComment(*this, body, &out);
     if (!out.accepted) return id;
     dp::tip(out.tipText);
-    const uint64_t current = commentMapId();
+    const uint64_t current = commentMapId(*this);
     workshop::CreatorDynamics::get().deleteDynamicByDeleteComment(current);
     if (out.removed) {
         // The whole id: a map id above 2^31 would otherwise keep its mark.

@@ -83,7 +83,7 @@ void CustomMapDetailInfoHUD::onClickShareBtn(engine::Ref* sender, TouchEventType
 
 void CustomMapDetailInfoHUD::UpdateShareInfo() {
     me::DetailMapInfo info;
-    if (m_pShareNode == nullptr || !dp::mgr().GetCurMapData(&info)) return;
+    if (m_pShareNode == nullptr || !mapView().data(&info)) return;
     engine::Node* card = m_pShareNode;
     const int region = DeviceManager::s_Instance.GetSDKRegion();
     const int k = dp::medalIndexOfMark(info.mapmark());

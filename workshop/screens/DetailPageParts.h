@@ -26,20 +26,19 @@ std::string formatted(int id, const Args&... args) {
     return TextFormatUtil::getSingleton()->formatText(nodes::text(id), args...);
 }
 inline void box(const std::string& text) { data::StoreSlots::views().showSingleButtonInfo(text); }
-// Without a current map the ranking counts as closed (the model would fall back to its default).
-inline bool rankingOpen() { return mgr().m_pCurMapInfo != nullptr && mgr().GetCurOpenRanking(); }
 // A widget's string tag (the user or map id it acts on); empty for anything else.
 inline std::string stringTagOf(engine::Ref* sender) {
     auto* n = dynamic_cast<engine::Node*>(sender);
     return n != nullptr ? n->getStringTag() : std::string();
 }
-// A box's re-check that the map it asked about is still the current one (another page may make
-// another map current before its Yes).
-inline std::function<std::string()> stillCurrent(uint64_t mapId) {
-    return [mapId]() -> std::string {
-        const WorkshopMgr::MapInfo* now = mgr().m_pCurMapInfo;
-        if (now != nullptr && now->mapid() == mapId) return "";
-        return "map " + std::to_string(mapId) + " is no longer the current map";
+// A box's re-check that the map version it asked about is still in the index (a map without an
+// id yet: still the current one).
+inline std::function<std::string()> stillListed(const data::WorkshopMapPick& map) {
+    return [map]() -> std::string {
+        if (map.mapId != 0 ? mgr().View(map).entry() != nullptr
+                           : mgr().m_pCurMapInfo != nullptr && mgr().m_pCurMapInfo->mapid() == 0)
+            return "";
+        return "map " + std::to_string(map.mapId) + " is no longer in the workshop's index";
     };
 }
 // A box's re-check that the author it asks to unsubscribe from has not been unsubscribed since
@@ -51,10 +50,11 @@ inline std::function<std::string()> stillSubscribed(const std::string& authorId)
         return was && !now ? "the author is no longer subscribed" : "";
     };
 }
-// The selected version's file is in the workshop folder (an empty name is no file).
-inline bool curFileOk() {
-    const std::string name = mgr().GetCurMapLocalFileName();
+// The version's file is in the workshop folder (an empty name is no file).
+inline bool fileOk(const WorkshopMgr::VersionView& v) {
+    const std::string name = v.localFileName();
     return !name.empty() && mgr().LocalFileExists(name);
 }
+inline bool curFileOk() { return fileOk(mgr().CurView()); }
 
 }  // namespace workshop::detail

@@ -262,6 +262,62 @@ TEST_F(CStoreViewTest, ALateShopReplyOfAClosedStoreBuildsNoPageInTheNextOne) {
     }
 }
 
+// A page whose ask a drop cut asks again once the session is resumed, while it is shown, as a
+// store opened then on it asks; one not shown then asks when it is shown again.
+TEST_F(CStoreViewTest, APageWhoseAskTheDropCutAsksAgainAfterTheReconnect) {
+    struct Case {
+        const char* what;
+        int tab;
+        std::function<size_t()> asked;  // the page's requests sent since the last look
+        std::function<void()> reply;
+    };
+    const Case cases[] = {
+        {"the gold house", STORE_TAB_GOLD_HOUSE, [this] { return sentOf<pto::shop::COpenStore>().size(); },
+         [] { goldHouse({goods(5, "10", 5, 0)}); }},
+        {"the slot machine", STORE_TAB_LOTTERY, [this] { return sentOf<pto::recharge::CSlotMachineData>().size(); },
+         [] { holdSlots(slotData()); }},
+        {"the fragment shop", STORE_TAB_FRAGMENT, [this] { return sentOf<pto::shop::COpenStore>().size(); },
+         [] {
+             privateShop();
+             chickenShop();
+         }},
+    };
+    auto drop = [] {
+        tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
+            Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        });
+    };
+    auto resume = [] {
+        tresk::testsupport::asHandlingOf("the reconnect's answer", [] {
+            Singleton<LogicEventSystem>::ms_Singleton->SessionResumed->FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        });
+    };
+    for (const Case& c : cases) {
+        for (const bool shownAtTheResume : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (shownAtTheResume ? ", shown" : ", not shown"));
+            market().clear();
+            LotteryDataManager::s_Instance.clear();
+            open(c.tab);
+            const size_t first = c.asked();
+            ASSERT_GE(first, 1u);
+            drop();
+            if (!shownAtTheResume) tapTab(STORE_TAB_RECOMMEND);
+            resume();
+            EXPECT_EQ(c.asked(), shownAtTheResume ? first : 0u);
+            if (!shownAtTheResume) {
+                tapTab(c.tab);
+                EXPECT_EQ(c.asked(), first);
+            }
+            c.reply();
+            EXPECT_TRUE(view()->isPageCreated(c.tab));
+            // Once built, a later resume asks nothing more.
+            drop();
+            resume();
+            EXPECT_EQ(c.asked(), 0u);
+        }
+    }
+}
+
 TEST_F(CStoreViewTest, ARefusedPageRequestShowsTheRefusalAndAsksAgainOnReentry) {
     refuse();
     open(STORE_TAB_LOTTERY);
@@ -320,7 +376,9 @@ TEST_F(CStoreViewTest, SlotDataBuildsTheSlotPageOnceItIsHeld) {
     EXPECT_EQ(sentOf<pto::recharge::CSlotMachineData>().size(), 1u);
     EXPECT_EQ(lottery(), nullptr);
     // Data the store keeps without telling the window (the machine not open): built on the next show.
-    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    auto closed = slotData();
+    closed.set_openslotmachine(false);
+    holdSlots(closed);
     EXPECT_EQ(lottery(), nullptr);
     PopBoxesManager::Instance()->Update(PopBoxesManager::kLinkingAutoHideSeconds);  // its time-out hides it
     tapTab(STORE_TAB_RECOMMEND);
@@ -332,13 +390,12 @@ TEST_F(CStoreViewTest, SlotDataBuildsTheSlotPageOnceItIsHeld) {
     ASSERT_NE(lottery(), nullptr);  // held data: built at once
     // The first window's ask is used up by the store's next answer, for no one.
     data::fireAnswer(slotData());
-    slots.data.reset();
+    LotteryDataManager::s_Instance.clear();
     open(STORE_TAB_LOTTERY);
     EXPECT_EQ(sentOf<pto::recharge::CSlotMachineData>().size(), 1u);
     EXPECT_EQ(lottery(), nullptr);
     // The answer to its own ask builds the page.
-    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
-    data::fireAnswer(*slots.data);
+    holdSlots(slotData());
     ASSERT_NE(lottery(), nullptr);
     EXPECT_TRUE(lottery()->isVisible());
 }

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/bag/CoinBar.h"
@@ -124,7 +126,7 @@ TEST_F(LotteryPanelTest, FreeDrawsShowTheFreeButtonInPlaceOfTheOneDraw) {
         EXPECT_EQ(LotteryPanel::IsCanDoLottery(), free > 0);
         tresk::testsupport::closeAsPress(p);
     }
-    slots.data.reset();
+    LotteryDataManager::s_Instance.clear();
     EXPECT_FALSE(LotteryPanel::IsCanDoLottery());
 }
 
@@ -154,7 +156,7 @@ TEST_F(LotteryPanelTest, FiveDrawCostsPastAnIntHoldAtTheLimits) {
         EXPECT_EQ(LotteryPanel::fiveDrawCost(c.one, c.discount), c.five) << c.one << " " << c.discount;
 
     markettest::setting(LotteryPanel::kOneCostSetting, std::to_string(INT32_MAX));
-    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    holdSlots(slotData());
     open(STORE_TAB_LOTTERY);
     LotteryPanel* p = lottery();
     ASSERT_NE(p, nullptr);
@@ -170,7 +172,7 @@ TEST_F(LotteryPanelTest, FiveDrawCostsPastAnIntHoldAtTheLimits) {
 }
 
 TEST_F(LotteryPanelTest, ShortTicketsOpenThePurchaseDialogInTheStore) {
-    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    holdSlots(slotData());
     open(STORE_TAB_LOTTERY);
     LotteryPanel* p = lottery();
     ASSERT_NE(p, nullptr);
@@ -217,7 +219,7 @@ TEST_F(LotteryPanelTest, CostsOfZeroNeedNoTickets) {
     markettest::setting(LotteryPanel::kOneCostSetting, "0");
     markettest::setting(LotteryPanel::kDiscountSetting, "0");
     markettest::setting(LotteryPanel::kTicketSetting, "0");
-    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    holdSlots(slotData());
     open(STORE_TAB_LOTTERY);
     // Costs of 0 need no ticket: the draw goes out.
     tresk::testsupport::asPressOf(lottery(), [&] { lottery()->doLottery(5); });
@@ -225,7 +227,7 @@ TEST_F(LotteryPanelTest, CostsOfZeroNeedNoTickets) {
 }
 
 TEST_F(LotteryPanelTest, ADrawLightsTheCellsSendsAndLocksTheStore) {
-    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    holdSlots(slotData());
     open(STORE_TAB_LOTTERY);
     h.frames(12);  // the page comes in with the store
     LotteryPanel* p = lottery();
@@ -256,7 +258,7 @@ TEST_F(LotteryPanelTest, ADrawLightsTheCellsSendsAndLocksTheStore) {
 }
 
 TEST_F(LotteryPanelTest, ARefusedDrawShowsTheRefusalWithoutLocking) {
-    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData(1));
+    holdSlots(slotData(1));
     open(STORE_TAB_LOTTERY);
     refuse();
     sceneCalls.played.clear();
@@ -268,7 +270,7 @@ TEST_F(LotteryPanelTest, ARefusedDrawShowsTheRefusalWithoutLocking) {
 }
 
 TEST_F(LotteryPanelTest, NoResultInTimeOrAClosedConnectionUnlocks) {
-    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData(1));
+    holdSlots(slotData(1));
     open(STORE_TAB_LOTTERY);
     tresk::testsupport::asPressOf(lottery(), [&] { lottery()->doLottery(-1); });
     h.frames(static_cast<int>(LotteryPanel::kDrawTimeout * 30) - 5);
@@ -301,7 +303,7 @@ TEST_F(LotteryPanelTest, NoResultInTimeOrAClosedConnectionUnlocks) {
 
 TEST_F(LotteryPanelTest, TheReelLandsOnEachWonCellInAscendingOrderWithALapPerRepeat) {
     writeReel(reelEntries());
-    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    holdSlots(slotData());
     open(STORE_TAB_LOTTERY);
     LotteryPanel* p = lottery();
     setBalance(kTicket, 20);
@@ -501,6 +503,60 @@ TEST_F(LotteryPanelTest, AClosedPanelsLateResultIsNotTheNextPanelsDraw) {
     EXPECT_TRUE(second->isDrawing());
     deliver(result({6}));
     EXPECT_EQ(wonCells(second), (std::vector<int>{5}));
+}
+
+// The store window's page draws the machine as the slot machine store holds it after each of its
+// changes, as a page opened then does.
+TEST_F(LotteryPanelTest, ThePageDrawsTheMachineTheStoreHoldsAfterEachChange) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* luck;  // the luck count drawn after it
+    };
+    auto sync = [](const std::function<void(pto::recharge::SSlotMachineData&)>& edit) {
+        return [edit] {
+            auto d = slotData();
+            edit(d);
+            holdSlots(d);
+        };
+    };
+    const Case cases[] = {
+        {"a prize moved and the counts on", sync([](auto& d) {
+             d.mutable_slotmachineconfig(0)->mutable_showitem(2)->set_itemid(prizeOf(7));
+             d.mutable_slotmachineconfig(0)->mutable_showitem(2)->set_itemnums(9);
+             d.set_curopentimes(6);
+         }),
+         "60"},
+        {"a prize gone", sync([](auto& d) { d.mutable_slotmachineconfig(0)->mutable_showitem()->DeleteSubrange(2, 1); }), "30"},
+        {"another bonus", sync([](auto& d) { d.mutable_slotmachineconfig(2)->mutable_showitem(0)->set_itemnums(7); }), "30"},
+        {"a free draw", sync([](auto& d) { d.set_havefreesoltmachine(1); }), "30"},
+        // A result no draw of this page waits for: the store keeps its counts.
+        {"another draw's result", [] { deliver(result({}, 1, 8, 10)); }, "80"},
+        // The won cell's glow goes with the machine it was won on.
+        {"new data after a draw landed",
+         [this] {
+             LotteryPanel* p = lottery();
+             setBalance(kTicket, 20);
+             tresk::testsupport::asPressOf(p, [&] { p->onClickSkip(true); });
+             tresk::testsupport::asPressOf(p, [&] { p->doLottery(1); });
+             deliver(result({6}));
+             h.frames(20);
+             ASSERT_EQ(wonCells(p), (std::vector<int>{5}));
+             ASSERT_FALSE(p->isDrawing());
+             holdSlots(slotData());
+         },
+         "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holdSlots(slotData());
+        open(STORE_TAB_LOTTERY);
+        LotteryPanel* p = lottery();
+        ASSERT_NE(p, nullptr);
+        c.change();
+        EXPECT_EQ(nodes::getText(nodes::child(p->getRoot(), "Root/Wnd/Luck/Num")), c.luck);
+        tresk::testsupport::expectCopyDrawsAsWindow(p, view());
+    }
 }
 
 TEST_F(LotteryPanelTest, TheBroadcastShowsChannelSixEveryTwoSecondsOnlyWhileVisible) {

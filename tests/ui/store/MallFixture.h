@@ -60,9 +60,9 @@ struct Jumps : ui::neighbours::LobbyJumpCalls {
     void playRechargeGiftAnimation() override { ++giftAnimations; }
 };
 
+// The slot machine store as the app answers for it.
 struct SlotStore : ui::neighbours::StoreDataCalls {
-    std::unique_ptr<pto::recharge::SSlotMachineData> data;
-    pto::recharge::SSlotMachineData* slotMachineData() override { return data.get(); }
+    const pto::recharge::SSlotMachineData* slotMachineData() override { return LotteryDataManager::s_Instance.data(); }
 };
 
 struct SceneCalls : data::SceneManagerSlot {
@@ -232,12 +232,14 @@ protected:
         return t != nullptr ? t->getCurrentAnimation() : "";
     }
 
-    // A lottery page built alone (no store around it) from the fixture's data.
+    // The slot machine data as the server sends it to the slot machine store.
+    static void holdSlots(const pto::recharge::SSlotMachineData& d) { tresk::testsupport::deliverEncoded(d); }
+    // A lottery page built alone (no store around it) on the fixture's data.
     LotteryPanel* lotteryPage(const pto::recharge::SSlotMachineData& d, bool inStore = true) {
-        slots.data = std::make_unique<pto::recharge::SSlotMachineData>(d);
+        holdSlots(d);
         LotteryPanel* panel = LotteryPanel::create();
         scene->addChild(panel, 0, "lotteryPage");
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("LotteryPanel", [&] { return panel->initLayer(slots.data.get(), inStore ? "Gui/Mall_SlotMachine.csb" : ""); }));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("LotteryPanel", [&] { return panel->initLayer(inStore ? "Gui/Mall_SlotMachine.csb" : ""); }));
         panel->setVisible(true);
         return panel;
     }

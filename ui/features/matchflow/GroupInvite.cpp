@@ -55,6 +55,22 @@ void copyFrom(SInviteInfo& info, const pto::room::SGroupInvite& m) {
     info.frozen = m.frozen();
 }
 
+SInviteInfo infoOf(const pto::room::SGroupInvite& m) {
+    SInviteInfo info;
+    info.inviterId = m.inviterid();
+    copyFrom(info, m);
+    return info;
+}
+
+const pto::room::SGroupInvite* listed(const std::string& inviterId) {
+    return inviterId.empty() ? nullptr : CTeamMgr::Instance()->invitationOf(inviterId);
+}
+
+std::string inviterOf(engine::Ref* sender) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    return button != nullptr ? button->getStringTag() : std::string();
+}
+
 void fillHead(engine::Node* head, const SInviteInfo& info) {
     if (head == nullptr) return;
     storeview::setHeadIcon(RoleInfoManager::s_Instance, head, info.headIcon, info.inviterId,
@@ -147,23 +163,22 @@ bool GroupInvite::addInviteCell(const pto::room::SGroupInvite* msg) {
         engine::log("GroupInvite: the invitation of %s names no map; not listed", msg->inviterid().c_str());
         return false;
     }
-    auto it = std::find_if(invites.begin(), invites.end(), [&](const auto& r) { return r->inviterId == msg->inviterid(); });
-    if (it != invites.end()) {
-        copyFrom(**it, *msg);
-    } else {
-        auto info = std::make_unique<SInviteInfo>();
-        info->inviterId = msg->inviterid();
-        copyFrom(*info, *msg);
-        invites.push_back(std::move(info));
-    }
-    m_redraw.redraw();
+    // The store's change draws the rows.
+    CTeamMgr::Instance()->listInvitation(*msg);
     return true;
+}
+
+std::vector<SInviteInfo> GroupInvite::getInvites() const {
+    std::vector<SInviteInfo> out;
+    for (const auto& m : CTeamMgr::Instance()->invitations()) out.push_back(infoOf(m));
+    return out;
 }
 
 void GroupInvite::loadInviteCells() {
     auto* list = find<engine::ui::ListView>(rootNode, "Root/Push/List");
     auto* model = find<engine::ui::Widget>(rootNode, "Root/Push/Cell");
     if (model != nullptr) model->setVisible(false);
+    const std::vector<SInviteInfo> invites = getInvites();
     if (list != nullptr) {
         list->removeAllItems();
         if (model != nullptr) list->setItemModel(model);
@@ -172,15 +187,16 @@ void GroupInvite::loadInviteCells() {
             engine::ui::Widget* row = list->getItem(list->getItems().size() - 1);
             if (row == nullptr) continue;
             row->setVisible(true);
-            matchflow::setText(row, "Name", RoleInfoManager::getSimpleName(info->inviterName));
-            matchflow::setText(row, "Mode", info->mapInfo.GetMapName());
-            fillHead(find(row, "Head"), *info);
+            matchflow::setText(row, "Name", RoleInfoManager::getSimpleName(info.inviterName));
+            matchflow::setText(row, "Mode", info.mapInfo.GetMapName());
+            fillHead(find(row, "Head"), info);
+            // The presses find the invitation by its inviter, as the store lists it then.
             if (auto* no = find<engine::ui::Widget>(row, "Btn_No")) {
-                no->setUserData(info.get());
+                no->setStringTag(info.inviterId);
                 no->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickOpenRefusePanelButton(s, t); });
             }
             if (auto* yes = find<engine::ui::Widget>(row, "Btn_Yes")) {
-                yes->setUserData(info.get());
+                yes->setStringTag(info.inviterId);
                 yes->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickAcceptButton(s, t); });
             }
         }
@@ -204,7 +220,7 @@ void GroupInvite::loadInviteCells() {
 void GroupInvite::onClickMinButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     expanded = !expanded;
-    const float h = listHeight(invites.size());
+    const float h = listHeight(CTeamMgr::Instance()->invitations().size());
     engine::Node* push = find(rootNode, "Root/Push");
     if (push != nullptr) {
         push->setContentSize({push->getContentSize().width, h + kHeaderHeight});
@@ -226,46 +242,49 @@ void GroupInvite::onClickAcceptButton(engine::Ref* sender, TouchType type) {
         lobby().stopHeroAutoUpgrade();
         lobby().showMoreBtnBar(false);
     }
-    auto* button = dynamic_cast<engine::Node*>(sender);
-    auto* info = button != nullptr ? static_cast<SInviteInfo*>(button->getUserData()) : nullptr;
-    if (info == nullptr) return;
-    if (info->groupMatchArea == QuaryDataManager::s_Instance.m_iMatchArea) {
-        acceptInvite(info);
+    const std::string inviter = inviterOf(sender);
+    const pto::room::SGroupInvite* record = listed(inviter);
+    if (record == nullptr) return;
+    const SInviteInfo info = infoOf(*record);
+    if (info.groupMatchArea == QuaryDataManager::s_Instance.m_iMatchArea) {
+        acceptInvite(inviter);
         return;
     }
-    // The answer looks the record up again by identity, and a window taken off the lobby
-    // meanwhile (a team room opened, say) accepts nothing. A second invitation of the inviter
-    // rewrites his row: the box asked about the group it named, not the new one. A workshop
-    // map's invitation is not answered at once: its Yes opens the map's window.
-    const int group = info->groupId;
-    std::function<std::string()> recheck = [this, info, group]() -> std::string {
-        const bool held = std::any_of(invites.begin(), invites.end(), [info](const auto& r) { return r.get() == info; });
-        if (!held) return "the invitation is no longer listed";
-        return info->groupId == group ? "" : "the inviter's row names another group now";
+    // The answer looks the invitation up again by its inviter, and one no longer listed (a
+    // team room opened, say) is not answered. A second invitation of the inviter rewrites his
+    // row: the box asked about the group it named, not the new one. A workshop map's invitation
+    // is not answered at once: its Yes opens the map's window.
+    const int group = info.groupId;
+    std::function<std::string()> recheck = [inviter, group]() -> std::string {
+        const pto::room::SGroupInvite* now = listed(inviter);
+        if (now == nullptr) return "the invitation is no longer listed";
+        return static_cast<int32_t>(now->groupid()) == group ? "" : "the inviter's row names another group now";
     };
     PopBoxesManager::Instance()->showConfirmBox(
-        info->mapInfo.kind == SMapInfo::kCustom
+        info.mapInfo.kind == SMapInfo::kCustom
             ? BoxSubject::opening(this, ui::neighbours::windows::kCustomMapInfo, recheck)
             : BoxSubject{this, "groupid", std::to_string(group), recheck},
-        text(kTextOtherArea).c_str(), [this, info] { acceptInvite(info); }, nullptr);
+        text(kTextOtherArea).c_str(), [this, inviter] { acceptInvite(inviter); }, nullptr);
 }
 
-void GroupInvite::acceptInvite(SInviteInfo* info) {
-    if (info == nullptr) return;
+void GroupInvite::acceptInvite(const std::string& inviterId) {
+    const pto::room::SGroupInvite* record = listed(inviterId);
+    if (record == nullptr) return;
+    const SInviteInfo info = infoOf(*record);
     int versionFlag = 1;
     int version = 0;
-    if (const auto* detail = info->mapInfo.detailMapInfo.get()) {
+    if (const auto* detail = info.mapInfo.detailMapInfo.get()) {
         versionFlag = static_cast<int>(detail->versionflag());
         version = static_cast<int>(detail->version());
     }
-    const bool sent = lobby().acceptMapInvite(info->mapInfo.kind, info->groupId, info->inviterId, versionFlag,
-                                              static_cast<int64_t>(info->mapInfo.mapId), version);
+    const bool sent = lobby().acceptMapInvite(info.mapInfo.kind, info.groupId, info.inviterId, versionFlag,
+                                              static_cast<int64_t>(info.mapInfo.mapId), version);
     if (!sent) {
         // The answer never left: the invitation stays to be answered again.
         matchflow::tipText(matchflow::kTextNotSent);
         return;
     }
-    removeInvite(info, false);
+    removeInvite(inviterId, false);
 }
 
 void GroupInvite::onClickOpenRefusePanelButton(engine::Ref* sender, TouchType type) {
@@ -275,9 +294,9 @@ void GroupInvite::onClickOpenRefusePanelButton(engine::Ref* sender, TouchType ty
     refuse->setVisible(true);
     matchflow::setVisible(refuse, "Wnd/Feedback/Switch", false);
     matchflow::setVisible(refuse, "Wnd/Feedback/Space", false);
-    auto* button = dynamic_cast<engine::Node*>(sender);
-    auto* info = button != nullptr ? static_cast<SInviteInfo*>(button->getUserData()) : nullptr;
-    if (info != nullptr) {
+    if (const pto::room::SGroupInvite* record = listed(inviterOf(sender))) {
+        const SInviteInfo one = infoOf(*record);
+        const SInviteInfo* info = &one;
         engine::Node* player = find(refuse, "Wnd/Player");
         if (engine::Node* name = find(player, "Name")) {
             matchflow::setText(player, "Name", info->inviterName);
@@ -337,19 +356,19 @@ void GroupInvite::setReplayTextField(int index) {
     field->setTag(id);
 }
 
-SInviteInfo* GroupInvite::panelRecord() const {
+std::string GroupInvite::panelInviter() const {
     engine::Node* name = find(rootNode, "Root/Refuse/Wnd/Player/Name");
-    if (name == nullptr) return nullptr;
-    for (const auto& r : invites)
-        if (r->inviterId == name->getStringTag() && r->groupId == name->getTag()) return r.get();
-    return nullptr;
+    if (name == nullptr) return {};
+    const pto::room::SGroupInvite* record = listed(name->getStringTag());
+    return record != nullptr && static_cast<int32_t>(record->groupid()) == name->getTag() ? record->inviterid()
+                                                                                         : std::string();
 }
 
 void GroupInvite::onClickRefuseWithMessageButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     engine::Node* name = find(rootNode, "Root/Refuse/Wnd/Player/Name");
     if (name == nullptr) {
-        removeInvite(nullptr, true);
+        removeInvite({}, true);
         return;
     }
     pto::room::CGroupAnswer answer;
@@ -373,23 +392,22 @@ void GroupInvite::onClickRefuseWithMessageButton(engine::Ref*, TouchType type) {
     answer.set_openmic(data::Neighbour<data::VoiceStateNeighbour>::get().isTalkingOpen() &&
                        engine::UserDefault::getInstance().getBoolForKey(kOpenMicKey, false));
     if (!matchflow::sendOrTip(answer)) return;
-    removeInvite(panelRecord(), true);
+    removeInvite(panelInviter(), true);
 }
 
 void GroupInvite::onClickRefuseWithoutMessageButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    removeInvite(panelRecord(), true);
+    removeInvite(panelInviter(), true);
 }
 
-void GroupInvite::removeInvite(const SInviteInfo* info, bool afterRefusal) {
-    auto it = std::find_if(invites.begin(), invites.end(), [info](const auto& r) { return r.get() == info; });
-    if (info != nullptr && it != invites.end()) invites.erase(it);
-    if (invites.empty()) {
+void GroupInvite::removeInvite(const std::string& inviterId, bool afterRefusal) {
+    // The store's change draws the rows left.
+    if (!inviterId.empty()) CTeamMgr::Instance()->dropInvitation(inviterId);
+    if (CTeamMgr::Instance()->invitations().empty()) {
         engine::RefPtr<GroupInvite> keep(this);
         removeFromParentAndCleanup(true);
         return;
     }
-    m_redraw.redraw();
     if (afterRefusal) matchflow::setVisible(rootNode, "Root/Refuse", false);
 }
 

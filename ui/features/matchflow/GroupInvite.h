@@ -1,7 +1,8 @@
 #pragma once
 
-// The lobby's list of incoming team invitations: one row per inviter with accept and refuse,
-// folding into a badge, and a refuse panel with preset or typed reasons.
+// The lobby's list of incoming team invitations: one row per invitation the team store lists
+// (drawn from it at each change, pressed on the record it holds at the press), with accept and
+// refuse, folding into a badge, and a refuse panel with preset or typed reasons.
 
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ namespace pto::room {
 class SGroupInvite;
 }
 
+// An invitation as the rows read it, made from the team store's record at each read.
 struct SInviteInfo {
     int32_t groupId = 0;
     uint32_t headIcon = 0;
@@ -45,12 +47,15 @@ public:
     GroupInvite() = default;
 
     void initLayer();
+    // Lists the invitation in the team store (one per inviter); false for one naming no map.
     bool addInviteCell(const pto::room::SGroupInvite* msg);
-    // The one draw: a row per invitation the window holds, the heads as downloaded. Never acts.
+    // The one draw: a row per invitation the team store lists, the heads as downloaded. Never
+    // acts.
     void loadInviteCells();
     void onClickMinButton(engine::Ref* sender, matchflow::TouchType type);
     void onClickAcceptButton(engine::Ref* sender, matchflow::TouchType type);
-    void acceptInvite(SInviteInfo* info);
+    // Answers the inviter's invitation as the store lists it now.
+    void acceptInvite(const std::string& inviterId);
     void onClickOpenRefusePanelButton(engine::Ref* sender, matchflow::TouchType type);
     void onClickCloseRefusePanelButton(engine::Ref* sender, matchflow::TouchType type);
     void onClickOpenRefuseReasonListButton(engine::Ref* sender, matchflow::TouchType type);
@@ -65,18 +70,21 @@ public:
 
     engine::Node* getRootNode() const { return rootNode; }
     bool isExpanded() const { return expanded; }
-    const std::vector<std::unique_ptr<SInviteInfo>>& getInvites() const { return invites; }
+    // The invitations listed now, as the rows read them.
+    std::vector<SInviteInfo> getInvites() const;
 
 private:
     void closeReasonList();
-    // The record the refuse panel was opened for: same inviter and group, or null.
-    SInviteInfo* panelRecord() const;
-    // Deletes that record (by identity) and reloads, or removes the window when none is left.
-    void removeInvite(const SInviteInfo* info, bool afterRefusal);
+    // The inviter the refuse panel was opened for, while the store lists his invitation to the
+    // same group; empty otherwise.
+    std::string panelInviter() const;
+    // Takes the inviter's invitation off the list, and the window down when none is left.
+    void removeInvite(const std::string& inviterId, bool afterRefusal);
 
     engine::Node* rootNode = nullptr;
     bool expanded = true;
-    std::vector<std::unique_ptr<SInviteInfo>> invites;
-    // A player's photo downloaded shows in the rows.
-    ui::common::RedrawDoor m_redraw{this, [this] { loadInviteCells(); }, {&LogicEventSystem::CustomHeadIconDownload}};
+    // The invitations listed, and a player's photo downloaded, show in the rows.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { loadInviteCells(); },
+                                    {&LogicEventSystem::TeamInvitesChange, &LogicEventSystem::CustomHeadIconDownload}};
 };

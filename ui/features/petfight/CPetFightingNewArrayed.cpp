@@ -28,6 +28,7 @@
 #include "ui/features/petfight/CPetFightingTeamPopups.h"
 #include "ui/features/petfight/CPetFightingUpgrade.h"
 #include "ui/features/petfight/PetFightCoinBar.h"
+#include "ui/features/petfight/PetFightPetRows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/PetFightWidgets.h"
@@ -97,6 +98,7 @@ bool CPetFightingNewArrayed::initLayer() {
         return false;
     }
     addChild(rootNode, 0, kClassName);
+    if (const engine::Node* info = nodes::child(rootNode, "Root/Team/PetInfo")) petInfoLaid = info->clone();
     unlockCount = model().getPetUnlockSiteCount();
     bindButtons();
     buildTable();
@@ -375,14 +377,24 @@ void CPetFightingNewArrayed::freshPetInfo() {
     SEnhanceInfoWithConfig* shown = petAt(selectedPet);
     // No pet selected (an empty team): no icon of the one before.
     nodes::showAt(info, "Icon", shown != nullptr);
+    const auto* data = shown != nullptr ? teamPetData(shown) : nullptr;
+    // What the pet's rows give nothing for (a skill level outside the row's list, an entry
+    // without its skill, no pet data) shows as the layout has it, not as the pet drawn before.
+    const size_t skill = shown != nullptr ? static_cast<size_t>(std::max(0, shown->growthSkillLv)) : 0;
+    if (data != nullptr && skill < data->Skills.size() && data->Skills[skill] != nullptr) {
+        nodes::setTextAt(info, "Name", data->Skills[skill]->Name);
+        nodes::setTextAt(info, "Tips", data->Skills[skill]->Description);
+    } else {
+        petfight::textAsLaid(info, petInfoLaid.get(), "Name");
+        petfight::textAsLaid(info, petInfoLaid.get(), "Tips");
+    }
+    if (data == nullptr) {
+        for (const char* part : {"PetClass/Cell_1/Num", "PetClass/Cell_2/Num", "PetClass/Cell_3/Num",
+                                 "PetClass/Cell_4/Num", "Power/Num"})
+            petfight::textAsLaid(info, petInfoLaid.get(), part);
+    }
     if (SEnhanceInfoWithConfig* pet = shown) {
-        if (const auto* data = teamPetData(pet)) {
-            // A skill level outside the row's list, or an entry without its skill, keeps the texts.
-            const size_t skill = static_cast<size_t>(std::max(0, pet->growthSkillLv));
-            if (skill < data->Skills.size() && data->Skills[skill] != nullptr) {
-                nodes::setTextAt(info, "Name", data->Skills[skill]->Name);
-                nodes::setTextAt(info, "Tips", data->Skills[skill]->Description);
-            }
+        if (data != nullptr) {
             const CPetFightingModel::Dimensional d = m.getEnhanceDimensional(pet);
             const float values[4] = {d.speed, d.defence, d.dodge, d.morale};
             for (int i = 0; i < 4; ++i)

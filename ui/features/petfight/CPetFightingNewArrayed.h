@@ -132,6 +132,8 @@ private:
     CPetFightingUpgradeLevel* openUpgrade(int pet);
 
     engine::Node* rootNode = nullptr;
+    // The team's pet panel as the layout has it, before any draw.
+    engine::RefPtr<engine::Node> petInfoLaid;
     engine::ui::TableView* table = nullptr;
     engine::Size rowSize;
     int shownTeam = 0;

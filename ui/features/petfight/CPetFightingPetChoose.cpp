@@ -92,6 +92,7 @@ bool CPetFightingPetChoose::inTeam(const Record* pet) const {
 bool CPetFightingPetChoose::initLayer(int team) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
+    if (const engine::Node* info = nodes::child(rootNode, "Root/Pool/PetInfo")) petInfoLaid = info->clone();
     teamIndex = team;
     synItems();
     if (!teamKnown) engine::log("CPetFightingPetChoose: team %d is not the model's; it shows empty", team);
@@ -348,14 +349,26 @@ void CPetFightingPetChoose::freshPetInfo() {
     engine::Node* info = nodes::child(rootNode, "Root/Pool/PetInfo");
     // No pool pet (an empty pool): no icon of the one before.
     nodes::showAt(info, "Icon", p != nullptr);
+    const auto* data = p != nullptr ? CPetFightingModel::getPetData(p) : nullptr;
+    // What the pet's rows give nothing for (a skill level outside the row's list, an entry
+    // without its skill, no pet data) shows as the layout has it, not as the pet drawn before.
+    const auto* skill = data != nullptr ? petfight::currentSkill(p, *data) : nullptr;
+    if (skill != nullptr && p->config != nullptr)
+        nodes::setTextAt(info, "Name", p->config->Name);
+    else
+        petfight::textAsLaid(info, petInfoLaid.get(), "Name");
+    if (skill != nullptr)
+        nodes::setTextAt(info, "Scroll/Tips", skill->Name + ": " + skill->Description);
+    else
+        petfight::textAsLaid(info, petInfoLaid.get(), "Scroll/Tips");
+    if (data == nullptr) {
+        for (const char* part : {"PetClass/Cell_1/Num", "PetClass/Cell_2/Num", "PetClass/Cell_3/Num",
+                                 "PetClass/Cell_4/Num", "Power/Num"})
+            petfight::textAsLaid(info, petInfoLaid.get(), part);
+    }
     if (p == nullptr) return;
     CPetFightingModel& m = chooseModel();
-    if (const auto* data = CPetFightingModel::getPetData(p)) {
-        // A skill level outside the row's list, or an entry without its skill, keeps the texts.
-        if (const auto* skill = petfight::currentSkill(p, *data)) {
-            if (p->config != nullptr) nodes::setTextAt(info, "Name", p->config->Name);
-            nodes::setTextAt(info, "Scroll/Tips", skill->Name + ": " + skill->Description);
-        }
+    if (data != nullptr) {
         const CPetFightingModel::Dimensional d = m.getEnhanceDimensional(p);
         const float values[4] = {d.speed, d.defence, d.dodge, d.morale};
         for (int i = 0; i < 4; ++i) {

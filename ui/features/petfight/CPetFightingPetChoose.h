@@ -106,6 +106,8 @@ private:
     static std::vector<SEnhanceInfoWithConfig*> cards(const std::vector<int>& ids);
 
     engine::Node* rootNode = nullptr;
+    // The pool's pet panel as the layout has it, before any draw.
+    engine::RefPtr<engine::Node> petInfoLaid;
     engine::ui::TableView* poolTable = nullptr;
     engine::ui::TableView* teamTable = nullptr;
     engine::Size poolRowSize;

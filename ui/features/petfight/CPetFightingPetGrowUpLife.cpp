@@ -233,8 +233,14 @@ void CPetFightingPetGrowUp::onClickButton(engine::Ref* sender, Phase type) {
         return;
     }
     removeChildByName(CPetGrowUpTask::kClassName, true);
-    CPetGrowUpTask* popup = ui::neighbours::openWindow<CPetGrowUpTask>(this, [] { return CPetGrowUpTask::create(); });
-    if (!popup->initLayer(id, pet)) return;
+    CPetGrowUpTask* popup = ui::neighbours::openWindow<CPetGrowUpTask>(
+        this,
+        [](int task, int card) -> CPetGrowUpTask* {
+            CPetGrowUpTask* made = CPetGrowUpTask::create();
+            return made != nullptr && made->initLayer(task, card) ? made : nullptr;
+        },
+        id, static_cast<int>(pet->info.uid()));
+    if (popup == nullptr) return;
     addChild(popup, 0, CPetGrowUpTask::kClassName);
     auto* node = dynamic_cast<engine::Node*>(sender);
     finishHighlight = node != nullptr ? nodes::child(node->getParent(), "Panel_Finish/Shine") : nullptr;

@@ -27,7 +27,7 @@ using petgrowth::TaskRow;
 
 CPetGrowUpTask* CPetGrowUpTask::create() { return engine::createObject<CPetGrowUpTask>(); }
 
-bool CPetGrowUpTask::initLayer(int task, const SEnhanceInfoWithConfig* pet) {
+bool CPetGrowUpTask::initLayer(int task, int petCardId) {
     rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (rootNode == nullptr) {
         engine::log("CPetGrowUpTask: %s is missing; no popup", kLayout);
@@ -35,11 +35,11 @@ bool CPetGrowUpTask::initLayer(int task, const SEnhanceInfoWithConfig* pet) {
     }
     addChild(rootNode, 0, kClassName);
     nodes::showAt(rootNode, "Root/Wnd_1", false);
+    if (const engine::Node* wnd = nodes::child(rootNode, "Root/Wnd")) wndLaid = wnd->clone();
     taskId = task;
-    petCard = pet != nullptr ? static_cast<int>(pet->info.uid()) : 0;
+    petCard = petCardId;
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close", this, &CPetGrowUpTask::onClickCloseButton);
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn", this, &CPetGrowUpTask::onClickOkButton);
-    initUI();
     m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
@@ -47,10 +47,26 @@ bool CPetGrowUpTask::initLayer(int task, const SEnhanceInfoWithConfig* pet) {
 
 const SEnhanceInfoWithConfig* CPetGrowUpTask::currentPet() const { return petgrowth::petRecord(petCard); }
 
-void CPetGrowUpTask::initUI() {
+void CPetGrowUpTask::textAsLaid(const char* path) {
+    engine::Node* now = nodes::child(rootNode, std::string("Root/Wnd/") + path);
+    const engine::Node* laid = wndLaid ? wndLaid->getChildByPath(path) : nullptr;
+    if (now != nullptr && laid != nullptr) nodes::setText(now, nodes::getText(laid));
+}
+
+void CPetGrowUpTask::layAgain(const char* path) {
+    engine::Node* now = nodes::child(rootNode, std::string("Root/Wnd/") + path);
+    const engine::Node* laid = wndLaid ? wndLaid->getChildByPath(path) : nullptr;
+    engine::Node* parent = now != nullptr ? now->getParent() : nullptr;
+    if (parent == nullptr || laid == nullptr) return;
+    const int z = now->getLocalZOrder();
+    parent->removeChild(now, true);
+    parent->addChild(laid->clone(), z, laid->getName());
+}
+
+void CPetGrowUpTask::drawTask() {
     const AssignTaskData task = petgrowth::taskRecord(taskId);
     const TaskRow* row = petgrowth::taskRow(taskId);
-    if (task.id == 0 || row == nullptr) return;
+    if (task.id == 0 || row == nullptr || rootNode == nullptr) return;
     engine::Node* wnd = nodes::child(rootNode, "Root/Wnd");
     nodes::setTextAt(wnd, "Title", row->Title);
     nodes::setTextAt(wnd, "Info/Panel_Tips/Tips", row->Description);
@@ -74,29 +90,26 @@ void CPetGrowUpTask::initUI() {
         CEnhanceMgr* store = CEnhanceMgr::existing();
         const SEnhanceInfoWithConfig* card =
             store != nullptr ? store->FindEnhanceInfoByID(petgrowth::prizeCard(*row)) : nullptr;
-        storeview::setPetIcon(*CPetFightingModel::Instance(), nodes::child(skill, "Item"), card, false, false, false,
-                              false, true);
+        // Drawn into a node made anew each time: what one card's icon showed stays on no other.
+        layAgain("Info/Panel_Skill/Item");
+        if (card != nullptr)
+            storeview::setPetIcon(*CPetFightingModel::Instance(), nodes::child(skill, "Item"), card, false, false,
+                                  false, false, true);
         const SEnhanceInfoWithConfig* pet = currentPet();
         const auto* data = pet != nullptr && pet->config != nullptr ? CPetFightingModel::getPetData(pet) : nullptr;
-        if (data != nullptr) {
-            // A skill level past the list names no skill; the panel keeps its texts.
-            const size_t at = data->Skills.size() < 2 ? static_cast<size_t>(pet->growthSkillLv) : 1;
-            const auto* entry = at < data->Skills.size() ? data->Skills[at] : nullptr;
-            if (entry != nullptr) {
-                nodes::setTextAt(skill, "Title", entry->Name);
-                nodes::setTextAt(skill, "Tips", entry->Description);
-            }
+        // A skill level past the list names no skill: the panel shows the layout's texts.
+        const size_t at = data == nullptr ? 0 : data->Skills.size() < 2 ? static_cast<size_t>(pet->growthSkillLv) : 1;
+        const auto* entry = data != nullptr && at < data->Skills.size() ? data->Skills[at] : nullptr;
+        if (entry != nullptr) {
+            nodes::setTextAt(skill, "Title", entry->Name);
+            nodes::setTextAt(skill, "Tips", entry->Description);
+        } else {
+            textAsLaid("Info/Panel_Skill/Title");
+            textAsLaid("Info/Panel_Skill/Tips");
         }
     } else {
         nodes::setTextAt(info, "Tag", row->RewardTag);
     }
-}
-
-void CPetGrowUpTask::drawTask() {
-    const AssignTaskData task = petgrowth::taskRecord(taskId);
-    const TaskRow* row = petgrowth::taskRow(taskId);
-    if (task.id == 0 || row == nullptr || rootNode == nullptr) return;
-    engine::Node* wnd = nodes::child(rootNode, "Root/Wnd");
     const int value = petgrowth::shownProgress(task, *row);
     nodes::setTextAt(wnd, "Info/Panel_Progress/Tips",
                      TextFormatUtil::getSingleton()->formatText(nodes::text(petgrowth::kTextProgress), value,

@@ -1,5 +1,7 @@
 #include "ui/features/store/CStoreView.h"
 
+#include <utility>
+
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
@@ -41,14 +43,13 @@ constexpr const char* kLotteryLayout = "Gui/Mall_SlotMachine.csb";
 
 MarketDataManager& sv_market() { return MarketDataManager::s_Instance; }
 engine::Node* sv_mainScene() { return Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode(); }
-pto::recharge::SSlotMachineData* sv_slotData();
+const pto::recharge::SSlotMachineData* sv_slotData();
 
 // The store's slot machine page, on the slot machine data the store holds.
 LotteryPanel* openLotteryPanel(const CStoreView* store) {
     return ui::neighbours::openWindow<LotteryPanel>(store, []() -> LotteryPanel* {
         LotteryPanel* made = LotteryPanel::create();
-        if (made != nullptr) made->initLayer(sv_slotData(), kLotteryLayout);
-        return made;
+        return made != nullptr && made->initLayer(kLotteryLayout) ? made : nullptr;
     });
 }
 
@@ -64,7 +65,7 @@ MarketHUD* openFragmentShop(const engine::Node* store, pto::shop::ShopType type)
         type);
 }
 
-pto::recharge::SSlotMachineData* sv_slotData() {
+const pto::recharge::SSlotMachineData* sv_slotData() {
     return Neighbour<ui::neighbours::StoreDataCalls>::get().slotMachineData();
 }
 
@@ -233,6 +234,14 @@ void CStoreView::subscribe() {
     m_notices.onStateEvent(&LogicEventSystem::StoreOpenNotice, [this](const LogicEventArgs&) {
         if (m_curPage == pageOfKind(kGoldHouseKind) && !m_created[m_curPage] && !sv_market().m_goldHouseGoods.empty()) buildShop(2);
     });
+    // The page shown whose ask the drop cut asks again: the session goes on, whoever asked.
+    m_notices.onStateEvent(&LogicEventSystem::SessionResumed, [this](const LogicEventArgs&) {
+        if (sv_validPage(m_curPage) && m_askCut[m_curPage] && !m_created[m_curPage]) showPage(m_curPage, true);
+    });
+}
+
+void CStoreView::askCut(int page) {
+    if (sv_validPage(page) && !m_created[page]) m_askCut[page] = true;
 }
 
 void CStoreView::bindBackKey() {
@@ -291,6 +300,7 @@ void CStoreView::onClickCloseButton(engine::Ref*, TouchEventType type) {
 void CStoreView::showPage(int page, bool show) {
     if (!sv_validPage(page)) return;
     if (show && !m_created[page]) {
+        m_askCut[page] = false;
         switch (page) {
             case STORE_TAB_RECOMMEND: dealRecommendPageNode(page); break;
             case STORE_TAB_BUY: dealBuyPageNode(page); break;
@@ -339,8 +349,10 @@ void CStoreView::dealGamblingPageNode(int page) {
         return;
     }
     // A refused send leaves the page uncreated, so entering it again asks again.
+    ui::common::AskOptions options = sv_waitFor(kSlotWaitText);
+    options.ended = [this, page] { askCut(page); };
     sv_slotAsk().ask(m_asker, {}, pto::recharge::CSlotMachineData(), [this](const SlotAnswer&) { buildSlotPage(); },
-                     sv_waitFor(kSlotWaitText));
+                     std::move(options));
 }
 
 void CStoreView::dealGiftPageNode(int page) {
@@ -390,8 +402,11 @@ bool CStoreView::requestShop(int shopType, bool withWaitBox) {
     pto::shop::COpenStore open;
     open.set_shoptype(static_cast<pto::shop::ShopType>(shopType));
     // The chicken shop's list comes with the private shop's box; both are asked.
+    ui::common::AskOptions options = withWaitBox ? sv_waitFor(kShopWaitText) : ui::common::AskOptions{.keepEarlier = true};
+    const int page = pageOfKind(shopType == 2 ? kGoldHouseKind : kFragmentKind);
+    options.ended = [this, page] { askCut(page); };
     return sv_shopAsk().ask(m_asker, shopType, open, [this](const ShopOpenArgs& a) { buildShop(a.value); },
-                            withWaitBox ? sv_waitFor(kShopWaitText) : ui::common::AskOptions{.keepEarlier = true});
+                            std::move(options));
 }
 
 void CStoreView::buildSlotPage() {

@@ -127,6 +127,7 @@ private:
     void subscribe();
     // A shop's list asked, with the waiting box or not; false when the send was refused.
     bool requestShop(int shopType, bool withWaitBox);
+    void askCut(int page);
 
     engine::Node* m_root = nullptr;
     int m_curPage = 0;
@@ -139,6 +140,9 @@ private:
     bool m_privateCreated = false;
     bool m_chickenCreated = false;
     bool m_selectionApplied[kPageCount] = {};
+    // A page whose ask a drop cut before its answer: asked again, as a page opened then asks, when
+    // it is shown or once the session is resumed.
+    bool m_askCut[kPageCount] = {};
     // Its page requests, and their waits, end with the window.
     ui::common::Asker m_asker{kName, this};
     // The tabs' marks, as the shop store holds them.

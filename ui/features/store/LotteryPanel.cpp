@@ -47,7 +47,7 @@ namespace {
 
 LogicEventSystem* lp_events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 engine::Node* lp_mainScene() { return Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode(); }
-pto::recharge::SSlotMachineData* lp_storeData() {
+const pto::recharge::SSlotMachineData* lp_storeData() {
     return Neighbour<ui::neighbours::StoreDataCalls>::get().slotMachineData();
 }
 const BaseItemConfig* lp_itemRecord(int id) { return zeph::xconf::TableConfigs::get<BaseItemConfig>(id); }
@@ -119,10 +119,11 @@ void LotteryPanel::readSettings() {
     m_buyItem = data::serverSettingInt(kBuyItemSetting);
 }
 
-void LotteryPanel::buildRing() {
+void LotteryPanel::buildRing(const pto::recharge::SSlotMachineData* held) {
     for (auto& slot : m_ring) slot.reset();
     m_bonus.clear();
-    for (const auto& group : m_data->slotmachineconfig()) {
+    if (held == nullptr) return;
+    for (const auto& group : held->slotmachineconfig()) {
         for (const auto& show : group.showitem()) {
             if (group.configtype() == kBonusConfigType) {
                 if (lp_itemRecord(show.itemid()) != nullptr)
@@ -167,15 +168,31 @@ void LotteryPanel::playCell(int index, const char* animation, bool loop, int tag
 void LotteryPanel::fillCells() {
     for (int i = 0; i < kCellCount; ++i) {
         engine::Node* c = cell(i);
-        if (c == nullptr || m_ring[i] == nullptr) continue;
+        if (c == nullptr) continue;
+        const bool filled = m_ring[i] != nullptr;
+        // A running draw keeps its lights; otherwise the cells are drawn as on a page opened now,
+        // the glow of the last draw's won cells gone with the change.
+        if (!m_drawing && (filled != m_cellFilled[i] || (filled && c->getTag() == 1))) {
+            if (filled) {
+                playCell(i, "Nomal", false, 0);
+            } else {
+                c->stopAllActions();
+                c->setTag(0);
+            }
+            m_cellFilled[i] = filled;
+        }
+        engine::Node* item = nodes::child(c, "Root/Item");
+        if (!filled) {
+            // As the layout has it.
+            if (item != nullptr) item->removeChildByName("ItemCell", true);
+            continue;
+        }
         const bool second = i == 4 || i == 7 || i == 12;
         const bool third = i == 15;
         nodes::showAt(c, "Root/Back_1", !second && !third);
         nodes::showAt(c, "Root/Back_2", second);
         nodes::showAt(c, "Root/Back_3", third);
-        playCell(i, "Nomal", false, 0);
-        storeview::setItemView(ItemManager::s_pItemManager, nodes::child(c, "Root/Item"), m_ring[i]->itemId,
-                               m_ring[i]->count, true);
+        storeview::setItemView(ItemManager::s_pItemManager, item, m_ring[i]->itemId, m_ring[i]->count, true);
     }
 }
 
@@ -191,10 +208,8 @@ void LotteryPanel::refreshCounts(int freeDraws, int openTimes, int cycleTimes) {
     if (auto* pool = nodes::childAs<engine::ui::Slider>(m_root, "Root/Wnd/Luck/Pool")) pool->setPercent(percent);
 }
 
-bool LotteryPanel::initLayer(const pto::recharge::SSlotMachineData* data, std::string layoutPath) {
-    if (data == nullptr || m_root != nullptr) return false;
-    m_data = std::make_unique<pto::recharge::SSlotMachineData>(*data);
-    buildRing();
+bool LotteryPanel::initLayer(std::string layoutPath) {
+    if (lp_storeData() == nullptr || m_root != nullptr) return false;
     if (!layoutPath.empty()) {
         m_root = engine::LayoutLoader::createNode(layoutPath);
         m_inStore = m_root != nullptr;
@@ -228,7 +243,6 @@ bool LotteryPanel::initLayer(const pto::recharge::SSlotMachineData* data, std::s
                        [this](engine::Ref* s, TouchEventType t) { onClickLotteryVIP(s, t); });
     m_iPrevIndex = -1;
     m_iCurrIndex = 0;
-    fillCells();
     for (int k = 1; k <= 3; ++k) {
         engine::Node* neon = nodes::child(m_root, "Root/Neon_" + std::to_string(k));
         engine::Timeline* t = engine::LayoutLoader::createTimeline("Gui/SlotMachine_Neon_" + std::to_string(k) + ".csb");
@@ -244,8 +258,26 @@ bool LotteryPanel::initLayer(const pto::recharge::SSlotMachineData* data, std::s
         });
         skip->setSelected(m_skip);
     }
+    nodes::bindTouchAt(m_root, "Root/Btn_Close", [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); });
+    nodes::setTextAt(m_root, "Root/Btn_Rule/Tips/Text", nodes::text(kRuleText));
+    nodes::showAt(m_root, "Root/Btn_Rule/Tips", false);
+    nodes::bindTouchAt(m_root, "Root/Btn_Rule", [this](engine::Ref* s, TouchEventType t) { onClickRuleButton(s, t); });
+    nodes::bindTouchAt(m_root, "Root/Btn_Rule/Tips/Space",
+                       [this](engine::Ref* s, TouchEventType t) { onClickRuleShowButton(s, t); });
+    m_redraw.open();
+    return true;
+}
+
+void LotteryPanel::drawMachine() {
+    if (m_root == nullptr) return;
+    const pto::recharge::SSlotMachineData* held = lp_storeData();
+    buildRing(held);
+    fillCells();
     readSettings();
-    refreshCounts(m_data->havefreesoltmachine(), m_data->curopentimes(), m_data->cycletimes());
+    if (held != nullptr)
+        refreshCounts(held->havefreesoltmachine(), held->curopentimes(), held->cycletimes());
+    else
+        refreshCounts(0, 0, 0);
     nodes::setTextAt(m_root, "Root/Wnd/Btn_1/Cost", std::to_string(m_oneCost));
     nodes::setTextAt(m_root, "Root/Wnd/Btn_2/Cost", std::to_string(m_fiveCost));
     std::string tips1, tips5;
@@ -259,14 +291,7 @@ bool LotteryPanel::initLayer(const pto::recharge::SSlotMachineData* data, std::s
     }
     nodes::setTextAt(m_root, "Root/Wnd/Btn_1/Tips", tips1);
     nodes::setTextAt(m_root, "Root/Wnd/Btn_2/Tips", tips5);
-    nodes::bindTouchAt(m_root, "Root/Btn_Close", [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); });
-    nodes::setTextAt(m_root, "Root/Btn_Rule/Tips/Text", nodes::text(kRuleText));
-    nodes::showAt(m_root, "Root/Btn_Rule/Tips", false);
-    nodes::bindTouchAt(m_root, "Root/Btn_Rule", [this](engine::Ref* s, TouchEventType t) { onClickRuleButton(s, t); });
-    nodes::bindTouchAt(m_root, "Root/Btn_Rule/Tips/Space",
-                       [this](engine::Ref* s, TouchEventType t) { onClickRuleShowButton(s, t); });
-    m_redraw.open();
-    return true;
+    refreshDoubelReward();
 }
 
 void LotteryPanel::refreshDoubelReward() {
@@ -333,6 +358,10 @@ void LotteryPanel::openBuyDialog(int need, int owned, bool fiveDraws) {
 
 void LotteryPanel::doLottery(int kind) {
     if (m_drawing) return;
+    // The machine and its costs as the stores hold them at the press.
+    const pto::recharge::SSlotMachineData* held = lp_storeData();
+    if (held == nullptr) return;
+    readSettings();
     const int owned = ItemManager::s_pItemManager.getItemNum(m_ticketItem);
     int draws = 1;
     int need = 0;
@@ -350,8 +379,7 @@ void LotteryPanel::doLottery(int kind) {
     }
     pto::recharge::COpenSlotMachine open;
     open.set_opentimes(draws);
-    const pto::recharge::SSlotMachineData* held = lp_storeData();
-    open.set_slotmachineplanid(held != nullptr ? held->slotmachineplanid() : m_data->slotmachineplanid());
+    open.set_slotmachineplanid(held->slotmachineplanid());
     // Only a draw that went out locks the page; a refused one changes nothing.
     if (!lp_drawAsk().ask(
             m_asker, {}, open,
@@ -391,7 +419,6 @@ void LotteryPanel::giveUpDraw() {
 }
 
 void LotteryPanel::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& result) {
-    if (m_data == nullptr) return;
     const bool drawRuns = m_awaitingResult;
     if (!result.openresult()) {
         if (drawRuns) endDraw();
@@ -401,10 +428,7 @@ void LotteryPanel::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotM
         m_awaitingResult = false;
         unschedule(kDrawTimeoutKey);
     }
-    m_data->set_havefreesoltmachine(result.havefreesoltmachine());
-    m_data->set_curopentimes(result.curopentimes());
-    m_data->set_cycletimes(result.cycletimes());
-    refreshCounts(result.havefreesoltmachine(), result.curopentimes(), result.cycletimes());
+    // The counts it brings are the store's (drawn on its change).
     if (drawRuns) {
         m_result.clear();
         m_resultCopy.clear();

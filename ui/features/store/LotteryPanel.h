@@ -1,7 +1,8 @@
 #pragma once
 
-// The slot machine page of the store: sixteen prize cells in a ring, one or five draws with a
-// ticket item or a free draw, a light that speeds up, cruises, slows down and lands on each won
+// The slot machine page of the store: sixteen prize cells in a ring, drawn from the slot machine
+// store at its opening and at each of its changes, one or five draws with a ticket item or a
+// free draw, a light that speeds up, cruises, slows down and lands on each won
 // cell in turn (tuning from "temp/lottery.xml"), then the reward list. While a draw runs the page
 // fires LotteryResult 1, so the store blocks its tabs and closing; 0 when it ends.
 
@@ -79,7 +80,8 @@ public:
     bool init() override;
     ~LotteryPanel() override;
 
-    bool initLayer(const pto::recharge::SSlotMachineData* data, std::string layoutPath);
+    // On the machine the slot machine store holds; false while it holds none.
+    bool initLayer(std::string layoutPath);
     // A free draw is available (reads the slot machine data store, no page).
     static bool IsCanDoLottery();
 
@@ -131,8 +133,10 @@ public:
     static int fiveDrawCost(int oneCost, double discount);
 
 private:
+    // The one draw: the ring, the counts, the costs and the bonus, from the stores as they are.
+    void drawMachine();
     void readSettings();
-    void buildRing();
+    void buildRing(const pto::recharge::SSlotMachineData* held);
     void fillCells();
     void refreshCounts(int freeDraws, int openTimes, int cycleTimes);
     engine::Node* cell(int index) const;
@@ -144,8 +148,10 @@ private:
     void openBuyDialog(int need, int owned, bool fiveDraws);
 
     engine::Node* m_root = nullptr;
-    std::unique_ptr<pto::recharge::SSlotMachineData> m_data;
+    // The ring as the last draw read it from the store.
     std::array<std::unique_ptr<LotteryItemData>, kCellCount> m_ring;
+    // The cells the last draw of the ring filled (an emptied one leaves its animation).
+    std::array<bool, kCellCount> m_cellFilled{};
     std::vector<std::unique_ptr<LotteryItemData>> m_bonus;
     engine::Node* m_coinBar = nullptr;
     std::vector<int> m_result;
@@ -181,7 +187,7 @@ private:
     int m_reelFrames = 0;
     int m_iPrevIndex = -1;
     int m_iCurrIndex = 0;
-    // The double reward mark, as the activity store holds it.
-    ui::common::RedrawDoor m_redraw{this, [this] { refreshDoubelReward(); }, {&LogicEventSystem::DoubleRewardChange}};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawMachine(); },
+                                    {&LogicEventSystem::SlotMachineChange, &LogicEventSystem::DoubleRewardChange}};
     ui::common::NoticeDoor m_notices{this};
 };
