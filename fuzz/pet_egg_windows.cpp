@@ -22,7 +22,6 @@
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "testkit/AppWays.h"
-#include "ui/common/Ask.h"
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
 
@@ -104,12 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::closeEverything(scene);
         tresk::testsupport::letGoInPressOf(keep);
     }
-    // The input's session ends: the egg store clears and the draws it never answered are
-    // forgotten, as a new session forgets the old one's asks.
-    tresk::testsupport::asSessionClear([] {
-        PetEggSystemDataManager::Instance()->clear();
-        ui::common::AskKindBase::forgetEvery();
-    });
+    fuzzsupport::endSession([] { PetEggSystemDataManager::Instance()->clear(); });
     return 0;
 }
 
