@@ -48,8 +48,8 @@ inline void expectCopyShowsTheSameTexts(const engine::Node* window, engine::Node
 }
 
 // A copy made again from `window`'s record and added where the window sits (then taken down)
-// draws every node as the window does now, by the fresh-open check's rules. Placed, sized and
-// shown as the window is, as the monkey's copies are: that is its holder's doing.
+// draws every node as the window does now, by the fresh-open check's rules. Placed and sized as
+// the window is, as the monkey's copies are: that is its holder's doing.
 inline void expectCopyDrawsAsWindow(engine::Node* window, engine::Node* owner) {
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->windowRecord(), nullptr) << "no record of an opening";
@@ -60,7 +60,6 @@ inline void expectCopyDrawsAsWindow(engine::Node* window, engine::Node* owner) {
     ASSERT_NE(copy.get(), nullptr) << window->windowRecord()->describe() << ": its copy did not open";
     copy->setPosition(window->getPosition());
     copy->setContentSize(window->getContentSize());
-    copy->setVisible(window->isVisible());
     asOpeningOf(window->windowName(), [&] { parent->addChild(copy.get(), window->getLocalZOrder(), window->getName() + "#copy"); });
     const std::vector<testkit::DrawDifference> diffs =
         testkit::compareDrawn(testkit::drawnOf(window), testkit::drawnOf(copy.get()), {});
