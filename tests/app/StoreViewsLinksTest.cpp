@@ -27,6 +27,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "testkit/AppWays.h"
 #include "tests/battle_scene/SceneFixture.h"
@@ -131,6 +132,31 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
                                   [] { RechargeManager::s_Instance.OpenRecharge(2, true); });
     EXPECT_FALSE(waiting->isVisible());
     EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "not sent");
+}
+
+// The recharge page's wait is the store's state and the running scene's spinner: a dropped
+// connection ends both, and a cut scene shows no wait.
+TEST_F(StoreViewsLinks, TheRechargePagesWaitGoesWithADropAndACutSceneShowsNone) {
+    RechargeManager::s_Instance.init();  // its handlers, and its watch on the connection's close
+    const auto previous = data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+    RechargeManager::s_Instance.m_rechargeData.received = true;
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                  [] { RechargeManager::s_Instance.OpenRecharge(2, true); });
+    LinkingBox* waiting = PopBoxesManager::Instance()->m_pLinkingBox;
+    ASSERT_TRUE(waiting->isVisible());
+    ASSERT_TRUE(RechargeManager::s_Instance.pageWaiting());
+    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_FALSE(RechargeManager::s_Instance.pageWaiting());
+
+    // A wait the store starts while the scene's leave is decided is not shown over it.
+    const std::string text = "waiting";
+    engine::Director::getInstance().cutRunningScene();
+    EXPECT_FALSE(data::StoreNotices<data::RechargeWaitNotice>::post(engine::doors::key(), {true, text}));
+    EXPECT_FALSE(waiting->isVisible());
+    engine::Director::getInstance().uncutRunningScene();
+    data::LogicLink::setSendSink(previous);
+    RechargeManager::s_Instance.unregisterHandlers();
 }
 
 // The card popups come from the window makers and are built by the enhance calls; no maker or

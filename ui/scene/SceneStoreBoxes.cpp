@@ -46,6 +46,15 @@ public:
             PopBoxesManager::Instance()->showConfirmBox(std::move(subject), n.text.c_str(),
                                                         [page] { RechargeManager::TakeRechargeOffer(page); });
         });
+        // The recharge page's request: the spinner while it is out. Only this wait's own hold
+        // ends, and one the spinner let go by itself is not held again; with the scene it goes
+        // as all its waits do.
+        m_door.onStoreNotice<data::RechargeWaitNotice>([this](const data::RechargeWaitNotice& n) {
+            PopBoxesManager& boxes = *PopBoxesManager::Instance();
+            if (m_rechargeWait != 0 && !boxes.releaseLinkingBox(m_rechargeWait)) return false;
+            m_rechargeWait = n.out ? boxes.holdLinkingBox(n.text.c_str(), true) : 0;
+            return !n.out || m_rechargeWait != 0;
+        });
         hearHost();
         m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
             PopBoxesManager::Instance()->showConfirmBox(
@@ -93,6 +102,7 @@ public:
 private:
     engine::Node& m_scene;
     ui::common::NoticeDoor m_door;
+    int m_rechargeWait = 0;
 };
 
 std::unique_ptr<StoreBoxes>& hearing() {
