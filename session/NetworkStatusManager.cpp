@@ -13,8 +13,10 @@
 #include "session/Netpas.h"
 #include "session/ReplaySystem.h"
 #include "session/SessionLinks.h"
+#include "session/SessionNotices.h"
 #include "session/UPSMgr.h"
 #include "user/user.pb.h"
+#include "util/Notices.h"
 
 using session::BattleLink;
 using session::BattleSceneLink;
@@ -26,6 +28,10 @@ float NetworkStatusManager::s_fCheckAccumulator = 0;
 
 namespace {
 
+// The connection's own wait on the running scene's spinner.
+void tellWait(bool out, const std::string& text = {}) {
+    korvo_util::Notices<session::ConnectionWaitNotice>::post(engine::doors::key(), {out, text});
+}
 
 void connectLogic() {
     LogicNet::Instance()->Connect(ReadIniConfig::INI_SERVER_IP.c_str(), ReadIniConfig::INI_SERVER_PORT);
@@ -214,7 +220,7 @@ void NetworkStatusManager::checkBattleNetState(float dt) {
             startBattleReconnect();
         }
     } else if (link.isConnecting()) {
-        ui.showLinkingBox(DataLink::get().text(kTextBattleConnecting), false);
+        tellWait(true, DataLink::get().text(kTextBattleConnecting));
         if (m_fBattleConnectTimer >= 0) {
             m_fBattleConnectTimer += dt;
             if (m_fBattleConnectTimer > kBattleConnectLimit) {
@@ -223,7 +229,7 @@ void NetworkStatusManager::checkBattleNetState(float dt) {
             }
         }
     } else {
-        ui.hideLinkingBox();
+        tellWait(false);
         m_fBattleConnectTimer = -1;
         m_iBattleReconnectAttempts = 0;
         if (m_bBattleReconnectPending) {
@@ -256,7 +262,7 @@ bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args)
     UiLink& ui = UiLink::get();
     const int scene = ui.sceneType();
     if (result.state != 0) {
-        ui.hideLinkingBox();
+        tellWait(false);
         m_iLogicConnectFailures = 0;
         if (scene == UiLink::kStartScene) {
             if (ui.startSceneAwaitsFirstConnect()) {
@@ -299,7 +305,7 @@ bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args)
             ups->sendServerStateEvent(UPSMgr::kLogicServer, 0, "LOGIC_FIRST_CONNECT_FAIL", address, false);
         }
     }
-    ui.hideLinkingBox();
+    tellWait(false);
     m_iLogicConnectFailures++;
     return true;
 }

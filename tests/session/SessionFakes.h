@@ -2,6 +2,7 @@
 
 // Recording fakes of the layers above the connections, installed by the tests.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,7 +10,10 @@
 
 #include "battle/battle.pb.h"
 #include "net/Message.h"
+#include "engine/base/DoorKeyRing.h"
 #include "session/SessionLinks.h"
+#include "session/SessionNotices.h"
+#include "util/Notices.h"
 #include "user/user.pb.h"
 
 namespace sessiontest {
@@ -28,7 +32,17 @@ struct CallLog {
 
 class FakeUi : public session::UiLink {
 public:
-    explicit FakeUi(CallLog& log) : log_(log) {}
+    // Hears the connection's own wait as the running scene does.
+    explicit FakeUi(CallLog& log)
+        : log_(log),
+          waits_(korvo_util::Notices<session::ConnectionWaitNotice>::listen(
+              engine::doors::key(), [this](const session::ConnectionWaitNotice& n) {
+                  log_.add(n.out ? "linking " + n.text : std::string("hide linking"));
+                  return true;
+              })) {}
+    ~FakeUi() override { korvo_util::Notices<session::ConnectionWaitNotice>::stop(engine::doors::key(), waits_); }
+    FakeUi(const FakeUi&) = delete;
+    FakeUi& operator=(const FakeUi&) = delete;
     int sceneType() override { return scene; }
     bool startSceneReady() override { return startReady; }
     bool startSceneAwaitsFirstConnect() override { return awaitsFirst; }
@@ -46,8 +60,6 @@ public:
         l.set_minor(2);
         l.set_micro(3);
     }
-    void showLinkingBox(const std::string& text, bool autoHide) override { log_.add("linking " + text); }
-    void hideLinkingBox() override { log_.add("hide linking"); }
     // The buttons run as the box runs them: only while the box's re-check passes.
     void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel, korvo_util::BoxAbout about) override {
         log_.add("error box " + text + (about.field.empty() ? "" : " about " + about.field + " " + about.id));
@@ -75,6 +87,7 @@ public:
 
 private:
     CallLog& log_;
+    uint64_t waits_;
 };
 
 class FakeData : public session::DataLink {

@@ -15,6 +15,7 @@
 #include "platform/HostNotices.h"
 #include "platform/PlatformShell.h"
 #include "platform/SDKManager.h"
+#include "session/SessionNotices.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 
@@ -46,14 +47,13 @@ public:
             PopBoxesManager::Instance()->showConfirmBox(std::move(subject), n.text.c_str(),
                                                         [page] { RechargeManager::TakeRechargeOffer(page); });
         });
-        // The recharge page's request: the spinner while it is out. Only this wait's own hold
-        // ends, and one the spinner let go by itself is not held again; with the scene it goes
-        // as all its waits do.
+        // The recharge page's request: the spinner while it is out, letting go by itself.
         m_door.onStoreNotice<data::RechargeWaitNotice>([this](const data::RechargeWaitNotice& n) {
-            PopBoxesManager& boxes = *PopBoxesManager::Instance();
-            if (m_rechargeWait != 0 && !boxes.releaseLinkingBox(m_rechargeWait)) return false;
-            m_rechargeWait = n.out ? boxes.holdLinkingBox(n.text.c_str(), true) : 0;
-            return !n.out || m_rechargeWait != 0;
+            return wait(m_rechargeWait, n.out, n.text, true);
+        });
+        // The connection's own wait, until the connection tells its end.
+        m_door.onStoreNotice<session::ConnectionWaitNotice>([this](const session::ConnectionWaitNotice& n) {
+            return wait(m_connectionWait, n.out, n.text, false);
         });
         hearHost();
         m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
@@ -100,9 +100,20 @@ public:
     const engine::Node& scene() const { return m_scene; }
 
 private:
+    // One wait's own hold on the spinner, replaced while the wait is out and ended with it; the
+    // scene's other waits go on. A hold the spinner let go by itself is not held again, and the
+    // scene's holds go with it.
+    static bool wait(int& hold, bool out, const std::string& text, bool autoHide) {
+        PopBoxesManager& boxes = *PopBoxesManager::Instance();
+        if (hold != 0 && !boxes.releaseLinkingBox(hold)) return false;
+        hold = out ? boxes.holdLinkingBox(text.c_str(), autoHide) : 0;
+        return !out || hold != 0;
+    }
+
     engine::Node& m_scene;
     ui::common::NoticeDoor m_door;
     int m_rechargeWait = 0;
+    int m_connectionWait = 0;
 };
 
 std::unique_ptr<StoreBoxes>& hearing() {
