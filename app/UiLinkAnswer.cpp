@@ -30,11 +30,6 @@ public:
     void startSceneSecondConnected() override {
         if (StartScene* s = start()) s->secondConnectLogicCallBack();
     }
-    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel,
-                         korvo_util::BoxAbout about) override {
-        PopBoxesManager::Instance()->showNetErrorBox({engine::Director::getInstance().getRunningScene(), std::move(about)},
-                                                     text.c_str(), onSure, onCancel);
-    }
     void setNetErrorBoxAllowed(bool allowed) override { PopBoxesManager::Instance()->m_bNetErrorBoxEnabled = allowed; }
 };
 

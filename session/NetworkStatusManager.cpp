@@ -1,6 +1,7 @@
 #include "session/NetworkStatusManager.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "battle/battle.pb.h"
 #include "engine/Director.h"
@@ -31,6 +32,12 @@ namespace {
 // The connection's own wait on the running scene's spinner.
 void tellWait(bool out, const std::string& text = {}) {
     korvo_util::Notices<session::ConnectionWaitNotice>::post(engine::doors::key(), {out, text});
+}
+
+// The net-error box over the running scene.
+void showNetErrorBox(const std::string& text, const std::function<void()>& sure, const std::function<void()>& cancel,
+                     const korvo_util::BoxAbout& about) {
+    korvo_util::Notices<session::NetErrorBoxNotice>::post(engine::doors::key(), {text, sure, cancel, about});
 }
 
 void connectLogic() {
@@ -198,7 +205,7 @@ void NetworkStatusManager::checkBattleNetState(float dt) {
         if (m_iBattleReconnectAttempts >= kMaxBattleReconnects) {
             // The Yes reconnects to this match and the No leaves it, while it is still the battle's.
             const uint64_t match = m_ullMatchId;
-            ui.showNetErrorBox(
+            showNetErrorBox(
                 DataLink::get().text(kTextBattleLost),
                 [this] {
                     m_iBattleReconnectAttempts = 0;
@@ -292,10 +299,10 @@ bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args)
         const bool spectating = SpectatorSystem::getInstance()->GetMode() == 1;
         // A running battle plays on without the logic server; only a spectator is told.
         if (spectating || (battle.battleScenePresent() && !battle.battleRunning())) {
-            ui.showNetErrorBox(text, retry, retry, stillDown());
+            showNetErrorBox(text, retry, retry, stillDown());
         }
     } else {
-        ui.showNetErrorBox(text, retry, retry, stillDown());
+        showNetErrorBox(text, retry, retry, stillDown());
         if (scene == UiLink::kStartScene) {
             UPSMgr* ups = UPSMgr::getInstance();
             ups->setIsSendServerStateEvent(true);
@@ -332,8 +339,8 @@ bool NetworkStatusManager::OnSycError(const LogicEventArgs&) {
         if (!reports && BattleSceneLink::get().leaveReportsMatch()) return "the own seat's record is back, so the leave would report a match the box did not name";
         return "";
     };
-    ui.showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave,
-                       reports ? korvo_util::BoxAbout{"matchid", std::to_string(match), still} : korvo_util::BoxAbout{still});
+    showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave,
+                    reports ? korvo_util::BoxAbout{"matchid", std::to_string(match), still} : korvo_util::BoxAbout{still});
     ui.setNetErrorBoxAllowed(false);
     return true;
 }

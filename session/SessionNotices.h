@@ -4,7 +4,10 @@
 // layer opens no box itself; the running scene hears these (ui/scene/SceneStoreBoxes.cpp) and
 // shows each. A record lives only while it is posted.
 
+#include <functional>
 #include <string>
+
+#include "util/BoxAbout.h"
 
 namespace session {
 
@@ -13,6 +16,16 @@ namespace session {
 struct ConnectionWaitNotice {
     bool out = false;
     const std::string& text;
+};
+
+// A connection was lost (or the battle fell out of step): the net-error box over the running
+// scene. Its buttons run `sure` and `cancel` while `about` holds: the request field and id a Yes
+// sends about (both empty when it sends about no record) and the re-check.
+struct NetErrorBoxNotice {
+    const std::string& text;
+    const std::function<void()>& sure;
+    const std::function<void()>& cancel;
+    const korvo_util::BoxAbout& about;
 };
 
 }  // namespace session

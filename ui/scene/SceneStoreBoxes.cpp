@@ -55,6 +55,9 @@ public:
         m_door.onStoreNotice<session::ConnectionWaitNotice>([this](const session::ConnectionWaitNotice& n) {
             return wait(m_connectionWait, n.out, n.text, false);
         });
+        m_door.onStoreNotice<session::NetErrorBoxNotice>([this](const session::NetErrorBoxNotice& n) {
+            PopBoxesManager::Instance()->showNetErrorBox({&m_scene, n.about}, n.text.c_str(), n.sure, n.cancel);
+        });
         hearHost();
         m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
             PopBoxesManager::Instance()->showConfirmBox(
