@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "battle/match/BattleDataManager.h"
-#include "battle/scene/GameScene.h"
 #include "data/LobbyNeighbours.h"
 #include "util/Neighbour.h"
 
@@ -13,11 +12,12 @@ namespace app {
 
 namespace {
 
-// What the lobby hands the next battle: the scene's battle stage, the start time its logs and
-// enter times report, and the custom map the battle-start record sends back.
+// What the lobby hands the next battle, all kept by the battle data: the stage above which an
+// entry is taken, the start time its logs and enter times report, and the custom map the
+// battle-start record sends back.
 class BattleDataNeighbourAnswer : public data::BattleDataNeighbour {
 public:
-    void setBattleStage(int stage) override { GameScene::setBattleStage(stage); }
+    void setBattleStage(int stage) override { BattleDataManager::Instance().setBattleStage(stage); }
     void setStartTime(int64_t seconds) override {
         // The statistics keep 32 bits; a server value beyond them saturates.
         constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();

@@ -30,18 +30,7 @@ public:
     void startSceneSecondConnected() override {
         if (StartScene* s = start()) s->secondConnectLogicCallBack();
     }
-    // The connection's own wait (a reconnect): it ends only itself.
-    void showLinkingBox(const std::string& text, bool autoHide) override { m_wait.hold(text, autoHide); }
-    void hideLinkingBox() override { m_wait.release(); }
-    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel,
-                         korvo_util::BoxAbout about) override {
-        PopBoxesManager::Instance()->showNetErrorBox({engine::Director::getInstance().getRunningScene(), std::move(about)},
-                                                     text.c_str(), onSure, onCancel);
-    }
     void setNetErrorBoxAllowed(bool allowed) override { PopBoxesManager::Instance()->m_bNetErrorBoxEnabled = allowed; }
-
-private:
-    LinkingHold m_wait;
 };
 
 UiLinkAnswer g_uiLink;

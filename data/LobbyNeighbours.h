@@ -92,7 +92,8 @@ public:
     virtual void processSCityEnterCity(const pto::city::SEnterCity& message) { SEAM_DEFAULT(); }
 };
 
-// GameScene's battle stage and BattleDataManager.
+// BattleDataManager, which the battle scene reads: the stage above which a battle entry is
+// taken (the lobby clears it to -1 at a match start), the start time and the custom map.
 class BattleDataNeighbour {
 public:
     virtual ~BattleDataNeighbour() = default;

@@ -34,14 +34,8 @@ class StoreViews {
 public:
     virtual ~StoreViews() = default;
     virtual void showTips(const std::string& text) { SEAM_DEFAULT(); }
-    // A store's own wait on the waiting spinner over the current scene: the hold, which
-    // hideLinkingBox ends (and no other wait); 0 when nothing is shown.
-    virtual int showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); return 0; }
-    virtual void hideLinkingBox(int hold) { SEAM_DEFAULT(); }
     // A box with one button that only closes it.
     virtual void showSingleButtonInfo(const std::string& text) { SEAM_DEFAULT(); }
-    // The golden-horn line's banner over the current scene.
-    virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
 };
 
 // The scene manager's calls.

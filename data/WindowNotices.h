@@ -87,6 +87,14 @@ struct BindAccountBoxNotice {
     const std::string& yesLabel;
 };
 
+// The recharge page's own request is out (its lists and data asked for), or it ended: all its
+// answers came, the store was closed, the connection dropped or the account left. The scene
+// shows its waiting spinner with that text while the request is out, and ends that spinner only.
+struct RechargeWaitNotice {
+    bool out = false;
+    const std::string& text;
+};
+
 // A store's box offered recharge and the player took it: the lobby asks for that recharge page
 // and opens it on its answer. Not shown (off the lobby), the box asks for the lists only.
 struct RechargeOfferNotice {
@@ -113,6 +121,12 @@ struct NewFansNotice {};
 // The own player is in a guild now (a sync's guild id after none): the lobby's guild creation
 // window, when up, closes and the guild's details are asked for. Not shown, nothing happens.
 struct GuildJoinedNotice {};
+
+// A golden-horn line came on the world channel: the banner's horn strip, which the lobby shows
+// on its horn bar. The chat store keeps the line itself; not shown, nothing else happens.
+struct GoldenHornNotice {
+    const std::string& text;
+};
 
 // Two workshop maps share an id and stay in conflict: a box with one button, which closes the
 // workshop hall. Shown by the lobby, which holds the hall.

@@ -1,6 +1,7 @@
 #include "session/NetworkStatusManager.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "battle/battle.pb.h"
 #include "engine/Director.h"
@@ -13,8 +14,10 @@
 #include "session/Netpas.h"
 #include "session/ReplaySystem.h"
 #include "session/SessionLinks.h"
+#include "session/SessionNotices.h"
 #include "session/UPSMgr.h"
 #include "user/user.pb.h"
+#include "util/Notices.h"
 
 using session::BattleLink;
 using session::BattleSceneLink;
@@ -26,6 +29,16 @@ float NetworkStatusManager::s_fCheckAccumulator = 0;
 
 namespace {
 
+// The connection's own wait on the running scene's spinner.
+void tellWait(bool out, const std::string& text = {}) {
+    korvo_util::Notices<session::ConnectionWaitNotice>::post(engine::doors::key(), {out, text});
+}
+
+// The net-error box over the running scene.
+void showNetErrorBox(const std::string& text, const std::function<void()>& sure, const std::function<void()>& cancel,
+                     const korvo_util::BoxAbout& about) {
+    korvo_util::Notices<session::NetErrorBoxNotice>::post(engine::doors::key(), {text, sure, cancel, about});
+}
 
 void connectLogic() {
     LogicNet::Instance()->Connect(ReadIniConfig::INI_SERVER_IP.c_str(), ReadIniConfig::INI_SERVER_PORT);
@@ -192,7 +205,7 @@ void NetworkStatusManager::checkBattleNetState(float dt) {
         if (m_iBattleReconnectAttempts >= kMaxBattleReconnects) {
             // The Yes reconnects to this match and the No leaves it, while it is still the battle's.
             const uint64_t match = m_ullMatchId;
-            ui.showNetErrorBox(
+            showNetErrorBox(
                 DataLink::get().text(kTextBattleLost),
                 [this] {
                     m_iBattleReconnectAttempts = 0;
@@ -214,7 +227,7 @@ void NetworkStatusManager::checkBattleNetState(float dt) {
             startBattleReconnect();
         }
     } else if (link.isConnecting()) {
-        ui.showLinkingBox(DataLink::get().text(kTextBattleConnecting), false);
+        tellWait(true, DataLink::get().text(kTextBattleConnecting));
         if (m_fBattleConnectTimer >= 0) {
             m_fBattleConnectTimer += dt;
             if (m_fBattleConnectTimer > kBattleConnectLimit) {
@@ -223,7 +236,7 @@ void NetworkStatusManager::checkBattleNetState(float dt) {
             }
         }
     } else {
-        ui.hideLinkingBox();
+        tellWait(false);
         m_fBattleConnectTimer = -1;
         m_iBattleReconnectAttempts = 0;
         if (m_bBattleReconnectPending) {
@@ -256,7 +269,7 @@ bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args)
     UiLink& ui = UiLink::get();
     const int scene = ui.sceneType();
     if (result.state != 0) {
-        ui.hideLinkingBox();
+        tellWait(false);
         m_iLogicConnectFailures = 0;
         if (scene == UiLink::kStartScene) {
             if (ui.startSceneAwaitsFirstConnect()) {
@@ -286,10 +299,10 @@ bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args)
         const bool spectating = SpectatorSystem::getInstance()->GetMode() == 1;
         // A running battle plays on without the logic server; only a spectator is told.
         if (spectating || (battle.battleScenePresent() && !battle.battleRunning())) {
-            ui.showNetErrorBox(text, retry, retry, stillDown());
+            showNetErrorBox(text, retry, retry, stillDown());
         }
     } else {
-        ui.showNetErrorBox(text, retry, retry, stillDown());
+        showNetErrorBox(text, retry, retry, stillDown());
         if (scene == UiLink::kStartScene) {
             UPSMgr* ups = UPSMgr::getInstance();
             ups->setIsSendServerStateEvent(true);
@@ -299,7 +312,7 @@ bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args)
             ups->sendServerStateEvent(UPSMgr::kLogicServer, 0, "LOGIC_FIRST_CONNECT_FAIL", address, false);
         }
     }
-    ui.hideLinkingBox();
+    tellWait(false);
     m_iLogicConnectFailures++;
     return true;
 }
@@ -326,8 +339,8 @@ bool NetworkStatusManager::OnSycError(const LogicEventArgs&) {
         if (!reports && BattleSceneLink::get().leaveReportsMatch()) return "the own seat's record is back, so the leave would report a match the box did not name";
         return "";
     };
-    ui.showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave,
-                       reports ? korvo_util::BoxAbout{"matchid", std::to_string(match), still} : korvo_util::BoxAbout{still});
+    showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave,
+                    reports ? korvo_util::BoxAbout{"matchid", std::to_string(match), still} : korvo_util::BoxAbout{still});
     ui.setNetErrorBoxAllowed(false);
     return true;
 }

@@ -62,15 +62,6 @@ public:
     virtual std::string reconnectUserId() { SEAM_DEFAULT(); return {}; }
     virtual void initLoginOpData(pto::user::CLogin&) { SEAM_DEFAULT(); }
 
-    // The connection's own wait on the linking box: hiding it ends no other wait.
-    virtual void showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); }
-    virtual void hideLinkingBox() { SEAM_DEFAULT(); }
-    // The box belongs to the running scene; its answers run while `about` holds (the request
-    // field and id a Yes sends about, both empty when it sends about no record, and the re-check).
-    virtual void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel,
-                                 korvo_util::BoxAbout about) {
-        SEAM_DEFAULT();
-    }
     // The modal-box manager's switch of the network-error box.
     virtual void setNetErrorBoxAllowed(bool allowed) { SEAM_DEFAULT(); }
 };

@@ -85,6 +85,11 @@ public:
     const std::string& getMapInfo() const { return mapInfo; }
     void setBattleStartTime(int32_t seconds) { battleStartTime = seconds; }
     int32_t getBattleStartTime() const { return battleStartTime; }
+    // The stage of the last battle entry taken (-1: none), shared by every battle scene: an
+    // entry is taken only above it. The lobby clears it at each match start, a battle scene when
+    // it is left by its own exit; clearAll keeps it.
+    int32_t getBattleStage() const { return battleStage; }
+    void setBattleStage(int32_t stage) { battleStage = stage; }
 
     void calcTitle();
     void calcMVP();
@@ -130,6 +135,7 @@ private:
     FlatKeyIndex<BattleData> seatIndex_;  // players as a sorted block, rebuilt on every change
     uint64_t seatsVersion_ = 0;
     int32_t battleStartTime = 0;
+    int32_t battleStage = -1;
     std::array<TitleData, kTitleCount> titles{};
     int32_t mvpIndex = kNobody;
     std::array<THREE_TITLE, 3> threeTitles{};

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "battle/battle.pb.h"
+#include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleFieldController.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/CustomTimer.h"
@@ -46,7 +47,8 @@ using gamescene::workshop;
 using gamescene::workshopEntrySteps;
 
 GameScene* GameScene::s_current = nullptr;
-int GameScene::s_iBattleStage = -1;
+int GameScene::battleStage() { return BattleDataManager::Instance().getBattleStage(); }
+void GameScene::resetBattleStage() { BattleDataManager::Instance().setBattleStage(-1); }
 int GameScene::s_iLastThumbnailDir = -1;
 
 namespace {
@@ -232,7 +234,7 @@ void GameScene::onExit() {
     deInitUILayer();
     removeLayers();
     if (m_bResetStageOnExit) {
-        s_iBattleStage = -1;
+        resetBattleStage();
         m_bResetStageOnExit = false;
     }
     if (SceneManager* sm = SceneManager::Instance()) {

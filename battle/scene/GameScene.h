@@ -291,10 +291,9 @@ public:
     const pacing::Pursue& pursue() const { return m_pursue; }
     void setSkillChoicePause(bool on) { m_bSkillChoicePause = on; }
     BarLayoutPool& barLayoutPool() { return m_barPool; }
-    static int battleStage() { return s_iBattleStage; }
-    static void resetBattleStage() { s_iBattleStage = -1; }
-    // The lobby sets it (to -1) at every match start.
-    static void setBattleStage(int stage) { s_iBattleStage = stage; }
+    // The battle data's stage (BattleDataManager), which the lobby clears at every match start.
+    static int battleStage();
+    static void resetBattleStage();
     // Leaving this scene by another road than its own exit (the settings panel's practice
     // logout) still clears the stage, so the next battle's entry is taken.
     void setResetStageOnExit() { m_bResetStageOnExit = true; }
@@ -342,7 +341,6 @@ private:
     void dropWorldLayer();
 
     static GameScene* s_current;
-    static int s_iBattleStage;
     static int s_iLastThumbnailDir;
 
     GameLayer* m_pGameLayer = nullptr;

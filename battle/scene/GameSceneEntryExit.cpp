@@ -78,7 +78,7 @@ void GameScene::initBattleGame() {
 void GameScene::initSingleGame() {
     // A local game has no server entry to keep apart from, and a stage an earlier battle left
     // (a network battle replaced by a forced logout) would refuse this entry.
-    s_iBattleStage = -1;
+    resetBattleStage();
     status()->setBattleServer("", 0, 0, 1, 1);
     pto::room::SEnterBattle enter;
     auto& now = GameSceneHooks::get().nowSeconds;
@@ -97,7 +97,7 @@ void GameScene::initSingleGame() {
 void GameScene::sendCNetReset() {
     auto* reset = new pto::battle::CNetReset();
     NetworkStatusManager* s = status();
-    reset->set_isfirst(s_iBattleStage == -1);
+    reset->set_isfirst(battleStage() == -1);
     reset->set_matchid(s->m_ullMatchId);
     reset->set_teamindex(static_cast<uint32_t>(s->m_iTeamIndex));
     session::RoleProfileLink& profile = session::RoleProfileLink::get();
@@ -134,13 +134,13 @@ void GameScene::processSEnterBattle(pto::Message* msg, zeph::net::PtoWatcher*) {
         engine::log("GameScene: battle entry of the wrong kind ignored");
         return;
     }
-    if (static_cast<int64_t>(enter->battlestage()) > static_cast<int64_t>(s_iBattleStage)) {
+    if (static_cast<int64_t>(enter->battlestage()) > static_cast<int64_t>(battleStage())) {
         m_pPendingEnterBattle = std::make_unique<pto::room::SEnterBattle>(*enter);
-        s_iBattleStage = static_cast<int>(std::min<uint32_t>(enter->battlestage(), INT32_MAX));
+        BattleDataManager::Instance().setBattleStage(static_cast<int>(std::min<uint32_t>(enter->battlestage(), INT32_MAX)));
         SysTime::Instance()->resetBattleStartTime();
         if (BattleNet* n = net()) n->m_minLag.store(INT32_MAX);
     } else {
-        engine::log("GameScene: battle entry of stage %u not above %d ignored", enter->battlestage(), s_iBattleStage);
+        engine::log("GameScene: battle entry of stage %u not above %d ignored", enter->battlestage(), battleStage());
     }
     m_bEnterBattleReceived = true;
     const SMapInfo& map = mapInfo();

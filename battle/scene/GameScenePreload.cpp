@@ -120,7 +120,7 @@ void GameScene::initLayer() {
         DeterminismFileUtil::Init((dir + "/").c_str());
     if (replaying()) {
         // Nor has a replay: its stored entry is the first of its own battle.
-        s_iBattleStage = -1;
+        resetBattleStage();
         pto::StockMessage<pto::room::SEnterBattle> stored(
             new pto::room::SEnterBattle(ReplaySystem::getInstance()->cachedBattleStart()));
         processSEnterBattle(&stored, nullptr);

@@ -7,7 +7,9 @@
 #include "data/Neighbours.h"
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/equip/EquiDataMgr.h"
 #include "data/recharge/RechargeManager.h"
@@ -295,8 +297,9 @@ void CChatDataMgr::parseSSendMessage(const pto::chat::SSendMessage& message, boo
             if (!invite && (line.chatType & pto::chat::CHAT_TYPE_GOLDEN_HORN) != 0) {
                 if (!globalMsg.goldenHornMsg) globalMsg.goldenHornMsg = std::make_unique<SGlobalMsgCell>();
                 globalMsg.goldenHornMsg->Set(line);
-                data::StoreSlots::views().addGoldenHornNotice(
-                    TextFormatUtil::getSingleton()->formatText(chatText(kTextGoldenHorn), from.nickname(), line.msg));
+                const std::string banner =
+                    TextFormatUtil::getSingleton()->formatText(chatText(kTextGoldenHorn), from.nickname(), line.msg);
+                data::StoreNotices<data::GoldenHornNotice>::post(engine::doors::key(), {banner});
             }
             break;
         }

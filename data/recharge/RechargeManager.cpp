@@ -50,6 +50,7 @@ RechargeManager::~RechargeManager() { unregisterHandlers(); }
 void RechargeManager::unregisterHandlers() {
     for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
+    m_closedWatch.stop();
 }
 
 void RechargeManager::init() {
@@ -59,6 +60,8 @@ void RechargeManager::init() {
     m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &RechargeManager::processSRecharegeData));
     m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &RechargeManager::processSPaySuccessNotice));
     m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &RechargeManager::processSLimitGiftRewardTaken));
+    // The page's answers go with a dropped connection: its wait ends there.
+    m_closedWatch.start(engine::doors::key(), [this] { endWait(); });
 }
 
 void RechargeManager::clear() {
@@ -156,8 +159,8 @@ bool RechargeManager::OpenRecharge(int page, bool force) {
     }
     if (page == 2) {
         endWait();
-        m_waitHold = data::StoreSlots::views().showLinkingBox(text(kWaitText), true);
         m_waitAnswers = answers;
+        tellWait(true);
     }
     return true;
 }
@@ -216,13 +219,20 @@ void RechargeManager::DoDelayRecharge() {
     std::erase_if(m_delayRechargeInfos, [&](const SRechargeInfo& info) { return info.userId == user; });
 }
 
+void RechargeManager::tellWait(bool out) {
+    const std::string wait = text(kWaitText);
+    data::StoreNotices<data::RechargeWaitNotice>::post(engine::doors::key(), {out, wait});
+}
+
 void RechargeManager::endWait() {
+    if (m_waitAnswers == 0) return;
     m_waitAnswers = 0;
-    if (m_waitHold != 0) data::StoreSlots::views().hideLinkingBox(std::exchange(m_waitHold, 0));
+    tellWait(false);
 }
 
 void RechargeManager::pageAnswered(int page) {
-    if (m_waitHold != 0 && page == 2 && --m_waitAnswers <= 0) endWait();
+    if (page != 2 || m_waitAnswers == 0) return;
+    if (--m_waitAnswers == 0) tellWait(false);
 }
 
 void RechargeManager::processSGetRechargeFields(const pto::recharge::SGetRechargeFields& message) {

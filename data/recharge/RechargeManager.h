@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ClosedConnectionWatch.h"
 #include "data/LogicLink.h"
 #include "recharge/recharge.pb.h"
 
@@ -106,15 +107,19 @@ public:
     bool m_monthCardWindowPending = false;
     bool m_quietClosedReply = true;
 
+    // The recharge page's own request (page 2) is out: the answers to it (the lists and the
+    // data, each page-2 only) end it, no other recharge answer; so do a closed store, a dropped
+    // connection and clear(). Its start and end are told as data::RechargeWaitNotice.
+    bool pageWaiting() const { return m_waitAnswers > 0; }
+
 private:
-    // The recharge page's own wait on the spinner (page 2): the answers to its requests (the
-    // lists and the data, each page-2 only) end it, no other recharge answer.
-    int m_waitHold = 0;
     int m_waitAnswers = 0;
+    void tellWait(bool out);
     void endWait();
     void pageAnswered(int page);
     static int rechargeRegion();
     static std::string currentUserId();
 
     std::vector<data::LogicLink::Registration> m_handlers;
+    data::ClosedConnectionWatch m_closedWatch;
 };

@@ -35,6 +35,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/neighbours/SocialCalls.h"
+#include "ui/scene/CommonScene.h"
 #include "ui/store/ChatStrip.h"
 
 namespace {
@@ -262,13 +263,29 @@ TEST_F(ChatLinks, LobbyConnectionAndRoomCallsReachTheStore) {
     EXPECT_EQ(sentOf<pto::chat::CChatMessage>().size(), 1u);
 }
 
-TEST_F(ChatLinks, GoldenHornLineBecomesTheHornNotice) {
+// The chat links over a running scene.
+class ChatSceneLinks : public ChatLinks {
+protected:
+    tresk::testsupport::ScreenTestHarness h;
+};
+
+// The line reaches the horn channel through the banner the app gives every scene, while it is on
+// the running scene; with none on screen nothing takes it.
+TEST_F(ChatSceneLinks, GoldenHornLineBecomesTheHornNotice) {
     tresk::testsupport::addUiText(714, "#1: #2");
     pto::chat::SSendMessage horn = worldLine(5, "big news");
     horn.set_chattype(33);
-    chat().parseSSendMessage(horn, false);
+    engine::Scene* scene = engine::Scene::create();
+    h.runScene(scene);
     const auto& pending = NoticeMgr::getInstance()->getContentList(NoticeMgr::kHornChannel);
-    ASSERT_FALSE(pending.empty());
+    chat().parseSSendMessage(horn, false);
+    EXPECT_TRUE(pending.empty());
+    ASSERT_TRUE(CommonSceneNeighbours::get().makeNoticeLayer);
+    engine::Node* banner = tresk::testsupport::asSceneEntry([] { return CommonSceneNeighbours::get().makeNoticeLayer(); });
+    ASSERT_NE(banner, nullptr);
+    scene->addChild(banner);
+    chat().parseSSendMessage(horn, false);
+    ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending.back().text, "Bob#77: big news");
     NoticeMgr::destroyInstance();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -25,6 +26,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "data/text/MissingTexts.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Text.h"
@@ -37,6 +39,7 @@
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
 #include "session/SessionLinks.h"
+#include "session/SessionNotices.h"
 #include "session/UPSMgr.h"
 #include "testkit/AppWays.h"
 #include "testkit/LoopbackHttpServer.h"
@@ -49,7 +52,9 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/scene/SceneStoreBoxes.h"
 #include "user/user.pb.h"
+#include "util/Notices.h"
 
 namespace {
 
@@ -238,20 +243,33 @@ TEST_F(TipLinks, TheBattleScenesTipIsAFloatingTip) {
 }
 
 // The session's net-error box belongs to the scene running when it shows, and names what its
-// Yes sends about as the session passed it.
+// Yes sends about as the session passed it; a cut scene shows none.
 using BoxLinks = TipLinks;
 TEST_F(BoxLinks, TheSessionsNetErrorBoxBelongsToTheRunningScene) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();
-    tresk::testsupport::asSceneEntry([&] { boxes->init(); });
-    // As the logic connection's loss shows it.
-    tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
-        session::UiLink::get().showNetErrorBox("lost", nullptr, nullptr,
-                                               {"matchid", "88", korvo_util::Recheck::nothingElse()});
+    tresk::testsupport::asSceneEntry([&] {
+        boxes->init();
+        scenes::hearStoreBoxes(*scene);
     });
+    // As the logic connection's loss shows it.
+    const std::string text = "lost";
+    const std::function<void()> none;
+    const korvo_util::BoxAbout about{"matchid", "88", korvo_util::Recheck::nothingElse()};
+    auto lost = [&] {
+        return tresk::testsupport::asHandlingOf("the logic connection's loss", [&] {
+            return korvo_util::Notices<session::NetErrorBoxNotice>::post(engine::doors::key(), {text, none, none, about});
+        });
+    };
+    engine::Director::getInstance().cutRunningScene();
+    EXPECT_FALSE(lost());
+    EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
+    engine::Director::getInstance().uncutRunningScene();
+    EXPECT_TRUE(lost());
     const BoxSubjectNames* shown = boxes->shownNetErrorSubject();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->owner, scene->getName().empty() ? std::string(scene->getKind()) : scene->getName());
     EXPECT_EQ(shown->field + " " + shown->id, "matchid 88");
+    scenes::stopStoreBoxes(*scene);
     PopBoxesManager::destroy();
 }
 

@@ -27,7 +27,9 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
+#include "session/SessionNotices.h"
 #include "testkit/AppWays.h"
 #include "tests/support/StandInOpenings.h"
 #include "tests/battle_scene/SceneFixture.h"
@@ -48,6 +50,7 @@
 #include "ui/store/SalePopups.h"
 #include "ui/store/StoreOffer.h"
 #include "ui/store/StoreWindowViews.h"
+#include "util/Notices.h"
 
 namespace storeviewslinkstest {
 
@@ -132,6 +135,64 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
                                   [] { RechargeManager::s_Instance.OpenRecharge(2, true); });
     EXPECT_FALSE(waiting->isVisible());
     EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "not sent");
+}
+
+// The recharge page's wait is the store's state and the running scene's spinner: a dropped
+// connection ends both, and a cut scene shows no wait.
+TEST_F(StoreViewsLinks, TheRechargePagesWaitGoesWithADropAndACutSceneShowsNone) {
+    RechargeManager::s_Instance.init();  // its handlers, and its watch on the connection's close
+    const auto previous = data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+    RechargeManager::s_Instance.m_rechargeData.received = true;
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                  [] { RechargeManager::s_Instance.OpenRecharge(2, true); });
+    LinkingBox* waiting = PopBoxesManager::Instance()->m_pLinkingBox;
+    ASSERT_TRUE(waiting->isVisible());
+    ASSERT_TRUE(RechargeManager::s_Instance.pageWaiting());
+    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_FALSE(RechargeManager::s_Instance.pageWaiting());
+
+    // A wait the store starts while the scene's leave is decided is not shown over it.
+    const std::string text = "waiting";
+    engine::Director::getInstance().cutRunningScene();
+    EXPECT_FALSE(data::StoreNotices<data::RechargeWaitNotice>::post(engine::doors::key(), {true, text}));
+    EXPECT_FALSE(waiting->isVisible());
+    engine::Director::getInstance().uncutRunningScene();
+    data::LogicLink::setSendSink(previous);
+    RechargeManager::s_Instance.unregisterHandlers();
+}
+
+// The connection's own wait and the recharge page's share the running scene's spinner: each
+// end lets go of its own hold only, and the connection's wait told again keeps one hold.
+TEST_F(StoreViewsLinks, EachWaitOnTheSpinnerEndsOnlyItself) {
+    const std::string reconnecting = "reconnecting";
+    auto connection = [&](bool out) {
+        return korvo_util::Notices<session::ConnectionWaitNotice>::post(engine::doors::key(), {out, reconnecting});
+    };
+    LinkingBox* waiting = PopBoxesManager::Instance()->m_pLinkingBox;
+    EXPECT_TRUE(connection(true));
+    EXPECT_TRUE(connection(true));  // each check of the watch tells it again
+    ASSERT_TRUE(waiting->isVisible());
+    EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "reconnecting");
+
+    const auto previous = data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+    RechargeManager::s_Instance.m_rechargeData.received = true;
+    tresk::testsupport::asPressOf(engine::Director::getInstance().getRunningScene(),
+                                  [] { RechargeManager::s_Instance.OpenRecharge(2, true); });
+    EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "waiting");
+    connection(false);
+    ASSERT_TRUE(waiting->isVisible());
+    EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "waiting");
+    connection(true);
+    pto::recharge::SGetRechargeFields lists;
+    lists.set_type(2);
+    tresk::testsupport::asHandlingOf(lists.GetTypeName(),
+                                     [&] { RechargeManager::s_Instance.processSGetRechargeFields(lists); });
+    ASSERT_TRUE(waiting->isVisible());
+    EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "reconnecting");
+    connection(false);
+    EXPECT_FALSE(waiting->isVisible());
+    data::LogicLink::setSendSink(previous);
 }
 
 // The card popups come from the window makers and are built by the enhance calls; no maker or

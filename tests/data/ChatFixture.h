@@ -12,9 +12,12 @@
 #include "chat/chat.pb.h"
 #include "config/InitConfigData.h"
 #include "data/Neighbours.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "data/chat/CChatDataMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
@@ -22,10 +25,21 @@
 
 namespace chattest {
 
-class HornViews : public storetest::RecordingViews {
+// Stands in for the banner: hears the store's golden-horn notices.
+class HornBanner {
 public:
-    void addGoldenHornNotice(const std::string& text) override { horns.push_back(text); }
+    HornBanner()
+        : id_(data::StoreNotices<data::GoldenHornNotice>::listen(engine::doors::key(), [this](const data::GoldenHornNotice& n) {
+              horns.push_back(n.text);
+              return true;
+          })) {}
+    ~HornBanner() { data::StoreNotices<data::GoldenHornNotice>::stop(engine::doors::key(), id_); }
+    HornBanner(const HornBanner&) = delete;
+    HornBanner& operator=(const HornBanner&) = delete;
     std::vector<std::string> horns;
+
+private:
+    uint64_t id_;
 };
 
 class RecordingDevice : public data::DeviceNeighbour {
@@ -77,7 +91,6 @@ protected:
                    quickRow(10001, "hello", 2) + quickRow(10002, "gg", 2) + quickRow(20103, "help", 3) +
                        quickRow(30001, "battle only", 1));
         EXPECT_TRUE(InitConfigData::init());
-        korvo_util::Neighbour<data::StoreViews>::swap(&hornViews);
         data::Neighbour<data::DeviceNeighbour>::swap(&device);
         RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
         self.userId = "me";
@@ -110,7 +123,7 @@ protected:
     static CChatDataMgr& store() { return *CChatDataMgr::Instance(); }
     std::string setting(const std::string& key) { return engine::UserDefault::getInstance().getStringForKey(key, ""); }
 
-    HornViews hornViews;
+    HornBanner banner;
     RecordingDevice device;
 };
 

@@ -59,7 +59,7 @@ TEST_P(ChatFiling, FilesEachChannelWhereItBelongs) {
     EXPECT_EQ((std::vector<size_t>{g.worldMsgs.size(), g.worldInviteMsgs.size(), g.guildMsgs.size(), g.teamMsgs.size(),
                                    g.spectatorMsgs.size()}),
               c.counts);
-    EXPECT_EQ(hornViews.horns.size(), c.horns);
+    EXPECT_EQ(banner.horns.size(), c.horns);
     EXPECT_EQ(takeSent<pto::common::CReportMsg>().size(), c.reports);
     const std::string filed = c.filedText != nullptr ? c.filedText : c.text;
     EXPECT_EQ(recorder.take(), Strings{"Chat(" + std::to_string(c.channel) + ",bob," + filed + ")"});
@@ -84,7 +84,7 @@ TEST_F(ChatStore, GoldenHornKeepsACopyAndAnnouncesSenderAndText) {
     ASSERT_NE(store().globalMsg.goldenHornMsg, nullptr);
     EXPECT_EQ(store().globalMsg.goldenHornMsg->msg, "wow");
     EXPECT_NE(store().globalMsg.goldenHornMsg.get(), store().globalMsg.worldMsgs.back().get());
-    EXPECT_EQ(hornViews.horns, Strings{"Nbob#12 shouts wow"});
+    EXPECT_EQ(banner.horns, Strings{"Nbob#12 shouts wow"});
 }
 
 TEST_F(ChatStore, GuildLineTakesTheServerStampWhenItHasOne) {
@@ -353,7 +353,7 @@ TEST_F(ChatStore, SpeechToTextFillsTheRecordedPathsFirstVoiceLine) {
 
 TEST_F(ChatStore, TextIsStrippedOfSpacesAndAnEmptyOneRefused) {
     EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_PRIVATE, "   ", "bob"));
-    EXPECT_EQ(hornViews.tips, Strings{"say something"});
+    EXPECT_EQ(views.tips, Strings{"say something"});
     EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_PRIVATE, "  hello  ", "bob"));
     auto sentLines = takeSent<pto::chat::CChatMessage>();
     ASSERT_EQ(sentLines.size(), 1u);
@@ -368,7 +368,7 @@ TEST_F(ChatStore, WorldLevelMinimumAppliesToBit8OnWorldAndSpectator) {
     EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_SPECTATOR, 8, "", "hi", ""));
     EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 1, "", "hi", ""));
     EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_GUILD, 9, "", "hi", ""));
-    EXPECT_EQ(hornViews.tips, (Strings{"level too low", "level too low"}));
+    EXPECT_EQ(views.tips, (Strings{"level too low", "level too low"}));
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
     EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "hi", ""));
 }
@@ -381,7 +381,7 @@ TEST_F(ChatStore, RateWindowHoldsThreeLinesInTenSecondsToTheMillisecond) {
     storetest::FakeClock::micros = 999000;  // 1 ms before the oldest is 10 s old
     EXPECT_EQ(store().GetWorldChatCoolTime(), 1);
     EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, "hi", ""));
-    EXPECT_TRUE(hornViews.tips.empty());  // the log line only
+    EXPECT_TRUE(views.tips.empty());  // the log line only
     // A voice card with a payload counts without being checked.
     EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 10, "", "card", "/rec.amr"));
     EXPECT_EQ(store().worldSendTimes.size(), 4u);
@@ -427,15 +427,15 @@ TEST_F(ChatStore, DisconnectedLineShowsNotSentAndAdvancesNothing) {
     store().worldRateWindow = 10;
     EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "join", R"({"type":1,"value":3})"));
     EXPECT_FALSE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, "hi", ""));
-    EXPECT_EQ(hornViews.tips, (Strings{"not sent", "not sent"}));
+    EXPECT_EQ(views.tips, (Strings{"not sent", "not sent"}));
     EXPECT_EQ(store().msgSeq, 0);
     EXPECT_TRUE(store().worldSendTimes.empty());
     EXPECT_EQ(store().lastInviteTime, 0);
     // The automatic battle reply only logs.
     sceneManager.sceneType = 4;
-    hornViews.tips.clear();
+    views.tips.clear();
     deliver(line(3, "bob", "hey"));
-    EXPECT_TRUE(hornViews.tips.empty());
+    EXPECT_TRUE(views.tips.empty());
 }
 
 TEST_F(ChatStore, SentLineCarriesTheOwnRecordGroupAndShare) {

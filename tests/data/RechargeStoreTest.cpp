@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,51 @@ TEST_F(RechargeStore, OpenRechargeAsksForWhatIsMissing) {
     auto asks = takeSent<pto::recharge::CGetRechargeData>();
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].askparam(), 3);
+}
+
+// The page's wait is the store's state, told to the scene's spinner at its start and once at
+// its end, whichever way it ends.
+TEST_F(RechargeStore, ThePagesWaitEndsOnceWhicheverWayItEnds) {
+    struct Case {
+        const char* name;
+        std::function<void()> then;
+        bool stillOut;
+    };
+    const std::vector<Case> cases = {
+        {"the lists only", [this] { fields({product(1, 1)}); }, true},
+        {"both answers", [this] { data(); fields({product(1, 1)}); }, false},
+        {"another page's answers", [this] { fields({product(1, 1)}, true, 3); data(3); }, true},
+        {"a closed store", [this] { fields({}, false); }, false},
+        {"a closed store asked for another page", [this] { fields({}, false, 3); }, false},
+        {"a dropped connection",
+         [this] { events.LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true); }, false},
+        {"the account's clear", [this] { store.clear(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.clear();
+        views.made.clear();
+        views.linkingBoxHolds = views.linkingBoxHides = 0;
+        open(2, false);
+        EXPECT_EQ(views.made, std::vector<std::string>{"LinkingBox(Wait,auto)"});
+        ASSERT_TRUE(store.pageWaiting());
+        c.then();
+        EXPECT_EQ(store.pageWaiting(), c.stillOut);
+        EXPECT_EQ(views.linkingBoxHides, c.stillOut ? 0 : 1);
+        // A drop ends one still out; nothing ends a wait twice.
+        events.LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        data();
+        EXPECT_EQ(views.linkingBoxHides, 1);
+        EXPECT_EQ(views.linkingBoxHolds, 1);
+    }
+    // Asked again while out: the earlier wait ends as the new one starts.
+    store.clear();
+    views.linkingBoxHolds = views.linkingBoxHides = 0;
+    open(2, false);
+    open(2, true);
+    EXPECT_EQ(views.linkingBoxHolds, 2);
+    EXPECT_EQ(views.linkingBoxHides, 1);
+    EXPECT_TRUE(store.pageWaiting());
 }
 
 TEST_F(RechargeStore, FieldListsSortedAndClosedStore) {

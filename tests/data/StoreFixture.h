@@ -96,12 +96,7 @@ public:
         engine::acts::toldPlayer();  // stands in for the tip the player reads
         tips.push_back(text);
     }
-    int showLinkingBox(const std::string& text, bool autoHide) override {
-        made.push_back("LinkingBox(" + text + (autoHide ? ",auto)" : ")"));
-        return ++linkingBoxHolds;
-    }
-    // Only a wait that was shown ends.
-    void hideLinkingBox(int hold) override { linkingBoxHides += hold != 0; }
+    // The scene's waiting spinner, as the notices of a store's wait hold and end it.
     int linkingBoxHolds = 0;
     int linkingBoxHides = 0;
 
@@ -179,6 +174,16 @@ public:
         });
         hear<data::BindAccountBoxNotice>([&views](const data::BindAccountBoxNotice& n) {
             views.boxes.push_back(n.text + "||" + n.yesLabel);
+            return true;
+        });
+        // The recharge page's wait, on the spinner that lets go by itself.
+        hear<data::RechargeWaitNotice>([&views](const data::RechargeWaitNotice& n) {
+            if (n.out) {
+                views.made.push_back("LinkingBox(" + n.text + ",auto)");
+                ++views.linkingBoxHolds;
+            } else {
+                ++views.linkingBoxHides;
+            }
             return true;
         });
         hear<data::GuildJoinedNotice>([&lobby](const data::GuildJoinedNotice&) {

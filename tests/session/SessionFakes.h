@@ -2,6 +2,7 @@
 
 // Recording fakes of the layers above the connections, installed by the tests.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,7 +10,10 @@
 
 #include "battle/battle.pb.h"
 #include "net/Message.h"
+#include "engine/base/DoorKeyRing.h"
 #include "session/SessionLinks.h"
+#include "session/SessionNotices.h"
+#include "util/Notices.h"
 #include "user/user.pb.h"
 
 namespace sessiontest {
@@ -28,7 +32,25 @@ struct CallLog {
 
 class FakeUi : public session::UiLink {
 public:
-    explicit FakeUi(CallLog& log) : log_(log) {}
+    // Hears the connection's own wait and its net-error box as the running scene does.
+    explicit FakeUi(CallLog& log)
+        : log_(log),
+          waits_(korvo_util::Notices<session::ConnectionWaitNotice>::listen(
+              engine::doors::key(), [this](const session::ConnectionWaitNotice& n) {
+                  log_.add(n.out ? "linking " + n.text : std::string("hide linking"));
+                  return true;
+              })),
+          boxes_(korvo_util::Notices<session::NetErrorBoxNotice>::listen(
+              engine::doors::key(), [this](const session::NetErrorBoxNotice& n) {
+                  showNetErrorBox(n);
+                  return true;
+              })) {}
+    ~FakeUi() override {
+        korvo_util::Notices<session::ConnectionWaitNotice>::stop(engine::doors::key(), waits_);
+        korvo_util::Notices<session::NetErrorBoxNotice>::stop(engine::doors::key(), boxes_);
+    }
+    FakeUi(const FakeUi&) = delete;
+    FakeUi& operator=(const FakeUi&) = delete;
     int sceneType() override { return scene; }
     bool startSceneReady() override { return startReady; }
     bool startSceneAwaitsFirstConnect() override { return awaitsFirst; }
@@ -46,20 +68,6 @@ public:
         l.set_minor(2);
         l.set_micro(3);
     }
-    void showLinkingBox(const std::string& text, bool autoHide) override { log_.add("linking " + text); }
-    void hideLinkingBox() override { log_.add("hide linking"); }
-    // The buttons run as the box runs them: only while the box's re-check passes.
-    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel, korvo_util::BoxAbout about) override {
-        log_.add("error box " + text + (about.field.empty() ? "" : " about " + about.field + " " + about.id));
-        auto checked = [recheck = about.recheck](Callback press) -> Callback {
-            if (!press) return nullptr;
-            return [recheck, press] {
-                if (recheck().empty()) press();
-            };
-        };
-        sure = checked(std::move(onSure));
-        cancel = checked(std::move(onCancel));
-    }
     void setNetErrorBoxAllowed(bool allowed) override { log_.add(std::string("boxes allowed ") + (allowed ? "1" : "0")); }
 
     int scene = 3;  // the lobby
@@ -74,7 +82,23 @@ public:
     Callback cancel;
 
 private:
+    // The buttons run as the box runs them: only while the box's re-check passes.
+    void showNetErrorBox(const session::NetErrorBoxNotice& n) {
+        const korvo_util::BoxAbout& about = n.about;
+        log_.add("error box " + n.text + (about.field.empty() ? "" : " about " + about.field + " " + about.id));
+        auto checked = [recheck = about.recheck](const Callback& press) -> Callback {
+            if (!press) return nullptr;
+            return [recheck, press] {
+                if (recheck().empty()) press();
+            };
+        };
+        sure = checked(n.sure);
+        cancel = checked(n.cancel);
+    }
+
     CallLog& log_;
+    uint64_t waits_;
+    uint64_t boxes_;
 };
 
 class FakeData : public session::DataLink {

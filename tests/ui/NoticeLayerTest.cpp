@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Text.h"
 #include "testkit/AppWays.h"
 #include "tests/ui/NoticeFixture.h"
@@ -167,6 +170,40 @@ TEST_F(NoticeLayerTest, HornsGoToTheLobbyBar) {
     frame(10);
     EXPECT_EQ(bar, (std::vector<std::string>{"horn 1"}));
     EXPECT_TRUE(mgr->getContentList(5).empty());
+}
+
+// The chat store's horn line comes as its notice: the running scene's banner takes it, once,
+// and a cut scene's banner takes none.
+TEST_F(NoticeLayerTest, AStoresHornLineReachesTheBarThroughTheRunningScenesBanner) {
+    std::vector<std::string> bar;
+    ui::common::setGoldenHornSink([&](const std::string& t) { bar.push_back(t); });
+    auto post = [](const std::string& line) {
+        return data::StoreNotices<data::GoldenHornNotice>::post(engine::doors::key(), {line});
+    };
+    EXPECT_TRUE(post("horn 1"));
+    frame(10);
+    frame(10);
+    EXPECT_EQ(bar, (std::vector<std::string>{"horn 1"}));
+
+    // A scene built but not running has a banner too: it queues nothing (a second copy would
+    // push the first out of the queue as shown).
+    frame(10);
+    auto* below = uitest::TestCommonScene::create();
+    ASSERT_NE(NoticeLayer::attachTo(below), nullptr);
+    const int64_t shownAt = mgr->getLastShowTime(NoticeMgr::kHornChannel);
+    EXPECT_TRUE(post("horn 2"));
+    EXPECT_EQ(mgr->getContentList(NoticeMgr::kHornChannel).size(), 1u);
+    EXPECT_EQ(mgr->getLastShowTime(NoticeMgr::kHornChannel), shownAt);
+    frame(10);
+    EXPECT_EQ(bar, (std::vector<std::string>{"horn 1", "horn 2"}));
+
+    director().cutRunningScene();
+    EXPECT_FALSE(post("horn 3"));
+    EXPECT_TRUE(mgr->getContentList(NoticeMgr::kHornChannel).empty());
+    frame(10);
+    director().uncutRunningScene();
+    frame(10);
+    EXPECT_EQ(bar, (std::vector<std::string>{"horn 1", "horn 2"}));
 }
 
 TEST_F(NoticeLayerTest, PanelChannelIsLeftToItsReaders) {

@@ -126,7 +126,11 @@ void NoticeDoor::hearPosted(const std::function<void()>& react) {
         engine::Director::getInstance().getRunningScene() != scene)
         return;
     const std::optional<engine::acts::Running> now = engine::acts::current();
-    if (!now || now->kind != engine::acts::Context::Redraw) return hear(react);
+    // One a leave of the holder's own scene made the store post (a logout's clear) stays the
+    // leave's: it may end the scene's waits and take its windows down, and nothing more.
+    const bool ownLeave = now && now->kind == engine::acts::Context::Leave && scene != nullptr &&
+                          now->scene == scene->serial();
+    if (!now || (now->kind != engine::acts::Context::Redraw && !ownLeave)) return hear(react);
     if (!m_window->isInCutScene()) react();
 }
 

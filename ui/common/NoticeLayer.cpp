@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "data/WindowNotices.h"
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/ui/Text.h"
 #include "ui/common/CommonSceneSlots.h"
 #include "ui/common/GoldenHorn.h"
@@ -40,6 +42,13 @@ bool NoticeLayer::initLayer(const char* layoutPath) {
         if (m_texts[i] != nullptr) m_texts[i]->setVisible(false);
     }
     NoticeMgr::getInstance();
+    // Only the running scene's banner takes a line, so a scene being entered or kept below
+    // another does not queue it twice.
+    m_notices.onStoreNotice<data::GoldenHornNotice>([this](const data::GoldenHornNotice& n) {
+        if (getScene() == nullptr || getScene() != engine::Director::getInstance().getRunningScene()) return false;
+        NoticeMgr::getInstance()->AddGoldenHornNotice(n.text);
+        return true;
+    });
     scheduleUpdate();
     return true;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 // The banner overlay every scene after the update scene carries: one strip per notice channel,
-// across which the store's notices scroll. Polls the store once per frame.
+// across which the store's notices scroll. Polls the store once per frame. The chat store's
+// golden-horn lines come as its notices (data/WindowNotices.h), heard while the layer is on the
+// running scene, and join the horn channel.
 
 #include <array>
 
 #include "engine/Node.h"
 #include "data/notice/NoticeMgr.h"
+#include "ui/common/NoticeDoor.h"
 
 namespace engine::ui {
 class Text;
@@ -40,6 +43,7 @@ private:
     void showNotice(const NoticeInfo& notice, int channel);
 
     static constexpr int kChannels = NoticeMgr::kChannelCount;
+    ui::common::NoticeDoor m_notices{this};
     engine::Node* m_rootNode = nullptr;
     std::array<engine::Node*, kChannels> m_cells{};
     std::array<engine::ui::Text*, kChannels> m_texts{};

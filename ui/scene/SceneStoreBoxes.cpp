@@ -15,6 +15,7 @@
 #include "platform/HostNotices.h"
 #include "platform/PlatformShell.h"
 #include "platform/SDKManager.h"
+#include "session/SessionNotices.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 
@@ -45,6 +46,17 @@ public:
                                      : BoxSubject(&m_scene, "type", std::to_string(page), stillShort);
             PopBoxesManager::Instance()->showConfirmBox(std::move(subject), n.text.c_str(),
                                                         [page] { RechargeManager::TakeRechargeOffer(page); });
+        });
+        // The recharge page's request: the spinner while it is out, letting go by itself.
+        m_door.onStoreNotice<data::RechargeWaitNotice>([this](const data::RechargeWaitNotice& n) {
+            return wait(m_rechargeWait, n.out, n.text, true);
+        });
+        // The connection's own wait, until the connection tells its end.
+        m_door.onStoreNotice<session::ConnectionWaitNotice>([this](const session::ConnectionWaitNotice& n) {
+            return wait(m_connectionWait, n.out, n.text, false);
+        });
+        m_door.onStoreNotice<session::NetErrorBoxNotice>([this](const session::NetErrorBoxNotice& n) {
+            PopBoxesManager::Instance()->showNetErrorBox({&m_scene, n.about}, n.text.c_str(), n.sure, n.cancel);
         });
         hearHost();
         m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
@@ -91,8 +103,20 @@ public:
     const engine::Node& scene() const { return m_scene; }
 
 private:
+    // One wait's own hold on the spinner, replaced while the wait is out and ended with it; the
+    // scene's other waits go on. A hold the spinner let go by itself is not held again, and the
+    // scene's holds go with it.
+    static bool wait(int& hold, bool out, const std::string& text, bool autoHide) {
+        PopBoxesManager& boxes = *PopBoxesManager::Instance();
+        if (hold != 0 && !boxes.releaseLinkingBox(hold)) return false;
+        hold = out ? boxes.holdLinkingBox(text.c_str(), autoHide) : 0;
+        return !out || hold != 0;
+    }
+
     engine::Node& m_scene;
     ui::common::NoticeDoor m_door;
+    int m_rechargeWait = 0;
+    int m_connectionWait = 0;
 };
 
 std::unique_ptr<StoreBoxes>& hearing() {

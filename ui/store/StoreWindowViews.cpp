@@ -1,7 +1,6 @@
 #include "ui/store/StoreWindowViews.h"
 
 #include "ui/common/MessageTip.h"
-#include "data/notice/NoticeMgr.h"
 #include "ui/common/PopBoxesManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -17,18 +16,8 @@ namespace storeview {
 
 void StoreWindowViews::showTips(const std::string& text) { MessageTip::CreateTips(text); }
 
-void StoreWindowViews::addGoldenHornNotice(const std::string& text) { NoticeMgr::getInstance()->AddGoldenHornNotice(text); }
-
 void StoreWindowViews::showSingleButtonInfo(const std::string& text) {
     PopBoxesManager::Instance()->showSingleButtonBox(text.c_str());
-}
-
-int StoreWindowViews::showLinkingBox(const std::string& text, bool autoHide) {
-    return PopBoxesManager::Instance()->holdLinkingBox(text.c_str(), autoHide);
-}
-
-void StoreWindowViews::hideLinkingBox(int hold) {
-    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
 }
 
 engine::Node* StoreWindowViews::makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {

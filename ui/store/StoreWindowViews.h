@@ -20,9 +20,6 @@ public:
     void showTips(const std::string& text) override;
     // The running scene's box manager's one-button box; a box already shown keeps its text.
     void showSingleButtonInfo(const std::string& text) override;
-    int showLinkingBox(const std::string& text, bool autoHide) override;
-    void hideLinkingBox(int hold) override;
-    void addGoldenHornNotice(const std::string& text) override;
     // Another player's mushroom god view, built from the answer; null when it does not build.
     static engine::Node* makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info);
 };

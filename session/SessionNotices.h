@@ -1,0 +1,31 @@
+#pragma once
+
+// What the connections' watch shows the player unasked, as notice records (util/Notices.h): the
+// layer opens no box itself; the running scene hears these (ui/scene/SceneStoreBoxes.cpp) and
+// shows each. A record lives only while it is posted.
+
+#include <functional>
+#include <string>
+
+#include "util/BoxAbout.h"
+
+namespace session {
+
+// The connection's own wait (the battle connection being made again): the spinner while it is
+// out, with that text; its end ends that spinner only, no other wait.
+struct ConnectionWaitNotice {
+    bool out = false;
+    const std::string& text;
+};
+
+// A connection was lost (or the battle fell out of step): the net-error box over the running
+// scene. Its buttons run `sure` and `cancel` while `about` holds: the request field and id a Yes
+// sends about (both empty when it sends about no record) and the re-check.
+struct NetErrorBoxNotice {
+    const std::string& text;
+    const std::function<void()>& sure;
+    const std::function<void()>& cancel;
+    const korvo_util::BoxAbout& about;
+};
+
+}  // namespace session
