@@ -21,7 +21,7 @@ protected:
     // The window as a team room opens it, on the scene under its name.
     CSaveStarCardNewView* open(bool useMode, bool canUse, bool buyOnly) {
         engine::Node* made = tresk::testsupport::asPressOf(scene, [&] {
-            return Neighbour<ui::neighbours::TeamRoomCalls>::get().createSaveStarCardView(useMode, canUse, buyOnly);
+            return Neighbour<ui::neighbours::TeamRoomCalls>::get().createSaveStarCardView(scene, useMode, canUse, buyOnly);
         });
         auto* view = dynamic_cast<CSaveStarCardNewView*>(made);
         EXPECT_NE(view, nullptr);
