@@ -133,6 +133,9 @@ TEST_F(StarCardWindow, CardsAndDiamondsGainedWhileUpRedrawTheWholePanel) {
     EXPECT_EQ(priceLabel(view)->getString(), "100");
     EXPECT_EQ(priceLabel(view)->getTextColor().g, 255);
     EXPECT_EQ(textAt(view->root(), "Root/Wnd/Coin/Num"), "100");
+    // The bag emptied (a logout's clear) tells no currency apart: the count follows it all the same.
+    tresk::testsupport::asSessionClear([] { ItemManager::s_pItemManager.clear(); });
+    EXPECT_EQ(textAt(view->root(), "Root/Wnd/Coin/Num"), "0");
 }
 
 // A maximum of 0 in the item record still leaves a count of 1 to buy.
