@@ -91,7 +91,9 @@ public:
             scene->readyToOpenCustomMapDetailInfoHud(mapId, lobby);
     }
 
-    engine::Node* makeWorkshopHall() override { return ui::neighbours::openWindow<WorkshopMainUILayer>(nullptr, [] { return WorkshopMainUILayer::create(); }); }
+    engine::Node* makeWorkshopHall(ui::neighbours::OpenedIn<WorkshopMainUILayer> in) override {
+        return ui::neighbours::openWindow<WorkshopMainUILayer>(in.get(), [] { return WorkshopMainUILayer::create(); });
+    }
     // The room creation window on its page (1 the workshop's) and map, on the lobby scene;
     // nothing without the lobby.
     void openCreateRoom(int roomType, uint64_t mapId) override {

@@ -114,7 +114,9 @@ public:
         for (const auto& line : chat().fastChats[dataType]) out.push_back(line.content());
         return out;
     }
-    engine::Node* createQuickMsgEdit() override { return ChatQuickMsgEdit::openOn(CChatDataMgr::DATATYPE_FIRST); }
+    engine::Node* createQuickMsgEdit(ui::neighbours::OpenedIn<ChatQuickMsgEdit> in) override {
+        return ChatQuickMsgEdit::openOn(in, CChatDataMgr::DATATYPE_FIRST);
+    }
 };
 
 SocialAnswer g_social;

@@ -42,9 +42,9 @@ public:
             for (const auto& line : chat->fastChats[CChatDataMgr::DATATYPE_SECOND]) out.push_back(line.content());
         return out;
     }
-    engine::Node* createQuickMsgEdit(int quickType) override {
+    engine::Node* createQuickMsgEdit(ui::neighbours::OpenedIn<ChatQuickMsgEdit> in, int quickType) override {
         if (quickType != CChatDataMgr::DATATYPE_FIRST && quickType != CChatDataMgr::DATATYPE_SECOND) return nullptr;
-        return ChatQuickMsgEdit::openOn(static_cast<CChatDataMgr::DATATYPE>(quickType));
+        return ChatQuickMsgEdit::openOn(in, static_cast<CChatDataMgr::DATATYPE>(quickType));
     }
 };
 

@@ -425,6 +425,9 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
     }
     out.why = "the app opens it inside " + owners.front() + (owners.size() > 1 ? " and others" : "") +
               ", and the check reached it through none: " + tried;
+    // Its way known, its owner did not open on this state (the room a change ended): this state's.
+    if (const auto known = insideWays.find(cls); known != insideWays.end() && !known->second.owner.empty())
+        return out;
     out.notYet = true;
     insideWays[cls].failed = out.why;
     return out;

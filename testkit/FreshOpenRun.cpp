@@ -337,8 +337,8 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         }
         const bool agedClosed = why.rfind(kNoCopyOpens, 0) == 0;
         // No copy opens on the subject after the change (its record gone): the window that lived
-        // through it is still up, drawing it.
-        if (aged.window && aged.window->getParent() != nullptr) {
+        // through it is still up, drawing it (an owner that closed took it down with it).
+        if (aged.window && aged.window->getParent() != nullptr && aged.window->isRunning()) {
             ++run.groups;
             run.faults.push_back(
                 {p.cls, g.name, "(the fresh copy)", "up, drawing its subject", why, kSubjectGone});

@@ -343,6 +343,9 @@ TEST_F(HolyPetSites, UpgradeViewsAndCostRows) {
     press(up("Root/Btn_Up"));
     EXPECT_TRUE(enhanceprobe::tookTip("t1114"));
     EXPECT_TRUE(sent().empty());
+    // The bag emptied (a logout's clear) tells no piece apart: the pieces held follow it all the same.
+    tresk::testsupport::asSessionClear([] { ItemManager::s_pItemManager.clear(); });
+    EXPECT_EQ(nodes::getText(up("Root/Cost_2/Bar_1/Num")), "0/9");
 }
 
 // A window up at the full level whose site the store puts back below it (a sync of the cards)

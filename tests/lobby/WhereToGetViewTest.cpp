@@ -10,6 +10,7 @@
 #include "common/common.pb.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
+#include "data/StoreEvents.h"
 #include "data/achieve/AchievementDataManager.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
@@ -355,6 +356,25 @@ TEST_F(WhereToGetTest, TheWaysAreWorkedOutAgainOnTheStoresEvents) {
         EXPECT_FALSE(isOpen());
         hub.opened.clear();
     }
+}
+
+// The shops are a store of their own: one that starts selling the item while the view is up
+// is offered as a view opened then offers it.
+TEST_F(WhereToGetTest, AShopThatStartsSellingTheItemWhileTheViewIsUpIsOfferedOnItsChange) {
+    way(101, 1);  // the store's own way
+    way(404, 4);
+    item(kWtgItem, 2, {{404, true}});
+    WtgView* v = open(kWtgItem);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(kinds(v), (std::vector<int>{4}));
+    Commodity sold;
+    sold.id = 1;
+    sold.itemIds = {kWtgItem};
+    CStoreDataInfoMgr::Instance()->m_commodities = {sold};
+    data::fireEvent(&LogicEventSystem::StoreDataChange);
+    ASSERT_EQ(kinds(v), (std::vector<int>{1, 4}));
+    go(v, 0);
+    EXPECT_EQ(features.calls, std::vector<std::string>{"store 1 0 " + std::to_string(kWtgItem) + " 1"});
 }
 
 TEST_F(WhereToGetTest, AConfirmationOutlivingItsViewOpensNothing) {

@@ -242,9 +242,9 @@ protected:
     ChatQuickMsgEdit* openList(int list) {
         return tresk::testsupport::asOpeningOf("ChatQuickMsgEdit", [&]() -> ChatQuickMsgEdit* {
             engine::Node* n =
-                list == 0 ? ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get().createQuickMsgEdit()
+                list == 0 ? ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get().createQuickMsgEdit(nullptr)
                           : ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get()
-                                .createQuickMsgEdit(1);
+                                .createQuickMsgEdit(nullptr, 1);
             auto* w = dynamic_cast<ChatQuickMsgEdit*>(n);
             EXPECT_NE(w, nullptr);
             if (w == nullptr) return nullptr;

@@ -41,7 +41,7 @@ struct FakeEnhance : ui::neighbours::EnhanceCalls {
 
 struct RoomCalls : FakeTeamRoom {
     int cardViews = 0, ruleViews = 0;
-    engine::Node* createSaveStarCardView(bool, bool, bool) override {
+    engine::Node* createSaveStarCardView(ui::neighbours::OpenedIn<CSaveStarCardNewView>, bool, bool, bool) override {
         ++cardViews;
         return engine::Node::create();
     }

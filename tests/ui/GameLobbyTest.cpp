@@ -841,7 +841,7 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
 
 TEST_F(GameLobbyTest, ReturnMarkerThreeOpensTheWorkshopHall) {
     struct Hall : FakeLobbyCalls {
-        engine::Node* makeWorkshopHall() override { return engine::Node::create(); }
+        engine::Node* makeWorkshopHall(ui::neighbours::OpenedIn<WorkshopMainUILayer>) override { return engine::Node::create(); }
     } hall;
     hall.marker = 3;
     Neighbour<ui::neighbours::RoomLobbyCalls>::swap(&hall);

@@ -100,6 +100,19 @@ NotePopup* openNote(ui::neighbours::OpenedIn<NotePopup> in) {
     openNote(cell);
     openNote(nullptr);
 }
+// Windows a seam's answer opens, declared alone where their callers hand themselves in: each goes
+// by the name its declaration spells, its namespaces left out as a window class's are.
+class DeclaredNote;
+namespace notes {
+class NestedNote;
+}
+engine::Node* openDeclared(ui::neighbours::OpenedIn<DeclaredNote> in) { return in.get(); }
+engine::Node* openNested(ui::neighbours::OpenedIn<notes::NestedNote> in) { return in.get(); }
+[[maybe_unused]] void declaredFrom(ShopWindow* shop, NoteCell* cell) {
+    openDeclared(shop);
+    openDeclared(cell);
+    openNested(shop);
+}
 [[maybe_unused]] StampPopup* stampOn(const ShopWindow* shop, const NoteCell* cell) {
     openWindow<StampPopup>(cell, [] { return StampPopup::create(); });
     return openWindow<StampPopup>(shop, [] { return StampPopup::create(); });
@@ -348,6 +361,8 @@ TEST_F(WindowOpeningTest, TheWindowsAClassOpensInAreTheOwnersItsOpeningsAreHande
     // Compiled, never run: the build's calls name the owners.
     EXPECT_THAT(WindowClasses::ownersOf("NotePopup"), ElementsAre("ShopWindow"));
     EXPECT_THAT(WindowClasses::ownersOf("StampPopup"), ElementsAre("ShopWindow"));
+    EXPECT_THAT(WindowClasses::ownersOf("DeclaredNote"), ElementsAre("ShopWindow"));
+    EXPECT_THAT(WindowClasses::ownersOf("NestedNote"), ElementsAre("ShopWindow"));
     // Opened on the scene, or on a node with no type of a window: no owner by type.
     EXPECT_TRUE(WindowClasses::ownersOf("ShopWindow").empty());
     EXPECT_TRUE(WindowClasses::ownersOf("ShopPopup").empty());

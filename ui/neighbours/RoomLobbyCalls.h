@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ui/neighbours/WindowOpening.h"
 #include "util/Seams.h"
 
 namespace engine {
 class Node;
 }
+class WorkshopMainUILayer;
 namespace pto::mapeditor {
 class DetailMapInfo;
 class SSendSubscribePublishInfo;
@@ -31,8 +33,12 @@ public:
     // False when the connection refused the request.
     virtual bool requestSubscribePublishInfo(int page) { SEAM_DEFAULT(); return false; }
     virtual void setChatRoot(engine::Node* node, int kind) { SEAM_DEFAULT(); }
-    // The workshop hall under the lobby; null when it cannot be made.
-    virtual engine::Node* makeWorkshopHall() { SEAM_DEFAULT(); return nullptr; }
+    // The workshop hall under the lobby, opened in the window handed in; null when it cannot be
+    // made.
+    virtual engine::Node* makeWorkshopHall(OpenedIn<WorkshopMainUILayer> in) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
     // The create-room window, added to the main scene by the callee.
     virtual void openCreateRoom(int roomType, uint64_t mapId) { SEAM_DEFAULT(); }
     // The display names of the map styles set in the mask, in index order; false when the

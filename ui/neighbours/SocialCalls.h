@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ui/neighbours/WindowOpening.h"
 #include "util/Seams.h"
 
 namespace engine {
 class Node;
 }
+class ChatQuickMsgEdit;
 
 namespace ui::neighbours {
 
@@ -85,8 +87,11 @@ public:
     }
     // The quick messages of a data type, in the store's order.
     virtual std::vector<std::string> quickMessages(int dataType) { SEAM_DEFAULT(); return {}; }
-    // A new, autoreleased ChatQuickMsgEdit (initLayer run), or null.
-    virtual engine::Node* createQuickMsgEdit() { SEAM_DEFAULT(); return nullptr; }
+    // A new, autoreleased ChatQuickMsgEdit (initLayer run) opened in the window handed in, or null.
+    virtual engine::Node* createQuickMsgEdit(OpenedIn<ChatQuickMsgEdit> in) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
 };
 
 }  // namespace ui::neighbours

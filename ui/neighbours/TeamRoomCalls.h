@@ -17,6 +17,7 @@
 namespace engine {
 class Node;
 }
+class CSaveStarCardNewView;
 namespace pto::room {
 class SGroupOpen;
 }
@@ -130,8 +131,12 @@ public:
     // The team maximum of the first team of the workshop play editor's current level; 0 without
     // an editor, a current level or a maximum.
     virtual int playLevelFirstTeamMax() { SEAM_DEFAULT(); return 0; }
-    // A new, autoreleased CSaveStarCardNewView after initLayer(a, b, c), or null.
-    virtual engine::Node* createSaveStarCardView(bool a, bool b, bool c) { SEAM_DEFAULT(); return nullptr; }
+    // A new, autoreleased CSaveStarCardNewView after initLayer(a, b, c), opened in the window
+    // handed in, or null.
+    virtual engine::Node* createSaveStarCardView(OpenedIn<CSaveStarCardNewView> in, bool a, bool b, bool c) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
     // A new, autoreleased CommonRulerTipsView after initLayer(ruleId), or null.
     virtual engine::Node* createRuleTips(int ruleId) { SEAM_DEFAULT(); return nullptr; }
     // A new, autoreleased CommonRulerTipsView after initLayer(0), with its title and description

@@ -84,6 +84,21 @@ inline std::string withoutNamespaces(const std::string& name) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+// The name of a class its caller may know by declaration alone (a seam names the window its
+// answer opens, which it cannot include), as the compiler spells the template argument.
+template <class T>
+constexpr std::string_view declaredName() {
+    constexpr std::string_view f = __PRETTY_FUNCTION__;
+#if defined(__clang__)
+    constexpr std::string_view from = "[T = ";
+#else
+    constexpr std::string_view from = "[with T = ";
+#endif
+    constexpr size_t at = f.find(from) + from.size();
+    constexpr size_t end = f.find_first_of(";]", at);
+    return f.substr(at, end - at);
+}
+
 template <class T>
 std::string typeName() {
     if constexpr (std::same_as<T, std::string>) return "text";
@@ -179,6 +194,12 @@ public:
         auto it = ownerTable().find(className);
         return it == ownerTable().end() ? std::vector<std::string>{} : it->second;
     }
+    // Every class some owner was registered for, in name order.
+    static std::vector<std::string> ownedClasses() {
+        std::vector<std::string> out;
+        for (const auto& [name, owners] : ownerTable()) out.push_back(name);
+        return out;
+    }
     // A fresh copy of a recorded window, opened again on the same arguments (the caller adds
     // it under the owner); null when its record names no maker or the opening is refused.
     static engine::Node* again(const engine::WindowRecord& record, const engine::Node* owner) {
@@ -248,19 +269,25 @@ struct Registration {
 };
 
 // That windows of class Window open in windows of type Owner: registered where an opening is
-// handed its owner by type. An engine node or a part names no window.
+// handed its owner by type. An engine node or a part names no window. Where the window class is
+// only declared (a seam's opening), it goes by the name its declaration spells.
+template <class Owner>
+bool addOwner(const std::string& window) {
+    if constexpr (std::is_base_of_v<WindowPart, Owner>) {
+        return false;
+    } else {
+        if (demangled(typeid(Owner)).rfind("engine::", 0) == 0) return false;
+        const std::string owner = windowClassName<Owner>();
+        return owner != window && WindowClasses::addOwner(window, owner);
+    }
+}
 template <class Window, class Owner>
 struct OwnerRegistration {
-    static bool add() {
-        if constexpr (std::is_base_of_v<WindowPart, Owner>) {
-            return false;
-        } else {
-            if (demangled(typeid(Owner)).rfind("engine::", 0) == 0) return false;
-            const std::string owner = windowClassName<Owner>();
-            return owner != windowClassName<Window>() && WindowClasses::addOwner(windowClassName<Window>(), owner);
-        }
-    }
-    static inline const bool registered = add();
+    static inline const bool registered = addOwner<Owner>(windowClassName<Window>());
+};
+template <class Window, class Owner>
+struct DeclaredOwnerRegistration {
+    static inline const bool registered = addOwner<Owner>(withoutNamespaces(std::string(declaredName<Window>())));
 };
 
 template <class Window, class Make, class... Args>
@@ -313,7 +340,8 @@ auto openWindow(std::nullptr_t, Make make, const Args&... args) {
 
 // The owner a public opener is handed (its owners call it on themselves): the owner's type,
 // taken where it is called, is registered as a window the class opens in, as an opening's own
-// owner argument registers it.
+// owner argument registers it. The class may be declared alone: a seam whose answer opens it
+// takes the owner so, and its callers register as the answer's own callers would.
 //
 //   static CustomInviteMsgHUD* Open(ui::neighbours::OpenedIn<CustomInviteMsgHUD> parent, int type);
 //   CustomInviteMsgHUD::Open(this, kRecruitMsgType);   // in GuildMainHUD: opened in GuildMainHUD
@@ -323,7 +351,7 @@ public:
     template <class Owner>
         requires std::derived_from<Owner, engine::Node>
     OpenedIn(Owner* owner) : node_(owner) {  // NOLINT: taken as the owner it is
-        (void)opening::OwnerRegistration<Window, std::remove_cv_t<Owner>>::registered;
+        (void)opening::DeclaredOwnerRegistration<Window, std::remove_cv_t<Owner>>::registered;
     }
     OpenedIn(std::nullptr_t) {}  // NOLINT
     engine::Node* get() const { return node_; }

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ui/neighbours/WindowOpening.h"
 #include "util/Seams.h"
 
 namespace engine {
 class Node;
 }
+class ChatQuickMsgEdit;
 
 namespace ui::neighbours {
 
@@ -33,7 +35,11 @@ public:
     virtual std::vector<std::string> dynamicQuickTexts() { SEAM_DEFAULT(); return {}; }
     // A new, autoreleased quick-text editor (ChatQuickMsgEdit) on quick list `quickType`, built;
     // null when there is none.
-    virtual engine::Node* createQuickMsgEdit(int quickType) { SEAM_DEFAULT(); return nullptr; }
+    // Opened in the window handed in.
+    virtual engine::Node* createQuickMsgEdit(OpenedIn<ChatQuickMsgEdit> in, int quickType) {
+        SEAM_DEFAULT();
+        return nullptr;
+    }
 };
 
 }  // namespace ui::neighbours

@@ -252,6 +252,6 @@ void PlayerInfoPopUpPanel::onSelectDynamicExample(engine::Ref* cell) {
 }
 
 void PlayerInfoPopUpPanel::onClickEditQuickDynamicBtn(engine::Ref*) {
-    if (engine::Node* editor = workshopFeatures().createQuickMsgEdit(kDynamicQuickList))
+    if (engine::Node* editor = workshopFeatures().createQuickMsgEdit(this, kDynamicQuickList))
         workshop::kit::addWindow(this, editor, "ChatQuickMsgEdit", 0);
 }

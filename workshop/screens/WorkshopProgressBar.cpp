@@ -51,7 +51,8 @@ bool WorkshopProgressBar::build() {
     return true;
 }
 
-WorkshopProgressBar* WorkshopProgressBar::OpenProgressBar(engine::Node* parent, int type) {
+WorkshopProgressBar* WorkshopProgressBar::OpenProgressBar(ui::neighbours::OpenedIn<WorkshopProgressBar> in, int type) {
+    engine::Node* parent = in.get();
     if (parent == nullptr) return nullptr;
     parent->removeChildByName(kChildName, true);
     WorkshopProgressBar* window = ui::neighbours::openWindow<WorkshopProgressBar>(

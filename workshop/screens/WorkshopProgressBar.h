@@ -11,6 +11,7 @@
 #include "events/LogicEventSet.h"
 #include "ui/common/Ask.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace engine::ui {
 class Button;
@@ -40,7 +41,7 @@ public:
     static WorkshopProgressBar* create();
     // The new window under `parent`, shown with `type`; null for a null parent or a layout that
     // lacks a required node.
-    static WorkshopProgressBar* OpenProgressBar(engine::Node* parent, int type);
+    static WorkshopProgressBar* OpenProgressBar(ui::neighbours::OpenedIn<WorkshopProgressBar> in, int type);
     static void CloseProgressBar(engine::Node* parent);
 
     ~WorkshopProgressBar() override;

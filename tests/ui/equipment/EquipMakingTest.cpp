@@ -129,6 +129,9 @@ TEST_F(EquipMaking, TwoPiecesAndAnItemFillCellsFiveFourAndTwo) {
     EXPECT_EQ(textOf(cell(2), "Tag_2"), "1/2");
     EXPECT_TRUE(shown(cell(2), "Btn_1"));
     EXPECT_EQ(view->isProducible(), EquipMakingView::ItemsShort);
+    // The bag emptied (a logout's clear) fires no material change of its own: the ore follows it all the same.
+    tresk::testsupport::asSessionClear([] { ItemManager::s_pItemManager.clear(); });
+    EXPECT_EQ(textOf(cell(2), "Tag_2"), "0/2");
 }
 
 TEST_F(EquipMaking, AnAwakeRequirementIsLeftToTheChooserAndItsPieceKept) {

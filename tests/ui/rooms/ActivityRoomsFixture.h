@@ -48,7 +48,7 @@ struct FakeWindows : FakeTeamRoom {
         rules.push_back(ruleId);
         return engine::Node::create();
     }
-    engine::Node* createSaveStarCardView(bool a, bool b, bool c) override {
+    engine::Node* createSaveStarCardView(ui::neighbours::OpenedIn<CSaveStarCardNewView>, bool a, bool b, bool c) override {
         cardViews.push_back(std::to_string(a) + std::to_string(b) + std::to_string(c));
         return engine::Node::create();
     }

@@ -21,7 +21,7 @@ protected:
     // The window as a team room opens it, on the scene under its name.
     CSaveStarCardNewView* open(bool useMode, bool canUse, bool buyOnly) {
         engine::Node* made = tresk::testsupport::asPressOf(scene, [&] {
-            return Neighbour<ui::neighbours::TeamRoomCalls>::get().createSaveStarCardView(useMode, canUse, buyOnly);
+            return Neighbour<ui::neighbours::TeamRoomCalls>::get().createSaveStarCardView(scene, useMode, canUse, buyOnly);
         });
         auto* view = dynamic_cast<CSaveStarCardNewView*>(made);
         EXPECT_NE(view, nullptr);
@@ -133,6 +133,9 @@ TEST_F(StarCardWindow, CardsAndDiamondsGainedWhileUpRedrawTheWholePanel) {
     EXPECT_EQ(priceLabel(view)->getString(), "100");
     EXPECT_EQ(priceLabel(view)->getTextColor().g, 255);
     EXPECT_EQ(textAt(view->root(), "Root/Wnd/Coin/Num"), "100");
+    // The bag emptied (a logout's clear) tells no currency apart: the count follows it all the same.
+    tresk::testsupport::asSessionClear([] { ItemManager::s_pItemManager.clear(); });
+    EXPECT_EQ(textAt(view->root(), "Root/Wnd/Coin/Num"), "0");
 }
 
 // A maximum of 0 in the item record still leaves a count of 1 to buy.

@@ -10,6 +10,7 @@
 #include "data/Neighbours.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/store/MarketFixture.h"
 #include "ui/common/NodeHelpers.h"
 
@@ -440,6 +441,9 @@ TEST_F(MarketHUDTest, MoneyEventsDrawTheAmountsTheItemStoreHolds) {
     coins.value2 = 1;
     events()->CurrencyUpdate.FireEvent(engine::doors::key(), coins);
     EXPECT_EQ(textAt(hud->getRoot(), "Root/Wnd/gold_0"), "345");
+    // The bag emptied (a logout's clear) tells no currency apart: the counts follow it all the same.
+    tresk::testsupport::asSessionClear([] { ItemManager::s_pItemManager.clear(); });
+    EXPECT_EQ(textAt(hud->getRoot(), "Root/Wnd/gold_0"), "0");
     tap(hud->getRoot(), "Root/Btn_Close");
     EXPECT_EQ(hud->getParent(), nullptr);
     hud->release();

@@ -114,6 +114,7 @@ private:
     int64_t m_lastPress = 0;
     bool m_pressed = false;
     ui::common::RedrawDoor m_redraw{this, [this] { drawWindow(); },
-                                    {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::CurrencyUpdate}};
+                                    {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::CurrencyUpdate,
+                                     &LogicEventSystem::ItemCountsChange}};
     ui::common::NoticeDoor m_notices{this};
 };

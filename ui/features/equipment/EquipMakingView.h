@@ -106,6 +106,8 @@ private:
     std::map<uint64_t, int> m_usedPieces;
     ui::common::Asker m_asker{"EquipMakingView", this};
     // The recipe chosen and the pieces it places, as the equipment store holds them.
+    // The materials are the bag's counts: a sync that drops one fires no material change of its own.
     ui::common::RedrawDoor m_redraw{this, [this] { setMakingEquip(m_recipeId); },
-                                    {&LogicEventSystem::EquipMaterialChange, &LogicEventSystem::EquipBackChange}};
+                                    {&LogicEventSystem::EquipMaterialChange, &LogicEventSystem::EquipBackChange,
+                                     &LogicEventSystem::ItemCountsChange}};
 };

@@ -149,9 +149,11 @@ private:
     // Cleared when the view goes: what a pending confirmation holds instead of the view.
     std::shared_ptr<CJumpView*> m_handle;
     // What a way's state is worked out from: the tasks' prizes, the achievements, the pet fight's
-    // progress and the PvE levels passed; the card's piece counter is the card store's.
+    // progress, the PvE levels passed and the shops that sell the item; the card's piece counter
+    // is the card store's.
     ui::common::RedrawDoor m_redraw{this, [this] { redrawWays(); },
                                     {&LogicEventSystem::TaskInfoUpdate, &LogicEventSystem::OpenAchievement,
                                      &LogicEventSystem::NewAchievementChange, &LogicEventSystem::PVEArrayedChange,
-                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::UserLevelDataUpdate}};
+                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::UserLevelDataUpdate,
+                                     &LogicEventSystem::StoreDataChange}};
 };

@@ -201,5 +201,5 @@ void CustomInviteMsgHUD::onClickSendQuickButton(engine::Ref* sender, TouchType t
 
 void CustomInviteMsgHUD::onClickEditQuickButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    if (engine::Node* editor = inviteSocial().createQuickMsgEdit()) addChild(editor, 0, "ChatQuickMsgEdit");
+    if (engine::Node* editor = inviteSocial().createQuickMsgEdit(this)) addChild(editor, 0, "ChatQuickMsgEdit");
 }

@@ -508,7 +508,7 @@ void GameLobby::onClickCreateRoomButton(engine::Ref*, TouchEventType type) {
 void GameLobby::onClickWorkshopButton(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
     removeChildByName("CreativeWorkshopHall", true);
-    if (engine::Node* hall = calls().makeWorkshopHall()) addChild(hall, 0, "CreativeWorkshopHall");
+    if (engine::Node* hall = calls().makeWorkshopHall(this)) addChild(hall, 0, "CreativeWorkshopHall");
 }
 
 void GameLobby::onClickJumpSearchBtn(engine::Ref*, TouchEventType type) {

@@ -76,7 +76,7 @@ private:
     // The diamonds, a shop sync's price (the count chosen stays), the cards owned.
     ui::common::RedrawDoor m_redraw{this, [this] { drawCard(); },
                                     {&LogicEventSystem::CurrencyUpdate, &LogicEventSystem::StoreDataChange,
-                                     &LogicEventSystem::SaveStarCardCountChange}};
+                                     &LogicEventSystem::SaveStarCardCountChange, &LogicEventSystem::ItemCountsChange}};
     ui::common::NoticeDoor m_notices{this};
 };
 

@@ -137,7 +137,7 @@ void Chat::onClickSendQuickButton(engine::Ref* sender, TouchEventType type) {
 
 void Chat::onClickEditQuickButton(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
-    if (engine::Node* edit = ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get().createQuickMsgEdit())
+    if (engine::Node* edit = ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get().createQuickMsgEdit(this))
         addChild(edit, 0, "ChatQuickMsgEdit");
 }
 

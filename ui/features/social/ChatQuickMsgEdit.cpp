@@ -67,9 +67,9 @@ ChatQuickMsgEdit* ChatQuickMsgEdit::create() {
     return nullptr;
 }
 
-ChatQuickMsgEdit* ChatQuickMsgEdit::openOn(CChatDataMgr::DATATYPE type) {
+ChatQuickMsgEdit* ChatQuickMsgEdit::openOn(ui::neighbours::OpenedIn<ChatQuickMsgEdit> in, CChatDataMgr::DATATYPE type) {
     return ui::neighbours::openWindow<ChatQuickMsgEdit>(
-        nullptr,
+        in.get(),
         [](CChatDataMgr::DATATYPE t) -> ChatQuickMsgEdit* {
             ChatQuickMsgEdit* w = ChatQuickMsgEdit::create();
             if (w == nullptr) return nullptr;

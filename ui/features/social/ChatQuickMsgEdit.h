@@ -16,6 +16,7 @@
 #include "events/LogicEventSet.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/neighbours/WindowOpening.h"
 
 class LogicEventArgs;
 
@@ -29,8 +30,9 @@ public:
     static constexpr const char* kLayout = "Gui/Chat_QuickTalk_List.csb";
 
     static ChatQuickMsgEdit* create();
-    // Opened on the list it edits, set up inside its opening, so a copy is made again from it.
-    static ChatQuickMsgEdit* openOn(CChatDataMgr::DATATYPE type);
+    // Opened in the window handed in on the list it edits, set up inside its opening, so a copy
+    // is made again from it.
+    static ChatQuickMsgEdit* openOn(ui::neighbours::OpenedIn<ChatQuickMsgEdit> in, CChatDataMgr::DATATYPE type);
     ~ChatQuickMsgEdit() override;
 
     bool initLayer();

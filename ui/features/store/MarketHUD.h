@@ -158,7 +158,8 @@ private:
     int panelItemId_ = 0;
     std::shared_ptr<MarketHUD*> self_;
     ui::common::RedrawDoor m_redraw{this, [this] { drawShop(); },
-                                    {&LogicEventSystem::CurrencyUpdate, &LogicEventSystem::EnhanceInfoUpdate}};
+                                    {&LogicEventSystem::CurrencyUpdate, &LogicEventSystem::EnhanceInfoUpdate,
+                                     &LogicEventSystem::ItemCountsChange}};
     // The refresh's ask; it ends with the window and with the connection.
     ui::common::Asker m_asker{kClassName, this};
 };

@@ -110,15 +110,16 @@ void CreateTeam::showSaveStarCardButton(bool on) {
     if (engine::Node* n = sw->getChildByName("Off")) n->setVisible(!on);
 }
 
-void CreateTeam::openStarCardView(engine::Node* holder) {
+void CreateTeam::openStarCardView(ui::neighbours::OpenedIn<CSaveStarCardNewView> in) {
+    engine::Node* holder = in.get();
     if (holder == nullptr) return;
     if (engine::Node* old = holder->getChildByName(kCardViewName)) old->removeFromParentAndCleanup(true);
     // A window of its own over the room: its own buttons and the back key close it.
-    if (engine::Node* view = calls().createSaveStarCardView(true, false, false))
+    if (engine::Node* view = calls().createSaveStarCardView(in, true, false, false))
         holder->addChild(view, 0, kCardViewName);
 }
 
-void CreateTeam::switchStarCard(engine::Node* holder, const std::function<void(bool)>& showSwitch) {
+void CreateTeam::switchStarCard(ui::neighbours::OpenedIn<CSaveStarCardNewView> holder, const std::function<void(bool)>& showSwitch) {
     ItemManager& items = ItemManager::s_pItemManager;
     pto::room::CSelProtectStarCard m;
     m.set_usestarcard(!items.m_protectStarCard);

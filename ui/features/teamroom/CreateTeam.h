@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "ui/features/teamroom/CreateTeamBase.h"
+#include "ui/neighbours/WindowOpening.h"
+
+class CSaveStarCardNewView;
 
 class CreateTeam : public CreateTeamBase {
 public:
@@ -51,9 +54,9 @@ public:
     // asked to flip it (a refused request changes nothing); turned off, it tips and `showSwitch`
     // redraws the switch; turned on without a card, the card window opens under `holder`; then
     // the switch's listeners are told.
-    static void switchStarCard(engine::Node* holder, const std::function<void(bool)>& showSwitch);
+    static void switchStarCard(ui::neighbours::OpenedIn<CSaveStarCardNewView> holder, const std::function<void(bool)>& showSwitch);
     // The card window under `holder`, replacing an open one.
-    static void openStarCardView(engine::Node* holder);
+    static void openStarCardView(ui::neighbours::OpenedIn<CSaveStarCardNewView> holder);
 
 private:
     // The tutorial overlay outlives the room: the start handler it keeps checks this first.

@@ -43,9 +43,10 @@ struct Answer : ui::neighbours::TeamRoomCalls {
             },
             ruleId);
     }
-    engine::Node* createSaveStarCardView(bool useMode, bool canUse, bool buyOnly) override {
+    engine::Node* createSaveStarCardView(ui::neighbours::OpenedIn<CSaveStarCardNewView> in, bool useMode, bool canUse,
+                                         bool buyOnly) override {
         return ui::neighbours::openWindow<CSaveStarCardNewView>(
-            nullptr,
+            in.get(),
             [](bool use, bool can, bool buy) {
                 CSaveStarCardNewView* view = CSaveStarCardNewView::create();
                 if (view != nullptr) view->initLayer(use, can, buy);
