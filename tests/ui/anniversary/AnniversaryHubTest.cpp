@@ -356,6 +356,32 @@ TEST_F(HubTest, SelectingATabMarksItsSeenFlagAndClearsItsRedPoint) {
     ItemManager::s_pItemManager.m_anniversaryItemOwned = false;
 }
 
+// An activity that arrives while its tab is shown is seen there: its point stays down, as on a
+// panel opened on that tab after it came.
+TEST_F(HubTest, AnActivityThatComesWhileItsTabIsShownIsSeen) {
+    struct Case {
+        const char* name;
+        int tab;
+        std::function<void()> arrive;
+        const char* flag;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"the jigsaw", 1, [this] { tresk::testsupport::deliverEncoded(jigsaw({{1, 5}}, {}, now() + 60000)); },
+         ActivityDataManager::kJigsawSeen, "31"},
+        {"the lucky draw", 3, [this] { tresk::testsupport::deliverEncoded(drawInfo()); }, ActivityDataManager::kSlotSeen, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnniversaryPanel* hub = open(c.tab);
+        c.arrive();
+        h.step();
+        EXPECT_TRUE(activities().getLocalAnniversaryPointData(c.flag, c.id));
+        EXPECT_EQ(activities().getAnniversaryRedPoint(c.tab), 0);
+        EXPECT_FALSE(shownAt(hub->tabButton(c.tab), "Point"));
+    }
+}
+
 TEST_F(HubTest, NoCallbackAfterLeavingTheScene) {
     AnniversaryPanel* hub = open(0);
     engine::RefPtr<engine::Node> keep(hub);

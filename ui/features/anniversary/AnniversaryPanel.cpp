@@ -79,10 +79,19 @@ bool AnniversaryPanel::initLayer(int tab) {
     // The lucky draw's info is the activity's state whoever asked for it (the panel at an end, the
     // lobby, the login).
     m_notices.onStateEvent(&LogicEventSystem::CellPrizeDrawInfo, [this](const LogicEventArgs&) {
+        markShownSeen();
+        refreshTabsRedPoint();
         if (m_pages[3] == nullptr || m_pages[3]->getChildByName(kLuckyDrawLayout) != nullptr) return;
         initPageRewardSlot();
         m_redraw.redraw();
     });
+    // An activity that comes while its tab is shown is seen there, as a panel opened on it then.
+    for (auto set : {&LogicEventSystem::ActivityJigsaw, &LogicEventSystem::LimitDrawInfoChange,
+                     &LogicEventSystem::TimeLimitedRankUpdate})
+        m_notices.onStateEvent(set, [this](const LogicEventArgs&) {
+            markShownSeen();
+            refreshTabsRedPoint();
+        });
     m_redraw.open();
     return true;
 }
@@ -177,13 +186,30 @@ void AnniversaryPanel::selectTab(int t) {
         case 1:
             refreshTabs();
             refreshCellJigsaw();
+            break;
+        case kReportTab:
+            refreshTabs();
+            refreshPageReport();
+            break;
+        default:
+            refreshTabs();
+            break;
+    }
+    markShownSeen();
+    refreshTabsRedPoint();
+}
+
+// The shown tab's activity is seen: its flag is marked and its red point cleared, whether the
+// tab was picked with it there or it came while the tab was shown.
+void AnniversaryPanel::markShownSeen() {
+    switch (m_selectedTab) {
+        case 1:
             if (const auto* jigsaw = ap_activities().activityJigsawInfo()) {
                 markSeen(ActivityDataManager::kJigsawSeen, jigsaw->uid());
                 clearRedPoint(1);
             }
             break;
         case 2:
-            refreshTabs();
             if (const auto* draw = LTDDataMgr::s_Instance.info()) {
                 markSeen(ActivityDataManager::kLtdSeen, draw->limitdrawid());
                 if (static_cast<int>(draw->status()) == 4) markSeen(ActivityDataManager::kLtdRankOverSeen, draw->limitdrawid());
@@ -191,18 +217,12 @@ void AnniversaryPanel::selectTab(int t) {
             }
             break;
         case 3:
-            refreshTabs();
             if (const auto* cell = ap_activities().cellPrizeDrawInfo()) {
                 markSeen(ActivityDataManager::kSlotSeen, cell->issue());
                 clearRedPoint(3);
             }
             break;
-        case kReportTab:
-            refreshTabs();
-            refreshPageReport();
-            break;
         case 5:
-            refreshTabs();
             if (const auto* rank = RankingListManager::s_Instance.timeLimitedRankInfo()) {
                 markSeen(ActivityDataManager::kLimitRankSeen, rank->ranktype());
                 if (ap_now() >= data::toInt64(rank->refreshendtime()))
@@ -213,7 +233,6 @@ void AnniversaryPanel::selectTab(int t) {
         default:
             break;
     }
-    refreshTabsRedPoint();
 }
 
 void AnniversaryPanel::markSeen(const char* word, int64_t number) {

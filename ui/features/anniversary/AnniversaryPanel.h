@@ -93,6 +93,7 @@ public:
     void selectTab(int tab);
     void refreshTabs();
     void refreshTabsRedPoint();
+    void markShownSeen();
     void refreshTabsEnable(int tab, int64_t endTime);
     void setTabVisible(bool visible);
     void initPageRewardLimit();
