@@ -236,6 +236,7 @@ void CPetFightingModel::Clear() {
     PveStayStage = {1, 0, 1, PveStayStage.spare};
     PveStayStamp = 0;
     stayLootItems.clear();
+    specialStayPrizes.Clear();
     SearchStage = {1, 0, 1, SearchStage.spare};
     StartSearchStamp = 0;
     UseTeamIdx = 0;

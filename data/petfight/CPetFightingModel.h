@@ -295,6 +295,9 @@ public:
     // The items of the stay's boxes as the server last listed them (item id, the count whole),
     // whichever request the list answered; emptied when the loot is collected.
     std::vector<std::pair<int32_t, int64_t>> stayLootItems;
+    // The special prizes other players won while staying, as the last list asked for gave them:
+    // the list window draws them from here at each draw.
+    pto::logic::SGetSpecialStayPrizeList specialStayPrizes;
     PetFightingCheckpoint SearchStage;
     int64_t StartSearchStamp = 0;
     int32_t unlockSiteCount = 0;

@@ -323,7 +323,7 @@ TEST_F(WorldMapViewTest, ChildScreensReplaceTheirOwnAndGoWithTheView) {
     EXPECT_NE(dynamic_cast<RankingListHUD*>(v->getChildByName(RankingListHUD::kClassName)), nullptr);
     EXPECT_NE(dynamic_cast<SelectMapView*>(v->getChildByName(SelectMapView::kClassName)), nullptr);
     // A copy made again from how each screen opened is built as it was.
-    for (const char* screen : {TalentView::kClassName, SelectMapView::kClassName}) {
+    for (const char* screen : {TalentView::kClassName, SelectMapView::kClassName, RankingListHUD::kClassName}) {
         SCOPED_TRACE(screen);
         engine::Node* shown = v->getChildByName(screen);
         ASSERT_NE(shown, nullptr);

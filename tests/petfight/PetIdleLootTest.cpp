@@ -12,6 +12,7 @@
 #include "recharge/recharge.pb.h"
 #include "session/SendRefusals.h"
 #include "tests/petfight/PetLootFixture.h"
+#include "tests/support/RecordCopy.h"
 
 namespace petloot {
 namespace {
@@ -429,6 +430,18 @@ TEST_F(PetIdleLootTest, HeadsTakeTheAbsentFieldsAsEmptyAndAHostileAvatarNameRead
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->getTextureFile().find("passwd"), std::string::npos);
     for (const auto& queued : CustomHeadIconManager::s_Instance.downloadQueue()) EXPECT_NE(queued.name, hostile);
+}
+
+// The list draws the prizes the pet fight store holds of the last list asked for, so a copy made
+// again from how it opened draws the same rows.
+TEST_F(PetIdleLootTest, TheSpecialListDrawsTheStoresListAsACopyOfItDoes) {
+    CPetFightingStayingPrize* w = openLoot();
+    press(node(w->getRoot(), "Root/Wnd/Btn_List"));
+    specialList({{"u0"}, {"u1", 7200, kStage, kLootB}});
+    CPetFightingStayingListForAll* list = listOf(w);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getShownCount(), 2);
+    tresk::testsupport::expectCopyDrawsAsWindow(list, w);
 }
 
 }  // namespace

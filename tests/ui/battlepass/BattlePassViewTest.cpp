@@ -10,6 +10,7 @@
 #include "ui/features/battlepass/CBuyLevelView.h"
 #include "ui/features/battlepass/CBuyPassView.h"
 #include "ui/features/battlepass/CLevelUpView.h"
+#include "ui/features/season/RankingListHUD.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace battlepasstest {
@@ -434,6 +435,19 @@ TEST_F(BattlePassTest, ALevelUpShowsItsPopupAndASecondReplacesIt) {
     EXPECT_EQ(v->getChildByName(CBattlePassView::kLevelUpName), nullptr);
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(v->getParent(), nullptr);
+}
+
+// The ranking tab opens the ranking on the pass's own page in its opening: a copy made again
+// from how it opened is built and stands on that page as the window does.
+TEST_F(BattlePassTest, TheRankingTabOpensTheRankingOnItsPageInItsOpening) {
+    serverSends(passMessage(3, {{1, true, levelsOf(3)}}));
+    CBattlePassView* v = openPass();
+    ASSERT_NE(v, nullptr);
+    pressAt(v->root(), "Root/Wnd/TabBar/Btn_RankList");
+    auto* ranking = dynamic_cast<RankingListHUD*>(v->getChildByName(CBattlePassView::kRankingName));
+    ASSERT_NE(ranking, nullptr);
+    ASSERT_NE(ranking->root(), nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(ranking, v);
 }
 
 }  // namespace

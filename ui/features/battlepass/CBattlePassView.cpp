@@ -155,13 +155,16 @@ void CBattlePassView::bindButtons() {
     });
     onPassEnded(child(m_pRoot, "Root/Wnd/TabBar/Btn_RankList"), [this](engine::Ref*) {
         if (engine::Node* old = getChildByName(kRankingName)) old->removeFromParentAndCleanup(true);
-        RankingListHUD* ranking = ui::neighbours::openWindow<RankingListHUD>(this, [] { return RankingListHUD::create(); });
+        RankingListHUD* ranking = ui::neighbours::openWindow<RankingListHUD>(
+            this,
+            [](int page) {
+                RankingListHUD* r = RankingListHUD::create();
+                if (r != nullptr) r->showOn(page);
+                return r;
+            },
+            kRankingPage);
         if (ranking == nullptr) return;
         addChild(ranking, 0, kRankingName);
-        ranking->show();
-        auto* page = engine::ui::Button::create();
-        page->setTag(kRankingPage);
-        ranking->onClickMainPage(page, TouchEventType::Ended);
     });
     onPassEnded(child(m_pRoot, "Root/Wnd/Info"), [this](engine::Ref*) {
         CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(

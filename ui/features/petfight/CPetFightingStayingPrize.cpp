@@ -203,10 +203,13 @@ void CPetFightingStayingPrize::onClickAddButton(engine::Ref*, Phase type) {
 }
 
 void CPetFightingStayingPrize::processSGetSpecialStayPrizeList(const pto::logic::SGetSpecialStayPrizeList& message) {
+    CPetFightingModel::Instance()->specialStayPrizes = message;
     removeChildByName(kListName, true);
-    CPetFightingStayingListForAll* list = ui::neighbours::openWindow<CPetFightingStayingListForAll>(this, [] { return CPetFightingStayingListForAll::create(); });
-    if (!list->initLayer(message)) return;
-    addChild(list, 0, kListName);
+    CPetFightingStayingListForAll* list = ui::neighbours::openWindow<CPetFightingStayingListForAll>(this, [] {
+        CPetFightingStayingListForAll* l = CPetFightingStayingListForAll::create();
+        return l != nullptr && l->initLayer() ? l : nullptr;
+    });
+    if (list != nullptr) addChild(list, 0, kListName);
 }
 
 engine::Size CPetFightingStayingPrize::tableCellSizeForIndex(engine::ui::TableView*, long) { return cellSize; }
@@ -238,10 +241,9 @@ CPetFightingStayingListForAll* CPetFightingStayingListForAll::create() {
     return engine::createObject<CPetFightingStayingListForAll>();
 }
 
-bool CPetFightingStayingListForAll::initLayer(const pto::logic::SGetSpecialStayPrizeList& message) {
-    rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
-    if (rootNode == nullptr) return false;
-    prizes.clear();
+std::vector<StayPrizeInfo> CPetFightingStayingListForAll::getPrizes() const {
+    const pto::logic::SGetSpecialStayPrizeList& message = CPetFightingModel::Instance()->specialStayPrizes;
+    std::vector<StayPrizeInfo> prizes;
     prizes.reserve(static_cast<size_t>(message.list_size()));
     for (const auto& e : message.list()) {
         StayPrizeInfo p;
@@ -256,7 +258,16 @@ bool CPetFightingStayingListForAll::initLayer(const pto::logic::SGetSpecialStayP
         p.frozen = e.has_frozen() && e.frozen();
         prizes.push_back(std::move(p));
     }
-    shownCount = static_cast<int32_t>(std::min<size_t>(prizes.size(), kMaxRows));
+    return prizes;
+}
+
+int CPetFightingStayingListForAll::getShownCount() const {
+    return std::min(CPetFightingModel::Instance()->specialStayPrizes.list_size(), kMaxRows);
+}
+
+bool CPetFightingStayingListForAll::initLayer() {
+    rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
+    if (rootNode == nullptr) return false;
 
     nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
@@ -290,15 +301,15 @@ engine::Size CPetFightingStayingListForAll::tableCellSizeForIndex(engine::ui::Ta
     return engine::Size(cellSize.width, cellSize.height + rowSpacing);
 }
 
-long CPetFightingStayingListForAll::numberOfCellsInTableView(engine::ui::TableView*) { return shownCount; }
+long CPetFightingStayingListForAll::numberOfCellsInTableView(engine::ui::TableView*) { return getShownCount(); }
 
 engine::ui::TableViewCell* CPetFightingStayingListForAll::tableCellAtIndex(engine::ui::TableView* t, long idx) {
     engine::Node* row = nullptr;
     engine::ui::TableViewCell* cell = nodes::rowCell(t, nodes::child(rootNode, "Root/Cell"), row);
     if (row == nullptr) return cell;
-    const bool shown = idx >= 0 && idx < shownCount;
+    const bool shown = idx >= 0 && idx < getShownCount();
     row->setVisible(shown);
-    if (shown) fillRow(row, prizes[static_cast<size_t>(idx)]);
+    if (shown) fillRow(row, getPrizes()[static_cast<size_t>(idx)]);
     return cell;
 }
 

@@ -126,7 +126,8 @@ public:
     static CPetFightingStayingListForAll* create();
     const char* getKind() const override { return kClassName; }
 
-    bool initLayer(const pto::logic::SGetSpecialStayPrizeList& message);
+    // The list the pet fight store holds (the last one asked for), read at each draw.
+    bool initLayer();
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void refreshUI();
 
@@ -138,15 +139,13 @@ public:
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
 
     engine::Node* getRoot() const { return rootNode; }
-    const std::vector<StayPrizeInfo>& getPrizes() const { return prizes; }
-    int getShownCount() const { return shownCount; }
+    std::vector<StayPrizeInfo> getPrizes() const;
+    int getShownCount() const;
 
 private:
     void fillRow(engine::Node* row, const StayPrizeInfo& prize) const;
 
     engine::Node* rootNode = nullptr;
     engine::Size cellSize;
-    std::vector<StayPrizeInfo> prizes;
-    int32_t shownCount = 0;
     float rowSpacing = 0.f;
 };

@@ -466,13 +466,16 @@ void WorldMapView::onClickEquipmentButton() {
 
 void WorldMapView::onClickRankButton() {
     removeChildByName(RankingListHUD::kClassName, true);
-    RankingListHUD* ranking = ui::neighbours::openWindow<RankingListHUD>(this, [] { return RankingListHUD::create(); });
+    RankingListHUD* ranking = ui::neighbours::openWindow<RankingListHUD>(
+        this,
+        [](int page) {
+            RankingListHUD* r = RankingListHUD::create();
+            if (r != nullptr) r->showOn(page);
+            return r;
+        },
+        kRankingPage);
     if (ranking == nullptr) return;
     addChild(ranking, 0, RankingListHUD::kClassName);
-    ranking->show();
-    auto* page = engine::ui::Button::create();
-    page->setTag(kRankingPage);
-    ranking->onClickMainPage(page, engine::ui::TouchEventType::Ended);
 }
 
 namespace {

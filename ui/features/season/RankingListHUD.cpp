@@ -150,6 +150,14 @@ void RankingListHUD::show() {
     changePage(m_mainPage, m_subPage);
 }
 
+void RankingListHUD::showOn(int mainPage) {
+    show();
+    if (mainPage == m_mainPage || page(mainPage) == nullptr) return;
+    m_subPage = isScopePage(mainPage) ? 2 : 0;
+    m_mainPage = mainPage;
+    changePage(m_mainPage, m_subPage);
+}
+
 // Only the current page's ranking: the opener's first request (page 5), answered after it went
 // on to another page, must not put its rows under that page. A page whose ranking the store
 // does not hold keeps its rows until its answer.

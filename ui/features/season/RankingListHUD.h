@@ -72,6 +72,9 @@ public:
     ~RankingListHUD() override;
 
     void show();
+    // Shown on a main page: what an opener that opens it on one page makes in its maker, so a
+    // copy made again from the opening stands on that page too.
+    void showOn(int mainPage);
     void changePage(int mainPage, int subPage);
     void checkButtonState();
     void updateRankingList(int rankType, bool global);
