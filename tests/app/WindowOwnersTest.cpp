@@ -34,6 +34,7 @@ TEST(WindowOwners, AWindowOpenedAcrossASeamNamesTheWindowsThatCallIt) {
         {"CSaveStarCardNewView", {"CreateTeam", "CreateTeamSwitchGameMode"}},
         {"WorkshopMainUILayer", {"GameLobby"}},
         {"WorkshopProgressBar", {"WorkshopMainUILayer", "CustomMapDetailInfoHUD"}},
+        {"CreateRoomHUD", {"GameLobby"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
