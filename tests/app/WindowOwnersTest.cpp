@@ -35,6 +35,7 @@ TEST(WindowOwners, AWindowOpenedAcrossASeamNamesTheWindowsThatCallIt) {
         {"WorkshopMainUILayer", {"GameLobby"}},
         {"WorkshopProgressBar", {"WorkshopMainUILayer", "CustomMapDetailInfoHUD"}},
         {"CreateRoomHUD", {"GameLobby"}},
+        {"GameCenter", {"ActivityPanel"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
