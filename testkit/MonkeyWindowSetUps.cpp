@@ -177,8 +177,6 @@ const std::map<std::string, SetUp>& setUps() {
              return Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(w, answer);
          }},
         // The match screens.
-        {"MatchingView",
-         [](engine::Node* w, WindowSetUpDraws& d) { return matchScreens().initMatchingView(w, true, d.serverInt()); }},
         {"GroupInvite",
          [](engine::Node* w, WindowSetUpDraws& d) {
              if (!matchScreens().initGroupInvite(w)) return false;
@@ -322,6 +320,11 @@ const std::map<std::string, Opening>& openings() {
         {"UserLevelUp",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              return WindowMakers::open(cls, owner, d.serverInt(), d.serverInt());
+         }},
+        // The lobby's wait window of a group's search, on the server's expected wait.
+        {"MatchingView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, true, d.serverInt());
          }},
         // The lobby's pet activity button: an activity by its number.
         {"CPetFightingActivePrize",

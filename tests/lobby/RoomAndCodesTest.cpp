@@ -452,7 +452,7 @@ TEST_F(LobbyTest, CodesZeroAndSixteenInTheLobby) {
     fireErrorCode(0, 45);
     EXPECT_NE(s->getChildByName("SennaruMatchingView"), nullptr);
     EXPECT_EQ(std::count(windows.begin(), windows.end(), "MatchingView"), 2);
-    EXPECT_EQ(screens.calls.back(), "initMatchingView 1 45");
+    EXPECT_EQ(screens.calls.back(), "open MatchingView 1 45");
     int views = 0;
     for (auto* c : s->getChildren()) views += c->getName() == "SennaruMatchingView";
     EXPECT_EQ(views, 1);

@@ -207,11 +207,8 @@ class MatchScreensCalls {
 public:
     virtual ~MatchScreensCalls() = default;
     // (The difficulty window opens whole through WindowMakers::open.)
-    // MatchingView::initLayer(typePanel, expected seconds); false when it failed.
-    virtual bool initMatchingView(engine::Node* view, bool typePanel, int expectedSeconds) {
-        SEAM_DEFAULT();
-        return true;
-    }
+    // (The matching wait window opens whole through WindowMakers::open, on its form and its
+    // expected seconds.)
     // MatchingView::closeView (the default removes it).
     virtual void closeMatchingView(engine::Node* view);
     // GroupInvite::initLayer and addInviteCell.

@@ -15,12 +15,6 @@ using ui::neighbours::WindowMakers;
 // A window of another class (a test's stand-in) is refused rather than cast blindly.
 class Answer : public ui::neighbours::MatchScreensCalls {
 public:
-    bool initMatchingView(engine::Node* view, bool typePanel, int expectedSeconds) override {
-        auto* v = dynamic_cast<MatchingView*>(view);
-        if (v == nullptr) return false;
-        v->initLayer(typePanel, expectedSeconds);
-        return true;
-    }
     void closeMatchingView(engine::Node* view) override {
         if (auto* v = dynamic_cast<MatchingView*>(view))
             v->closeView();
@@ -50,7 +44,9 @@ void installLobbyScreens() {
         d->show();
         return d;
     });
-    WindowMakers::install<MatchingView>([]() -> engine::Node* { return MatchingView::create(); });
+    // The lobby's wait window of a group's search opens whole on its form and expected wait.
+    WindowMakers::installOpening<MatchingView>(
+        [](bool withReturn, int expected) -> engine::Node* { return MatchingView::createOn(withReturn, expected); });
     WindowMakers::install<GroupInvite>([]() -> engine::Node* { return GroupInvite::create(); });
     WindowMakers::install<MatchSignUpHUD>([]() -> engine::Node* { return MatchSignUpHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(&g_answer);
