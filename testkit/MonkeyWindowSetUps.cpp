@@ -12,8 +12,10 @@
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
 #include "friends/friends.pb.h"
 #include "logic/logic.pb.h"
+#include "mapinfo/SMapInfo.h"
 #include "room/room.pb.h"
 #include "session/LogicNet.h"
 #include "ui/neighbours/AbilitySideWindowCalls.h"
@@ -40,7 +42,6 @@ using SetUp = std::function<bool(engine::Node*, WindowSetUpDraws&)>;
 ui::neighbours::PetFightWindowCalls& petFight() { return Neighbour<ui::neighbours::PetFightWindowCalls>::get(); }
 ui::neighbours::PetCalls& pets() { return Neighbour<ui::neighbours::PetCalls>::get(); }
 ui::neighbours::HolyPetWindowCalls& holyPets() { return Neighbour<ui::neighbours::HolyPetWindowCalls>::get(); }
-ui::neighbours::MatchScreensCalls& matchScreens() { return Neighbour<ui::neighbours::MatchScreensCalls>::get(); }
 ui::neighbours::LobbyPopupCalls& lobbyPopups() { return Neighbour<ui::neighbours::LobbyPopupCalls>::get(); }
 
 // The openers' small arguments: a pet team of the team screen's four, a difficulty, a map, a
@@ -177,21 +178,6 @@ const std::map<std::string, SetUp>& setUps() {
              return Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(w, answer);
          }},
         // The match screens.
-        {"GroupInvite",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             if (!matchScreens().initGroupInvite(w)) return false;
-             // The invitations reach the team store once, as the server's notices bring them: a
-             // copy opened again finds them as the store holds them now (less those answered).
-             d.heldText([w](WindowSetUpDraws& pick) {
-                 for (int i = pick.below(4); i > 0; --i) {
-                     pto::room::SGroupInvite invite;
-                     pick.fill(invite);
-                     matchScreens().addInviteCell(w, invite);
-                 }
-                 return std::string();
-             });
-             return true;
-         }},
         // The stores' popups: the returning player's gift, the piece purchase.
         {"PlayerBackGift",
          [](engine::Node* w, WindowSetUpDraws& d) {
@@ -320,6 +306,21 @@ const std::map<std::string, Opening>& openings() {
         {"UserLevelUp",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              return WindowMakers::open(cls, owner, d.serverInt(), d.serverInt());
+         }},
+        // The lobby's invitation list: the invitations reach the team store once, as the
+        // server's notices bring them, and the list draws them; a copy opened again finds them
+        // as the store holds them now (less those answered).
+        {"GroupInvite",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             d.heldText([](WindowSetUpDraws& pick) {
+                 for (int i = pick.below(4); i > 0; --i) {
+                     pto::room::SGroupInvite invite;
+                     pick.fill(invite);
+                     if (SMapInfo(invite.mapinfo()).mapId != 0) CTeamMgr::Instance()->listInvitation(invite);
+                 }
+                 return std::string();
+             });
+             return WindowMakers::open(cls, owner);
          }},
         // The lobby's wait window of a group's search, on the server's expected wait.
         {"MatchingView",

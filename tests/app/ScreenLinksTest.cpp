@@ -50,15 +50,10 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
         tresk::testsupport::asOpeningOf("DifficultyHUD", [] { return WindowMakers::open("DifficultyHUD", nullptr); }));
     EXPECT_NE(dynamic_cast<DifficultyHUD*>(difficulty.get()), nullptr);
     engine::RefPtr<engine::Node> invites(
-        tresk::testsupport::asOpeningOf("GroupInvite", [] { return WindowMakers::make("GroupInvite"); }));
+        tresk::testsupport::asOpeningOf("GroupInvite", [] { return WindowMakers::open("GroupInvite", nullptr); }));
     EXPECT_NE(dynamic_cast<GroupInvite*>(invites.get()), nullptr);
-
-    // A window of another class is refused, not cast.
-    auto& screens = Neighbour<ui::neighbours::MatchScreensCalls>::get();
-    engine::RefPtr<engine::Node> other(engine::Node::create());
-    // Each set up in its window's opening.
-    auto opening = [](const char* window, auto init) { return tresk::testsupport::asOpeningOf(window, init); };
-    EXPECT_FALSE(opening("GroupInvite", [&] { return screens.initGroupInvite(other.get()); }));
+    // Each opens whole: none is made bare to set up after.
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("GroupInvite", [] { return WindowMakers::make("GroupInvite"); }), nullptr);
 
     auto& lobby = Neighbour<ui::neighbours::LobbyMatchCalls>::get();
     EXPECT_EQ(lobby.matchVersion(), MainScene::getMatchVersion());

@@ -82,10 +82,6 @@ struct RecordingScreens : ui::neighbours::MatchScreensCalls {
         calls.push_back("closeMatchingView");
         MatchScreensCalls::closeMatchingView(view);
     }
-    bool initGroupInvite(engine::Node*) override { return !failInit; }
-    void addInviteCell(engine::Node*, const pto::room::SGroupInvite& invite) override {
-        calls.push_back("addInviteCell " + invite.inviterid());
-    }
 };
 
 struct RecordingPanel : ui::neighbours::TeamPanel {

@@ -22,9 +22,6 @@
 namespace engine {
 class Node;
 }
-namespace pto::room {
-class SGroupInvite;
-}
 
 namespace ui::neighbours {
 
@@ -211,9 +208,8 @@ public:
     // expected seconds.)
     // MatchingView::closeView (the default removes it).
     virtual void closeMatchingView(engine::Node* view);
-    // GroupInvite::initLayer and addInviteCell.
-    virtual bool initGroupInvite(engine::Node* list) { SEAM_DEFAULT(); return true; }
-    virtual void addInviteCell(engine::Node* list, const pto::room::SGroupInvite& invite) { SEAM_DEFAULT(); }
+    // (The invitation list opens whole through WindowMakers::open and draws the team store's
+    // invitations.)
 };
 
 }  // namespace ui::neighbours

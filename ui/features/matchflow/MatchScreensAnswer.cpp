@@ -21,15 +21,6 @@ public:
         else if (view != nullptr)
             view->removeFromParentAndCleanup(true);
     }
-    bool initGroupInvite(engine::Node* list) override {
-        auto* g = dynamic_cast<GroupInvite*>(list);
-        if (g == nullptr) return false;
-        g->initLayer();
-        return true;
-    }
-    void addInviteCell(engine::Node* list, const pto::room::SGroupInvite& invite) override {
-        if (auto* g = dynamic_cast<GroupInvite*>(list)) g->addInviteCell(&invite);
-    }
 };
 
 Answer g_answer;
@@ -47,7 +38,8 @@ void installLobbyScreens() {
     // The lobby's wait window of a group's search opens whole on its form and expected wait.
     WindowMakers::installOpening<MatchingView>(
         [](bool withReturn, int expected) -> engine::Node* { return MatchingView::createOn(withReturn, expected); });
-    WindowMakers::install<GroupInvite>([]() -> engine::Node* { return GroupInvite::create(); });
+    // The invitation list draws the team store's invitations: it opens whole on nothing.
+    WindowMakers::installOpening<GroupInvite>([]() -> engine::Node* { return GroupInvite::create(); });
     WindowMakers::install<MatchSignUpHUD>([]() -> engine::Node* { return MatchSignUpHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(&g_answer);
 }
