@@ -152,20 +152,6 @@ const std::map<std::string, SetUp>& setUps() {
              return Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(w, d.tableId());
          }},
         // The profile's photo windows and the invite window.
-        {"CustomHeadIconHUD",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             // The own photos, or those of the player whose card came last. A copy opened again
-             // takes the same player id the window was opened on, whoever's card came last since
-             // and whoever the own player is now (a reconnect may log in another): the window holds
-             // the id, and judges whether it is the own player's at each draw.
-             const std::string userId = d.heldText([](WindowSetUpDraws& pick) {
-                 const RoleInfoManager& roles = RoleInfoManager::s_Instance;
-                 const std::string other = roles.m_viewed.empty() ? std::string() : roles.m_viewed.back().role.userId;
-                 return pick.below(2) == 0 ? roles.m_selfInfo.userId : other;
-             });
-             Neighbour<ui::neighbours::AvatarWindowCalls>::get().showPhoto(w, userId, d.below(3));
-             return true;
-         }},
         {"ImageClipHUD",
          [](engine::Node* w, WindowSetUpDraws&) {
              Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w);
@@ -306,6 +292,18 @@ const std::map<std::string, Opening>& openings() {
         {"UserLevelUp",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              return WindowMakers::open(cls, owner, d.serverInt(), d.serverInt());
+         }},
+        // The profile's photo window: the own photos, or those of the player whose card came
+        // last. A copy opened again takes the same player id the window was opened on, whoever's
+        // card came last since and whoever the own player is now (a reconnect may log in
+        // another): the window holds the id, and judges whether it is the own player's at each
+        // draw.
+        {"CustomHeadIconHUD",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const RoleInfoManager& roles = RoleInfoManager::s_Instance;
+             const std::string other = roles.m_viewed.empty() ? std::string() : roles.m_viewed.back().role.userId;
+             const std::string userId = d.below(2) == 0 ? roles.m_selfInfo.userId : other;
+             return WindowMakers::open(cls, owner, userId, d.below(3));
          }},
         // The lobby's invitation list: the invitations reach the team store once, as the
         // server's notices bring them, and the list draws them; a copy opened again finds them
