@@ -226,6 +226,75 @@ TEST_F(PetEggVisitTest, AResultOpensOnlyForTheMachinesOwnDraw) {
     }
 }
 
+// A draw again from a result replaces that result, the machine's own, when its answer comes; a
+// result window that came up another way while the draw was out is the player's to close and
+// stays, drawing the new opening.
+TEST_F(PetEggVisitTest, ADrawAgainReplacesOnlyTheResultTheMachineOpened) {
+    pto::shop::SEggSystemData data;
+    MainScene* s = enterAndAskForTheMachine(data);
+    ASSERT_NE(s, nullptr);
+    for (int type : {1, 2}) {
+        auto* p = data.add_eggsysplan();
+        p->set_plantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(type));
+        p->set_consumeitemid(kCurrency);
+        p->set_consumeitemnums(10);
+    }
+    serverSends(4021, data);
+    ItemManager::s_pItemManager.m_items[kCurrency] = std::make_unique<Item>(kCurrency, 1000);
+    auto* machine = dynamic_cast<PetEggView*>(s->getChildByName("PetEggView"));
+    ASSERT_NE(machine, nullptr);
+    const auto results = [&] {
+        std::vector<ResultOfPetEggView*> up;
+        for (engine::Node* n : s->getChildren())
+            if (auto* r = dynamic_cast<ResultOfPetEggView*>(n)) up.push_back(r);
+        return up;
+    };
+    size_t draws = 0;
+    for (bool anotherComesUp : {false, true}) {
+        SCOPED_TRACE(anotherComesUp ? "another result came up meanwhile" : "the machine's result stays up");
+        PetEggSystemDataManager::Instance()->setShowPetEggAni(false);
+        h->step(1.0f);
+        press(machine->getRoot()->getChildByPath("Root/Wnd_1/Btn_Ten"));
+        ASSERT_TRUE(h->waitForSent(4022, ++draws));
+        serverSends(4023, result(2, false));
+        ASSERT_EQ(results().size(), 1u);
+        engine::RefPtr<ResultOfPetEggView> first(results()[0]);
+
+        h->step(1.0f);
+        press(first->getRoot()->getChildByPath("Root/Btn/Btn_3"));
+        ASSERT_TRUE(h->waitForSent(4022, ++draws));
+        engine::RefPtr<engine::Node> other;
+        if (anotherComesUp) {
+            tresk::testsupport::closeAsPress(first.get());
+            h->step();
+            other = tresk::testsupport::asPressOf(s, [&]() -> engine::Node* {
+                auto* r = ui::neighbours::openWindow<ResultOfPetEggView>(
+                    s,
+                    [](int type) {
+                        ResultOfPetEggView* made = ResultOfPetEggView::create();
+                        if (made != nullptr) made->showEggResult(type);
+                        return made;
+                    },
+                    2);
+                if (r != nullptr) s->addChild(r, 0, ResultOfPetEggView::kClassName);
+                return r;
+            });
+            ASSERT_NE(other.get(), nullptr);
+        }
+        serverSends(4023, result(2, true));
+        const auto up = results();
+        EXPECT_EQ(first->getParent(), nullptr);
+        if (anotherComesUp) {
+            EXPECT_EQ(other->getParent(), s);
+            EXPECT_EQ(up.size(), 2u);
+        } else {
+            EXPECT_EQ(up.size(), 1u);
+        }
+        for (ResultOfPetEggView* r : up) tresk::testsupport::closeAsPress(r);
+        h->step();
+    }
+}
+
 // The platform's logout notice is read in a frame's step and clears the egg store while the
 // machine stays up to the scene switch: it lists no lucky star of the last account, then or after
 // its timer, and the clear opens nothing.

@@ -296,7 +296,8 @@ void PetEggView::showResult(int openType) {
     // The result sits beside the machine, over it, so the machine can draw again under it.
     engine::Node* holder = getParent();
     if (holder == nullptr) return;
-    holder->removeChildByName(ResultOfPetEggView::kClassName, true);
+    if (m_result && m_result->getParent() != nullptr) m_result->removeFromParent();
+    m_result.reset();
     ResultOfPetEggView* result = ui::neighbours::openWindow<ResultOfPetEggView>(
         this,
         [](int type) {
@@ -307,6 +308,7 @@ void PetEggView::showResult(int openType) {
         openType);
     if (result == nullptr) return;
     holder->addChild(result, kResultZ, ResultOfPetEggView::kClassName);
+    m_result.reset(result);
     CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
 }
 

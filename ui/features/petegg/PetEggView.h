@@ -136,6 +136,9 @@ private:
     int m_reached = -1;
     float m_barPercent = 0.f;
     ui::common::Asker m_asker{"PetEggView", this};
+    // The result this machine opened last: an answer to a draw replaces that one only, never a
+    // result window that came up another way and asked nothing.
+    engine::RefPtr<engine::Node> m_result;
     // The plans, the chests and the stars sent anew, the anniversary's double reward, the own
     // role's sync (a star is marked as the player's by the own id) and the guide's step.
     ui::common::RedrawDoor m_redraw{this, [this] { drawMachine(); },
