@@ -129,11 +129,6 @@ const std::map<std::string, SetUp>& setUps() {
              return Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initPetSkin(w, petId(d));
          }},
         {"SpPetPanel", [](engine::Node* w, WindowSetUpDraws& d) { return holyPets().initSpPetPanel(w, petId(d)); }},
-        {"SwitchAccessoryPet",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             return holyPets().initSwitchAccessoryPet(w, petId(d), site(d), d.below(2) == 0 ? 0 : d.cardId(),
-                                                      siteLevel(d));
-         }},
         {"HolyPetWndUp",
          [](engine::Node* w, WindowSetUpDraws& d) {
              const SEnhanceInfoWithConfig* pet = petRecord(d);
@@ -304,6 +299,12 @@ const std::map<std::string, Opening>& openings() {
              const std::string other = roles.m_viewed.empty() ? std::string() : roles.m_viewed.back().role.userId;
              const std::string userId = d.below(2) == 0 ? roles.m_selfInfo.userId : other;
              return WindowMakers::open(cls, owner, userId, d.below(3));
+         }},
+        // The ability window's holy-pet switch: a pet, its site, the site's holy pet (none, or a
+        // drawn card) and its level.
+        {"SwitchAccessoryPet",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, petId(d), site(d), d.below(2) == 0 ? 0 : d.cardId(), siteLevel(d));
          }},
         // The lobby's invitation list: the invitations reach the team store once, as the
         // server's notices bring them, and the list draws them; a copy opened again finds them
