@@ -124,10 +124,6 @@ const std::map<std::string, SetUp>& setUps() {
              return pets().initMushGodCommonView(w, info);
          }},
         // The ability window's pet side windows.
-        {"CPetSkin",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             return Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initPetSkin(w, petId(d));
-         }},
         {"SpPetPanel", [](engine::Node* w, WindowSetUpDraws& d) { return holyPets().initSpPetPanel(w, petId(d)); }},
         {"HolyPetWndUp",
          [](engine::Node* w, WindowSetUpDraws& d) {
@@ -299,6 +295,11 @@ const std::map<std::string, Opening>& openings() {
              const std::string other = roles.m_viewed.empty() ? std::string() : roles.m_viewed.back().role.userId;
              const std::string userId = d.below(2) == 0 ? roles.m_selfInfo.userId : other;
              return WindowMakers::open(cls, owner, userId, d.below(3));
+         }},
+        // The ability window's skin chooser, on a pet.
+        {"CPetSkin",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, petId(d));
          }},
         // The ability window's holy-pet switch: a pet, its site, the site's holy pet (none, or a
         // drawn card) and its level.

@@ -279,11 +279,10 @@ void EnhancePanel::onClickSpPet(engine::Ref*, TouchType type) {
 void EnhancePanel::onClickPetSkinButton(engine::Ref*, TouchType type) {
     if (type != Touch::Ended) return;
     removeChildByName("CPetSkin", true);
-    Node* window = ui::neighbours::WindowMakers::make("CPetSkin");
+    Node* window = ui::neighbours::WindowMakers::open("CPetSkin", this, m_curEnhanceId);
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
-    if (Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initPetSkin(window, m_curEnhanceId))
-        addSideWindow(window, "CPetSkin");
+    addSideWindow(window, "CPetSkin");
 }
 
 // ---------------------------------------------------------------- holy-pet site buttons
