@@ -192,30 +192,6 @@ TEST_F(GroupInviteTest, AnsweringTheSecondOfTwoInvitersOfOneGroupRemovesTheSecon
     EXPECT_EQ(inviters(), (std::vector<std::string>{"ann"}));
 }
 
-// An accepted invitation is answered by the group's opening: the list that accepted closes on
-// it; a second list opened meanwhile asked nothing and stays, and so does a list when a group
-// opens that no list asked for (another window's room).
-TEST_F(GroupInviteTest, TheListThatAcceptedClosesOnTheGroupsOpeningAndNoOtherDoes) {
-    add(invite("ann", 7));
-    add(invite("bob", 8));
-    tresk::testsupport::asPressOf(
-        window, [&] { window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended); });
-    ASSERT_FALSE(lobby.calls.empty());
-    ASSERT_EQ(lobby.calls.back().rfind("accept ", 0), 0u) << lobby.calls.back();
-    ASSERT_TRUE(stillOpen());  // bob's invitation is still listed
-    const engine::RefPtr<GroupInvite> second(tresk::testsupport::asOpeningOf("second", [&] {
-        auto* made = GroupInvite::create();
-        scene->addChild(made, 201, "second");
-        return made;
-    }));
-    CTeamMgr::Instance()->processSGroupOpen(pto::room::SGroupOpen());
-    EXPECT_FALSE(stillOpen());
-    EXPECT_NE(second->getParent(), nullptr);
-    CTeamMgr::Instance()->processSGroupOpen(pto::room::SGroupOpen());
-    EXPECT_NE(second->getParent(), nullptr);
-    tresk::testsupport::closeAsPress(second.get());
-}
-
 TEST_F(GroupInviteTest, AnotherMatchAreaAsksFirstAndCancelKeepsTheRow) {
     add(invite("ann", 7, 10223, 3));
     add(invite("bob", 8));

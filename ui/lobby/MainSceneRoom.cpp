@@ -90,6 +90,7 @@ RoomChoice chooseRoom(const SMapInfo& map, bool newLayout) {
 bool MainScene::onGroupOpen(const LogicEventArgs& args) {
     m_matchWait.release();
     CTeamMgr::ClearTeamMessages();
+    removeChildByName("GroupInvite", true);
     removeChildByName("ChatPanel", true);
     const auto* event = dynamic_cast<const GroupOpenEventArgs*>(&args);
     if (event == nullptr || event->message == nullptr) return false;

@@ -17,7 +17,6 @@
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "room/room.pb.h"
-#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/PopBoxesManager.h"
@@ -40,14 +39,6 @@ constexpr size_t kVersionBuffer = 256;
 constexpr const char* kOpenMicKey = "STRING_OPEN_MIC";
 
 ui::neighbours::LobbyMatchCalls& lobby() { return ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get(); }
-
-// An invitation accepted, answered by the group's opening (which names no invitation).
-ui::common::AskKind<GroupOpenEventArgs>& groupJoinAsk() {
-    static ui::common::AskKind<GroupOpenEventArgs> kind(
-        "an invitation accepted", &LogicEventSystem::GroupOpen,
-        [](const GroupOpenEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
-    return kind;
-}
 
 void copyFrom(SInviteInfo& info, const pto::room::SGroupInvite& m) {
     info.groupId = static_cast<int32_t>(m.groupid());
@@ -292,18 +283,8 @@ void GroupInvite::acceptInvite(const std::string& inviterId) {
         versionFlag = static_cast<int>(detail->versionflag());
         version = static_cast<int>(detail->version());
     }
-    auto accept = [&] {
-        return lobby().acceptMapInvite(info.mapInfo.kind, info.groupId, info.inviterId, versionFlag,
-                                       static_cast<int64_t>(info.mapInfo.mapId), version);
-    };
-    // A workshop map's invitation opens the map's window, which answers it; any other is answered
-    // at once, and this list closes on the group it joins.
-    const bool sent = info.mapInfo.kind == SMapInfo::kCustom
-                          ? accept()
-                          : groupJoinAsk().ask(m_asker, info.groupId, accept, [this](const GroupOpenEventArgs&) {
-                                engine::RefPtr<GroupInvite> keep(this);
-                                removeFromParentAndCleanup(true);
-                            }, {.keepEarlier = true, .sayRefused = false});
+    const bool sent = lobby().acceptMapInvite(info.mapInfo.kind, info.groupId, info.inviterId, versionFlag,
+                                              static_cast<int64_t>(info.mapInfo.mapId), version);
     if (!sent) {
         // The answer never left: the invitation stays to be answered again.
         matchflow::tipText(matchflow::kTextNotSent);

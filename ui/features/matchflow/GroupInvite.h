@@ -10,7 +10,6 @@
 
 #include "mapinfo/SMapInfo.h"
 #include "engine/Node.h"
-#include "ui/common/Asker.h"
 #include "ui/common/RedrawDoor.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 
@@ -86,9 +85,6 @@ private:
 
     engine::Node* rootNode = nullptr;
     bool expanded = true;
-    // An accepted invitation's answer is the group's opening: the list that accepted closes on
-    // it, never another list open then.
-    ui::common::Asker m_asker{"GroupInvite", this};
     // The invitations listed, and a player's photo downloaded, show in the rows.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { loadInviteCells(); },
