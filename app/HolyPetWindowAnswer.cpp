@@ -1,7 +1,6 @@
 #include "app/Answers.h"
 #include "ui/features/enhance/HolyPetWndUp.h"
 #include "ui/features/enhance/SpPetPanel.h"
-#include "ui/features/enhance/SwitchAccessoryPet.h"
 #include "ui/neighbours/HolyPetWindowCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -14,10 +13,6 @@ using HolyPetSlot = ui::neighbours::Neighbour<ui::neighbours::HolyPetWindowCalls
 // The set-up of the holy-pet site windows the ability window makes by class name.
 class HolyPetWindowAnswer : public ui::neighbours::HolyPetWindowCalls {
 public:
-    bool initSwitchAccessoryPet(engine::Node* window, int petId, int site, int holyPetId, int siteLevel) override {
-        auto* w = dynamic_cast<SwitchAccessoryPet*>(window);
-        return w != nullptr && w->initLayer(petId, site, holyPetId, siteLevel);
-    }
     bool initHolyPetWndUp(engine::Node* window, int petId,
                           const config::skill::EnhanceSiteConsumeIndexConfig* siteCosts, int site, int siteLevel,
                           bool fromTips) override {

@@ -12,8 +12,10 @@
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
 #include "friends/friends.pb.h"
 #include "logic/logic.pb.h"
+#include "mapinfo/SMapInfo.h"
 #include "room/room.pb.h"
 #include "session/LogicNet.h"
 #include "ui/neighbours/AbilitySideWindowCalls.h"
@@ -40,7 +42,6 @@ using SetUp = std::function<bool(engine::Node*, WindowSetUpDraws&)>;
 ui::neighbours::PetFightWindowCalls& petFight() { return Neighbour<ui::neighbours::PetFightWindowCalls>::get(); }
 ui::neighbours::PetCalls& pets() { return Neighbour<ui::neighbours::PetCalls>::get(); }
 ui::neighbours::HolyPetWindowCalls& holyPets() { return Neighbour<ui::neighbours::HolyPetWindowCalls>::get(); }
-ui::neighbours::MatchScreensCalls& matchScreens() { return Neighbour<ui::neighbours::MatchScreensCalls>::get(); }
 ui::neighbours::LobbyPopupCalls& lobbyPopups() { return Neighbour<ui::neighbours::LobbyPopupCalls>::get(); }
 
 // The openers' small arguments: a pet team of the team screen's four, a difficulty, a map, a
@@ -123,16 +124,7 @@ const std::map<std::string, SetUp>& setUps() {
              return pets().initMushGodCommonView(w, info);
          }},
         // The ability window's pet side windows.
-        {"CPetSkin",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             return Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initPetSkin(w, petId(d));
-         }},
         {"SpPetPanel", [](engine::Node* w, WindowSetUpDraws& d) { return holyPets().initSpPetPanel(w, petId(d)); }},
-        {"SwitchAccessoryPet",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             return holyPets().initSwitchAccessoryPet(w, petId(d), site(d), d.below(2) == 0 ? 0 : d.cardId(),
-                                                      siteLevel(d));
-         }},
         {"HolyPetWndUp",
          [](engine::Node* w, WindowSetUpDraws& d) {
              const SEnhanceInfoWithConfig* pet = petRecord(d);
@@ -151,20 +143,6 @@ const std::map<std::string, SetUp>& setUps() {
              return Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(w, d.tableId());
          }},
         // The profile's photo windows and the invite window.
-        {"CustomHeadIconHUD",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             // The own photos, or those of the player whose card came last. A copy opened again
-             // takes the same player id the window was opened on, whoever's card came last since
-             // and whoever the own player is now (a reconnect may log in another): the window holds
-             // the id, and judges whether it is the own player's at each draw.
-             const std::string userId = d.heldText([](WindowSetUpDraws& pick) {
-                 const RoleInfoManager& roles = RoleInfoManager::s_Instance;
-                 const std::string other = roles.m_viewed.empty() ? std::string() : roles.m_viewed.back().role.userId;
-                 return pick.below(2) == 0 ? roles.m_selfInfo.userId : other;
-             });
-             Neighbour<ui::neighbours::AvatarWindowCalls>::get().showPhoto(w, userId, d.below(3));
-             return true;
-         }},
         {"ImageClipHUD",
          [](engine::Node* w, WindowSetUpDraws&) {
              Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w);
@@ -177,23 +155,6 @@ const std::map<std::string, SetUp>& setUps() {
              return Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(w, answer);
          }},
         // The match screens.
-        {"MatchingView",
-         [](engine::Node* w, WindowSetUpDraws& d) { return matchScreens().initMatchingView(w, true, d.serverInt()); }},
-        {"GroupInvite",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             if (!matchScreens().initGroupInvite(w)) return false;
-             // The invitations reach the team store once, as the server's notices bring them: a
-             // copy opened again finds them as the store holds them now (less those answered).
-             d.heldText([w](WindowSetUpDraws& pick) {
-                 for (int i = pick.below(4); i > 0; --i) {
-                     pto::room::SGroupInvite invite;
-                     pick.fill(invite);
-                     matchScreens().addInviteCell(w, invite);
-                 }
-                 return std::string();
-             });
-             return true;
-         }},
         // The stores' popups: the returning player's gift, the piece purchase.
         {"PlayerBackGift",
          [](engine::Node* w, WindowSetUpDraws& d) {
@@ -322,6 +283,49 @@ const std::map<std::string, Opening>& openings() {
         {"UserLevelUp",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              return WindowMakers::open(cls, owner, d.serverInt(), d.serverInt());
+         }},
+        // The profile's photo window: the own photos, or those of the player whose card came
+        // last. A copy opened again takes the same player id the window was opened on, whoever's
+        // card came last since and whoever the own player is now (a reconnect may log in
+        // another): the window holds the id, and judges whether it is the own player's at each
+        // draw.
+        {"CustomHeadIconHUD",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const RoleInfoManager& roles = RoleInfoManager::s_Instance;
+             const std::string other = roles.m_viewed.empty() ? std::string() : roles.m_viewed.back().role.userId;
+             const std::string userId = d.below(2) == 0 ? roles.m_selfInfo.userId : other;
+             return WindowMakers::open(cls, owner, userId, d.below(3));
+         }},
+        // The ability window's skin chooser, on a pet.
+        {"CPetSkin",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, petId(d));
+         }},
+        // The ability window's holy-pet switch: a pet, its site, the site's holy pet (none, or a
+        // drawn card) and its level.
+        {"SwitchAccessoryPet",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, petId(d), site(d), d.below(2) == 0 ? 0 : d.cardId(), siteLevel(d));
+         }},
+        // The lobby's invitation list: the invitations reach the team store once, as the
+        // server's notices bring them, and the list draws them; a copy opened again finds them
+        // as the store holds them now (less those answered).
+        {"GroupInvite",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             d.heldText([](WindowSetUpDraws& pick) {
+                 for (int i = pick.below(4); i > 0; --i) {
+                     pto::room::SGroupInvite invite;
+                     pick.fill(invite);
+                     if (SMapInfo(invite.mapinfo()).mapId != 0) CTeamMgr::Instance()->listInvitation(invite);
+                 }
+                 return std::string();
+             });
+             return WindowMakers::open(cls, owner);
+         }},
+        // The lobby's wait window of a group's search, on the server's expected wait.
+        {"MatchingView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, true, d.serverInt());
          }},
         // The lobby's pet activity button: an activity by its number.
         {"CPetFightingActivePrize",

@@ -21,6 +21,7 @@
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/support/PngFiles.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/social/CustomHeadIconHUD.h"
 #include "ui/features/social/ImageClipHUD.h"
@@ -54,6 +55,14 @@ protected:
                                                                                "onImageSaved", {path}));
     }
     ImageClipHUD* clip() { return lobby() ? dynamic_cast<ImageClipHUD*>(lobby()->getChildByName("ImageClipHUD")) : nullptr; }
+    // The photo window as the profile opens it, on whose photo and which, over the lobby.
+    CustomHeadIconHUD* openPhoto(const std::string& userId, int index) {
+        auto* photo = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf("CustomHeadIconHUD", [&] {
+            return ui::neighbours::WindowMakers::open("CustomHeadIconHUD", lobby(), userId, index);
+        }));
+        if (photo != nullptr) lobby()->addChild(photo, 0, "CustomHeadIconHUD");
+        return photo;
+    }
     // The player's press on the confirm box's Sure.
     static void pressSure() {
         auto* box = PopBoxesManager::Instance()->m_pConfirmBox;
@@ -281,12 +290,8 @@ TEST_F(AvatarWindows, PhotoWindowJudgesWhosePhotosByTheOwnIdNow) {
     std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
     const std::string was = self;
     self = "U0";
-    auto& calls = ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get();
-    auto* w = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
-        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
+    auto* w = openPhoto("U1", 1);
     ASSERT_NE(w, nullptr);
-    lobby()->addChild(w, 0, "CustomHeadIconHUD");
-    calls.showPhoto(w, "U1", 1);
     EXPECT_FALSE(shownAt(w->root(), "Root/Btn_Remove"));
     self = "U1";
     data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
@@ -296,15 +301,28 @@ TEST_F(AvatarWindows, PhotoWindowJudgesWhosePhotosByTheOwnIdNow) {
     self = was;
 }
 
+// Opened whole on whose photo and which, the window made again from its record draws as it
+// does after the lists changed under it: its own photos or another's, a photo in the list or not.
+TEST_F(AvatarWindows, APhotoWindowsCopyMadeFromItsRecordDrawsAsTheWindow) {
+    ASSERT_NE(enterConnected(), nullptr);
+    ownInfo(true, 2);
+    for (const auto& [userId, index] : {std::pair<std::string, int>{"U1", 1}, {"U1", 5}, {"U9", 0}, {"", 0}}) {
+        SCOPED_TRACE(userId + " " + std::to_string(index));
+        CustomHeadIconHUD* w = openPhoto(userId, index);
+        ASSERT_NE(w, nullptr);
+        tresk::testsupport::expectCopyDrawsAsWindow(w, lobby());
+        ownInfo(true, 0);  // the photo leaves the list
+        tresk::testsupport::expectCopyDrawsAsWindow(w, lobby());
+        ownInfo(true, 2);
+        tresk::testsupport::closeAsPress(w);
+    }
+}
+
 TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     ASSERT_NE(enterConnected(), nullptr);
     ownInfo(false, 2);
-    auto& calls = ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get();
-    auto* w = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
-        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
+    auto* w = openPhoto("U1", 1);
     ASSERT_NE(w, nullptr);
-    lobby()->addChild(w, 0, "CustomHeadIconHUD");
-    calls.showPhoto(w, "U1", 1);
     auto shown = [&](const char* path) { return shownAt(w->root(), path); };
     EXPECT_TRUE(shown("Root/Btn_Remove"));
     EXPECT_TRUE(shown("Root/Btn_SetAvatar"));
@@ -322,10 +340,8 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     EXPECT_EQ(sentCount<pto::logic::CDeleteCustomHeadIcon>(), 0u);
     EXPECT_TRUE(h->logs.contains("no longer holds (the photo left the list)"));
     ownInfo(true, 2);
-    calls.showPhoto(w, "U1", 1);
     release(w->root()->getChildByPath("Root/Btn_Remove"));
     ownInfo(true, 3);  // the lists change under the open box; the named photo stays
-    calls.updatePhoto(w, "U1", 0);  // and the window is pointed at another photo
     pressSure();
     EXPECT_EQ(sent<pto::logic::CDeleteCustomHeadIcon>(1).at(0).index(), 1u);
     EXPECT_EQ(lobby()->getChildByName("CustomHeadIconHUD"), nullptr);
@@ -344,11 +360,8 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
         icon->set_status(static_cast<pto::logic::SCustomHeadIconInfo_AUDIT_STATUS>(status));
     }
     serverSends(other);
-    auto* photo = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
-        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
-    lobby()->addChild(photo, 0, "CustomHeadIconHUD");
-    calls.showPhoto(photo, "U1", 0);
-    calls.updatePhoto(photo, "U9", 1);
+    auto* photo = openPhoto("U9", 1);
+    ASSERT_NE(photo, nullptr);
     EXPECT_FALSE(shownAt(photo->root(), "Root/Btn_Remove"));
     EXPECT_TRUE(shownAt(photo->root(), "Root/Btn_Report"));
     release(photo->root()->getChildByPath("Root/Btn_Report"));
@@ -361,10 +374,8 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     EXPECT_EQ(lobby()->getChildByName("CustomHeadIconHUD"), nullptr);
 
     // A confirmation answered after its window has gone does nothing.
-    auto* gone = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
-        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
-    lobby()->addChild(gone, 0, "CustomHeadIconHUD");
-    calls.showPhoto(gone, "U9", 0);
+    auto* gone = openPhoto("U9", 0);
+    ASSERT_NE(gone, nullptr);
     release(gone->root()->getChildByPath("Root/Btn_Report"));
     tresk::testsupport::closeAsPress(lobby()->getChildByName("CustomHeadIconHUD"));
     pressSure();
@@ -373,10 +384,8 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
 
     // Another player's photos arrive (his profile asked for by another window) before the Yes:
     // the window still shows and reports the player it was opened on.
-    auto* kept = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
-        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
-    lobby()->addChild(kept, 0, "CustomHeadIconHUD");
-    calls.showPhoto(kept, "U9", 1);
+    auto* kept = openPhoto("U9", 1);
+    ASSERT_NE(kept, nullptr);
     release(kept->root()->getChildByPath("Root/Btn_Report"));
     pto::logic::SCustomHeadIconInfo someoneElse = other;
     someoneElse.set_guid("U8");
@@ -394,13 +403,13 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
 
     // Set as avatar: only the own photo inside the list sends CChange with the slot alone.
     ownInfo(true, 2);
-    auto* mine = dynamic_cast<CustomHeadIconHUD*>(tresk::testsupport::asOpeningOf(
-        "CustomHeadIconHUD", [] { return ui::neighbours::WindowMakers::make("CustomHeadIconHUD"); }));
-    lobby()->addChild(mine, 0, "CustomHeadIconHUD");
-    calls.showPhoto(mine, "U1", 5);
+    auto* mine = openPhoto("U1", 5);
+    ASSERT_NE(mine, nullptr);
     release(mine->root()->getChildByPath("Root/Btn_SetAvatar"));
-    calls.updatePhoto(mine, "U1", 1);
-    release(mine->root()->getChildByPath("Root/Btn_SetAvatar"));
+    tresk::testsupport::closeAsPress(mine);
+    auto* inside = openPhoto("U1", 1);
+    ASSERT_NE(inside, nullptr);
+    release(inside->root()->getChildByPath("Root/Btn_SetAvatar"));
     const auto change = sent<pto::common::CChange>(1);
     ASSERT_EQ(change.size(), 1u);
     EXPECT_EQ(change[0].customheadicon(), 1u);

@@ -20,6 +20,7 @@
 #include "testkit/AppWays.h"
 #include "tests/app/EnhanceProbe.h"
 #include "tests/data/EnhanceFixture.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
@@ -703,6 +704,20 @@ TEST_F(HolyPetSites, TheSwitchWindowsYesFollowsTheShownHolyPetAway) {
         EXPECT_FALSE(nodes::shown(v->layoutRoot()->getChildByPath("Root/Current")));
         EXPECT_EQ(nodes::getText(v->layoutRoot()->getChildByPath("Root/Btn_Yes/Tag")), "t1133");
     }
+}
+
+// Opened by the ability window's button whole on the pet, the site, its holy pet and level, the
+// switch window made again from its record draws as it does after the cards changed under it.
+TEST_F(HolyPetSites, TheSwitchWindowsCopyMadeFromItsRecordDrawsAsTheWindow) {
+    syncFrames({pet(1, kHolyA, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
+    open();
+    SwitchAccessoryPet* w = openSwitch();
+    ASSERT_NE(w, nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
+    syncFrames({pet(1, kHolyB, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
+    tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
+    syncFrames({pet(1, 0, 0, 0)});
+    tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
 }
 
 TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {

@@ -591,6 +591,17 @@ TEST_F(PetSkins, ChoosingTheOwnLookTakesTheWornSkinOff) {
     EXPECT_EQ(skins(), nullptr);
 }
 
+// Opened by the ability window's skin button whole on its pet, the chooser made again from its
+// record draws as it does after the skins changed under it.
+TEST_F(PetSkins, ACopyMadeFromItsRecordDrawsAsTheChooser) {
+    sync({wearing(kSkin2), info(kSkin1, 1), info(kSkin2, 1)});
+    open();
+    ASSERT_NE(skins(), nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(skins(), panel());
+    sync({wearing(kSkin1), info(kSkin1, 1), info(kSkin2, 0)});
+    tresk::testsupport::expectCopyDrawsAsWindow(skins(), panel());
+}
+
 TEST_F(PetSkins, WearingASkinGoesThroughTheStore) {
     sync({info(kPetS, 1), info(kSkin1, 1), info(kSkin2, 1)});
     open();

@@ -59,16 +59,6 @@ SSynRoleInfo role(const std::string& userId, const std::string& name, bool self)
     return m;
 }
 
-struct RecordingPhotos : ui::neighbours::AvatarWindowCalls {
-    std::vector<std::string> calls;
-    void showPhoto(engine::Node*, const std::string& userId, int index) override {
-        calls.push_back("show " + userId + " " + std::to_string(index));
-    }
-    void updatePhoto(engine::Node*, const std::string& userId, int index) override {
-        calls.push_back("update " + userId + " " + std::to_string(index));
-    }
-};
-
 struct RecordingWorkshop : ui::neighbours::ProfileWorkshopCalls {
     bool holdsInfo = false;
     std::vector<std::string> calls;
@@ -87,12 +77,10 @@ protected:
         for (int id : {10307, 545, 5047, 5010, 5015, 3020, 2003})
             addUiText(id, "T" + std::to_string(id));
         previousChats = ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::swap(&chats);
-        previousPhotos = ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::swap(&photos);
         previousWorkshop = ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(&workshop);
     }
     void TearDown() override {
         ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::swap(previousChats);
-        ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::swap(previousPhotos);
         ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(previousWorkshop);
         if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
             e->OpenAchievement.UnRegisterCallback(engine::doors::key(), &listener);
@@ -138,10 +126,8 @@ protected:
 
     struct Listener : ILogicEventHandler {} listener;
     RecordingChats chats;
-    RecordingPhotos photos;
     RecordingWorkshop workshop;
     ui::neighbours::ChatWindowCalls* previousChats = nullptr;
-    ui::neighbours::AvatarWindowCalls* previousPhotos = nullptr;
     ui::neighbours::ProfileWorkshopCalls* previousWorkshop = nullptr;
 };
 
@@ -530,7 +516,7 @@ TEST_F(ProfileActions, TheHeadChooserOpensOnFramesWhileTheGuideStepIsBelowOne) {
     EXPECT_EQ(frameSteps(), 2u);
 }
 
-TEST_F(ProfileActions, ThePhotoWindowOpensOnceThenUpdatesAndThePickerKnowsItsSlot) {
+TEST_F(ProfileActions, ThePhotoWindowOpensOnItsPhotoOnceAndThePickerKnowsItsSlot) {
     enterWithSdk();
     RoleInfoHUD* w = open(true);
     ASSERT_NE(w, nullptr);
@@ -539,10 +525,17 @@ TEST_F(ProfileActions, ThePhotoWindowOpensOnceThenUpdatesAndThePickerKnowsItsSlo
         // The layout's photo cells carry the button tags the window set.
         GTEST_SKIP() << "layout without photo edit buttons";
     }
-    tresk::testsupport::asPressOf(w, [&] { w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended); });
-    ASSERT_NE(w->getChildByName("CustomHeadIconHUD"), nullptr);
-    tresk::testsupport::asPressOf(w, [&] { w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended); });
-    EXPECT_EQ(photos.calls, (std::vector<std::string>{"show ME 1", "update ME 1"}));
+    // Opened on whose photo and which; pressed again, one photo window on the same.
+    for (int press = 0; press < 2; ++press) {
+        tresk::testsupport::asPressOf(w, [&] { w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended); });
+        engine::Node* photo = w->getChildByName("CustomHeadIconHUD");
+        ASSERT_NE(photo, nullptr);
+        ASSERT_NE(photo->windowRecord(), nullptr);
+        EXPECT_EQ(photo->windowRecord()->describe(), "CustomHeadIconHUD(text \"ME\", int 1) by RoleInfoHUD");
+        size_t photos = 0;
+        for (engine::Node* c : w->getChildren()) photos += c->getName() == "CustomHeadIconHUD";
+        EXPECT_EQ(photos, 1u);
+    }
 
     engine::Node* upload = at(page0(), "Photo/Cell_3/Unlocked/Btn_Upload");
     ASSERT_NE(upload, nullptr);

@@ -40,24 +40,20 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
     SceneManager::destroyInstance();
     app::installLinks();
 
-    engine::RefPtr<engine::Node> matching(
-        tresk::testsupport::asOpeningOf("MatchingView", [] { return WindowMakers::make("MatchingView"); }));
+    engine::RefPtr<engine::Node> matching(tresk::testsupport::asOpeningOf(
+        "MatchingView", [] { return WindowMakers::open("MatchingView", nullptr, true, 30); }));
     EXPECT_NE(dynamic_cast<MatchingView*>(matching.get()), nullptr);
+    // It opens whole on its form and wait alone: none is made bare to set up after.
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("MatchingView", [] { return WindowMakers::make("MatchingView"); }),
+              nullptr);
     engine::RefPtr<engine::Node> difficulty(
         tresk::testsupport::asOpeningOf("DifficultyHUD", [] { return WindowMakers::open("DifficultyHUD", nullptr); }));
     EXPECT_NE(dynamic_cast<DifficultyHUD*>(difficulty.get()), nullptr);
     engine::RefPtr<engine::Node> invites(
-        tresk::testsupport::asOpeningOf("GroupInvite", [] { return WindowMakers::make("GroupInvite"); }));
+        tresk::testsupport::asOpeningOf("GroupInvite", [] { return WindowMakers::open("GroupInvite", nullptr); }));
     EXPECT_NE(dynamic_cast<GroupInvite*>(invites.get()), nullptr);
-
-    // A window of another class is refused, not cast.
-    auto& screens = Neighbour<ui::neighbours::MatchScreensCalls>::get();
-    engine::RefPtr<engine::Node> other(engine::Node::create());
-    // Each set up in its window's opening.
-    auto opening = [](const char* window, auto init) { return tresk::testsupport::asOpeningOf(window, init); };
-    EXPECT_FALSE(opening("MatchingView", [&] { return screens.initMatchingView(other.get(), true, 30); }));
-    EXPECT_FALSE(opening("GroupInvite", [&] { return screens.initGroupInvite(other.get()); }));
-    EXPECT_TRUE(opening("MatchingView", [&] { return screens.initMatchingView(matching.get(), true, 30); }));
+    // Each opens whole: none is made bare to set up after.
+    EXPECT_EQ(tresk::testsupport::asOpeningOf("GroupInvite", [] { return WindowMakers::make("GroupInvite"); }), nullptr);
 
     auto& lobby = Neighbour<ui::neighbours::LobbyMatchCalls>::get();
     EXPECT_EQ(lobby.matchVersion(), MainScene::getMatchVersion());
@@ -75,7 +71,7 @@ TEST(ScreenLinks, TheLobbyAndTheMatchFlowWindowsReachEachOther) {
 
     app::uninstallLinks();
     EXPECT_EQ(
-        tresk::testsupport::asOpeningOf("MatchingView", [] { return WindowMakers::make("MatchingView"); }),
+        tresk::testsupport::asOpeningOf("MatchingView", [] { return WindowMakers::open("MatchingView", nullptr, true, 30); }),
         nullptr);
     EXPECT_EQ(Neighbour<ui::neighbours::LobbyMatchCalls>::get().matchVersion(), "");
     SceneManager::destroyInstance();

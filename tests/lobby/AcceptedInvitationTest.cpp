@@ -37,8 +37,7 @@ TEST_F(AcceptedInvitationTest, AcceptingClosesTheMoreModesBar) {
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->isVisible());
 
-    GroupInvite* window = GroupInvite::create();
-    tresk::testsupport::asOpeningOf("GroupInvite", [&] { return window->initLayer(); });
+    GroupInvite* window = tresk::testsupport::asOpeningOf("GroupInvite", [] { return GroupInvite::create(); });
     s->addChild(window, 200, GroupInvite::kChildName);
     pto::room::SGroupInvite invite;
     invite.set_inviterid("ann");

@@ -48,6 +48,7 @@
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
 #include "tests/support/InsideAFrame.h"
+#include "tests/support/StandInOpenings.h"
 
 namespace lobbytest {
 
@@ -77,17 +78,9 @@ public:
 struct RecordingScreens : ui::neighbours::MatchScreensCalls {
     std::vector<std::string> calls;
     bool failInit = false;
-    bool initMatchingView(engine::Node*, bool typePanel, int seconds) override {
-        calls.push_back("initMatchingView " + std::to_string(typePanel) + " " + std::to_string(seconds));
-        return !failInit;
-    }
     void closeMatchingView(engine::Node* view) override {
         calls.push_back("closeMatchingView");
         MatchScreensCalls::closeMatchingView(view);
-    }
-    bool initGroupInvite(engine::Node*) override { return !failInit; }
-    void addInviteCell(engine::Node*, const pto::room::SGroupInvite& invite) override {
-        calls.push_back("addInviteCell " + invite.inviterid());
     }
 };
 
@@ -206,6 +199,15 @@ protected:
                 return l;
             });
         }
+        // The wait window opens whole on its form and expected wait: its stand-in notes them.
+        current_ = this;
+        tresk::testsupport::installStandInOpening<"MatchingView">([](bool withReturn, int seconds) -> engine::Node* {
+            current_->screens.calls.push_back("open MatchingView " + std::to_string(withReturn) + " " +
+                                              std::to_string(seconds));
+            if (current_->screens.failInit) return nullptr;
+            current_->windows.push_back("MatchingView");
+            return engine::Layer::create();
+        });
         for (const char* cls : kRoomClasses) {
             std::string name = cls;
             ui::neighbours::RoomMakers::install(
@@ -392,6 +394,7 @@ protected:
 
     std::unique_ptr<ScreenTestHarness> h = std::make_unique<ScreenTestHarness>();
     RecordingScreens screens;
+    static inline LobbyTest* current_ = nullptr;
     RecordingTeamRooms rooms;
     FakeWorkshop workshop;
     FakeEnhance enhance;

@@ -123,9 +123,10 @@ TEST_F(LobbyTest, AMapWithItsOwnLevelDataLoadsItFirst) {
 // that comes while the player is busy open nothing.
 TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
     MainScene* s = enter(false);
-    auto invite = [](const std::string& to, uint64_t map = 1201) {
+    CTeamMgr::Instance()->clearInvitations();
+    auto invite = [](const std::string& to, uint64_t map = 1201, const std::string& from = "U9") {
         pto::room::SGroupInvite m;
-        m.set_inviterid("U9");
+        m.set_inviterid(from);
         m.set_inviteeid(to);
         if (map != 0) m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(map);
         GroupInviteEventArgs a;
@@ -138,13 +139,15 @@ TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
     EXPECT_EQ(s->getChildByName("GroupInvite"), nullptr);
     EXPECT_TRUE(h->logs.contains("the invitation of U9 names no map; dropped"));
     invite("U1");
-    invite("U1");
+    invite("U1", 1201, "U8");
     EXPECT_NE(s->getChildByName("GroupInvite"), nullptr);
     EXPECT_EQ(std::count(windows.begin(), windows.end(), "GroupInvite"), 1);
-    EXPECT_EQ(std::count(screens.calls.begin(), screens.calls.end(), "addInviteCell U9"), 2);
+    // The list draws the team store's invitations: each is listed there.
+    EXPECT_EQ(CTeamMgr::Instance()->invitations().size(), 2u);
     s->addChild(engine::Layer::create(), 100, "SennaruMatchingView");
-    invite("U1");
-    EXPECT_EQ(std::count(screens.calls.begin(), screens.calls.end(), "addInviteCell U9"), 2);
+    invite("U1", 1201, "U7");
+    EXPECT_EQ(CTeamMgr::Instance()->invitations().size(), 2u);
+    CTeamMgr::Instance()->clearInvitations();
 }
 
 TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
@@ -452,7 +455,7 @@ TEST_F(LobbyTest, CodesZeroAndSixteenInTheLobby) {
     fireErrorCode(0, 45);
     EXPECT_NE(s->getChildByName("SennaruMatchingView"), nullptr);
     EXPECT_EQ(std::count(windows.begin(), windows.end(), "MatchingView"), 2);
-    EXPECT_EQ(screens.calls.back(), "initMatchingView 1 45");
+    EXPECT_EQ(screens.calls.back(), "open MatchingView 1 45");
     int views = 0;
     for (auto* c : s->getChildren()) views += c->getName() == "SennaruMatchingView";
     EXPECT_EQ(views, 1);

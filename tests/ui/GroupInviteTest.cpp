@@ -11,6 +11,7 @@
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
 #include "testkit/FreshOpenDraw.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/GroupInvite.h"
 
@@ -40,7 +41,6 @@ protected:
         map->Id = 10223;
         zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), map);
         window = GroupInvite::create();
-        window->initLayer();
         scene->addChild(window, 200, GroupInvite::kChildName);
     }
     void TearDown() override {
@@ -107,7 +107,6 @@ TEST_F(GroupInviteTest, TheRowsAreTheInvitationsListedNowAsAWindowOpenedThenDraw
         SCOPED_TRACE(c.name);
         if (!stillOpen()) {
             window = GroupInvite::create();
-            window->initLayer();
             scene->addChild(window, 200, GroupInvite::kChildName);
         }
         CTeamMgr::Instance()->clearInvitations();
@@ -116,13 +115,39 @@ TEST_F(GroupInviteTest, TheRowsAreTheInvitationsListedNowAsAWindowOpenedThenDraw
         c.change();
         EXPECT_EQ(inviters(), c.listed);
         engine::RefPtr<GroupInvite> fresh(GroupInvite::create());
-        fresh->initLayer();
         scene->addChild(fresh.get(), 200, "fresh");
         std::string named;
         for (const auto& d : tresk::testkit::compareDrawn(tresk::testkit::drawnOf(window), tresk::testkit::drawnOf(fresh.get()), {}))
             named += "\n  " + d.path + ": the window '" + d.aged + "', one opened now '" + d.fresh + "'";
         EXPECT_TRUE(named.empty()) << named;
         tresk::testsupport::closeAsPress(fresh.get());
+    }
+}
+
+// Opened whole on nothing, the list made again from its record draws the invitations listed now,
+// however many came, went or changed since it opened.
+TEST_F(GroupInviteTest, ACopyMadeFromItsRecordDrawsAsTheList) {
+    tresk::testsupport::closeAsPress(window);
+    window = tresk::testsupport::asOpeningOf(GroupInvite::kChildName, [&] {
+        auto* made = ui::neighbours::openWindow<GroupInvite>(scene, [] { return GroupInvite::create(); });
+        scene->addChild(made, 200, GroupInvite::kChildName);
+        return made;
+    });
+    ASSERT_NE(window, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"none listed", [] {}},
+        {"two inviters", [this] { add(invite("ann", 7)); add(invite("bob", 8)); }},
+        {"one invited again to another map", [this] { add(invite("ann", 9, 20223)); }},
+        {"one gone", [] { CTeamMgr::Instance()->dropInvitation("bob"); }},
+        {"four, a scrolled list", [this] { for (const char* p : {"cid", "dan", "eve"}) add(invite(p, 3)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        tresk::testsupport::expectCopyDrawsAsWindow(window, scene);
     }
 }
 
@@ -201,7 +226,6 @@ TEST_F(GroupInviteTest, AMatchAreaYesAfterTheWindowClosedAcceptsNothing) {
     EXPECT_EQ(accepts(), 0);
 
     window = GroupInvite::create();
-    window->initLayer();
     scene->addChild(window, 200, GroupInvite::kChildName);
     add(invite("bob", 8, 10223, 3));
     tresk::testsupport::asPressOf(
@@ -228,7 +252,6 @@ TEST_F(GroupInviteTest, AMatchAreaYesAcceptsTheGroupItNamedOrNothing) {
         SCOPED_TRACE(c.what);
         if (!stillOpen()) {
             window = GroupInvite::create();
-            window->initLayer();
             scene->addChild(window, 200, GroupInvite::kChildName);
         }
         lobby.calls.clear();
@@ -279,7 +302,6 @@ TEST_F(GroupInviteTest, TheMatchAreaBoxNamesTheGroupOrTheWorkshopMapsWindow) {
         SCOPED_TRACE(c.map);
         tresk::testsupport::closeAsPress(scene->getChildByName(GroupInvite::kChildName));
         window = GroupInvite::create();
-        window->initLayer();
         scene->addChild(window, 200, GroupInvite::kChildName);
         add(invite("ann", 7, c.map, 3));
         tresk::testsupport::asPressOf(window, [&] {

@@ -11,6 +11,7 @@
 #include "recharge/recharge.pb.h"
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/matchflow/MatchingView.h"
@@ -27,8 +28,8 @@ protected:
     }
     MatchingView* open(bool withReturn, int expected) {
         return tresk::testsupport::asOpeningOf("MatchingView", [&] {
-            auto* v = MatchingView::create();
-            v->initLayer(withReturn, expected);
+            auto* v = ui::neighbours::openWindow<MatchingView>(
+                scene, [](bool r, int e) { return MatchingView::createOn(r, e); }, withReturn, expected);
             scene->addChild(v, 100, "SennaruMatchingView");
             return v;
         });
@@ -50,6 +51,16 @@ TEST_F(MatchingViewTest, FormsAndExpectedTime) {
     EXPECT_EQ(textOf(capped->getRootNode(), "Root/_NeedTime"), "need 05:00");
     EXPECT_FALSE(shown(capped->getRootNode(), "Root/Type_2"));
     EXPECT_TRUE(shown(capped->getRootNode(), "Root/Btn_Cancel"));
+}
+
+// Opened whole on its form and expected wait, a copy made again from its record draws it alike.
+TEST_F(MatchingViewTest, ACopyMadeFromItsRecordDrawsAsTheWindow) {
+    for (const auto& [withReturn, expected] : {std::pair{true, 45}, {false, 900}, {true, -5}, {false, 0}}) {
+        SCOPED_TRACE(std::to_string(withReturn) + " " + std::to_string(expected));
+        MatchingView* v = open(withReturn, expected);
+        tresk::testsupport::expectCopyDrawsAsWindow(v, scene);
+        tresk::testsupport::asPressOf(v, [&] { v->removeFromParent(); });
+    }
 }
 
 // The lobby hands the server's value on as it came, a negative one included.
@@ -130,7 +141,7 @@ TEST_F(MatchingViewTest, CancelButtonAndBackKeySendOnlyWhileShown) {
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, top);
     backKey();
     tresk::testsupport::closeAsPress(top);
-    v->setVisible(false);
+    tresk::testsupport::asPressOf(scene, [&] { v->setVisible(false); });
     backKey();
     EXPECT_EQ(cancels(), 3u);
 }

@@ -166,13 +166,12 @@ bool MainScene::onGroupInvite(const LogicEventArgs& args) {
     }
     for (const char* busy : {"CreateTeam", "CPetFightingIdleView", "SennaruMatchingView"})
         if (getChildByName(busy) != nullptr) return true;
-    auto& screens = Neighbour<ui::neighbours::MatchScreensCalls>::get();
-    engine::Node* list = getChildByName("GroupInvite");
-    if (list == nullptr)
-        list = lobby::openWindow(this, "GroupInvite", "GroupInvite", 200,
-                                 [&screens](engine::Node* w) { return screens.initGroupInvite(w); });
-    if (list == nullptr) return true;
-    screens.addInviteCell(list, invite);
+    // The list draws the team store's invitations: the invitation is listed there, and the list
+    // opens on nothing when none is up.
+    if (getChildByName("GroupInvite") == nullptr &&
+        lobby::openWindowOn(this, "GroupInvite", "GroupInvite", 200) == nullptr)
+        return true;
+    CTeamMgr::Instance()->listInvitation(invite);
     SceneManager::Instance()->playSoundEffect(std::string("event:/UI/invite"));
     return true;
 }

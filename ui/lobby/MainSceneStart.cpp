@@ -249,10 +249,7 @@ void MainScene::resetTeamExistTime() {
 }
 
 void MainScene::showMatchingView(int expectedSeconds) {
-    auto& screens = ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::get();
-    lobby::openWindow(this, "MatchingView", "SennaruMatchingView", 100, [&](engine::Node* view) {
-        return screens.initMatchingView(view, true, expectedSeconds);
-    });
+    lobby::openWindowOn(this, "MatchingView", "SennaruMatchingView", 100, true, expectedSeconds);
 }
 
 bool MainScene::processSErrorCode(const LogicEventArgs& args) {

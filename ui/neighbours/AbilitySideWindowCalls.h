@@ -1,7 +1,7 @@
 #pragma once
 
 // The windows of other features the ability window opens as its children, made by class name
-// through WindowMakers ("BuyConform", "CPetSkin") and set up here; the where-to-get view has
+// through WindowMakers ("BuyConform") and set up here; the where-to-get view has
 // JumpViewCalls. The defaults build nothing, so the window is kept out.
 
 #include "util/Seams.h"
@@ -21,11 +21,7 @@ public:
         SEAM_DEFAULT();
         return false;
     }
-    // CPetSkin::initLayer(pet): the skins of a pet.
-    virtual bool initPetSkin(engine::Node* window, int petId) {
-        SEAM_DEFAULT();
-        return false;
-    }
+    // (The pet skin chooser opens whole on its pet through WindowMakers::open.)
 };
 
 }  // namespace ui::neighbours

@@ -1,7 +1,7 @@
 #pragma once
 
-// The custom avatar windows on nodes WindowMakers made: the crop window ("ImageClipHUD") and
-// the photo window ("CustomHeadIconHUD"). The default does nothing.
+// The custom avatar's crop window ("ImageClipHUD") on a node WindowMakers made. The default does
+// nothing.
 
 #include <string>
 
@@ -19,10 +19,8 @@ public:
     // ImageClipHUD::show and ImageClipHUD::updateHUD.
     virtual void showImageClip(engine::Node* window) { SEAM_DEFAULT(); }
     virtual void reloadImageClip(engine::Node* window) { SEAM_DEFAULT(); }
-    // CustomHeadIconHUD::show and CustomHeadIconHUD::updateHUD: the photo at `index` of the
-    // player of that id (the own one or another).
-    virtual void showPhoto(engine::Node* window, const std::string& userId, int index) { SEAM_DEFAULT(); }
-    virtual void updatePhoto(engine::Node* window, const std::string& userId, int index) { SEAM_DEFAULT(); }
+    // (The photo window opens whole through WindowMakers::open, on the player's id and the
+    // photo's place.)
 };
 
 }  // namespace ui::neighbours

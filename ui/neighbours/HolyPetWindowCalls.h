@@ -19,11 +19,8 @@ namespace ui::neighbours {
 class HolyPetWindowCalls {
 public:
     virtual ~HolyPetWindowCalls() = default;
-    // SwitchAccessoryPet::initLayer(pet, site 1 or 2, the site's holy pet (0: empty), site level).
-    virtual bool initSwitchAccessoryPet(engine::Node* window, int petId, int site, int holyPetId, int siteLevel) {
-        SEAM_DEFAULT();
-        return false;
-    }
+    // (The holy-pet switch opens whole through WindowMakers::open, on the pet, its site 1 or 2,
+    // the site's holy pet (0: empty) and the site's level.)
     // HolyPetWndUp::initLayer(pet, its site costs, site, site level, opened from the tips panel).
     virtual bool initHolyPetWndUp(engine::Node* window, int petId,
                                   const config::skill::EnhanceSiteConsumeIndexConfig* siteCosts, int site,

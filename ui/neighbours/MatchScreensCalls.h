@@ -22,9 +22,6 @@
 namespace engine {
 class Node;
 }
-namespace pto::room {
-class SGroupInvite;
-}
 
 namespace ui::neighbours {
 
@@ -207,16 +204,12 @@ class MatchScreensCalls {
 public:
     virtual ~MatchScreensCalls() = default;
     // (The difficulty window opens whole through WindowMakers::open.)
-    // MatchingView::initLayer(typePanel, expected seconds); false when it failed.
-    virtual bool initMatchingView(engine::Node* view, bool typePanel, int expectedSeconds) {
-        SEAM_DEFAULT();
-        return true;
-    }
+    // (The matching wait window opens whole through WindowMakers::open, on its form and its
+    // expected seconds.)
     // MatchingView::closeView (the default removes it).
     virtual void closeMatchingView(engine::Node* view);
-    // GroupInvite::initLayer and addInviteCell.
-    virtual bool initGroupInvite(engine::Node* list) { SEAM_DEFAULT(); return true; }
-    virtual void addInviteCell(engine::Node* list, const pto::room::SGroupInvite& invite) { SEAM_DEFAULT(); }
+    // (The invitation list opens whole through WindowMakers::open and draws the team store's
+    // invitations.)
 };
 
 }  // namespace ui::neighbours

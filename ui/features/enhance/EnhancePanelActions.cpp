@@ -279,11 +279,10 @@ void EnhancePanel::onClickSpPet(engine::Ref*, TouchType type) {
 void EnhancePanel::onClickPetSkinButton(engine::Ref*, TouchType type) {
     if (type != Touch::Ended) return;
     removeChildByName("CPetSkin", true);
-    Node* window = ui::neighbours::WindowMakers::make("CPetSkin");
+    Node* window = ui::neighbours::WindowMakers::open("CPetSkin", this, m_curEnhanceId);
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
-    if (Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initPetSkin(window, m_curEnhanceId))
-        addSideWindow(window, "CPetSkin");
+    addSideWindow(window, "CPetSkin");
 }
 
 // ---------------------------------------------------------------- holy-pet site buttons
@@ -317,16 +316,15 @@ void EnhancePanel::onClickSwitchPetButton(engine::Ref*, TouchType type) {
     const Record* card = store().FindEnhanceInfoByID(m_curEnhanceId);
     if (card == nullptr) return;
     const int level = CEnhanceMgr::getEnhanceSiteLevel(card, m_selectedSite - 1, true);
-    Node* window = ui::neighbours::WindowMakers::make("SwitchAccessoryPet");
-    if (window == nullptr) return;
-    engine::RefPtr<Node> keep(window);
     // The site's holy pet as the store holds it at the press.
     int holy = 0;
     for (const auto& e : card->info.attacheffect())
         if (e.site() == m_selectedSite && e.has_uid()) holy = static_cast<int>(e.uid());
-    if (Neighbour<ui::neighbours::HolyPetWindowCalls>::get().initSwitchAccessoryPet(window, m_curEnhanceId,
-                                                                                   m_selectedSite, holy, level))
-        addSideWindow(window, "pSwitchAccessoryPet");
+    Node* window = ui::neighbours::WindowMakers::open("SwitchAccessoryPet", this, m_curEnhanceId, m_selectedSite, holy,
+                                                      level);
+    if (window == nullptr) return;
+    engine::RefPtr<Node> keep(window);
+    addSideWindow(window, "pSwitchAccessoryPet");
 }
 
 void EnhancePanel::onWndUpButton(engine::Ref*, TouchType type) {

@@ -21,7 +21,12 @@ void installEnhanceWindows() {
     });
     ui::neighbours::WindowMakers::install<CExpCardGuideView>([]() -> engine::Node* { return CExpCardGuideView::create(); });
     ui::neighbours::WindowMakers::install<HolyPetWndUp>([]() -> engine::Node* { return HolyPetWndUp::create(); });
-    ui::neighbours::WindowMakers::install<SwitchAccessoryPet>([]() -> engine::Node* { return SwitchAccessoryPet::create(); });
+    // The holy-pet switch opens whole on the pet, its site, the site's holy pet and its level.
+    ui::neighbours::WindowMakers::installOpening<SwitchAccessoryPet>(
+        [](int petId, int site, int holyPetId, int siteLevel) -> engine::Node* {
+            SwitchAccessoryPet* w = SwitchAccessoryPet::create();
+            return w != nullptr && w->initLayer(petId, site, holyPetId, siteLevel) ? w : nullptr;
+        });
     ui::neighbours::WindowMakers::install<SpPetPanel>([]() -> engine::Node* { return SpPetPanel::createEmpty(); });
 }
 

@@ -104,6 +104,12 @@ float GroupInvite::listHeight(size_t rows) {
     return kScrollHeight;
 }
 
+GroupInvite* GroupInvite::create() {
+    GroupInvite* list = engine::createObject<GroupInvite>();
+    if (list != nullptr) list->initLayer();
+    return list;
+}
+
 void GroupInvite::initLayer() {
     rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (rootNode == nullptr) {

@@ -43,10 +43,11 @@ public:
     static constexpr float kHeaderHeight = 66.f;
     static constexpr int kScrollFromRows = 4;
 
-    static GroupInvite* create() { return engine::createObject<GroupInvite>(); }
+    // Made whole, autoreleased: it draws the invitations the team store lists, so it opens on
+    // nothing and nothing sets it up after.
+    static GroupInvite* create();
     GroupInvite() = default;
 
-    void initLayer();
     // Lists the invitation in the team store (one per inviter); false for one naming no map.
     bool addInviteCell(const pto::room::SGroupInvite* msg);
     // The one draw: a row per invitation the team store lists, the heads as downloaded. Never
@@ -74,6 +75,7 @@ public:
     std::vector<SInviteInfo> getInvites() const;
 
 private:
+    void initLayer();
     void closeReasonList();
     // The inviter the refuse panel was opened for, while the store lists his invitation to the
     // same group; empty otherwise.

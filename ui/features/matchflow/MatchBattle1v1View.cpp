@@ -303,10 +303,10 @@ void MatchBattle1v1View::searchAnswered(int code) {
     endRequest();
     if (code != kSearchStarted) return;
     if (engine::Node* old = getChildByName(kWaitName)) old->removeFromParentAndCleanup(true);
-    if (auto* wait = ui::neighbours::openWindow<MatchingView>(this, [] { return MatchingView::create(); })) {
-        wait->initLayer(false, kWaitExpected);
+    if (auto* wait = ui::neighbours::openWindow<MatchingView>(
+            this, [](bool withReturn, int expected) { return MatchingView::createOn(withReturn, expected); }, false,
+            kWaitExpected))
         addChild(wait, 0, kWaitName);
-    }
 }
 
 void MatchBattle1v1View::searchEnded(const LogicEventArgs& args) {

@@ -15,26 +15,11 @@ using ui::neighbours::WindowMakers;
 // A window of another class (a test's stand-in) is refused rather than cast blindly.
 class Answer : public ui::neighbours::MatchScreensCalls {
 public:
-    bool initMatchingView(engine::Node* view, bool typePanel, int expectedSeconds) override {
-        auto* v = dynamic_cast<MatchingView*>(view);
-        if (v == nullptr) return false;
-        v->initLayer(typePanel, expectedSeconds);
-        return true;
-    }
     void closeMatchingView(engine::Node* view) override {
         if (auto* v = dynamic_cast<MatchingView*>(view))
             v->closeView();
         else if (view != nullptr)
             view->removeFromParentAndCleanup(true);
-    }
-    bool initGroupInvite(engine::Node* list) override {
-        auto* g = dynamic_cast<GroupInvite*>(list);
-        if (g == nullptr) return false;
-        g->initLayer();
-        return true;
-    }
-    void addInviteCell(engine::Node* list, const pto::room::SGroupInvite& invite) override {
-        if (auto* g = dynamic_cast<GroupInvite*>(list)) g->addInviteCell(&invite);
     }
 };
 
@@ -50,8 +35,11 @@ void installLobbyScreens() {
         d->show();
         return d;
     });
-    WindowMakers::install<MatchingView>([]() -> engine::Node* { return MatchingView::create(); });
-    WindowMakers::install<GroupInvite>([]() -> engine::Node* { return GroupInvite::create(); });
+    // The lobby's wait window of a group's search opens whole on its form and expected wait.
+    WindowMakers::installOpening<MatchingView>(
+        [](bool withReturn, int expected) -> engine::Node* { return MatchingView::createOn(withReturn, expected); });
+    // The invitation list draws the team store's invitations: it opens whole on nothing.
+    WindowMakers::installOpening<GroupInvite>([]() -> engine::Node* { return GroupInvite::create(); });
     WindowMakers::install<MatchSignUpHUD>([]() -> engine::Node* { return MatchSignUpHUD::create(); });
     ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(&g_answer);
 }

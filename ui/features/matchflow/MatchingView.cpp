@@ -30,6 +30,12 @@ std::string MatchingView::minutesAndSeconds(int seconds) {
     return buf;
 }
 
+MatchingView* MatchingView::createOn(bool withReturn, int expected) {
+    MatchingView* view = engine::createObject<MatchingView>();
+    if (view != nullptr) view->initLayer(withReturn, expected);
+    return view;
+}
+
 void MatchingView::initLayer(bool withReturn, int expected) {
     rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (rootNode == nullptr) {

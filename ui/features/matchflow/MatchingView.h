@@ -18,12 +18,12 @@ public:
     static constexpr int kDisplayCap = 3599;
     static constexpr float kTickInterval = 1.0f;
 
-    // Constructed, initialised, autoreleased; initLayer still to run.
-    static MatchingView* create() { return engine::createObject<MatchingView>(); }
+    // Made whole, autoreleased, on its form (with a return button, else cancel alone) and the
+    // expected wait in seconds, as its opening makes it: nothing sets it up after.
+    static MatchingView* createOn(bool withReturn, int expected);
     MatchingView() = default;
     ~MatchingView() override;
 
-    void initLayer(bool withReturn, int expected);
     void updateRefreshTime(float dt);
     void onClicCancelButton(engine::Ref* sender, matchflow::TouchType type);
     void onClicReturnButton(engine::Ref* sender, matchflow::TouchType type);
@@ -37,6 +37,7 @@ public:
     int getExpectedSeconds() const { return expectedSeconds; }
 
 private:
+    void initLayer(bool withReturn, int expected);
     void sendCancel();
 
     engine::Node* rootNode = nullptr;

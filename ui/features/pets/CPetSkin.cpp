@@ -83,8 +83,6 @@ bool CPetSkin::initLayer(int pet) {
 }
 
 void CPetSkin::drawSkins() {
-    const int selectedId =
-        selectedIndex >= 0 && selectedIndex < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(selectedIndex)] : 0;
     CEnhanceMgr* store = CEnhanceMgr::Instance();
     const SEnhanceInfoWithConfig* own = store->FindEnhanceInfoByID(petId);
     entries.assign(1, petId);
@@ -97,10 +95,11 @@ void CPetSkin::drawSkins() {
     for (size_t i = 1; i < entries.size(); ++i)
         if (worn != 0 && entries[i] == worn) wornIndex = static_cast<int>(i);
     if (wornIndex < 0 && ownedLook(own)) wornIndex = 0;
-    // The look chosen stays chosen while the store lists it; else the worn one, or the own.
-    const auto chosen = std::find(entries.begin(), entries.end(), selectedId);
-    selectedIndex = selectedId != 0 && chosen != entries.end() ? static_cast<int>(chosen - entries.begin())
-                                                               : std::max(wornIndex, 0);
+    // The look the player chose stays chosen while the store lists it; else the worn one as the
+    // store holds it now, or the own, as a chooser opened now selects.
+    const auto chosen = std::find(entries.begin(), entries.end(), chosenId_);
+    selectedIndex = chosenId_ != 0 && chosen != entries.end() ? static_cast<int>(chosen - entries.begin())
+                                                              : std::max(wornIndex, 0);
     refreshUI();
 }
 
@@ -155,7 +154,10 @@ void CPetSkin::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCel
     engine::Rect box = row->getBoundingBox();
     box.origin = row->getParent()->convertToWorldSpace(box.origin);
     if (!box.containsPoint(touch->getLocation())) return;
-    if (row->getTag() >= 0 && row->getTag() < static_cast<int>(entries.size())) selectedIndex = row->getTag();
+    if (row->getTag() >= 0 && row->getTag() < static_cast<int>(entries.size())) {
+        selectedIndex = row->getTag();
+        chosenId_ = entries[static_cast<size_t>(selectedIndex)];
+    }
     freshTableView(false);
 }
 

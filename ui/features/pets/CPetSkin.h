@@ -61,6 +61,8 @@ public:
     int wornIndex = -1;
 
 private:
+    // The look the player chose by a touch (0: none yet, the worn one is selected).
+    int chosenId_ = 0;
     template <class T, class... Args>
     friend T* engine::createObject(Args&&... args);
     CPetSkin() = default;

@@ -26,8 +26,11 @@ void installPetPopups() {
                        ? p
                        : nullptr;
         });
-    // Built by the ability window through AbilitySideWindowCalls::initPetSkin.
-    ui::neighbours::WindowMakers::install<CPetSkin>([]() -> engine::Node* { return CPetSkin::create(); });
+    // The ability window's skin chooser opens whole on its pet.
+    ui::neighbours::WindowMakers::installOpening<CPetSkin>([](int petId) -> engine::Node* {
+        CPetSkin* skins = CPetSkin::create();
+        return skins != nullptr && skins->initLayer(petId) ? skins : nullptr;
+    });
 }
 
 void uninstallPetPopups() {

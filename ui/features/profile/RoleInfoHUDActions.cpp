@@ -284,15 +284,12 @@ void RoleInfoHUD::onClickUploadPic(engine::Ref* sender, TouchEventType type) {
 void RoleInfoHUD::onClickCustomHeadIconEdit(engine::Ref* sender, TouchEventType type) {
     if (!touchEnded(type)) return;
     const int slot = nodes::tagOf(sender);
-    auto& photos = Neighbour<ui::neighbours::AvatarWindowCalls>::get();
-    if (engine::Node* open = getChildByName(kPhotoName)) {
-        photos.updatePhoto(open, shownUserId(), slot);
-        return;
-    }
-    engine::Node* window = ui::neighbours::WindowMakers::make(kPhotoName);
+    // The photo window opens on whose photo and which; one open on another photo is replaced,
+    // as nothing points a window at another subject after its opening.
+    if (engine::Node* open = getChildByName(kPhotoName)) open->removeFromParentAndCleanup(true);
+    engine::Node* window = ui::neighbours::WindowMakers::open(kPhotoName, this, shownUserId(), slot);
     if (window == nullptr) return;
     addChild(window, 0, kPhotoName);
-    photos.showPhoto(window, shownUserId(), slot);
 }
 
 // --- the creative workshop

@@ -29,15 +29,21 @@ void photoTip(int id) { MessageTip::CreateTips(nodes::text(id)); }
 
 }  // namespace
 
-CustomHeadIconHUD* CustomHeadIconHUD::create() { return engine::createObject<CustomHeadIconHUD>(); }
+CustomHeadIconHUD* CustomHeadIconHUD::create(const std::string& userId, int index) {
+    CustomHeadIconHUD* photo = engine::createObject<CustomHeadIconHUD>();
+    if (photo != nullptr) photo->show(userId, index);
+    return photo;
+}
 
 CustomHeadIconHUD::~CustomHeadIconHUD() {
     if (m_texture != nullptr) engine::TextureCache::getInstance().removeTexture(m_texture);
 }
 
 void CustomHeadIconHUD::show(const std::string& userId, int index) {
-    if (m_root == nullptr) build();
-    updateHUD(userId, index);
+    build();
+    m_userId = userId;
+    m_index = index;
+    if (m_root != nullptr) m_redraw.open();
 }
 
 void CustomHeadIconHUD::build() {
@@ -71,13 +77,6 @@ bool CustomHeadIconHUD::own() const {
 const CustomHeadIconInfo* CustomHeadIconHUD::record() const {
     if (!own()) return photoAvatars().othersInfo(m_userId);
     return RoleInfoManager::s_Instance.m_selfInfo.userId.empty() ? nullptr : &photoAvatars().selfInfo();
-}
-
-void CustomHeadIconHUD::updateHUD(const std::string& userId, int index) {
-    m_userId = userId;
-    m_index = index;
-    // Opening again draws the photo now pointed at.
-    if (m_root != nullptr) m_redraw.open();
 }
 
 void CustomHeadIconHUD::drawPhoto() {

@@ -29,12 +29,11 @@ public:
     static constexpr int kTextRemove = 40417;
     static constexpr int kTextChange = 40419;
 
-    static CustomHeadIconHUD* create();
+    // Made whole, autoreleased, on the photo at `index` of the player of that id (the own one
+    // or another): its opening's subject, which nothing points elsewhere after.
+    static CustomHeadIconHUD* create(const std::string& userId, int index);
     ~CustomHeadIconHUD() override;
 
-    void show(const std::string& userId, int index);
-    // Points the window at another photo (of the same or another player) and draws it.
-    void updateHUD(const std::string& userId, int index);
     void hide();
 
     void onClickRemove();
@@ -51,6 +50,7 @@ public:
     int index() const { return m_index; }
 
 private:
+    void show(const std::string& userId, int index);
     void build();
     // The one draw: the buttons and the picture of the subject's photo, as the store holds them.
     void drawPhoto();

@@ -50,12 +50,6 @@ public:
     void reloadImageClip(engine::Node* window) override {
         if (auto* clip = dynamic_cast<ImageClipHUD*>(window)) clip->updateHUD();
     }
-    void showPhoto(engine::Node* window, const std::string& userId, int index) override {
-        if (auto* photo = dynamic_cast<CustomHeadIconHUD*>(window)) photo->show(userId, index);
-    }
-    void updatePhoto(engine::Node* window, const std::string& userId, int index) override {
-        if (auto* photo = dynamic_cast<CustomHeadIconHUD*>(window)) photo->updateHUD(userId, index);
-    }
 };
 
 AvatarWindowAnswer g_avatarWindows;
@@ -129,7 +123,11 @@ void installSocialWindows() {
     WindowMakers::installOpening<InviteFBHUD>([] { return shown<InviteFBHUD>(); });
     ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::install(&g_chat);
     ui::neighbours::WindowMakers::install<ImageClipHUD>([]() -> engine::Node* { return ImageClipHUD::create(); });
-    ui::neighbours::WindowMakers::install<CustomHeadIconHUD>([]() -> engine::Node* { return CustomHeadIconHUD::create(); });
+    // The photo window opens whole on whose photo and which.
+    ui::neighbours::WindowMakers::installOpening<CustomHeadIconHUD>([](std::string userId, int index) -> engine::Node* {
+        CustomHeadIconHUD* photo = CustomHeadIconHUD::create(userId, index);
+        return photo != nullptr && photo->root() != nullptr ? photo : nullptr;
+    });
     ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::install(&g_avatarWindows);
     installBare<DiscordPanel>();
     ui::neighbours::WindowMakers::install<FeedbackForPay>([] { return makePaymentHelp(); });

@@ -90,12 +90,12 @@ bool matchingWindowOnCode(engine::Node* room, const LogicEventArgs& args) {
     }
     if (code != kMatchStarted) return false;
     if (engine::Node* old = room->getChildByName(kMatchingName)) old->removeFromParentAndCleanup(true);
-    if (MatchingView* wait = ui::neighbours::openWindow<MatchingView>(nullptr, [] { return MatchingView::create(); })) {
-        // The expected wait is shown in seconds; the server's 64-bit value is held to an int.
-        const int64_t value = message->value();
-        wait->initLayer(true, static_cast<int>(value < 0 ? 0 : value > INT_MAX ? INT_MAX : value));
+    // The expected wait is shown in seconds; the server's 64-bit value is held to an int.
+    const int64_t value = message->value();
+    if (MatchingView* wait = ui::neighbours::openWindow<MatchingView>(
+            room, [](bool withReturn, int expected) { return MatchingView::createOn(withReturn, expected); }, true,
+            static_cast<int>(value < 0 ? 0 : value > INT_MAX ? INT_MAX : value)))
         room->addChild(wait, 0, kMatchingName);
-    }
     return true;
 }
 

@@ -197,10 +197,10 @@ bool CreateTeam::processSErrorCode(const LogicEventArgs& args) {
     const int code = static_cast<int>(message->errorcode());
     if (code == kMatchStarted) {
         if (engine::Node* old = getChildByName(kMatchingName)) old->removeFromParentAndCleanup(true);
-        if (MatchingView* wait = ui::neighbours::openWindow<MatchingView>(this, [] { return MatchingView::create(); })) {
-            wait->initLayer(false, kMatchingExpected);
+        if (MatchingView* wait = ui::neighbours::openWindow<MatchingView>(
+                this, [](bool withReturn, int expected) { return MatchingView::createOn(withReturn, expected); }, false,
+                kMatchingExpected))
             addChild(wait, 0, kMatchingName);
-        }
         return true;
     }
     if (code == kMatchCancelled) {
