@@ -52,8 +52,6 @@ public:
     virtual bool startSceneReady() { SEAM_DEFAULT(); return false; }
     virtual bool startSceneAwaitsFirstConnect() { SEAM_DEFAULT(); return false; }
     virtual bool startSceneAwaitsSecondConnect() { SEAM_DEFAULT(); return false; }
-    virtual void startSceneFirstConnected() { SEAM_DEFAULT(); }
-    virtual void startSceneSecondConnected() { SEAM_DEFAULT(); }
 
     // The scene manager's login data and reconnect data; fills the version and device
     // fields of a login request.
@@ -61,9 +59,6 @@ public:
     virtual std::string reconnectToken() { SEAM_DEFAULT(); return {}; }
     virtual std::string reconnectUserId() { SEAM_DEFAULT(); return {}; }
     virtual void initLoginOpData(pto::user::CLogin&) { SEAM_DEFAULT(); }
-
-    // The modal-box manager's switch of the network-error box.
-    virtual void setNetErrorBoxAllowed(bool allowed) { SEAM_DEFAULT(); }
 };
 
 // Player data stores, texts and the server clock (data/, with the workshop switch).

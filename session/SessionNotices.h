@@ -1,8 +1,9 @@
 #pragma once
 
-// What the connections' watch shows the player unasked, as notice records (util/Notices.h): the
-// layer opens no box itself; the running scene hears these (ui/scene/SceneStoreBoxes.cpp) and
-// shows each. A record lives only while it is posted.
+// What the connections' watch tells the screen unasked, as notice records (util/Notices.h): the
+// layer opens no box and calls no scene itself; the running scene hears these
+// (ui/scene/SceneStoreBoxes.cpp, the start scene's login) and acts on each as its notice. A record
+// lives only while it is posted.
 
 #include <functional>
 #include <string>
@@ -26,6 +27,15 @@ struct NetErrorBoxNotice {
     const std::function<void()>& sure;
     const std::function<void()>& cancel;
     const korvo_util::BoxAbout& about;
+};
+
+// After the battle fell out of step: no more net-error boxes until the battle scene is left.
+struct NetErrorBoxesOffNotice {};
+
+// The logic connection is up while the start scene awaits it: its first connect (`first`), or the
+// login it asked sent once connected.
+struct StartSceneConnectedNotice {
+    bool first = false;
 };
 
 }  // namespace session

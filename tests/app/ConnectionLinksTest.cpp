@@ -273,6 +273,36 @@ TEST_F(BoxLinks, TheSessionsNetErrorBoxBelongsToTheRunningScene) {
     PopBoxesManager::destroy();
 }
 
+// After the battle fell out of step the session switches the net-error boxes off: the running
+// scene's box manager hears it as the scene's notice (a cut scene does not), and no later box shows.
+TEST_F(BoxLinks, TheSessionsSwitchOfTheNetErrorBoxReachesTheBoxManagerAsANotice) {
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    tresk::testsupport::asSceneEntry([&] {
+        boxes->init();
+        scenes::hearStoreBoxes(*scene);
+    });
+    auto off = [] {
+        return tresk::testsupport::asHandlingOf("the battle's sync error", [] {
+            return korvo_util::Notices<session::NetErrorBoxesOffNotice>::post(engine::doors::key(), {});
+        });
+    };
+    engine::Director::getInstance().cutRunningScene();
+    EXPECT_FALSE(off());
+    EXPECT_TRUE(boxes->m_bNetErrorBoxEnabled);
+    engine::Director::getInstance().uncutRunningScene();
+    EXPECT_TRUE(off());
+    EXPECT_FALSE(boxes->m_bNetErrorBoxEnabled);
+    const std::string text = "lost";
+    const std::function<void()> none;
+    const korvo_util::BoxAbout about{korvo_util::Recheck::nothingElse()};
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [&] {
+        korvo_util::Notices<session::NetErrorBoxNotice>::post(engine::doors::key(), {text, none, none, about});
+    });
+    EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
+    scenes::stopStoreBoxes(*scene);
+    PopBoxesManager::destroy();
+}
+
 // An id the text table does not hold (or holds empty) floats the empty tip every road shows
 // for it, and a line names the id.
 TEST_F(TipLinks, AnIdWithoutATextIsNamedOnce) {

@@ -58,6 +58,9 @@ public:
         m_door.onStoreNotice<session::NetErrorBoxNotice>([this](const session::NetErrorBoxNotice& n) {
             PopBoxesManager::Instance()->showNetErrorBox({&m_scene, n.about}, n.text.c_str(), n.sure, n.cancel);
         });
+        m_door.onStoreNotice<session::NetErrorBoxesOffNotice>([](const session::NetErrorBoxesOffNotice&) {
+            PopBoxesManager::Instance()->m_bNetErrorBoxEnabled = false;
+        });
         hearHost();
         m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
             PopBoxesManager::Instance()->showConfirmBox(
