@@ -39,7 +39,8 @@ struct LoginData {
     std::string sign;
 };
 
-// Scenes, the scene manager and the modal boxes (ui/).
+// The running scene's type, the start scene's state and the scene manager's login data (ui/). What
+// the session tells a scene goes as a notice (SessionNotices.h), never through this link.
 class UiLink : public Installed<UiLink> {
 public:
     enum SceneType : int { kNoScene = 0, kStartScene = 2, kBattleScene = 4 };

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "util/BoxAbout.h"
 
@@ -27,6 +28,13 @@ struct NetErrorBoxNotice {
     const std::function<void()>& sure;
     const std::function<void()>& cancel;
     const korvo_util::BoxAbout& about;
+};
+
+// A tip of the replay player: the floating tip over the running scene, of text id `textId` with
+// `args` filling its format.
+struct ReplayTipNotice {
+    int textId = 0;
+    const std::vector<std::string>& args;
 };
 
 // After the battle fell out of step: no more net-error boxes until the battle scene is left.
