@@ -56,8 +56,8 @@ protected:
         EXPECT_TRUE(layer->initBackground(std::string(TRESK_FIXTURES) + "/battle/ground.tmx",
                                           engine::Size(2560, 2560)));
         layer->initMap_Common();
-        makeHud();
         useWorld(layer);
+        makeHud();
         layer->setUILayer(hud);
         return layer;
     }
@@ -68,6 +68,8 @@ protected:
             hud->removeFromParent();
             hud = nullptr;
         }
+        // The links find no world once it has gone: a HUD made for the next run would read it.
+        useWorld(nullptr);
         if (layer) {
             layer->deInit();
             layer->removeFromParent();
