@@ -27,8 +27,6 @@ void uninstallJumpTargetAnswer();
 void uninstallLobbyFeatureAnswer();
 void installAbilitySideWindowAnswer();
 void uninstallAbilitySideWindowAnswer();
-void installTipLinkAnswer();
-void uninstallTipLinkAnswer();
 void installNetpasLinkAnswer();
 void uninstallNetpasLinkAnswer();
 void installDownloadNeighbourAnswer();

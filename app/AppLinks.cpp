@@ -179,7 +179,6 @@ void installLinks() {
     installAbilitySideWindowAnswer();
     installActivityRoomAnswer();
     installWorkshopFeatureAnswer();
-    installTipLinkAnswer();
     installDownloadNeighbourAnswer();
     installWorkshopDownloadAnswer();
     installGuideLinksAnswer();
@@ -269,7 +268,6 @@ void uninstallLinks() {
     uninstallAbilitySideWindowAnswer();
     uninstallActivityRoomAnswer();
     uninstallWorkshopFeatureAnswer();
-    uninstallTipLinkAnswer();
     uninstallNetpasLinkAnswer();
     uninstallWorkshopDownloadAnswer();
     uninstallDownloadNeighbourAnswer();

@@ -3,7 +3,6 @@
 #include "app/scenes/StartScene.h"
 #include "engine/Director.h"
 #include "session/SessionLinks.h"
-#include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
 
 namespace app {
@@ -24,13 +23,6 @@ public:
     }
     bool startSceneAwaitsFirstConnect() override { return start() != nullptr && start()->m_bFirstConnect; }
     bool startSceneAwaitsSecondConnect() override { return start() != nullptr && start()->m_bLoginOnConnect; }
-    void startSceneFirstConnected() override {
-        if (StartScene* s = start()) s->firstConnectLogicCallBack();
-    }
-    void startSceneSecondConnected() override {
-        if (StartScene* s = start()) s->secondConnectLogicCallBack();
-    }
-    void setNetErrorBoxAllowed(bool allowed) override { PopBoxesManager::Instance()->m_bNetErrorBoxEnabled = allowed; }
 };
 
 UiLinkAnswer g_uiLink;

@@ -81,12 +81,4 @@ public:
     virtual int lastEnhanceType() { SEAM_DEFAULT(); return 0; }
 };
 
-// Floating tips (ui/).
-class TipLink : public Installed<TipLink> {
-public:
-    virtual ~TipLink() = default;
-    // The tip of text id; args fill its format.
-    virtual void showTip(int textId, const std::vector<std::string>& args) { SEAM_DEFAULT(); }
-};
-
 }  // namespace session

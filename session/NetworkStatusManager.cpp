@@ -272,10 +272,11 @@ bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args)
         tellWait(false);
         m_iLogicConnectFailures = 0;
         if (scene == UiLink::kStartScene) {
-            if (ui.startSceneAwaitsFirstConnect()) {
-                ui.startSceneFirstConnected();
-            } else if (ui.startSceneAwaitsSecondConnect()) {
-                ui.startSceneSecondConnected();
+            // The start scene logs in on it as its notice; one being left hears nothing.
+            const bool first = ui.startSceneAwaitsFirstConnect();
+            if ((first || ui.startSceneAwaitsSecondConnect()) &&
+                !korvo_util::Notices<session::StartSceneConnectedNotice>::post(engine::doors::key(), {first})) {
+                engine::log("NetworkStatusManager: the logic connection is up, but no start scene heard it\n");
             }
         } else {
             m_bPendingReconnect = true;
@@ -326,7 +327,6 @@ bool NetworkStatusManager::OnSycError(const LogicEventArgs&) {
         b.exitGameScene(false, false);
         b.sendLeaveBattle();
     };
-    UiLink& ui = UiLink::get();
     // The leave's battle log carries the match, when the own seat's record is there to make it:
     // the box names the match only then, and its buttons leave the match it was shown in; a
     // record lost or come back by the Yes refuses it, as the box no longer says what the Yes sends.
@@ -341,7 +341,7 @@ bool NetworkStatusManager::OnSycError(const LogicEventArgs&) {
     };
     showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave,
                     reports ? korvo_util::BoxAbout{"matchid", std::to_string(match), still} : korvo_util::BoxAbout{still});
-    ui.setNetErrorBoxAllowed(false);
+    korvo_util::Notices<session::NetErrorBoxesOffNotice>::post(engine::doors::key(), {});
     return true;
 }
 

@@ -8,13 +8,15 @@
 #include <system_error>
 
 #include "battle/battle.pb.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "net/Message.h"
-#include "session/BattleLinks.h"
+#include "util/Notices.h"
 #include "session/DeterminismFileUtil.h"
 #include "session/FilePtoHelper.h"
+#include "session/SessionNotices.h"
 #include "temp_cpp/temp_cpp.pb.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +40,10 @@ SpectatorSystem* SpectatorSystem::getInstance() {
 
 namespace {
 
-void tip(int id, const std::vector<std::string>& args = {}) { session::TipLink::get().showTip(id, args); }
+// The running scene shows it; a scene being left shows none.
+void tip(int id, const std::vector<std::string>& args = {}) {
+    korvo_util::Notices<session::ReplayTipNotice>::post(engine::doors::key(), {id, args});
+}
 
 bool fileExists(const std::string& path) {
     std::error_code ec;

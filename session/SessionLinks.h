@@ -39,7 +39,8 @@ struct LoginData {
     std::string sign;
 };
 
-// Scenes, the scene manager and the modal boxes (ui/).
+// The running scene's type, the start scene's state and the scene manager's login data (ui/). What
+// the session tells a scene goes as a notice (SessionNotices.h), never through this link.
 class UiLink : public Installed<UiLink> {
 public:
     enum SceneType : int { kNoScene = 0, kStartScene = 2, kBattleScene = 4 };
@@ -52,8 +53,6 @@ public:
     virtual bool startSceneReady() { SEAM_DEFAULT(); return false; }
     virtual bool startSceneAwaitsFirstConnect() { SEAM_DEFAULT(); return false; }
     virtual bool startSceneAwaitsSecondConnect() { SEAM_DEFAULT(); return false; }
-    virtual void startSceneFirstConnected() { SEAM_DEFAULT(); }
-    virtual void startSceneSecondConnected() { SEAM_DEFAULT(); }
 
     // The scene manager's login data and reconnect data; fills the version and device
     // fields of a login request.
@@ -61,9 +60,6 @@ public:
     virtual std::string reconnectToken() { SEAM_DEFAULT(); return {}; }
     virtual std::string reconnectUserId() { SEAM_DEFAULT(); return {}; }
     virtual void initLoginOpData(pto::user::CLogin&) { SEAM_DEFAULT(); }
-
-    // The modal-box manager's switch of the network-error box.
-    virtual void setNetErrorBoxAllowed(bool allowed) { SEAM_DEFAULT(); }
 };
 
 // Player data stores, texts and the server clock (data/, with the workshop switch).

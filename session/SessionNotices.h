@@ -1,11 +1,13 @@
 #pragma once
 
-// What the connections' watch shows the player unasked, as notice records (util/Notices.h): the
-// layer opens no box itself; the running scene hears these (ui/scene/SceneStoreBoxes.cpp) and
-// shows each. A record lives only while it is posted.
+// What the connections' watch tells the screen unasked, as notice records (util/Notices.h): the
+// layer opens no box and calls no scene itself; the running scene hears these
+// (ui/scene/SceneStoreBoxes.cpp, the start scene's login) and acts on each as its notice. A record
+// lives only while it is posted.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "util/BoxAbout.h"
 
@@ -26,6 +28,22 @@ struct NetErrorBoxNotice {
     const std::function<void()>& sure;
     const std::function<void()>& cancel;
     const korvo_util::BoxAbout& about;
+};
+
+// A tip of the replay player: the floating tip over the running scene, of text id `textId` with
+// `args` filling its format.
+struct ReplayTipNotice {
+    int textId = 0;
+    const std::vector<std::string>& args;
+};
+
+// After the battle fell out of step: no more net-error boxes until the battle scene is left.
+struct NetErrorBoxesOffNotice {};
+
+// The logic connection is up while the start scene awaits it: its first connect (`first`), or the
+// login it asked sent once connected.
+struct StartSceneConnectedNotice {
+    bool first = false;
 };
 
 }  // namespace session

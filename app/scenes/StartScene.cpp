@@ -20,6 +20,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "session/LogicNet.h"
 #include "session/NetworkStatusManager.h"
+#include "session/SessionNotices.h"
 #include "platform/AccountsManager.h"
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager.h"
@@ -115,6 +116,14 @@ bool StartScene::agreementAccepted() const {
 
 void StartScene::onEnter() {
     CommonScene::onEnter();
+    m_sessionNotices.emplace(this);
+    m_sessionNotices->onStoreNotice<session::StartSceneConnectedNotice>([this](const session::StartSceneConnectedNotice& n) {
+        if (n.first) {
+            firstConnectLogicCallBack();
+        } else {
+            secondConnectLogicCallBack();
+        }
+    });
     SceneManager* sm = SceneManager::Instance();
     if (sm->m_bQuickRelogin) engine::FontAtlasCache::purgeCachedData();
 
@@ -266,6 +275,7 @@ void StartScene::onEnter() {
 }
 
 void StartScene::onExit() {
+    m_sessionNotices.reset();
     CommonScene::onExit();
     SceneManager* sm = SceneManager::Instance();
     sm->m_bSwitchAccount = false;

@@ -12,6 +12,7 @@
 #include "engine/EventListener.h"
 #include "engine/ui/Widget.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
@@ -120,7 +121,8 @@ public:
     void onExit() override;
     void step(float dt) override;
 
-    // Connection callbacks (the connection state calls them while this scene is current).
+    // The logic connection up (heard as the connection watch's notice while this scene is on
+    // screen).
     void firstConnectLogicCallBack();
     void secondConnectLogicCallBack();
     // Platform callbacks.
@@ -216,4 +218,6 @@ private:
     engine::RefPtr<engine::EventListenerKeyboard> m_pBackListener;
     // The scene's login requests; they end with the scene.
     ui::common::Asker m_asker{"StartScene", this};
+    // The connection watch's word while the scene is on screen: from its enter to its exit.
+    std::optional<ui::common::NoticeDoor> m_sessionNotices;
 };

@@ -18,6 +18,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "data/spectator/SpectatorInfoManager.h"
 #include "data/team/CTeamMgr.h"
+#include "data/text/MissingTexts.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/Director.h"
 #include "engine/EventListener.h"
@@ -31,9 +32,11 @@
 #include "session/LogicNet.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
+#include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/StoreWindowViews.h"
+#include "util/TextFormatUtil.h"
 
 using pto::battle::SFrameUpdate_Impl;
 
@@ -67,7 +70,8 @@ GameSceneHooks::GameSceneHooks() {
     confirmInfo = [](int id) { PopBoxesManager::Instance()->showConfirmBox(text(id)); };
     // The exit's wait: it lasts until the scene goes, which ends every hold.
     linkingBox = [](int id) { PopBoxesManager::Instance()->holdLinkingBox(text(id), false); };
-    tip = [](int id) { session::TipLink::get().showTip(id, {}); };
+    // An id without a text is named by the lookup and its empty tip counted as every tip is.
+    tip = [](int id) { MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatTextList(texts::tipText(id), {})); };
     logicUp = [] { return LogicNet::Instance()->isConnected(); };
     reconnectLogic = [] { status()->connectLogicServer(); };
     nowSeconds = [] { return static_cast<uint32_t>(getTime() / 1000); };

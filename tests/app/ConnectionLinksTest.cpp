@@ -205,13 +205,20 @@ protected:
         app::installLinks();
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
+        // The replay player's tips reach the scene as its notices, as a common scene hears them.
+        tresk::testsupport::asSceneEntry([this] { scenes::hearStoreBoxes(*scene); });
     }
     void TearDown() override {
+        scenes::stopStoreBoxes(*scene);
         MessageTip::deinit();
         app::uninstallLinks();
         scene->removeAllChildrenWithCleanup(true);
         zeph::xconf::TableConfigs::releaseAllForTesting();
         SceneManager::destroyInstance();
+    }
+    // A tip as the replay player posts it.
+    static bool replayTip(int id, const std::vector<std::string>& args) {
+        return korvo_util::Notices<session::ReplayTipNotice>::post(engine::doors::key(), {id, args});
     }
     ScreenTestHarness h;
     uitest::TestCommonScene* scene = nullptr;
@@ -273,28 +280,58 @@ TEST_F(BoxLinks, TheSessionsNetErrorBoxBelongsToTheRunningScene) {
     PopBoxesManager::destroy();
 }
 
+// After the battle fell out of step the session switches the net-error boxes off: the running
+// scene's box manager hears it as the scene's notice (a cut scene does not), and no later box shows.
+TEST_F(BoxLinks, TheSessionsSwitchOfTheNetErrorBoxReachesTheBoxManagerAsANotice) {
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    tresk::testsupport::asSceneEntry([&] {
+        boxes->init();
+        scenes::hearStoreBoxes(*scene);
+    });
+    auto off = [] {
+        return tresk::testsupport::asHandlingOf("the battle's sync error", [] {
+            return korvo_util::Notices<session::NetErrorBoxesOffNotice>::post(engine::doors::key(), {});
+        });
+    };
+    engine::Director::getInstance().cutRunningScene();
+    EXPECT_FALSE(off());
+    EXPECT_TRUE(boxes->m_bNetErrorBoxEnabled);
+    engine::Director::getInstance().uncutRunningScene();
+    EXPECT_TRUE(off());
+    EXPECT_FALSE(boxes->m_bNetErrorBoxEnabled);
+    const std::string text = "lost";
+    const std::function<void()> none;
+    const korvo_util::BoxAbout about{korvo_util::Recheck::nothingElse()};
+    tresk::testsupport::asHandlingOf("the logic connection's loss", [&] {
+        korvo_util::Notices<session::NetErrorBoxNotice>::post(engine::doors::key(), {text, none, none, about});
+    });
+    EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
+    scenes::stopStoreBoxes(*scene);
+    PopBoxesManager::destroy();
+}
+
 // An id the text table does not hold (or holds empty) floats the empty tip every road shows
 // for it, and a line names the id.
 TEST_F(TipLinks, AnIdWithoutATextIsNamedOnce) {
     addTipText(70001, "");
     for (int id : {987654, 70001}) {
         h.logs.clear();
-        tresk::testsupport::asPressOf(scene, [&] { session::TipLink::get().showTip(id, {"x"}); });
+        tresk::testsupport::asPressOf(scene, [&] { replayTip(id, {"x"}); });
         EXPECT_EQ(floatingTip(), " ") << id;
         EXPECT_TRUE(h.logs.contains("text " + std::to_string(id) + " has no text")) << id;
     }
     // Asked for again, it is counted, not named again.
     h.logs.clear();
-    tresk::testsupport::asPressOf(scene, [&] { session::TipLink::get().showTip(987654, {}); });
+    tresk::testsupport::asPressOf(scene, [&] { replayTip(987654, {}); });
     EXPECT_FALSE(h.logs.contains("has no text"));
     EXPECT_EQ(texts::missing().at(987654), 2);
 }
 
-// A tip without a text is counted in one place whatever asks for it: the connections' link,
+// A tip without a text is counted in one place whatever asks for it: the replay player's notice,
 // the battle's controls, a screen's own lookup, a blank text; a tip with a text is not.
 TEST_F(TipLinks, EveryTipWithoutATextIsCounted) {
     const int before = texts::blankTips();
-    tresk::testsupport::asPressOf(scene, [&] { session::TipLink::get().showTip(987655, {"x"}); });
+    tresk::testsupport::asPressOf(scene, [&] { replayTip(987655, {"x"}); });
     tresk::testsupport::asPressOf(scene, [&] { ControlLinks().showTip(987656); });
     tresk::testsupport::asPressOf(scene, [&] { MessageTip::CreateTips(nodes::text(987657)); });
     tresk::testsupport::asPressOf(scene, [&] { MessageTip::CreateTips(""); });
@@ -322,22 +359,20 @@ TEST(ConnectionLinks, ARefusedBattleSendShowsTheNotSentTipOnce) {
     addTipText(RespawnPanel::kSendRefusedText, "not sent");
 
     // Counts the tips on their way to the app's answer (each tip replaces the one on screen).
-    struct CountingTips : session::TipLink {
-        void showTip(int textId, const std::vector<std::string>& args) override {
-            ids.push_back(textId);
-            app->showTip(textId, args);
-        }
-        session::TipLink* app = nullptr;
-        std::vector<int> ids;
-    } counting;
-    counting.app = session::TipLink::swap(&counting);
-    ASSERT_NE(counting.app, nullptr);
+    std::function<void(int)>& hook = GameSceneHooks::get().tip;
+    const std::function<void(int)> app = hook;
+    ASSERT_TRUE(app);
+    std::vector<int> ids;
+    hook = [&ids, &app](int id) {
+        ids.push_back(id);
+        app(id);
+    };
 
     ReplaySystem::getInstance()->SetState(ReplaySystem::kPlaying);
     tresk::testsupport::asPressOf(respawn, [&] { respawn->sendSelectIndex(1); });
     ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
-    session::TipLink::swap(counting.app);
-    EXPECT_EQ(counting.ids, std::vector<int>{RespawnPanel::kSendRefusedText});
+    hook = app;
+    EXPECT_EQ(ids, std::vector<int>{RespawnPanel::kSendRefusedText});
     EXPECT_EQ(floatingTip(), "not sent");
     EXPECT_EQ(h.logs.count("operation AddHero was not taken"), 1);
 

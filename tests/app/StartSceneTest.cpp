@@ -16,6 +16,8 @@
 #include "config/common/CommonRecords.h"
 #include "data/country/QuaryDataManager.h"
 #include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Controls.h"
@@ -598,6 +600,41 @@ TEST_F(ConnectedStart, FiveAreaRedirectsInARow) {
     EXPECT_EQ(netError(), "T3019");
     EXPECT_EQ(scene()->m_iAreaRedirectCount, 0);
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey("area_id", -1), 30);
+}
+
+// An area redirect connects again and logs in once connected: the connection watch tells the
+// scene as its notice, and the scene's login goes out in that notice's context, refused nothing.
+// A scene being left hears it not and sends nothing.
+TEST_F(ConnectedStart, TheLoginAfterARedirectGoesOutOnTheWatchsNotice) {
+    const int loginId = ProtocolMap::idOf<pto::user::CLoginToLI>();
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "a scene being left" : "the scene on screen");
+        mainList({"/a"});
+        http.route("/a", {200, openReply()});
+        const size_t sentBefore = h.sentOf<pto::user::CLoginToLI>(loginId).size();
+        const uint64_t faultsBefore = engine::acts::faults();
+        result(17, "", "", 21);
+        ASSERT_TRUE(scene()->m_bLoginOnConnect);
+        ASSERT_TRUE(settle());
+        if (cut) {
+            // The result read while the scene is being left (its own chain reads nothing then).
+            ASSERT_TRUE(LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
+            engine::Director::getInstance().cutRunningScene();
+            LogicNet::Instance()->UpdateNet();
+            ASSERT_TRUE(LogicNet::Instance()->isConnected());
+            EXPECT_TRUE(scene()->m_bLoginOnConnect);
+            EXPECT_TRUE(h.logs.contains("no start scene heard it"));
+            engine::Director::getInstance().uncutRunningScene();
+            EXPECT_EQ(h.sentOf<pto::user::CLoginToLI>(loginId).size(), sentBefore);
+        } else {
+            ASSERT_TRUE(waitForConnect());
+            EXPECT_FALSE(scene()->m_bLoginOnConnect);
+            EXPECT_EQ(scene()->m_iLoginWaitState, StartScene::kWaitReply);
+            EXPECT_EQ(linking(), "T404");
+            ASSERT_TRUE(h.waitForSent(loginId, sentBefore + 1));
+        }
+        EXPECT_EQ(engine::acts::faults(), faultsBefore);
+    }
 }
 
 TEST_F(ConnectedStart, TheOverseasBackKeyAsksBeforeQuitting) {

@@ -1,11 +1,15 @@
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
+#include "session/SessionNotices.h"
 #include "temp_cpp/temp_cpp.pb.h"
+#include "util/Notices.h"
 #include "tests/battlenet/BattleNetFixture.h"
 
 namespace battlenettest {
@@ -13,13 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TipRecorder : session::TipLink {
-    void showTip(int id, const std::vector<std::string>& args) override {
-        tips.push_back(id);
-        lastArgs = args;
-    }
+// Hears the replay player's tips as the running scene does.
+struct TipRecorder {
+    TipRecorder()
+        : hearing(korvo_util::Notices<session::ReplayTipNotice>::listen(
+              engine::doors::key(), [this](const session::ReplayTipNotice& n) {
+                  tips.push_back(n.textId);
+                  lastArgs = n.args;
+                  return true;
+              })) {}
+    ~TipRecorder() { korvo_util::Notices<session::ReplayTipNotice>::stop(engine::doors::key(), hearing); }
+    TipRecorder(const TipRecorder&) = delete;
+    TipRecorder& operator=(const TipRecorder&) = delete;
     std::vector<int> tips;
     std::vector<std::string> lastArgs;
+    uint64_t hearing;
 };
 
 bool LoopbackWait(const std::function<bool()>& done) {
@@ -40,14 +52,12 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         ReplaySystem::s_writeIntervalMs.store(5);
-        session::TipLink::swap(&tips);
         replay()->Init(dir.string() + "/", "1.2.3", "acct");
         presence.local = true;
         NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, 1, 1);
     }
     void TearDown() override {
         replay()->EndRecordOrRelay(true);
-        session::TipLink::install(nullptr);
         ReplaySystem::s_writeIntervalMs.store(1000);
         fs::remove_all(dir);
         BattleNetTest::TearDown();

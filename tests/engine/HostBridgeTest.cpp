@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "EngineFixture.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostBridge.h"
@@ -133,7 +136,9 @@ TEST_F(HostBridgeTest, HostThreadsReachTheEngineOnlyThroughTheQueue) {
         std::string text = std::get<std::string>(a[0]);
         HostBridge::runOnEngineThread([&, text] {
             EXPECT_EQ(std::this_thread::get_id(), engineThread);
-            delivered.push_back(text);
+            // The host's word runs as its notice, so it may act.
+            const std::optional<engine::acts::Running> now = engine::acts::current();
+            delivered.push_back(text + " in " + (now ? now->describe() : std::string("no context")));
             ++onEngine;
         });
     });
@@ -142,7 +147,7 @@ TEST_F(HostBridgeTest, HostThreadsReachTheEngineOnlyThroughTheQueue) {
     EXPECT_NE(calledOn, engineThread);
     EXPECT_EQ(onEngine.load(), 0);  // nothing ran on the engine yet
     director().mainLoop(0.016f);
-    EXPECT_EQ(delivered, (std::vector<std::string>{"login ok"}));
+    EXPECT_EQ(delivered, (std::vector<std::string>{"login ok in a notice to the host"}));
     EXPECT_FALSE(b.callNative(b.getActivityClass(), "noSuchNative", {}));
 }
 

@@ -320,7 +320,7 @@ TEST_F(NetworkStatusTest, ANewServerFrameCountReachesTheBattleSceneOfANetworkBat
 TEST_F(NetworkStatusTest, ASyncErrorShowsItsBoxAndBlocksLaterOnes) {
     startBattle();
     events.BattleSyncError.FireEvent(LogicEventArgs(), true);
-    EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"error box #304 about matchid 88", "boxes allowed 0"}));
+    EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"error box #304 about matchid 88", "net-error boxes off"}));
     fakes.log.clear();
     fakes.ui.sure();
     EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"exit battle", "leave battle"}));
@@ -420,6 +420,44 @@ TEST_F(NetworkStatusTest, ServerSwitchesWithAbsentFields) {
     EXPECT_EQ(fakes.log.count("query bind phone"), 1u);
     EXPECT_EQ(gmEvents, 2);
     ReadIniConfig::OPEN_GM = false;
+}
+
+// The logic connection up reaches the start scene as a notice, naming which connect it awaited;
+// a start scene awaiting none, another scene, or a start scene being left (hearing nothing, which
+// the watch logs) is told nothing to act on.
+TEST_F(NetworkStatusTest, TheLogicConnectionUpReachesTheStartSceneAsANotice) {
+    struct Case {
+        int scene;
+        bool awaitsFirst, awaitsSecond, hears;
+        std::vector<std::string> told;
+        bool heardNowhere;
+    };
+    const Case cases[] = {
+        {session::UiLink::kStartScene, true, false, true, {"start first connected"}, false},
+        {session::UiLink::kStartScene, true, true, true, {"start first connected"}, false},
+        {session::UiLink::kStartScene, false, true, true, {"start second connected"}, false},
+        {session::UiLink::kStartScene, false, false, true, {}, false},
+        {session::UiLink::kStartScene, false, true, false, {}, true},
+        {3, true, true, true, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.scene << c.awaitsFirst << c.awaitsSecond << c.hears);
+        fakes.ui.scene = c.scene;
+        fakes.ui.awaitsFirst = c.awaitsFirst;
+        fakes.ui.awaitsSecond = c.awaitsSecond;
+        fakes.ui.startHears = c.hears;
+        fakes.log.clear();
+        LogCapture logs;
+        LogicNetConnectCallBackArg up;
+        up.state = 1;
+        tresk::testsupport::asHandlingOf("the logic connection's result",
+                                         [&] { events.LogicNetConnectResult.FireEvent(engine::doors::key(), up, true); });
+        std::vector<std::string> told;
+        for (const std::string& line : fakes.log.lines)
+            if (line.rfind("start ", 0) == 0) told.push_back(line);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(logs.contains("no start scene heard it"), c.heardNowhere);
+    }
 }
 
 TEST_F(NetworkStatusTest, ATestClientLogsInAndReconnectsThroughTheConnectionState) {

@@ -32,7 +32,8 @@ struct CallLog {
 
 class FakeUi : public session::UiLink {
 public:
-    // Hears the connection's own wait and its net-error box as the running scene does.
+    // Hears the connection's own wait, its net-error box and the box's switch as the running
+    // scene does, and the logic connection up as the start scene does (while startHears).
     explicit FakeUi(CallLog& log)
         : log_(log),
           waits_(korvo_util::Notices<session::ConnectionWaitNotice>::listen(
@@ -44,10 +45,24 @@ public:
               engine::doors::key(), [this](const session::NetErrorBoxNotice& n) {
                   showNetErrorBox(n);
                   return true;
+              })),
+          boxesOff_(korvo_util::Notices<session::NetErrorBoxesOffNotice>::listen(
+              engine::doors::key(), [this](const session::NetErrorBoxesOffNotice&) {
+                  log_.add("net-error boxes off");
+                  return true;
+              })),
+          connected_(korvo_util::Notices<session::StartSceneConnectedNotice>::listen(
+              engine::doors::key(), [this](const session::StartSceneConnectedNotice& n) {
+                  if (!startHears) return false;
+                  log_.add(n.first ? "start first connected" : "start second connected");
+                  if (n.first && onFirstConnected) onFirstConnected();
+                  return true;
               })) {}
     ~FakeUi() override {
         korvo_util::Notices<session::ConnectionWaitNotice>::stop(engine::doors::key(), waits_);
         korvo_util::Notices<session::NetErrorBoxNotice>::stop(engine::doors::key(), boxes_);
+        korvo_util::Notices<session::NetErrorBoxesOffNotice>::stop(engine::doors::key(), boxesOff_);
+        korvo_util::Notices<session::StartSceneConnectedNotice>::stop(engine::doors::key(), connected_);
     }
     FakeUi(const FakeUi&) = delete;
     FakeUi& operator=(const FakeUi&) = delete;
@@ -55,11 +70,6 @@ public:
     bool startSceneReady() override { return startReady; }
     bool startSceneAwaitsFirstConnect() override { return awaitsFirst; }
     bool startSceneAwaitsSecondConnect() override { return awaitsSecond; }
-    void startSceneFirstConnected() override {
-        log_.add("start first connected");
-        if (onFirstConnected) onFirstConnected();
-    }
-    void startSceneSecondConnected() override { log_.add("start second connected"); }
     session::LoginData loginData() override { return login; }
     std::string reconnectToken() override { return token; }
     std::string reconnectUserId() override { return uid; }
@@ -68,12 +78,12 @@ public:
         l.set_minor(2);
         l.set_micro(3);
     }
-    void setNetErrorBoxAllowed(bool allowed) override { log_.add(std::string("boxes allowed ") + (allowed ? "1" : "0")); }
 
     int scene = 3;  // the lobby
     bool startReady = true;
     bool awaitsFirst = false;
     bool awaitsSecond = false;
+    bool startHears = true;  // false: a start scene being left
     std::function<void()> onFirstConnected;
     session::LoginData login;
     std::string token;
@@ -99,6 +109,8 @@ private:
     CallLog& log_;
     uint64_t waits_;
     uint64_t boxes_;
+    uint64_t boxesOff_;
+    uint64_t connected_;
 };
 
 class FakeData : public session::DataLink {

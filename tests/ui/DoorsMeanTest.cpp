@@ -1,5 +1,6 @@
-// Each door hears only what it says it hears: a state answer beside the store that handles it,
-// never in its place; an ask only the answer to a request that is out.
+// Each door hears only what it says it hears: a store's event as a notice only where no request
+// is answered, a state answer beside the store that handles it, never in its place; an ask only
+// the answer to a request that is out.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,38 @@ TEST_F(DoorsMeanTest, AStateAnswerIsHeardBesideTheStoreNeverInItsPlace) {
     arrive<Answer>();
     EXPECT_EQ(heard.back(), "store pto.logic.SMushroomGodPvpInfo");
     EXPECT_EQ(heard.size(), 4u);
+}
+
+// A notice door on a store's event is held against the wire's table as onMessage is: the event
+// fired while the store handles a message that answers a request is that answer, so hearing it
+// as a notice is a fault naming the window, the message and its requests (heard all the same);
+// fired on a notice it is none, nor is the same event heard as a state event.
+TEST_F(DoorsMeanTest, AnEventHeardAsANoticeIsHeldAgainstTheTable) {
+    storeFiresFor<Answer>();
+    storeFiresFor<Notice>();
+    int asNotice = 0;
+    int asState = 0;
+    ui::common::NoticeDoor notices(window);
+    notices.onEvent(&LogicEventSystem::PiecesInfoUpdate, [&asNotice](const LogicEventArgs&) { ++asNotice; });
+    ui::common::NoticeDoor states(window);
+    states.onStateEvent(&LogicEventSystem::PiecesInfoUpdate, [&asState](const LogicEventArgs&) { ++asState; });
+    {
+        ExpectActFaults expected;
+        arrive<Answer>();
+        ASSERT_EQ(expected.lines().size(), 1u);
+        EXPECT_EQ(expected.lines()[0],
+                  "notice door: Listener hears an event as a notice, fired on pto.logic.SMushroomGodPvpInfo, which "
+                  "answers pto.logic.CMushroomGodPvpInfo pto.logic.CRefreshPetFightMushroomGodPvp: the asker hears "
+                  "its answer through its ask, or the door hears a state event");
+    }
+    EXPECT_EQ(asNotice, 1);
+    EXPECT_EQ(asState, 1);
+    ExpectActFaults none;
+    arrive<Notice>();
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
+    EXPECT_TRUE(none.lines().empty());
+    EXPECT_EQ(asNotice, 3);
+    EXPECT_EQ(asState, 3);
 }
 
 AskKind<Int2Args>& piecesAsk() {

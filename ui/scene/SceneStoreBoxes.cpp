@@ -9,6 +9,7 @@
 #include "data/WindowNotices.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/text/MissingTexts.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "platform/AntiAddictionMgr.h"
@@ -16,6 +17,8 @@
 #include "platform/PlatformShell.h"
 #include "platform/SDKManager.h"
 #include "session/SessionNotices.h"
+#include "util/TextFormatUtil.h"
+#include "ui/common/MessageTip.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 
@@ -57,6 +60,13 @@ public:
         });
         m_door.onStoreNotice<session::NetErrorBoxNotice>([this](const session::NetErrorBoxNotice& n) {
             PopBoxesManager::Instance()->showNetErrorBox({&m_scene, n.about}, n.text.c_str(), n.sure, n.cancel);
+        });
+        m_door.onStoreNotice<session::ReplayTipNotice>([](const session::ReplayTipNotice& n) {
+            // An id without a text is named by the lookup and its empty tip counted as every tip is.
+            MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatTextList(texts::tipText(n.textId), n.args));
+        });
+        m_door.onStoreNotice<session::NetErrorBoxesOffNotice>([](const session::NetErrorBoxesOffNotice&) {
+            PopBoxesManager::Instance()->m_bNetErrorBoxEnabled = false;
         });
         hearHost();
         m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
