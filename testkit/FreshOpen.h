@@ -123,6 +123,9 @@ public:
         // after which a copy draws otherwise than one opened with no change, and the draws a copy
         // made over all of them, told apart (the states the class was seen in).
         int changes = 0, moving = 0, states = 0;
+        // The local presses its state was brought to, and those of them on a row of a list (made
+        // on the copy on the row that shows the item picked).
+        int localPresses = 0, rowPicks = 0;
         // A change of every store (the reconnect's syncs, a logout's clear) moved a copy: the
         // class draws store data.
         bool drawsStores = false;

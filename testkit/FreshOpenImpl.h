@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -227,6 +228,13 @@ struct FreshOpen::Impl {
 
     // ------------------------------------------------ a class's run (FreshOpenRun.cpp)
 
+    // A press on a row of a list (a table's cell, an entry of a list view or a pool): the row's
+    // path, the press's path inside it, and the lines of the row that told it from the other rows
+    // when it was pressed (the item it shows: its name, its icon, its count).
+    struct RowPick {
+        std::string row, inRow;
+        std::set<std::string> marks;
+    };
     struct Plan {
         std::string cls;
         std::unique_ptr<FreshSubject> subject;
@@ -237,7 +245,15 @@ struct FreshOpen::Impl {
         // Its own clock (timers and actions) held from its opening: a window whose own clock
         // takes it down before the opening settles (a number that goes at its animation's end).
         bool ownClockHeld = false;
+        // The local presses on a row of a list, by their path: the copy picks the item the row
+        // showed, wherever the change put it (pickOnCopy).
+        std::map<std::string, RowPick> rowPicks;
     };
+    // The pick of the press at that path, when it is made on a row that tells its item apart.
+    static std::optional<RowPick> pickOf(engine::Node* window, const std::string& path);
+    // Where the copy makes the press at that path: on a row, the row that shows the item the
+    // window picked (the one at the same place among equals); "" when no row shows it any more.
+    static std::string pickOnCopy(const Plan& p, engine::Node* window, const std::string& path);
     // The aged window and its fresh copy of the run under way.
     struct Side {
         engine::RefPtr<engine::Node> window, top, named;

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TableView.h"
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/UnopenedWindows.h"
@@ -99,11 +102,14 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     settle();
     closeBoxes();
     side.unreached.clear();
-    for (const std::string& path : p.presses)
-        if (engine::Node* target = nodeAt(side.window.get(), path)) {
+    for (const std::string& path : p.presses) {
+        // The copy picks the item the window picked, wherever the change put it (none once it left).
+        const std::string at = openingCopy ? pickOnCopy(p, side.window.get(), path) : path;
+        if (engine::Node* target = at.empty() ? nullptr : nodeAt(side.window.get(), at)) {
             if (!press(side.top.get(), nullptr, target) && side.unreached.empty()) side.unreached = path;
             settle();
         }
+    }
     closeBoxes();
     return true;
 }
@@ -169,6 +175,8 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         const Drawn before = drawnOf(s.window.get());
         const std::set<std::string> clock = clockRewritten(earlier, before);
         const std::set<const engine::Node*> up = windowsUp();
+        // A row's item is told by what the row showed before the press (no pick's mark on it yet).
+        const std::optional<RowPick> pick = pickOf(s.window.get(), path);
         // A press that sends is no local state: its answer (or none) is what the window acts on.
         // Nor is one that writes a store: a copy opened after it shows that already.
         const long firedBefore = fired;
@@ -184,6 +192,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         const bool stays = reached && upAndInFront(s.window.get()) && !box && !otherWindow && !sends && !writes;
         if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
             p.presses.push_back(path);
+            if (pick) p.rowPicks[path] = *pick;
             parents.insert(parentOf(path));
             continue;
         }
@@ -210,9 +219,86 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
             p.why = "it did not open again: " + why;
             return p;
         }
+        p.rowPicks.erase(*unpressed);
         p.presses.erase(unpressed);
     }
     return p;
+}
+
+// ------------------------------------------------------------------ a pick of a row, by its item
+
+namespace {
+
+// The row of a list a node is in: a table's cell, or an entry of a list or scroll view (a page
+// of a page view is none: pages are places, not items); null outside one.
+engine::Node* rowOf(const engine::Node* window, engine::Node* n) {
+    for (engine::Node* a = n; a != nullptr && a != window; a = a->getParent()) {
+        if (dynamic_cast<engine::ui::TableViewCell*>(a) != nullptr) return a;
+        engine::Node* inner = a->getParent();
+        const auto* list = inner == nullptr ? nullptr : dynamic_cast<const engine::ui::ScrollView*>(inner->getParent());
+        if (list != nullptr && list->getInnerContainer() == inner &&
+            dynamic_cast<const engine::ui::PageView*>(list) == nullptr)
+            return a;
+    }
+    return nullptr;
+}
+
+bool sameKindOfRow(const engine::Node* row, const engine::Node* other) {
+    return (dynamic_cast<const engine::ui::TableViewCell*>(row) != nullptr) ==
+           (dynamic_cast<const engine::ui::TableViewCell*>(other) != nullptr);
+}
+
+// A row's lines by their path inside it, its own line left out (its place is its index's).
+std::set<std::string> rowLines(const engine::Node* row) {
+    std::set<std::string> out;
+    for (const DrawnNode& d : drawnOf(row))
+        if (d.path != "(root)") out.insert(d.path + '\t' + d.line);
+    return out;
+}
+
+}  // namespace
+
+std::optional<FreshOpen::Impl::RowPick> FreshOpen::Impl::pickOf(engine::Node* window, const std::string& path) {
+    engine::Node* target = nodeAt(window, path);
+    engine::Node* row = target == nullptr ? nullptr : rowOf(window, target);
+    if (row == nullptr) return std::nullopt;
+    RowPick pick;
+    pick.row = pathTo(window, row);
+    pick.inRow = path.substr(std::min(path.size(), pick.row.size()));
+    // What the row shows that some other row does not: its item.
+    const std::set<std::string> own = rowLines(row);
+    for (const engine::Node* other : row->getParent()->Node::getChildren()) {
+        if (other == row || !sameKindOfRow(row, other)) continue;
+        const std::set<std::string> theirs = rowLines(other);
+        for (const std::string& line : own)
+            if (!theirs.count(line)) pick.marks.insert(line);
+    }
+    // A row among equals (or alone) is told by its place: pressed where it was.
+    if (pick.marks.empty()) return std::nullopt;
+    return pick;
+}
+
+std::string FreshOpen::Impl::pickOnCopy(const Plan& p, engine::Node* window, const std::string& path) {
+    const auto it = p.rowPicks.find(path);
+    if (it == p.rowPicks.end()) return path;
+    const RowPick& pick = it->second;
+    engine::Node* placed = nodeAt(window, pick.row);
+    const std::string listPath = pick.row.substr(0, pick.row.rfind('/') == std::string::npos ? 0 : pick.row.rfind('/'));
+    engine::Node* list = placed != nullptr ? placed->getParent() : listPath.empty() ? window : nodeAt(window, listPath);
+    if (list == nullptr) return "";
+    const engine::Node* best = nullptr;
+    size_t most = 0;
+    for (const engine::Node* row : list->Node::getChildren()) {
+        if (rowOf(window, const_cast<engine::Node*>(row)) != row) continue;
+        size_t shared = 0;
+        for (const std::string& line : rowLines(row)) shared += pick.marks.count(line);
+        // Among rows that show the item alike, the one at the window's place.
+        if (shared > most || (shared == most && shared > 0 && row == placed)) {
+            best = row;
+            most = shared;
+        }
+    }
+    return best == nullptr ? "" : pathTo(window, best) + pick.inRow;
 }
 
 bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDrawn, Drawn* freshDrawn) {
@@ -487,6 +573,8 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
         i.runGroup(p, *g, run);
         unopened.look(engine::Director::getInstance().getRunningScene());
     }
+    run.localPresses = static_cast<int>(p.presses.size());
+    run.rowPicks = static_cast<int>(p.rowPicks.size());
     run.unopened = unopened.byClass();
     i.closeWindows();
     return run;
@@ -548,6 +636,19 @@ std::string FreshOpen::summary(const std::vector<ClassRun>& runs) {
         for (const int m : moving) none += m == 0;
         std::snprintf(line, sizeof line, "fresh-open: %d of %zu classes run with no store's change that moves a copy\n",
                       none, changes.size());
+        out += line;
+    }
+    {
+        int presses = 0, pressed = 0, rows = 0, rowed = 0;
+        for (const ClassRun& r : runs) {
+            presses += r.localPresses;
+            pressed += r.localPresses > 0;
+            rows += r.rowPicks;
+            rowed += r.rowPicks > 0;
+        }
+        std::snprintf(line, sizeof line,
+                      "fresh-open: local presses %d in %d classes (%d on a row, in %d classes)\n", presses,
+                      pressed, rows, rowed);
         out += line;
     }
     if (!still.empty()) out += "fresh-open: no store's change moves a copy of (only the reconnect or a logout): " + still + "\n";

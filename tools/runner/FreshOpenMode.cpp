@@ -126,9 +126,9 @@ int runFreshOpenMode(int argc, char** argv) {
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         std::printf(
             "fresh-open: %s: %s, %d groups (%d move a copy, %d states), presses after %d of them, %d presses, "
-            "%zu differences (%.1f s, %.1f s of CPU)\n",
+            "%d local presses (%d on a row), %zu differences (%.1f s, %.1f s of CPU)\n",
             c.c_str(), r.opened ? r.how.c_str() : "not run", r.groups, r.moving, r.states, r.pressGroups,
-            r.buttons, r.faults.size(), secs, cpuSeconds() - cpu);
+            r.buttons, r.localPresses, r.rowPicks, r.faults.size(), secs, cpuSeconds() - cpu);
         if (r.unpressed > 0)
             std::printf("fresh-open: %s: %d groups not compared: a node over the copy took its local press\n",
                         c.c_str(), r.unpressed);
