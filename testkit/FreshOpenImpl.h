@@ -110,6 +110,8 @@ struct FreshOpen::Impl {
         // The aged window's opening asks are answered only once the change is made.
         bool asksOut = false;
         bool varied = false;  // one of addVariations' (Options::share)
+        // Compared by its draws alone: a sequence of a class's own (sequencesFor).
+        bool drawsOnly = false;
     };
     std::vector<Group> groups;
 
@@ -144,6 +146,14 @@ struct FreshOpen::Impl {
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.
     std::vector<Group*> groupsFor(const std::string& cls);
+    // The sequences a class runs after its plain groups, of the groups that moved its copy
+    // (`moving`, in their order): each followed by the next of them, by its own messages built on
+    // other values (other ids, a count to 0, a count to its most) and by the reconnect's syncs;
+    // at most kSequences of them, picked by the class's and their names. Their parts live in
+    // `sequenceParts` until the next class's.
+    static constexpr size_t kSequences = 16;
+    std::vector<std::unique_ptr<Group>> sequenceParts;
+    std::vector<Group*> sequencesFor(const std::string& cls, const std::vector<Group*>& moving);
     // A variation's message of that schema (built once per group, as every group's).
     std::string varied(const Group& g, const MonkeyMessages::Schema& s);
     // The messages of a group delivered, in its order; "" or the type that left the lobby.
@@ -285,7 +295,8 @@ struct FreshOpen::Impl {
         bool box = false, shared = false, any = false, missing = false;
     };
     Pressed pressOn(Side& side, Side& other, const std::string& path, int boxAnswer);
-    void runGroup(Plan& p, Group& g, ClassRun& run);
+    // True when a copy drew otherwise after the group than one opened with no change.
+    bool runGroup(Plan& p, Group& g, ClassRun& run);
 
     // ------------------------------------------------ the battle scene's windows (FreshOpenBattle.cpp)
 

@@ -408,18 +408,18 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     return out;
 }
 
-void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
+bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     Drawn agedDrawn, freshDrawn;
     std::string why;
     // The local presses are made once the opening settled: with its asks out, they would meet a
     // window still waiting on one side only.
-    if (g.asksOut && !p.presses.empty()) return;
+    if (g.asksOut && !p.presses.empty()) return false;
     if (!build(p, g, why, &agedDrawn, &freshDrawn)) {
         // A window that opens only on its answer is not up while its asks are out: no state.
-        if (why == kAsksNothing || (g.asksOut && (!aged.window || aged.window->getParent() == nullptr))) return;
+        if (why == kAsksNothing || (g.asksOut && (!aged.window || aged.window->getParent() == nullptr))) return false;
         if (why.rfind(kCopyUnpressed, 0) == 0) {
             ++run.unpressed;
-            return;
+            return false;
         }
         const bool agedClosed = why.rfind(kNoCopyOpens, 0) == 0;
         // No copy opens on the subject after the change (its record gone): the window that lived
@@ -434,7 +434,7 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         } else {
             run.faults.push_back({p.cls, g.name, "(opening)", why, "", kCannotOpen});
         }
-        return;
+        return false;
     }
     ++run.groups;
     // The texts a second of the clock rewrites, on either side, and the nodes a looping animation
@@ -477,7 +477,7 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         seenStates.insert(std::hash<std::string>{}(state));
         run.states = static_cast<int>(seenStates.size());
     }
-    if (!o.presses || (!g.everyStore && !moved) || (g.varied && o.share > 0)) return;
+    if (!o.presses || (!g.everyStore && !moved) || (g.varied && o.share > 0) || g.drawsOnly) return moved;
     ++run.pressGroups;
     // Every press of the aged window and of its copy on the state the group left: a press that
     // changed nothing leaves the next one that state; one that reached past its own window (a
@@ -491,9 +491,9 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     };
     for (const std::string& path : buttons) {
         std::string sent[2][3];
-        if (stale && !rebuilt(path)) return;
+        if (stale && !rebuilt(path)) return moved;
         const Pressed a = pressOn(aged, fresh, path, 0);
-        if (a.shared && !rebuilt(path)) return;
+        if (a.shared && !rebuilt(path)) return moved;
         const Pressed f = pressOn(fresh, aged, path, 0);
         sent[0][0] = a.sent;
         sent[1][0] = f.sent;
@@ -501,7 +501,7 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         if (a.box || f.box)
             for (int answer = 1; answer <= 2; ++answer)
                 for (int side = 0; side < 2; ++side) {
-                    if (!rebuilt(path)) return;
+                    if (!rebuilt(path)) return moved;
                     sent[side][answer] =
                         (side == 0 ? pressOn(aged, fresh, path, answer) : pressOn(fresh, aged, path, answer))
                             .sent;
@@ -518,6 +518,7 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
                     {p.cls, g.name, path + which, sent[0][k], sent[1][k], k == 0 ? kPressSends : kBoxSends});
             }
     }
+    return moved;
 }
 
 // ------------------------------------------------------------------ the public face
@@ -568,13 +569,21 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     run.opened = true;
     run.how = p.how;
     UnopenedWindows unopened;
+    // The groups that moved a copy, for the sequences that follow the plain groups.
+    std::vector<Impl::Group*> moving;
     for (Impl::Group* g : i.groupsFor(className)) {
         if (i.o.out) i.o.out("fresh-open: " + className + ": " + g->name + "\n");
-        i.runGroup(p, *g, run);
+        if (i.runGroup(p, *g, run) && !g->everyStore && g->name != Impl::kNoChange) moving.push_back(g);
         unopened.look(engine::Director::getInstance().getRunningScene());
     }
     run.localPresses = static_cast<int>(p.presses.size());
     run.rowPicks = static_cast<int>(p.rowPicks.size());
+    for (Impl::Group* g : i.sequencesFor(className, moving)) {
+        if (i.o.out) i.o.out("fresh-open: " + className + ": " + g->name + "\n");
+        ++run.sequences;
+        i.runGroup(p, *g, run);
+        unopened.look(engine::Director::getInstance().getRunningScene());
+    }
     run.unopened = unopened.byClass();
     i.closeWindows();
     return run;
@@ -639,16 +648,18 @@ std::string FreshOpen::summary(const std::vector<ClassRun>& runs) {
         out += line;
     }
     {
-        int presses = 0, pressed = 0, rows = 0, rowed = 0;
+        int presses = 0, pressed = 0, rows = 0, rowed = 0, sequences = 0;
         for (const ClassRun& r : runs) {
             presses += r.localPresses;
             pressed += r.localPresses > 0;
             rows += r.rowPicks;
             rowed += r.rowPicks > 0;
+            sequences += r.sequences;
         }
         std::snprintf(line, sizeof line,
-                      "fresh-open: local presses %d in %d classes (%d on a row, in %d classes)\n", presses,
-                      pressed, rows, rowed);
+                      "fresh-open: local presses %d in %d classes (%d on a row, in %d classes); sequences of two "
+                      "changes %d\n",
+                      presses, pressed, rows, rowed, sequences);
         out += line;
     }
     if (!still.empty()) out += "fresh-open: no store's change moves a copy of (only the reconnect or a logout): " + still + "\n";
