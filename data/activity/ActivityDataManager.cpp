@@ -205,16 +205,26 @@ void ActivityDataManager::updateOnlineActivity(float) {
 }
 
 void ActivityDataManager::showJigsawPoint() {
+    // A jigsaw never opened shows the point whatever its state; one seen shows it for a reward
+    // waiting. Worked out again each time, so a point the panel cleared as seen stays down.
+    if (m_activityJigsaw)
+        m_activityJigsawPoint =
+            getLocalAnniversaryPointData(kJigsawSeen, std::to_string(m_activityJigsaw->uid())) ? (m_activityJigsawRed ? 1 : 0) : 1;
     jigsawRedPoint = m_anniversaryJigsawRed || m_activityJigsawRed;
     m_redPoints[1] = (m_anniversaryJigsawRed || m_activityJigsawPoint != 0) ? 1 : 0;
 }
 
 void ActivityDataManager::processSAnniversaryJigsanInfo(const pto::activity::SAnniversaryJigsanInfo* message) {
+    const int32_t pointBefore = m_redPoints[1];
     // Only this source is cleared: an activity jigsaw's point survives a task update.
     m_anniversaryJigsawRed = false;
     showJigsawPoint();
     if (message != nullptr) m_anniversaryJigsaw = std::make_unique<pto::activity::SAnniversaryJigsanInfo>(*message);
-    if (!m_anniversaryJigsaw) return;
+    if (!m_anniversaryJigsaw) {
+        // A task update moves the tab's point by the activity jigsaw alone: told all the same.
+        if (m_redPoints[1] != pointBefore) data::fireEvent(&LogicEventSystem::AnniversaryJigsaw);
+        return;
+    }
     const auto& tasks = AssignTaskDataManager::s_pInstance.getAssignTasksByType(AnniversaryJigsaw);
     int found = 0;
     bool claimable = false;
@@ -244,8 +254,6 @@ void ActivityDataManager::processSActivityJigsawInfo(const pto::activity::SActiv
     }
     const bool red = unclaimed || (done >= 9 && !message.istaskereward());
     m_activityJigsawRed = red;
-    // A jigsaw never opened shows the point whatever its state.
-    m_activityJigsawPoint = getLocalAnniversaryPointData(kJigsawSeen, std::to_string(message.uid())) ? (red ? 1 : 0) : 1;
     showJigsawPoint();
     data::Neighbour<data::DownloadNeighbour>::get().addDownload(message.mapurl());
     data::fireEvent(&LogicEventSystem::ActivityJigsaw);

@@ -306,6 +306,34 @@ TEST_F(ActivityStore, TaskUpdateWithoutAnniversaryRecordKeepsTheActivityJigsawPo
     store().setLocalAnniversaryPointData(ActivityDataManager::kJigsawSeen, "12", false);
 }
 
+// The jigsaw tab's point, cleared where the jigsaw is seen, stays down at a task update while no
+// reward waits, and comes back with the event the panel and the lobby redraw on when one does.
+TEST_F(ActivityStore, ASeenJigsawsClearedPointStaysDownAtATaskUpdateUnlessARewardWaits) {
+    pto::activity::SActivityJigsawInfo jigsaw;
+    jigsaw.set_uid(12);
+    deliver(jigsaw);
+    ASSERT_EQ(store().getAnniversaryRedPoint(1), 1);
+    recorder.take();
+    // As the panel shown on the jigsaw does.
+    store().setLocalAnniversaryPointData(ActivityDataManager::kJigsawSeen, "12", true);
+    store().setAnniversaryRedPoint(1, 0);
+    pieces({1});
+    EXPECT_EQ(store().getAnniversaryRedPoint(1), 0);
+    EXPECT_TRUE(recorder.take().empty());
+
+    auto* task = jigsaw.add_taskinfos();
+    task->mutable_taskconfig()->set_uid(1);
+    task->mutable_taskconfig()->set_subactivityvalue(3);
+    task->set_progress(3);
+    deliver(jigsaw);
+    store().setAnniversaryRedPoint(1, 0);
+    recorder.take();
+    pieces({1});
+    EXPECT_EQ(store().getAnniversaryRedPoint(1), 1);
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"AnniversaryJigsaw"}));
+    store().setLocalAnniversaryPointData(ActivityDataManager::kJigsawSeen, "12", false);
+}
+
 TEST_F(ActivityStore, SeenFlagKeyJoinsWordNumberAndUser) {
     EXPECT_EQ(ActivityDataManager::seenFlagKey("anniversary_slot", "12"), "anniversary_slot1210001");
     pto::shop::SGetCellPrizeDrawInfo draw;

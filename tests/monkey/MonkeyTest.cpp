@@ -1619,7 +1619,7 @@ const std::vector<SeedReach>& seedReach() {
         {2, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
 #else
-        {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {2, {kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
         {4, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
 #endif
         {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},

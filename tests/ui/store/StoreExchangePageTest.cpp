@@ -12,6 +12,7 @@
 #include "data/StoreEvents.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/store/MarketFixture.h"
 #include "tests/ui/store/StorePagesFixture.h"
@@ -359,16 +360,23 @@ TEST_F(StoreExchangePageTest, SlotTagsKeepTheirIdsInsideTheIntRange) {
     }
 }
 
-TEST_F(StoreExchangePageTest, ACoinCellOpensTheTooltipOnTheMainScene) {
+// A coin cell opens the lobby's item detail on its item, as every other window opens it.
+TEST_F(StoreExchangePageTest, ACoinCellOpensTheLobbysItemDetailOnItsItem) {
+    struct Details : ui::neighbours::LobbyJumpCalls {
+        std::vector<int> opened;
+        void openItemDetail(int itemId) override { opened.push_back(itemId); }
+    } details;
+    using Jumps = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>;
+    ui::neighbours::LobbyJumpCalls* previous = Jumps::swap(&details);
     record({Tab{{exGoods(1)}}});
     NewStoreExchange* p = exchangePage();
     ASSERT_NE(p, nullptr);
     auto* coins = p->getRoot()->getChildByPathAs<engine::ui::ListView>("Page/CoinBar/List");
     ASSERT_EQ(coins->getItems().size(), 1u);
-    EXPECT_EQ(scene->getChildByName("ItemDetail"), nullptr);
     const engine::Size& sz = coins->getItem(0)->getContentSize();
     h.tap(coins->getItem(0)->convertToWorldSpace(engine::Vec2(sz.width / 2, sz.height / 2)));
-    EXPECT_NE(scene->getChildByName("ItemDetail"), nullptr);
+    EXPECT_EQ(details.opened, (std::vector<int>{kCoinItem}));
+    Jumps::swap(previous);
 }
 
 TEST_F(StoreExchangePageTest, WithoutARecordEveryTabIsHiddenAndNothingOpens) {

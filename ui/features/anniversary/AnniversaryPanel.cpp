@@ -86,7 +86,7 @@ bool AnniversaryPanel::initLayer(int tab) {
         m_redraw.redraw();
     });
     // An activity that comes while its tab is shown is seen there, as a panel opened on it then.
-    for (auto set : {&LogicEventSystem::ActivityJigsaw, &LogicEventSystem::LimitDrawInfoChange,
+    for (auto set : {&LogicEventSystem::ActivityJigsaw, &LogicEventSystem::AnniversaryJigsaw, &LogicEventSystem::LimitDrawInfoChange,
                      &LogicEventSystem::TimeLimitedRankUpdate})
         m_notices.onStateEvent(set, [this](const LogicEventArgs&) {
             markShownSeen();

@@ -19,7 +19,7 @@
 #include "ui/features/activities/ActivityExchangePanel.h"
 #include "ui/features/store/ItemDetail.h"
 #include "ui/features/store/StoreSlotFill.h"
-#include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
@@ -39,7 +39,6 @@ constexpr int kExTextSeconds = 454;
 constexpr int kExDescText = 1;
 constexpr int kExDescCountdown = 2;
 constexpr int kExPanelZ = 10;
-constexpr int kExDetailZ = 999;
 
 const pto::shop::SExchangeShopInfo* ex_record() { return CStoreDataInfoMgr::Instance()->getExchangeShopInfo(); }
 bool ex_locked(const Goods& g) { return static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level) < g.needlvl(); }
@@ -263,17 +262,8 @@ void NewStoreExchange::initExchangPropLsit() {
         cell->addClickEventListener([](engine::Ref* sender) {
             const int tag = nodes::tagOf(sender);
             if (tag <= 0 || !ex_inLobby()) return;
-            engine::Node* scene = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode();
-            if (scene == nullptr) return;
-            ItemDetail* detail = ui::neighbours::openWindow<ItemDetail>(
-                scene,
-                [](int itemId) -> ItemDetail* {
-                    ItemDetail* made = ItemDetail::create();
-                    return made != nullptr && made->initLayer(itemId) ? made : nullptr;
-                },
-                tag);
-            if (detail == nullptr) return;
-            scene->addChild(detail, kExDetailZ, ItemDetail::kClassName);
+            // The lobby's one item detail, opened on the item as every other window opens it.
+            ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openItemDetail(tag);
         });
         list->pushBackCustomItem(cell);
     }
