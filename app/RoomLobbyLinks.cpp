@@ -101,7 +101,7 @@ public:
         auto& make = ui::neighbours::RoomWindows::get().createRoomHUD;
         if (lobby == nullptr || !make) return;
         lobby->removeChildByName(kCreateRoomName, true);
-        if (engine::Node* hud = make(roomType, mapId))
+        if (engine::Node* hud = make(nullptr, roomType, mapId))
             lobby->addChild(hud, 0, kCreateRoomName);
     }
     void writeLastPlayed(engine::Node* node, uint32_t lastPlayTime) override {

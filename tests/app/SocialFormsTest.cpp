@@ -161,7 +161,7 @@ TEST_F(SocialForms, WebPageButtonsDriveTheView) {
     ASSERT_NE(enterConnected(), nullptr);
     // The lobby's help button opens it.
     auto* page = dynamic_cast<GameCenter*>(tresk::testsupport::asPressOf(lobby(), [&] {
-        return ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::get().create("https://help.example/a");
+        return ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::get().create(nullptr, "https://help.example/a");
     }));
     ASSERT_NE(page, nullptr);
     lobby()->addChild(page, 0, "GameCenter");

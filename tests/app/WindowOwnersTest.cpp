@@ -34,6 +34,8 @@ TEST(WindowOwners, AWindowOpenedAcrossASeamNamesTheWindowsThatCallIt) {
         {"CSaveStarCardNewView", {"CreateTeam", "CreateTeamSwitchGameMode"}},
         {"WorkshopMainUILayer", {"GameLobby"}},
         {"WorkshopProgressBar", {"WorkshopMainUILayer", "CustomMapDetailInfoHUD"}},
+        {"CreateRoomHUD", {"GameLobby"}},
+        {"GameCenter", {"ActivityPanel"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);

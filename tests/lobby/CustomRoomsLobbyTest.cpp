@@ -38,7 +38,7 @@ TEST_F(LobbyTest, CreateARoomThenOpenFillAndLeaveBothCustomRooms) {
     open.mapId = 1001;
     CTimeMgr::Instance()->mapOpenInfos.push_back(open);
 
-    engine::Node* hud = pressLobby([] { return ui::neighbours::RoomWindows::get().createRoomHUD(0, 0); });
+    engine::Node* hud = pressLobby([] { return ui::neighbours::RoomWindows::get().createRoomHUD(nullptr, 0, 0); });
     ASSERT_NE(hud, nullptr);
     s->addChild(hud, 0, "CreateRoomHUD");
     tresk::testsupport::asPressOf(hud, [hud] { static_cast<CreateRoomHUD*>(hud)->onClickCreateButton(nullptr, matchflow::TouchType::Ended); });

@@ -198,7 +198,7 @@ struct JumpRecordingTargets : ui::neighbours::JumpTargetCalls {
 
 struct JumpRecordingPages : ui::neighbours::GameCenterCalls {
     std::vector<std::string> urls;
-    engine::Node* create(const std::string& url) override {
+    engine::Node* create(ui::neighbours::OpenedIn<GameCenter>, const std::string& url) override {
         urls.push_back(url);
         return engine::Layer::create();
     }

@@ -139,7 +139,7 @@ TEST_F(SensorTips, CloseAndBackKeyCloseWithoutRecording) {
 TEST_F(SensorTips, TheDetailPageOpensTheAddressOfTheLanguageGroup) {
     struct Pages : ui::neighbours::GameCenterCalls {
         std::vector<std::string> urls;
-        engine::Node* create(const std::string& url) override {
+        engine::Node* create(ui::neighbours::OpenedIn<GameCenter>, const std::string& url) override {
             urls.push_back(url);
             return engine::Node::create();
         }

@@ -397,7 +397,7 @@ void GuiJumpManager::jumpWebViewByUrl(const std::string& url, engine::Node* pare
         engine::log("GuiJumpManager: refused to open the address %s (not http or https)\n", url.c_str());
         return;
     }
-    engine::Node* window = ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::get().create(url);
+    engine::Node* window = ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::get().create(nullptr, url);
     if (window == nullptr) return;
     parent->addChild(window, 0, "GameCenter");
 }

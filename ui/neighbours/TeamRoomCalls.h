@@ -18,6 +18,7 @@ namespace engine {
 class Node;
 }
 class CSaveStarCardNewView;
+class CreateRoomHUD;
 namespace pto::room {
 class SGroupOpen;
 }
@@ -68,11 +69,11 @@ private:
 };
 
 // The room windows other screens open themselves, as their issue installs them (a null
-// maker opens nothing): the room creation window on a page and map, and the battle lobby mode
-// chooser. Each answers
-// a new, autoreleased, initialised window the caller adds.
+// maker opens nothing): the room creation window on a page and map, opened in the window
+// handed in (none: the lobby's own), and the battle lobby mode chooser. Each answers a new,
+// autoreleased, initialised window the caller adds.
 struct RoomWindows {
-    std::function<engine::Node*(int roomType, uint64_t mapId)> createRoomHUD;
+    std::function<engine::Node*(OpenedIn<CreateRoomHUD> in, int roomType, uint64_t mapId)> createRoomHUD;
     std::function<engine::Node*()> createBattleLobby;
 
     template <class F>

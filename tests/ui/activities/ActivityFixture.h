@@ -111,7 +111,7 @@ public:
 class Web : public ui::neighbours::GameCenterCalls {
 public:
     explicit Web(Calls& c) : calls(c) {}
-    engine::Node* create(const std::string& url) override {
+    engine::Node* create(ui::neighbours::OpenedIn<GameCenter>, const std::string& url) override {
         calls.log.push_back("GameCenter " + url);
         return engine::Node::create();
     }

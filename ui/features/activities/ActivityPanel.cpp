@@ -881,7 +881,7 @@ void ActivityPanel::openLink(const std::string& link) {
     }
     engine::Node* lobby = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode();
     if (lobby == nullptr) return;
-    engine::Node* window = ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::get().create(address);
+    engine::Node* window = ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::get().create(this, address);
     if (window == nullptr) return;
     lobby->removeChildByName("GameCenter", true);
     lobby->addChild(window, 0, "GameCenter");

@@ -502,7 +502,7 @@ void GameLobby::onClickCreateRoomButton(engine::Ref*, TouchEventType type) {
         return;
     }
     lobby->removeChildByName(kCreateRoomName, true);
-    if (engine::Node* hud = make(0, 0)) lobby->addChild(hud, 0, kCreateRoomName);
+    if (engine::Node* hud = make(this, 0, 0)) lobby->addChild(hud, 0, kCreateRoomName);
 }
 
 void GameLobby::onClickWorkshopButton(engine::Ref*, TouchEventType type) {

@@ -36,9 +36,9 @@ void installRooms() {
     CreateCustomTeam::registerRoomMaker();
     CreateCustomTeam2::registerRoomMaker();
     auto& w = ui::neighbours::RoomWindows::get();
-    w.createRoomHUD = [](int type, uint64_t mapId) -> engine::Node* {
+    w.createRoomHUD = [](ui::neighbours::OpenedIn<CreateRoomHUD> in, int type, uint64_t mapId) -> engine::Node* {
         return ui::neighbours::openWindow<CreateRoomHUD>(
-            nullptr,
+            in.get(),
             [](int kind, uint64_t map) -> CreateRoomHUD* {
                 CreateRoomHUD* hud = CreateRoomHUD::create();
                 const auto page = kind == 1 ? CreateRoomHUD::Workshop : CreateRoomHUD::Official;

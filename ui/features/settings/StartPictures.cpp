@@ -122,6 +122,6 @@ void TipsForSensorHUD::onClickButtonDetail(engine::Ref*, TouchEventType type) {
     if (engine::Node* old = getChildByName("GameCenter")) old->removeFromParentAndCleanup(true);
     const int textId = engine::getCurrentLanguage() == 0 ? 50000 : 50001;
     engine::Node* page = ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::get().create(
-        TextConfigLoader::s_pInstance.getTextByID(textId));
+        this, TextConfigLoader::s_pInstance.getTextByID(textId));
     if (page != nullptr) addChild(page, 0, "GameCenter");
 }

@@ -62,9 +62,9 @@ AvatarWindowAnswer g_avatarWindows;
 
 class GameCenterAnswer : public ui::neighbours::GameCenterCalls {
 public:
-    engine::Node* create(const std::string& url) override {
+    engine::Node* create(ui::neighbours::OpenedIn<GameCenter> in, const std::string& url) override {
         return ui::neighbours::openWindow<GameCenter>(
-            nullptr,
+            in.get(),
             [](const std::string& address) -> GameCenter* {
                 GameCenter* made = GameCenter::create();
                 if (made == nullptr || !made->initLayer(address.c_str()) || made->root() == nullptr) return nullptr;
