@@ -367,12 +367,12 @@ TEST_F(HubTest, AnActivityThatComesWhileItsTabIsShownIsSeen) {
         const char* id;
     };
     const Case cases[] = {
-        {"the jigsaw", 1, [this] { tresk::testsupport::deliverEncoded(jigsaw({{1, 5}}, {}, now() + 60000)); },
+        {"the jigsaw", 1, [] { tresk::testsupport::deliverEncoded(jigsaw({{1, 5}}, {}, now() + 60000)); },
          ActivityDataManager::kJigsawSeen, "31"},
-        {"the lucky draw", 3, [this] { tresk::testsupport::deliverEncoded(drawInfo()); }, ActivityDataManager::kSlotSeen, "5"},
+        {"the lucky draw", 3, [] { tresk::testsupport::deliverEncoded(drawInfo()); }, ActivityDataManager::kSlotSeen, "5"},
         // A reward of the jigsaw shown comes due: the task update raises the point again.
         {"the jigsaw's reward", 1,
-         [this] {
+         [] {
              tresk::testsupport::deliverEncoded(jigsaw({{5, 5}}, {}, now() + 60000));
              activities().processSAnniversaryJigsanInfo(nullptr);
          },
