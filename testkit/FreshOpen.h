@@ -51,6 +51,8 @@ public:
     static constexpr int kCiVariations = 0;
     static constexpr int kShare = 30;
     static constexpr int kFullVariations = 10;
+    // Likewise the sequences of two changes (--sequences, --full) until what they find is mended.
+    static constexpr bool kCiSequences = false;
 
     // A store made for a test: its messages (by type name), applied as one group, and its clear.
     struct ExtraStore {
@@ -85,6 +87,10 @@ public:
         // classes between them run them all. The presses are compared after them only when all
         // run (the whole exploration); after the stores' own messages always.
         int share = kShare;
+        // After the plain groups, sequences of two changes of the groups that moved the class's
+        // copy (each then the next, then its messages on other values, then the reconnect's
+        // syncs), compared by their draws; those of the focus's groups alone.
+        bool sequences = kCiSequences;
         std::function<void(const std::string&)> out;  // progress lines (default: none)
     };
 
@@ -123,6 +129,9 @@ public:
         // after which a copy draws otherwise than one opened with no change, and the draws a copy
         // made over all of them, told apart (the states the class was seen in).
         int changes = 0, moving = 0, states = 0;
+        // The local presses its state was brought to, those of them on a row of a list (made on
+        // the copy on the row that shows the item picked), and the sequences of two changes run.
+        int localPresses = 0, rowPicks = 0, sequences = 0;
         // A change of every store (the reconnect's syncs, a logout's clear) moved a copy: the
         // class draws store data.
         bool drawsStores = false;

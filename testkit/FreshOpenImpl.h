@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -109,6 +110,8 @@ struct FreshOpen::Impl {
         // The aged window's opening asks are answered only once the change is made.
         bool asksOut = false;
         bool varied = false;  // one of addVariations' (Options::share)
+        // Compared by its draws alone: a sequence of a class's own (sequencesFor).
+        bool drawsOnly = false;
     };
     std::vector<Group> groups;
 
@@ -143,6 +146,14 @@ struct FreshOpen::Impl {
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.
     std::vector<Group*> groupsFor(const std::string& cls);
+    // The sequences a class runs after its plain groups, of the groups that moved its copy
+    // (`moving`, in their order): each followed by the next of them, by its own messages built on
+    // other values (other ids, a count to 0, a count to its most) and by the reconnect's syncs;
+    // at most kSequences of them, picked by the class's and their names. Their parts live in
+    // `sequenceParts` until the next class's.
+    static constexpr size_t kSequences = 16;
+    std::vector<std::unique_ptr<Group>> sequenceParts;
+    std::vector<Group*> sequencesFor(const std::string& cls, const std::vector<Group*>& moving);
     // A variation's message of that schema (built once per group, as every group's).
     std::string varied(const Group& g, const MonkeyMessages::Schema& s);
     // The messages of a group delivered, in its order; "" or the type that left the lobby.
@@ -227,6 +238,13 @@ struct FreshOpen::Impl {
 
     // ------------------------------------------------ a class's run (FreshOpenRun.cpp)
 
+    // A press on a row of a list (a table's cell, an entry of a list view or a pool): the row's
+    // path, the press's path inside it, and the lines of the row that told it from the other rows
+    // when it was pressed (the item it shows: its name, its icon, its count).
+    struct RowPick {
+        std::string row, inRow;
+        std::set<std::string> marks;
+    };
     struct Plan {
         std::string cls;
         std::unique_ptr<FreshSubject> subject;
@@ -237,7 +255,15 @@ struct FreshOpen::Impl {
         // Its own clock (timers and actions) held from its opening: a window whose own clock
         // takes it down before the opening settles (a number that goes at its animation's end).
         bool ownClockHeld = false;
+        // The local presses on a row of a list, by their path: the copy picks the item the row
+        // showed, wherever the change put it (pickOnCopy).
+        std::map<std::string, RowPick> rowPicks;
     };
+    // The pick of the press at that path, when it is made on a row that tells its item apart.
+    static std::optional<RowPick> pickOf(engine::Node* window, const std::string& path);
+    // Where the copy makes the press at that path: on a row, the row that shows the item the
+    // window picked (the one at the same place among equals); "" when no row shows it any more.
+    static std::string pickOnCopy(const Plan& p, engine::Node* window, const std::string& path);
     // The aged window and its fresh copy of the run under way.
     struct Side {
         engine::RefPtr<engine::Node> window, top, named;
@@ -269,7 +295,8 @@ struct FreshOpen::Impl {
         bool box = false, shared = false, any = false, missing = false;
     };
     Pressed pressOn(Side& side, Side& other, const std::string& path, int boxAnswer);
-    void runGroup(Plan& p, Group& g, ClassRun& run);
+    // True when a copy drew otherwise after the group than one opened with no change.
+    bool runGroup(Plan& p, Group& g, ClassRun& run);
 
     // ------------------------------------------------ the battle scene's windows (FreshOpenBattle.cpp)
 

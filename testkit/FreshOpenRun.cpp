@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TableView.h"
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/UnopenedWindows.h"
@@ -99,11 +102,14 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     settle();
     closeBoxes();
     side.unreached.clear();
-    for (const std::string& path : p.presses)
-        if (engine::Node* target = nodeAt(side.window.get(), path)) {
+    for (const std::string& path : p.presses) {
+        // The copy picks the item the window picked, wherever the change put it (none once it left).
+        const std::string at = openingCopy ? pickOnCopy(p, side.window.get(), path) : path;
+        if (engine::Node* target = at.empty() ? nullptr : nodeAt(side.window.get(), at)) {
             if (!press(side.top.get(), nullptr, target) && side.unreached.empty()) side.unreached = path;
             settle();
         }
+    }
     closeBoxes();
     return true;
 }
@@ -169,6 +175,8 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         const Drawn before = drawnOf(s.window.get());
         const std::set<std::string> clock = clockRewritten(earlier, before);
         const std::set<const engine::Node*> up = windowsUp();
+        // A row's item is told by what the row showed before the press (no pick's mark on it yet).
+        const std::optional<RowPick> pick = pickOf(s.window.get(), path);
         // A press that sends is no local state: its answer (or none) is what the window acts on.
         // Nor is one that writes a store: a copy opened after it shows that already.
         const long firedBefore = fired;
@@ -184,6 +192,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         const bool stays = reached && upAndInFront(s.window.get()) && !box && !otherWindow && !sends && !writes;
         if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
             p.presses.push_back(path);
+            if (pick) p.rowPicks[path] = *pick;
             parents.insert(parentOf(path));
             continue;
         }
@@ -210,9 +219,86 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
             p.why = "it did not open again: " + why;
             return p;
         }
+        p.rowPicks.erase(*unpressed);
         p.presses.erase(unpressed);
     }
     return p;
+}
+
+// ------------------------------------------------------------------ a pick of a row, by its item
+
+namespace {
+
+// The row of a list a node is in: a table's cell, or an entry of a list or scroll view (a page
+// of a page view is none: pages are places, not items); null outside one.
+engine::Node* rowOf(const engine::Node* window, engine::Node* n) {
+    for (engine::Node* a = n; a != nullptr && a != window; a = a->getParent()) {
+        if (dynamic_cast<engine::ui::TableViewCell*>(a) != nullptr) return a;
+        engine::Node* inner = a->getParent();
+        const auto* list = inner == nullptr ? nullptr : dynamic_cast<const engine::ui::ScrollView*>(inner->getParent());
+        if (list != nullptr && list->getInnerContainer() == inner &&
+            dynamic_cast<const engine::ui::PageView*>(list) == nullptr)
+            return a;
+    }
+    return nullptr;
+}
+
+bool sameKindOfRow(const engine::Node* row, const engine::Node* other) {
+    return (dynamic_cast<const engine::ui::TableViewCell*>(row) != nullptr) ==
+           (dynamic_cast<const engine::ui::TableViewCell*>(other) != nullptr);
+}
+
+// A row's lines by their path inside it, its own line left out (its place is its index's).
+std::set<std::string> rowLines(const engine::Node* row) {
+    std::set<std::string> out;
+    for (const DrawnNode& d : drawnOf(row))
+        if (d.path != "(root)") out.insert(d.path + '\t' + d.line);
+    return out;
+}
+
+}  // namespace
+
+std::optional<FreshOpen::Impl::RowPick> FreshOpen::Impl::pickOf(engine::Node* window, const std::string& path) {
+    engine::Node* target = nodeAt(window, path);
+    engine::Node* row = target == nullptr ? nullptr : rowOf(window, target);
+    if (row == nullptr) return std::nullopt;
+    RowPick pick;
+    pick.row = pathTo(window, row);
+    pick.inRow = path.substr(std::min(path.size(), pick.row.size()));
+    // What the row shows that some other row does not: its item.
+    const std::set<std::string> own = rowLines(row);
+    for (const engine::Node* other : row->getParent()->Node::getChildren()) {
+        if (other == row || !sameKindOfRow(row, other)) continue;
+        const std::set<std::string> theirs = rowLines(other);
+        for (const std::string& line : own)
+            if (!theirs.count(line)) pick.marks.insert(line);
+    }
+    // A row among equals (or alone) is told by its place: pressed where it was.
+    if (pick.marks.empty()) return std::nullopt;
+    return pick;
+}
+
+std::string FreshOpen::Impl::pickOnCopy(const Plan& p, engine::Node* window, const std::string& path) {
+    const auto it = p.rowPicks.find(path);
+    if (it == p.rowPicks.end()) return path;
+    const RowPick& pick = it->second;
+    engine::Node* placed = nodeAt(window, pick.row);
+    const std::string listPath = pick.row.substr(0, pick.row.rfind('/') == std::string::npos ? 0 : pick.row.rfind('/'));
+    engine::Node* list = placed != nullptr ? placed->getParent() : listPath.empty() ? window : nodeAt(window, listPath);
+    if (list == nullptr) return "";
+    const engine::Node* best = nullptr;
+    size_t most = 0;
+    for (const engine::Node* row : list->Node::getChildren()) {
+        if (rowOf(window, const_cast<engine::Node*>(row)) != row) continue;
+        size_t shared = 0;
+        for (const std::string& line : rowLines(row)) shared += pick.marks.count(line);
+        // Among rows that show the item alike, the one at the window's place.
+        if (shared > most || (shared == most && shared > 0 && row == placed)) {
+            best = row;
+            most = shared;
+        }
+    }
+    return best == nullptr ? "" : pathTo(window, best) + pick.inRow;
 }
 
 bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDrawn, Drawn* freshDrawn) {
@@ -322,18 +408,18 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     return out;
 }
 
-void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
+bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     Drawn agedDrawn, freshDrawn;
     std::string why;
     // The local presses are made once the opening settled: with its asks out, they would meet a
     // window still waiting on one side only.
-    if (g.asksOut && !p.presses.empty()) return;
+    if (g.asksOut && !p.presses.empty()) return false;
     if (!build(p, g, why, &agedDrawn, &freshDrawn)) {
         // A window that opens only on its answer is not up while its asks are out: no state.
-        if (why == kAsksNothing || (g.asksOut && (!aged.window || aged.window->getParent() == nullptr))) return;
+        if (why == kAsksNothing || (g.asksOut && (!aged.window || aged.window->getParent() == nullptr))) return false;
         if (why.rfind(kCopyUnpressed, 0) == 0) {
             ++run.unpressed;
-            return;
+            return false;
         }
         const bool agedClosed = why.rfind(kNoCopyOpens, 0) == 0;
         // No copy opens on the subject after the change (its record gone): the window that lived
@@ -348,7 +434,7 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         } else {
             run.faults.push_back({p.cls, g.name, "(opening)", why, "", kCannotOpen});
         }
-        return;
+        return false;
     }
     ++run.groups;
     // The texts a second of the clock rewrites, on either side, and the nodes a looping animation
@@ -391,7 +477,7 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         seenStates.insert(std::hash<std::string>{}(state));
         run.states = static_cast<int>(seenStates.size());
     }
-    if (!o.presses || (!g.everyStore && !moved) || (g.varied && o.share > 0)) return;
+    if (!o.presses || (!g.everyStore && !moved) || (g.varied && o.share > 0) || g.drawsOnly) return moved;
     ++run.pressGroups;
     // Every press of the aged window and of its copy on the state the group left: a press that
     // changed nothing leaves the next one that state; one that reached past its own window (a
@@ -405,9 +491,9 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     };
     for (const std::string& path : buttons) {
         std::string sent[2][3];
-        if (stale && !rebuilt(path)) return;
+        if (stale && !rebuilt(path)) return moved;
         const Pressed a = pressOn(aged, fresh, path, 0);
-        if (a.shared && !rebuilt(path)) return;
+        if (a.shared && !rebuilt(path)) return moved;
         const Pressed f = pressOn(fresh, aged, path, 0);
         sent[0][0] = a.sent;
         sent[1][0] = f.sent;
@@ -415,7 +501,7 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         if (a.box || f.box)
             for (int answer = 1; answer <= 2; ++answer)
                 for (int side = 0; side < 2; ++side) {
-                    if (!rebuilt(path)) return;
+                    if (!rebuilt(path)) return moved;
                     sent[side][answer] =
                         (side == 0 ? pressOn(aged, fresh, path, answer) : pressOn(fresh, aged, path, answer))
                             .sent;
@@ -432,6 +518,7 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
                     {p.cls, g.name, path + which, sent[0][k], sent[1][k], k == 0 ? kPressSends : kBoxSends});
             }
     }
+    return moved;
 }
 
 // ------------------------------------------------------------------ the public face
@@ -482,8 +569,18 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     run.opened = true;
     run.how = p.how;
     UnopenedWindows unopened;
+    // The groups that moved a copy, for the sequences that follow the plain groups.
+    std::vector<Impl::Group*> moving;
     for (Impl::Group* g : i.groupsFor(className)) {
         if (i.o.out) i.o.out("fresh-open: " + className + ": " + g->name + "\n");
+        if (i.runGroup(p, *g, run) && !g->everyStore && g->name != Impl::kNoChange) moving.push_back(g);
+        unopened.look(engine::Director::getInstance().getRunningScene());
+    }
+    run.localPresses = static_cast<int>(p.presses.size());
+    run.rowPicks = static_cast<int>(p.rowPicks.size());
+    for (Impl::Group* g : i.sequencesFor(className, moving)) {
+        if (i.o.out) i.o.out("fresh-open: " + className + ": " + g->name + "\n");
+        ++run.sequences;
         i.runGroup(p, *g, run);
         unopened.look(engine::Director::getInstance().getRunningScene());
     }
@@ -548,6 +645,21 @@ std::string FreshOpen::summary(const std::vector<ClassRun>& runs) {
         for (const int m : moving) none += m == 0;
         std::snprintf(line, sizeof line, "fresh-open: %d of %zu classes run with no store's change that moves a copy\n",
                       none, changes.size());
+        out += line;
+    }
+    {
+        int presses = 0, pressed = 0, rows = 0, rowed = 0, sequences = 0;
+        for (const ClassRun& r : runs) {
+            presses += r.localPresses;
+            pressed += r.localPresses > 0;
+            rows += r.rowPicks;
+            rowed += r.rowPicks > 0;
+            sequences += r.sequences;
+        }
+        std::snprintf(line, sizeof line,
+                      "fresh-open: local presses %d in %d classes (%d on a row, in %d classes); sequences of two "
+                      "changes %d\n",
+                      presses, pressed, rows, rowed, sequences);
         out += line;
     }
     if (!still.empty()) out += "fresh-open: no store's change moves a copy of (only the reconnect or a logout): " + still + "\n";

@@ -5,6 +5,8 @@
 #include <google/protobuf/message.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,15 @@ namespace gp = google::protobuf;
 // The world's lists: a full bag, a long friend list, a guild of many members.
 constexpr int kWorldLists = 12;
 
-enum class Variation { Anew, OneField, EntryGone, EntryBefore, CountZero };
-constexpr Variation kVariations[] = {Variation::Anew, Variation::OneField, Variation::EntryGone,
-                                     Variation::EntryBefore, Variation::CountZero};
+enum class Variation { Anew, OneField, EntryGone, EntryBefore, CountZero, CountMost };
+constexpr Variation kVariations[] = {Variation::Anew,        Variation::OneField,  Variation::EntryGone,
+                                     Variation::EntryBefore, Variation::CountZero, Variation::CountMost};
+// A variation's number (Group::variation) of that kind.
+int numberOf(Variation v) {
+    for (size_t k = 0; k < std::size(kVariations); ++k)
+        if (kVariations[k] == v) return static_cast<int>(k) + 1;
+    return 1;
+}
 
 Variation variationOf(int k) {
     return kVariations[static_cast<size_t>(k - 1) % std::size(kVariations)];
@@ -37,6 +45,7 @@ const char* nameOf(Variation v) {
         case Variation::EntryGone: return "its first entry gone";
         case Variation::EntryBefore: return "an entry before its first";
         case Variation::CountZero: return "a count to 0";
+        case Variation::CountMost: return "a count to its most";
     }
     return "";
 }
@@ -121,13 +130,14 @@ void changeField(gp::Message& m, const gp::FieldDescriptor* f, MonkeyChoices& c)
     }
 }
 
-void zero(gp::Message& m, const gp::FieldDescriptor* f) {
+// The number to 0, or (most) to the largest its type holds.
+void zero(gp::Message& m, const gp::FieldDescriptor* f, bool most = false) {
     const gp::Reflection* r = m.GetReflection();
     switch (f->cpp_type()) {
-        case gp::FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&m, f, 0); break;
-        case gp::FieldDescriptor::CPPTYPE_INT64: r->SetInt64(&m, f, 0); break;
-        case gp::FieldDescriptor::CPPTYPE_UINT32: r->SetUInt32(&m, f, 0); break;
-        case gp::FieldDescriptor::CPPTYPE_UINT64: r->SetUInt64(&m, f, 0); break;
+        case gp::FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&m, f, most ? INT32_MAX : 0); break;
+        case gp::FieldDescriptor::CPPTYPE_INT64: r->SetInt64(&m, f, most ? INT64_MAX : 0); break;
+        case gp::FieldDescriptor::CPPTYPE_UINT32: r->SetUInt32(&m, f, most ? UINT32_MAX : 0); break;
+        case gp::FieldDescriptor::CPPTYPE_UINT64: r->SetUInt64(&m, f, most ? UINT64_MAX : 0); break;
         default: break;
     }
 }
@@ -302,17 +312,18 @@ std::string FreshOpen::Impl::varied(const Group& g, const MonkeyMessages::Schema
     gp::Message& record = firstRecord(*m);
     std::vector<std::pair<gp::Message*, const gp::FieldDescriptor*>> fields;
     scalarsOf(record, fields, 3);
-    if (v == Variation::CountZero) {
+    if (v == Variation::CountZero || v == Variation::CountMost) {
+        const bool most = v == Variation::CountMost;
         bool any = false;
         for (const auto& [holder, f] : fields)
             if (isNumber(f) && named(f, {"num", "count", "cnt", "amount", "times", "left"})) {
-                zero(*holder, f);
+                zero(*holder, f, most);
                 any = true;
             }
         if (!any)
             for (const auto& [holder, f] : fields)
                 if (isNumber(f) && !idLike(f)) {
-                    zero(*holder, f);
+                    zero(*holder, f, most);
                     break;
                 }
         return m->SerializePartialAsString();
@@ -326,6 +337,64 @@ std::string FreshOpen::Impl::varied(const Group& g, const MonkeyMessages::Schema
         changeField(*holder, f, values);
     }
     return m->SerializePartialAsString();
+}
+
+std::vector<FreshOpen::Impl::Group*> FreshOpen::Impl::sequencesFor(const std::string& cls,
+                                                                 const std::vector<Group*>& moving) {
+    sequenceParts.clear();
+    if (!o.sequences) return {};
+    auto wanted = [this](const std::string& name) {
+        if (o.groups.empty()) return true;
+        for (const std::string& g : o.groups)
+            if (name.find(g) != std::string::npos) return true;
+        return false;
+    };
+    auto part = [this](Group g) {
+        sequenceParts.push_back(std::make_unique<Group>(std::move(g)));
+        return sequenceParts.back().get();
+    };
+    // The first applied as alone (the same messages), then the second on top of it.
+    auto then = [this](Group* first, Group* second, const std::string& secondName) {
+        Group g{first->name + ", then " + secondName, {}, [this, first, second] {
+                    if (apply(*first).empty()) apply(*second);
+                }};
+        g.everyStore = first->everyStore || second->everyStore;
+        g.drawsOnly = true;
+        return g;
+    };
+    std::vector<Group*> out;
+    for (size_t k = 0; k < moving.size(); ++k) {
+        Group* first = moving[k];
+        // The next group that moved the copy: a change after another change.
+        if (moving.size() > 1) {
+            Group* second = moving[(k + 1) % moving.size()];
+            if (wanted(second->name)) out.push_back(part(then(first, second, second->name)));
+        }
+        // Its own messages again on another set of values: other ids, a count to 0, to its most.
+        if (!first->ids.empty() && first->variation == 0)
+            for (const Variation v : {Variation::Anew, Variation::CountZero, Variation::CountMost}) {
+                Group second{first->name + " (" + nameOf(v) + ")", first->ids, nullptr};
+                second.variation = numberOf(v);
+                second.ownGroup = first->name;
+                Group* made = part(std::move(second));
+                out.push_back(part(then(first, made, made->name)));
+            }
+        // An update, then a full sync.
+        if (wanted("the reconnect's syncs")) {
+            Group* made = part(Group{"the reconnect's syncs", {}, [this] { reconnect(); }, true});
+            out.push_back(part(then(first, made, made->name)));
+        }
+    }
+    if (out.size() > kSequences) {
+        // The same on every run, in the order they were made (their messages are built in it).
+        std::vector<Group*> byHash = out;
+        std::stable_sort(byHash.begin(), byHash.end(), [&](const Group* a, const Group* b) {
+            return stableHash(cls + '\n' + a->name) < stableHash(cls + '\n' + b->name);
+        });
+        byHash.resize(kSequences);
+        std::erase_if(out, [&](const Group* g) { return std::find(byHash.begin(), byHash.end(), g) == byHash.end(); });
+    }
+    return out;
 }
 
 std::string FreshOpen::Impl::deliverGroup(Group& g) {

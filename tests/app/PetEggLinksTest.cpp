@@ -863,6 +863,42 @@ TEST_F(PetEggResults, AnEggResultShowsTheStoresLastOpeningAndDrawsAnotherWithout
     EXPECT_EQ(shownCells(view), 2);
 }
 
+// Another opening with fewer items leaves the last cells empty: they keep nothing of the opening
+// before (the item's name its cell was given, the amount and money a conversion's coin animation
+// reads), as the cells of a window opened on the new opening have nothing. An item no table names
+// takes no cell, which would show what its last item left there.
+TEST_F(PetEggResults, ACellTheNextOpeningLeavesEmptyKeepsNothingOfTheOneBefore) {
+    auto open = [&] {
+        return tresk::testsupport::asOpeningOf("ResultOfPetEggView", [&] {
+            auto* made = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
+            if (made != nullptr) {
+                scene->addChild(made, 200, "ResultOfPetEggView");
+                made->showEggResult(eggs().lastOpenType);
+            }
+            return made;
+        });
+    };
+    drawn(2, {{kSword, 1}, {kPiece, 3}});
+    ResultOfPetEggView* view = open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(shownCells(view), 2);
+    ASSERT_EQ(view->cells()[1]->getName(), std::to_string(kPiece));
+    constexpr int kUnnamed = 7770110;
+    drawn(3, {{kSword, 1}, {kUnnamed, 1}});
+    data::fireEvent(&LogicEventSystem::PetEggResult);
+    ResultOfPetEggView* copy = open();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(view->cells().size(), copy->cells().size());
+    EXPECT_EQ(shownCells(view), 1);
+    EXPECT_EQ(shownCells(copy), 1);
+    for (size_t k = 0; k < view->cells().size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(view->cells()[k]->getName(), copy->cells()[k]->getName());
+        EXPECT_EQ(view->cells()[k]->getTag(), copy->cells()[k]->getTag());
+        EXPECT_EQ(view->cells()[k]->getStringTag(), copy->cells()[k]->getStringTag());
+    }
+}
+
 TEST_F(PetEggResults, CellsStopAtTheLastOne) {
     std::vector<std::pair<int, int>> eleven(11, {kSword, 1});
     drawn(2, eleven);

@@ -268,6 +268,29 @@ TEST_F(SignUpTest, AWithdrawnTournamentIsDrawnGoneAndRefused) {
     EXPECT_TRUE(entries().empty());
 }
 
+// Its tournament withdrawn while another is announced: the form is of the first announced then,
+// as one opened then is, and its sign-up is for that one.
+TEST_F(SignUpTest, AFormWhoseTournamentWasWithdrawnTakesTheFirstAnnouncedThen) {
+    connect();
+    pto::logic::SMatchConfigInfo announced;
+    auto* cup = announced.add_matchconfiginfo();
+    cup->set_id(31);
+    cup->set_name("Spring");
+    cup->set_endtime(static_cast<uint32_t>(now() + 3600));
+    tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(announced); });
+    MatchSignUpHUD* hud = open();
+    ASSERT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Spring");
+    cup->set_id(40);
+    cup->set_name("Summer");
+    tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(announced); });
+    EXPECT_EQ(hud->getMatchId(), 40);
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Summer");
+    ok(hud);
+    auto sentEntries = entries();
+    ASSERT_EQ(sentEntries.size(), 1u);
+    EXPECT_EQ(sentEntries[0].id(), 40u);
+}
+
 // The role store's own id moves while no tournament shows (withdrawn, then announced again): the
 // form prefills the id the store holds now, as a form opened then does.
 TEST_F(SignUpTest, ThePrefillFollowsTheRoleWhileNoTournamentShows) {

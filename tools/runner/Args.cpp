@@ -49,8 +49,10 @@ const char* const kUsage =
     "         --group TEXT          only the message groups whose name holds it (again for more)\n"
     "         --draws-only          compare the draws, not the presses\n"
     "         --variations N        0..100 variations of each store's messages (default 0, as CI)\n"
+    "         --sequences           two changes in a row of the groups that moved a copy (off in CI)\n"
     "         --world               every store full of records (a full bag, long lists)\n"
-    "         --full                the whole exploration: every store full, 10 variations, all presses\n"
+    "         --full                the whole exploration: every store full, 10 variations, sequences,\n"
+    "                               all presses\n"
     "         --list                the classes and groups, nothing run\n"
     "       tresk_headless --help\n";
 
@@ -330,7 +332,7 @@ const std::vector<ModeOptions>& modeOptions() {
         {"--seams", {"--check"}},
         {"--road", {"--loss"}},
         {"--monkey", {"--seed", "--steps", "--known-faults", "--trace", "--fresh-copies"}},
-        {"--fresh-open", {"--seed", "--class", "--group", "--draws-only", "--list", "--variations", "--world", "--full"}},
+        {"--fresh-open", {"--seed", "--class", "--group", "--draws-only", "--list", "--variations", "--sequences", "--world", "--full"}},
     };
     return all;
 }

@@ -34,6 +34,7 @@ int runFreshOpenMode(int argc, char** argv) {
     int variations = tresk::testkit::FreshOpen::kCiVariations;
     int share = tresk::testkit::FreshOpen::kShare;
     bool world = false;
+    bool sequences = tresk::testkit::FreshOpen::kCiSequences;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         std::string why;
@@ -50,6 +51,10 @@ int runFreshOpenMode(int argc, char** argv) {
             variations = static_cast<int>(v);
             share = a == "--full" ? 0 : share;
             world = world || a == "--full";
+            sequences = sequences || a == "--full";
+        } else if (a == "--sequences") {
+            why = given.once(a);
+            sequences = true;
         } else if (a == "--world") {
             why = given.once(a);
             world = true;
@@ -85,6 +90,7 @@ int runFreshOpenMode(int argc, char** argv) {
     o.variations = variations;
     o.share = share;
     o.fullWorld = world;
+    o.sequences = sequences;
     // The classes and groups of the app, from a launch of its own.
     std::vector<std::string> all, groupNames;
     {
@@ -110,11 +116,12 @@ int runFreshOpenMode(int argc, char** argv) {
     }
     if (classes.empty()) classes = all;
     std::printf(
-        "runner: fresh-open: seed %llu, %s, %s (%d variations of each store's%s), resource root %s\n",
+        "runner: fresh-open: seed %llu, %s, %s (%d variations of each store's%s%s), resource root %s\n",
         static_cast<unsigned long long>(seed),
         runner::counted(static_cast<long>(classes.size()), "window class", "window classes").c_str(),
         runner::counted(static_cast<long>(groupNames.size()), "message group", "message groups").c_str(),
-        variations, world ? ", every store full" : "", runner::printable(root).c_str());
+        variations, world ? ", every store full" : "", sequences ? ", sequences of two changes" : "",
+        runner::printable(root).c_str());
     std::fflush(stdout);
     std::vector<tresk::testkit::FreshOpen::ClassRun> runs;
     for (const std::string& c : classes) {
@@ -125,10 +132,10 @@ int runFreshOpenMode(int argc, char** argv) {
         const auto& r = runs.back();
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         std::printf(
-            "fresh-open: %s: %s, %d groups (%d move a copy, %d states), presses after %d of them, %d presses, "
-            "%zu differences (%.1f s, %.1f s of CPU)\n",
-            c.c_str(), r.opened ? r.how.c_str() : "not run", r.groups, r.moving, r.states, r.pressGroups,
-            r.buttons, r.faults.size(), secs, cpuSeconds() - cpu);
+            "fresh-open: %s: %s, %d groups (%d move a copy, %d states, %d sequences of two), presses after %d of "
+            "them, %d presses, %d local presses (%d on a row), %zu differences (%.1f s, %.1f s of CPU)\n",
+            c.c_str(), r.opened ? r.how.c_str() : "not run", r.groups, r.moving, r.states, r.sequences,
+            r.pressGroups, r.buttons, r.localPresses, r.rowPicks, r.faults.size(), secs, cpuSeconds() - cpu);
         if (r.unpressed > 0)
             std::printf("fresh-open: %s: %d groups not compared: a node over the copy took its local press\n",
                         c.c_str(), r.unpressed);

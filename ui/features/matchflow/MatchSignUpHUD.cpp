@@ -89,8 +89,10 @@ const pto::logic::SMatchConfigInfo_MatchConfigInfo* MatchSignUpHUD::record() con
 
 void MatchSignUpHUD::show() {
     if (rootNode == nullptr) return;
-    // The form is of the first tournament announced, taken once one is; it stays on that one.
-    if (matchId < 0)
+    // The form is of the first tournament announced, taken once one is; it stays on that one
+    // while the store holds it, and once it is withdrawn it is of the first announced then, as a
+    // form opened then (with none, of the one withdrawn, which its sign-up says is closed).
+    if (matchId < 0 || record() == nullptr)
         if (const auto* first = RoleInfoManager::s_Instance.getFirstSMatchConfigInfo())
             matchId = static_cast<int32_t>(first->id());
     const auto* shown = record();

@@ -111,12 +111,23 @@ void ResultOfPetEggView::collectCells() {
     if (m_cellsCollected) return;
     m_cellsCollected = true;
     for (int i = 1; i <= kCells; ++i)
-        if (engine::Node* c = nodes::child(rootNode, "Root/Wnd/Cell/Cell_" + std::to_string(i))) m_cells.push_back(c);
+        if (engine::Node* c = nodes::child(rootNode, "Root/Wnd/Cell/Cell_" + std::to_string(i))) {
+            m_cells.push_back(c);
+            m_cellMarks.push_back({c->getName(), c->getStringTag(), c->getTag()});
+        }
 }
 
 void ResultOfPetEggView::initItems() {
     collectCells();
-    for (engine::Node* c : m_cells) c->setVisible(false);
+    // A cell this draw leaves empty keeps nothing of the last one: its item's name, and the
+    // amount and money its conversion's coin animation reads.
+    for (size_t k = 0; k < m_cells.size(); ++k) {
+        engine::Node* c = m_cells[k];
+        c->setVisible(false);
+        c->setName(m_cellMarks[k].name);
+        c->setTag(m_cellMarks[k].tag);
+        c->setStringTag(m_cellMarks[k].stringTag);
+    }
     m_cellCount = 0;
     m_barAnims.clear();
 }
@@ -232,14 +243,20 @@ void ResultOfPetEggView::addItem(int srcId, int srcCount, int desId, int desCoun
         engine::log("ResultOfPetEggView: no cell left for item %d; it is not shown", desId > 0 ? desId : srcId);
         return;
     }
+    const int t = desId > 0 ? convMoneyType(desId) : 0;
+    const bool showDes = desId > 0 && t == 0;
+    const int id = showDes ? desId : srcId;
+    // An item no table names takes no cell: one shown for it would show what the cell's last
+    // item left there.
+    if (shownItemRow(id) == nullptr && !(idEndsWith(id, 111) && TableConfigs::get<config::item::HeadIconConfig>(id))) {
+        engine::log("ResultOfPetEggView: no table names item %d; it is not shown", id);
+        return;
+    }
     engine::Node* cell = m_cells[m_cellCount++];
     cell->setVisible(true);
     engine::Node* name = cell->getChildByName("Name");
     engine::Node* bar = cell->getChildByName("BarPuzzle");
     nodes::show(cell->getChildByName("CastToCoin"), false);
-    const int t = desId > 0 ? convMoneyType(desId) : 0;
-    const bool showDes = desId > 0 && t == 0;
-    const int id = showDes ? desId : srcId;
     const int count = showDes ? desCount : srcCount;
     const int amount = t != 0 ? desCount : 0;
     const int shownCount = count == INT32_MIN ? INT32_MAX : std::abs(count);

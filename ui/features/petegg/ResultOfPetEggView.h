@@ -97,6 +97,12 @@ private:
 
     engine::Node* rootNode = nullptr;
     std::vector<engine::Node*> m_cells;
+    // Each cell as its layout made it (its name, tag and text tag), which every draw starts from.
+    struct CellMarks {
+        std::string name, stringTag;
+        int tag = 0;
+    };
+    std::vector<CellMarks> m_cellMarks;
     bool m_cellsCollected = false;
     int m_cellCount = 0;
     int m_page = 1;
