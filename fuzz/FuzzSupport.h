@@ -23,6 +23,7 @@
 // The app's ways into window code (a press, an opening, a redraw, a scene's step) for a target
 // that stands in for one: tresk::testsupport::asPressOf and the rest.
 #include "testkit/AppWays.h"
+#include "ui/common/Ask.h"
 
 namespace fuzzsupport {
 
@@ -131,6 +132,18 @@ inline void closeEverything(engine::Node* parent) {
         else
             child->removeFromParent();
     }
+}
+
+// The end of an input's session: `clear` (the stores' clears) in the running scene's leave, as
+// the app clears them at a session's end, and what the input's windows asked that no answer came
+// for forgotten, as a new session forgets the old one's asks (kept to use up their answers, they
+// would pile up input after input).
+template <class F>
+void endSession(F&& clear) {
+    tresk::testsupport::asSessionClear([&] {
+        std::forward<F>(clear)();
+        ui::common::AskKindBase::forgetEvery();
+    });
 }
 
 // n render frames of dt seconds each.

@@ -1,10 +1,9 @@
 // The battle connection's receive path: each input is a run of packets (a length byte, then
-// that many bytes, byte 0 the id) fed on a thread of its own as if the peer had sent them, then
+// that many bytes, byte 0 the id) fed as the connection's handling of what the peer sent, then
 // taken by the battle scene's frame step. The intake state is kept between inputs, as on a long
 // battle.
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include <google/protobuf/stubs/logging.h>
@@ -27,7 +26,6 @@ BattleNet* setUp() {
         pto::PtoRegistry::initRegistry();
         static Presence presence;
         session::BattlePresenceLink::swap(&presence);
-        // The director's scene runs on this thread; the packets come in on another.
         fuzzsupport::runningScene();
         BattleNet::Start();
         BattleNet::Instance()->setHasSendCBattleReady(true);
@@ -40,8 +38,9 @@ BattleNet* setUp() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BattleNet* net = setUp();
-    // The connection's own thread takes the packets in (and acknowledges frames from there).
-    std::thread service([net, data, size] {
+    // The battle connection's intake of the server's packets (its own thread's, in the app) is
+    // the handling of what the server sent, frame acknowledgements and all.
+    tresk::testsupport::asHandlingOf("the battle connection's packets", [net, data, size] {
         size_t at = 0;
         while (at < size) {
             const size_t length = data[at++];
@@ -50,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             at += take;
         }
     });
-    service.join();
     // The battle scene's frame step takes what came in.
     tresk::testsupport::asSceneStep([net] {
         std::vector<BattleNet::Unit> units;

@@ -89,6 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     redrawn([hud] { hud->updateShop(); });
     fuzzsupport::closeEverything(scene);
     tresk::testsupport::letGoInPressOf(keep);
-    tresk::testsupport::asSessionClear([] { MarketDataManager::s_Instance.clear(); });
+    fuzzsupport::endSession([] { MarketDataManager::s_Instance.clear(); });
     return 0;
 }

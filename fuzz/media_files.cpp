@@ -80,15 +80,18 @@ void playArmatures(const std::string& path, const std::string& body) {
 }
 
 void playModel(const std::string& path) {
-    if (auto* m = engine::Sprite3D::create(path)) {
-        m->getAttachNode("Weapon_R");
-        if (auto* clip = engine::Animation3D::create(path)) {
-            if (auto* a = engine::Animate3D::create(clip)) {
-                m->runAction(a);
-                m->stopAllActions();
+    // A window showing a model makes it and starts its clip in its opening.
+    tresk::testsupport::asOpeningOf("the model's window", [&path] {
+        if (auto* m = engine::Sprite3D::create(path)) {
+            m->getAttachNode("Weapon_R");
+            if (auto* clip = engine::Animation3D::create(path)) {
+                if (auto* a = engine::Animate3D::create(clip)) {
+                    m->runAction(a);
+                    m->stopAllActions();
+                }
             }
         }
-    }
+    });
     engine::Animation3D::clearCache();
 }
 

@@ -91,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::frames(2, 0.1f);
     fuzzsupport::closeEverything(scene);
     fuzzsupport::frames(1, 0.1f);
+    fuzzsupport::endSession([] {});
     return 0;
 }

@@ -155,6 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tresk::testsupport::letGoInPressOf(keep);
     scene->removeAllChildren();
     frames(1);
-    tresk::testsupport::asSessionClear([] { MushRoomGodItemDataManager::Instance()->clear(); });
+    fuzzsupport::endSession([] { MushRoomGodItemDataManager::Instance()->clear(); });
     return 0;
 }

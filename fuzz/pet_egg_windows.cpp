@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::closeEverything(scene);
         tresk::testsupport::letGoInPressOf(keep);
     }
-    tresk::testsupport::asSessionClear([] { PetEggSystemDataManager::Instance()->clear(); });
+    fuzzsupport::endSession([] { PetEggSystemDataManager::Instance()->clear(); });
     return 0;
 }
 

@@ -295,9 +295,13 @@ private:
             std::abort();
         }
     }
+    // As the connection's handling of what the server sent: a frame message's acknowledgement
+    // goes out in it.
     void feed(int id, const pto::Message& m) {
         const std::string bytes = std::string(1, static_cast<char>(id)) + m.SerializePartialAsString();
-        net_->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        tresk::testsupport::asHandlingOf(m.GetTypeName(), [this, &bytes] {
+            net_->handlePacket(engine::doors::key(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        });
     }
 
     Script& s_;

@@ -116,6 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzzsupport::closeEverything(scene);
     fuzzsupport::frames(1, 0.f);
-    tresk::testsupport::asSessionClear([] { LotteryDataManager::s_Instance.clear(); });
+    fuzzsupport::endSession([] { LotteryDataManager::s_Instance.clear(); });
     return 0;
 }

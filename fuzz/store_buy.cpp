@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzzsupport::frames(2, 0.2f);
     fuzzsupport::closeEverything(scene);
-    tresk::testsupport::asSessionClear([] {
+    fuzzsupport::endSession([] {
         MarketDataManager::s_Instance.clear();
         CStoreDataInfoMgr::Instance()->Clear();
     });

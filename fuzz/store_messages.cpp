@@ -166,8 +166,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     workshop.Init();
     // Answers come as requested or not, by the scene byte.
     workshop.m_bPreUploadRequested = data[0] & 1;
-    if (data[0] & 2) workshop.SendDeleteMapCmd(1);
-    if (data[0] & 4) workshop.SendCustomMapInfoCmd(data[0] & 8 ? 1 : 0, "");
+    // The requests come from the presses of the windows that make them: the delete on a map's
+    // detail page, the own map list's reset on the workshop's main page, a creator's maps on
+    // the creator page.
+    if (data[0] & 2)
+        tresk::testsupport::asPressOf(std::string("CreativeWorkshopDetailInfo"), [&] { workshop.SendDeleteMapCmd(1); });
+    if (data[0] & 4) {
+        const int reason = data[0] & 8 ? 1 : 0;
+        tresk::testsupport::asPressOf(std::string(reason == 1 ? "WorkshopMainUILayer" : "CreativePlayerInfoView"),
+                                      [&] { workshop.SendCustomMapInfoCmd(reason, ""); });
+    }
     size_t pos = 1;
     while (pos + 2 <= size) {
         const uint8_t pick = data[pos];
@@ -177,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pick == 0xFC) {
             CStoreDataInfoMgr::parseJoinPath(std::string(reinterpret_cast<const char*>(data + pos), take));
         } else if (pick == 0xFF) {
-            data::DataStores::clearData();
+            tresk::testsupport::asSessionClear([] { data::DataStores::clearData(); });
         } else if (pick == 0xFE) {
             auto& role = RoleInfoManager::s_Instance;
             role.getPlayerKDAByHero();
@@ -193,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int team = static_cast<int>(take % 4) - 1;
             pets.setPetAutoArrayed(team);
             pets.changePetSort(team, take % 2 == 0, static_cast<int>(take % 5) - 1);
-            pets.sendSeverData(team);
+            tresk::testsupport::asPressOf(std::string("CPetFightingNewArrayed"), [&] { pets.sendSeverData(team); });
             pets.getHurdlesProgress(static_cast<int>(take % 5));
             pets.inPetFightingActive();
         } else if (pick == 0xFD) {
@@ -204,8 +212,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     text);
             CTeamMgr::Instance()->checkInMainSceneSysGame();
             const int filter = take == 0 ? 0 : static_cast<int8_t>(data[pos]);
-            RoomMgr::Instance()->searchRoom(text, filter, take % 2 == 0, filter, -1, 1);
-            RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, 1, false, true, filter, 7, 3);
+            // The room lobby's search and its list's next page, each in its press.
+            tresk::testsupport::asPressOf(std::string("GameLobby"), [&] {
+                RoomMgr::Instance()->searchRoom(text, filter, take % 2 == 0, filter, -1, 1);
+            });
+            tresk::testsupport::asPressOf(std::string("GameLobby"), [filter] {
+                RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, 1, false, true, filter, 7, 3);
+            });
         } else {
             const int id = bench->ids[pick % bench->ids.size()];
             std::unique_ptr<pto::Message> m(zeph::net::ProtocolMap::createProtocol(id));
@@ -214,9 +227,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         pos += take;
     }
-    workshop.update(4.f);
-    workshop.Deinit();
-    data::DataStores::clearData();
+    // The scene manager's step, then the session's end.
+    tresk::testsupport::asTimerOf("MainScene", [&workshop] { workshop.update(4.f); });
+    tresk::testsupport::asSessionClear([&workshop] {
+        workshop.Deinit();
+        data::DataStores::clearData();
+    });
     bench->lobby.reset();
     bench->battle.reset();
     engine::AutoreleasePool::getInstance().clear();

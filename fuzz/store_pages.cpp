@@ -108,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzzsupport::frames(3, 0.5f);
     fuzzsupport::closeEverything(scene);
-    tresk::testsupport::asSessionClear([] { CStoreDataInfoMgr::Instance()->Clear(); });
+    fuzzsupport::endSession([] { CStoreDataInfoMgr::Instance()->Clear(); });
     return 0;
 }

@@ -107,6 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::frames(6, 0.25f);
     fuzzsupport::closeEverything(scene);
     fuzzsupport::frames(1, 0.25f);
-    tresk::testsupport::asSessionClear([] { PetWeaponDataManager::Instance()->clear(); });
+    fuzzsupport::endSession([] { PetWeaponDataManager::Instance()->clear(); });
     return 0;
 }
