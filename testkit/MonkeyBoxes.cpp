@@ -175,10 +175,21 @@ std::string MonkeyBoxState::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     noteBox(windows_.lastTapped ? windows_.lastTapped.get() : windows_.topWindow());
     std::set<std::string> watched = needs_.makerSet();
     if (!seen.opens.empty()) watched.insert(seen.opens);
-    const std::vector<engine::RefPtr<engine::Node>> windowsBefore =
+    std::vector<engine::RefPtr<engine::Node>> windowsBefore =
         answer == Monkey::BoxAnswer::Yes ? windows_.windowsOf(watched) : std::vector<engine::RefPtr<engine::Node>>{};
     std::string how;
     engine::RefPtr<engine::Node> owner = seen.owner;
+    // One the answer closed goes, once it is judged, in the press that closed it: the app keeps
+    // no hold on it, so its destructor ends its asks' waits there.
+    struct LetGo {
+        std::vector<engine::RefPtr<engine::Node>>& held;
+        engine::RefPtr<engine::Node>& owner;
+        ~LetGo() {
+            for (auto& w : held)
+                if (w && w->getParent() == nullptr) tresk::testsupport::letGoInPressOf(w);
+            if (owner && owner->getParent() == nullptr) tresk::testsupport::letGoInPressOf(owner);
+        }
+    } letGo{windowsBefore, owner};
     const std::string ownerName = seen.ownerName.empty() ? "the bare scene" : seen.ownerName;
     if (disturb) {
         const int roll = static_cast<int>(choices_.draw(100));

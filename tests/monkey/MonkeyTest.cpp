@@ -238,6 +238,43 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
     }
 }
 
+// A window whose destructor notes the context it ran in: its asks' waits end there.
+class MonkeyBoxClosed : public engine::Node {
+public:
+    static inline std::string endedIn;
+    static MonkeyBoxClosed* create() { return engine::createObject<MonkeyBoxClosed>(); }
+    ~MonkeyBoxClosed() override {
+        const auto now = engine::acts::current();
+        endedIn = now ? now->describe() : "no context";
+    }
+};
+
+// A window a box's Yes closed goes in that press, as in the app, though the monkey held it to
+// judge the Yes: let go after, in no context, its destructor's end of a wait was refused (seed 21
+// of the sanitizer build, the store window under the chat's box).
+TEST(MonkeyStep, AWindowABoxYesClosedGoesInThePressThatClosedIt) {
+    const std::string name = "MonkeyBoxClosed";
+    installMaker<MonkeyBoxClosed>();
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    engine::Node* window = up.front().get();
+    up.clear();
+    MonkeyBoxClosed::endedIn.clear();
+    engine::Scene* running = engine::Director::getInstance().getRunningScene();
+    tresk::testsupport::asPressOf(running, [&] {
+        PopBoxesManager::Instance()->showConfirmBox({running, BoxRecheck::nothingElse()}, "close it?",
+                                                    [window] { window->removeFromParent(); }, [] {});
+    });
+    const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
+    EXPECT_NE(what.find("ConfirmBox"), std::string::npos) << what;
+    EXPECT_FALSE(MonkeyBoxClosed::endedIn.empty()) << "the window outlived the answer";
+    EXPECT_NE(MonkeyBoxClosed::endedIn, "no context");
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A box that names its owner and subject: its Yes must send that subject. One that sends
 // another item, sends without the item's field, or sends nothing within the wait (a send later
 // than it is not read) fails the check under the box's owner, at once or after its window's delay
