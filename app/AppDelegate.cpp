@@ -8,6 +8,7 @@
 #include "app/scenes/PlaceholderScenes.h"
 #include "engine/Director.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
 #include "engine/base/DebugLog.h"
@@ -148,7 +149,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    const engine::acts::Scope host(engine::acts::Context::Notice, std::string("the app going to the background"));
+    const engine::acts::Scope host(engine::doors::key(), engine::acts::Context::Notice, std::string("the app going to the background"));
     engine::Director::getInstance().stopAnimation();
     engine::log("AppDelegate::applicationDidEnterBackground\n");
     FMODAudioEngine::Pause();
@@ -160,7 +161,7 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
-    const engine::acts::Scope host(engine::acts::Context::Notice, std::string("the app coming to the foreground"));
+    const engine::acts::Scope host(engine::doors::key(), engine::acts::Context::Notice, std::string("the app coming to the foreground"));
     engine::Director::getInstance().startAnimation();
     FMODAudioEngine::Resume();
     FMODAudioEngine::update();
@@ -169,14 +170,14 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::applicationWillResignActive() {
-    const engine::acts::Scope host(engine::acts::Context::Notice, std::string("the app resigning"));
+    const engine::acts::Scope host(engine::doors::key(), engine::acts::Context::Notice, std::string("the app resigning"));
     FMODAudioEngine::Pause();
     FMODAudioEngine::update();
     SceneManager::Instance()->saveChatData();
 }
 
 void AppDelegate::applicationDidBecomeActive() {
-    const engine::acts::Scope host(engine::acts::Context::Notice, std::string("the app becoming active"));
+    const engine::acts::Scope host(engine::doors::key(), engine::acts::Context::Notice, std::string("the app becoming active"));
     FMODAudioEngine::Resume();
     FMODAudioEngine::update();
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "bench/CountingNew.h"
 #include "config/TableRows.h"
 #include "config/TableConfigs.h"
@@ -90,7 +91,7 @@ struct Bench {
     }
     // The rows are filled in the window's redraw.
     void fill(const std::vector<engine::Node*>& rows) {
-        const engine::acts::Scope redraw(engine::acts::Context::Redraw, std::string(EnhancePanel::kName));
+        const engine::acts::Scope redraw(engine::doors::key(), engine::acts::Context::Redraw, std::string(EnhancePanel::kName));
         CEnhanceMgr& store = *CEnhanceMgr::Instance();
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c) {

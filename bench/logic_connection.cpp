@@ -115,7 +115,7 @@ void BM_SendCmd(benchmark::State& state) {
     }
     const auto msg = hundredBytes();
     // Sent from a press, as every send a window makes.
-    const engine::acts::Scope press(engine::acts::Context::Press, "the sender");
+    const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, "the sender");
     for (auto _ : state) {
         bool queued = net->SendCmd(new pto::user::CReconn(msg));
         benchmark::DoNotOptimize(queued);
@@ -143,7 +143,7 @@ void BM_SendCmdCallerOnly(benchmark::State& state) {
         return;
     }
     const auto msg = hundredBytes();
-    const engine::acts::Scope press(engine::acts::Context::Press, "the sender");
+    const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, "the sender");
     long n = 0;
     for (auto _ : state) {
         bool queued = net->SendCmd(new pto::user::CReconn(msg));

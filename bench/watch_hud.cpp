@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/BattleHUD_Spectator.h"
 #include "battle/ui/ResultSupport.h"
@@ -47,7 +48,7 @@ struct Bench {
         auto* stage = engine::Scene::create();
         tresk::testsupport::asLaunchOf(stage, [&] { director.runWithScene(stage); });
         // The watch HUD the battle scene builds on entering, and the heroes it enters with.
-        const engine::acts::Scope entry(engine::acts::Context::Opening, stage->windowName(), stage->serial());
+        const engine::acts::Scope entry(engine::doors::key(), engine::acts::Context::Opening, stage->windowName(), stage->serial());
         hud = BattleHUD_Spectator::create();
         stage->addChild(hud);
         PlayerInfoManager& pm = PlayerInfoManager::Instance();

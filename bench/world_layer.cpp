@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/base/DoorKeyRing.h"
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewEntity.h"
 #include "battle/view/ViewLinks.h"
@@ -45,7 +46,7 @@ void layerUpdate(benchmark::State& state, int onScreen, int offScreen) {
     GameLayer* layer = nullptr;
     {
     // The map layer the battle scene builds on entering, and the heroes it enters with.
-    const engine::acts::Scope entry(engine::acts::Context::Opening, stage->windowName(), stage->serial());
+    const engine::acts::Scope entry(engine::doors::key(), engine::acts::Context::Opening, stage->windowName(), stage->serial());
     layer = GameLayer::create();
     stage->addChild(layer);
     layer->initBackground(std::string(TRESK_SOURCE_DIR) + "/tests/fixtures/battle/ground.tmx", engine::Size(2560, 2560));

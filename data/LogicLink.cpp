@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace data {
 
@@ -55,7 +56,7 @@ void LogicLink::stopHearing(engine::doors::Key key, Hearing& hearing) {
 int LogicLink::dispatching() { return LogicNet::Instance()->dispatching(); }
 
 void LogicLink::dispatch(engine::doors::Key key, int id, pto::Message* message) {
-    const engine::acts::Scope handling(engine::acts::Context::Handling,
+    const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling,
                                        message != nullptr ? message->GetTypeName() : std::to_string(id));
     LogicNet::Instance()->dispatch(key, zeph::net::PtoWatcher::PtoUnit{id, message}, nullptr);
 }

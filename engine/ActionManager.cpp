@@ -4,6 +4,7 @@
 
 #include "engine/Action.h"
 #include "engine/Node.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace engine {
 
@@ -189,11 +190,11 @@ void ActionManager::update(float dt) {
                     continue;
                 }
                 const acts::Running carried = it->second;
-                const acts::Scope scope(carried, "an action");
+                const acts::Scope scope(doors::key(), carried, "an action");
                 a->step(dt);
             } else {
                 // Started in no context where the guard allows it: its target's window's own.
-                const acts::Scope scope(acts::Context::Action, e->target, &Node::nameWindowOf);
+                const acts::Scope scope(doors::key(), acts::Context::Action, e->target, &Node::nameWindowOf);
                 a->step(dt);
             }
             // The step may have stopped this action (or all of the target's) already.

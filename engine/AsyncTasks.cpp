@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ void AsyncTasks::post(std::function<void()> task) {
     // Its result (a web reply, a loaded file) is delivered in the context that asked for it.
     if (std::optional<acts::Running> asker = acts::current()) {
         task = [asker = std::move(*asker), task = std::move(task)] {
-            const acts::Scope scope(asker, "a load");
+            const acts::Scope scope(doors::key(), asker, "a load");
             task();
         };
     }

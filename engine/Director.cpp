@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/render/GraphicsCalls.h"
 
@@ -137,7 +138,7 @@ void Director::switchScene() {
     if (incoming) {
         incoming->retain();
         // Its entry is its opening: what its nodes start on entering runs in it.
-        const acts::Scope opening(acts::Context::Opening, incoming->windowName(), incoming->serial());
+        const acts::Scope opening(doors::key(), acts::Context::Opening, incoming->windowName(), incoming->serial());
         incoming->onEnter();
         incoming->onEnterTransitionDidFinish();
     }
@@ -150,7 +151,7 @@ void Director::leave(Scene* out, bool cleanup) {
     const bool wasCut = acts::isCut(serial);
     if (!wasCut) acts::cut(serial, out->leaveMessages());
     {
-        const acts::Scope leaving(acts::Context::Leave, out->windowName(), serial);
+        const acts::Scope leaving(doors::key(), acts::Context::Leave, out->windowName(), serial);
         out->onExitTransitionDidStart();
         out->onExit();
         if (cleanup) out->cleanup();
@@ -280,7 +281,7 @@ void Director::mainLoop(float dt) {
             log("Director: %s carried after the draw runs no more: its scene is being left", carried->describe().c_str());
             continue;
         }
-        const acts::Scope scope(*carried, kCarriedAfterDraw);
+        const acts::Scope scope(doors::key(), *carried, kCarriedAfterDraw);
         fn();
     }
     AutoreleasePool::getInstance().clear();
@@ -313,7 +314,7 @@ void Director::reset() {
     std::vector<Scene*> stack;
     stack.swap(sceneStack_);
     for (Scene* s : stack) {
-        const acts::Scope leaving(acts::Context::Leave, s->windowName(), s->serial());
+        const acts::Scope leaving(doors::key(), acts::Context::Leave, s->windowName(), s->serial());
         if (!acts::isCut(s->serial())) acts::cut(s->serial(), s->leaveMessages());
         s->release();
     }

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -247,7 +248,7 @@ class HeldScope {
 public:
     HeldScope(acts::Context kind, const EventListener* l, const std::string& fallback)
         : keep_(l->getSceneGraphNode()),
-          scope_(keep_ ? acts::Scope(kind, keep_.get(), &Node::nameWindowOf) : acts::Scope(kind, fallback)) {}
+          scope_(keep_ ? acts::Scope(doors::key(), kind, keep_.get(), &Node::nameWindowOf) : acts::Scope(doors::key(), kind, fallback)) {}
     ~HeldScope() {
         if (!keep_) return;
         // Named while the node lives: the context outlasts it.

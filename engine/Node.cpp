@@ -18,6 +18,7 @@
 #include "engine/Event.h"
 #include "engine/WindowsUp.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -140,7 +141,7 @@ void Node::releaseFromPool() {
     // or in its scene's leave once that scene is being left.
     acts::Running in = std::move(*takenDownIn_);
     if (acts::isCut(in.scene)) in.kind = acts::Context::Leave;
-    const acts::Scope scope(in, kReleasedAtFrameEnd);
+    const acts::Scope scope(doors::key(), in, kReleasedAtFrameEnd);
     release();
 }
 
@@ -486,7 +487,7 @@ std::function<void(float)> asOwnTimer(Node* node, std::function<void(float)> cb)
     if (acts::inContext() || acts::deniesWithoutContext()) return cb;
     return [node, cb = std::move(cb)](float dt) {
         const RefPtr<Node> keep(node);
-        const acts::Scope scope(acts::Context::Timer, node, &Node::nameWindowOf);
+        const acts::Scope scope(doors::key(), acts::Context::Timer, node, &Node::nameWindowOf);
         cb(dt);
     };
 }
@@ -498,7 +499,7 @@ void Node::scheduleUpdateWithPriority(int priority) {
         this, priority, !running_ || isInCutScene(),
         [this](float dt) {
             const RefPtr<Node> keep(this);
-            const acts::Scope scope(acts::Context::Timer, this, &Node::nameWindowOf);
+            const acts::Scope scope(doors::key(), acts::Context::Timer, this, &Node::nameWindowOf);
             update(dt);
         },
         false);

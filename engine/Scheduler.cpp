@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace engine {
 
@@ -206,7 +207,7 @@ void Scheduler::fire(TimerEntry& t, double arg) {
     if (!cb || ofCutScene(t)) return;
     if (t.carried) {
         const acts::Running carried = *t.carried;
-        const acts::Scope scope(carried, "a timer");
+        const acts::Scope scope(doors::key(), carried, "a timer");
         cb(static_cast<float>(arg));
     } else {
         cb(static_cast<float>(arg));
@@ -249,7 +250,7 @@ void Scheduler::update(float dtIn) {
         if (e->dead || e->paused || !e->callback || ofCutScene(*e)) continue;
         // Entries are only destroyed after the loop, so the callback outlives its own call.
         if (e->carried) {
-            const acts::Scope scope(*e->carried, "a timer");
+            const acts::Scope scope(doors::key(), *e->carried, "a timer");
             e->callback(static_cast<float>(dt));
         } else {
             e->callback(static_cast<float>(dt));

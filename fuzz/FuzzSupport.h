@@ -52,7 +52,7 @@ inline unsigned char* copyOf(const uint8_t* data, size_t size) {
 // opening, of no scene being left, as the app's start runs them.
 template <class F>
 decltype(auto) asLaunchOf(std::string scene, F&& f) {
-    const engine::acts::Scope launch(engine::acts::Context::Opening, std::move(scene), engine::acts::kNoScene);
+    const engine::acts::Scope launch = engine::acts::Scope::launch(engine::doors::key(), std::move(scene));
     return std::forward<F>(f)();
 }
 inline void launch(engine::Scene* s) {

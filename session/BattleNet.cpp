@@ -10,6 +10,7 @@
 
 #include "battle/battle.pb.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "net/enet/Enet.h"
@@ -955,7 +956,7 @@ int BattleNet::FetchProtocols(std::vector<Unit>& units, std::size_t most) {
 }
 
 void BattleNet::invokeProtocolHandler(engine::doors::Key key, const Unit& unit) {
-    const engine::acts::Scope handling(engine::acts::Context::Handling,
+    const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling,
                                        unit.message != nullptr ? unit.message->GetTypeName() : std::to_string(unit.id));
     try {
         m_invoker.invokeProtocolHandler(key, unit, nullptr);

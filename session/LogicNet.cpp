@@ -135,7 +135,7 @@ void LogicNet::dispatch(engine::doors::Key key, const PtoWatcher::PtoUnit& unit,
 
 void LogicNet::invokeProtocolHandler(engine::doors::Key key, const PtoWatcher::PtoUnit& unit) {
     // Its store's handling; the store's doors push their own contexts in it.
-    const engine::acts::Scope handling(engine::acts::Context::Handling,
+    const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling,
                                        unit.message != nullptr ? unit.message->GetTypeName() : std::to_string(unit.id));
     try {
         dispatch(key, unit, m_connection);
@@ -226,7 +226,7 @@ void LogicNet::UpdateNet() {
     Connection* c = m_connection;
     if (c != nullptr && c->disposed.load()) {
         {
-            const engine::acts::Scope handling(engine::acts::Context::Handling, "the logic connection's loss");
+            const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling, "the logic connection's loss");
             announceLoss();
         }
         {
@@ -237,7 +237,7 @@ void LogicNet::UpdateNet() {
         delete c;
     }
     if (m_netWorkCallBack.load() && m_netWorkCallBack.exchange(false)) {
-        const engine::acts::Scope handling(engine::acts::Context::Handling, "the logic connection's result");
+        const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling, "the logic connection's result");
         LogicNetConnectCallBackArg args;
         args.state = m_connected.load() ? 1 : 0;
         if (args.state == 0) announceLoss();

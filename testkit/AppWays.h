@@ -18,6 +18,7 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace tresk::testsupport {
 
@@ -38,14 +39,14 @@ private:
 // `f` in a context of `node`'s window (named once the name is needed).
 template <class F>
 decltype(auto) ofWindow(engine::acts::Context kind, const engine::Node* node, F&& f) {
-    const engine::acts::Scope scope(kind, node, &engine::Node::nameWindowOf);
+    const engine::acts::Scope scope(engine::doors::key(), kind, node, &engine::Node::nameWindowOf);
     const HeldSubject held(node);
     return std::forward<F>(f)();
 }
 // `f` in a context of the window named, in the running scene.
 template <class F>
 decltype(auto) named(engine::acts::Context kind, std::string window, F&& f) {
-    const engine::acts::Scope scope(kind, std::move(window));
+    const engine::acts::Scope scope(engine::doors::key(), kind, std::move(window));
     return std::forward<F>(f)();
 }
 // The running scene as a context names it; a test's own plain scene, or none.
@@ -65,13 +66,13 @@ inline Running runningScene() {
 // start does): the scene's opening, of no scene being left.
 template <class F>
 decltype(auto) asLaunchOf(const engine::Node* scene, F&& f) {
-    const engine::acts::Scope launch(engine::acts::Context::Opening, scene->windowName(), engine::acts::kNoScene);
+    const engine::acts::Scope launch = engine::acts::Scope::launch(engine::doors::key(), scene->windowName());
     return std::forward<F>(f)();
 }
 
 template <class F>
 decltype(auto) asLaunchOf(std::string scene, F&& f) {
-    const engine::acts::Scope launch(engine::acts::Context::Opening, std::move(scene), engine::acts::kNoScene);
+    const engine::acts::Scope launch = engine::acts::Scope::launch(engine::doors::key(), std::move(scene));
     return std::forward<F>(f)();
 }
 
@@ -80,7 +81,7 @@ decltype(auto) asLaunchOf(std::string scene, F&& f) {
 template <class F>
 decltype(auto) asSceneEntry(F&& f) {
     const ways::Running running = ways::runningScene();
-    const engine::acts::Scope entry(engine::acts::Context::Opening, running.name, running.serial);
+    const engine::acts::Scope entry(engine::doors::key(), engine::acts::Context::Opening, running.name, running.serial);
     return std::forward<F>(f)();
 }
 
@@ -105,7 +106,7 @@ decltype(auto) asSceneLeave(F&& f) {
     const ways::Running running = ways::runningScene();
     if (running.scene != nullptr && !engine::acts::isCut(running.serial))
         engine::acts::cut(running.serial, running.scene->leaveMessages());
-    const engine::acts::Scope leave(engine::acts::Context::Leave, running.name, running.serial);
+    const engine::acts::Scope leave(engine::doors::key(), engine::acts::Context::Leave, running.name, running.serial);
     return std::forward<F>(f)();
 }
 
@@ -150,7 +151,7 @@ inline void closeAsPress(engine::Node* window) {
 
 // The same press held for a block: `const auto press = tresk::testsupport::pressOf(button);`.
 inline engine::acts::Scope pressOf(const engine::Node* node) {
-    return engine::acts::Scope(engine::acts::Context::Press, node, &engine::Node::nameWindowOf);
+    return engine::acts::Scope(engine::doors::key(), engine::acts::Context::Press, node, &engine::Node::nameWindowOf);
 }
 
 // A notice the window named hears through its notice door (a store's event, the login's result).
@@ -178,7 +179,7 @@ decltype(auto) asHandlingOf(std::string what, F&& f) {
 // go the same way; the press is named before the window goes.
 inline void letGoInPressOf(engine::RefPtr<engine::Node>& held) {
     if (!held) return;
-    const engine::acts::Scope press(engine::acts::Context::Press, engine::Node::nameWindowOf(held.get()));
+    const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, engine::Node::nameWindowOf(held.get()));
     held = engine::RefPtr<engine::Node>();
 }
 
@@ -198,7 +199,7 @@ decltype(auto) asSessionClear(F&& f) {
         }
     } const recut{running.serial, running.scene != nullptr && !engine::acts::isCut(running.serial)};
     if (recut.left) engine::acts::cut(running.serial, running.scene->leaveMessages());
-    const engine::acts::Scope leave(engine::acts::Context::Leave, running.name, running.serial);
+    const engine::acts::Scope leave(engine::doors::key(), engine::acts::Context::Leave, running.name, running.serial);
     return std::forward<F>(f)();
 }
 

@@ -30,6 +30,7 @@
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
@@ -616,7 +617,7 @@ engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, e
     const engine::WindowRecord& record = *window->windowRecord();
     // Its opening as the app ran it: the window made again from the record by its owner, and,
     // for one the monkey opened on a subject it drew, set up on that subject as it was.
-    const engine::acts::Scope opening(engine::acts::Context::Opening, record.className);
+    const engine::acts::Scope opening(engine::doors::key(), engine::acts::Context::Opening, record.className);
     engine::Node* made = record.again(record, window->getParent());
     if (made == nullptr) return nullptr;
     const engine::RefPtr<engine::Node> held(made);

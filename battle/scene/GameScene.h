@@ -334,6 +334,9 @@ private:
     void installOwnWindows();
     void uninstallOwnWindows();
     void performExit();
+    // performExit as the battle's leave, the context the exit's switch runs in
+    // (GameSceneLeave.cpp, which alone of the scene's sources pushes one).
+    void performExitAsLeave();
     void showLoading(float percent);
     void endOfMatchReports(bool result);
     void setHudTime(float prepare, float lastPrepare, float limit, float extra);

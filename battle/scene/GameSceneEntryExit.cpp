@@ -230,8 +230,7 @@ void GameScene::ExitGameScene(bool toRebattle, bool toMain) {
                 return;
             }
             // The switch is the battle's leave, which the exit began.
-            const engine::acts::Scope leave(engine::acts::Context::Leave, windowName(), serial());
-            performExit();
+            performExitAsLeave();
         },
         false);
 }

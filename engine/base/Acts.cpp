@@ -172,31 +172,60 @@ std::string Running::describe() const {
     return out;
 }
 
-Scope::Scope(Context kind, std::string window) : Scope(kind, std::move(window), g_runningScene) {}
+namespace {
 
-Scope::Scope(Context kind, std::string window, uint64_t scene) {
+// The scene a context pushed without one is of: the scene of the context it runs in, so that
+// nothing pushed inside a cut scene's context (a door's notice in its leave, where no scene runs)
+// acts as of another; the running scene's when it runs in none or in a service's own step.
+uint64_t enclosingScene() {
+    const Frame* f = top();
+    if (f == nullptr || f->kind == Context::Service) return g_runningScene;
+    return f->scene;
+}
+
+}  // namespace
+
+Scope::Scope(const doors::Key& key, Context kind, std::string window)
+    : Scope(key, kind, std::move(window), kNoScene) {}
+
+Scope::Scope(const doors::Key&, Context kind, std::string window, uint64_t scene) {
     Frame f;
     f.kind = kind;
     f.window = std::move(window);
-    f.scene = scene;
+    f.scene = scene != kNoScene ? scene : enclosingScene();
     push(std::move(f));
 }
 
-Scope::Scope(Context kind, const void* subject, Resolve resolve) {
+Scope::Scope(const doors::Key&, Context kind, const void* subject, Resolve resolve) {
     Frame f;
     f.kind = kind;
-    f.scene = g_runningScene;
+    f.scene = enclosingScene();
     f.subject = subject;
     f.resolve = resolve;
     push(std::move(f));
 }
 
-Scope::Scope(const Running& carried, const char* carriedBy) {
+Scope::Scope(const doors::Key&, const Running& carried, const char* carriedBy) {
     Frame f;
     f.kind = carried.kind;
     f.window = carried.window;
     f.scene = carried.scene;
     f.carriedBy = carried.carriedBy != nullptr ? carried.carriedBy : carriedBy;
+    push(std::move(f));
+}
+
+Scope Scope::launch(const doors::Key&, std::string name) { return Scope(NoScene{}, std::move(name)); }
+
+Scope::Scope(NoScene, std::string name) {
+    Frame f;
+    f.kind = Context::Opening;
+    f.window = std::move(name);
+    const Frame* in = top();
+    if (in != nullptr && in->kind != Context::Leave && isCut(in->scene)) {
+        fault("acts: refused the launch of " + f.window + " in " + Frame(*in).running().describe() +
+              ": its scene is being left");
+        f.scene = in->scene;
+    }
     push(std::move(f));
 }
 

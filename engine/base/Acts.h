@@ -70,19 +70,34 @@ struct Running {
 // Names a context's window from its subject (a node) once the name is asked for.
 using Resolve = std::string (*)(const void* subject);
 
+// Pushing a context takes the door key (engine/base/DoorKey.h): only the primitives that run
+// window-side code push one (the engine's input, timers, actions, loads and scene switches, the
+// doors, the connections' dispatch, the host layer, the one opening, the scene manager's
+// switches), never a window file, which could otherwise make a press inside its own redraw.
 class Scope {
 public:
-    // A context of that window, in the running scene.
-    Scope(Context kind, std::string window);
-    Scope(Context kind, std::string window, uint64_t scene);
-    // A context of the running scene whose window is named from `subject` once needed; the
+    // A context of that window, in the scene of the context it runs in (of the running scene
+    // when it runs in none): a context pushed inside a cut scene's is cut with it.
+    Scope(const doors::Key&, Context kind, std::string window);
+    // A context of that window in that scene; kNoScene names no scene here but the default above,
+    // so no context is made of no scene but by launch().
+    Scope(const doors::Key&, Context kind, std::string window, uint64_t scene);
+    // A context whose window is named from `subject` once needed, in the scene as above; the
     // subject must outlive the scope.
-    Scope(Context kind, const void* subject, Resolve resolve);
+    Scope(const doors::Key&, Context kind, const void* subject, Resolve resolve);
     // A context carried into a timer or an action it started.
-    Scope(const Running& carried, const char* carriedBy);
+    Scope(const doors::Key&, const Running& carried, const char* carriedBy);
+    // The opening of what belongs to no scene yet: the app's launch before any scene runs, a
+    // scene being made while the one it replaces is left. Inside another context of a cut scene
+    // (but for its leave) it escapes nothing: refused (logged and a fault), it is of that scene.
+    static Scope launch(const doors::Key&, std::string name);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
+
+private:
+    struct NoScene {};
+    Scope(NoScene, std::string name);
 };
 
 // What runs inside is a service's own (a download queue's step, a report's ping), not the

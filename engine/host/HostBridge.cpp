@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 
@@ -277,7 +278,7 @@ bool HostBridge::callNativeFromHostThread(const std::string& className, const st
 void HostBridge::runOnEngineThread(std::function<void()> fn) {
     // What the host tells the engine is a notice of the running scene.
     Director::getInstance().getScheduler().performFunctionInMainThread([fn = std::move(fn)] {
-        const acts::Scope notice(acts::Context::Notice, std::string("the host"));
+        const acts::Scope notice(doors::key(), acts::Context::Notice, std::string("the host"));
         fn();
     });
 }

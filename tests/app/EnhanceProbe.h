@@ -5,6 +5,7 @@
 
 #include "data/LogicLink.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -17,8 +18,7 @@ inline bool flush(tresk::testsupport::ScreenTestHarness& harness, int& probes, i
     pto::logic::CGetEnhanceInfo probe;
     probe.set_uid(card);
     // The marker is the test's own word, sent as a press of no scene sends one.
-    const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker",
-                                     engine::acts::kNoScene);
+    const engine::acts::Scope marker = engine::acts::Scope::launch(engine::doors::key(), "the sent-order marker");
     if (!data::LogicLink::send(probe)) return false;
     ++probes;
     const int id = data::LogicLink::idOf<pto::logic::CGetEnhanceInfo>();

@@ -19,6 +19,7 @@
 #include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
 #include "platform/SDKManager.h"
 #include "engine/ui/Text.h"
@@ -106,7 +107,7 @@ protected:
     // Asked as a player head's press asks it.
     void askedCardArrives(const pto::common::SSynRoleInfo& m) {
         {
-            const engine::acts::Scope press(engine::acts::Context::Press, cardAsker.who());
+            const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, cardAsker.who());
             EXPECT_TRUE(storeview::askRoleCard(cardAsker, m.userinfo().userid()));
         }
         serverSends(m);
@@ -136,7 +137,7 @@ protected:
         const size_t before = markers();
         {
             // Sent as a player head's press sends a card request.
-            const engine::acts::Scope press(engine::acts::Context::Press, "a player head");
+            const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, "a player head");
             RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker");
         }
         EXPECT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([&] { return markers() > before; }));

@@ -219,8 +219,7 @@ protected:
         // Whatever went before has reached the server once a later marker has.
         {
             // The marker is the test's own word, sent as a press of no scene sends one.
-            const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker",
-                                             engine::acts::kNoScene);
+            const engine::acts::Scope marker = engine::acts::Scope::launch(engine::doors::key(), "the sent-order marker");
             EXPECT_TRUE(data::LogicLink::send(pto::recharge::CSlotMachineData()));
         }
         EXPECT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::recharge::CSlotMachineData>(), ++markers));

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "tests/app/UpdateWriters.h"
 #include "testkit/LoopbackHttpServer.h"
 #include "testkit/AppWays.h"
+#include "tests/support/LeaveProbe.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
@@ -660,6 +662,26 @@ TEST_F(UpdateSceneTest, TheBaseLanguageAlwaysShowsTheOneButtonWindow) {
         EXPECT_EQ(text("Root/Error/Wnd/TwoBtn/Btn_Help/Tag"), "T27:");
         EXPECT_EQ(text("Root/Tips/1"), "T6:");
     }
+}
+
+// The update scene's hand-over to the login (the session's start, which starts the app's systems
+// again and leaves for the start scene), read in the scene's chain while its window stands:
+// nothing more of the update scene runs.
+TEST_F(UpdateSceneTest, TheHandOverToTheLoginRunsNothingMoreOfTheUpdateScene) {
+    server.route("/addr", Response(200, "x", 0));
+    embed(archive(0x1003, 20));
+    cache(archive(0x1003, 20));
+    enter();
+    ASSERT_TRUE(run([&] { return UpdateScene::addressCounter() == 4 && UpdateScene::requestsInFlight() == 0; }));
+    settle();
+    const engine::RefPtr<UpdateScene> held(scene());
+    ASSERT_NE(held.get(), nullptr);
+    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
+                    held.get(), [&held] { held->enterLogin(); }, [this] { h.step(); }),
+                ::testing::IsEmpty());
+    h.step();
+    h.step();
+    EXPECT_TRUE(loggedIn());
 }
 
 TEST_F(UpdateSceneTest, HelpOpensTheReplysPageElseTheSettingsOne) {

@@ -1,5 +1,8 @@
 // The act guard: which contexts refuse which acts, what a timer or an action carries, the window
 // roots, the presses the dispatcher runs.
+#include <functional>
+#include <optional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -56,7 +59,7 @@ TEST_F(ActsTest, NoContextARedrawAndAServicesStepRefuseEveryActAndTheOtherContex
     for (Context kind : {Context::Press, Context::Opening, Context::Timer, Context::Action, Context::Reaction,
                          Context::Notice, Context::Leave, Context::Handling, Context::Redraw}) {
         SCOPED_TRACE(acts::nameOf(kind));
-        const acts::Scope scope(kind, "Friend");
+        const acts::Scope scope(engine::doors::key(), kind, "Friend");
         for (Act act : kEveryAct) EXPECT_EQ(acts::allow(act, "x"), kind != Context::Redraw) << acts::nameOf(act);
     }
     ASSERT_EQ(expected.lines().size(), std::size(kEveryAct));
@@ -64,10 +67,10 @@ TEST_F(ActsTest, NoContextARedrawAndAServicesStepRefuseEveryActAndTheOtherContex
     // A service's own step acts for no window, whatever reached it; a context it pushes is its own.
     expected.clear();
     {
-        const acts::Scope press(Context::Press, "Shop");
+        const acts::Scope press(engine::doors::key(), Context::Press, "Shop");
         const acts::Outside own(doors::key(), "Downloads");
         for (Act act : kEveryAct) EXPECT_FALSE(acts::allow(act, "x")) << acts::nameOf(act);
-        const acts::Scope notice(Context::Notice, "Mail");
+        const acts::Scope notice(engine::doors::key(), Context::Notice, "Mail");
         EXPECT_TRUE(acts::allow(Act::Open, "MailBox"));
     }
     ASSERT_EQ(expected.lines().size(), std::size(kEveryAct));
@@ -75,8 +78,8 @@ TEST_F(ActsTest, NoContextARedrawAndAServicesStepRefuseEveryActAndTheOtherContex
     // A context pushed inside a redraw does not launder its acts.
     expected.clear();
     {
-        const acts::Scope redraw(Context::Redraw, "Friend");
-        const acts::Scope inner(Context::Reaction, "Friend");
+        const acts::Scope redraw(engine::doors::key(), Context::Redraw, "Friend");
+        const acts::Scope inner(engine::doors::key(), Context::Reaction, "Friend");
         EXPECT_FALSE(acts::allow(Act::Open, "Shop"));
     }
     EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("the opening of Shop in the redraw of Friend")));
@@ -85,7 +88,7 @@ TEST_F(ActsTest, NoContextARedrawAndAServicesStepRefuseEveryActAndTheOtherContex
 TEST_F(ActsTest, ACutSceneRefusesAllButItsLeaveMessagesAndItsLeavesOwnSwitch) {
     scene->setLeaveMessages({"pto.room.CLeave"});
     ExpectActFaults expected;
-    const acts::Scope timer(Context::Timer, "Lobby");
+    const acts::Scope timer(engine::doors::key(), Context::Timer, "Lobby");
     director().cutRunningScene();
     struct Case {
         bool inLeave;
@@ -103,7 +106,7 @@ TEST_F(ActsTest, ACutSceneRefusesAllButItsLeaveMessagesAndItsLeavesOwnSwitch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.inLeave ? "leave " : "timer ") + acts::nameOf(c.act) + " " + c.what);
         std::optional<acts::Scope> leave;
-        if (c.inLeave) leave.emplace(Context::Leave, "the lobby");
+        if (c.inLeave) leave.emplace(doors::key(), Context::Leave, "the lobby");
         EXPECT_EQ(acts::allow(c.act, c.what), c.allowed);
     }
     EXPECT_THAT(expected.lines(), ::testing::Contains(HasSubstr(
@@ -112,6 +115,79 @@ TEST_F(ActsTest, ACutSceneRefusesAllButItsLeaveMessagesAndItsLeavesOwnSwitch) {
     // A scene that was not left is not cut: its switch was called off.
     director().uncutRunningScene();
     EXPECT_TRUE(acts::allow(Act::Send, "pto.room.CMatch"));
+}
+
+// A window pushes no context (the doors' compile cases show it); what the primitives push inside
+// a context of a cut scene is of that scene, whatever scene runs by then: the director's leave
+// runs with none, a door's notice or a node's timer in it, a context named of no scene, a launch
+// in one of its notices. Only its leave makes a context of no scene (the next scene's making).
+TEST_F(ActsTest, AContextPushedInsideACutScenesContextIsCutWithIt) {
+    const uint64_t serial = scene->serial();
+    director().cutRunningScene();
+    using Check = std::function<void()>;
+    struct Case {
+        const char* way;
+        Context outer;
+        bool noSceneRuns;
+        std::function<void(const Check&)> inner;
+        bool allowed;
+        const char* fault;
+    };
+    const Node* subject = scene;
+    const Case cases[] = {
+        {"a notice in its leave", Context::Leave, true,
+         [](const Check& check) {
+             const acts::Scope s(doors::key(), Context::Notice, "Mail");
+             check();
+         },
+         false, nullptr},
+        {"a node's timer in its leave", Context::Leave, true,
+         [subject](const Check& check) {
+             const acts::Scope s(doors::key(), Context::Timer, subject, &Node::nameWindowOf);
+             check();
+         },
+         false, nullptr},
+        {"a reaction named of no scene in its notice", Context::Notice, false,
+         [](const Check& check) {
+             const acts::Scope s(doors::key(), Context::Reaction, "Shop", acts::kNoScene);
+             check();
+         },
+         false, nullptr},
+        {"a launch in its notice", Context::Notice, false,
+         [](const Check& check) {
+             const acts::Scope s = acts::Scope::launch(doors::key(), "the city");
+             check();
+         },
+         false, "acts: refused the launch of the city in a notice to Lobby: its scene is being left"},
+        {"the next scene's making in its leave", Context::Leave, false,
+         [](const Check& check) {
+             const acts::Scope s = acts::Scope::launch(doors::key(), "the city");
+             check();
+         },
+         true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        ExpectActFaults expected;
+        {
+            const acts::Scope outer(doors::key(), c.outer, "Lobby", serial);
+            if (c.noSceneRuns) acts::setRunningScene(acts::kNoScene);
+            c.inner([&] {
+                EXPECT_EQ(acts::currentIsCut(), !c.allowed);
+                EXPECT_EQ(acts::allow(Act::Send, "pto.room.CMatch"), c.allowed);
+                EXPECT_EQ(acts::allow(Act::Open, "Shop"), c.allowed);
+            });
+            acts::setRunningScene(serial);
+        }
+        std::vector<std::string> faults = expected.lines();
+        if (c.fault != nullptr) {
+            ASSERT_FALSE(faults.empty());
+            EXPECT_EQ(faults.front(), c.fault);
+            faults.erase(faults.begin());
+        }
+        EXPECT_EQ(faults.size(), c.allowed ? 0u : 2u);
+        for (const std::string& line : faults) EXPECT_THAT(line, HasSubstr("its scene is being left"));
+    }
 }
 
 TEST_F(ActsTest, ATimerOrAnActionStartedInNoContextIsRefusedAndNeverRuns) {
@@ -170,7 +246,7 @@ TEST_F(ActsTest, ARefusedActionIsHeldForItsTargetAsARunOneWouldBeAndNeverSteps) 
         ExpectActFaults expected;
         if (c.cutScene) {
             director().cutRunningScene();
-            const acts::Scope timer(Context::Timer, "Friend");
+            const acts::Scope timer(engine::doors::key(), Context::Timer, "Friend");
             w->runAction(probe);
         } else {
             w->runAction(probe);
@@ -211,7 +287,7 @@ TEST_F(ActsTest, AnActionRefusedOnceRunsWhenStartedAgainInAContext) {
     }
     frames(1, 1.f / 30.f);
     {
-        const acts::Scope press(Context::Press, "Friend");
+        const acts::Scope press(engine::doors::key(), Context::Press, "Friend");
         w->runAction(probe);
     }
     EXPECT_EQ(director().getActionManager().getNumberOfRunningActionsInTarget(w), 1u);
@@ -231,7 +307,7 @@ TEST_F(ActsTest, ATimerOrAnActionCarriesTheContextThatStartedIt) {
         ran.push_back(now ? now->describe() : "none");
     };
     {
-        const acts::Scope redraw(Context::Redraw, "Friend");
+        const acts::Scope redraw(engine::doors::key(), Context::Redraw, "Friend");
         inside->scheduleOnce([&](float) { note(); }, 0.f, "later");
         inside->runAction(CallFunc::create([&] {
             note();
@@ -239,7 +315,7 @@ TEST_F(ActsTest, ATimerOrAnActionCarriesTheContextThatStartedIt) {
         }));
     }
     {
-        const acts::Scope own(Context::Timer, "Friend");
+        const acts::Scope own(engine::doors::key(), Context::Timer, "Friend");
         inside->scheduleOnce([&](float) { note(); }, 0.f, "own");
         inside->runAction(CallFunc::create(note));
     }
@@ -261,7 +337,7 @@ TEST_F(ActsTest, WhatACutSceneStartedRunsNoMoreAndAServicesOwnTimerRunsOn) {
     Node* other = Node::create();
     scene->addChild(other);
     {
-        const acts::Scope press(Context::Press, "Lobby");
+        const acts::Scope press(engine::doors::key(), Context::Press, "Lobby");
         director().getScheduler().schedule([&](float) { ++carried; }, &carriedKey, 0.f, false, "carried");
         {
             const acts::Outside own(doors::key(), "Reports");
@@ -293,7 +369,7 @@ TEST_F(ActsTest, OnlyAWindowsOwnRootIsAnActToCloseOrHide) {
     w->addChild(cell);
     ExpectActFaults expected;
     {
-        const acts::Scope redraw(Context::Redraw, "Bag");
+        const acts::Scope redraw(engine::doors::key(), Context::Redraw, "Bag");
         cell->setVisible(false);
         cell->removeFromParent();
         w->setVisible(false);
@@ -302,7 +378,7 @@ TEST_F(ActsTest, OnlyAWindowsOwnRootIsAnActToCloseOrHide) {
     EXPECT_EQ(expected.lines().size(), 2u);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->getParent(), scene);
-    const acts::Scope press(Context::Press, "Bag");
+    const acts::Scope press(engine::doors::key(), Context::Press, "Bag");
     w->setVisible(false);
     w->removeFromParent();
     EXPECT_EQ(expected.lines().size(), 2u) << "a press closes its window";
@@ -430,17 +506,17 @@ TEST_F(ActsTest, AWindowOpenedAndTakenDownInOneFrameGoesInWhatTookItDown) {
         std::string seen;
         ExpectActFaults expected;
         {
-            const acts::Scope opening(Context::Opening, "Shop");
+            const acts::Scope opening(engine::doors::key(), Context::Opening, "Shop");
             NotesItsEnd* w = NotesItsEnd::create(&seen);
             w->markWindowRoot();
             scene->addChild(w, 0, "Shop");
             if (c.down == Down::InItsOpening) w->removeFromParent();
             if (c.down == Down::ByAPress) {
-                const acts::Scope press(Context::Press, "Shop");
+                const acts::Scope press(engine::doors::key(), Context::Press, "Shop");
                 w->removeFromParent();
             }
             if (c.down == Down::ByItsScenesLeave) {
-                const acts::Scope press(Context::Press, "Shop");
+                const acts::Scope press(engine::doors::key(), Context::Press, "Shop");
                 director().replaceScene(Scene::create());
             }
         }
@@ -492,7 +568,7 @@ TEST_F(ActsTest, AnExitHookAtASwitchIsTheLeaveAndMaySendNothingButItsLeaveMessag
     ExpectActFaults expected;
     Scene* next = Scene::create();
     {
-        const acts::Scope press(Context::Press, "Room");
+        const acts::Scope press(engine::doors::key(), Context::Press, "Room");
         director().replaceScene(next);
     }
     frames(1, 0.f);
@@ -513,7 +589,7 @@ TEST_F(ActsTest, TheNextScenesEntryIsItsOpening) {
     Scene* next = Scene::create();
     next->setOnEnterCallback([&] { entered = acts::current() ? acts::current()->describe() : "none"; });
     {
-        const acts::Scope press(Context::Press, "Lobby");
+        const acts::Scope press(engine::doors::key(), Context::Press, "Lobby");
         director().replaceScene(next);
     }
     frames(1, 0.f);
@@ -535,7 +611,7 @@ TEST_F(ActsTest, ARefusedSendInAPresssOwnTimerOrActionMustTellThePlayerThere) {
             if (c.told) acts::toldPlayer();
         };
         {
-            const acts::Scope press(Context::Press, "Shop");
+            const acts::Scope press(engine::doors::key(), Context::Press, "Shop");
             if (c.byAction)
                 w->runAction(CallFunc::create(refused));
             else
@@ -564,7 +640,7 @@ TEST_F(ActsTest, ACustomEventIsANoticeAndALoadRunsInWhatAskedForIt) {
     director().getEventDispatcher().addCustomEventListener(doors::key(), "mail", [&](EventCustom*) { note("fixed"); });
     director().getEventDispatcher().dispatchCustomEvent("mail");
     {
-        const acts::Scope press(Context::Press, "Mail");
+        const acts::Scope press(engine::doors::key(), Context::Press, "Mail");
         AsyncTasks::getInstance().post([&] { note("load"); });
     }
     AsyncTasks::getInstance().pump();
@@ -587,12 +663,12 @@ TEST_F(ActsTest, ARunAfterTheDrawCarriesWhatAskedForIt) {
                                                   "would run for no window"));
     }
     {
-        const acts::Scope press(Context::Press, "Shot");
+        const acts::Scope press(engine::doors::key(), Context::Press, "Shot");
         director().runAfterNextDraw(note("pressed"));
     }
     frames(1, 1.f / 30.f);
     {
-        const acts::Scope press(Context::Press, "Shot");
+        const acts::Scope press(engine::doors::key(), Context::Press, "Shot");
         director().runAfterNextDraw(note("before the cut"));
     }
     director().cutRunningScene();

@@ -9,20 +9,21 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 
 // Window code starts a timer, an action or a switch in a context of its own, most often its
 // window's opening, which the timer or action carries into each run. A test that starts one
 // itself hands only that starting call here.
 template <class F>
 decltype(auto) inOpening(F&& start) {
-    const engine::acts::Scope opening(engine::acts::Context::Opening, "the test's window");
+    const engine::acts::Scope opening(engine::doors::key(), engine::acts::Context::Opening, "the test's window");
     return std::forward<F>(start)();
 }
 
 // A press on the test's window (a scene switch the player asked for): the pressed call only.
 template <class F>
 decltype(auto) inPress(F&& pressed) {
-    const engine::acts::Scope press(engine::acts::Context::Press, "the test's window");
+    const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, "the test's window");
     return std::forward<F>(pressed)();
 }
 
@@ -51,8 +52,7 @@ protected:
     }
     // The app's launch of `s`, its first scene, which enters at the next frame.
     void launch(engine::Scene* s) {
-        const engine::acts::Scope opening(engine::acts::Context::Opening, "the test's scene",
-                                          engine::acts::kNoScene);
+        const engine::acts::Scope opening = engine::acts::Scope::launch(engine::doors::key(), "the test's scene");
         director().runWithScene(s);
     }
     void frames(int n, float dt) {

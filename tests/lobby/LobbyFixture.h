@@ -255,7 +255,7 @@ protected:
     // does (a scene no switch has cut yet), and runs its first frame.
     MainScene* enter(bool roleCheck = false) {
         {
-            const engine::acts::Scope login(engine::acts::Context::Notice, "StartScene", engine::acts::kNoScene);
+            const engine::acts::Scope login = engine::acts::Scope::launch(engine::doors::key(), "StartScene");
             SceneManager::Instance()->enterMainScene(roleCheck);
         }
         h->step();
@@ -282,7 +282,7 @@ protected:
     // The test's own word on the connection (a marker: sent last, it arrives last), held for a
     // block as a press of no scene sends one: `const auto marker = markerPress();`.
     static engine::acts::Scope markerPress() {
-        return engine::acts::Scope(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
+        return engine::acts::Scope::launch(engine::doors::key(), "the sent-order marker");
     }
     // Leaves for the city as the lobby's city button does: in the press of the running scene.
     void toCity() {

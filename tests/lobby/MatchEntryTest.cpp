@@ -11,6 +11,7 @@
 #include "temp_cpp/temp_cpp.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/LeaveProbe.h"
+#include "ui/common/PopBoxesManager.h"
 
 namespace lobbytest {
 namespace {
@@ -218,6 +219,32 @@ TEST_F(LobbyTest, ALeaveReadInTheLobbysChainRunsNothingMoreOfIt) {
     h->frames(3);
     EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
     EXPECT_TRUE(h->sentFrames(idOf<pto::room::CMatchCancel>()).empty());
+    EXPECT_TRUE(h->sentFrames(idOf<pto::logic::CHeroList>()).empty());
+}
+
+// The server's kick-off of the session (the login answer that switches reconnection off) leaves
+// the lobby by its box's button, pressed in the lobby's chain: nothing more of the lobby runs.
+TEST_F(LobbyTest, AKickOffLeavesTheLobbyRunningNothingMoreOfIt) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    ASSERT_NE(s, nullptr);
+    const engine::RefPtr<MainScene> held(s);
+    LoginCodeEventArgs kicked(6, "", "", "", -1);
+    Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), kicked);
+    NetErrorBox* box = PopBoxesManager::Instance()->m_pNetErrorBox;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
+                    s,
+                    [box] {
+                        tresk::testsupport::asPressOf(box->getRoot(), [box] {
+                            box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+                        });
+                    },
+                    [this] { h->step(); }),
+                ::testing::IsEmpty());
+    h->frames(3);
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Start);
     EXPECT_TRUE(h->sentFrames(idOf<pto::logic::CHeroList>()).empty());
 }
 

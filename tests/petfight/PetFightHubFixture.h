@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "app/AppLinks.h"
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
@@ -244,7 +245,7 @@ protected:
     }
     // Closed as its close button closes it: in its press, named before it goes.
     static void closeHub(engine::Node* hub) {
-        const engine::acts::Scope press(engine::acts::Context::Press, engine::Node::nameWindowOf(hub));
+        const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, engine::Node::nameWindowOf(hub));
         hub->removeFromParentAndCleanup(true);
     }
     bool hubOpen() const { return scene->getChildByName("CPetFightingIdleView") != nullptr; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "config/TableConfigs.h"
 #include "testkit/AppWays.h"
 #include "config/TableRows.h"
@@ -47,7 +48,7 @@ inline void hostsTheHub(engine::Scene* scene) { scene->setLeaveMessages(CPetFigh
 // scene sends one (the scene may be cut by then), so what the app sent before it is at the server.
 template <class M>
 bool sendAsMarker(const M& marker) {
-    const engine::acts::Scope press(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
+    const engine::acts::Scope press = engine::acts::Scope::launch(engine::doors::key(), "the sent-order marker");
     return data::LogicLink::send(marker);
 }
 inline bool sendOrderMarker() { return sendAsMarker(pto::logic::CResetPetFightPveLoseNum()); }

@@ -22,6 +22,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
 #include "tests/support/InsideAFrame.h"
@@ -49,7 +50,7 @@ public:
 
     // As a press of the probe: what it makes due in the next frame.
     void arm() {
-        const engine::acts::Scope press(engine::acts::Context::Press, std::string(kName));
+        const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, std::string(kName));
         m_armed = true;
         scheduleOnce([this](float) { ranAndSent("its own timer"); }, 0.f, "LeaveProbe::own");
         engine::Director::getInstance().getScheduler().scheduleOnce([this](float) { ranAndSent("a timer it started"); },

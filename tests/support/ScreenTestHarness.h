@@ -117,7 +117,7 @@ public:
     // The first scene runs as the app's launch runs its own: in the scene's opening.
     void runScene(engine::Scene* scene) {
         engine::Director& d = engine::Director::getInstance();
-        const engine::acts::Scope launch(engine::acts::Context::Opening, scene->windowName(), engine::acts::kNoScene);
+        const engine::acts::Scope launch = engine::acts::Scope::launch(engine::doors::key(), scene->windowName());
         if (d.getRunningScene() == nullptr)
             d.runWithScene(scene);
         else

@@ -16,6 +16,7 @@
 #include "data/achieve/AchievementDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/Text.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -210,8 +211,7 @@ TEST_F(AchievementHUDTest, AClaimEndsOnlyOnItsOwnAnswer) {
         // A marker sent after the press: once it is there, any claim of the press is too. The
         // marker is the test's own word, sent as a press of no scene sends one.
         {
-            const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker",
-                                             engine::acts::kNoScene);
+            const engine::acts::Scope marker = engine::acts::Scope::launch(engine::doors::key(), "the sent-order marker");
             EXPECT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
         }
         h->waitForSent(data::LogicLink::idOf<pto::common::CGetRoleInfo>(), ++markers);

@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "testkit/AppWays.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/ActFaults.h"
@@ -377,7 +378,7 @@ TEST_F(WindowOpeningTest, ARedrawCanNeitherOpenNorCloseNorHideAPopupOpenedSo) {
     owner->addChild(popup, 5, "Popup");
     ExpectActFaults expected;
     {
-        const engine::acts::Scope redraw(engine::acts::Context::Redraw, "Shop");
+        const engine::acts::Scope redraw(engine::doors::key(), engine::acts::Context::Redraw, "Shop");
         popup->removeFromParent();
         popup->setVisible(false);
         EXPECT_EQ(openShopPopup(owner, 4, Tab::Items, "y"), nullptr);
@@ -390,7 +391,7 @@ TEST_F(WindowOpeningTest, ARedrawCanNeitherOpenNorCloseNorHideAPopupOpenedSo) {
     // Its own press closes it.
     expected.clear();
     {
-        const engine::acts::Scope press(engine::acts::Context::Press, "Popup");
+        const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, "Popup");
         popup->removeFromParent();
     }
     EXPECT_EQ(owner->getChildByName("Popup"), nullptr);
@@ -430,7 +431,7 @@ TEST_F(RulesPopupTest, TheRulesPopupIsAWindowOfItsOwnThatARedrawCannotClose) {
     h->step();
     ExpectActFaults expected;
     {
-        const engine::acts::Scope redraw(engine::acts::Context::Redraw, "Room");
+        const engine::acts::Scope redraw(engine::doors::key(), engine::acts::Context::Redraw, "Room");
         rules->removeFromParent();
     }
     EXPECT_EQ(rules->getParent(), room);

@@ -110,7 +110,7 @@ protected:
     }
     // As the publish window's button (a test upload: the map detail's) starts it: in its press.
     static bool upload(bool testUpload) {
-        const engine::acts::Scope press(engine::acts::Context::Press, testUpload ? "CustomMapDetailInfo" : "PublishMapHUD");
+        const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, testUpload ? "CustomMapDetailInfo" : "PublishMapHUD");
         return mgr().UploadMap(testUpload);
     }
     void TearDown() override {

@@ -230,7 +230,7 @@ bool AskKindBase::route(const Answers& which, const void* answer) {
     bool reacted = false;
     for (Entry& e : taken) {
         // The end of its wait and its reaction are the asking window's.
-        const engine::acts::Scope reaction(engine::acts::Context::Reaction, e.who, e.scene);
+        const engine::acts::Scope reaction(engine::doors::key(), engine::acts::Context::Reaction, e.who, e.scene);
         // Its scene is being left: nothing of it reacts any more, and its wait goes with it.
         if (engine::acts::isCut(e.scene) || (e.shownAtAsk != nullptr && e.waiting() && e.shownAtAsk->isInCutScene())) {
             engine::log("%s: an answer to %s came while its scene is being left; used up", e.who, m_what);

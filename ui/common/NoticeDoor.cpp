@@ -136,7 +136,7 @@ void NoticeDoor::hearPosted(const std::function<void()>& react) {
 
 void NoticeDoor::hear(const std::function<void()>& react) {
     if (m_window->isInCutScene()) return;
-    const engine::acts::Scope notice(engine::acts::Context::Notice, m_window, &nameOfNoticeWindow);
+    const engine::acts::Scope notice(engine::doors::key(), engine::acts::Context::Notice, m_window, &nameOfNoticeWindow);
     react();
 }
 

@@ -37,7 +37,7 @@ void RedrawDoor::redraw() {
 void RedrawDoor::draw() {
     // A window of a scene being left draws nothing more: it goes with its scene.
     if (!m_draw || m_window->isInCutScene()) return;
-    const engine::acts::Scope redraw(engine::acts::Context::Redraw, m_window, &nameOfDoorWindow);
+    const engine::acts::Scope redraw(engine::doors::key(), engine::acts::Context::Redraw, m_window, &nameOfDoorWindow);
     m_draw();
 }
 

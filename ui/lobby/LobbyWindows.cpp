@@ -2,11 +2,11 @@
 
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
-#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 #include <memory>
 #include <optional>
@@ -16,6 +16,15 @@
 namespace lobby {
 
 namespace {
+
+// `make()` run in the opening of a window of `className`: null when the opening is refused.
+template <class Make>
+engine::Node* opened(const std::string& className, Make make) {
+    engine::Node* window = nullptr;
+    auto run = [&] { window = make(); };
+    ui::neighbours::opening::inOpening(className, run);
+    return window;
+}
 
 // A panel init, told apart from any other init by its type.
 struct PanelInit {
@@ -56,18 +65,18 @@ engine::Node* panelAgain(const engine::WindowRecord& record, const engine::Node*
         panel.second = static_cast<int>(*second);
         panel.showAfter = static_cast<float>(*showAfter);
     }
-    if (!engine::acts::allow(engine::acts::Act::Open, record.className)) return nullptr;
-    const engine::acts::Scope opening(engine::acts::Context::Opening, record.className);
-    engine::Node* window = ui::neighbours::WindowMakers::make(record.className, owner);
-    if (window == nullptr) return nullptr;
-    window->retain();
-    if (!panel(window)) {
-        window->release();
-        return nullptr;
-    }
-    recordPanel(window, panel);
-    window->autorelease();
-    return window;
+    return opened(record.className, [&]() -> engine::Node* {
+        engine::Node* window = ui::neighbours::WindowMakers::make(record.className, owner);
+        if (window == nullptr) return nullptr;
+        window->retain();
+        if (!panel(window)) {
+            window->release();
+            return nullptr;
+        }
+        recordPanel(window, panel);
+        window->autorelease();
+        return window;
+    });
 }
 
 void recordPanel(engine::Node* window, const PanelInit& panel) {
@@ -94,55 +103,58 @@ void watchPanelOpenings(PanelOpened watch) { panelWatch() = std::move(watch); }
 
 engine::Node* openWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
                          const WindowInit& init) {
-    if (holder == nullptr || !engine::acts::allow(engine::acts::Act::Open, className)) return nullptr;
-    const engine::acts::Scope opening(engine::acts::Context::Opening, className);
-    holder->removeChildByName(name, true);
-    return addWindow(holder, className, name, z, init);
+    if (holder == nullptr) return nullptr;
+    return opened(className, [&] {
+        holder->removeChildByName(name, true);
+        return addWindow(holder, className, name, z, init);
+    });
 }
 
 engine::Node* addWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
                         const WindowInit& init) {
-    if (holder == nullptr || !engine::acts::allow(engine::acts::Act::Open, className)) return nullptr;
+    if (holder == nullptr) return nullptr;
     // The window's init and its entering run in its opening too.
-    const engine::acts::Scope opening(engine::acts::Context::Opening, className);
-    engine::Node* window = ui::neighbours::WindowMakers::make(className, holder);
-    if (window == nullptr) {
-        engine::log("openWindow: no %s could be made\n", className.c_str());
-        return nullptr;
-    }
-    // The maker hands the window over autoreleased; holding it here keeps a failed one from
-    // outliving this call and a good one alive until the holder owns it.
-    window->retain();
-    if (init && !init(window)) {
-        engine::log("openWindow: %s failed to initialise; not opened\n", className.c_str());
+    return opened(className, [&]() -> engine::Node* {
+        engine::Node* window = ui::neighbours::WindowMakers::make(className, holder);
+        if (window == nullptr) {
+            engine::log("openWindow: no %s could be made\n", className.c_str());
+            return nullptr;
+        }
+        // The maker hands the window over autoreleased; holding it here keeps a failed one from
+        // outliving this call and a good one alive until the holder owns it.
+        window->retain();
+        if (init && !init(window)) {
+            engine::log("openWindow: %s failed to initialise; not opened\n", className.c_str());
+            window->release();
+            return nullptr;
+        }
+        const auto* panel = init.target<PanelInit>();
+        if (panel != nullptr && className == panel->className) recordPanel(window, *panel);
+        holder->addChild(window, z, name);
+        // Told while the window is held: one its entering closed is gone after the release.
+        if (panel != nullptr && panelWatch() && window->getParent() == holder && className == panel->className)
+            panelWatch()(window, className, init);
         window->release();
-        return nullptr;
-    }
-    const auto* panel = init.target<PanelInit>();
-    if (panel != nullptr && className == panel->className) recordPanel(window, *panel);
-    holder->addChild(window, z, name);
-    // Told while the window is held: one its entering closed is gone after the release.
-    if (panel != nullptr && panelWatch() && window->getParent() == holder && className == panel->className)
-        panelWatch()(window, className, init);
-    window->release();
-    return window;
+        return window;
+    });
 }
 
 engine::Node* openMadeWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
                              bool replace, const WindowMake& make) {
-    if (holder == nullptr || !engine::acts::allow(engine::acts::Act::Open, className)) return nullptr;
-    const engine::acts::Scope opening(engine::acts::Context::Opening, className);
-    if (replace) holder->removeChildByName(name, true);
-    engine::Node* window = make ? make(holder) : nullptr;
-    if (window == nullptr) {
-        engine::log("openWindow: no %s could be made\n", className.c_str());
-        return nullptr;
-    }
-    // Held until the holder owns it; told to no panel watch, as its record makes its copy.
-    window->retain();
-    holder->addChild(window, z, name);
-    window->release();
-    return window;
+    if (holder == nullptr) return nullptr;
+    return opened(className, [&]() -> engine::Node* {
+        if (replace) holder->removeChildByName(name, true);
+        engine::Node* window = make ? make(holder) : nullptr;
+        if (window == nullptr) {
+            engine::log("openWindow: no %s could be made\n", className.c_str());
+            return nullptr;
+        }
+        // Held until the holder owns it; told to no panel watch, as its record makes its copy.
+        window->retain();
+        holder->addChild(window, z, name);
+        window->release();
+        return window;
+    });
 }
 
 WindowInit panelInit(const char* className, int arg) { return PanelInit{className, arg, std::nullopt, 0.f}; }

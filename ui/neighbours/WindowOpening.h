@@ -56,6 +56,17 @@ protected:
 
 namespace opening {
 
+// Runs `run(state)` in the opening of a window of `className` when an opening may run here;
+// false, and nothing run, when it is refused. Compiled with the door key (WindowOpening.cpp):
+// the templates here are made in window files, which push no context themselves.
+bool runOpening(const std::string& className, void (*run)(void* state), void* state);
+
+// `make()` in the opening of a window of `className`, as above.
+template <class Make>
+bool inOpening(const std::string& className, Make& make) {
+    return runOpening(className, [](void* state) { (*static_cast<Make*>(state))(); }, &make);
+}
+
 template <class T>
 using Bare = std::remove_cvref_t<T>;
 
@@ -295,12 +306,9 @@ auto open(const engine::Node* owner, const Args&... args) {
     (void)Registration<Window, Make, Args...>::registered;
     using Made = decltype(Make{}(args...));
     const std::string className = windowClassName<Window>();
-    if (!engine::acts::allow(engine::acts::Act::Open, className)) return static_cast<Made>(nullptr);
     Made window = nullptr;
-    {
-        const engine::acts::Scope opening(engine::acts::Context::Opening, className);
-        window = Make{}(args...);
-    }
+    auto make = [&] { window = Make{}(args...); };
+    if (!inOpening(className, make)) return static_cast<Made>(nullptr);
     if (window != nullptr) {
         std::shared_ptr<engine::WindowRecord> record = recordOf(className, owner);
         (record->arguments.push_back({typeName<Args>(), valueOf(args)}), ...);
@@ -364,12 +372,9 @@ private:
 // its class and owner, but no copy can be made from it.
 template <class Make>
 engine::Node* openAsWindow(const std::string& className, Make&& make, const engine::Node* owner = nullptr) {
-    if (!engine::acts::allow(engine::acts::Act::Open, className)) return nullptr;
     engine::Node* window = nullptr;
-    {
-        const engine::acts::Scope opening(engine::acts::Context::Opening, className);
-        window = std::forward<Make>(make)();
-    }
+    auto run = [&] { window = std::forward<Make>(make)(); };
+    if (!opening::inOpening(className, run)) return nullptr;
     if (window != nullptr) window->markWindowRoot(opening::recordOf(className, owner));
     return window;
 }

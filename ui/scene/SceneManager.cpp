@@ -122,88 +122,91 @@ const char* sceneTypeName(int type);
 
 void SceneManager::initUpdate() {
     // The app's launch is the update scene's opening: what it starts runs in it.
-    const engine::acts::Scope launch(engine::acts::Context::Opening, sceneTypeName(Scene_Update), engine::acts::kNoScene);
-    auto& settings = engine::UserDefault::getInstance();
-    m_flags.highShadowOn = settings.getBoolForKey("isHighShadowOn", true);
-    m_flags.atkRangeOn = settings.getBoolForKey("isAtkRangeOn", true);
-    m_flags.autoSelectSkill = settings.getBoolForKey("isAutoSelectSkill_NEW", false);
-    m_flags.fixedRocker = settings.getBoolForKey("isFixedRocker", true);
-    m_flags.showFlag = settings.getBoolForKey("ShowFlag", true);
+    asLaunch(sceneTypeName(Scene_Update), [this] {
+        auto& settings = engine::UserDefault::getInstance();
+        m_flags.highShadowOn = settings.getBoolForKey("isHighShadowOn", true);
+        m_flags.atkRangeOn = settings.getBoolForKey("isAtkRangeOn", true);
+        m_flags.autoSelectSkill = settings.getBoolForKey("isAutoSelectSkill_NEW", false);
+        m_flags.fixedRocker = settings.getBoolForKey("isFixedRocker", true);
+        m_flags.showFlag = settings.getBoolForKey("ShowFlag", true);
 
-    engine::ui::Button::setCommonClickSound(kButtonSound);
-    engine::ui::Button::setCommonClickSoundEnabled(m_flags.soundEffectOn);
-    engine::ui::Button::setClickSoundPlayer([](const std::string& path) { FMODAudioEngine::playEvent(path); });
+        engine::ui::Button::setCommonClickSound(kButtonSound);
+        engine::ui::Button::setCommonClickSoundEnabled(m_flags.soundEffectOn);
+        engine::ui::Button::setClickSoundPlayer([](const std::string& path) { FMODAudioEngine::playEvent(path); });
 
-    if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) ownedEvents() = std::make_unique<LogicEventSystem>();
-    if (systems().cityEventsStart) systems().cityEventsStart();
+        if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) ownedEvents() = std::make_unique<LogicEventSystem>();
+        if (systems().cityEventsStart) systems().cityEventsStart();
 
-    engine::Director::getInstance().setAnimationInterval(kRunningFrameInterval);
-    // The engine's translation file comes with its language manager.
-    enterScene(Scene_Update, false);
+        engine::Director::getInstance().setAnimationInterval(kRunningFrameInterval);
+        // The engine's translation file comes with its language manager.
+        enterScene(Scene_Update, false);
+    });
 }
 
 void SceneManager::init() {
     // The session's start is the start scene's opening, whichever scene ran before it.
-    const engine::acts::Scope launch(engine::acts::Context::Opening, sceneTypeName(Scene_Start), engine::acts::kNoScene);
-    Systems& sys = systems();
-    session::TransferWorkers::instance().reopen();
-    handleRes();
-    GameConfigManager::getInstance()->init();
-    ReadIniConfig::ReadInit();
-    engine::ui::FontSettings::setDefaultFontName(ReadIniConfig::DEFAULT_FONT);
+    asLaunch(sceneTypeName(Scene_Start), [this] {
+        Systems& sys = systems();
+        session::TransferWorkers::instance().reopen();
+        handleRes();
+        GameConfigManager::getInstance()->init();
+        ReadIniConfig::ReadInit();
+        engine::ui::FontSettings::setDefaultFontName(ReadIniConfig::DEFAULT_FONT);
 
-    // The registry is complete before any network thread runs.
-    if (sys.initRegistry) sys.initRegistry();
-    if (sys.logicNetStart) sys.logicNetStart();
-    if (sys.battleNetStart) sys.battleNetStart();
+        // The registry is complete before any network thread runs.
+        if (sys.initRegistry) sys.initRegistry();
+        if (sys.logicNetStart) sys.logicNetStart();
+        if (sys.battleNetStart) sys.battleNetStart();
 
-    if (sys.loadTables && !sys.loadTables()) engine::log("SceneManager::init: the static tables did not load\n");
-    const int language = engine::getCurrentLanguage();
-    const auto* row = zeph::xconf::TableConfigs::get<config::Role::LanguageConfig>(language * 10000 + 10104);
-    if (row == nullptr || !row->Enabled) {
-        engine::UserDefault::getInstance().setIntegerForKey("LanguageSelect", 1);
-        engine::setCurrentLanguage(1);
-        engine::ui::FontSettings::clearTemporaryFontName();
-        engine::ui::FontSettings::setDefaultFontName("");
-        if (sys.loadTables) sys.loadTables();
-    }
+        if (sys.loadTables && !sys.loadTables()) engine::log("SceneManager::init: the static tables did not load\n");
+        const int language = engine::getCurrentLanguage();
+        const auto* row = zeph::xconf::TableConfigs::get<config::Role::LanguageConfig>(language * 10000 + 10104);
+        if (row == nullptr || !row->Enabled) {
+            engine::UserDefault::getInstance().setIntegerForKey("LanguageSelect", 1);
+            engine::setCurrentLanguage(1);
+            engine::ui::FontSettings::clearTemporaryFontName();
+            engine::ui::FontSettings::setDefaultFontName("");
+            if (sys.loadTables) sys.loadTables();
+        }
 
-    ForbiddenWord::m_Instance.Init();
-    PopBoxesManager::Instance();
-    CTimeMgr::Instance()->Init();
-    DeterminismFileUtil::s_bAllowGenerateFile = ReadIniConfig::SYNC_CHECK_ENABLE || ReadIniConfig::OPEN_GM;
+        ForbiddenWord::m_Instance.Init();
+        PopBoxesManager::Instance();
+        CTimeMgr::Instance()->Init();
+        DeterminismFileUtil::s_bAllowGenerateFile = ReadIniConfig::SYNC_CHECK_ENABLE || ReadIniConfig::OPEN_GM;
 
-    NetworkStatusManager::getSingleton()->init();
-    if (m_pSDKManager == nullptr && sys.makePlatform) {
-        m_pSDKManager = sys.makePlatform();
-        if (SDKManager::current() == nullptr) SDKManager::setCurrent(m_pSDKManager);
-    }
+        NetworkStatusManager::getSingleton()->init();
+        if (m_pSDKManager == nullptr && sys.makePlatform) {
+            m_pSDKManager = sys.makePlatform();
+            if (SDKManager::current() == nullptr) SDKManager::setCurrent(m_pSDKManager);
+        }
 
-    data::DataStores::runSteps(data::DataStores::initSteps(), sys.storeTrace);
-    NoticeMgr::getInstance()->init();
+        data::DataStores::runSteps(data::DataStores::initSteps(), sys.storeTrace);
+        NoticeMgr::getInstance()->init();
 
-    auto& settings = engine::UserDefault::getInstance();
-    const bool music = settings.getBoolForKey("isMusicOn", true);
-    FMODAudioEngine::setBGMOpen(music);
-    if (music != m_flags.musicOn) applyMusicSwitch(music);
-    m_flags.soundEffectOn = settings.getBoolForKey("isSoundEffctOn", true);
-    FMODAudioEngine::setEventOpen(m_flags.soundEffectOn);
+        auto& settings = engine::UserDefault::getInstance();
+        const bool music = settings.getBoolForKey("isMusicOn", true);
+        FMODAudioEngine::setBGMOpen(music);
+        if (music != m_flags.musicOn) applyMusicSwitch(music);
+        m_flags.soundEffectOn = settings.getBoolForKey("isSoundEffctOn", true);
+        FMODAudioEngine::setEventOpen(m_flags.soundEffectOn);
 
-    // The play-time reminders are the anti-addiction store's notices: heard through a door on a
-    // holder of the manager's own, since they show on whichever scene runs (or wait for the lobby).
-    if (!m_noticeHolder) {
-        m_noticeHolder = engine::RefPtr<engine::Node>(engine::Node::create());
-        m_noticeHolder->setName("SceneManager");
-    }
-    m_notices = std::make_unique<ui::common::NoticeDoor>(m_noticeHolder.get());
-    m_notices->onEvent(&LogicEventSystem::OnlineReminder, [this](const LogicEventArgs& a) { OnReachOnlineReminderTime(a); });
-    m_notices->onEvent(&LogicEventSystem::AntiAddictionTimeReached,
-                       [this](const LogicEventArgs& a) { OnReachAntiAddictionTime(a); });
+        // The play-time reminders are the anti-addiction store's notices: heard through a door on a
+        // holder of the manager's own, since they show on whichever scene runs (or wait for the lobby).
+        if (!m_noticeHolder) {
+            m_noticeHolder = engine::RefPtr<engine::Node>(engine::Node::create());
+            m_noticeHolder->setName("SceneManager");
+        }
+        m_notices = std::make_unique<ui::common::NoticeDoor>(m_noticeHolder.get());
+        m_notices->onEvent(&LogicEventSystem::OnlineReminder, [this](const LogicEventArgs& a) { OnReachOnlineReminderTime(a); });
+        m_notices->onEvent(&LogicEventSystem::AntiAddictionTimeReached,
+                           [this](const LogicEventArgs& a) { OnReachAntiAddictionTime(a); });
 
-    if (!maySwitchTo(Scene_Start)) return;
-    const engine::acts::Scope leave = leaving();
-    endSession();
-    enterScene(Scene_Start, false);
+        if (!maySwitchTo(Scene_Start)) return;
+        asLeave([this] {
+            endSession();
+            enterScene(Scene_Start, false);
+        });
+    });
 }
 
 void SceneManager::handleRes() {
@@ -250,66 +253,65 @@ const char* sceneTypeName(int type) {
 
 bool SceneManager::maySwitchTo(int type) { return engine::acts::allow(engine::acts::Act::Switch, sceneTypeName(type)); }
 
-engine::acts::Scope SceneManager::leaving() const {
-    return engine::acts::Scope(engine::acts::Context::Leave, sceneTypeName(m_eSceneType));
-}
+void SceneManager::asLeave(const std::function<void()>& run) const { leaveIn(sceneTypeName(m_eSceneType), run); }
 
 void SceneManager::enterScene(int type, bool force) {
     engine::debugLog("SceneManager::enterScene, cur_scene = %d, new_scene = %d\n", m_eSceneType, type);
     if (!maySwitchTo(type)) return;
-    const engine::acts::Scope leave = leaving();
-    if (type == m_eSceneType && !force) {
-        engine::log("m_eSceneType == scene_type, m_eSceneType = %d, scene_type = %d\n", type, type);
-        // The scene stays: a session's end that cut it leaves it taking input again.
-        engine::Director::getInstance().uncutRunningScene();
-        return;
-    }
-    if (type != Scene_Game) stopRepick();
-    // The lobby's return target is set by a request that leads through a battle (or the
-    // editor's exit) back to the lobby. A switch anywhere else means that request ended without
-    // it (a refused match, a watch that never started): left set, it would reopen its page in
-    // some later lobby for nothing.
-    if (type != Scene_Game && type != Scene_Main && m_iLobbyReturnTarget != 0) {
-        engine::log("SceneManager: lobby return target %d dropped on the switch to scene %d\n", m_iLobbyReturnTarget, type);
-        m_iLobbyReturnTarget = 0;
-    }
-    // Watching (a spectated match, a replay) ends with its battle: the next game started
-    // locally (the practice) is the player's own.
-    if (m_eSceneType == Scene_Game && type != Scene_Game) RoleInfoManager::s_Instance.m_watching = false;
-    m_eSceneType = type;
-    engine::Scene* scene = nullptr;
-    auto it = makers().find(type);
-    if (it != makers().end() && it->second) {
-        // The new scene's making is its own opening, of no scene being left.
-        const engine::acts::Scope making(engine::acts::Context::Opening, sceneTypeName(type), engine::acts::kNoScene);
-        scene = it->second();
-    }
-    m_pCurScene = scene;
-    if (scene != nullptr) {
-        engine::Director& director = engine::Director::getInstance();
-        if (director.getRunningScene() == nullptr)
-            director.runWithScene(scene);
-        else
-            director.replaceScene(scene);
-    } else {
-        // The engine keeps showing the old scene, taking input again; nothing is current here.
-        engine::debugLog("SceneManager::enterScene: scene %d could not be made\n", type);
-        engine::Director::getInstance().uncutRunningScene();
-    }
-    m_fPurgeTimer = 0.f;
-    engine::debugLog("SceneManager::enterScene ==== 22222\n");
+    asLeave([&] {
+        if (type == m_eSceneType && !force) {
+            engine::log("m_eSceneType == scene_type, m_eSceneType = %d, scene_type = %d\n", type, type);
+            // The scene stays: a session's end that cut it leaves it taking input again.
+            engine::Director::getInstance().uncutRunningScene();
+            return;
+        }
+        if (type != Scene_Game) stopRepick();
+        // The lobby's return target is set by a request that leads through a battle (or the
+        // editor's exit) back to the lobby. A switch anywhere else means that request ended without
+        // it (a refused match, a watch that never started): left set, it would reopen its page in
+        // some later lobby for nothing.
+        if (type != Scene_Game && type != Scene_Main && m_iLobbyReturnTarget != 0) {
+            engine::log("SceneManager: lobby return target %d dropped on the switch to scene %d\n", m_iLobbyReturnTarget, type);
+            m_iLobbyReturnTarget = 0;
+        }
+        // Watching (a spectated match, a replay) ends with its battle: the next game started
+        // locally (the practice) is the player's own.
+        if (m_eSceneType == Scene_Game && type != Scene_Game) RoleInfoManager::s_Instance.m_watching = false;
+        m_eSceneType = type;
+        engine::Scene* scene = nullptr;
+        auto it = makers().find(type);
+        if (it != makers().end() && it->second) {
+            // The new scene's making is its own opening, of no scene being left.
+            scene = make(sceneTypeName(type), it->second);
+        }
+        m_pCurScene = scene;
+        if (scene != nullptr) {
+            engine::Director& director = engine::Director::getInstance();
+            if (director.getRunningScene() == nullptr)
+                director.runWithScene(scene);
+            else
+                director.replaceScene(scene);
+        } else {
+            // The engine keeps showing the old scene, taking input again; nothing is current here.
+            engine::debugLog("SceneManager::enterScene: scene %d could not be made\n", type);
+            engine::Director::getInstance().uncutRunningScene();
+        }
+        m_fPurgeTimer = 0.f;
+        engine::debugLog("SceneManager::enterScene ==== 22222\n");
+    });
 }
 
 void SceneManager::enterUpdateScene() { enterScene(Scene_Update, false); }
 
 void SceneManager::enterStartScene(bool force) {
     if (!maySwitchTo(Scene_Start)) return;
-    const engine::acts::Scope leave = leaving();
-    // A return to the start scene may bring another account: the play-time limits are that
-    // account's to receive. Only the language relogin brings back the same one.
-    if (!m_bQuickRelogin) AntiAddictionMgr::s_Instance.Deinit();
-    endSession();
-    enterScene(Scene_Start, force);
+    asLeave([&] {
+        // A return to the start scene may bring another account: the play-time limits are that
+        // account's to receive. Only the language relogin brings back the same one.
+        if (!m_bQuickRelogin) AntiAddictionMgr::s_Instance.Deinit();
+        endSession();
+        enterScene(Scene_Start, force);
+    });
 }
 
 void SceneManager::enterMainScene(bool flag) {
@@ -360,10 +362,11 @@ void SceneManager::endSession() {
     // the connection goes before the stores clear, so nothing their events make windows send
     // can leave (a send racing the close would reach the server or not by the network
     // thread's timing).
-    const engine::acts::Scope leave = leaving();
-    engine::Director::getInstance().cutRunningScene();
-    LogicNet::Instance()->Close();
-    clearData();
+    asLeave([&] {
+        engine::Director::getInstance().cutRunningScene();
+        LogicNet::Instance()->Close();
+        clearData();
+    });
 }
 
 void SceneManager::clearData() {

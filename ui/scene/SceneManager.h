@@ -107,8 +107,6 @@ public:
     void endSession();
     // Whether a switch to that scene type may run here (engine/base/Acts.h).
     static bool maySwitchTo(int type);
-    // The context of the current scene's leave.
-    engine::acts::Scope leaving() const;
     void clearData();
     void deInit();
     // The global part of the running common scene's chain: the platform's answers first.
@@ -239,6 +237,15 @@ public:
 private:
     SceneManager() = default;
     ~SceneManager() override;
+    // `run` as the current scene's leave (what follows a switch or a session's end decided).
+    void asLeave(const std::function<void()>& run) const;
+    // The contexts the switches run in, pushed in SceneContexts.cpp, the scene folder's one source
+    // that holds the door key: the app's launch into a scene (of no scene yet), a scene's leave
+    // (of the running scene), a new scene's making by its maker (of none: the scene it replaces
+    // is being left).
+    static void asLaunch(const char* scene, const std::function<void()>& run);
+    static void leaveIn(const char* scene, const std::function<void()>& run);
+    static engine::Scene* make(const char* scene, const Maker& maker);
     // The anti-addiction reminders' door and the holder it acts for.
     engine::RefPtr<engine::Node> m_noticeHolder;
     std::unique_ptr<ui::common::NoticeDoor> m_notices;

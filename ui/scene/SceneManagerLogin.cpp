@@ -192,36 +192,37 @@ void SceneManager::logoutAndForceEnterStartScene() { logout(); }
 void SceneManager::logoutCallBack(bool force) {
     if (!maySwitchTo(Scene_Start)) return;
     SceneManager* sm = Instance();
-    const engine::acts::Scope leave = sm->leaving();
-    if (sm->getGameScene() != nullptr) {
-        auto& battle = korvo_util::Neighbour<ui::neighbours::BattleSceneCalls>::get();
-        if (battle.isExercise()) battle.markLeaving();
-    }
-    if (sm->m_bSwitchAccount) {
-        engine::log("SceneManager is SwitchAccount Start !!!!\n");
-        if (StartSceneEntry* start = startScene()) {
-            engine::log("SceneManager::Instance()->getSceneType() == Scene_Start !!!!\n");
-            start->pressPlay();
+    sm->asLeave([&] {
+        if (sm->getGameScene() != nullptr) {
+            auto& battle = korvo_util::Neighbour<ui::neighbours::BattleSceneCalls>::get();
+            if (battle.isExercise()) battle.markLeaving();
         }
-    } else {
-        sm->m_bSwitchAccount = true;
-    }
-    engine::log("SceneManager is SwitchAccount End !!!!\n");
-    sm->m_bIsVisitor = true;
+        if (sm->m_bSwitchAccount) {
+            engine::log("SceneManager is SwitchAccount Start !!!!\n");
+            if (StartSceneEntry* start = startScene()) {
+                engine::log("SceneManager::Instance()->getSceneType() == Scene_Start !!!!\n");
+                start->pressPlay();
+            }
+        } else {
+            sm->m_bSwitchAccount = true;
+        }
+        engine::log("SceneManager is SwitchAccount End !!!!\n");
+        sm->m_bIsVisitor = true;
 
-    // Whatever started the logout, nothing of this account may reach the next one: its
-    // play-time state, its platform friends and the per-account reminders.
-    AntiAddictionMgr::s_Instance.Deinit();
-    if (SDKManager* sdk = platformOf(sm)) sdk->clearFriendLists();
-    sm->m_bOnlineReminderPending = false;
-    sm->m_bAntiAddictionPending = false;
-    sm->m_bRoleInfoSwitch = false;
+        // Whatever started the logout, nothing of this account may reach the next one: its
+        // play-time state, its platform friends and the per-account reminders.
+        AntiAddictionMgr::s_Instance.Deinit();
+        if (SDKManager* sdk = platformOf(sm)) sdk->clearFriendLists();
+        sm->m_bOnlineReminderPending = false;
+        sm->m_bAntiAddictionPending = false;
+        sm->m_bRoleInfoSwitch = false;
 
-    sm->endSession();
-    sm->enterScene(Scene_Start, force);
-    engine::log("SceneManager::Instance()->enterStartScene ForceEnterStartScene End !!!!\n");
-    korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
-    korvo_util::Neighbour<data::WorkshopNeighbour>::get().creatorClearData();
+        sm->endSession();
+        sm->enterScene(Scene_Start, force);
+        engine::log("SceneManager::Instance()->enterStartScene ForceEnterStartScene End !!!!\n");
+        korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
+        korvo_util::Neighbour<data::WorkshopNeighbour>::get().creatorClearData();
+    });
 }
 
 bool SceneManager::sendUpdateUserStatus(int status, int aiLevel) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "backpack/backpack.pb.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
@@ -182,7 +183,7 @@ protected:
     // Whatever was sent before it has reached the server once this marker has.
     void flush() {
         // The marker is the test's own word, sent as a press of no scene sends one.
-        const engine::acts::Scope marker(engine::acts::Context::Press, "the sent-order marker", engine::acts::kNoScene);
+        const engine::acts::Scope marker = engine::acts::Scope::launch(engine::doors::key(), "the sent-order marker");
         ASSERT_TRUE(data::LogicLink::send(pto::recharge::CSlotMachineData()));
         ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::recharge::CSlotMachineData>(), ++flushes));
     }
