@@ -176,10 +176,11 @@ namespace {
 
 // The scene a context pushed without one is of: the scene of the context it runs in, so that
 // nothing pushed inside a cut scene's context (a door's notice in its leave, where no scene runs)
-// acts as of another; the running scene's when it runs in none or in a service's own step.
+// acts as of another; the running scene's when it runs in none, in one of no scene (the launch:
+// what it runs is the scene's that runs by then) or in a service's own step.
 uint64_t enclosingScene() {
     const Frame* f = top();
-    if (f == nullptr || f->kind == Context::Service) return g_runningScene;
+    if (f == nullptr || f->kind == Context::Service || f->scene == kNoScene) return g_runningScene;
     return f->scene;
 }
 
