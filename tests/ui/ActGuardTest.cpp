@@ -68,6 +68,16 @@ ui::common::AskKind<Int2Args>& heroListAsk() {
     return kind;
 }
 
+// A window that tells of its own exit as an event, as a panel closing tells the lobby.
+class ExitTeller : public engine::Layer {
+public:
+    static ExitTeller* create() { return engine::createObject<ExitTeller>(); }
+    void onExit() override {
+        data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
+        engine::Layer::onExit();
+    }
+};
+
 class ActGuardTest : public uitest::BoxSceneTest {
 protected:
     void SetUp() override {
@@ -195,6 +205,27 @@ TEST_F(ActGuardTest, ANoticeMayActAndARedrawOfTheSameEventMayNot) {
     EXPECT_EQ(expected.lines()[0], "acts: refused a box (single-button box: invited) in the redraw of GuardedWindow: "
                                    "a redraw only draws");
     EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
+}
+
+// A window taken down with its scene tells of it in the scene's leave, where no scene runs: a
+// notice door of another window of that scene hears it no more, as it would open or show in a
+// scene that is going.
+TEST_F(ActGuardTest, AnEventOfTheScenesOwnLeaveReachesNoNoticeDoorOfIt) {
+    const engine::RefPtr<GuardedWindow> held(window);
+    int heard = 0;
+    ui::common::NoticeDoor notices(window);
+    notices.onEvent(&LogicEventSystem::PiecesInfoUpdate, [&heard](const LogicEventArgs&) {
+        ++heard;
+        PopBoxesManager::Instance()->showSingleButtonBox("after its leave");
+    });
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
+    ASSERT_EQ(heard, 1) << "heard while its scene runs";
+    PopBoxesManager::Instance()->hideSingleButtonBox();
+    auto* teller = ExitTeller::create();
+    teller->markWindowRoot();
+    scene->addChild(teller, 5, "ExitTeller");
+    h->runScene(uitest::TestCommonScene::create());
+    EXPECT_EQ(heard, 1);
 }
 
 // A notice door is joined against the wire's table: a message a request answers taken as a

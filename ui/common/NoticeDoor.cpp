@@ -117,11 +117,19 @@ void NoticeDoor::listenStore(korvo_util::NoticeChannel& channel, std::function<b
     m_stops.push_back([&channel, id] { channel.stop(engine::doors::key(), id); });
 }
 
+namespace {
+
+const engine::Scene* sceneOf(const engine::Node* window) {
+    const engine::Node* top = window;
+    while (top->getParent() != nullptr) top = top->getParent();
+    return dynamic_cast<const engine::Scene*>(top);
+}
+
+}  // namespace
+
 void NoticeDoor::hearPosted(const std::function<void()>& react) {
     // A holder whose scene was left (and is kept, to come back) hears nothing till it is back.
-    const engine::Node* top = m_window;
-    while (top->getParent() != nullptr) top = top->getParent();
-    const auto* scene = dynamic_cast<const engine::Scene*>(top);
+    const engine::Scene* scene = sceneOf(m_window);
     if (scene != nullptr && engine::acts::isCut(scene->serial()) &&
         engine::Director::getInstance().getRunningScene() != scene)
         return;
@@ -136,6 +144,10 @@ void NoticeDoor::hearPosted(const std::function<void()>& react) {
 
 void NoticeDoor::hear(const std::function<void()>& react) {
     if (m_window->isInCutScene()) return;
+    // Its scene is being left, though no longer the director's cut one (its exit hooks and the
+    // destructors they reach, a window closing with it): a notice of them reaches it no more.
+    const engine::Scene* scene = sceneOf(m_window);
+    if (scene != nullptr && engine::acts::isCut(scene->serial())) return;
     const engine::acts::Scope notice(engine::doors::key(), engine::acts::Context::Notice, m_window, &nameOfNoticeWindow);
     react();
 }
