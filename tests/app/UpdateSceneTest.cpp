@@ -197,6 +197,15 @@ protected:
         tresk::testsupport::asLaunchOf("the update scene", [] { SceneManager::Instance()->enterScene(Scene_Update, false); });
         h.step(0.f);
     }
+    // Enters over an unusable address reply, until every address was tried and the failure shows.
+    void enterTillTheAddressFails() {
+        server.route("/addr", Response(200, "x", 0));
+        embed(archive(0x1003, 20));
+        cache(archive(0x1003, 20));
+        enter();
+        ASSERT_TRUE(run([&] { return UpdateScene::addressCounter() == 4 && UpdateScene::requestsInFlight() == 0; }));
+        settle();
+    }
     std::vector<int> states() const {
         std::lock_guard<std::mutex> lock(g_statesMutex);
         return g_states;
@@ -647,12 +656,7 @@ TEST_F(UpdateSceneTest, TheBaseLanguageAlwaysShowsTheOneButtonWindow) {
         UpdateScene::resetForTesting();
         SceneManager::destroyInstance();
         engine::setCurrentLanguage(language);
-        server.route("/addr", Response(200, "x", 0));
-        embed(archive(0x1003, 20));
-        cache(archive(0x1003, 20));
-        enter();
-        ASSERT_TRUE(run([&] { return UpdateScene::addressCounter() == 4 && UpdateScene::requestsInFlight() == 0; }));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(enterTillTheAddressFails());
         ASSERT_TRUE(errorShown());
         EXPECT_EQ(node("Root/Error/Wnd/OneBtn")->isVisible(), language == 0);
         EXPECT_EQ(node("Root/Error/Wnd/TwoBtn")->isVisible(), language == 1);
@@ -668,12 +672,7 @@ TEST_F(UpdateSceneTest, TheBaseLanguageAlwaysShowsTheOneButtonWindow) {
 // again and leaves for the start scene), read in the scene's chain while its window stands:
 // nothing more of the update scene runs.
 TEST_F(UpdateSceneTest, TheHandOverToTheLoginRunsNothingMoreOfTheUpdateScene) {
-    server.route("/addr", Response(200, "x", 0));
-    embed(archive(0x1003, 20));
-    cache(archive(0x1003, 20));
-    enter();
-    ASSERT_TRUE(run([&] { return UpdateScene::addressCounter() == 4 && UpdateScene::requestsInFlight() == 0; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(enterTillTheAddressFails());
     const engine::RefPtr<UpdateScene> held(scene());
     ASSERT_NE(held.get(), nullptr);
     EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
@@ -686,12 +685,7 @@ TEST_F(UpdateSceneTest, TheHandOverToTheLoginRunsNothingMoreOfTheUpdateScene) {
 
 TEST_F(UpdateSceneTest, HelpOpensTheReplysPageElseTheSettingsOne) {
     UpdateIniConfig::HELP_URL = "https://help.example.com/";
-    server.route("/addr", Response(200, "x", 0));
-    embed(archive(0x1003, 20));
-    cache(archive(0x1003, 20));
-    enter();
-    ASSERT_TRUE(run([&] { return UpdateScene::addressCounter() == 4 && UpdateScene::requestsInFlight() == 0; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(enterTillTheAddressFails());
     tap("Root/Error/Wnd/TwoBtn/Btn_Help");
     UpdateScene::m_szAddressHelpUrl = "https://reply.example.com/help";
     tap("Root/Error/Wnd/TwoBtn/Btn_Help");
