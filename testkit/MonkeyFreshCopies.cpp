@@ -392,6 +392,20 @@ void MonkeyFreshCopyState::touchEnds() {
 void MonkeyFreshCopyState::backKey() {
     auto& d = engine::Director::getInstance().getEventDispatcher();
     touchBegins();
+    // Each node's parent before the key, by address: a taker the key took down (a popup's own
+    // close) is found by them in the window that held it, which a copy brings the same popup up in.
+    std::map<const engine::Node*, const engine::Node*> parentBefore;
+    if (mode_ != Monkey::Options::FreshCopies::Off && windows_.running() != nullptr) {
+        std::vector<const engine::Node*> todo{windows_.running()};
+        while (!todo.empty()) {
+            const engine::Node* n = todo.back();
+            todo.pop_back();
+            for (const engine::Node* c : n->getChildren()) {
+                parentBefore[c] = n;
+                todo.push_back(c);
+            }
+        }
+    }
     d.dispatchKey(engine::KeyCode::Back, true);
     d.dispatchKey(engine::KeyCode::Back, false);
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
@@ -400,16 +414,24 @@ void MonkeyFreshCopyState::backKey() {
         MonkeyFreshCopyState& s;
         ~AtEnd() { s.touchEnds(); }
     } atEnd{*this};
-    // Taken by a part of a window that stays (a tips panel's close): no copy takes the key.
     // The taker is looked for among the nodes up, never read: the key may have taken it down.
+    // Then the nearest of its holders before the key that is still up took it: a copy of that
+    // window takes the key where it shows the same popup.
     const engine::Node* taker = d.lastKeyTakenBy();
-    const std::function<bool(const engine::Node*)> up = [&](const engine::Node* n) {
-        if (n == taker) return true;
-        for (const engine::Node* c : n->getChildren())
-            if (up(c)) return true;
-        return false;
-    };
-    if (taker == nullptr || windows_.running() == nullptr || !up(windows_.running())) return;
+    if (taker == nullptr || windows_.running() == nullptr) return;
+    std::set<const engine::Node*> upNow;
+    std::vector<const engine::Node*> todo{windows_.running()};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        upNow.insert(n);
+        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    while (taker != nullptr && !upNow.count(taker)) {
+        const auto held = parentBefore.find(taker);
+        taker = held != parentBefore.end() ? held->second : nullptr;
+    }
+    if (taker == nullptr) return;
     if (const engine::Node* o = touchedWindow(taker); o != nullptr && o != windows_.running()) noteBackKey(o);
 }
 

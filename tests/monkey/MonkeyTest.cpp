@@ -29,6 +29,8 @@
 #include "data/petfight/CPetFightingModel.h"
 #include "data/rank/RankingListManager.h"
 #include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/EventListener.h"
 #include "engine/base/Acts.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
@@ -1065,6 +1067,57 @@ TEST(MonkeyStep, APressThatWroteADeviceSettingIsTakenByTheCopyOnTheSettingAsItWa
     EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     engine::UserDefault::getInstance().deleteValueForKey(MonkeyFreshSetting::kKey);
+    ui::neighbours::WindowMakers::remove(name);
+}
+
+// A window whose back key brings up a popup of its own, which the next back key takes away with
+// itself (as the battle HUD's back key opens the settings panel, whose own key closes it).
+class MonkeyFreshBackPopup : public engine::Layer {
+public:
+    static MonkeyFreshBackPopup* create() { return engine::createObject<MonkeyFreshBackPopup>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+        auto* keys = engine::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this, &dispatcher](engine::KeyCode code, engine::Event* e) {
+            if (code != engine::KeyCode::Back || e->isStopped() || getChildByName("Popup") != nullptr) return;
+            engine::Node* popup = engine::Node::create();
+            addChild(popup, 1, "Popup");
+            auto* own = engine::EventListenerKeyboard::create();
+            own->onKeyReleased = [popup](engine::KeyCode c, engine::Event* pe) {
+                if (c != engine::KeyCode::Back || pe->isStopped()) return;
+                pe->stopPropagation();
+                popup->removeFromParent();
+            };
+            dispatcher.addEventListenerWithSceneGraphPriority(own, popup);
+            e->stopPropagation();
+        };
+        dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
+        return true;
+    }
+};
+
+// A back key whose taker went down with it (a popup's own close) was the window's that held the
+// popup: its copy takes that key too, and closes the popup the copy's first key brought up.
+TEST(MonkeyStep, ABackKeyThatTookItsTakerDownIsTakenByTheCopyOfItsHolder) {
+    const std::string name = "MonkeyFreshBackPopup";
+    installMaker<MonkeyFreshBackPopup>();
+    tresk::testkit::Monkey::Options o = countOptions({name});
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.backKey();
+    in.frame();
+    ASSERT_NE(up.front()->getChildByName("Popup"), nullptr);
+    in.copies.backKey();
+    in.frame();
+    ASSERT_EQ(up.front()->getChildByName("Popup"), nullptr);
+    monkey.fullSync("SSyncEnhanceInfo");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     ui::neighbours::WindowMakers::remove(name);
 }
 
