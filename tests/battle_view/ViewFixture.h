@@ -119,6 +119,8 @@ protected:
         engine::AsyncTasks::getInstance().clear();
         engine::resetMediaState();
         AnimationDataMgr::getInstance()->clearFrameInfo();
+        // The scene's loading is the process's: a cover an earlier test showed would draw it here.
+        LoadingLayer::startLoading();
         prevSink_ = engine::setLogSink([this](const std::string& l) { logLines.push_back(l); });
         ViewScene::swap(&scene);
         ViewEntityLook::swap(&look);

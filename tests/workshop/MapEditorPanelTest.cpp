@@ -169,6 +169,8 @@ protected:
         for (int id : {Panel::kNoBornPointText, Panel::kNoTeamText, Panel::kClearAskText, Panel::kSavedText,
                        Panel::kSaveFailedText})
             tresk::testsupport::addUiText(id, "text " + std::to_string(id));
+        // The unit size outlives an editor, as the zoom a player left does: each test starts at 100.
+        MapEditorMgr::s_iUnitPixelSize = 64;
         init();
         ASSERT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
 
