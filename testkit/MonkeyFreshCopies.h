@@ -183,7 +183,9 @@ private:
     using Schema = MonkeyMessages::Schema;
     // The differences of one window from its copy, "" when none; false when no copy was made.
     bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
-    // Whether a copy of the window is made from its record: one with a record that makes a copy.
+    // Whether a copy of the window is made from its record: one with a record that makes a copy,
+    // in the count mode. The windows that differ from such a copy are not all mended yet, so the
+    // mode that fails on a difference still makes its copies by class name.
     bool fromRecord(const engine::Node* window) const;
     // A copy of a window with a record, added into `holder` as the window stands in its own.
     engine::Node* copyFromRecord(const engine::Node* window, engine::Node* holder, const std::string& cls,
