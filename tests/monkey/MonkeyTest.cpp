@@ -1077,9 +1077,8 @@ public:
     static MonkeyFreshBackPopup* create() { return engine::createObject<MonkeyFreshBackPopup>(); }
     bool init() override {
         if (!engine::Layer::init()) return false;
-        auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
         auto* keys = engine::EventListenerKeyboard::create();
-        keys->onKeyReleased = [this, &dispatcher](engine::KeyCode code, engine::Event* e) {
+        keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* e) {
             if (code != engine::KeyCode::Back || e->isStopped() || getChildByName("Popup") != nullptr) return;
             engine::Node* popup = engine::Node::create();
             addChild(popup, 1, "Popup");
@@ -1089,10 +1088,10 @@ public:
                 pe->stopPropagation();
                 popup->removeFromParent();
             };
-            dispatcher.addEventListenerWithSceneGraphPriority(own, popup);
+            engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(own, popup);
             e->stopPropagation();
         };
-        dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
+        engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
         return true;
     }
 };
@@ -1102,19 +1101,18 @@ public:
 TEST(MonkeyStep, ABackKeyThatTookItsTakerDownIsTakenByTheCopyOfItsHolder) {
     const std::string name = "MonkeyFreshBackPopup";
     installMaker<MonkeyFreshBackPopup>();
-    tresk::testkit::Monkey::Options o = countOptions({name});
-    tresk::testkit::Monkey monkey(o);
+    tresk::testkit::Monkey monkey(countOptions({name}));
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     monkey.openAsApp(name);
-    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    const std::vector<engine::RefPtr<engine::Node>> up = tresk::testkit::MonkeyWindowState::windowsOf({name});
     ASSERT_EQ(up.size(), 1u);
     tresk::testkit::Monkey::Impl& in = monkey.inside();
-    in.copies.backKey();
-    in.frame();
-    ASSERT_NE(up.front()->getChildByName("Popup"), nullptr);
-    in.copies.backKey();
-    in.frame();
-    ASSERT_EQ(up.front()->getChildByName("Popup"), nullptr);
+    // The first key brings the popup up, the second takes it down with its own listener.
+    for (const bool popupAfter : {true, false}) {
+        in.copies.backKey();
+        in.frame();
+        ASSERT_EQ(up.front()->getChildByName("Popup") != nullptr, popupAfter);
+    }
     monkey.fullSync("SSyncEnhanceInfo");
     EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
