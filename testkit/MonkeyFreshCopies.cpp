@@ -2,10 +2,10 @@
 // copy of its class opened now on its subject, by the fresh-open check's record and comparison
 // (FreshOpenDraw.h). In the count mode a window opened with a record is made again from it, as
 // the app opened it and whoever did, and takes its window's presses (taps, touches at a point,
-// the back key); the mode that fails on a difference makes every copy by class name still. The copies are made in a child process forked at that moment, which
-// reports what differed and ends: whatever a copy's opening writes (a store's record or flag, a
-// handler it takes, a request it leaves out) stays in the child, so the walk goes on as it
-// would without them. In the child a copy stands in a holder of its own off the scene, nothing
+// the back key); the mode that fails on a difference makes every copy by class name still. The
+// copies are made in a child process forked at that moment, which reports what differed and
+// ends: whatever a copy's opening writes (a store's record or flag, a handler it takes, a
+// request it leaves out) stays in the child, so the walk goes on as it would without them. In the child a copy stands in a holder of its own off the scene, nothing
 // it sends leaves the process (no network thread runs there), what it asks is answered from the
 // last message of the answer's kind the server sent, straight to the app, and the child's own
 // frames show what the clock and the looping animations change, left out as the check leaves
@@ -393,6 +393,20 @@ void MonkeyFreshCopyState::touchEnds() {
 void MonkeyFreshCopyState::backKey() {
     auto& d = engine::Director::getInstance().getEventDispatcher();
     touchBegins();
+    // Each node's parent before the key, by address: a taker the key took down (a popup's own
+    // close) is found by them in the window that held it, which a copy brings the same popup up in.
+    std::map<const engine::Node*, const engine::Node*> parentBefore;
+    if (mode_ != Monkey::Options::FreshCopies::Off && windows_.running() != nullptr) {
+        std::vector<const engine::Node*> todo{windows_.running()};
+        while (!todo.empty()) {
+            const engine::Node* n = todo.back();
+            todo.pop_back();
+            for (const engine::Node* c : n->getChildren()) {
+                parentBefore[c] = n;
+                todo.push_back(c);
+            }
+        }
+    }
     d.dispatchKey(engine::KeyCode::Back, true);
     d.dispatchKey(engine::KeyCode::Back, false);
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
@@ -401,16 +415,24 @@ void MonkeyFreshCopyState::backKey() {
         MonkeyFreshCopyState& s;
         ~AtEnd() { s.touchEnds(); }
     } atEnd{*this};
-    // Taken by a part of a window that stays (a tips panel's close): no copy takes the key.
     // The taker is looked for among the nodes up, never read: the key may have taken it down.
+    // Then the nearest of its holders before the key that is still up took it: a copy of that
+    // window takes the key where it shows the same popup.
     const engine::Node* taker = d.lastKeyTakenBy();
-    const std::function<bool(const engine::Node*)> up = [&](const engine::Node* n) {
-        if (n == taker) return true;
-        for (const engine::Node* c : n->getChildren())
-            if (up(c)) return true;
-        return false;
-    };
-    if (taker == nullptr || windows_.running() == nullptr || !up(windows_.running())) return;
+    if (taker == nullptr || windows_.running() == nullptr) return;
+    std::set<const engine::Node*> upNow;
+    std::vector<const engine::Node*> todo{windows_.running()};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        upNow.insert(n);
+        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    while (taker != nullptr && !upNow.count(taker)) {
+        const auto held = parentBefore.find(taker);
+        taker = held != parentBefore.end() ? held->second : nullptr;
+    }
+    if (taker == nullptr) return;
     if (const engine::Node* o = touchedWindow(taker); o != nullptr && o != windows_.running()) noteBackKey(o);
 }
 

@@ -198,6 +198,16 @@ void UILayer::subscribe() {
     cubeRedraw_.emplace(this, [this] { drawCubes(); },
                         std::initializer_list<ui::common::EventSource>{&LogicEventSystem::CubeCountChange});
     cubeRedraw_->open();
+    gmRedraw_.emplace(this, [this] { drawGmPanels(); }, std::initializer_list<ui::common::EventSource>{&LogicEventSystem::GMSwitch});
+    gmRedraw_->open();
+}
+
+void UILayer::drawGmPanels() {
+    // The battle's end took them down with the rest of the HUD for good.
+    if (battleEnded_) return;
+    const bool gm = RoleInfoManager::s_Instance.m_gmSwitch;
+    show(cheatPanel, gm);
+    show(netStatusPanel, gm);
 }
 
 void UILayer::initUI() {
@@ -284,6 +294,7 @@ void UILayer::deInit() {
     bestPlayerAsker_.end();
     hostNotices_.reset();
     cubeRedraw_.reset();
+    gmRedraw_.reset();
     if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->deInit();
     if (auto* s = dynamic_cast<SquareMiniMap*>(squareMiniMap)) s->deInit();
     if (goalNode) {
@@ -697,16 +708,14 @@ void UILayer::initMiniMap() {
 void UILayer::onClickMiniMap(engine::Ref* sender, int event) {
     if (event != static_cast<int>(engine::ui::TouchEventType::Ended)) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
-    if (shown(miniMapNode)) {
-        miniMapNode->setVisible(false);
-        HelpFunc::SetButtonBright(button, false);
-        engine::UserDefault::getInstance().setBoolForKey("OPEN_SQUAREMINIMAP", false);
-    } else {
-        if (squareMiniMap) squareMiniMap->update(0.f);
-        show(miniMapNode, true);
-        HelpFunc::SetButtonBright(button, true);
-        engine::UserDefault::getInstance().setBoolForKey("OPEN_SQUAREMINIMAP", true);
-    }
+    // Turned over from what the setting holds at the press, not from what this HUD shows: the
+    // setting is the minimap's state, and a HUD opened on it shows the same.
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    const bool open = !settings.getBoolForKey("OPEN_SQUAREMINIMAP", true);
+    settings.setBoolForKey("OPEN_SQUAREMINIMAP", open);
+    if (open && squareMiniMap) squareMiniMap->update(0.f);
+    show(miniMapNode, open);
+    HelpFunc::SetButtonBright(button, open);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -519,6 +519,11 @@ private:
     // with the rest, left at deInit.
     void drawCubes();
     std::optional<ui::common::RedrawDoor> cubeRedraw_;
+    // The command panel and the network readout, shown while the account has the GM switch (it
+    // changes while the HUD is up); joined with the rest, left at deInit.
+    void drawGmPanels();
+    std::optional<ui::common::RedrawDoor> gmRedraw_;
+    bool battleEnded_ = false;
     bool fresherTaskRefused_ = false;
     std::vector<int> playerInfoState() const;
     std::vector<int> playerInfoShown_;

@@ -302,6 +302,7 @@ void UILayer::closeEndedPveOffer() {
 }
 
 void UILayer::battleEndSetting() {
+    battleEnded_ = true;
     const bool watching = RoleInfoManager::s_Instance.m_watching;
     engine::Node* nodes[] = {timeText,      overtimeNode, skillToolTips,  netStatusPanel, killInfoNode,
                              treasureNode,  newDemonNode, quickTalkButton, quickTalkPanel, remainTimeText,

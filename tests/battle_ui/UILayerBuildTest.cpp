@@ -10,6 +10,7 @@
 #include "battle/ui/Stick.h"
 #include "config/common/CommonRecords.h"
 #include "config/task/TaskRecords.h"
+#include "data/StoreEvents.h"
 #include "engine/Event.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
@@ -54,7 +55,7 @@ TEST_F(HudTest, InitJoinsItsSetsInOrderAndDeInitLeavesThemAll) {
     // The voice service's word, the hero choice's close and the cube count reach it through its
     // doors, not by itself.
     const std::vector<LogicEventSet*> throughDoors = {&es.JoinTeamRoom, &es.VoiceStateChange, &es.QuitTeamRoom,
-                                                      &es.PanelClosed, es.CubeCountChange};
+                                                      &es.PanelClosed, es.CubeCountChange, &es.GMSwitch};
     for (LogicEventSet* s : throughDoors) {
         EXPECT_FALSE(s->IsRegisted(hud)) << s->GetId();
         EXPECT_EQ(s->GetCallbackCount(), 1u) << s->GetId();
@@ -254,6 +255,26 @@ TEST_F(HudTest, BackKeyOpensTheSettingsOnceWithItsRestrictedMode) {
     EXPECT_TRUE(makers.settings.empty());
 }
 
+// The GM switch the server turns while the HUD is up shows or hides the command and network
+// panels as a HUD opened then would; once the battle ended they stay down.
+TEST_F(HudTest, GmPanelsFollowTheSwitchWhileTheHudIsUp) {
+    makeHud();
+    ASSERT_NE(hud->cheatPanel, nullptr);
+    ASSERT_NE(hud->netStatusPanel, nullptr);
+    EXPECT_FALSE(visible(hud->cheatPanel));
+    for (const bool gm : {true, false, true}) {
+        RoleInfoManager::s_Instance.m_gmSwitch = gm;
+        data::fireEvent(&LogicEventSystem::GMSwitch);
+        EXPECT_EQ(visible(hud->cheatPanel), gm);
+        EXPECT_EQ(visible(hud->netStatusPanel), gm);
+    }
+    hud->battleEndSetting();
+    EXPECT_FALSE(visible(hud->cheatPanel));
+    data::fireEvent(&LogicEventSystem::GMSwitch);
+    EXPECT_FALSE(visible(hud->cheatPanel));
+    EXPECT_FALSE(visible(hud->netStatusPanel));
+}
+
 TEST_F(HudTest, OpenQuickChatPanelTakesTheBackKeyFirst) {
     makeHud();
     ASSERT_NE(hud->quickTalkPanel, nullptr);
@@ -290,6 +311,17 @@ TEST_F(HudTest, MiniMapFollowsItsSettingAndIsNotOfferedInExercise) {
     tresk::testsupport::asPressOf(hud, [&] { hud->onClickMiniMap(button, static_cast<int>(engine::ui::TouchEventType::Ended)); });
     EXPECT_TRUE(visible(hud->miniMapNode));
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("OPEN_SQUAREMINIMAP", false));
+    // The setting turned off under the HUD (by another HUD's press): the next press turns it on
+    // again and shows the minimap, as a HUD opened on the setting would, rather than hiding it
+    // by what this one still shows.
+    engine::UserDefault::getInstance().setBoolForKey("OPEN_SQUAREMINIMAP", false);
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickMiniMap(button, static_cast<int>(engine::ui::TouchEventType::Ended)); });
+    EXPECT_TRUE(visible(hud->miniMapNode));
+    EXPECT_TRUE(dynamic_cast<engine::ui::Widget*>(button)->isBright());
+    EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("OPEN_SQUAREMINIMAP", false));
+    tresk::testsupport::asPressOf(hud, [&] { hud->onClickMiniMap(button, static_cast<int>(engine::ui::TouchEventType::Ended)); });
+    EXPECT_FALSE(visible(hud->miniMapNode));
+    EXPECT_FALSE(engine::UserDefault::getInstance().getBoolForKey("OPEN_SQUAREMINIMAP", true));
     hud->deInit();
     hud->removeFromParent();
 

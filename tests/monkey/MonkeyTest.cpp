@@ -29,6 +29,8 @@
 #include "data/petfight/CPetFightingModel.h"
 #include "data/rank/RankingListManager.h"
 #include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/EventListener.h"
 #include "engine/base/Acts.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
@@ -1065,6 +1067,55 @@ TEST(MonkeyStep, APressThatWroteADeviceSettingIsTakenByTheCopyOnTheSettingAsItWa
     EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     engine::UserDefault::getInstance().deleteValueForKey(MonkeyFreshSetting::kKey);
+    ui::neighbours::WindowMakers::remove(name);
+}
+
+// A window whose back key brings up a popup of its own, which the next back key takes away with
+// itself (as the battle HUD's back key opens the settings panel, whose own key closes it).
+class MonkeyFreshBackPopup : public engine::Layer {
+public:
+    static MonkeyFreshBackPopup* create() { return engine::createObject<MonkeyFreshBackPopup>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        auto* keys = engine::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* e) {
+            if (code != engine::KeyCode::Back || e->isStopped() || getChildByName("Popup") != nullptr) return;
+            engine::Node* popup = engine::Node::create();
+            addChild(popup, 1, "Popup");
+            auto* own = engine::EventListenerKeyboard::create();
+            own->onKeyReleased = [popup](engine::KeyCode c, engine::Event* pe) {
+                if (c != engine::KeyCode::Back || pe->isStopped()) return;
+                pe->stopPropagation();
+                popup->removeFromParent();
+            };
+            engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(own, popup);
+            e->stopPropagation();
+        };
+        engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+        return true;
+    }
+};
+
+// A back key whose taker went down with it (a popup's own close) was the window's that held the
+// popup: its copy takes that key too, and closes the popup the copy's first key brought up.
+TEST(MonkeyStep, ABackKeyThatTookItsTakerDownIsTakenByTheCopyOfItsHolder) {
+    const std::string name = "MonkeyFreshBackPopup";
+    installMaker<MonkeyFreshBackPopup>();
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const std::vector<engine::RefPtr<engine::Node>> up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    // The first key brings the popup up, the second takes it down with its own listener.
+    for (const bool popupAfter : {true, false}) {
+        in.copies.backKey();
+        in.frame();
+        ASSERT_EQ(up.front()->getChildByName("Popup") != nullptr, popupAfter);
+    }
+    monkey.fullSync("SSyncEnhanceInfo");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     ui::neighbours::WindowMakers::remove(name);
 }
 

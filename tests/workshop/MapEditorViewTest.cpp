@@ -559,6 +559,14 @@ TEST_F(MapEditorView, AViewOpenedAgainDrawsTheSameLinesAndStandsWhereTheFirstScr
              harness_.frames(3);
              view_->setScrollDirection(-1);
          }},
+        {"zoomed in at the edge the stick took it to", [&] {
+             view_->setScrollDirection(0);
+             harness_.frames(120);
+             view_->setScrollDirection(-1);
+             // As the panel's zoom button does: the model's zoom, the view's scale.
+             view_->setScale(model()->SetScale(level(), model()->ZoomPercent() + 10));
+             harness_.frames(1);
+         }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

@@ -109,13 +109,21 @@ void MapEditorLayer::deInit() {
 }
 
 void MapEditorLayer::update(float dt) {
-    if (m_iScrollDirection >= 0 && m_bReady && m_pBackground != nullptr) {
-        const float a = static_cast<float>((m_iScrollDirection + 180) % 360) * 3.1415927f / 180.f;
-        Vec2 p = m_pBackground->getPosition();
-        p = Vec2(p.x + dt * MOVE_SPEED * std::cos(a), p.y + dt * MOVE_SPEED * std::sin(a));
+    if (m_bReady && m_pBackground != nullptr) {
+        // The bounds follow the zoom the panel sets in the model: a map left outside them by a
+        // zoom comes back inside, where a view opened at that zoom stands.
+        readBounds();
+        const Vec2 was = m_pBackground->getPosition();
+        Vec2 p = was;
+        if (m_iScrollDirection >= 0) {
+            const float a = static_cast<float>((m_iScrollDirection + 180) % 360) * 3.1415927f / 180.f;
+            p = Vec2(p.x + dt * MOVE_SPEED * std::cos(a), p.y + dt * MOVE_SPEED * std::sin(a));
+        }
         clampToBounds(p);
-        m_pBackground->setPosition(p);
-        if (MapEditorMgr* editor = model()) editor->SetBgPos(editor->GetCurLevel(), p.x, p.y);
+        if (m_iScrollDirection >= 0 || p != was) {
+            m_pBackground->setPosition(p);
+            if (MapEditorMgr* editor = model()) editor->SetBgPos(editor->GetCurLevel(), p.x, p.y);
+        }
     }
     for (auto& [key, view] : m_views) view->update(dt);
 }
@@ -254,6 +262,22 @@ void MapEditorLayer::clampToBounds(Vec2& p) const {
 
 void MapEditorLayer::checkBackgroundPos(Vec2& pos) const { clampToBounds(pos); }
 
+void MapEditorLayer::readBounds() {
+    MapEditorMgr* editor = model();
+    if (editor == nullptr) return;
+    MapEditorMgr::LevelData* level = editor->GetCurLevel();
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    const float half = static_cast<float>(MapEditorMgr::s_iUnitPixelSize) * 0.5f;
+    const int w = level != nullptr ? level->width : 0;
+    const int h = level != nullptr ? level->height : 0;
+    const Vec2 nearPt = editor->UnitToWorldPosition(level, -6, -6);
+    const Vec2 farPt = level != nullptr ? editor->UnitToWorldPosition(level, w + 6, h + 6) : editor->UnitToWorldPosition(level, 6, 6);
+    m_bounds[0] = half - (farPt.x - win.width);
+    m_bounds[1] = -nearPt.x - half;
+    m_bounds[2] = half - (farPt.y - win.height);
+    m_bounds[3] = -nearPt.y - half;
+}
+
 void MapEditorLayer::initBackground() {
     if (model() == nullptr) return;
     MapEditorMgr::LevelData* level = model()->GetCurLevel();
@@ -275,17 +299,8 @@ void MapEditorLayer::initBackground() {
     const engine::Size size = map->getContentSize();
     model()->SetTextureSize(level, trunc(size.width), trunc(size.height));
 
+    readBounds();
     const engine::Size win = engine::Director::getInstance().getWinSize();
-    const float half = static_cast<float>(MapEditorMgr::s_iUnitPixelSize) * 0.5f;
-    const int w = level != nullptr ? level->width : 0;
-    const int h = level != nullptr ? level->height : 0;
-    const Vec2 nearPt = model()->UnitToWorldPosition(level, -6, -6);
-    const Vec2 farPt = level != nullptr ? model()->UnitToWorldPosition(level, w + 6, h + 6)
-                                        : model()->UnitToWorldPosition(level, 6, 6);
-    m_bounds[0] = half - (farPt.x - win.width);
-    m_bounds[1] = -nearPt.x - half;
-    m_bounds[2] = half - (farPt.y - win.height);
-    m_bounds[3] = -nearPt.y - half;
 
     Vec2 start;
     if (level != nullptr && level->bgPos) {

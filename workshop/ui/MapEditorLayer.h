@@ -107,6 +107,8 @@ private:
     void clearSelection();
     void makeDrawLayers();
     void clampToBounds(engine::Vec2& p) const;
+    // The scroll bounds from the current level and the zoom the model holds now.
+    void readBounds();
     engine::Vec2 unitOf(const engine::Vec2& screen) const;
     // The panel's tool through the editor scene and its shell; -1 when one is missing.
     int currentTool() const;
