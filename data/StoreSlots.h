@@ -2,7 +2,7 @@
 
 // Whom the stores call above them, as independent slots, each set and cleared by app/ at
 // start-up: the scene manager calls. With a slot empty nothing breaks. No slot hands a store a
-// scene or a window: what a store has for a window is a redraw or a notice (a tip or a box too,
+// scene or a window: what a store has for a window is a redraw or a notice (its tips too,
 // data/StoreTips.h).
 
 #include <string>
