@@ -58,7 +58,6 @@ namespace app {
 
 namespace {
 
-storeview::StoreWindowViews g_storeViews;
 SceneManagerSettingsCalls g_settingsSceneManager;
 StoreSettingsCalls g_settingsStores;
 
@@ -133,7 +132,6 @@ void installLinks() {
     installPackageNeighbourAnswer();
     platform::installLiveSessionLinks();
     installSceneManagerSlotAnswer();
-    data::StoreSlots::setViews(&g_storeViews);
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::install(&g_settingsSceneManager);
     ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(&g_settingsStores);
     // Every scene's loading cover, which the battle and the city fill with their progress.
@@ -245,7 +243,6 @@ void uninstallLinks() {
     platform::installSessionLink(nullptr);
     session::PlatformLink::install(nullptr);
     uninstallSceneManagerSlotAnswer();
-    data::StoreSlots::removeViews(&g_storeViews);
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::remove(&g_settingsSceneManager);
     ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::remove(&g_settingsStores);
     CommonSceneNeighbours::get().makeLoadingLayer = nullptr;

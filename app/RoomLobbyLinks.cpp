@@ -8,7 +8,7 @@
 #include "config/TableConfigs.h"
 #include "config/fight/GameModeRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
-#include "data/StoreSlots.h"
+#include "ui/common/MessageTip.h"
 #include "data/text/TextConfigLoader.h"
 #include "data/Neighbours.h"
 #include "data/chat/CChatDataMgr.h"
@@ -48,7 +48,7 @@ public:
     void setLobbyReturnTarget(int target) override { SceneManager::Instance()->m_iLobbyReturnTarget = target; }
     bool sendCustomMapInfo(int type, const std::string& key) override {
         if (WorkshopMgr::Instance().SendCustomMapInfoCmd(type, key)) return true;
-        data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+        MessageTip::CreateTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
         return false;
     }
     // The room lobby's strip keeps its own tags (kind 1); kind 0 tags it like the lobby's.
@@ -72,7 +72,7 @@ public:
     }
     bool requestSubscribePublishInfo(int page) override {
         if (creators().requestSubscribePublishInfo(page)) return true;
-        data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+        MessageTip::CreateTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
         return false;
     }
     const pto::mapeditor::SSendSubscribePublishInfo* subscribeFeed() override {

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the stores show and whom they call above them, as independent slots, each set and
-// cleared by app/ at start-up: the views (toasts, boxes) and the scene manager calls. With a slot
-// empty nothing is shown and nothing breaks. No slot hands a store a scene or a window: what a
-// store has for a window is a redraw or a notice.
+// Whom the stores call above them, as independent slots, each set and cleared by app/ at
+// start-up: the scene manager calls. With a slot empty nothing breaks. No slot hands a store a
+// scene or a window: what a store has for a window is a redraw or a notice (its tips too,
+// data/StoreTips.h).
 
 #include <string>
 #include <vector>
@@ -28,15 +28,6 @@ namespace data {
 // field and id it sends and its re-check (korvo_util::BoxAbout). The scene the box opens on is
 // its owner.
 using BoxAbout = korvo_util::BoxAbout;
-
-// Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
-class StoreViews {
-public:
-    virtual ~StoreViews() = default;
-    virtual void showTips(const std::string& text) { SEAM_DEFAULT(); }
-    // A box with one button that only closes it.
-    virtual void showSingleButtonInfo(const std::string& text) { SEAM_DEFAULT(); }
-};
 
 // The scene manager's calls.
 class SceneManagerSlot {
@@ -69,9 +60,6 @@ class StoreSlots {
 public:
     // Seams (korvo_util::Neighbour): never null, a do-nothing default while none is installed;
     // set(null) removes whatever is installed, remove only its own.
-    static StoreViews& views();
-    static void setViews(StoreViews* views);
-    static void removeViews(StoreViews* views);
     static SceneManagerSlot& sceneManager();
     static void setSceneManager(SceneManagerSlot* slot);
     static void removeSceneManager(SceneManagerSlot* slot);

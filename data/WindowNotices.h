@@ -67,6 +67,12 @@ struct BindChannelNotice {};
 // The boxes a store asks shown over the running scene (ui/scene/SceneStoreBoxes.cpp hears
 // them while a scene is on screen); not shown, the store keeps what it holds as it is.
 
+// A line a store tells the player (a refused send, a failed operation, a state it changed): the
+// running scene's tip. Posted through data/StoreTips.h, which logs one no scene showed.
+struct StoreTipNotice {
+    const std::string& text;
+};
+
 // A text the player reads and closes: a box whose buttons only close it.
 struct InfoBoxNotice {
     const std::string& text;

@@ -3,7 +3,7 @@
 // The lobby on the fuzz bench: the event bus, the message registry, the sample resource root and
 // the screen size, the real lobby's maker and plain scenes for the others, so that an input that
 // leaves the lobby (a match start) is followed by one that enters it again; the stores' tips and
-// waits are shown by the app's own store views, as the app installs them.
+// waits are shown by the lobby's own store boxes, as in the app.
 
 #include <string>
 
@@ -16,7 +16,6 @@
 #include "protocol/PtoRegistry.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/scene/SceneManager.h"
-#include "ui/store/StoreWindowViews.h"
 
 namespace fuzzsupport {
 
@@ -30,8 +29,6 @@ inline void lobbyStage() {
     auto& d = engine::Director::getInstance();
     d.setFrameSize(1334, 750);
     d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
-    static storeview::StoreWindowViews views;
-    data::StoreSlots::setViews(&views);
     SceneManager::setMaker(Scene_Main, [] { return MainScene::create(); });
     for (int type : {Scene_Start, Scene_Game, Scene_City}) SceneManager::setMaker(type, [] { return engine::Scene::create(); });
 }

@@ -45,7 +45,6 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Lobby lobby;
     static InLobby sceneManager;
-    static storeview::StoreWindowViews views;
     static LogicEventSystem* events = nullptr;
     if (events == nullptr) {
         fuzzsupport::quietLogs();
@@ -60,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             [](const data::ItemsGainedNotice& n) { storeview::showItemsGained(*lobby.node, n.items); });
         engine::Director::getInstance().mainLoop(0.f);
         storescreens::installStoreScreens();
-        korvo_util::Neighbour<data::StoreViews>::swap(&views);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
         ItemManager::s_pItemManager.init();
     }

@@ -61,8 +61,6 @@ public:
     engine::Scene* node;
 };
 
-class Views : public data::StoreViews {};
-
 // The stores' notices, shown as plain nodes on the lobby the way the lobby adds them.
 class Notices {
 public:
@@ -111,7 +109,6 @@ struct Bench {
         ids.push_back(data::LogicLink::idOf<pto::activity::SLimitDrawInfo>());
         ids.push_back(data::LogicLink::idOf<pto::recharge::SSlotMachineData>());
         for (int id : storetest::pveMessageIds()) ids.push_back(id);
-        korvo_util::Neighbour<data::StoreViews>::swap(&views);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
         data::LogicLink::setSendSink([this](int, const google::protobuf::MessageLite& m) { sentBytes += m.ByteSizeLong(); });
         nameHolder = engine::Node::create();
@@ -120,7 +117,6 @@ struct Bench {
     }
     LogicEventSystem events;
     Scene lobby, battle;
-    Views views;
     Notices notices{lobby};
     SceneManager sceneManager;
     std::vector<int> ids;

@@ -2,7 +2,7 @@
 
 #include "data/Neighbours.h"
 #include "data/StoreEvents.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/role/RoleClamp.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
@@ -44,7 +44,7 @@ void SevenDaysInfoManager::processSSevenDayActivityInfo(const pto::activity::SSe
 void SevenDaysInfoManager::processSResultCode(const pto::activity::SResultCode& message) {
     switch (message.code()) {
     case kSigned: {
-        data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSignedText));
+        data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(kSignedText));
         // Today's sign-in counts once: the answer to a second tap, or one sent again, adds no day.
         if (m_todayCanSign && m_signTimes < INT32_MAX) ++m_signTimes;
         m_todayCanSign = false;
@@ -54,7 +54,7 @@ void SevenDaysInfoManager::processSResultCode(const pto::activity::SResultCode& 
         data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);
         break;
     }
-    case 1: data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kFailedText)); break;
+    case 1: data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(kFailedText)); break;
     default: break;
     }
 }

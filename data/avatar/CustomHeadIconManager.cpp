@@ -9,7 +9,7 @@
 #include "data/Neighbours.h"
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/avatar/AvatarCalls.h"
 #include "data/avatar/PictureIndex.h"
 #include "data/role/RoleInfoManager.h"
@@ -43,7 +43,7 @@ constexpr int kTipTooLarge = 40403;
 data::AvatarDownloadCalls& downloads() { return korvo_util::Neighbour<data::AvatarDownloadCalls>::get(); }
 data::AvatarPickerCalls& picker() { return korvo_util::Neighbour<data::AvatarPickerCalls>::get(); }
 
-void showText(int id) { data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(id)); }
+void showText(int id) { data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(id)); }
 
 // Decimal values of the pieces of one "|" list; empty pieces are skipped.
 std::vector<int32_t> parseLevels(const std::string& text) {

@@ -9,6 +9,7 @@
 #include "data/StoreEvents.h"
 #include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/WindowNotices.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/equip/EquiDataMgr.h"
@@ -485,7 +486,7 @@ void CChatDataMgr::fillOwnUser(pto::chat::ChatUserInfo& info) const {
 
 void CChatDataMgr::refused(bool automatic, const char* what) {
     engine::log("CChatDataMgr: %s was not sent", what);
-    if (!automatic) data::StoreSlots::views().showTips(chatText(kTextNotSent));
+    if (!automatic) data::showTip(engine::doors::key(), chatText(kTextNotSent));
 }
 
 bool CChatDataMgr::SendChatMessage(pto::chat::ChannelType channel, int chatType, const std::string& targetUserId,
@@ -502,7 +503,7 @@ bool CChatDataMgr::sendLine(pto::chat::ChannelType channel, int chatType, const 
                             const std::string& text, const std::string& payload, bool automatic) {
     const std::string stripped = stripSpaces(text);
     if (stripped.empty()) {
-        if (!automatic) data::StoreSlots::views().showTips(chatText(kTextEmptyLine));
+        if (!automatic) data::showTip(engine::doors::key(), chatText(kTextEmptyLine));
         return false;
     }
     const int64_t now = nowMs();
@@ -511,7 +512,7 @@ bool CChatDataMgr::sendLine(pto::chat::ChannelType channel, int chatType, const 
     if ((world || channel == pto::chat::CHANNEL_TYPE_SPECTATOR) && (chatType & pto::chat::ChatType_8) != 0) {
         if (const std::string* minimum = data::serverSetting(kWorldLevelRow)) {
             if (static_cast<int64_t>(self.fightLevel) < util::textToInt(*minimum)) {
-                if (!automatic) data::StoreSlots::views().showTips(chatText(kTextLevelTooLow));
+                if (!automatic) data::showTip(engine::doors::key(), chatText(kTextLevelTooLow));
                 return false;
             }
         }

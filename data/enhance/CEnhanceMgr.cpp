@@ -10,7 +10,7 @@
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
 #include "data/StoreNotices.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/WindowNotices.h"
 #include "data/enhance/CEnhanceParts.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
@@ -40,7 +40,7 @@ constexpr int kWithdrawnState = 2;
 constexpr uint32_t kDroppedOpenType = 2;
 
 const char* text(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
-void tip(const std::string& t) { data::StoreSlots::views().showTips(t); }
+void tip(const std::string& t) { data::showTip(engine::doors::key(), t); }
 
 bool trialRuns(const Record* r, int64_t now) { return now < r->info.validtime(); }
 

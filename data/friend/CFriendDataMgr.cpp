@@ -6,6 +6,7 @@
 #include "common/common.pb.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
@@ -21,7 +22,7 @@ namespace {
 using pto::friends::FriendInfo;
 
 std::string friendText(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
-void friendTip(int id) { data::StoreSlots::views().showTips(friendText(id)); }
+void friendTip(int id) { data::showTip(engine::doors::key(), friendText(id)); }
 
 int rankOf(int32_t status) {
     return status >= 0 && status < static_cast<int32_t>(StateMapping.size()) ? StateMapping[status] : 0;

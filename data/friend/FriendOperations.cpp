@@ -6,6 +6,7 @@
 #include "data/StoreEvents.h"
 #include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/WindowNotices.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -19,7 +20,7 @@ namespace {
 using pto::friends::FriendInfo;
 
 const char* label(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
-void operationTip(int id) { data::StoreSlots::views().showTips(label(id)); }
+void operationTip(int id) { data::showTip(engine::doors::key(), label(id)); }
 
 bool sendOrTip(const google::protobuf::MessageLite& sent, bool queued) {
     if (!queued) {

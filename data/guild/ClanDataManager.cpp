@@ -8,6 +8,7 @@
 #include "config/guild/GuildRecords.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
@@ -21,7 +22,7 @@ namespace {
 
 using pto::guild::PBGuildMemberInfo;
 
-void guildTip(int id) { data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(id)); }
+void guildTip(int id) { data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(id)); }
 
 void fireGuild(int value) {
     IntArgs args;

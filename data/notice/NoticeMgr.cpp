@@ -12,7 +12,7 @@
 #include "config/petfight/PveStageRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/clock/CTimeMgr.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
@@ -197,7 +197,7 @@ bool NoticeMgr::buildText(const SSystemNotice& notice, std::string& text) {
     collectParams(notice, params);
     if (n < 0 || n > kMaxTemplateParams || params.size() < static_cast<size_t>(n)) {
         engine::log("NoticeMgr: notice %u wants %d parameters, has %zu; dropped", notice.noticeid(), n, params.size());
-        data::StoreSlots::views().showTips(kParamCountError);
+        data::showTip(engine::doors::key(), kParamCountError);
         return false;
     }
     text = fill(rec->Content, params, n);

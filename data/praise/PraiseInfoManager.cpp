@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/StoreEvents.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
@@ -32,7 +32,7 @@ bool PraiseInfoManager::sendGetPraiseList(const std::string& userId, int rankBeg
     m.set_rankend(static_cast<uint32_t>(std::max(rankEnd, 0)));
     if (data::LogicLink::send(m)) return true;
     engine::log("PraiseInfoManager: praise list request not sent");
-    data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kTextNotSent));
+    data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(kTextNotSent));
     return false;
 }
 

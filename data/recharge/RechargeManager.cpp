@@ -9,6 +9,7 @@
 #include "data/StoreEvents.h"
 #include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/WindowNotices.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -154,7 +155,7 @@ bool RechargeManager::OpenRecharge(int page, bool force) {
     if (refused) {
         // No answer will come: no waiting box. Page 1 is the lobby's own refresh, not a player's.
         engine::log("RechargeManager: the store's lists were not asked for (page %d)", page);
-        if (page != 1) data::StoreSlots::views().showTips(text(kTextNotSent));
+        if (page != 1) data::showTip(engine::doors::key(), text(kTextNotSent));
         return false;
     }
     if (page == 2) {
@@ -241,7 +242,7 @@ void RechargeManager::processSGetRechargeFields(const pto::recharge::SGetRecharg
     else pageAnswered(message.type());
     if (!message.openrecharge()) {
         m_listsReceived = false;
-        if (!m_quietClosedReply) data::StoreSlots::views().showTips(text(kClosedText));
+        if (!m_quietClosedReply) data::showTip(engine::doors::key(), text(kClosedText));
         m_quietClosedReply = false;
         return;
     }

@@ -11,7 +11,7 @@
 #include "data/Neighbours.h"
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/StoreNotices.h"
 #include "data/WindowNotices.h"
 #include "data/clock/CTimeMgr.h"
@@ -280,7 +280,7 @@ bool RoleInfoManager::sendGetRoleInfo(std::string userId) {
     if (!data::LogicLink::send(m)) {
         // The avatar and the season figures would be refused the same way.
         engine::log("RoleInfoManager: role card request not sent");
-        data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kTextNotSent));
+        data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(kTextNotSent));
         return false;
     }
     data::Neighbour<data::SocialNeighbour>::get().sendCShowCustomHeadIconInfo(userId);
@@ -459,7 +459,7 @@ void RoleInfoManager::processSOptExecuteResult(const pto::common::SOptExecuteRes
     if (m.tiptype() == 2 || m.tiptype() == 3) {
         data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text});
     } else if (m.tiptype() == 1) {
-        data::StoreSlots::views().showTips(text);
+        data::showTip(engine::doors::key(), text);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "data/Neighbours.h"
 #include "data/StoreEvents.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
@@ -27,7 +27,7 @@ template <class T>
 bool sendOrTip(const T& message, const char* what) {
     if (data::LogicLink::send(message)) return true;
     engine::log("RoomMgr: %s not sent", what);
-    data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(RoomMgr::kTextNotSent));
+    data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(RoomMgr::kTextNotSent));
     return false;
 }
 

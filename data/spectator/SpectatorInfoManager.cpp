@@ -1,7 +1,7 @@
 #include "data/spectator/SpectatorInfoManager.h"
 
 #include "data/StoreEvents.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/role/RoleClamp.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
@@ -60,6 +60,6 @@ void SpectatorInfoManager::processSMatchObservePlayerLeave(const pto::room::SMat
 void SpectatorInfoManager::processSMatchObservePraise(const pto::room::SMatchObservePraise& message) {
     m_obPraiseCount = data::clampToInt32(data::toInt64(message.obpraisecount()));
     data::fireEvent(&LogicEventSystem::ObservePraise);
-    data::StoreSlots::views().showTips(TextFormatUtil::getSingleton()->formatText(
+    data::showTip(engine::doors::key(), TextFormatUtil::getSingleton()->formatText(
         TextConfigLoader::s_pInstance.getTextByID(kPraiseToastText), SpectatorSystem::getInstance()->GetWatchedName()));
 }

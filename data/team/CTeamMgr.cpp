@@ -5,6 +5,7 @@
 #include "data/Neighbours.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
@@ -124,7 +125,7 @@ void CTeamMgr::processSGroupMemberInfo(const pto::room::SGroupMemberInfo& messag
 }
 
 void CTeamMgr::processSQuitGroup(const pto::room::SQuitGroup& message) {
-    if (message.has_userid()) data::StoreSlots::views().showTips(text(kQuitToastText));
+    if (message.has_userid()) data::showTip(engine::doors::key(), text(kQuitToastText));
     ClearTeamMessages();
     m_memberNum = 0;
     m_groupEnded = true;
@@ -180,5 +181,5 @@ void CTeamMgr::processSGroupReject(const pto::room::SGroupReject& message) {
     else
         return;
     const std::string name = RoleInfoManager::getSimpleName(message.rejectname());
-    data::StoreSlots::views().showTips(TextFormatUtil::getSingleton()->formatText(text(kRejectToastText), name, reason));
+    data::showTip(engine::doors::key(), TextFormatUtil::getSingleton()->formatText(text(kRejectToastText), name, reason));
 }

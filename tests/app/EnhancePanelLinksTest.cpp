@@ -585,12 +585,10 @@ TEST_F(EnhancePanelLinks, StoreAndCurrencyEventsRefreshTheRedPoints) {
 class CardPopup : public EnhancePanelLinks {
 protected:
     CardPopup() {
-        korvo_util::Neighbour<data::StoreViews>::swap(&popups);
         lobby::hearStoreNotices(*lobby.scene);
     }
     ~CardPopup() override {
         lobby::stopStoreNotices(*lobby.scene);
-        korvo_util::Neighbour<data::StoreViews>::swap(&views);
     }
     ShowSkillGet* popup() const { return dynamic_cast<ShowSkillGet*>(lobby.scene->getChildByName("ShowSkillGet")); }
     storeview::StoreWindowViews popups;

@@ -28,6 +28,7 @@
 #include "logic/logic.pb.h"
 #include "logic2/logic2.pb.h"
 #include "tests/support/GainedItems.h"
+#include "tests/support/StoreTips.h"
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -85,7 +86,7 @@ struct Hub : ui::neighbours::PetCalls {
 };
 
 // The items-gained popup, as the notices it was given.
-struct Views : data::StoreViews, testsupport::GainedItems {};
+struct Views : tresk::testsupport::StoreTipsHeard, testsupport::GainedItems {};
 
 class MushRoomGodLinks : public ::testing::Test {
 protected:
@@ -121,7 +122,6 @@ protected:
         Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&lobby);
         previousPets = Neighbour<ui::neighbours::PetCalls>::swap(&hub);
         previousScenes = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&scenes);
-        previousViews = korvo_util::Neighbour<data::StoreViews>::swap(&views);
         data::DataStores::init();
         data::DataStores::clearData();
         scene = uitest::TestCommonScene::create();
@@ -134,7 +134,6 @@ protected:
         h.step();
         data::DataStores::clearData();
         data::DataStores::deInit();
-        korvo_util::Neighbour<data::StoreViews>::swap(previousViews);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousScenes);
         Neighbour<ui::neighbours::PetCalls>::swap(previousPets);
         Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);
@@ -266,7 +265,6 @@ protected:
     Views views;
     ui::neighbours::PetCalls* previousPets = nullptr;
     data::SceneManagerSlot* previousScenes = nullptr;
-    data::StoreViews* previousViews = nullptr;
 };
 
 const std::string MushRoomGodLinks::kGod = "Root/Panel_God";

@@ -201,7 +201,6 @@ constexpr const char* kPetModel = "Armature/Pet/pet_slime.ExportJson";
 class NewPetShow : public PetPopups {
 protected:
     NewPetShow() {
-        korvo_util::Neighbour<data::StoreViews>::swap(&popups);
         lobby::hearStoreNotices(*lobby.scene);
         recorder.watch(events.NewPetShowStep, "Shown", describeInt);
         auto* model = row<config::resource::HeroResourceConfig>(4000080);
@@ -210,7 +209,6 @@ protected:
     }
     ~NewPetShow() override {
         lobby::stopStoreNotices(*lobby.scene);
-        korvo_util::Neighbour<data::StoreViews>::swap(&views);
     }
     CNewPetShowView* popup() const {
         return dynamic_cast<CNewPetShowView*>(lobby.scene->getChildByName("ShowSkillGet"));

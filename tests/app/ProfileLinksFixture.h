@@ -44,7 +44,6 @@ protected:
     void SetUp() override {
         LobbyTest::SetUp();
         // The app's views and screens, not the fixture's stand-ins.
-        korvo_util::Neighbour<data::StoreViews>::install(nullptr);
         ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::install(nullptr);
         ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(nullptr);
         app::installLinks();

@@ -20,6 +20,9 @@
 #include "data/market/MarketDataManager.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/activity/SevenDaysInfoManager.h"
+#include "data/chat/CChatDataMgr.h"
+#include "data/room/RoomMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Director.h"
@@ -29,6 +32,8 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
+#include "activity/activity.pb.h"
+#include "chat/chat.pb.h"
 #include "session/SessionNotices.h"
 #include "testkit/AppWays.h"
 #include "tests/support/StandInOpenings.h"
@@ -135,6 +140,71 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
                                   [] { RechargeManager::s_Instance.OpenRecharge(2, true); });
     EXPECT_FALSE(waiting->isVisible());
     EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "not sent");
+}
+
+// A store's tip is a notice the running scene's store boxes show as its tip, whichever store
+// tells it and whatever runs it; a refused send in a press is told with the not-sent tip, and
+// the press fails nothing. A scene being left shows none, and each untold tip is logged.
+TEST_F(StoreViewsLinks, AStoresTipIsANoticeTheRunningSceneShows) {
+    tresk::testsupport::addUiText(17, "sign-in failed");
+    tresk::testsupport::addUiText(10305, "say something");
+    struct Case {
+        const char* name;
+        std::function<void()> tell;
+        std::string tip;
+    };
+    const Case cases[] = {
+        {"an operation's result",
+         [] {
+             pto::common::SOptExecuteResult result;
+             result.set_externdata("Saved");
+             result.set_tiptype(pto::common::SOptExecuteResult::TIPS);
+             tresk::testsupport::asHandlingOf(result.GetTypeName(),
+                                              [&] { RoleInfoManager::s_Instance.processSOptExecuteResult(result); });
+         },
+         "Saved"},
+        {"a failed sign-in",
+         [] {
+             pto::activity::SResultCode code;
+             code.set_code(static_cast<pto::activity::ResultCode>(1));
+             tresk::testsupport::asHandlingOf(code.GetTypeName(), [&] {
+                 SevenDaysInfoManager::s_pSevenDaysInfoManager.processSResultCode(code);
+             });
+         },
+         "sign-in failed"},
+        {"a blank chat line",
+         [] {
+             tresk::testsupport::asPressOf(std::string("ChatHUD"), [] {
+                 return CChatDataMgr::Instance()->SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, "   ", "");
+             });
+         },
+         "say something"},
+        {"a refused room search",
+         [] {
+             tresk::testsupport::asPressOf(std::string("RoomListHUD"),
+                                           [] { return RoomMgr::Instance()->searchRoom("abc", 1, false, 1, 1, 1); });
+         },
+         "not sent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageTip::deinit();
+        c.tell();
+        ASSERT_NE(tip(), nullptr);
+        EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), c.tip);
+    }
+
+    engine::Director::getInstance().cutRunningScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageTip::deinit();
+        h.logs.clear();
+        if (c.tip == "not sent") continue;  // a cut scene's press sends nothing to refuse
+        c.tell();
+        EXPECT_EQ(tip(), nullptr) << "a scene being left showed a store's tip";
+        EXPECT_TRUE(h.logs.contains("no scene showed the tip \"" + c.tip + "\"")) << c.tip;
+    }
+    engine::Director::getInstance().uncutRunningScene();
 }
 
 // The recharge page's wait is the store's state and the running scene's spinner: a dropped

@@ -78,7 +78,7 @@ TEST_F(BadMessages, AnEmptyMessageOfEveryHandledClassIsSafe) {
             data::LogicLink::dispatch(engine::doors::key(), id, empty.get());
         }
     }
-    data::StoreSlots::setViews(nullptr);  // and with no windows at all
+    views.hears = false;  // and with no scene showing tips
     storetest::lobbyShown() = false;
     for (int id : storetest::handledMessageIds()) {
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));

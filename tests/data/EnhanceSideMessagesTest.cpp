@@ -51,7 +51,6 @@ struct SuperBox : data::SuperBoxCalls {
 class EnhanceSide : public EnhanceTest {
 protected:
     EnhanceSide() {
-        korvo_util::Neighbour<data::StoreViews>::swap(&popups);
         recorder.watch(events.EnhanceInfoUpdate, "Update");
         recorder.watch(events.EnhanceErrorCode, "Code", [](const LogicEventArgs& a) {
             return std::to_string(static_cast<const EnhanceErrorCodeEventArgs&>(a).errorCode);

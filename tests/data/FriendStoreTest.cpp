@@ -59,7 +59,6 @@ protected:
         root.table("config.common.TipsModule", texts);
         EXPECT_TRUE(InitConfigData::init());
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&platform);
-        korvo_util::Neighbour<data::StoreViews>::swap(&praiseViews);
         RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
         store().Init();
         store().clear();
@@ -238,7 +237,7 @@ TEST_F(FriendStore, PlatformFriendsWhoseAskWentNowhereAreAskedForAgain) {
     auto pressTab = [this] {
         return pressOnFriends([this] {
             const bool asked = store().GetFriendsInfoFromServer(64, "");
-            if (!asked) praiseViews.showTips("not sent");
+            if (!asked) praiseViews.windowTip("not sent");
             return asked;
         });
     };
@@ -364,7 +363,7 @@ TEST_F(FriendStore, OperateFriendCases) {
     // An unfollow goes at once (its press asks first); askUnfollow checks it as the send would.
     EXPECT_TRUE(pressOnFriends([] { return store().OperateFriend(3, "x"); }));
     EXPECT_TRUE(pressOnFriends([] { return store().OperateFriend(2, "a"); }));
-    EXPECT_TRUE(praiseViews.boxes.empty());
+    EXPECT_EQ(praiseViews.tips, Strings{"t570"});  // and nothing more is told
     praiseViews.tips.clear();
     EXPECT_FALSE(pressOnFriends([] { return store().askUnfollow("me"); }));
     EXPECT_FALSE(pressOnFriends([] { return store().askUnfollow(""); }));

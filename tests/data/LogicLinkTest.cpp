@@ -7,6 +7,7 @@
 #include "data/LogicLink.h"
 #include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/WindowNotices.h"
 #include "engine/base/DoorKeyRing.h"
 #include "protocol/PtoRegistry.h"
@@ -69,7 +70,7 @@ TEST_F(Link, SendsGoToTheSinkWithTheirIdsOrAreDropped) {
 TEST(StoreSlotsDefaults, WithoutSlotsNothingIsShown) {
     EXPECT_EQ(data::StoreSlots::sceneType(), -1);
     EXPECT_FALSE(data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {2, 1}));  // no one hears: not shown
-    data::StoreSlots::views().showTips("x");
+    EXPECT_FALSE(data::showTip(engine::doors::key(), "x"));
     data::StoreSlots::sceneManager().playSoundEffect(1);
 }
 

@@ -433,7 +433,6 @@ TEST_F(PveStore, EquipmentPopupsQueueWhileOneIsShownAndOnlyInTheLobby) {
     store->showNextEquipGet();
     EXPECT_EQ(popups.made, (std::vector<std::string>{"GetEquipView(5)", "GetEquipView(8)"}));
     EXPECT_EQ(store->m_pendingEquipShows.size(), 2u);
-    korvo_util::Neighbour<data::StoreViews>::swap(&views);
 }
 
 std::string describe(const CPveStageDataMgr& s) {

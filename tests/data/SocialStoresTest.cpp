@@ -73,7 +73,6 @@ protected:
         data::Neighbour<data::FriendListNeighbour>::swap(&friends);
         data::Neighbour<data::VoiceStateNeighbour>::swap(&voice);
         data::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
-        korvo_util::Neighbour<data::StoreViews>::swap(&views);
         storetest::lobbyShown() = true;
         ReadIniConfig::MATCH_VERSION = "1.2.3";
         team().Init();
@@ -109,7 +108,6 @@ protected:
         rooms().clear();
         spectators().clear();
         spectators().unregisterHandlers();
-        data::StoreSlots::setViews(nullptr);
         storetest::lobbyShown() = false;
         data::Neighbour<data::ChatNeighbour>::install(nullptr);
         data::Neighbour<data::FriendListNeighbour>::install(nullptr);
@@ -633,7 +631,7 @@ TEST_F(SocialStores, EveryHandledIdIgnoresAnotherClassNullAndEmptyMessages) {
             data::LogicLink::dispatch(engine::doors::key(), id, empty.get());
         }
     }
-    data::StoreSlots::setViews(nullptr);
+    views.hears = false;  // and with no scene showing tips
     storetest::lobbyShown() = false;
     for (int id : ids) {
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));

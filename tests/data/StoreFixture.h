@@ -36,6 +36,7 @@
 #include "testkit/AppWays.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/support/LogicMessages.h"
+#include "tests/support/StoreTips.h"
 #include "ui/scene/CommonScene.h"
 #include "util/GameUserInfo.h"
 #include "util/Neighbour.h"
@@ -90,19 +91,16 @@ public:
 };
 
 // Window factories that make plain nodes named after the window, and record toasts and boxes.
-class RecordingViews : public data::StoreViews {
+class RecordingViews : public tresk::testsupport::StoreTipsHeard {
 public:
-    void showTips(const std::string& text) override {
-        engine::acts::toldPlayer();  // stands in for the tip the player reads
-        tips.push_back(text);
-    }
     // The scene's waiting spinner, as the notices of a store's wait hold and end it.
     int linkingBoxHolds = 0;
     int linkingBoxHides = 0;
 
     static constexpr int kGetItemsTag = 601;
     static constexpr int kBackGiftTag = 501;
-    std::vector<std::string> tips, boxes, made;
+    // The boxes the lobby's notice holder stands in for, and the windows it made.
+    std::vector<std::string> boxes, made;
 
     engine::Node* make(const std::string& kind) {
         if (kind != "UserLevelUp" && kind != "PlayerBackGift") made.push_back(kind);
@@ -278,12 +276,10 @@ protected:
         FakeClock::micros = 0;
         previousSink_ = data::LogicLink::setSendSink(
             [this](int id, const google::protobuf::MessageLite& m) { sent.push_back({id, m.SerializeAsString()}); });
-        korvo_util::Neighbour<data::StoreViews>::swap(&views);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
         lobbyShown() = true;
     }
     ~StoreTest() override {
-        data::StoreSlots::setViews(nullptr);
         data::StoreSlots::setSceneManager(nullptr);
         lobbyShown() = false;
         data::LogicLink::setSendSink(previousSink_);
@@ -306,7 +302,7 @@ protected:
     bool pressAsking(std::string window, F&& ask) {
         return tresk::testsupport::asPressOf(std::move(window), [&] {
             const bool asked = std::forward<F>(ask)();
-            if (!asked) views.showTips(kNotSentTip);
+            if (!asked) views.windowTip(kNotSentTip);
             return asked;
         });
     }

@@ -191,7 +191,7 @@ TEST_F(Stores2Logout, EmptyMessagesInEveryScene) {
             }
         }
     }
-    data::StoreSlots::setViews(nullptr);
+    views.hears = false;  // and with no scene showing tips
     storetest::lobbyShown() = false;
     for (int id : storetest::handledMessageIds2()) {
         std::unique_ptr<pto::Message> empty(zeph::net::ProtocolMap::createProtocol(id));

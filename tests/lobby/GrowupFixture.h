@@ -60,9 +60,6 @@ struct GrowupGuide : ui::neighbours::LobbyGuideCalls {
     }
 };
 
-struct GrowupViews : FakeViews {
-};
-
 // A task's progress as the server sends it: 0 main line, 1 level, 2 daily, 3 group.
 struct Progress {
     int id;
@@ -87,7 +84,6 @@ protected:
         app::installLobbyFeatureAnswer();
         app::installJumpTargetAnswer();
         growup::installGrowupWindows();
-        korvo_util::Neighbour<data::StoreViews>::swap(&growupViews);
         previousGuide = ui::neighbours::Neighbour<ui::neighbours::LobbyGuideCalls>::swap(&guide);
         CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
         CUserGuideMgr::Instance()->petUpgradeStep = 0;
@@ -209,7 +205,6 @@ protected:
         return tip != nullptr ? nodes::getText(tip->getChildByPath("MessageTip/Root/Cell/Tips")) : std::string();
     }
 
-    GrowupViews growupViews;
     GrowupJumps jumps;
     GrowupGuide guide;
     ui::neighbours::LobbyGuideCalls* previousGuide = nullptr;

@@ -2,7 +2,7 @@
 
 // The lobby on the screen-test bench: a fresh scene manager whose lobby maker makes the real
 // MainScene, recording scenes for the others, recording neighbours (room windows, the match
-// screens, the workshop, the team panel, the store views) and the tips read from the log.
+// screens, the workshop, the team panel, the season window) and the tips read from the log.
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ struct FakeEnhance : data::EnhanceStoreNeighbour {
 
 // Counts the season windows the lobby opens on the role store's notice (the fixture fills the
 // season slot with it).
-struct FakeViews : data::StoreViews {
+struct FakeViews {
     int seasonWindows = 0;
 };
 
@@ -185,7 +185,6 @@ protected:
         ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
         korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&enhance);
-        korvo_util::Neighbour<data::StoreViews>::swap(&views);
         ui::neighbours::SeasonSlots::get().makeSeasonResult = [this](const pto::common::SSeasonFightLevel&) -> engine::Node* {
             ++views.seasonWindows;
             return engine::Layer::create();
@@ -237,7 +236,6 @@ protected:
         ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::install(nullptr);
         korvo_util::Neighbour<data::WorkshopNeighbour>::install(nullptr);
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::install(nullptr);
-        data::StoreSlots::setViews(nullptr);
         ui::neighbours::SeasonSlots::get().makeSeasonResult = nullptr;
         MessageTip::deinit();
         PopBoxesManager::destroy();

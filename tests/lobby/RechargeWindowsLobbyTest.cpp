@@ -40,8 +40,6 @@ class RechargeWindowsLobbyTest : public LobbyTest {
 protected:
     void SetUp() override {
         LobbyTest::SetUp();
-        // The app's own window factories, not the bench's recording ones.
-        data::StoreSlots::setViews(nullptr);
         app::installLinks();
         for (int id : {1, 2, 3}) {
             pto::recharge::RechargeFiledItem item;

@@ -5,7 +5,6 @@
 #include "engine/ui/Text.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/store/StoreWindowViews.h"
 #include "data/StoreSlots.h"
 #include "net/ProtocolMap.h"
 
@@ -160,10 +159,8 @@ TEST_F(HeadIconTest, PetDetailTakesTheIntegerTag) {
 }
 
 // A head that opens the role card asks for it; with the connection closed the network tip
-// says so (through the app's own store views) and nothing goes out.
+// says so (the store's tip, shown by the scene's store boxes) and nothing goes out.
 TEST_F(HeadIconTest, TheRoleCardTapAsksForTheCardOrShowsTheNetworkTip) {
-    storeview::StoreWindowViews views;
-    data::StoreSlots::setViews(&views);
     ASSERT_TRUE(h.connect());
     enter(Scene_Main);
     widget->setStringTag("u-9");
@@ -181,7 +178,6 @@ TEST_F(HeadIconTest, TheRoleCardTapAsksForTheCardOrShowsTheNetworkTip) {
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(tips->getString(), nodes::text(CommonScene::kTipNotSent));
     EXPECT_EQ(h.sentOf<pto::common::CGetRoleInfo>(roleInfo).size(), 1u);
-    data::StoreSlots::removeViews(&views);
 }
 
 TEST_F(HeadIconTest, MushroomGodInfoGoesOutWithTheUserId) {

@@ -38,7 +38,6 @@
 #include "ui/common/RedrawDoor.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/store/StoreWindowViews.h"
 
 namespace {
 
@@ -91,13 +90,11 @@ protected:
     void TearDown() override {
         lobby::stopStoreNotices(*scene);
         ui::neighbours::WindowMakers::remove("UserLevelUp");
-        data::StoreSlots::removeViews(&views);
         BoxSceneTest::TearDown();
     }
     static void storeChanged() { data::fireEvent(&LogicEventSystem::CurrencyUpdate, Int2Args()); }
 
     GuardedWindow* window = nullptr;
-    storeview::StoreWindowViews views;
 };
 
 TEST_F(ActGuardTest, TheDoorDrawsAtTheOpeningAndOnEveryEventOfItsSets) {
@@ -114,7 +111,6 @@ TEST_F(ActGuardTest, TheDoorDrawsAtTheOpeningAndOnEveryEventOfItsSets) {
 // and not done.
 TEST_F(ActGuardTest, EveryActOfARedrawIsRefusedNamedAndFails) {
     ui::neighbours::WindowMakers::install("UserLevelUp", [] { return engine::Layer::create(); });
-    data::StoreSlots::setViews(&views);
     struct Case {
         const char* name;
         std::function<void(GuardedWindow&)> misdeed;

@@ -44,6 +44,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
+#include "tests/support/StoreTips.h"
 
 namespace chattest {
 
@@ -146,9 +147,11 @@ protected:
         scene = uitest::TestCommonScene::create();
         h->runScene(scene);
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
+        storeBoxes = std::make_unique<tresk::testsupport::SceneStoreBoxesOn>(*scene);  // the chat store's tips
         ASSERT_TRUE(h->connect());
     }
     void TearDown() override {
+        storeBoxes.reset();
         tresk::testsupport::asSceneLeave([this] { scene->removeAllChildrenWithCleanup(true); });
         if (CVoiceMgr::s_pInstance != nullptr) CVoiceMgr::s_pInstance->Deinit();
         CVoiceMgr::SetOpenInfo(false, false, false, false);
@@ -248,6 +251,7 @@ protected:
     std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
     CTimeMgr::DeviceClock harnessClock = nullptr;
     uitest::TestCommonScene* scene = nullptr;
+    std::unique_ptr<tresk::testsupport::SceneStoreBoxesOn> storeBoxes;
 };
 
 }  // namespace chattest

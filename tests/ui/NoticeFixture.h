@@ -23,7 +23,6 @@
 #include "ui/common/MessageTip.h"
 #include "data/notice/NoticeMgr.h"
 #include "ui/common/GoldenHorn.h"
-#include "ui/store/StoreWindowViews.h"
 
 namespace noticetest {
 
@@ -84,14 +83,12 @@ protected:
         previousClock_ = CTimeMgr::setDeviceClock(&ServerClock::read);
         ServerClock::now = 1'700'000'000'000;
         ui::common::setSceneTypeSource([this] { return sceneType; });
-        data::StoreSlots::setViews(&views_);
         RoleInfoManager::s_Instance.m_selfInfo.userId = "self-1";
         NoticeMgr::destroyInstance();
         mgr = NoticeMgr::getInstance();
     }
     void TearDown() override {
         NoticeMgr::destroyInstance();
-        data::StoreSlots::removeViews(&views_);
         ui::common::setGoldenHornSink(nullptr);
         MessageTip::deinit();
         RoleInfoManager::s_Instance.m_selfInfo.userId.clear();
@@ -107,8 +104,6 @@ protected:
     NoticeMgr* mgr = nullptr;
 
 private:
-    // The store's toasts, on the running common scene.
-    storeview::StoreWindowViews views_;
     CTimeMgr::DeviceClock previousClock_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "net/PtoWatcher.h"
 #include "session/LogicNet.h"
+#include "tests/support/StoreTips.h"
 #include "tests/ui/NoticeFixture.h"
 #include "testkit/AppWays.h"
 
@@ -148,6 +149,8 @@ TEST_F(NoticeMgrTest, TextOfEachKindOfNotice) {
 
 TEST_F(NoticeMgrTest, ParameterCountErrorsShowTheToast) {
     auto* scene = startCommonScene();
+    // The store's tip is a notice the scene's store boxes show.
+    const tresk::testsupport::SceneStoreBoxesOn boxes(*scene);
     for (const SSystemNotice& n : {templ(101, {str("a")}), templ(104, {str("1")})}) {
         MessageTip::deinit();
         tresk::testsupport::asHandlingOf("pto.logic.SSystemNotice", [&] { mgr->processNotice(n); });

@@ -14,6 +14,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
 #include "engine/base/FileUtils.h"
+#include "engine/ui/Text.h"
 #include "net/ini/UpdateIniConfig.h"
 #include "ui/common/CommonSceneSlots.h"
 #include "ui/common/MessageTip.h"
@@ -26,6 +27,10 @@ public:
     static TestCommonScene* create() { return engine::createObject<TestCommonScene>(); }
 
     void addMessageTipLayer(MessageTip* tip) override {
+        if (tipsShown != nullptr) {
+            auto* label = tip->getRoot() != nullptr ? tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips") : nullptr;
+            tipsShown->push_back(label != nullptr ? label->getString() : "");
+        }
         tipSlot = tip;
         tipHold.reset(tip);
         addChild(tip, MessageTip::kSceneZOrder, "MessageTip");
@@ -50,6 +55,8 @@ public:
     void openPetDetail(int petId) override { petDetails.push_back(petId); }
     std::vector<int> petDetails;
 
+    // Where the text of each tip shown goes, in order, when set (a test's record of the tips).
+    std::vector<std::string>* tipsShown = nullptr;
     MessageTip* tipSlot = nullptr;
     engine::RefPtr<MessageTip> tipHold;
     TextFieldContentView* inputSlot = nullptr;

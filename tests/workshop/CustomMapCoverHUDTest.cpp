@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/media/LayoutKinds.h"
 #include "engine/ui/Controls.h"
+#include "tests/ui/UiFixture.h"
 #include "tests/workshop/CoverFixture.h"
 #include "ui/common/NodeHelpers.h"
 #include "util/Neighbour.h"
@@ -26,7 +27,9 @@ protected:
         CoverTest::SetUp();
         engine::registerMediaLayoutKinds();
         korvo_util::Neighbour<data::AvatarPickerCalls>::install(&picker);
-        scene = engine::Scene::create();
+        // A common scene, so the window's own tips show, recorded among the stores'.
+        scene = uitest::TestCommonScene::create();
+        scene->tipsShown = &views.tips;
         harness_.runScene(scene);
         parent = engine::Node::create();
         scene->addChild(parent);
@@ -53,7 +56,7 @@ protected:
     }
 
     Picker picker;
-    engine::Scene* scene = nullptr;
+    uitest::TestCommonScene* scene = nullptr;
     engine::Node* parent = nullptr;
 };
 

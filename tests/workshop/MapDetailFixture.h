@@ -33,7 +33,9 @@ protected:
         TransfersTest::SetUp();
         engine::registerMediaLayoutKinds();
         // The lobby the pages open over is a common scene: its tips show.
-        scene = uitest::TestCommonScene::create();
+        auto* common = uitest::TestCommonScene::create();
+        common->tipsShown = &views.tips;  // the pages' own tips, among the stores'
+        scene = common;
         harness_.runScene(scene);
         SceneManager::Instance()->m_pCurScene = scene;
         SceneManager::Instance()->m_eSceneType = Scene_Main;
@@ -70,6 +72,14 @@ protected:
         MessageTip* tip = MessageTip::getInstance();
         if (tip == nullptr || tip->getRoot() == nullptr) return "";
         auto* label = tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
+        return label != nullptr ? label->getString() : "";
+    }
+
+    // The text of the one-button box up now, "" when none is.
+    static std::string shownBox() {
+        SingleButtonBox* box = PopBoxesManager::Instance()->m_pSingleButtonBox;
+        if (box == nullptr || !box->isVisible() || box->getRoot() == nullptr) return "";
+        auto* label = box->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips");
         return label != nullptr ? label->getString() : "";
     }
 

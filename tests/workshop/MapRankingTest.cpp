@@ -291,10 +291,10 @@ TEST_F(RankingPage, TheSettingsButtonChecksReleaseAndCreatorLevel) {
         Page* p = open();
         ASSERT_NE(p, nullptr);
         views.tips.clear();
-        views.boxes.clear();
         tresk::testsupport::asPressOf(p, [&] { p->onClickRankingBtn(at(p, "Root/Page/EditButton/Btn_RankList")); });
         EXPECT_EQ(views.tips, c.tip ? std::vector<std::string>{c.tip} : std::vector<std::string>{});
-        EXPECT_EQ(views.boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+        EXPECT_EQ(shownBox(), c.box ? c.box : "");
+        PopBoxesManager::Instance()->hideSingleButtonBox();
         EXPECT_EQ(panelOf(p) != nullptr, c.opens);
         tresk::testsupport::closeAsPress(p);
     }

@@ -20,6 +20,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "tests/support/LogicMessages.h"
+#include "tests/support/StoreTips.h"
 #include "tests/workshop/WorkshopFixture.h"
 #include "util/Neighbour.h"
 
@@ -29,17 +30,7 @@ namespace me = pto::mapeditor;
 
 class MessagesTest : public WorkshopTest {
 protected:
-    struct Views : data::StoreViews {
-        void showTips(const std::string& text) override {
-            engine::acts::toldPlayer();  // stands in for the tip the player reads
-            tips.push_back(text);
-        }
-        void showSingleButtonInfo(const std::string& text) override {
-            boxes.push_back(text);
-        }
-        std::vector<std::string> tips;
-        std::vector<std::string> boxes;
-    };
+    using Views = tresk::testsupport::StoreTipsHeard;
     struct Recorder : ILogicEventHandler {
         std::vector<std::string> fired;
     };
@@ -52,7 +43,6 @@ protected:
         WorkshopTest::SetUp();
         previousSink_ = data::LogicLink::setSendSink(
             [this](int id, const google::protobuf::MessageLite& m) { sent.push_back({id, m.SerializePartialAsString()}); });
-        korvo_util::Neighbour<data::StoreViews>::swap(&views);
         conflictHearing_ = data::StoreNotices<data::SameMapConflictNotice>::listen(
             engine::doors::key(), [this](const data::SameMapConflictNotice& n) {
                 conflicts.push_back(n.text);
@@ -76,7 +66,6 @@ protected:
                                  bus->MapRankSet, bus->MapRankClear})
             s->UnRegisterCallback(engine::doors::key(), &recorder);
         data::StoreNotices<data::SameMapConflictNotice>::stop(engine::doors::key(), conflictHearing_);
-        korvo_util::Neighbour<data::StoreViews>::install(nullptr);
         data::LogicLink::setSendSink(previousSink_);
         WorkshopMgr::s_strUploadUrl.clear();
         WorkshopMgr::s_strDeleteUrl.clear();

@@ -316,7 +316,7 @@ TEST_F(Messages, ARefusedSendReturnsFalseAndWaitsForNothing) {
     const auto press = [this](const char* window, const std::function<bool()>& send) {
         return tresk::testsupport::asPressOf(std::string(window), [&] {
             const bool sent = send();
-            if (!sent) views.showTips("text 3004");
+            if (!sent) views.windowTip("text 3004");
             return sent;
         });
     };

@@ -77,7 +77,7 @@ TEST_F(SameMap, PairsAfterAProfileKeepWhatTheServerConfirms) {
         SCOPED_TRACE(c.name);
         WorkshopMgr::InitWorkshopMapInfo(&index());
         mgr().m_vecSrvMapId.clear();
-        views.boxes.clear();
+        views.tips.clear();
         for (int type : c.types) entry(type, 95, {"shared"});  // one file both name
         me::SCustomMapInfo p = ownProfile();
         // Addresses the entries do not hold: the confirmations merge by map id.
@@ -88,7 +88,7 @@ TEST_F(SameMap, PairsAfterAProfileKeepWhatTheServerConfirms) {
         EXPECT_EQ(countOf(index().collectlist(), 95), c.collects);
         EXPECT_EQ(countOf(index().historylist(), 95), c.history);
         EXPECT_EQ(conflicts.size(), c.conflict ? 1u : 0u);
-        EXPECT_TRUE(views.boxes.empty());
+        EXPECT_TRUE(views.tips.empty());
         conflicts.clear();
         expectConsistent();
         // A kept entry still has its document.
@@ -108,7 +108,7 @@ TEST_F(SameMap, TheConflictIsANoticeAndBothEntriesStay) {
     p.add_uploadlist()->CopyFrom(details(96, 1, 1, "https://maps/96"));
     deliver(p);
     ASSERT_EQ(conflicts.size(), 1u);
-    EXPECT_TRUE(views.boxes.empty());
+    EXPECT_TRUE(views.tips.empty());
     EXPECT_EQ(index().uploadlist_size(), 2);
 }
 

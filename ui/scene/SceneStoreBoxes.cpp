@@ -31,6 +31,9 @@ const char* orDefault(const std::string& text) { return text.empty() ? nullptr :
 class StoreBoxes {
 public:
     explicit StoreBoxes(engine::Node& scene) : m_scene(scene), m_door(&scene) {
+        // A store's tip, as the scene shows its own.
+        m_door.onStoreNotice<data::StoreTipNotice>(
+            [](const data::StoreTipNotice& n) { return MessageTip::CreateTips(n.text) != nullptr; });
         m_door.onStoreNotice<data::InfoBoxNotice>([](const data::InfoBoxNotice& n) {
             PopBoxesManager::Instance()->showConfirmBox(n.text.c_str());
         });

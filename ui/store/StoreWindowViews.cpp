@@ -14,12 +14,6 @@
 
 namespace storeview {
 
-void StoreWindowViews::showTips(const std::string& text) { MessageTip::CreateTips(text); }
-
-void StoreWindowViews::showSingleButtonInfo(const std::string& text) {
-    PopBoxesManager::Instance()->showSingleButtonBox(text.c_str());
-}
-
 engine::Node* StoreWindowViews::makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
     engine::Node* view = ui::neighbours::WindowMakers::make("CPetFightingMushGodCommonView");
     if (view == nullptr) return nullptr;

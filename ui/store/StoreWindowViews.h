@@ -1,9 +1,12 @@
 #pragma once
 
-// The store views' answers to the stores' window slot: the toasts and modal boxes over the
-// running scene and the windows the stores open themselves. app/ installs it at launch.
+// The windows the stores' answers build themselves: another player's mushroom god view and the
+// items-gained popup. A store's tip or box reaches the screen as a notice
+// (ui/scene/SceneStoreBoxes.cpp), never through here.
 
-#include "data/StoreSlots.h"
+namespace pto::common {
+class SGetMushroomGodInfo;
+}
 
 namespace engine {
 class Node;
@@ -14,12 +17,8 @@ class SOptItemNotice;
 
 namespace storeview {
 
-class StoreWindowViews : public data::StoreViews {
+class StoreWindowViews {
 public:
-    // The toast on the running common scene (nothing on another scene).
-    void showTips(const std::string& text) override;
-    // The running scene's box manager's one-button box; a box already shown keeps its text.
-    void showSingleButtonInfo(const std::string& text) override;
     // Another player's mushroom god view, built from the answer; null when it does not build.
     static engine::Node* makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info);
 };

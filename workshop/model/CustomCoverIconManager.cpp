@@ -9,7 +9,7 @@
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "data/avatar/PictureIndex.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/avatar/AvatarCalls.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
@@ -37,7 +37,7 @@ namespace me = pto::mapeditor;
 data::AvatarPickerCalls& picker() { return korvo_util::Neighbour<data::AvatarPickerCalls>::get(); }
 workshop::WorkshopDownloadCalls& downloads() { return workshop::WorkshopDownloads::get(); }
 
-void showText(int id) { data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(id)); }
+void showText(int id) { data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(id)); }
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "data/StoreEvents.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/FileOps.h"
@@ -296,7 +296,7 @@ void WorkshopMgr::update(float dt) {
     if (!(m_fWaitCustomMapInfoTime > MAX_WAIT_TIME_FOR_SERVER_MSG)) return;
     m_bWaitCustomMapInfo = 0;
     workshop::fireProgress(-1);
-    data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kProfileTimeoutText));
+    data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(kProfileTimeoutText));
 }
 
 // ---- files

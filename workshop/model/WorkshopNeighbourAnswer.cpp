@@ -2,7 +2,7 @@
 #include <string>
 
 #include "data/Neighbours.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/text/TextConfigLoader.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "util/Neighbour.h"
@@ -67,7 +67,7 @@ public:
     }
     bool SendGetMapInfoCmd(uint64_t mapId, int groupId) override {
         if (mgr().SendGetMapInfoCmd(mapId, groupId)) return true;
-        data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+        data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
         return false;
     }
     void OnUploadComplete(bool success, int textId) override { mgr().OnUploadComplete(success, textId); }

@@ -18,7 +18,7 @@
 #include "battle/match/PlayEditorMgr.h"
 #include "data/LogicLink.h"
 #include "data/StoreEvents.h"
-#include "data/StoreSlots.h"
+#include "data/StoreTips.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/FileOps.h"
 #include "engine/base/Log.h"
@@ -48,7 +48,7 @@ void fireUploadProgress(int percent) { workshop::fireProgress(percent); }
 void fireDownloadUpdate(int value, const std::string& url) { workshop::fireDownloadEnd(value, url); }
 void fireIndexChanged() { workshop::fireDataUpdate(-1, -1, 0); }
 
-void showTextTip(int id) { data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(id)); }
+void showTextTip(int id) { data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(id)); }
 
 // Two hexadecimal digests alike but for the letters' case: ours is lower case, the server's
 // may be either.

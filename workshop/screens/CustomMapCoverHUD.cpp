@@ -1,6 +1,6 @@
 #include "workshop/screens/CustomMapCoverHUD.h"
 
-#include "data/StoreSlots.h"
+#include "ui/common/MessageTip.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
@@ -22,7 +22,7 @@ namespace me = pto::mapeditor;
 CustomCoverIconManager& covers() { return CustomCoverIconManager::s_Instance; }
 
 // Toasts go the stores' way, so a test's views see them too.
-void tip(int id) { data::StoreSlots::views().showTips(nodes::text(id)); }
+void tip(int id) { MessageTip::CreateTips(nodes::text(id)); }
 
 bool curMap(me::DetailMapInfo* out) { return WorkshopMgr::Instance().GetCurMapData(out); }
 

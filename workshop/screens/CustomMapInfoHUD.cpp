@@ -5,7 +5,7 @@
 
 #include "config/TableConfigs.h"
 #include "config/fight/GameModeRecords.h"
-#include "data/StoreSlots.h"
+#include "ui/common/MessageTip.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/room/RoomMgr.h"
 #include "engine/base/Log.h"
@@ -49,7 +49,7 @@ ui::common::AskKind<RoomInfoAnswer>& roomInfoAsk() {
         });
     return kind;
 }
-void tip(const std::string& text) { data::StoreSlots::views().showTips(text); }
+void tip(const std::string& text) { MessageTip::CreateTips(text); }
 
 std::string amountText(const char* format, double value) {
     char buf[32];

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/StoreSlots.h"
+#include "ui/common/MessageTip.h"
 #include "engine/base/Log.h"
 #include "engine/ui/TextField.h"
 #include "ui/common/BackKeyListener.h"
@@ -67,7 +67,7 @@ void CustomMapVersionHUD::onClickPasswordButton(engine::Ref*) {
 }
 
 void CustomMapVersionHUD::passwordChosen(const std::string& digits) {
-    data::StoreSlots::views().showTips(nodes::text(kPasswordSetText));
+    MessageTip::CreateTips(nodes::text(kPasswordSetText));
     if (passwordField_ != nullptr) passwordField_->setString(digits);
 }
 

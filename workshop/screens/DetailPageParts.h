@@ -1,13 +1,14 @@
 #pragma once
 
-// What the map detail page's source files share: the manager, the own role, tips the stores'
-// way (so a test's views see them too) and the selected version's local file.
+// What the map detail page's source files share: the manager, the own role, its tips and boxes
+// and the selected version's local file.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "data/StoreSlots.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "ui/common/NodeHelpers.h"
 #include "util/TextFormatUtil.h"
@@ -18,14 +19,14 @@ namespace workshop::detail {
 
 inline WorkshopMgr& mgr() { return WorkshopMgr::Instance(); }
 inline const RoleInfo& self() { return RoleInfoManager::s_Instance.m_selfInfo; }
-inline void tipText(const std::string& text) { data::StoreSlots::views().showTips(text); }
+inline void tipText(const std::string& text) { MessageTip::CreateTips(text); }
 inline void tip(int id) { tipText(nodes::text(id)); }
 // Dictionary text `id` with its placeholders filled.
 template <class... Args>
 std::string formatted(int id, const Args&... args) {
     return TextFormatUtil::getSingleton()->formatText(nodes::text(id), args...);
 }
-inline void box(const std::string& text) { data::StoreSlots::views().showSingleButtonInfo(text); }
+inline void box(const std::string& text) { PopBoxesManager::Instance()->showSingleButtonBox(text.c_str()); }
 // A widget's string tag (the user or map id it acts on); empty for anything else.
 inline std::string stringTagOf(engine::Ref* sender) {
     auto* n = dynamic_cast<engine::Node*>(sender);

@@ -5,7 +5,7 @@
 
 #include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
-#include "data/StoreSlots.h"
+#include "ui/common/MessageTip.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
@@ -107,7 +107,7 @@ namespace me = pto::mapeditor;
 
 WorkshopMgr& mgr() { return WorkshopMgr::Instance(); }
 
-void tip(const std::string& text) { data::StoreSlots::views().showTips(text); }
+void tip(const std::string& text) { MessageTip::CreateTips(text); }
 
 template <class... Args>
 std::string formatted(int id, const Args&... args) {

@@ -19,6 +19,7 @@
 #include "shop/shop.pb.h"
 #include "testkit/AppWays.h"
 #include "tests/support/GainedItems.h"
+#include "tests/support/StoreTips.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/features/anniversary/SlotRewardPanel.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
@@ -36,7 +37,7 @@ struct LobbyCalls : ui::neighbours::LobbyJumpCalls {
     std::vector<std::string> calls;
 };
 
-struct GainViews : data::StoreViews, testsupport::GainedItems {};
+struct GainViews : tresk::testsupport::StoreTipsHeard, testsupport::GainedItems {};
 
 class AnniversaryTest : public malltest::MallTest {
 protected:
@@ -47,7 +48,6 @@ protected:
         activities().init();
         LTDDataMgr::s_Instance.Init();
         previousJumps_ = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&lobbyCalls);
-        previousViews_ = korvo_util::Neighbour<data::StoreViews>::swap(&views);
         for (int pos = 1; pos <= 12; ++pos) bagtest::itemRow(boardPrize(pos), "prize " + std::to_string(pos));
         bagtest::itemRow(kCostItem, "cost");
         bagtest::itemRow(SlotRewardPanel::kBuyItem, "ticket pack", 2, 10);
@@ -55,7 +55,6 @@ protected:
     ~AnniversaryTest() override {
         tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         h.step();
-        korvo_util::Neighbour<data::StoreViews>::swap(previousViews_);
         ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(previousJumps_);
         LTDDataMgr::s_Instance.Deinit();
         LTDDataMgr::s_Instance.Clear();
@@ -140,7 +139,6 @@ protected:
 
 private:
     std::string previousSettings_;
-    data::StoreViews* previousViews_ = nullptr;
     ui::neighbours::LobbyJumpCalls* previousJumps_ = nullptr;
 };
 
