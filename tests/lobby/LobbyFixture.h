@@ -186,7 +186,7 @@ protected:
         korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&enhance);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
-        ui::neighbours::SeasonSlots::get().makeSeasonResult = [this](const pto::common::SSeasonFightLevel&) -> engine::Node* {
+        ui::neighbours::SeasonSlots::get().makeSeasonResult = [this](const engine::Node*) -> engine::Node* {
             ++views.seasonWindows;
             return engine::Layer::create();
         };
@@ -245,6 +245,7 @@ protected:
         for (int type : {Scene_Main, Scene_Start, Scene_Game, Scene_City}) SceneManager::setMaker(type, nullptr);
         RoleInfoManager::s_Instance.m_selfInfo.clear();
         RoleInfoManager::s_Instance.m_pendingSeasonResult.reset();
+        RoleInfoManager::s_Instance.m_shownSeasonResult.reset();
         BattleServerOverride::get() = {};
         ReadIniConfig::ResetDefaults();
         zeph::xconf::TableConfigs::releaseAllForTesting();
