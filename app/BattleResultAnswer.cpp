@@ -52,10 +52,12 @@ public:
         return row->VictoryInfo;
     }
     // After a battle there is no detail page: the panel sends the comment itself.
-    engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel& settlement) override {
-        SeasonResult* popup = ui::neighbours::openWindow<SeasonResult>(nullptr, [] { return SeasonResult::create(); });
-        if (popup != nullptr) popup->initLayer(&settlement);
-        return popup;
+    engine::Node* createSeasonResult() override {
+        return ui::neighbours::openWindow<SeasonResult>(nullptr, [] {
+            SeasonResult* popup = SeasonResult::create();
+            if (popup != nullptr) popup->initLayer();
+            return popup;
+        });
     }
     engine::Node* createSaveStarCardRule() override {
         return ui::neighbours::openWindow<CSaveStarCardNewRule>(nullptr, [] {

@@ -23,10 +23,9 @@ struct LevelUpNotice {
     int levelsGained = 0;
 };
 
-// A season's settlement: its result window, replacing an open one. Not shown, the store keeps it.
-struct SeasonResultNotice {
-    const pto::common::SSeasonFightLevel& result;
-};
+// A season's settlement: its result window, replacing an open one; the window reads it from the
+// store (RoleInfoManager::shownSeasonResult). Not shown, the store keeps it.
+struct SeasonResultNotice {};
 
 // A card obtained: the pet popup (its place among the stacked pet popups, and whether the card
 // came by the enhance messages) or the card popup. The store queues the next one.

@@ -9,13 +9,18 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <map>
 #include <optional>
+#include <string_view>
+#include <typeindex>
 #include <unordered_map>
 
 #include "engine/Action.h"
 #include "engine/CustomProperty.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/UnopenedLayers.h"
+#include "engine/WindowPart.h"
 #include "engine/WindowsUp.h"
 #include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
@@ -240,17 +245,69 @@ std::string Node::className() const {
     return colon == std::string::npos ? out : out.substr(colon + 2);
 }
 
+namespace unopened {
+
+namespace {
+bool g_faults = true;
+uint64_t g_counted = 0;
+}  // namespace
+
+bool faults() { return g_faults; }
+void setFaults(const doors::Key&, bool fault) { g_faults = fault; }
+uint64_t counted() { return g_counted; }
+
+FaultsOn::FaultsOn(const doors::Key&) : before_(g_faults) { g_faults = true; }
+FaultsOn::~FaultsOn() { g_faults = before_; }
+
+namespace {
+void met(const Node& layer) {
+    if (!g_faults) {
+        ++g_counted;
+        return;
+    }
+    acts::windowFault("windows: " + layer.className() + " came up in a scene without an opening: open it through the one "
+                      "opening (ui/neighbours/WindowOpening.h), or derive it from engine::WindowPart when it only "
+                      "draws inside its window");
+}
+}  // namespace
+
+}  // namespace unopened
+
+bool Node::isEngineClass() const {
+    // Asked at each entry of a layer: the answer is the type's, kept once per type.
+    static std::map<std::type_index, bool> known;
+    const std::type_index type(typeid(*this));
+    auto it = known.find(type);
+    if (it == known.end()) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+        const bool own = status == 0 && demangled != nullptr && std::string_view(demangled).starts_with("engine::");
+        std::free(demangled);
+        it = known.emplace(type, own).first;
+    }
+    return it->second;
+}
+
+bool Node::isUnopenedLayer() const {
+    if (windowRecord_ != nullptr || dynamic_cast<const Layer*>(this) == nullptr) return false;
+    return dynamic_cast<const WindowPart*>(this) == nullptr && !isEngineClass();
+}
+
 std::string Node::nameWindowOf(const void* node) {
     return node == nullptr ? std::string() : static_cast<const Node*>(node)->owningWindow()->windowName();
 }
 
 void Node::setVisible(bool v) {
-    if (!v && visible_ && windowRoot_ && running_ && !acts::allow(acts::Act::Hide, windowName())) return;
+    if (!v && visible_ && running_ && (windowRoot_ || (unopened::faults() && isUnopenedLayer())) &&
+        !acts::allow(acts::Act::Hide, windowName()))
+        return;
     visible_ = v;
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-    if (child->windowRoot_ && child->running_ && !acts::allow(acts::Act::Close, child->windowName())) return;
+    if (child->running_ && (child->windowRoot_ || (unopened::faults() && child->isUnopenedLayer())) &&
+        !acts::allow(acts::Act::Close, child->windowName()))
+        return;
     child->retain();
     if (child->running_) {
         child->onExitTransitionDidStart();
@@ -411,6 +468,7 @@ Rect Node::getWorldBoundingBox() const {
 }
 
 void Node::onEnter() {
+    if (isUnopenedLayer()) unopened::met(*this);
     // A window the opening recorded is one of the windows up from its first entering on.
     if (windowRecord_ != nullptr) {
         auto& windows = windowsAlive();

@@ -192,6 +192,12 @@ public:
     // Null for a node no opener recorded.
     const WindowRecord* windowRecord() const { return windowRecord_.get(); }
     const std::shared_ptr<const WindowRecord>& sharedWindowRecord() const { return windowRecord_; }
+    // A layer of window code with no opening record that is no part by type (engine/WindowPart.h):
+    // its class is a layer of its own outside the engine. Up in a scene it is a fault, and its
+    // close, removal and hiding are acts as a window root's are.
+    bool isUnopenedLayer() const;
+    // The node's most derived class is one of the engine's own (a plain layer, a widget).
+    bool isEngineClass() const;
     // The window a node belongs to: its nearest window root, else the scene's child that holds
     // it, else the node itself.
     const Node* owningWindow() const;

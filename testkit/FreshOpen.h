@@ -102,6 +102,7 @@ public:
     };
     // The shapes, by what each side draws against a copy opened with no change in between.
     static constexpr const char* kCannotOpen = "a window that cannot be opened";
+    static constexpr const char* kUnopened = "a layer of window code up without an opening";
     static constexpr const char* kOwnOpening =
         "a window that differs from a copy with nothing changed (its own opening)";
     static constexpr const char* kNotRedrawn =

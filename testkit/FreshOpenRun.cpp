@@ -556,6 +556,16 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
         return run;
     }
     Impl& i = *impl_;
+    // A layer of window code that came up without an opening is a fault of the class's run, as
+    // the guard's other faults are of the monkey's.
+    const size_t faultsBefore = i.mi->faults.found.size();
+    auto unopenedFaults = [&] {
+        for (size_t f = faultsBefore; f < i.mi->faults.found.size(); ++f) {
+            const Monkey::Fault& found = i.mi->faults.found[f];
+            if (found.detail.rfind("windows: ", 0) == 0)
+                run.faults.push_back({className, "(any)", found.window, found.detail, "", kUnopened});
+        }
+    };
     i.homeFor(className);
     Impl::Plan p = i.plan(className);
     if (!p.why.empty()) {
@@ -564,6 +574,7 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
         run.faults.push_back(
             {className, "(none)", "(opening)", "it cannot be opened: " + p.why, "", kCannotOpen});
         i.closeWindows();
+        unopenedFaults();
         return run;
     }
     run.opened = true;
@@ -586,6 +597,7 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     }
     run.unopened = unopened.byClass();
     i.closeWindows();
+    unopenedFaults();
     return run;
 }
 

@@ -35,6 +35,7 @@
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "engine/UnopenedLayers.h"
 #include "engine/base/DoorKeyRing.h"
 
 namespace tresk::testkit {
@@ -143,6 +144,7 @@ bool Monkey::Impl::launch() {
         const std::optional<engine::acts::Running> where = engine::acts::current();
         faults.fault(where && !where->window.empty() ? where->window : "the app", "refused act", line);
     });
+    boot.unopenedFaults = std::make_unique<engine::unopened::FaultsOn>(engine::doors::key());
     boot.previousClock = CTimeMgr::setDeviceClock(&MonkeyClocks::readServer);
     boot.previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);
     boot.previousHolyPetClock = HolyPetWndUp::setMonotonicClock(&MonkeyClocks::readApp);
@@ -270,6 +272,7 @@ void Monkey::Impl::teardown() {
     SysTime::setClock(boot.previousBattleClock);
     engine::setLogSink(boot.previousSink);
     engine::acts::setFaultSink(boot.previousActSink);
+    boot.unopenedFaults.reset();
     std::error_code ec;
     fs::remove_all(boot.scratch, ec);
     monkeySetScratch("");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/clock/CTimeMgr.h"
+#include "engine/UnopenedLayers.h"
 #include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -44,6 +45,8 @@ struct MonkeyLaunchState {
     std::unique_ptr<LogicEventSystem> events;
     engine::LogSink previousSink;
     engine::acts::FaultSink previousActSink;
+    // A layer up without an opening is a fault of the run, wherever the monkey runs (a test too).
+    std::unique_ptr<engine::unopened::FaultsOn> unopenedFaults;
     CTimeMgr::DeviceClock previousClock = nullptr;
     TeamRoomComms::MonotonicClock previousTeamClock = nullptr;
     HolyPetWndUp::MonotonicClock previousHolyPetClock = nullptr;

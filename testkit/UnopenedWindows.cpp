@@ -1,20 +1,12 @@
 #include "testkit/UnopenedWindows.h"
 
 #include <functional>
-#include <typeinfo>
 
 #include "engine/Node.h"
-#include "ui/neighbours/WindowOpening.h"
 
 namespace tresk::testkit {
 
-bool UnopenedWindows::unopened(const engine::Node* node) {
-    if (dynamic_cast<const engine::Layer*>(node) == nullptr) return false;
-    if (node->windowRecord() != nullptr || dynamic_cast<const ui::neighbours::WindowPart*>(node) != nullptr)
-        return false;
-    // The engine's own layers (a plain layer, a colour layer) are no window code.
-    return ui::neighbours::opening::demangled(typeid(*node)).rfind("engine::", 0) != 0;
-}
+bool UnopenedWindows::unopened(const engine::Node* node) { return node != nullptr && node->isUnopenedLayer(); }
 
 void UnopenedWindows::look(const engine::Node* root) {
     if (root == nullptr) return;

@@ -2,9 +2,9 @@
 
 // The layers of window code up in a scene that no opening made a window (ui/neighbours/
 // WindowOpening.h): a layer class of its own (an engine::Layer subclass outside the engine) with
-// no opening record that is no part by type (ui::neighbours::WindowPart). Its close and hide are
-// no acts the guard sees. Counted by class, over every look, for the monkey's table and the
-// fresh-open check's report; each is a fault once every opening goes through the one opening.
+// no opening record that is no part by type (engine::WindowPart). Each is a fault where it enters
+// its scene (the guard's fault sink); this counts them by class, over every look, for the
+// monkey's table and the fresh-open check's report.
 
 #include <map>
 #include <set>
@@ -26,7 +26,7 @@ public:
     // "<prefix>layers up without an opening: N in K classes" and a line per class.
     std::string table(const std::string& prefix) const;
 
-    // Whether the node is such a layer.
+    // Whether the node is such a layer (engine::Node::isUnopenedLayer).
     static bool unopened(const engine::Node* node);
 
 private:

@@ -435,11 +435,9 @@ void BattleResult2::onClickSubClose(engine::Ref* sender, TouchEventType type) {
 }
 
 void BattleResult2::onMVPHUDClose() {
-    auto& held = RoleInfoManager::s_Instance.m_pendingSeasonResult;
-    if (held) {
-        // The panel keeps its own copy, so the held message can go now.
-        if (engine::Node* season = results().createSeasonResult(*held)) addChild(season, 300, "SeasonResult");
-        held.reset();
+    if (RoleInfoManager::s_Instance.takePendingSeasonResult()) {
+        // The held settlement is the shown one now, which the panel reads.
+        if (engine::Node* season = results().createSeasonResult()) addChild(season, 300, "SeasonResult");
         return;
     }
     if (m_gameOverLayout == nullptr) return;

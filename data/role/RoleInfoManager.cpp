@@ -166,6 +166,8 @@ void RoleInfoManager::clear() {
     // The rest of the account too, so that nothing of it shows to the next login. The fight
     // level tables and the match fields the lobby rewrites stay.
     m_pendingSeasonResult.reset();
+    m_shownSeasonResult.reset();
+    m_seasonRewardsTaken = false;
     m_levelUpPending = false;
     m_oldLevel = -1;
     m_newLevel = -1;
@@ -466,15 +468,31 @@ void RoleInfoManager::processSOptExecuteResult(const pto::common::SOptExecuteRes
 // ---- seasons
 
 void RoleInfoManager::processSSeasonFightLevel(const pto::common::SSeasonFightLevel& m) {
-    // Heard by the lobby while it is on the screen; otherwise it waits for the lobby's entry.
-    if (data::StoreNotices<data::SeasonResultNotice>::post(engine::doors::key(), {m})) return;
-    m_pendingSeasonResult = std::make_unique<pto::common::SSeasonFightLevel>(m);
+    // Heard by the lobby while it is on the screen, whose window shows it from here; otherwise it
+    // waits for the lobby's entry, and a window still showing the one before goes on showing it.
+    std::unique_ptr<pto::common::SSeasonFightLevel> before =
+        std::exchange(m_shownSeasonResult, std::make_unique<pto::common::SSeasonFightLevel>(m));
+    const bool beforeTaken = std::exchange(m_seasonRewardsTaken, false);
+    if (data::StoreNotices<data::SeasonResultNotice>::post(engine::doors::key(), {})) return;
+    m_pendingSeasonResult = std::exchange(m_shownSeasonResult, std::move(before));
+    m_seasonRewardsTaken = beforeTaken;
+}
+
+bool RoleInfoManager::takePendingSeasonResult() {
+    if (!m_pendingSeasonResult) return false;
+    m_shownSeasonResult = std::move(m_pendingSeasonResult);
+    m_seasonRewardsTaken = false;
+    return true;
 }
 
 void RoleInfoManager::showPendingSeasonResult() {
-    if (!m_pendingSeasonResult) return;
-    const std::unique_ptr<pto::common::SSeasonFightLevel> pending = std::move(m_pendingSeasonResult);
-    data::StoreNotices<data::SeasonResultNotice>::post(engine::doors::key(), {*pending});
+    if (takePendingSeasonResult()) data::StoreNotices<data::SeasonResultNotice>::post(engine::doors::key(), {});
+}
+
+const pto::backpack::SOptItemNotice* RoleInfoManager::takeSeasonRewards() {
+    if (m_shownSeasonResult == nullptr || !m_shownSeasonResult->has_items() || m_seasonRewardsTaken) return nullptr;
+    m_seasonRewardsTaken = true;
+    return &m_shownSeasonResult->items();
 }
 
 void RoleInfoManager::processSSSeasonInfo(const pto::rank::SSeasonInfo& m) {

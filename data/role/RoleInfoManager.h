@@ -144,9 +144,18 @@ public:
     void processSHeadIconList(const pto::common::SHeadIconList& m);
     void processSNoticeUpgrade(const pto::common::SNoticeUpgrade& m);
     void processSSeasonFightLevel(const pto::common::SSeasonFightLevel& m);
-    // The settlement kept while no lobby took it, told once as the lobby enters: the record goes
-    // whether or not a window showed it.
+    // The settlement kept while no lobby took it, told once as the lobby enters: it becomes the
+    // one shown whether or not a window showed it.
     void showPendingSeasonResult();
+    // Makes the kept settlement the one shown, for a screen that opens its window itself (the
+    // battle's result); false when none is kept.
+    bool takePendingSeasonResult();
+    // The settlement the result window shows, read at each of its draws and presses: the last
+    // one told; null when none.
+    const pto::common::SSeasonFightLevel* shownSeasonResult() const { return m_shownSeasonResult.get(); }
+    // The shown settlement's rewards for the bag, once for each settlement however often a
+    // window asks (a second window of the kind, a copy); null when none or taken.
+    const pto::backpack::SOptItemNotice* takeSeasonRewards();
     void processSGetSocialData(const pto::friends::SGetSocialData& m);
     void processSSSeasonInfo(const pto::rank::SSeasonInfo& m);
     void processSSyncDailyData(const pto::common::SSyncDailyData& m);
@@ -185,6 +194,8 @@ public:
     std::map<std::string, int> m_enemies;
     std::vector<int> m_fightLevels;
     std::unique_ptr<pto::common::SSeasonFightLevel> m_pendingSeasonResult;
+    std::unique_ptr<pto::common::SSeasonFightLevel> m_shownSeasonResult;
+    bool m_seasonRewardsTaken = false;
     unsigned m_curSeasonId = 0;
     unsigned m_curSeasonRemainTime = 0;
     std::vector<SHistorySeasonInfo> m_historySeasons;

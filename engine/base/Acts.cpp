@@ -325,6 +325,7 @@ void toldPlayer() {
 }
 
 void doorFault(const std::string& line) { fault(line); }
+void windowFault(const std::string& line) { fault(line); }
 
 uint64_t faults() { return g_faults.load(); }
 

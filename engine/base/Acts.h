@@ -148,6 +148,9 @@ void toldPlayer();
 // A door joined against what the wire says (a notice door on a message a request answers): a
 // fault the same way as a refusal, found where the window joins it.
 void doorFault(const std::string& line);
+// A layer of window code came up without an opening (engine::Node::isUnopenedLayer): a fault the
+// same way, found where it enters its scene.
+void windowFault(const std::string& line);
 
 // Every refusal and silent press since start.
 uint64_t faults();

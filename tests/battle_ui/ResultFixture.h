@@ -105,7 +105,7 @@ struct Neighbours : ui::neighbours::BattleResultCalls {
         mvpClose = [onClose = std::move(onClose)] { tresk::testsupport::asPressOf(std::string("BattleResultMVP"), onClose); };
         return engine::Node::create();
     }
-    engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel&) override {
+    engine::Node* createSeasonResult() override {
         calls.push_back("season");
         return engine::Node::create();
     }
@@ -222,6 +222,7 @@ protected:
         role.m_mapInfo.kind = SMapInfo::kOfficial;
         role.m_openFightLevels.clear();
         role.m_pendingSeasonResult.reset();
+        role.m_shownSeasonResult.reset();
         role.m_shareCdTime100 = 0;
         role.m_levelUpPending = false;
         role.m_oldLevel = role.m_newLevel = -1;

@@ -217,8 +217,10 @@ TEST_F(RoleSide, TheSettlementAndTheLevelUpAreHeardOrTheSettlementWaits) {
     storetest::lobbyShown() = false;
     bool shows = true;
     std::vector<std::string> heard;
-    notices.hear<data::SeasonResultNotice>([&](const data::SeasonResultNotice& n) {
-        heard.push_back("season " + std::to_string(n.result.afterfightlevel()));
+    // The window a notice opens reads the settlement the store shows.
+    notices.hear<data::SeasonResultNotice>([&](const data::SeasonResultNotice&) {
+        const pto::common::SSeasonFightLevel* shown = store.shownSeasonResult();
+        heard.push_back("season " + (shown != nullptr ? std::to_string(shown->afterfightlevel()) : std::string("none")));
         return shows;
     });
     notices.hear<data::LevelUpNotice>([&](const data::LevelUpNotice& n) {
@@ -241,6 +243,8 @@ TEST_F(RoleSide, TheSettlementAndTheLevelUpAreHeardOrTheSettlementWaits) {
     deliver(result);
     ASSERT_NE(store.m_pendingSeasonResult, nullptr);
     EXPECT_EQ(store.m_pendingSeasonResult->afterfightlevel(), 4u);
+    ASSERT_NE(store.shownSeasonResult(), nullptr);
+    EXPECT_EQ(store.shownSeasonResult()->afterfightlevel(), 3u) << "a window still up goes on showing its own";
     shows = true;
     store.showPendingSeasonResult();  // the lobby's entry
     EXPECT_EQ(heard.back(), "season 4");

@@ -64,7 +64,8 @@ inline std::string describe(const RoleInfoManager& s) {
     }
     o << "\nprevFight:" << s.m_prevFightLevel << " tier:" << s.m_fightTierChanged << " max:" << s.m_everReachMaxLevel
       << " team:" << s.m_teamMembers.size() << " group:" << s.m_groupSize << " enemies:" << s.m_enemies.size()
-      << " pendingSeason:" << bytesOf(s.m_pendingSeasonResult.get()) << " season:" << s.m_curSeasonId << ','
+      << " pendingSeason:" << bytesOf(s.m_pendingSeasonResult.get())
+      << " shownSeason:" << bytesOf(s.m_shownSeasonResult.get()) << s.m_seasonRewardsTaken << " season:" << s.m_curSeasonId << ','
       << s.m_curSeasonRemainTime << " history:" << historyOf(s) << " gm:" << s.m_gmDebug << s.m_gmSwitch
       << s.m_bindPhone << " watching:" << s.m_watching << " week:" << s.m_weekCoinLimit << ',' << s.m_weekCoinNum
       << ',' << s.m_weekExpLimit << ',' << s.m_weekExpNum << ',' << s.m_dailySoloTimes << ',' << s.m_nextUpdateSoloTime

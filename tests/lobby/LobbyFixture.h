@@ -185,7 +185,7 @@ protected:
         ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::swap(&rooms);
         korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&enhance);
-        ui::neighbours::SeasonSlots::get().makeSeasonResult = [this](const pto::common::SSeasonFightLevel&) -> engine::Node* {
+        ui::neighbours::SeasonSlots::get().makeSeasonResult = [this](const engine::Node*) -> engine::Node* {
             ++views.seasonWindows;
             return engine::Layer::create();
         };
@@ -243,6 +243,7 @@ protected:
         for (int type : {Scene_Main, Scene_Start, Scene_Game, Scene_City}) SceneManager::setMaker(type, nullptr);
         RoleInfoManager::s_Instance.m_selfInfo.clear();
         RoleInfoManager::s_Instance.m_pendingSeasonResult.reset();
+        RoleInfoManager::s_Instance.m_shownSeasonResult.reset();
         BattleServerOverride::get() = {};
         ReadIniConfig::ResetDefaults();
         zeph::xconf::TableConfigs::releaseAllForTesting();

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "engine/UnopenedLayers.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace tresk::testsupport {
 
@@ -27,8 +31,19 @@ ExpectActFaults::~ExpectActFaults() { g_expected = m_outer; }
 namespace {
 
 class ActFaultListener : public testing::EmptyTestEventListener {
-    void OnTestProgramStart(const testing::UnitTest&) override { engine::acts::setFaultSink(&noteActFault); }
-    void OnTestProgramEnd(const testing::UnitTest&) override { engine::acts::setFaultSink(nullptr); }
+    void OnTestProgramStart(const testing::UnitTest&) override {
+        engine::acts::setFaultSink(&noteActFault);
+        // The tests' windows are still mostly made and added by hand: the layers of window code
+        // among them that come up without an opening are counted here, and a fault only in the
+        // tests that turn the rule on (and in the monkey, wherever it runs).
+        engine::unopened::setFaults(engine::doors::key(), false);
+    }
+    void OnTestProgramEnd(const testing::UnitTest&) override {
+        engine::acts::setFaultSink(nullptr);
+        if (const uint64_t n = engine::unopened::counted())
+            std::fprintf(stderr, "tests: %llu layers of window code came up without an opening (counted)\n",
+                         static_cast<unsigned long long>(n));
+    }
 };
 
 [[maybe_unused]] const bool kListening = [] {

@@ -5,6 +5,8 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/UnopenedLayers.h"
+#include "engine/WindowPart.h"
 #include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
@@ -395,6 +397,63 @@ TEST_F(WindowOpeningTest, ARedrawCanNeitherOpenNorCloseNorHideAPopupOpenedSo) {
         popup->removeFromParent();
     }
     EXPECT_EQ(owner->getChildByName("Popup"), nullptr);
+    EXPECT_TRUE(expected.lines().empty());
+}
+
+// Layers of window code that came up without the opening: a popup class of its own, and a cell
+// that says in its type it only draws inside its window.
+class StrayPopup : public engine::Layer {
+public:
+    static StrayPopup* create() { return engine::createObject<StrayPopup>(); }
+};
+class StrayCell : public engine::Layer, public engine::WindowPart {
+public:
+    static StrayCell* create() { return engine::createObject<StrayCell>(); }
+};
+
+TEST_F(WindowOpeningTest, ALayerUpWithoutTheOpeningIsAFaultWhereverItEntersButAPartOrAnEngineLayerIsNot) {
+    const engine::unopened::FaultsOn on(engine::doors::key());
+    ExpectActFaults expected;
+    tresk::testsupport::asPressOf(owner, [&] {
+        owner->addChild(StrayPopup::create(), 5, "Stray");
+        owner->addChild(StrayCell::create(), 6, "Cell");
+        owner->addChild(engine::Layer::create(), 7, "Plain");
+    });
+    EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("StrayPopup came up in a scene without an opening")));
+    // One built into a popup before the popup is up is met as the popup enters.
+    expected.clear();
+    ShopPopup* popup = openShopPopup(owner, 3, Tab::Items, "x");
+    popup->addChild(StrayPopup::create(), 0, "Inner");
+    EXPECT_TRUE(expected.lines().empty()) << "not up yet";
+    tresk::testsupport::asPressOf(owner, [&] { owner->addChild(popup, 8, "Popup"); });
+    EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("StrayPopup came up in a scene without an opening")));
+}
+
+TEST_F(WindowOpeningTest, ARedrawCanNeitherCloseNorHideALayerUpWithoutTheOpening) {
+    const engine::unopened::FaultsOn on(engine::doors::key());
+    ExpectActFaults expected;
+    StrayPopup* stray = StrayPopup::create();
+    StrayCell* cell = StrayCell::create();
+    tresk::testsupport::asPressOf(owner, [&] {
+        owner->addChild(stray, 5, "Stray");
+        owner->addChild(cell, 6, "Cell");
+    });
+    expected.clear();
+    {
+        const engine::acts::Scope redraw(engine::acts::Context::Redraw, "Shop");
+        stray->setVisible(false);
+        stray->removeFromParent();
+        // A part goes with its window's redraw.
+        cell->setVisible(false);
+    }
+    EXPECT_EQ(stray->getParent(), owner) << "the close in a redraw is refused";
+    EXPECT_TRUE(stray->isVisible());
+    EXPECT_FALSE(cell->isVisible());
+    EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("the hiding of Stray in the redraw of Shop"),
+                                              HasSubstr("the close of Stray in the redraw of Shop")));
+    expected.clear();
+    tresk::testsupport::asPressOf(stray, [&] { stray->removeFromParent(); });
+    EXPECT_EQ(owner->getChildByName("Stray"), nullptr);
     EXPECT_TRUE(expected.lines().empty());
 }
 

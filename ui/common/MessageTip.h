@@ -6,12 +6,16 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/WindowPart.h"
 
 namespace engine {
 class Timeline;
 }
 
-class MessageTip : public engine::Layer {
+// The tip is the scene's own, a part of its tip slot and no window: it shows a text it is handed,
+// reads no store, takes no press and goes by its own timer, so there is nothing a fresh copy of
+// it could draw otherwise and nothing of it a player could act on.
+class MessageTip : public engine::Layer, public engine::WindowPart {
 public:
     // Shows the text at once, replacing any tip on screen; the tip goes at the first tick of its
     // 2 s timer. Null when the running scene is not a common scene or the tip layout is missing.

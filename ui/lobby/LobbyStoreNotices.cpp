@@ -50,11 +50,11 @@ public:
             m_lobby.removeChildByName("UserLevelUp");
             return add(WindowMakers::open("UserLevelUp", &m_lobby, n.newLevel, n.levelsGained), 700, "UserLevelUp");
         });
-        m_door.onStoreNotice<data::SeasonResultNotice>([this](const data::SeasonResultNotice& n) {
+        m_door.onStoreNotice<data::SeasonResultNotice>([this](const data::SeasonResultNotice&) {
             // A settlement sent again (after a reconnect) replaces the open one, not a second on top.
             m_lobby.removeChildByName("SeasonResult");
             auto& make = ui::neighbours::SeasonSlots::get().makeSeasonResult;
-            return add(make ? make(n.result) : nullptr, 600, "SeasonResult");
+            return add(make ? make(&m_lobby) : nullptr, 600, "SeasonResult");
         });
         m_door.onStoreNotice<data::CardPopupNotice>([this](const data::CardPopupNotice& n) {
             engine::Node* popup = n.pet ? WindowMakers::open("CNewPetShowView", &m_lobby, n.enhanceId, n.popupIndex, n.fromEnhance)

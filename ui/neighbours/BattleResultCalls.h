@@ -17,9 +17,6 @@
 namespace engine {
 class Node;
 }
-namespace pto::common {
-class SSeasonFightLevel;
-}
 namespace pto::mapeditor {
 class DetailMapInfo;
 }
@@ -46,8 +43,8 @@ public:
     // A stand-in for the MVP screen with show(onClose) run; null opens the real BattleResultMVP
     // (what the app answers: only a test substitutes it). onClose runs when the MVP screen closes.
     virtual engine::Node* createMvpScreen(std::function<void()> onClose) { SEAM_DEFAULT(); return nullptr; }
-    // SeasonResult with initLayer run on its own copy of the settlement.
-    virtual engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel& settlement) {
+    // SeasonResult opened on the role store's shown settlement.
+    virtual engine::Node* createSeasonResult() {
         SEAM_DEFAULT();
         return nullptr;
     }

@@ -10,15 +10,13 @@
 namespace engine {
 class Node;
 }
-namespace pto::common {
-class SSeasonFightLevel;
-}
 
 namespace ui::neighbours {
 
 struct SeasonSlots {
-    // A new, autoreleased SeasonResult after initLayer on its own copy of the settlement.
-    std::function<engine::Node*(const pto::common::SSeasonFightLevel& settlement)> makeSeasonResult;
+    // A new, autoreleased SeasonResult opened by `owner` (a node of the window or scene that
+    // opens it) on the role store's shown settlement; null when the opening is refused.
+    std::function<engine::Node*(const engine::Node* owner)> makeSeasonResult;
 
     template <class F>
     void forEachSlot(F&& f) const {

@@ -40,19 +40,14 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/WindowPart.h"
 #include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
 
 namespace ui::neighbours {
 
 // A node of window code that is no window of its own: it draws inside the window that holds it.
-class WindowPart {
-public:
-    virtual ~WindowPart() = default;
-
-protected:
-    WindowPart() = default;
-};
+using WindowPart = engine::WindowPart;
 
 namespace opening {
 

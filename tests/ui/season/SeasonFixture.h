@@ -95,6 +95,7 @@ protected:
         PopBoxesManager::destroy();
         Neighbour<ui::neighbours::LobbyCalls>::swap(prevMatching);
         ItemManager::s_pItemManager.m_items.clear();
+        ItemManager::s_pItemManager.m_unshownGains.clear();
         ItemManager::s_pItemManager.m_protectStarCard = false;
         CStoreDataInfoMgr::Instance()->Clear();
         CStoreDataInfoMgr::Instance()->m_itemToCommodity.clear();
@@ -102,6 +103,9 @@ protected:
         roles.m_curSeasonId = 0;
         roles.m_curSeasonRemainTime = 0;
         roles.m_historySeasons.clear();
+        roles.m_pendingSeasonResult.reset();
+        roles.m_shownSeasonResult.reset();
+        roles.m_seasonRewardsTaken = false;
         roles.m_selfInfo = RoleInfo();
         roles.m_fightRewardBoxes.clear();
         roles.m_activityGames.clear();

@@ -9,6 +9,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/season/SeasonResult.h"
 #include "ui/neighbours/BattleResultCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace seasontest {
 namespace {
@@ -36,10 +37,15 @@ protected:
         for (auto [level, name] : {std::pair{3, "Silver"}, std::pair{5, "Gold"}})
             configrows::row<config::fight::FightLevelConfig>(level * 10000 + 220)->Name = name;
     }
+    // The popup as the battle's result opens it, on the settlement the store holds.
     SeasonResult* open(const pto::common::SSeasonFightLevel& m) {
+        RoleInfoManager::s_Instance.m_pendingSeasonResult = std::make_unique<pto::common::SSeasonFightLevel>(m);
+        EXPECT_TRUE(RoleInfoManager::s_Instance.takePendingSeasonResult());
+        return openShown();
+    }
+    SeasonResult* openShown() {
         return tresk::testsupport::asOpeningOf(SeasonResult::kName, [&]() -> SeasonResult* {
-            auto* popup = dynamic_cast<SeasonResult*>(
-                Neighbour<ui::neighbours::BattleResultCalls>::get().createSeasonResult(m));
+            auto* popup = dynamic_cast<SeasonResult*>(Neighbour<ui::neighbours::BattleResultCalls>::get().createSeasonResult());
             EXPECT_NE(popup, nullptr);
             if (popup != nullptr) scene->addChild(popup, 300, SeasonResult::kName);
             return popup;
@@ -87,6 +93,32 @@ TEST_F(SeasonResultPopup, ChestTapShowsTheRewardsAndTheNewRankTogether) {
     EXPECT_EQ(popup->step(), 4);
     EXPECT_NE(scene->getChildByName("GetItemsCommon"), nullptr);
     EXPECT_EQ(textAt(popup->root(), "Root/Page_3/RankName"), "Gold");
+}
+
+// The popup opens on nothing of the settlement: a copy made again from how it opened shows the
+// ranks the store holds, as the popup does, and the chest's rewards are shown once however many
+// popups are tapped through.
+TEST_F(SeasonResultPopup, ACopyShowsTheStoresSettlementAndTheRewardsComeOnce) {
+    enterLobby();
+    SeasonResult* popup = open(settlement(true, 3, 5));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->windowRecord(), nullptr);
+    EXPECT_TRUE(popup->windowRecord()->arguments.empty()) << popup->windowRecord()->describe();
+    const engine::RefPtr<engine::Node> made(tresk::testsupport::asOpeningOf(SeasonResult::kName, [&] {
+        return ui::neighbours::WindowClasses::again(*popup->windowRecord(), scene);
+    }));
+    auto* copy = dynamic_cast<SeasonResult*>(made.get());
+    ASSERT_NE(copy, nullptr);
+    tresk::testsupport::asOpeningOf(SeasonResult::kName, [&] { scene->addChild(copy, 301, "SeasonResultCopy"); });
+    EXPECT_EQ(nodes::child(copy->root(), "Root/Rank")->dumpTree(), nodes::child(popup->root(), "Root/Rank")->dumpTree());
+    EXPECT_TRUE(copy->holdsRewards());
+    for (SeasonResult* p : {popup, copy}) {
+        tap(p);
+        tap(p);
+        EXPECT_EQ(textAt(p->root(), "Root/Page_3/RankName"), "Gold");
+    }
+    EXPECT_NE(scene->getChildByName("GetItemsCommon"), nullptr);
+    EXPECT_EQ(ItemManager::s_pItemManager.unshownGains().size(), 1u) << "the rewards are shown once";
 }
 
 TEST_F(SeasonResultPopup, NewRankNameComesFromTheRankAfter) {

@@ -5,16 +5,19 @@
 #include "ui/features/season/SeasonResult.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/SeasonSlots.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace season {
 
 void installSeasonWindows() {
     ui::neighbours::WindowMakers::install<RankingListHUD>([]() -> engine::Node* { return RankingListHUD::create(); });
     ui::neighbours::WindowMakers::install<SeasonMapInfoHUD>([]() -> engine::Node* { return SeasonMapInfoHUD::create(); });
-    ui::neighbours::SeasonSlots::get().makeSeasonResult = [](const pto::common::SSeasonFightLevel& settlement) -> engine::Node* {
-        SeasonResult* popup = SeasonResult::create();
-        if (popup != nullptr) popup->initLayer(&settlement);
-        return popup;
+    ui::neighbours::SeasonSlots::get().makeSeasonResult = [](const engine::Node* owner) -> engine::Node* {
+        return ui::neighbours::openWindow<SeasonResult>(owner, [] {
+            SeasonResult* popup = SeasonResult::create();
+            if (popup != nullptr) popup->initLayer();
+            return popup;
+        });
     };
 }
 

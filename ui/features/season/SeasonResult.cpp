@@ -29,14 +29,14 @@ SeasonResult::~SeasonResult() {
     ui::common::fireUi(&LogicEventSystem::PanelClosed, closed);
 }
 
-bool SeasonResult::initLayer(const pto::common::SSeasonFightLevel* settlement) {
-    if (settlement != nullptr) {
-        m_beforeLevel = settlement->beforefightlevel();
-        m_beforeStar = settlement->beforefightstar();
-        m_afterLevel = settlement->afterfightlevel();
-        m_afterStar = settlement->afterfightstar();
-        if (settlement->has_items()) m_rewards = std::make_unique<pto::backpack::SOptItemNotice>(settlement->items());
-    }
+bool SeasonResult::holdsRewards() const {
+    const pto::common::SSeasonFightLevel* settlement = RoleInfoManager::s_Instance.shownSeasonResult();
+    return settlement != nullptr && settlement->has_items();
+}
+
+bool SeasonResult::initLayer() {
+    if (RoleInfoManager::s_Instance.shownSeasonResult() == nullptr)
+        engine::log("SeasonResult: no settlement shown; the ranks stay empty\n");
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {
         engine::log("SeasonResult: %s does not load; the popup stays empty\n", kLayout);
@@ -69,21 +69,25 @@ void SeasonResult::showPage(int step) {
     engine::Node* rank = nodes::child(m_root, "Root/Rank");
     nodes::show(rank, page != 2);
     RoleInfoManager& roles = RoleInfoManager::s_Instance;
+    const pto::common::SSeasonFightLevel none;
+    const pto::common::SSeasonFightLevel* shown = roles.shownSeasonResult();
+    const pto::common::SSeasonFightLevel& settlement = shown != nullptr ? *shown : none;
     if (step == 1) {
-        storeview::setFightLevel(roles, rank, static_cast<int>(m_beforeLevel), static_cast<int>(m_beforeStar), 0,
-                                 RoleInfoManager::kKeepColor, false);
+        storeview::setFightLevel(roles, rank, static_cast<int>(settlement.beforefightlevel()),
+                                 static_cast<int>(settlement.beforefightstar()), 0, RoleInfoManager::kKeepColor, false);
     }
     if (step == 3) {
-        if (m_rewards != nullptr) ItemManager::s_pItemManager.processSOptItemNotice(*m_rewards);
+        if (const pto::backpack::SOptItemNotice* rewards = roles.takeSeasonRewards())
+            ItemManager::s_pItemManager.processSOptItemNotice(*rewards);
         m_step = 4;
         showPage(4);
         return;
     }
     if (step == 4) {
-        storeview::setFightLevel(roles, rank, static_cast<int>(m_afterLevel), static_cast<int>(m_afterStar), 0,
-                                 RoleInfoManager::kKeepColor, false);
+        storeview::setFightLevel(roles, rank, static_cast<int>(settlement.afterfightlevel()),
+                                 static_cast<int>(settlement.afterfightstar()), 0, RoleInfoManager::kKeepColor, false);
         // The level is the server's: a row id beyond the ids is no row.
-        const int64_t wideId = static_cast<int64_t>(m_afterLevel) * 10000 + 220;
+        const int64_t wideId = static_cast<int64_t>(settlement.afterfightlevel()) * 10000 + 220;
         const int id = wideId >= 0 && wideId <= INT32_MAX ? static_cast<int>(wideId) : 0;
         const auto* row = zeph::xconf::TableConfigs::get<config::fight::FightLevelConfig>(id);
         // The name needs the record of the rank after; without it the name stays empty.
@@ -95,7 +99,7 @@ void SeasonResult::showPage(int step) {
 void SeasonResult::onClickNextButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     ++m_step;
-    if (m_step == 2 && m_rewards == nullptr) ++m_step;
+    if (m_step == 2 && !holdsRewards()) ++m_step;
     showPage(m_step);
 }
 

@@ -1,21 +1,14 @@
 #pragma once
 
 // The settlement popup at a season's end: the rank before, the reward chest when the server
-// sent rewards, then the rank after; a tap on the popup steps through them.
+// sent rewards, then the rank after; a tap on the popup steps through them. The settlement is
+// the role store's shown one (RoleInfoManager::shownSeasonResult), read at each step.
 
 #include <array>
-#include <cstdint>
-#include <memory>
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 
-namespace pto::common {
-class SSeasonFightLevel;
-}
-namespace pto::backpack {
-class SOptItemNotice;
-}
 namespace engine {
 class SkeletonAnimation;
 }
@@ -31,7 +24,7 @@ public:
     SeasonResult();
     ~SeasonResult() override;
 
-    bool initLayer(const pto::common::SSeasonFightLevel* settlement);
+    bool initLayer();
     void showPage(int step);
     void onClickNextButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickJewelBox(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -39,15 +32,10 @@ public:
     engine::Node* root() const { return m_root; }
     engine::SkeletonAnimation* chest() const { return m_chest; }
     int step() const { return m_step; }
-    bool holdsRewards() const { return m_rewards != nullptr; }
+    bool holdsRewards() const;
 
 private:
     engine::Node* m_root = nullptr;
     engine::SkeletonAnimation* m_chest = nullptr;
-    uint32_t m_beforeLevel = 0;
-    uint32_t m_beforeStar = 0;
-    uint32_t m_afterLevel = 0;
-    uint32_t m_afterStar = 0;
     int m_step = 1;
-    std::unique_ptr<pto::backpack::SOptItemNotice> m_rewards;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+// Whether a layer of window code that comes up without an opening (engine::Node::isUnopenedLayer)
+// is a fault: handed to the guard's fault sink where it enters its scene, with its close, removal
+// and hiding checked as acts as a window root's are. So it is from the start, for the app, the
+// monkey and the fresh-open check. The unit tests, whose windows are still mostly made and added
+// by hand, count them instead, but for the tests that turn it on.
+
+#include <cstdint>
+
+namespace engine::doors {
+class Key;  // engine/base/DoorKey.h
+}  // namespace engine::doors
+
+namespace engine::unopened {
+
+bool faults();
+void setFaults(const doors::Key&, bool fault);
+// How many came up while they were only counted.
+uint64_t counted();
+
+// Turns it on for a block, as a test of the rule does.
+class FaultsOn {
+public:
+    explicit FaultsOn(const doors::Key& key);
+    ~FaultsOn();
+    FaultsOn(const FaultsOn&) = delete;
+    FaultsOn& operator=(const FaultsOn&) = delete;
+
+private:
+    bool before_;
+};
+
+}  // namespace engine::unopened
