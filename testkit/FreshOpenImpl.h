@@ -231,6 +231,8 @@ struct FreshOpen::Impl {
     bool pressStep(engine::Node* root, engine::Node* target, const std::function<void()>& onPress,
                    std::vector<Frame>* asked = nullptr);
     Opened openInside(const std::string& cls, FreshSubject& subject, int depth);
+    // The copy from the aged window's record, where the aged one sat in the scene.
+    Opened copyInScene(const InsideWay& way, const std::string& how);
     // The class opened by a way of the app's that its makers are written in, run in the running
     // scene on values taken by its parameters' names (the ids the stores hold), the first that
     // brings it up kept for every opening after; its copy from the aged window's record, where

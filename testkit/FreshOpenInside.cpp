@@ -196,6 +196,25 @@ engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, eng
     return windowOf(in);
 }
 
+FreshOpen::Impl::Opened FreshOpen::Impl::copyInScene(const InsideWay& way, const std::string& how) {
+    Opened out;
+    engine::Node* parent = nodeAt(scene(), way.parent);
+    engine::Node* copy = parent == nullptr ? nullptr : testsupport::asPressOf(parent, [&] {
+        return ui::neighbours::WindowClasses::again(*way.record, parent);
+    });
+    if (copy == nullptr) {
+        out.why = "its record (" + way.record->describe() + ") made no copy";
+        return out;
+    }
+    parent->addChild(copy, way.z, way.name);
+    out.window = engine::RefPtr<engine::Node>(copy);
+    out.top = engine::RefPtr<engine::Node>(topOf(copy));
+    out.how = how;
+    frame();
+    answerAll();
+    return out;
+}
+
 std::vector<std::vector<engine::WindowRecord::Value>> FreshOpen::Impl::wayValuesFor(
     const ui::neighbours::OpeningWays::Way& w) {
     using Kind = ui::neighbours::OpeningWays::Kind;
@@ -257,24 +276,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openByWay(const std::string& cls) {
     if (ways.empty()) return out;
     InsideWay& way = insideWays[cls];
     engine::Scene* s = scene();
-    if (openingCopy && way.record && !way.byWay.empty()) {
-        // The copy, from the aged window's record, where the aged one sat.
-        engine::Node* parent = way.parent == "(root)" ? s : nodeAt(s, way.parent);
-        engine::Node* copy = parent == nullptr ? nullptr : testsupport::asPressOf(parent, [&] {
-            return ui::neighbours::WindowClasses::again(*way.record, parent);
-        });
-        if (copy == nullptr) {
-            out.why = "its record (" + way.record->describe() + ") made no copy";
-            return out;
-        }
-        parent->addChild(copy, way.z, way.name);
-        out.window = engine::RefPtr<engine::Node>(copy);
-        out.top = engine::RefPtr<engine::Node>(topOf(copy));
-        out.how = "from the record of the one " + way.byWay + " opened";
-        frame();
-        answerAll();
-        return out;
-    }
+    if (openingCopy && way.record && !way.byWay.empty())
+        return copyInScene(way, "from the record of the one " + way.byWay + " opened");
     std::string tried;
     for (const ui::neighbours::OpeningWays::Way& w : ways) {
         if (!way.byWay.empty() && w.function != way.byWay) continue;
@@ -327,25 +330,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         if (!up.empty()) {
             engine::Node* w = const_cast<engine::Node*>(*up.begin());
             InsideWay& way = insideWays[cls];
-            if (openingCopy && way.record) {
-                engine::Node* parent = nodeAt(scene(), way.parent);
-                engine::Node* copy = parent == nullptr ? nullptr
-                                                       : testsupport::asPressOf(parent, [&] {
-                                                             return ui::neighbours::WindowClasses::again(*way.record,
-                                                                                                          parent);
-                                                         });
-                if (copy == nullptr) {
-                    out.why = "its record (" + way.record->describe() + ") made no copy";
-                    return out;
-                }
-                parent->addChild(copy, way.z, way.name);
-                out.window = engine::RefPtr<engine::Node>(copy);
-                out.top = engine::RefPtr<engine::Node>(topOf(copy));
-                out.how = "from the record of the one its scene built";
-                frame();
-                answerAll();
-                return out;
-            }
+            if (openingCopy && way.record) return copyInScene(way, "from the record of the one its scene built");
             noteWay(way, w, nullptr);
             out.window = engine::RefPtr<engine::Node>(w);
             out.top = engine::RefPtr<engine::Node>(topOf(w));

@@ -164,15 +164,12 @@ struct Signature<R (C::*)(P...)> {
 
 template <auto F>
 constexpr std::string_view functionName() {
-    constexpr std::string_view f = __PRETTY_FUNCTION__;
+    // gcc spells the parameter "auto F"; a function's address may lead with '&'.
 #if defined(__clang__)
-    constexpr std::string_view from = "[F = ";
+    const std::string_view name = opening::templateArgument(__PRETTY_FUNCTION__, "F");
 #else
-    constexpr std::string_view from = "[with auto F = ";
+    const std::string_view name = opening::templateArgument(__PRETTY_FUNCTION__, "auto F");
 #endif
-    constexpr size_t at = f.find(from) + from.size();
-    constexpr size_t end = f.find_first_of(";]", at);
-    constexpr std::string_view name = f.substr(at, end - at);
     return name.substr(0, 1) == "&" ? name.substr(1) : name;
 }
 
