@@ -21,6 +21,7 @@
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyWindowSetUps.h"
+#include "ui/neighbours/OpeningWays.h"
 
 class MainScene;
 
@@ -213,6 +214,10 @@ struct FreshOpen::Impl {
         // the state then.
         bool onAnswer = false;
         std::string failed;  // why no way reached it, once tried
+        // Opened by a way of the app's (ui/neighbours/OpeningWays.h), in the running scene: its
+        // function and the values it was run on.
+        std::string byWay;
+        std::vector<engine::WindowRecord::Value> wayValues;
     };
     std::map<std::string, InsideWay> insideWays;
     bool openingCopy = false;  // the fresh side is being opened
@@ -226,6 +231,16 @@ struct FreshOpen::Impl {
     bool pressStep(engine::Node* root, engine::Node* target, const std::function<void()>& onPress,
                    std::vector<Frame>* asked = nullptr);
     Opened openInside(const std::string& cls, FreshSubject& subject, int depth);
+    // The copy from the aged window's record, where the aged one sat in the scene.
+    Opened copyInScene(const InsideWay& way, const std::string& how);
+    // The class opened by a way of the app's that its makers are written in, run in the running
+    // scene on values taken by its parameters' names (the ids the stores hold), the first that
+    // brings it up kept for every opening after; its copy from the aged window's record, where
+    // the aged one sat. Empty when no way is registered for it.
+    Opened openByWay(const std::string& cls);
+    // The values a way is tried on, the known ones first: each parameter's first, then one
+    // parameter at a time through the others.
+    std::vector<std::vector<engine::WindowRecord::Value>> wayValuesFor(const ui::neighbours::OpeningWays::Way& w);
     static engine::Node* topOf(engine::Node* n);
     static std::string sceneName(int type);
     Opened open(const std::string& cls, FreshSubject& subject, int depth);

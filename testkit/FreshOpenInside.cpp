@@ -19,6 +19,7 @@
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/MonkeyBoxes.h"
+#include "testkit/MonkeyMessages.h"
 #include "testkit/MonkeyOpeners.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/SceneWindowMakers.h"
@@ -195,6 +196,132 @@ engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, eng
     return windowOf(in);
 }
 
+FreshOpen::Impl::Opened FreshOpen::Impl::copyInScene(const InsideWay& way, const std::string& how) {
+    Opened out;
+    engine::Node* parent = nodeAt(scene(), way.parent);
+    engine::Node* copy = parent == nullptr ? nullptr : testsupport::asPressOf(parent, [&] {
+        return ui::neighbours::WindowClasses::again(*way.record, parent);
+    });
+    if (copy == nullptr) {
+        out.why = "its record (" + way.record->describe() + ") made no copy";
+        return out;
+    }
+    parent->addChild(copy, way.z, way.name);
+    out.window = engine::RefPtr<engine::Node>(copy);
+    out.top = engine::RefPtr<engine::Node>(topOf(copy));
+    out.how = how;
+    frame();
+    answerAll();
+    return out;
+}
+
+std::vector<std::vector<engine::WindowRecord::Value>> FreshOpen::Impl::wayValuesFor(
+    const ui::neighbours::OpeningWays::Way& w) {
+    using Kind = ui::neighbours::OpeningWays::Kind;
+    using Value = engine::WindowRecord::Value;
+    std::vector<std::vector<Value>> each;
+    for (const ui::neighbours::OpeningWays::Parameter& p : w.parameters) {
+        std::vector<Value> c;
+        switch (p.kind) {
+            case Kind::kNode:
+                continue;
+            case Kind::kBool:
+                c = {Value(false), Value(true)};
+                break;
+            case Kind::kNumber:
+                c = {Value(1.0), Value(0.0)};
+                break;
+            case Kind::kText:
+                c = {Value(std::string())};
+                break;
+            case Kind::kInteger:
+            case Kind::kEnum: {
+                // An id names its table as a message's field does: "petId" one of the pets.
+                std::string stem = lowerCase(p.name);
+                for (const char* end : {"ids", "id"})
+                    if (stem.size() > std::string(end).size() &&
+                        stem.compare(stem.size() - std::string(end).size(), std::string::npos, end) == 0) {
+                        stem.resize(stem.size() - std::string(end).size());
+                        break;
+                    }
+                if (auto it = tableIds.find(stem); it != tableIds.end() && stem != lowerCase(p.name))
+                    for (size_t i = 0; i < it->second.size() && i < 2; ++i) c.emplace_back(int64_t{it->second[i]});
+                for (int64_t v : {0, 1, 2, -1}) c.emplace_back(v);
+                break;
+            }
+        }
+        each.push_back(std::move(c));
+    }
+    constexpr size_t kWayTries = 24;
+    std::vector<std::vector<Value>> out;
+    std::vector<Value> first;
+    for (const std::vector<Value>& c : each) first.push_back(c.front());
+    out.push_back(first);
+    for (size_t i = 0; i < each.size(); ++i)
+        for (size_t k = 1; k < each[i].size() && out.size() < kWayTries; ++k) {
+            std::vector<Value> one = first;
+            one[i] = each[i][k];
+            out.push_back(std::move(one));
+        }
+    return out;
+}
+
+FreshOpen::Impl::Opened FreshOpen::Impl::openByWay(const std::string& cls) {
+    Opened out;
+    std::vector<ui::neighbours::OpeningWays::Way> ways;
+    for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
+        for (ui::neighbours::OpeningWays::Way& w : ui::neighbours::OpeningWays::waysTo(m.site))
+            if (std::none_of(ways.begin(), ways.end(), [&](const auto& k) { return k.function == w.function; }))
+                ways.push_back(std::move(w));
+    if (ways.empty()) return out;
+    InsideWay& way = insideWays[cls];
+    engine::Scene* s = scene();
+    if (openingCopy && way.record && !way.byWay.empty())
+        return copyInScene(way, "from the record of the one " + way.byWay + " opened");
+    std::string tried;
+    for (const ui::neighbours::OpeningWays::Way& w : ways) {
+        if (!way.byWay.empty() && w.function != way.byWay) continue;
+        std::vector<std::vector<engine::WindowRecord::Value>> tries = wayValuesFor(w);
+        if (!way.byWay.empty()) tries.insert(tries.begin(), way.wayValues);
+        for (const std::vector<engine::WindowRecord::Value>& values : tries) {
+            const std::set<const engine::Node*> before = recordedUp(cls), hiddenBefore = hiddenOf(before);
+            const std::vector<engine::RefPtr<engine::Node>> topsBefore(s->getChildren().begin(), s->getChildren().end());
+            mi->server.takeRequests();
+            // As the press of the scene's window whose seam the app answers with it.
+            const bool ran = testsupport::asPressOf(s, [&] { return w.run(values, s); });
+            frame();
+            answerAll();
+            frame();
+            if (engine::Node* n = ran ? newlyUp(cls, before, hiddenBefore) : nullptr) {
+                way.byWay = w.function;
+                way.wayValues = values;
+                noteWay(way, n, nullptr);
+                out.window = engine::RefPtr<engine::Node>(n);
+                out.top = engine::RefPtr<engine::Node>(topOf(n));
+                std::string args;
+                for (const engine::WindowRecord::Value& v : values)
+                    args += (args.empty() ? "" : ", ") + engine::WindowRecord::Argument{"", v}.text();
+                out.how = "by the app's " + w.function + "(" + args + ")";
+                return out;
+            }
+            // What the try brought up instead goes, as a player closes it.
+            std::vector<engine::RefPtr<engine::Node>> extra;
+            for (engine::Node* c : s->getChildren())
+                if (std::none_of(topsBefore.begin(), topsBefore.end(), [c](const auto& t) { return t.get() == c; }) &&
+                    !mi->windows.isBase(c))
+                    extra.emplace_back(c);
+            for (auto& c : extra) testsupport::closeAsPress(c.get());
+            closeBoxes();
+        }
+        tried += (tried.empty() ? "" : "; ") + w.function + " on " + std::to_string(tries.size()) + " sets of values";
+    }
+    // None of the values tried brought it up: the check cannot reach it yet, as against a
+    // window that fails to open.
+    out.why = "the app's ways to it opened none (" + tried + ")";
+    out.notYet = true;
+    return out;
+}
+
 FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, FreshSubject& subject, int depth) {
     Opened out;
     // A part its scene built: up already.
@@ -203,25 +330,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         if (!up.empty()) {
             engine::Node* w = const_cast<engine::Node*>(*up.begin());
             InsideWay& way = insideWays[cls];
-            if (openingCopy && way.record) {
-                engine::Node* parent = nodeAt(scene(), way.parent);
-                engine::Node* copy = parent == nullptr ? nullptr
-                                                       : testsupport::asPressOf(parent, [&] {
-                                                             return ui::neighbours::WindowClasses::again(*way.record,
-                                                                                                          parent);
-                                                         });
-                if (copy == nullptr) {
-                    out.why = "its record (" + way.record->describe() + ") made no copy";
-                    return out;
-                }
-                parent->addChild(copy, way.z, way.name);
-                out.window = engine::RefPtr<engine::Node>(copy);
-                out.top = engine::RefPtr<engine::Node>(topOf(copy));
-                out.how = "from the record of the one its scene built";
-                frame();
-                answerAll();
-                return out;
-            }
+            if (openingCopy && way.record) return copyInScene(way, "from the record of the one its scene built");
             noteWay(way, w, nullptr);
             out.window = engine::RefPtr<engine::Node>(w);
             out.top = engine::RefPtr<engine::Node>(topOf(w));
@@ -231,6 +340,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
     }
     const std::vector<std::string> owners = ownersOf(cls);
     if (owners.empty()) {
+        if (Opened byWay = openByWay(cls); byWay.window || !byWay.why.empty()) return byWay;
         std::string sites;
         for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
             sites += (sites.empty() ? "" : "; ") + (m.site.empty() ? std::string("(no function)") : m.site);

@@ -565,8 +565,8 @@ TEST_F(RunnerErrors, AFreshOpenClassNotYetOpenedIsNamedAndFailsOnlyWhenEveryClas
     const std::string res = TRESK_SOURCE_DIR + "/res";
     const std::vector<std::string> args = {"--fresh-open", res, "--class", "CAdPictureView", "--class", "BuyConform"};
     const std::string named =
-        "fresh-open: not run: CAdPictureView: the app opens it inside its own windows alone, in code of no window the "
-        "check opens (AdPictureView::openAdPicturePublic()) (it opens on no arguments)";
+        "fresh-open: not run: CAdPictureView: the app's ways to it opened none (AdPictureView::openAdPicturePublic on "
+        "1 sets of values) (it opens on no arguments)";
     struct Way {
         std::string env;
         int status;

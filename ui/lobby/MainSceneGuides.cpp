@@ -35,6 +35,7 @@
 #include "ui/store/ItemCells.h"
 #include "ui/store/StoreWindowViews.h"
 #include "ui/store/VIPView.h"
+#include "ui/neighbours/OpeningWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace {
@@ -107,6 +108,9 @@ bool MainScene::tutorialLetsPopupsShow(engine::Node& lobby) {
         return false;
     return CUserGuideMgr::Instance()->CheckUserGuideState();
 }
+
+// The lobby's entry and the guide's next step show it.
+[[maybe_unused]] const bool kGuideOpensAsTheAppDoes = ui::neighbours::OpeningWays::add<&MainScene::showUserGuide>({});
 
 void MainScene::showUserGuide() {
     CUserGuideMgr* store = CUserGuideMgr::Instance();

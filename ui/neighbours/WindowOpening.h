@@ -25,6 +25,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -90,19 +91,28 @@ inline std::string withoutNamespaces(const std::string& name) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+// A template's one argument as the compiler spells it in a function's pretty name, after
+// "[with T = " (gcc) or "[T = " (clang) for the parameter T.
+constexpr std::string_view templateArgument(std::string_view pretty, std::string_view parameter) {
+#if defined(__clang__)
+    const std::string_view lead = "[";
+#else
+    const std::string_view lead = "[with ";
+#endif
+    size_t at = pretty.find(lead);
+    at = at == std::string_view::npos ? pretty.size() : at + lead.size();
+    at = pretty.find(parameter, at);
+    at = at == std::string_view::npos ? pretty.size() : at + parameter.size();
+    at = std::min(pretty.size(), at + 3);  // " = "
+    const size_t end = pretty.find_first_of(";]", at);
+    return pretty.substr(at, (end == std::string_view::npos ? pretty.size() : end) - at);
+}
+
 // The name of a class its caller may know by declaration alone (a seam names the window its
 // answer opens, which it cannot include), as the compiler spells the template argument.
 template <class T>
 constexpr std::string_view declaredName() {
-    constexpr std::string_view f = __PRETTY_FUNCTION__;
-#if defined(__clang__)
-    constexpr std::string_view from = "[T = ";
-#else
-    constexpr std::string_view from = "[with T = ";
-#endif
-    constexpr size_t at = f.find(from) + from.size();
-    constexpr size_t end = f.find_first_of(";]", at);
-    return f.substr(at, end - at);
+    return templateArgument(__PRETTY_FUNCTION__, "T");
 }
 
 template <class T>

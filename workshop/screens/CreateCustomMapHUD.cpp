@@ -16,6 +16,7 @@
 #include "util/TextNumber.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/WorkshopWindowKit.h"
+#include "ui/neighbours/OpeningWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace workshop::mapsize {
@@ -30,6 +31,9 @@ int percentOfBlocks(int blocks) {
 }
 
 }  // namespace workshop::mapsize
+
+[[maybe_unused]] const bool kNewMapOpensAsTheAppDoes =
+    ui::neighbours::OpeningWays::add<&CreateCustomMapHUD::openNewMap>({"parent"});
 
 CreateCustomMapHUD* CreateCustomMapHUD::create() { return engine::createObject<CreateCustomMapHUD>(); }
 

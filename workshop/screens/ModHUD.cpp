@@ -20,6 +20,7 @@
 #include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/WorkshopWindowKit.h"
+#include "ui/neighbours/OpeningWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace me = pto::mapeditor;
@@ -51,6 +52,9 @@ bool readModule(const std::string& path, std::unique_ptr<T>& slot) {
 }
 
 }  // namespace
+
+[[maybe_unused]] const bool kModOpensAsTheAppDoes =
+    ui::neighbours::OpeningWays::add<&ModHUD::Open>({"parent", "type", "x0", "y0", "x1", "y1"});
 
 ModHUD* ModHUD::create() { return engine::createObject<ModHUD>(); }
 

@@ -13,6 +13,7 @@
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/OpeningWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
@@ -31,6 +32,10 @@ void openSevenDaysWhenPending() {
 }
 
 }  // namespace
+
+// The login's end opens it.
+[[maybe_unused]] const bool kAdPictureOpensAsTheAppDoes =
+    ui::neighbours::OpeningWays::add<&AdPictureView::openAdPicturePublic>({});
 
 bool AdPictureView::openAdPicturePublic() {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();

@@ -42,6 +42,7 @@
 #include "ui/neighbours/WindowNames.h"
 #include "ui/store/RechargeAsk.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/OpeningWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
@@ -612,6 +613,9 @@ void openMushroomDialog(int newOpening) {
         *id, newOpening);
     if (dialog != nullptr) main->addChild(dialog, CoinBar::kDialogZOrder, BuyConform::kName);
 }
+
+void openStaminaDialog();
+[[maybe_unused]] const bool kStaminaOpensAsTheAppDoes = ui::neighbours::OpeningWays::add<&openStaminaDialog>({});
 
 void openStaminaDialog() {
     engine::Node* main = lobby();

@@ -16,6 +16,7 @@
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/neighbours/SettingsStoreCalls.h"
 #include "user/user.pb.h"
+#include "ui/neighbours/OpeningWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace {
@@ -92,6 +93,10 @@ void VerificationHUD::onClickVerification(engine::Ref*, TouchEventType type) {
 }
 
 // ---- entry window
+
+// The platform's shell opens it through its seam.
+[[maybe_unused]] const bool kVerificationOpensAsTheAppDoes =
+    ui::neighbours::OpeningWays::add<&Verification_EnterHUD::openOn>({"parent"});
 
 engine::Node* Verification_EnterHUD::openOn(engine::Node* parent) {
     if (parent == nullptr) return nullptr;

@@ -33,6 +33,7 @@
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/BuyConform.h"
+#include "ui/features/store/CStoreView.h"
 #include "ui/features/store/StoreSlotFill.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/StoreOffer.h"
@@ -87,7 +88,8 @@ CNewStoreBuyItemView* CNewStoreBuyItemView::openOnStore(int id, bool soldOut, bo
                                                         int buyTab) {
     if (data::StoreSlots::sceneType() != data::kSceneLobby) return nullptr;
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-    engine::Node* store = scene != nullptr ? scene->getChildByName(kStoreViewName) : nullptr;
+    // Opened in the store window alone: its owner by type, so it is known to open there.
+    auto* store = scene != nullptr ? dynamic_cast<CStoreView*>(scene->getChildByName(kStoreViewName)) : nullptr;
     if (store == nullptr) return nullptr;
     store->removeChildByName(kName, true);
     // A refused one is never added and goes with the pool.
