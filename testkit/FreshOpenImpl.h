@@ -221,9 +221,9 @@ struct FreshOpen::Impl {
     // The presses made again on the owner, then the window the next press is made in (`in`, as
     // a PressStep's); null when a press or that window was not found.
     engine::Node* replay(const std::vector<PressStep>& presses, engine::Node* owner, const std::string& in);
-    // One press in a window, what it asked answered; `onPress` runs in between (the frame after
+    // One press at that path in a window, what it asked answered; `onPress` runs in between (the frame after
     // the touch). True when a box came up and its Yes was pressed.
-    bool pressStep(engine::Node* root, engine::Node* target, const std::function<void()>& onPress,
+    bool pressStep(engine::Node* root, const std::string& path, const std::function<void()>& onPress,
                    std::vector<Frame>* asked = nullptr);
     Opened openInside(const std::string& cls, FreshSubject& subject, int depth);
     static engine::Node* topOf(engine::Node* n);

@@ -157,10 +157,17 @@ void FreshOpen::Impl::noteWay(InsideWay& way, engine::Node* window, engine::Node
     way.parent = parent == root ? std::string("(root)") : pathTo(root, parent);
 }
 
-bool FreshOpen::Impl::pressStep(engine::Node* root, engine::Node* target, const std::function<void()>& onPress,
+bool FreshOpen::Impl::pressStep(engine::Node* root, const std::string& path, const std::function<void()>& onPress,
                                 std::vector<Frame>* asked) {
+    // The answers still out may redraw the window: its node at the path is looked up after them.
+    const engine::RefPtr<engine::Node> held(root);
     answerAll();
-    press(topOf(root), nullptr, target);
+    engine::Node* target = held->getParent() != nullptr ? nodeAt(held.get(), path) : nullptr;
+    if (target == nullptr) {
+        if (asked != nullptr) asked->clear();
+        return false;
+    }
+    press(topOf(held.get()), nullptr, target);
     frame();
     onPress();
     const std::vector<Frame> sent = mi->server.takeRequests();
@@ -188,9 +195,8 @@ engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, eng
     };
     for (const PressStep& p : presses) {
         engine::Node* root = windowOf(p.in);
-        engine::Node* target = root == nullptr ? nullptr : nodeAt(root, p.path);
-        if (target == nullptr) return nullptr;
-        pressStep(root, target, [] {});
+        if (root == nullptr || nodeAt(root, p.path) == nullptr) return nullptr;
+        pressStep(root, p.path, [] {});
     }
     return windowOf(in);
 }
@@ -302,7 +308,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             }
             engine::Node* target = nodeAt(opener, way.presses.back().path);
             const std::set<const engine::Node*> up = recordedUp(cls), hiddenUp = hiddenOf(up);
-            if (target != nullptr) pressStep(opener, target, [] {});
+            if (target != nullptr) pressStep(opener, way.presses.back().path, [] {});
             engine::Node* w = target == nullptr ? nullptr : newlyUp(cls, up, hiddenUp);
             if (w == nullptr) {
                 out.why = "the presses " + describe(way.presses) + " of " + via + " opened it no more";
@@ -373,7 +379,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                     bool upOnPress = false;
                     std::vector<Frame> asked;
                     const bool boxed = pressStep(
-                        root.get(), target, [&] { upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr; }, &asked);
+                        root.get(), paths[i], [&] { upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr; }, &asked);
                     engine::Node* w = newlyUp(cls, before, hiddenBefore);
                     if (w != nullptr) {
                         InsideWay& way = insideWays[cls];
