@@ -70,6 +70,8 @@ private:
     int m_askedPage = -1;
     ui::common::Asker m_asker{kName, this};
     // The seasons held and the rows' follow state.
+    // The own rank is found by the own role's id: the role's sync redraws it too.
     ui::common::RedrawDoor m_redraw{this, [this] { drawSeason(); },
-                                    {&LogicEventSystem::SeasonInfoUpdate, &LogicEventSystem::FriendInfoUpdate}};
+                                    {&LogicEventSystem::SeasonInfoUpdate, &LogicEventSystem::FriendInfoUpdate,
+                                     &LogicEventSystem::RoleLevelInfoUpdate}};
 };
