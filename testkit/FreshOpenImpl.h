@@ -131,11 +131,17 @@ struct FreshOpen::Impl {
     std::vector<Frame> heldAsks;
     // The messages that take the app out of its home: left out of every group and the world.
     std::set<int> leaves;
+    // Every store holds records (the full world's, or, for a class no press of its owner opened
+    // on the plain state, a message of each kind of every store): a player's bag, guild, friends,
+    // mail, seasons... that a press needs to find its subject.
+    bool storesFilled = false;
 
     std::string launch();
     void findStores(const std::vector<std::pair<std::string, uint64_t>>& marks);
     void watchEvents();
     void makeBase();
+    // The state made again with every store filled (storesFilled); false when it was already.
+    bool fillStores();
     void makeGroups();
     // ------------------------------------------------ the world and the variations (FreshOpenStates.cpp)
     // Every store's every kind of message, with full lists, into the base; once a store's

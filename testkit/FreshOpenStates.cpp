@@ -164,16 +164,18 @@ bool FreshOpen::Impl::isFullSync(int id) const {
 
 // Every store's every kind of message, its lists full, ids the sample root's: the world every run
 // starts from (the full syncs before it, the own role after). A message that takes the app out of
-// the lobby is left out, as no window lives through it. Without the full world, only the stores no
-// clear empties (the server's clock) get one of each kind, or what a group sent them would stay.
+// the lobby is left out, as no window lives through it. The full world's lists are long, the
+// filled state's (a class no press reached on the plain one) as the monkey builds them. Else only
+// the stores no clear empties (the server's clock) get one of each kind, or what a group sent them
+// would stay.
 void FreshOpen::Impl::fillWorld() {
     if (o.fullWorld) mi->messages.fullLists = kWorldLists;
     for (const Store& store : stores) {
         if (store.extraClear) continue;  // a test's store starts as the test made it
-        if (!o.fullWorld && store.clear != nullptr) continue;
+        if (!storesFilled && store.clear != nullptr) continue;
         for (const int id : store.ids)
             for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
-                if (s.id != id || (o.fullWorld && isFullSync(s.id))) continue;
+                if (s.id != id || (storesFilled && isFullSync(s.id))) continue;
                 const std::string bytes = built(s, nullptr, nullptr);
                 deliver(s.id, bytes);
                 if (inLobby())
