@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "backpack/backpack.pb.h"
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
+#include "net/ProtocolMap.h"
 #include "testkit/FreshOpenImpl.h"
 
 namespace tresk::testkit {
@@ -185,6 +189,29 @@ void FreshOpen::Impl::fillWorld() {
             }
     }
     mi->messages.fullLists = 0;
+}
+
+// A bag a player who played a while holds: of every kind of item the tables know (its big and
+// small type), the first two by id, the first held several times and the second once, so a
+// press that needs an item of a kind, or one held more than once, finds it.
+void FreshOpen::Impl::fillBag() {
+    std::map<std::pair<int, int>, std::vector<int>> byKind;
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::item::BaseItemConfig::runtime_typeid())) {
+        const auto* item = static_cast<const config::item::BaseItemConfig*>(conf);
+        if (item == nullptr || id <= 0) continue;
+        std::vector<int>& ids = byKind[{item->Classification[0], item->Classification[1]}];
+        if (ids.size() < 2) ids.push_back(static_cast<int>(id));
+    }
+    pto::backpack::SSynItem bag;
+    bag.set_shownewitem(false);
+    for (const auto& [kind, ids] : byKind)
+        for (size_t k = 0; k < ids.size(); ++k) {
+            pto::backpack::ItemInfo* info = bag.add_info();
+            info->set_itemid(static_cast<uint32_t>(ids[k]));
+            info->set_itemnum(k == 0 ? 2 + static_cast<uint32_t>(values.draw(8)) : 1);
+        }
+    base.emplace_back(zeph::net::ProtocolMap::idOf<pto::backpack::SSynItem>(), bag.SerializePartialAsString());
 }
 
 // Per store with messages: its variations, its clear then a variation (a partial update on an
