@@ -37,6 +37,9 @@ constexpr size_t kInnerPresses = 40;
 constexpr int kPressDepth = 3;
 constexpr size_t kStates = 12;
 constexpr size_t kPressBudget = 400;
+// On every store filled each state is slower to rebuild and to draw: a class tried there again
+// (none of the plain state's presses opened it) gets this many presses in all.
+constexpr size_t kFilledPressBudget = 150;
 
 // The class a site ("ns::CBagView::onUse(engine::Ref*)") is a function of, or "".
 std::string classOfSite(std::string site) {
@@ -341,12 +344,13 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             std::string in;  // the window the next press is made in
         };
         size_t made = 0;
+        const size_t budget = storesFilled && !o.fullWorld ? kFilledPressBudget : kPressBudget;
         std::vector<State> states{State{}};
         bool fresh = true;  // the owner is as its opening left it
         for (int level = 0; level < kPressDepth && !states.empty() && owner.window; ++level) {
             std::vector<State> next;
             for (const State& at : states) {
-                if (!owner.window || made >= kPressBudget) break;
+                if (!owner.window || made >= budget) break;
                 // The owner again, on the state rebuilt, brought to this state.
                 auto reach = [&]() -> engine::Node* {
                     if (!fresh) {
@@ -363,7 +367,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                 const size_t most = level == 0 ? kOwnerPresses : kInnerPresses;
                 if (paths.size() > most) paths.resize(most);
                 const std::string rootCls = at.in;
-                for (size_t i = 0; i < paths.size() && made < kPressBudget; ++i) {
+                for (size_t i = 0; i < paths.size() && made < budget; ++i) {
                     engine::Node* target = nodeAt(root.get(), paths[i]);
                     if (target == nullptr) continue;
                     ++made;
