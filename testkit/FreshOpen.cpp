@@ -227,9 +227,11 @@ void FreshOpen::Impl::makeBase() {
     // A full world first, then the full syncs, which state the cards, the bag and the role as
     // the login brings them whatever a message of the world said of them; the few messages of
     // the stores no clear empties after them.
-    if (o.fullWorld) fillWorld();
+    storesFilled = storesFilled || o.fullWorld;
+    if (storesFilled) fillWorld();
     for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs) base.emplace_back(s.id, fullSync(s));
-    if (!o.fullWorld) fillWorld();
+    if (storesFilled) fillBag();
+    if (!storesFilled) fillWorld();
     closeWindows();
     // The device's settings as they are now: what a press or an opening writes there (a tip shown
     // once) is put back with the stores.
@@ -248,6 +250,21 @@ void FreshOpen::Impl::makeBase() {
     base.emplace_back(zeph::net::ProtocolMap::idOf<pto::common::SSynRoleInfo>(),
                       role.SerializePartialAsString());
     for (const auto& [id, bytes] : base) baseServed[id] = bytes;
+}
+
+bool FreshOpen::Impl::fillStores() {
+    if (storesFilled) return false;
+    storesFilled = true;
+    rebuild();
+    // The world's messages go to stores the plain state had empty: they are cleared first, so
+    // what the plain state left stays no part of the filled one.
+    testsupport::asSessionClear([this] { SceneManager::Instance()->clearData(); });
+    base.clear();
+    baseServed.clear();
+    insideWays.clear();
+    makeBase();
+    rebuild();
+    return true;
 }
 
 // The records of the sample root by what an id field names: "ItemID" those of the tables of
@@ -451,7 +468,7 @@ void FreshOpen::Impl::rebuild() {
     frame();
     mi->server.takeRequests();
     // What the world's notices brought up (an invitation, a popup of news) is no window of the run.
-    if (o.fullWorld) closeWindows();
+    if (storesFilled) closeWindows();
     // What a press asked and the check never delivered waits no more: the scene outlives the
     // windows, and its ask still out would keep the next press from sending, as the linking box
     // its wait holds would take the next press's touch on one side only (the other pressed once

@@ -132,17 +132,25 @@ struct FreshOpen::Impl {
     std::vector<Frame> heldAsks;
     // The messages that take the app out of its home: left out of every group and the world.
     std::set<int> leaves;
+    // Every store holds records (the full world's, or, for a class no press of its owner opened
+    // on the plain state, a message of each kind of every store): a player's bag, guild, friends,
+    // mail, seasons... that a press needs to find its subject.
+    bool storesFilled = false;
 
     std::string launch();
     void findStores(const std::vector<std::pair<std::string, uint64_t>>& marks);
     void watchEvents();
     void makeBase();
+    // The state made again with every store filled (storesFilled); false when it was already.
+    bool fillStores();
     void makeGroups();
     // ------------------------------------------------ the world and the variations (FreshOpenStates.cpp)
     // Every store's every kind of message, with full lists, into the base; once a store's
     // messages were found.
     void fillWorld();
     bool isFullSync(int id) const;
+    // Into the base: of every kind of item in the tables, one held several times and one once.
+    void fillBag();
     // The variations of each store's messages and the sequences, after the plain groups.
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.
@@ -226,9 +234,9 @@ struct FreshOpen::Impl {
     // The presses made again on the owner, then the window the next press is made in (`in`, as
     // a PressStep's); null when a press or that window was not found.
     engine::Node* replay(const std::vector<PressStep>& presses, engine::Node* owner, const std::string& in);
-    // One press in a window, what it asked answered; `onPress` runs in between (the frame after
+    // One press at that path in a window, what it asked answered; `onPress` runs in between (the frame after
     // the touch). True when a box came up and its Yes was pressed.
-    bool pressStep(engine::Node* root, engine::Node* target, const std::function<void()>& onPress,
+    bool pressStep(engine::Node* root, const std::string& path, const std::function<void()>& onPress,
                    std::vector<Frame>* asked = nullptr);
     Opened openInside(const std::string& cls, FreshSubject& subject, int depth);
     // The copy from the aged window's record, where the aged one sat in the scene.

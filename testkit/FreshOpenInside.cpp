@@ -38,6 +38,9 @@ constexpr size_t kInnerPresses = 40;
 constexpr int kPressDepth = 3;
 constexpr size_t kStates = 12;
 constexpr size_t kPressBudget = 400;
+// On every store filled each state is slower to rebuild and to draw: a class tried there again
+// (none of the plain state's presses opened it) gets this many presses in all.
+constexpr size_t kFilledPressBudget = 150;
 
 // The class a site ("ns::CBagView::onUse(engine::Ref*)") is a function of, or "".
 std::string classOfSite(std::string site) {
@@ -158,10 +161,17 @@ void FreshOpen::Impl::noteWay(InsideWay& way, engine::Node* window, engine::Node
     way.parent = parent == root ? std::string("(root)") : pathTo(root, parent);
 }
 
-bool FreshOpen::Impl::pressStep(engine::Node* root, engine::Node* target, const std::function<void()>& onPress,
+bool FreshOpen::Impl::pressStep(engine::Node* root, const std::string& path, const std::function<void()>& onPress,
                                 std::vector<Frame>* asked) {
+    // The answers still out may redraw the window: its node at the path is looked up after them.
+    const engine::RefPtr<engine::Node> held(root);
     answerAll();
-    press(topOf(root), nullptr, target);
+    engine::Node* target = held->getParent() != nullptr ? nodeAt(held.get(), path) : nullptr;
+    if (target == nullptr) {
+        if (asked != nullptr) asked->clear();
+        return false;
+    }
+    press(topOf(held.get()), nullptr, target);
     frame();
     onPress();
     const std::vector<Frame> sent = mi->server.takeRequests();
@@ -189,9 +199,8 @@ engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, eng
     };
     for (const PressStep& p : presses) {
         engine::Node* root = windowOf(p.in);
-        engine::Node* target = root == nullptr ? nullptr : nodeAt(root, p.path);
-        if (target == nullptr) return nullptr;
-        pressStep(root, target, [] {});
+        if (root == nullptr || nodeAt(root, p.path) == nullptr) return nullptr;
+        pressStep(root, p.path, [] {});
     }
     return windowOf(in);
 }
@@ -412,7 +421,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             }
             engine::Node* target = nodeAt(opener, way.presses.back().path);
             const std::set<const engine::Node*> up = recordedUp(cls), hiddenUp = hiddenOf(up);
-            if (target != nullptr) pressStep(opener, target, [] {});
+            if (target != nullptr) pressStep(opener, way.presses.back().path, [] {});
             engine::Node* w = target == nullptr ? nullptr : newlyUp(cls, up, hiddenUp);
             if (w == nullptr) {
                 out.why = "the presses " + describe(way.presses) + " of " + via + " opened it no more";
@@ -445,12 +454,13 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             std::string in;  // the window the next press is made in
         };
         size_t made = 0;
+        const size_t budget = storesFilled && !o.fullWorld ? kFilledPressBudget : kPressBudget;
         std::vector<State> states{State{}};
         bool fresh = true;  // the owner is as its opening left it
         for (int level = 0; level < kPressDepth && !states.empty() && owner.window; ++level) {
             std::vector<State> next;
             for (const State& at : states) {
-                if (!owner.window || made >= kPressBudget) break;
+                if (!owner.window || made >= budget) break;
                 // The owner again, on the state rebuilt, brought to this state.
                 auto reach = [&]() -> engine::Node* {
                     if (!fresh) {
@@ -467,7 +477,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                 const size_t most = level == 0 ? kOwnerPresses : kInnerPresses;
                 if (paths.size() > most) paths.resize(most);
                 const std::string rootCls = at.in;
-                for (size_t i = 0; i < paths.size() && made < kPressBudget; ++i) {
+                for (size_t i = 0; i < paths.size() && made < budget; ++i) {
                     engine::Node* target = nodeAt(root.get(), paths[i]);
                     if (target == nullptr) continue;
                     ++made;
@@ -483,7 +493,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                     bool upOnPress = false;
                     std::vector<Frame> asked;
                     const bool boxed = pressStep(
-                        root.get(), target, [&] { upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr; }, &asked);
+                        root.get(), paths[i], [&] { upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr; }, &asked);
                     engine::Node* w = newlyUp(cls, before, hiddenBefore);
                     if (w != nullptr) {
                         InsideWay& way = insideWays[cls];

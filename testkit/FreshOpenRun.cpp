@@ -568,6 +568,16 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     };
     i.homeFor(className);
     Impl::Plan p = i.plan(className);
+    // A press on its owner may need a record the plain state lacks (an item of a kind, a past
+    // season, a pending reward): the class is run on every store filled.
+    if (!p.why.empty() && p.notYet && !Impl::ownersOf(className).empty() && i.atHome() && i.fillStores()) {
+        p = i.plan(className);
+        if (p.why.empty()) {
+            p.how += ", every store filled";
+        } else {
+            p.why += " (on the plain state and on every store filled)";
+        }
+    }
     if (!p.why.empty()) {
         run.notYet = p.notYet;
         run.why = p.why;

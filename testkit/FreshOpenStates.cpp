@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "backpack/backpack.pb.h"
+#include "config/TableConfigs.h"
+#include "config/item/ItemRecords.h"
+#include "net/ProtocolMap.h"
 #include "testkit/FreshOpenImpl.h"
 
 namespace tresk::testkit {
@@ -164,16 +168,18 @@ bool FreshOpen::Impl::isFullSync(int id) const {
 
 // Every store's every kind of message, its lists full, ids the sample root's: the world every run
 // starts from (the full syncs before it, the own role after). A message that takes the app out of
-// the lobby is left out, as no window lives through it. Without the full world, only the stores no
-// clear empties (the server's clock) get one of each kind, or what a group sent them would stay.
+// the lobby is left out, as no window lives through it. The full world's lists are long, the
+// filled state's (a class no press reached on the plain one) as the monkey builds them. Else only
+// the stores no clear empties (the server's clock) get one of each kind, or what a group sent them
+// would stay.
 void FreshOpen::Impl::fillWorld() {
     if (o.fullWorld) mi->messages.fullLists = kWorldLists;
     for (const Store& store : stores) {
         if (store.extraClear) continue;  // a test's store starts as the test made it
-        if (!o.fullWorld && store.clear != nullptr) continue;
+        if (!storesFilled && store.clear != nullptr) continue;
         for (const int id : store.ids)
             for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
-                if (s.id != id || (o.fullWorld && isFullSync(s.id))) continue;
+                if (s.id != id || (storesFilled && isFullSync(s.id))) continue;
                 const std::string bytes = built(s, nullptr, nullptr);
                 deliver(s.id, bytes);
                 if (inLobby())
@@ -183,6 +189,29 @@ void FreshOpen::Impl::fillWorld() {
             }
     }
     mi->messages.fullLists = 0;
+}
+
+// A bag a player who played a while holds: of every kind of item the tables know (its big and
+// small type), the first two by id, the first held several times and the second once, so a
+// press that needs an item of a kind, or one held more than once, finds it.
+void FreshOpen::Impl::fillBag() {
+    std::map<std::pair<int, int>, std::vector<int>> byKind;
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::item::BaseItemConfig::runtime_typeid())) {
+        const auto* item = static_cast<const config::item::BaseItemConfig*>(conf);
+        if (item == nullptr || id <= 0) continue;
+        std::vector<int>& ids = byKind[{item->Classification[0], item->Classification[1]}];
+        if (ids.size() < 2) ids.push_back(static_cast<int>(id));
+    }
+    pto::backpack::SSynItem bag;
+    bag.set_shownewitem(false);
+    for (const auto& [kind, ids] : byKind)
+        for (size_t k = 0; k < ids.size(); ++k) {
+            pto::backpack::ItemInfo* info = bag.add_info();
+            info->set_itemid(static_cast<uint32_t>(ids[k]));
+            info->set_itemnum(k == 0 ? 2 + static_cast<uint32_t>(values.draw(8)) : 1);
+        }
+    base.emplace_back(zeph::net::ProtocolMap::idOf<pto::backpack::SSynItem>(), bag.SerializePartialAsString());
 }
 
 // Per store with messages: its variations, its clear then a variation (a partial update on an

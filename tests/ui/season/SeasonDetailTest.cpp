@@ -1,5 +1,6 @@
 // The season detail window and the past seasons' window it opens.
 
+#include "common/common.pb.h"
 #include "config/fight/FightLevelRecords.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "friends/friends.pb.h"
@@ -348,6 +349,53 @@ TEST_F(SeasonWindows, TheShownSeasonIsDrawnAnewOnItsUpdate) {
     EXPECT_EQ(w->shownSeasonId(), 7);
     EXPECT_EQ(w->shownIndex(), 1);
     EXPECT_EQ(textAt(w->root(), "Root/MyRank/Num"), "3");
+}
+
+// Until the player steps to a season, the newest held is shown, as a window opened now shows it:
+// a newer season arriving takes its place. A season stepped to stays while it is held.
+TEST_F(SeasonWindows, TheNewestIsShownUntilThePlayerStepsToASeason) {
+    ASSERT_TRUE(h->connect());
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+    RoleInfoManager::s_Instance.m_historySeasons = {season(5, {{"me", 3}}), season(6, {{"a", 1}})};
+    SeasonHistory* w = openHistory();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->shownSeasonId(), 6);
+    serverSends(seasonReply({7}));
+    EXPECT_EQ(w->shownSeasonId(), 7);
+    EXPECT_EQ(w->shownIndex(), 2);
+    EXPECT_EQ(textAt(w->root(), "Root/Title/Tag"), "592:7,2,3");
+    EXPECT_FALSE(arrowUsable(w, "Root/Btn_Right"));
+    pressAt(w->root(), "Root/Btn_Left");
+    pressAt(w->root(), "Root/Btn_Left");
+    ASSERT_EQ(w->shownSeasonId(), 5);
+    serverSends(seasonReply({8}));
+    EXPECT_EQ(w->shownSeasonId(), 5);
+    EXPECT_EQ(textAt(w->root(), "Root/MyRank/Num"), "3");
+    EXPECT_TRUE(arrowUsable(w, "Root/Btn_Right"));
+}
+
+// The own rank is the own role's: a role sync that names another player (a login of another
+// account) redraws it, as a window opened then draws it.
+TEST_F(SeasonWindows, TheOwnRankFollowsTheOwnRole) {
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+    RoleInfoManager::s_Instance.m_historySeasons = {season(6, {{"me", 4}, {"you", 2}})};
+    SeasonHistory* w = openHistory();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(textAt(w->root(), "Root/MyRank/Num"), "4");
+    const std::vector<std::tuple<std::string, bool, std::string>> cases = {
+        {"you", true, "2"}, {"nobody", false, ""}, {"me", true, "4"}};
+    for (const auto& [user, ranked, number] : cases) {
+        SCOPED_TRACE(user);
+        pto::common::SSynRoleInfo role;
+        role.mutable_userinfo()->set_userid(user);
+        tresk::testsupport::asHandlingOf("SSynRoleInfo",
+                                         [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
+        EXPECT_EQ(shownAt(w->root(), "Root/MyRank/Num"), ranked);
+        EXPECT_EQ(shownAt(w->root(), "Root/MyRank/Tips"), !ranked);
+        if (ranked) {
+            EXPECT_EQ(textAt(w->root(), "Root/MyRank/Num"), number);
+        }
+    }
 }
 
 TEST_F(SeasonWindows, FollowThenTheFriendListKeepsTheRowsInPlace) {

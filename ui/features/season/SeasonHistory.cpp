@@ -83,6 +83,7 @@ bool SeasonHistory::showSeason(int index) {
     const int at = index == -1 ? count - 1 : index;
     if (at < 0 || at >= count) return false;
     m_shownSeasonId = seasons()[static_cast<size_t>(at)].seasonId;
+    m_stepped = true;
     m_redraw.redraw();
     return true;
 }
@@ -90,9 +91,9 @@ bool SeasonHistory::showSeason(int index) {
 void SeasonHistory::drawSeason() {
     const auto& held = seasons();
     int at = -1;
-    for (size_t i = 0; i < held.size(); ++i)
+    for (size_t i = 0; i < held.size() && m_stepped; ++i)
         if (held[i].seasonId == m_shownSeasonId) at = static_cast<int>(i);
-    // None shown yet, or the one shown is no longer held: the newest, as a window opened now.
+    // None stepped to, or the one shown is no longer held: the newest, as a window opened now.
     if (at < 0) at = heldCount() - 1;
     if (at < 0) return;
     m_shownIndex = at;

@@ -63,6 +63,9 @@ private:
     engine::Node* m_rowTemplate = nullptr;
     int m_shownIndex = -1;
     int m_shownSeasonId = -1;
+    // The player stepped to a season with the arrows: it stays shown while held. Until then the
+    // newest held is shown, as a window opened now shows it.
+    bool m_stepped = false;
     // The season the table was last drawn with: drawn again, its rows keep their place.
     int m_drawnSeasonId = -1;
     // The page of older seasons last asked for: asked again only once the held list grew or
@@ -70,6 +73,8 @@ private:
     int m_askedPage = -1;
     ui::common::Asker m_asker{kName, this};
     // The seasons held and the rows' follow state.
+    // The own rank is found by the own role's id: the role's sync redraws it too.
     ui::common::RedrawDoor m_redraw{this, [this] { drawSeason(); },
-                                    {&LogicEventSystem::SeasonInfoUpdate, &LogicEventSystem::FriendInfoUpdate}};
+                                    {&LogicEventSystem::SeasonInfoUpdate, &LogicEventSystem::FriendInfoUpdate,
+                                     &LogicEventSystem::RoleLevelInfoUpdate}};
 };
