@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "app/Answers.h"
 #include "common/common.pb.h"
@@ -86,6 +87,24 @@ protected:
             d->set_itemnums(2);
         }
         return r;
+    }
+    // The lucky stars the server sends: each player (its id and name) with the time of its draw.
+    static pto::shop::SEggSysLuckyStar luckyStars(std::initializer_list<std::pair<const char*, int64_t>> sent) {
+        pto::shop::SEggSysLuckyStar stars;
+        for (const auto& [who, at] : sent) {
+            auto* star = stars.add_luckystar();
+            auto* u = star->mutable_userinfo();
+            u->set_userid(who);
+            u->set_nickname(who);
+            u->set_age(1);
+            u->set_signature("");
+            u->set_headicon(1);
+            star->set_getitemid(kSword);
+            star->set_getitemnums(1);
+            star->set_gettime(at);
+            star->set_getplantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(1));
+        }
+        return stars;
     }
     // The machine's animation runs out and the lobby opens the result.
     ResultOfPetEggView* resultAfterAnimation(MainScene* s) {
@@ -355,22 +374,7 @@ TEST_F(PetEggVisitTest, TheLuckyStarsDetailsDrawTheStarsTimeAndNoneForAStarWitho
     serverSends(4021, data);
     auto* machine = dynamic_cast<PetEggView*>(s->getChildByName("PetEggView"));
     ASSERT_NE(machine, nullptr);
-    pto::shop::SEggSysLuckyStar stars;
-    const std::pair<const char*, int64_t> sent[] = {{"amy", 0}, {"bob", 86400}};
-    for (const auto& [who, at] : sent) {
-        auto* star = stars.add_luckystar();
-        auto* u = star->mutable_userinfo();
-        u->set_userid(who);
-        u->set_nickname(who);
-        u->set_age(1);
-        u->set_signature("");
-        u->set_headicon(1);
-        star->set_getitemid(kSword);
-        star->set_getitemnums(1);
-        star->set_gettime(at);
-        star->set_getplantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(1));
-    }
-    serverSends(idOf<pto::shop::SEggSysLuckyStar>(), stars);
+    serverSends(idOf<pto::shop::SEggSysLuckyStar>(), luckyStars({{"amy", 0}, {"bob", 86400}}));
     tresk::testsupport::asPressOf(machine, [&] { machine->showLuckyStarDetails(nullptr); });
     auto* list = dynamic_cast<engine::ui::ListView*>(
         machine->getChildByName(PetEggView::kGetListName) != nullptr
@@ -398,21 +402,7 @@ TEST_F(PetEggVisitTest, TheMachineAfterALogoutInsideAFrameListsNoLuckyStarOfTheL
     serverSends(4021, data);
     engine::RefPtr<PetEggView> machine(dynamic_cast<PetEggView*>(s->getChildByName("PetEggView")));
     ASSERT_NE(machine.get(), nullptr);
-    pto::shop::SEggSysLuckyStar stars;
-    for (const char* who : {"amy", "bob"}) {
-        auto* star = stars.add_luckystar();
-        auto* u = star->mutable_userinfo();
-        u->set_userid(who);
-        u->set_nickname(who);
-        u->set_age(1);
-        u->set_signature("");
-        u->set_headicon(1);
-        star->set_getitemid(kSword);
-        star->set_getitemnums(1);
-        star->set_gettime(1);
-        star->set_getplantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(1));
-    }
-    serverSends(idOf<pto::shop::SEggSysLuckyStar>(), stars);
+    serverSends(idOf<pto::shop::SEggSysLuckyStar>(), luckyStars({{"amy", 1}, {"bob", 1}}));
     auto* list = dynamic_cast<engine::ui::ListView*>(machine->getRoot()->getChildByPath("Root/RankList/Page/List"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItems().size(), 2u);
