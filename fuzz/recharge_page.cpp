@@ -27,12 +27,12 @@ RechargeHUD* ensurePage(engine::Scene* scene) {
     // As the lobby's pay button opens it.
     page = fuzzsupport::openedInPressOf<RechargeHUD>(
         scene, scene, "Recharge", 200,
-        [](int32_t productId) -> RechargeHUD* {
+        [](int index) -> RechargeHUD* {
             RechargeHUD* made = RechargeHUD::create();
-            if (made != nullptr) made->show(productId);
+            if (made != nullptr) made->show(index);
             return made;
         },
-        0);
+        -1);
     if (page == nullptr || page->getRoot() == nullptr) __builtin_trap();
     return page;
 }

@@ -186,7 +186,7 @@ int RechargeHUD::getSelectedIndex() const {
     return item != nullptr ? static_cast<int>(item - products().data()) : -1;
 }
 
-void RechargeHUD::show(int32_t productId) {
+void RechargeHUD::show(int index) {
     if (m_pRoot == nullptr) {
         m_pRoot = HelpFunc::CreateUINode(kLayout, true);
         if (m_pRoot == nullptr) {
@@ -227,9 +227,12 @@ void RechargeHUD::show(int32_t productId) {
     }
     setVisible(true);
     updateRecharge();
-    // The product by its id: a products answer within the delay re-sorts the list.
+    // The product is taken by id now: a products answer within the delay re-sorts the list.
+    const bool wanted = index >= 0 && static_cast<size_t>(index) < products().size();
+    const int32_t productId = wanted ? products()[static_cast<size_t>(index)].productid() : 0;
     scheduleOnce(
-        [this, productId](float) {
+        [this, wanted, productId](float) {
+            if (!wanted) return;
             const auto& list = products();
             for (size_t i = 0; i < list.size(); ++i) {
                 if (list[i].productid() != productId) continue;
