@@ -66,7 +66,8 @@ bool BattleResult_PUBG::init() { return true; }
 int BattleResult_PUBG::fightingSeconds() {
     const BattleManager* b = BattleManager::ConstInstance();
     if (b == nullptr) return 0;
-    const int frames = b->getFrameCount() - b->getMatchStartFrame() - b->getReadyFrames();
+    // A battle still in its ready time has fought none (never a negative time on the screen).
+    const int frames = std::max(0, b->getFrameCount() - b->getMatchStartFrame() - b->getReadyFrames());
     return korvo_util::saturatingToInt(static_cast<float>(frames) * b->getFrameDelta());
 }
 

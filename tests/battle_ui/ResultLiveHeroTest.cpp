@@ -14,6 +14,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "engine/media/SpriteFrame.h"
+#include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "tests/battle/WorldFixture.h"
 
@@ -238,6 +239,19 @@ TEST_F(ResultLiveHero, ASkinCardsMasteryIsThatOfItsHeroFromTheEnhanceStore) {
 
     deliver(s, masteryChange(kHero));  // a hero card is its own hero: the store is not asked
     EXPECT_EQ(skins.asked.size(), 2u);
+}
+
+// The time lived is the battle's fighting time: none while the battle is still in its ready
+// time, never a negative one.
+TEST_F(ResultLiveHero, TheTimeLivedIsNeverNegativeWhileTheBattleIsInItsReadyTime) {
+    Hero* hero = ownHero();
+    ASSERT_NE(hero, nullptr);
+    bm->SetReadyForBattleTime(10);
+    EXPECT_EQ(BattleResult_PUBG::fightingSeconds(), 0);
+    BattleResult_PUBG* s = openPubg(hero->getKey());
+    auto* lived = dynamic_cast<engine::ui::Text*>(s->getLayout()->getChildByPath("Root/Node_LT/Record/Lived/Num"));
+    ASSERT_NE(lived, nullptr);
+    EXPECT_EQ(lived->getString(), "00:00");
 }
 
 }  // namespace

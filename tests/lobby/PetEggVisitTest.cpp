@@ -4,15 +4,20 @@
 // is claimed. The egg store handles the server's frames on the loopback connection.
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "app/Answers.h"
 #include "common/common.pb.h"
 #include "config/common/CommonRecords.h"
 #include "config/shop/ShopRecords.h"
+#include "data/clock/CTimeMgr.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/petegg/PetEggSystemDataManager.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/InsideAFrame.h"
@@ -82,6 +87,24 @@ protected:
             d->set_itemnums(2);
         }
         return r;
+    }
+    // The lucky stars the server sends: each player (its id and name) with the time of its draw.
+    static pto::shop::SEggSysLuckyStar luckyStars(std::initializer_list<std::pair<const char*, int64_t>> sent) {
+        pto::shop::SEggSysLuckyStar stars;
+        for (const auto& [who, at] : sent) {
+            auto* star = stars.add_luckystar();
+            auto* u = star->mutable_userinfo();
+            u->set_userid(who);
+            u->set_nickname(who);
+            u->set_age(1);
+            u->set_signature("");
+            u->set_headicon(1);
+            star->set_getitemid(kSword);
+            star->set_getitemnums(1);
+            star->set_gettime(at);
+            star->set_getplantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(1));
+        }
+        return stars;
     }
     // The machine's animation runs out and the lobby opens the result.
     ResultOfPetEggView* resultAfterAnimation(MainScene* s) {
@@ -342,6 +365,36 @@ TEST_F(PetEggVisitTest, TheGuideFollowsTheServersStepUntilThePlayerTurnsAPage) {
     CUserGuideMgr::Instance()->Deinit();
 }
 
+// The lucky stars' details draw each star's own time; a star sent with none shows no date, never
+// the moment the list was drawn.
+TEST_F(PetEggVisitTest, TheLuckyStarsDetailsDrawTheStarsTimeAndNoneForAStarWithout) {
+    pto::shop::SEggSystemData data;
+    MainScene* s = enterAndAskForTheMachine(data);
+    ASSERT_NE(s, nullptr);
+    serverSends(4021, data);
+    auto* machine = dynamic_cast<PetEggView*>(s->getChildByName("PetEggView"));
+    ASSERT_NE(machine, nullptr);
+    serverSends(idOf<pto::shop::SEggSysLuckyStar>(), luckyStars({{"amy", 0}, {"bob", 86400}}));
+    tresk::testsupport::asPressOf(machine, [&] { machine->showLuckyStarDetails(nullptr); });
+    auto* list = dynamic_cast<engine::ui::ListView*>(
+        machine->getChildByName(PetEggView::kGetListName) != nullptr
+            ? machine->getChildByName(PetEggView::kGetListName)->getChildByPath("Root/List")
+            : nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 2u);
+    std::map<std::string, std::string> dates;
+    for (engine::Node* row : list->getItems()) {
+        auto* name = dynamic_cast<engine::ui::Text*>(row->getChildByName("Name"));
+        auto* date = dynamic_cast<engine::ui::Text*>(row->getChildByName("Date"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(date, nullptr);
+        dates[name->getString()] = date->getString();
+    }
+    const std::string bobs = CTimeMgr::Instance()->GetLocalTimeString("%Y-%m-%d %H:%M:%S", 86400);
+    EXPECT_NE(bobs, "");
+    EXPECT_EQ(dates, (std::map<std::string, std::string>{{"amy", ""}, {"bob", bobs}}));
+}
+
 TEST_F(PetEggVisitTest, TheMachineAfterALogoutInsideAFrameListsNoLuckyStarOfTheLastAccount) {
     pto::shop::SEggSystemData data;
     MainScene* s = enterAndAskForTheMachine(data);
@@ -349,21 +402,7 @@ TEST_F(PetEggVisitTest, TheMachineAfterALogoutInsideAFrameListsNoLuckyStarOfTheL
     serverSends(4021, data);
     engine::RefPtr<PetEggView> machine(dynamic_cast<PetEggView*>(s->getChildByName("PetEggView")));
     ASSERT_NE(machine.get(), nullptr);
-    pto::shop::SEggSysLuckyStar stars;
-    for (const char* who : {"amy", "bob"}) {
-        auto* star = stars.add_luckystar();
-        auto* u = star->mutable_userinfo();
-        u->set_userid(who);
-        u->set_nickname(who);
-        u->set_age(1);
-        u->set_signature("");
-        u->set_headicon(1);
-        star->set_getitemid(kSword);
-        star->set_getitemnums(1);
-        star->set_gettime(1);
-        star->set_getplantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(1));
-    }
-    serverSends(idOf<pto::shop::SEggSysLuckyStar>(), stars);
+    serverSends(idOf<pto::shop::SEggSysLuckyStar>(), luckyStars({{"amy", 1}, {"bob", 1}}));
     auto* list = dynamic_cast<engine::ui::ListView*>(machine->getRoot()->getChildByPath("Root/RankList/Page/List"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItems().size(), 2u);

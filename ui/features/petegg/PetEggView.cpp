@@ -664,8 +664,10 @@ void PetEggView::drawLuckyStarDetails() {
         list->pushBackCustomItem(copy);
         fillHead(copy->getChildByName("Head"), star);
         nodes::setText(copy->getChildByName("Name"), star.userinfo().nickname());
+        // A star the server sent no time for shows none: the clock's "now" would move at each draw.
         nodes::setText(copy->getChildByName("Date"),
-                       CTimeMgr::Instance()->GetLocalTimeString("%Y-%m-%d %H:%M:%S", star.gettime()));
+                       star.gettime() > 0 ? CTimeMgr::Instance()->GetLocalTimeString("%Y-%m-%d %H:%M:%S", star.gettime())
+                                          : std::string());
         if (const auto* item = TableConfigs::get<config::item::BaseItemConfig>(star.getitemid()))
             nodes::setText(copy->getChildByName("Reward"), item->Name);
     }
