@@ -440,7 +440,7 @@ TEST_F(WindowOpeningTest, ARedrawCanNeitherCloseNorHideALayerUpWithoutTheOpening
     });
     expected.clear();
     {
-        const engine::acts::Scope redraw(engine::acts::Context::Redraw, "Shop");
+        const engine::acts::Scope redraw(engine::doors::key(), engine::acts::Context::Redraw, "Shop");
         stray->setVisible(false);
         stray->removeFromParent();
         // A part goes with its window's redraw.
