@@ -258,7 +258,7 @@ bool FreshOpen::Impl::fillStores() {
     rebuild();
     // The world's messages go to stores the plain state had empty: they are cleared first, so
     // what the plain state left stays no part of the filled one.
-    testsupport::asSessionClear([this] { SceneManager::Instance()->clearData(); });
+    testsupport::asSessionClear([] { SceneManager::Instance()->clearData(); });
     base.clear();
     baseServed.clear();
     insideWays.clear();
