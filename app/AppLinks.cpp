@@ -84,7 +84,6 @@ void installEnhanceStoreAnswers() {
     installPetGuideNeighbourAnswer();
     installPetFightingNeighbourAnswer();
     installPetDetailNeighbourAnswer();
-    installHolyPetWindowAnswer();
 }
 
 void uninstallEnhanceStoreAnswers() {
@@ -104,7 +103,6 @@ void uninstallEnhanceStoreAnswers() {
     uninstallPetGuideNeighbourAnswer();
     uninstallPetFightingNeighbourAnswer();
     uninstallPetDetailNeighbourAnswer();
-    uninstallHolyPetWindowAnswer();
     uninstallBattlePresenceAnswer();
 }
 
@@ -176,7 +174,6 @@ void installLinks() {
     installUpdateDataAnswer();
     installAnniversaryShareAnswer();
     installLobbyFeatureAnswer();
-    installAbilitySideWindowAnswer();
     installActivityRoomAnswer();
     installWorkshopFeatureAnswer();
     installDownloadNeighbourAnswer();
@@ -265,7 +262,6 @@ void uninstallLinks() {
     uninstallUpdateDataAnswer();
     uninstallAnniversaryShareAnswer();
     uninstallLobbyFeatureAnswer();
-    uninstallAbilitySideWindowAnswer();
     uninstallActivityRoomAnswer();
     uninstallWorkshopFeatureAnswer();
     uninstallNetpasLinkAnswer();

@@ -793,6 +793,25 @@ TEST_F(PetChooseTest, ThePetDetailShowsWholeValuesTintedByTheBaseAndThePower) {
     Neighbour<ui::neighbours::PetFightWindowCalls>::swap(bench);
 }
 
+// Opened whole on the pet's id, the detail popup made again from its record draws as it does
+// after the pet's card and growth changed under it.
+TEST_F(PetChooseTest, ThePetDetailsCopyMadeFromItsRecordDrawsAsThePopup) {
+    petCard(2, {5, {12, 0, 3, 0}, 2});
+    own();
+    team({0, 2}, 8);
+    growth(2, 1, 0.9f, 3.5f, 0, 0);
+    Choose* s = openChoose();
+    press(teamRow(s, 1)->getChildByName("Btn_Info"));
+    auto* popup = dynamic_cast<CPetFightingPetInfo*>(s->getChildByName(Choose::kPetInfoName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->petId(), pet(2));
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
+    makeStrongest(2);
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
+    growth(2, 1, 4.f, 1.f, 2.f, 0);
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
+}
+
 TEST_F(PetChooseTest, APetWithoutItsDataRowShowsOnlyItsIcon) {
     auto* level = zeph::xconf::TableConfigs::get<config::skill::EnhanceLevelConfig>(kLevelRow + 1);
     ASSERT_NE(level, nullptr);
@@ -800,10 +819,10 @@ TEST_F(PetChooseTest, APetWithoutItsDataRowShowsOnlyItsIcon) {
     own();
     team({0, 1}, 8);
     auto* popup = CPetFightingPetInfo::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingPetInfo", [&] { return popup->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(1))); }));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingPetInfo", [&] { return popup->initLayer(pet(1)); }));
     scene->addChild(popup);
     const auto layout = CPetFightingPetInfo::create();
-    ASSERT_TRUE(layout->initLayer(nullptr));
+    ASSERT_TRUE(layout->initLayer(0));
     for (const char* path : {"Root/Wnd/Title", "Root/Wnd/Tips", "Root/Wnd/Power", "Root/Wnd/PetClass/Cell_1/Num"})
         EXPECT_EQ(textOf(node(popup->getRoot(), path)), textOf(node(layout->getRoot(), path))) << path;
 }

@@ -24,7 +24,6 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
-#include "ui/neighbours/JumpViewCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/EnhanceCards.h"
@@ -348,11 +347,8 @@ void HolyPetWndUp::onClickGetButton(engine::Ref*, TouchType type) {
         return;
     }
     removeChildByName("CJumpView", true);
-    engine::Node* view = ui::neighbours::WindowMakers::make("CJumpView");
-    if (view == nullptr) return;
-    engine::RefPtr<engine::Node> keep(view);
-    if (ui::neighbours::Neighbour<ui::neighbours::JumpViewCalls>::get().initJumpView(view, m_petId, true, false, -1))
-        addChild(view, 0, "CJumpView");
+    engine::Node* view = ui::neighbours::WindowMakers::open("CJumpView", this, m_petId, true, false, -1);
+    if (view != nullptr) addChild(view, 0, "CJumpView");
 }
 
 bool HolyPetWndUp::onFreshHolyPet(const LogicEventArgs& args) {

@@ -27,11 +27,11 @@ const engine::Color4B kLacksDimension{88, 118, 131, 255};
 
 CPetFightingPetInfo* CPetFightingPetInfo::create() { return engine::createObject<CPetFightingPetInfo>(); }
 
-bool CPetFightingPetInfo::initLayer(const SEnhanceInfoWithConfig* pet) {
+bool CPetFightingPetInfo::initLayer(int petId) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     // Without a pet the popup shows its layout alone.
-    m_petId = pet != nullptr ? static_cast<int>(pet->info.uid()) : 0;
+    m_petId = petId;
     nodes::bindTouchAt(rootNode, "Root/Space", this, &CPetFightingPetInfo::onClickCloseButton);
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     // The cards' sync replaces every card whoever asked: a pet gone closes the window.

@@ -21,8 +21,8 @@ public:
     static CPetFightingPetInfo* create();
     const char* getKind() const override { return kClassName; }
 
-    // Opens on the record's pet (none: the layout alone); false without the layout.
-    bool initLayer(const SEnhanceInfoWithConfig* pet);
+    // Opens on the pet's card id (0: the layout alone); false without the layout.
+    bool initLayer(int petId);
     // The store's record of the pet as it is now; never an act.
     void drawPet();
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
