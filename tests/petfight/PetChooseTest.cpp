@@ -108,6 +108,16 @@ protected:
     }
     bool chooseOpen() const { return hub != nullptr && hub->getChildByName(Choose::kClassName) != nullptr; }
 
+    // Pet 2 in the second row of team 0, with its growth, and its detail popup opened from the row.
+    CPetFightingPetInfo* openSecondPetsDetail(Choose*& s) {
+        petCard(2, {5, {12, 0, 3, 0}, 2});
+        own();
+        team({0, 2}, 8);
+        growth(2, 1, 0.9f, 3.5f, 0, 0);
+        s = openChoose();
+        press(teamRow(s, 1)->getChildByName("Btn_Info"));
+        return dynamic_cast<CPetFightingPetInfo*>(s->getChildByName(Choose::kPetInfoName));
+    }
     static engine::Node* teamRow(Choose* s, int i) {
         engine::ui::TableViewCell* cell = s->getTeamTable()->cellAtIndex(i);
         return cell != nullptr ? cell->getChildByName("Cell") : nullptr;
@@ -755,13 +765,8 @@ TEST_F(PetChooseTest, TheTeamScreenOpensTheAppsPetChoiceAndItsEditsReachTheServe
 // --- the pet detail popup
 
 TEST_F(PetChooseTest, ThePetDetailShowsWholeValuesTintedByTheBaseAndThePower) {
-    petCard(2, {5, {12, 0, 3, 0}, 2});
-    own();
-    team({0, 2}, 8);
-    growth(2, 1, 0.9f, 3.5f, 0, 0);
-    Choose* s = openChoose();
-    press(teamRow(s, 1)->getChildByName("Btn_Info"));
-    auto* popup = dynamic_cast<CPetFightingPetInfo*>(s->getChildByName(Choose::kPetInfoName));
+    Choose* s = nullptr;
+    CPetFightingPetInfo* popup = openSecondPetsDetail(s);
     ASSERT_NE(popup, nullptr);
     engine::Node* wnd = node(popup->getRoot(), "Root/Wnd");
     EXPECT_EQ(textOf(node(wnd, "Title")), "pet 2");
@@ -796,13 +801,8 @@ TEST_F(PetChooseTest, ThePetDetailShowsWholeValuesTintedByTheBaseAndThePower) {
 // Opened whole on the pet's id, the detail popup made again from its record draws as it does
 // after the pet's card and growth changed under it.
 TEST_F(PetChooseTest, ThePetDetailsCopyMadeFromItsRecordDrawsAsThePopup) {
-    petCard(2, {5, {12, 0, 3, 0}, 2});
-    own();
-    team({0, 2}, 8);
-    growth(2, 1, 0.9f, 3.5f, 0, 0);
-    Choose* s = openChoose();
-    press(teamRow(s, 1)->getChildByName("Btn_Info"));
-    auto* popup = dynamic_cast<CPetFightingPetInfo*>(s->getChildByName(Choose::kPetInfoName));
+    Choose* s = nullptr;
+    CPetFightingPetInfo* popup = openSecondPetsDetail(s);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->petId(), pet(2));
     tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
