@@ -1657,11 +1657,11 @@ const std::vector<SeedReach>& seedReach() {
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
 #else
         {2, {kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
-        {4, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
+        {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
 #endif
         {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {7, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {10, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
+        {10, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
     };
     return table;
 }
