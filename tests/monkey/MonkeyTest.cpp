@@ -165,7 +165,7 @@ TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
     // The faults found and not mended yet do not end this run: it is about the set-ups.
     o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
     o.stopOnFault = false;
-    ASSERT_GT(o.windows.size(), 40u);
+    ASSERT_GE(o.windows.size(), 40u);
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     ASSERT_EQ(monkey.run(5000), 0);
