@@ -812,6 +812,29 @@ TEST_F(PetChooseTest, ThePetDetailsCopyMadeFromItsRecordDrawsAsThePopup) {
     tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
 }
 
+// The cards cleared under the popup (a logout, a reconnect): it stays on the pet's id and draws
+// as a copy opened on that id, its icon and texts as the layout has them; the cards' sync brings
+// the pet back into it.
+TEST_F(PetChooseTest, ThePetDetailDrawsAsItsCopyWhileItsPetIsGoneAndWhenItIsBack) {
+    Choose* s = nullptr;
+    CPetFightingPetInfo* popup = openSecondPetsDetail(s);
+    ASSERT_NE(popup, nullptr);
+    engine::Node* wnd = node(popup->getRoot(), "Root/Wnd");
+    ASSERT_FALSE(nodes::shown(node(wnd, "Item/Item/Grade")));
+    CEnhanceMgr::Instance()->clear();
+    ASSERT_EQ(popup->getParent(), s);
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
+    const auto layout = CPetFightingPetInfo::create();
+    ASSERT_TRUE(layout->initLayer(0));
+    for (const char* path : {"Root/Wnd/Title", "Root/Wnd/Power", "Root/Wnd/PetClass/Cell_1/Num"})
+        EXPECT_EQ(textOf(node(popup->getRoot(), path)), textOf(node(layout->getRoot(), path))) << path;
+    for (const char* path : {"Root/Wnd/Item/Item/Grade", "Root/Wnd/Item/Panel_Star", "Root/Wnd/Item/Level"})
+        EXPECT_EQ(nodes::shown(node(popup->getRoot(), path)), nodes::shown(node(layout->getRoot(), path))) << path;
+    own();
+    EXPECT_EQ(textOf(node(wnd, "Title")), "pet 2");
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
+}
+
 TEST_F(PetChooseTest, APetWithoutItsDataRowShowsOnlyItsIcon) {
     auto* level = zeph::xconf::TableConfigs::get<config::skill::EnhanceLevelConfig>(kLevelRow + 1);
     ASSERT_NE(level, nullptr);
