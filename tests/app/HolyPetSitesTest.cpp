@@ -257,6 +257,30 @@ TEST_F(HolyPetSites, TheSiteUpgradesCopyMadeFromItsRecordDrawsAsTheWindow) {
     tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
 }
 
+// The cards cleared under the window (a logout, a reconnect) after the site rose: it stays up on
+// its arguments and draws as a copy opened on them, the opener's level, until the pet is back.
+TEST_F(HolyPetSites, TheSiteUpgradeStaysUpWhileItsPetIsGoneAndDrawsAsItsCopy) {
+    setBag(ItemManager::kCoin, 100000);
+    setBag(kPetPieceItem, 100);
+    syncFrames({pet(0, 0, 0, 0)});
+    open();
+    HolyPetWndUp* w = openUp();
+    ASSERT_NE(w, nullptr);
+    const engine::RefPtr<HolyPetWndUp> keep(w);
+    ASSERT_TRUE(nodes::shown(up("Root/Unlock")));
+    syncFrames({pet(4, 0, 0, 0)});
+    ASSERT_TRUE(nodes::shown(up("Root/Upgrade")));
+    CEnhanceMgr::Instance()->clear();
+    harness.frames(1);
+    ASSERT_EQ(upWindow(), w);
+    EXPECT_EQ(w->level(), 0);
+    EXPECT_TRUE(nodes::shown(up("Root/Unlock")));
+    tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
+    syncFrames({pet(4, 0, 0, 0)});
+    EXPECT_EQ(w->level(), 4);
+    tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
+}
+
 TEST_F(HolyPetSites, TipsValueAbove100ShowsTheDescriptionAlone) {
     syncFrames({pet(10, kHolyA, 0, 0), info(kHolyA, 1)});
     open();
