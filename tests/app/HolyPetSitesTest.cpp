@@ -155,6 +155,14 @@ protected:
         harness.frames(1);
         return upWindow();
     }
+    // The pet card as given, coins and pieces enough for any step, and its upgrade window.
+    HolyPetWndUp* openUpWithPlenty(const pto::logic::EnhanceInfo& card) {
+        setBag(ItemManager::kCoin, 100000);
+        setBag(kPetPieceItem, 100);
+        syncFrames({card});
+        open();
+        return openUp();
+    }
     Node* up(const char* path) const { return upWindow()->layoutRoot()->getChildByPath(path); }
     // Runs frames until the window's spines have played out.
     void playOut() { harness.frames(90); }
@@ -242,11 +250,7 @@ TEST_F(HolyPetSites, TrialLevelShownWhileThePetUpButtonUsesTheRealLevel) {
 // Opened by the card's up button whole on the pet, its site and level, the site upgrade made
 // again from its record draws as it does after the bag and the cards changed under it.
 TEST_F(HolyPetSites, TheSiteUpgradesCopyMadeFromItsRecordDrawsAsTheWindow) {
-    setBag(ItemManager::kCoin, 100000);
-    setBag(kPetPieceItem, 100);
-    syncFrames({pet(4, 0, 0, 0)});
-    open();
-    HolyPetWndUp* w = openUp();
+    HolyPetWndUp* w = openUpWithPlenty(pet(4, 0, 0, 0));
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->windowRecord(), nullptr);
     EXPECT_EQ(w->windowRecord()->arguments.size(), 4u);
@@ -260,11 +264,7 @@ TEST_F(HolyPetSites, TheSiteUpgradesCopyMadeFromItsRecordDrawsAsTheWindow) {
 // The cards cleared under the window (a logout, a reconnect) after the site rose: it stays up on
 // its arguments and draws as a copy opened on them, the opener's level, until the pet is back.
 TEST_F(HolyPetSites, TheSiteUpgradeStaysUpWhileItsPetIsGoneAndDrawsAsItsCopy) {
-    setBag(ItemManager::kCoin, 100000);
-    setBag(kPetPieceItem, 100);
-    syncFrames({pet(0, 0, 0, 0)});
-    open();
-    HolyPetWndUp* w = openUp();
+    HolyPetWndUp* w = openUpWithPlenty(pet(0, 0, 0, 0));
     ASSERT_NE(w, nullptr);
     const engine::RefPtr<HolyPetWndUp> keep(w);
     ASSERT_TRUE(nodes::shown(up("Root/Unlock")));
