@@ -25,8 +25,6 @@ void installLobbyFeatureAnswer();
 void installJumpTargetAnswer();
 void uninstallJumpTargetAnswer();
 void uninstallLobbyFeatureAnswer();
-void installAbilitySideWindowAnswer();
-void uninstallAbilitySideWindowAnswer();
 void installNetpasLinkAnswer();
 void uninstallNetpasLinkAnswer();
 void installDownloadNeighbourAnswer();
@@ -121,9 +119,6 @@ void installWorldMapAnswer();
 void uninstallWorldMapAnswer();
 void installResultShareAnswer();
 void uninstallResultShareAnswer();
-// The set-up of the holy-pet site windows (HolyPetWindowCalls).
-void installHolyPetWindowAnswer();
-void uninstallHolyPetWindowAnswer();
 // The battle connection's presence questions outside battle scenes: the role store's watching flag.
 void installBattlePresenceAnswer();
 void uninstallBattlePresenceAnswer();

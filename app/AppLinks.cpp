@@ -83,7 +83,6 @@ void installEnhanceStoreAnswers() {
     installPetGuideNeighbourAnswer();
     installPetFightingNeighbourAnswer();
     installPetDetailNeighbourAnswer();
-    installHolyPetWindowAnswer();
 }
 
 void uninstallEnhanceStoreAnswers() {
@@ -103,7 +102,6 @@ void uninstallEnhanceStoreAnswers() {
     uninstallPetGuideNeighbourAnswer();
     uninstallPetFightingNeighbourAnswer();
     uninstallPetDetailNeighbourAnswer();
-    uninstallHolyPetWindowAnswer();
     uninstallBattlePresenceAnswer();
 }
 
@@ -174,7 +172,6 @@ void installLinks() {
     installUpdateDataAnswer();
     installAnniversaryShareAnswer();
     installLobbyFeatureAnswer();
-    installAbilitySideWindowAnswer();
     installActivityRoomAnswer();
     installWorkshopFeatureAnswer();
     installDownloadNeighbourAnswer();
@@ -262,7 +259,6 @@ void uninstallLinks() {
     uninstallUpdateDataAnswer();
     uninstallAnniversaryShareAnswer();
     uninstallLobbyFeatureAnswer();
-    uninstallAbilitySideWindowAnswer();
     uninstallActivityRoomAnswer();
     uninstallWorkshopFeatureAnswer();
     uninstallNetpasLinkAnswer();

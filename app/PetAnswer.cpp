@@ -10,7 +10,6 @@
 #include "ui/features/petegg/ResultOfPetEggView.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/CPetFightingMushGodCommonView.h"
-#include "ui/features/petfight/CPetFightingShowMushComb.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
 #include "ui/store/PetFightWidgets.h"
 
@@ -93,11 +92,6 @@ public:
     // The lobby's island screen: the island shown, opened by the island button, the gain animated.
     void setIsMainSceneOpen(engine::Node* island, bool open) override {
         if (auto* view = dynamic_cast<WeaponView*>(island)) view->setIsMainSceneOpen(open);
-    }
-    // The new-component popup the component store puts on the lobby.
-    bool initShowMushComb(engine::Node* popup, const MushRoomGodItemData& record) override {
-        auto* shown = dynamic_cast<CPetFightingShowMushComb*>(popup);
-        return shown != nullptr && shown->initLayer(&record);
     }
     // Another player's mushroom god, from the server's answer to a look at it.
     bool initMushGodCommonView(engine::Node* view, const pto::common::SGetMushroomGodInfo& info) override {

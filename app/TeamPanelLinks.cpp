@@ -24,10 +24,10 @@ class TeamPanelAnswer : public ui::neighbours::TeamPanelCalls {
 public:
     // The activity rooms install both makers.
     engine::Node* createSwitchGameMode() override {
-        return ui::neighbours::WindowMakers::make("CreateTeamSwitchGameMode");
+        return ui::neighbours::WindowMakers::open("CreateTeamSwitchGameMode", nullptr);
     }
     engine::Node* createEntertainmentMode() override {
-        return ui::neighbours::WindowMakers::make("CreateTeamEntertainmentMode");
+        return ui::neighbours::WindowMakers::open("CreateTeamEntertainmentMode", nullptr);
     }
     engine::Node* createModelOutline() override { return engine::createObject<ModelOutline>(); }
     engine::Node* createHeroModel(const std::array<std::string, 4>& res, float scale) override {

@@ -1,6 +1,7 @@
 #include "testkit/MonkeyWindowSetUps.h"
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/EnhanceRecord.h"
+#include "data/friend/CFriendDataMgr.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/role/RoleInfoManager.h"
@@ -18,18 +20,12 @@
 #include "mapinfo/SMapInfo.h"
 #include "room/room.pb.h"
 #include "session/LogicNet.h"
-#include "ui/neighbours/AbilitySideWindowCalls.h"
-#include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/EnhanceCalls.h"
-#include "ui/neighbours/HolyPetWindowCalls.h"
-#include "ui/neighbours/JumpViewCalls.h"
 #include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
-#include "ui/neighbours/PraiseCalls.h"
-#include "ui/neighbours/PveWorldCalls.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 
 namespace tresk::testkit {
@@ -41,7 +37,6 @@ using SetUp = std::function<bool(engine::Node*, WindowSetUpDraws&)>;
 
 ui::neighbours::PetFightWindowCalls& petFight() { return Neighbour<ui::neighbours::PetFightWindowCalls>::get(); }
 ui::neighbours::PetCalls& pets() { return Neighbour<ui::neighbours::PetCalls>::get(); }
-ui::neighbours::HolyPetWindowCalls& holyPets() { return Neighbour<ui::neighbours::HolyPetWindowCalls>::get(); }
 ui::neighbours::LobbyPopupCalls& lobbyPopups() { return Neighbour<ui::neighbours::LobbyPopupCalls>::get(); }
 
 // The openers' small arguments: a pet team of the team screen's four, a difficulty, a map, a
@@ -100,60 +95,13 @@ const std::map<std::string, SetUp>& setUps() {
              at.difficulty = difficulty(d);
              return petFight().initBattleView(w, result, at, d.below(2) == 0 ? "" : "m" + std::to_string(d.below(1000)));
          }},
-        {"CPetFightingPetInfo",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             const SEnhanceInfoWithConfig* pet = petRecord(d);
-             return pet != nullptr && petFight().initPetInfo(w, pet);
-         }},
-        {"CPetFightingShowMushComb",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             // A new component as the server announces it, handed over as the store makes its
-             // record: the same subject whatever the store holds when a copy opens.
-             const int position = d.below(6);
-             pto::logic::MushroomGodComponent announced;
-             announced.set_uid(1);
-             announced.set_position(static_cast<uint32_t>(position));
-             MushRoomGodItemData record;
-             MushRoomGodItemDataManager::convertMushRoomGodComponentToMushRoomGodItemData(record, announced);
-             return pets().initShowMushComb(w, record);
-         }},
         {"CPetFightingMushGodCommonView",
          [](engine::Node* w, WindowSetUpDraws& d) {
              pto::common::SGetMushroomGodInfo info;
              d.fill(info);
              return pets().initMushGodCommonView(w, info);
          }},
-        // The ability window's pet side windows.
-        {"SpPetPanel", [](engine::Node* w, WindowSetUpDraws& d) { return holyPets().initSpPetPanel(w, petId(d)); }},
-        {"HolyPetWndUp",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             const SEnhanceInfoWithConfig* pet = petRecord(d);
-             if (pet == nullptr || pet->config == nullptr) return false;
-             return holyPets().initHolyPetWndUp(w, pet->config->Id, pet->config->SiteCosts, site(d),
-                                                siteLevel(d), d.below(2) == 0);
-         }},
-        {"CJumpView",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             const bool byItem = d.below(2) == 0;
-             return Neighbour<ui::neighbours::JumpViewCalls>::get().initJumpView(
-                 w, byItem ? d.tableId() : petId(d), !byItem && d.below(2) == 0, byItem, d.below(2) == 0 ? -1 : d.below(20));
-         }},
-        {"GetEquipView",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             return Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(w, d.tableId());
-         }},
         // The profile's photo windows and the invite window.
-        {"ImageClipHUD",
-         [](engine::Node* w, WindowSetUpDraws&) {
-             Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w);
-             return true;
-         }},
-        {"PraiseConform",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             pto::friends::SPraisePlayer answer;
-             d.fill(answer);
-             return Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(w, answer);
-         }},
         // The match screens.
         // The stores' popups: the returning player's gift, the piece purchase.
         {"PlayerBackGift",
@@ -161,11 +109,6 @@ const std::map<std::string, SetUp>& setUps() {
              pto::backpack::SOptItemNotice notice;
              d.fill(notice);
              return lobbyPopups().initPlayerBackGift(w, d.serverInt(), notice);
-         }},
-        {"BuyConform",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             const SEnhanceInfoWithConfig* card = petRecord(d);
-             return card != nullptr && Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initBuyPieces(w, card);
          }},
     };
     return table;
@@ -203,6 +146,23 @@ const std::map<std::string, Opening>& openings() {
         {"PetFightingSelectPlayer",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              return WindowMakers::open(cls, owner, d.tableId(), d.tableId());
+         }},
+        // The new-component popup, on a component the store holds or a uid it does not.
+        {"CPetFightingShowMushComb",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const int uid = d.heldId([](WindowSetUpDraws& pick) {
+                 const auto& items = MushRoomGodItemDataManager::Instance()->items;
+                 if (items.empty() || pick.below(4) == 0) return 1 + pick.below(6);
+                 auto it = items.begin();
+                 std::advance(it, pick.below(static_cast<int>(items.size())));
+                 return static_cast<int>(it->first);
+             });
+             return WindowMakers::open(cls, owner, uid);
+         }},
+        // The pet information popup, on a pet the player owns or a card's id.
+        {"CPetFightingPetInfo",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, petRecordId(d));
          }},
         {"CPetFightingStayCheck",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
@@ -307,6 +267,42 @@ const std::map<std::string, Opening>& openings() {
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              return WindowMakers::open(cls, owner, petId(d), site(d), d.below(2) == 0 ? 0 : d.cardId(), siteLevel(d));
          }},
+        // The where-to-get view: an item, or a card counting its pieces or not, with a count
+        // needed or none.
+        {"CJumpView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const bool byItem = d.below(2) == 0;
+             return WindowMakers::open(cls, owner, byItem ? d.tableId() : petId(d), !byItem && d.below(2) == 0, byItem,
+                                       d.below(2) == 0 ? -1 : d.below(20));
+         }},
+        // The ability window's purchase of a card's missing pieces, on a card the player owns or not.
+        {"BuyConform",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, petRecordId(d));
+         }},
+        // The ability window's special pet panel, on a pet; its site upgrade, on a pet, its site,
+        // the site's level and whether the tips panel opened it.
+        {"SpPetPanel",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, petId(d));
+         }},
+        {"HolyPetWndUp",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, petId(d), site(d), siteLevel(d), d.below(2) == 0);
+         }},
+        // The paid praise's confirmation: on the player a priced answer the friend store heard
+        // was about, which a copy opened again finds as the store holds it now.
+        {"PraiseConform",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const std::string userId = d.heldText([](WindowSetUpDraws& pick) {
+                 pto::friends::SPraisePlayer answer;
+                 pick.fill(answer);
+                 answer.set_praiseok(false);
+                 CFriendDataMgr::Instance()->processSPraisePlayer(answer);
+                 return answer.praiseuserid();
+             });
+             return WindowMakers::open(cls, owner, userId);
+         }},
         // The lobby's invitation list: the invitations reach the team store once, as the
         // server's notices bring them, and the list draws them; a copy opened again finds them
         // as the store holds them now (less those answered).
@@ -326,6 +322,11 @@ const std::map<std::string, Opening>& openings() {
         {"MatchingView",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              return WindowMakers::open(cls, owner, true, d.serverInt());
+         }},
+        // The PvE store's equipment popup, on an item.
+        {"GetEquipView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             return WindowMakers::open(cls, owner, d.tableId());
          }},
         // The lobby's pet activity button: an activity by its number.
         {"CPetFightingActivePrize",

@@ -164,6 +164,7 @@ void CFriendDataMgr::dropAccount() {
     m_pendingUnfollow.clear();
     m_newFansFlag = false;
     m_news = 0;
+    m_praiseOffers.clear();
 }
 
 void CFriendDataMgr::postNews(int bits) {

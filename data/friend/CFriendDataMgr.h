@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,9 @@ public:
     void processSEachPowderStatus(const pto::friends::SEachPowderStatus& m);
     void processSGetPlayerList(const pto::friends::SGetPlayerList& m);
     void processSPraisePlayer(const pto::friends::SPraisePlayer& m);
+    // The server's last answer to a praise of the player (its price, today's count, who he is):
+    // what the paid praise's confirmation shows; null before any.
+    const pto::friends::SPraisePlayer* praiseOffer(const std::string& userId) const;
 
     const FriendList* list(int type) const;
     const FriendList& newFans() const { return m_newFans; }
@@ -167,6 +171,7 @@ private:
     std::string m_pendingUnfollow;
     bool m_newFansFlag = false;
     int m_news = 0;
+    std::map<std::string, pto::friends::SPraisePlayer> m_praiseOffers;
     std::vector<data::LogicLink::Registration> m_handlers;
     // Forgets the unanswered slots on the closed event.
     data::ClosedConnectionWatch m_closedWatch;

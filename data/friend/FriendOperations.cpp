@@ -203,9 +203,15 @@ void CFriendDataMgr::processSNotifyFriendOperation(const pto::friends::SNotifyFr
     rebuildMutual();
 }
 
+const pto::friends::SPraisePlayer* CFriendDataMgr::praiseOffer(const std::string& userId) const {
+    const auto it = m_praiseOffers.find(userId);
+    return it != m_praiseOffers.end() ? &it->second : nullptr;
+}
+
 // The praise's tips stay the store's; the window that praised shows the price or the result
 // (its ask): an answer nobody waits for opens no confirmation.
 void CFriendDataMgr::processSPraisePlayer(const pto::friends::SPraisePlayer& m) {
+    m_praiseOffers[m.praiseuserid()] = m;
     if (m.praiseok()) {
         PraiseSuccessArgs args;
         args.text = m.praiseuserid();

@@ -25,7 +25,6 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/social/CustomHeadIconHUD.h"
 #include "ui/features/social/ImageClipHUD.h"
-#include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "util/image/PngImage.h"
 #include "workshop/model/CustomCoverIconManager.h"
@@ -128,6 +127,23 @@ TEST_F(AvatarWindows, PickOpensTheCropWindowAndAcceptUploads) {
     EXPECT_EQ(sent<pto::logic::CPreuploadCustomHeadIcon>(1).at(0).index(), 2u);
 }
 
+// The crop window a pick opened opens whole on nothing: made again from its record after a
+// second, larger picture was saved and reloaded into it, it draws as the window does.
+TEST_F(AvatarWindows, TheCropWindowsCopyMadeFromItsRecordDrawsAsTheWindowAfterAnotherPick) {
+    ASSERT_NE(enterConnected(), nullptr);
+    ASSERT_TRUE(tresk::testsupport::writeSolidFile(m().noClipPath(), 1000, 500));
+    hostSaved(m().noClipPath());
+    h->frames(10);
+    ImageClipHUD* window = clip();
+    ASSERT_NE(window, nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(window, lobby());
+    ASSERT_TRUE(tresk::testsupport::writeSolidFile(m().noClipPath(), 600, 1200));
+    hostSaved(m().noClipPath());
+    h->frames(10);
+    ASSERT_EQ(clip(), window);
+    tresk::testsupport::expectCopyDrawsAsWindow(window, lobby());
+}
+
 // A cover the host saved opens the cover's crop window over the lobby a moment later, as an
 // avatar's does; outside the lobby nothing hears it.
 TEST_F(AvatarWindows, ASavedCoverOpensItsCropWindowOverTheLobby) {
@@ -188,12 +204,10 @@ TEST_F(AvatarWindows, CropWindowKeepsThePictureOverTheFrame) {
     ASSERT_NE(enterConnected(), nullptr);
     ASSERT_TRUE(tresk::testsupport::writeSolidFile(m().noClipPath(), 1000, 500));
     engine::Node* made = tresk::testsupport::asOpeningOf(
-        "ImageClipHUD", [] { return ui::neighbours::WindowMakers::make("ImageClipHUD"); });
+        "ImageClipHUD", [&] { return ui::neighbours::WindowMakers::open("ImageClipHUD", lobby()); });
     auto* w = dynamic_cast<ImageClipHUD*>(made);
     ASSERT_NE(w, nullptr);
     lobby()->addChild(w, 500, "ImageClipHUD");
-    tresk::testsupport::asOpeningOf(
-        "ImageClipHUD", [&] { ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w); });
     EXPECT_FLOAT_EQ(w->frameSize().width, 400.f);
     EXPECT_NEAR(w->minScale(), 0.64f, 1e-5);
     EXPECT_NEAR(w->maxScale(), 8.0f, 1e-5);
@@ -243,10 +257,9 @@ TEST_F(AvatarWindows, CropWindowWithoutAPhotoKeepsThePictureWhereTheLayoutPutsIt
     ASSERT_NE(enterConnected(), nullptr);
     engine::FileOps::removeFile(m().noClipPath());
     auto* w = dynamic_cast<ImageClipHUD*>(tresk::testsupport::asOpeningOf(
-        "ImageClipHUD", [] { return ui::neighbours::WindowMakers::make("ImageClipHUD"); }));
+        "ImageClipHUD", [&] { return ui::neighbours::WindowMakers::open("ImageClipHUD", lobby()); }));
     ASSERT_NE(w, nullptr);
     lobby()->addChild(w, 500, "ImageClipHUD");
-    ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w);
     engine::Sprite* pic = w->picture();
     ASSERT_NE(pic, nullptr);
     const engine::Vec2 placed = pic->getPosition();

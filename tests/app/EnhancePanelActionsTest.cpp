@@ -32,7 +32,8 @@
 #include "ui/features/enhance/EnhancePanelRules.h"
 #include "ui/features/enhance/EnhanceReplaceWindows.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
-#include "ui/neighbours/JumpViewCalls.h"
+#include "tests/support/RecordCopy.h"
+#include "tests/support/StandInOpenings.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -60,12 +61,16 @@ constexpr int kChooseId = 3035;
 constexpr int kComposeId = 5100;
 constexpr int kResetId = 6509;
 
-struct JumpViewDouble : ui::neighbours::JumpViewCalls {
-    bool initJumpView(Node*, int id, bool petTab, bool, int) override {
-        asked.push_back(id);
-        return true;
+// The where-to-get view opens whole on its arguments: a stand-in notes the id it was opened on.
+struct JumpViewDouble {
+    static inline std::vector<int> asked;
+    static void install() {
+        asked.clear();
+        tresk::testsupport::installStandInOpening<"CJumpView">([](int id, bool, bool, int) -> Node* {
+            asked.push_back(id);
+            return Node::create();
+        });
     }
-    std::vector<int> asked;
 };
 struct StoreDouble : ui::neighbours::ActivityRoomCalls {
     void openNewStorePublic(int a, int b, int c, bool d) override {
@@ -89,9 +94,8 @@ protected:
         config::skill::EnhanceModule::pet = 2;
         config::skill::EnhanceModule::expression = 3;
         app::installLinks();
-        Neighbour<ui::neighbours::JumpViewCalls>::swap(&jumpViews);
         Neighbour<ui::neighbours::ActivityRoomCalls>::swap(&stores);
-        ui::neighbours::WindowMakers::install("CJumpView", [] { return Node::create(); });
+        JumpViewDouble::install();
         harness.runScene(lobby.scene);
         savedSeconds = harness.serverSeconds.load();
         // What the window sends goes to the test server.
@@ -101,7 +105,6 @@ protected:
     ~AbilityActions() override {
         data::LogicLink::setSendSink(previousSink);
         ui::neighbours::WindowMakers::remove("CJumpView");
-        Neighbour<ui::neighbours::JumpViewCalls>::install(nullptr);
         Neighbour<ui::neighbours::ActivityRoomCalls>::install(nullptr);
         app::uninstallLinks();
         config::skill::EnhanceModule::pet = savedPet;
@@ -597,6 +600,26 @@ TEST_F(AbilityActions, SelectingACardAndBuyingItsPieces) {
     EXPECT_EQ(windows, 1);
     EXPECT_NE(panel()->getChildByName(BuyConform::kName), first);
     EXPECT_EQ(first->getParent(), nullptr);
+}
+
+// Opened by the card's button whole on the card's id, the piece purchase made again from its
+// record draws as it does after the pieces, the money and the card records changed under it.
+TEST_F(AbilityActions, ThePiecePurchasesCopyMadeFromItsRecordDrawsAsTheDialog) {
+    for (int i = 0; i < 3; ++i) card(kCardBase + 10000 * i, 100, i + 1);
+    syncFrames({info(kCardBase, 1), info(kCardBase + 10000, 1), info(kPetS, 1)});
+    store->UpdateEnhancePieces(kPieceItem, 3);
+    setBag(ItemManager::kCoin, 1000);
+    open(0, 0, kCardBase);
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickBuyEnhancePieces(tagged(kPieceCard).get(), Touch::Ended); });
+    auto* dialog = dynamic_cast<BuyConform*>(panel()->getChildByName(BuyConform::kName));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getEnhanceId(), kPieceCard);
+    tresk::testsupport::expectCopyDrawsAsWindow(dialog, panel());
+    syncBag({{kPieceItem, 6}, {ItemManager::kCoin, 20}});
+    tresk::testsupport::expectCopyDrawsAsWindow(dialog, panel());
+    syncFrames({info(kCardBase, 1), info(kCardBase + 10000, 1), info(kCardBase + 20000, 1), info(kPetS, 1)});
+    if (dialog->getParent() != nullptr) tresk::testsupport::expectCopyDrawsAsWindow(dialog, panel());
 }
 
 // ---------------------------------------------------------------- the detail area

@@ -22,7 +22,7 @@
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/enhance/ShowSkillGet.h"
 #include "ui/neighbours/EnhanceCalls.h"
-#include "ui/neighbours/JumpViewCalls.h"
+#include "tests/support/StandInOpenings.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
@@ -51,12 +51,17 @@ struct LobbyDouble : ui::neighbours::LobbyMatchCalls {
     engine::Node* lobbyNode() override { return lobby; }
     engine::Node* lobby = nullptr;
 };
-struct JumpViewDouble : ui::neighbours::JumpViewCalls {
-    bool initJumpView(engine::Node*, int id, bool petTab, bool, int) override {
-        asked.push_back(std::to_string(id) + (petTab ? ":pet" : ""));
-        return true;
+// The where-to-get view opens whole on its arguments: a stand-in notes the card it was opened on,
+// and whether it counts the card's pieces.
+struct JumpViewDouble {
+    static inline std::vector<std::string> asked;
+    static void install() {
+        asked.clear();
+        tresk::testsupport::installStandInOpening<"CJumpView">([](int id, bool petTab, bool, int) -> engine::Node* {
+            asked.push_back(std::to_string(id) + (petTab ? ":pet" : ""));
+            return engine::Node::create();
+        });
     }
-    std::vector<std::string> asked;
 };
 
 class EnhancePanelLinks : public EnhanceTest {
@@ -73,7 +78,6 @@ protected:
         app::installLinks();
         Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&jumps);
         Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobbyCalls);
-        Neighbour<ui::neighbours::JumpViewCalls>::swap(&jumpViews);
         recorder.watch(events.EnhancePanelClosed, "Closed");
         recorder.watch(events.PVECanPlayAnimForHp, "Lineup");
         harness.runScene(lobby.scene);
@@ -81,7 +85,6 @@ protected:
     ~EnhancePanelLinks() override {
         Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);
         Neighbour<ui::neighbours::LobbyMatchCalls>::install(nullptr);
-        Neighbour<ui::neighbours::JumpViewCalls>::install(nullptr);
         app::uninstallLinks();
         config::skill::EnhanceModule::pet = savedPet;
         config::skill::EnhanceModule::expression = savedExpression;
@@ -458,7 +461,7 @@ TEST_F(EnhancePanelLinks, TheWhereToGetViewNeedsWays) {
     auto* jump = row<config::item::ItemJumpConfig>(4321);
     edit(cards[kPetS]->PieceItem)->Jump = jump;
     syncAll({{info(kPetS, 1)}});
-    ui::neighbours::WindowMakers::install("CJumpView", [] { return Node::create(); });
+    JumpViewDouble::install();
     openCollect(2, 0, kPetS);
     harness.logs.clear();
     tresk::testsupport::asPressOf(panel(), [&] { panel()->autoOpenPetGetButton(); });

@@ -155,6 +155,14 @@ protected:
         harness.frames(1);
         return upWindow();
     }
+    // The pet card as given, coins and pieces enough for any step, and its upgrade window.
+    HolyPetWndUp* openUpWithPlenty(const pto::logic::EnhanceInfo& card) {
+        setBag(ItemManager::kCoin, 100000);
+        setBag(kPetPieceItem, 100);
+        syncFrames({card});
+        open();
+        return openUp();
+    }
     Node* up(const char* path) const { return upWindow()->layoutRoot()->getChildByPath(path); }
     // Runs frames until the window's spines have played out.
     void playOut() { harness.frames(90); }
@@ -237,6 +245,40 @@ TEST_F(HolyPetSites, TrialLevelShownWhileThePetUpButtonUsesTheRealLevel) {
     HolyPetWndUp* w = openUp();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->level(), 4);
+}
+
+// Opened by the card's up button whole on the pet, its site and level, the site upgrade made
+// again from its record draws as it does after the bag and the cards changed under it.
+TEST_F(HolyPetSites, TheSiteUpgradesCopyMadeFromItsRecordDrawsAsTheWindow) {
+    HolyPetWndUp* w = openUpWithPlenty(pet(4, 0, 0, 0));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->windowRecord(), nullptr);
+    EXPECT_EQ(w->windowRecord()->arguments.size(), 4u);
+    tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
+    syncBag({{kPetPieceItem, 1}, {ItemManager::kCoin, 5}});
+    tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
+    syncFrames({pet(4, kHolyA, 0, 0), info(kHolyA, 1)});
+    tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
+}
+
+// The cards cleared under the window (a logout, a reconnect) after the site rose: it stays up on
+// its arguments and draws as a copy opened on them, the opener's level, until the pet is back.
+TEST_F(HolyPetSites, TheSiteUpgradeStaysUpWhileItsPetIsGoneAndDrawsAsItsCopy) {
+    HolyPetWndUp* w = openUpWithPlenty(pet(0, 0, 0, 0));
+    ASSERT_NE(w, nullptr);
+    const engine::RefPtr<HolyPetWndUp> keep(w);
+    ASSERT_TRUE(nodes::shown(up("Root/Unlock")));
+    syncFrames({pet(4, 0, 0, 0)});
+    ASSERT_TRUE(nodes::shown(up("Root/Upgrade")));
+    CEnhanceMgr::Instance()->clear();
+    harness.frames(1);
+    ASSERT_EQ(upWindow(), w);
+    EXPECT_EQ(w->level(), 0);
+    EXPECT_TRUE(nodes::shown(up("Root/Unlock")));
+    tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
+    syncFrames({pet(4, 0, 0, 0)});
+    EXPECT_EQ(w->level(), 4);
+    tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
 }
 
 TEST_F(HolyPetSites, TipsValueAbove100ShowsTheDescriptionAlone) {
@@ -892,6 +934,24 @@ TEST_F(HolyPetSites, SpecialPetPanel) {
         }
         EXPECT_EQ(lobby.scene->getChildByName("SpPetPanel"), nullptr) << key;
     }
+}
+
+// Opened by the ability window's button whole on the pet, the special pet panel made again from
+// its record draws as it does after the cards changed under it, and after the pet left the store.
+TEST_F(HolyPetSites, TheSpecialPetPanelsCopyMadeFromItsRecordDrawsAsThePanel) {
+    auto* special = row<config::petspecial::SpecialPetConfig>(9100);
+    for (int i = 0; i < 3; ++i) special->Effects.push_back(row<config::petspecial::SpecialEffectConfig>(9200 + i));
+    cards[kPetS]->SpecialPet = special;
+    syncFrames({pet(0, 0, 0, 0)});
+    open();
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickSpPet(nullptr, Touch::Ended); });
+    auto* p = dynamic_cast<SpPetPanel*>(panel()->getChildByName("SpPetPanel"));
+    ASSERT_NE(p, nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(p, panel());
+    syncFrames({pet(1, 0, 1, 0)});
+    tresk::testsupport::expectCopyDrawsAsWindow(p, panel());
+    CEnhanceMgr::Instance()->clear();
+    tresk::testsupport::expectCopyDrawsAsWindow(p, panel());
 }
 
 // The cards sync while the panel is up: it draws the pet's levels as one opened then would, and

@@ -11,7 +11,6 @@
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
-#include "ui/neighbours/JumpViewCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -53,20 +52,17 @@ TEST(JumpLinks, EveryCallerReachesTheLobbysDispatcher) {
     EXPECT_EQ(jumpSettingsTab(lobby), 3);
 
     {
-        // A window's "where to get" button makes the view, in its press.
+        // A window's "where to get" button opens the view whole on its arguments, in its press:
+        // an item's view opens, a card without a piece item does not, and no bare one is made
+        // to set up after.
         const auto press = tresk::testsupport::pressOf(lobby);
-        engine::RefPtr<engine::Node> view(ui::neighbours::WindowMakers::make(CJumpView::kClassName));
-        EXPECT_NE(dynamic_cast<CJumpView*>(view.get()), nullptr);
-        // The windows below build the view they made through the app's answer: an item's view
-        // builds, a card without a piece item does not, nor does another kind of node.
-        auto& views = Neighbour<ui::neighbours::JumpViewCalls>::get();
-        EXPECT_TRUE(views.initJumpView(view.get(), 900010110, false, true, -1));
+        using ui::neighbours::WindowMakers;
+        engine::RefPtr<engine::Node> view(WindowMakers::open(CJumpView::kClassName, lobby, 900010110, false, true, -1));
+        ASSERT_NE(dynamic_cast<CJumpView*>(view.get()), nullptr);
         EXPECT_NE(view->getChildByName(CJumpView::kClassName), nullptr);
-        engine::RefPtr<engine::Node> card(ui::neighbours::WindowMakers::make(CJumpView::kClassName));
-        EXPECT_FALSE(views.initJumpView(card.get(), 424242, false, false, -1));
-        engine::RefPtr<engine::Node> plain(engine::Node::create());
-        EXPECT_FALSE(views.initJumpView(plain.get(), 900010110, false, true, -1));
-        EXPECT_FALSE(views.initJumpView(nullptr, 900010110, false, true, -1));
+        EXPECT_EQ(dynamic_cast<CJumpView*>(view.get())->shownItem(), 900010110);
+        EXPECT_EQ(WindowMakers::open(CJumpView::kClassName, lobby, 424242, false, false, -1), nullptr);
+        EXPECT_EQ(WindowMakers::make(CJumpView::kClassName), nullptr);
     }
 
     app::uninstallLinks();

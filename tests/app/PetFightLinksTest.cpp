@@ -19,7 +19,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
-#include "ui/neighbours/PetFightWindowCalls.h"
+#include "tests/support/StandInOpenings.h"
 
 namespace {
 
@@ -182,16 +182,13 @@ TEST_F(PetFightLinks, ThePetIconAndTheItemCellsDetailDrawThroughTheModel) {
     EXPECT_TRUE(icon->isTouchEnabled());
     EXPECT_EQ(icon->getTag(), kPetA);
 
-    // A made popup that accepts any set-up stands in for the real one here.
-    ui::neighbours::PetFightWindowCalls accepting;
-    auto* windows = ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&accepting);
-    ui::neighbours::WindowMakers::install("CPetFightingPetInfo", [] { return engine::Node::create(); });
+    // A stand-in opened on the pet's id stands in for the real popup here.
+    tresk::testsupport::installStandInOpening<"CPetFightingPetInfo">([](int) { return engine::Node::create(); });
     // A touch on the pet's icon.
     tresk::testsupport::asPressOf(
         icon, [] { data::Neighbour<data::PetDetailNeighbour>::get().onClickPetDetailForDimensional(kPetA); });
     EXPECT_NE(scene->getChildByName("CPetFightingPetInfo"), nullptr);
     ui::neighbours::WindowMakers::remove("CPetFightingPetInfo");
-    ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::swap(windows);
 }
 
 TEST_F(PetFightLinks, EveryHandlerTakesOnlyItsClassAndEmptyMessagesInEveryScene) {

@@ -25,6 +25,7 @@
 #include "platform/DeviceManager.h"
 #include "testkit/AppWays.h"
 #include "tests/app/ProfileLinksFixture.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/profile/PlayerQuickOperation.h"
 #include "ui/features/profile/PraiseConform.h"
@@ -593,6 +594,33 @@ TEST_F(PraiseLinks, APricedAnswerOpensThePopupAndItsRemarkFollowsTheCount) {
     }
     EXPECT_EQ(textAt(popup()->root(), "Root/Wnd/Main/Name"), "Star#1");
     EXPECT_EQ(textAt(popup()->root(), "Root/Wnd/Main/Coin/Num"), std::to_string(ItemManager::s_pItemManager.getCoinNum()));
+}
+
+// Opened whole on the praised player's id, the popup draws the friend store's last answer about
+// him: made again from its record after later answers, it draws as the popup does. An answer
+// about another player opens a popup on that one in its place.
+TEST_F(PraiseLinks, ThePopupsCopyMadeFromItsRecordDrawsAsThePopupAfterLaterAnswers) {
+    ASSERT_NE(enterConnected(), nullptr);
+    praisedAndAnswered(answer(false, 3, 50));
+    PraiseConform* first = popup();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->userId(), "star");
+    tresk::testsupport::expectCopyDrawsAsWindow(first, lobby());
+    praisedAndAnswered(answer(false, 12, 70));
+    ASSERT_EQ(popup(), first);
+    EXPECT_EQ(textAt(first->root(), "Root/Wnd/Main/Cost/Num"), "70");
+    tresk::testsupport::expectCopyDrawsAsWindow(first, lobby());
+    pto::friends::SPraisePlayer other = answer(false, 0, 15);
+    other.set_praiseuserid("comet");
+    other.set_nickname("Comet");
+    praisedAndAnswered(other);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->userId(), "comet");
+    EXPECT_EQ(textAt(popup()->root(), "Root/Wnd/Main/Name"), "Comet");
+    int popups = 0;
+    for (engine::Node* c : lobby()->getChildren()) popups += dynamic_cast<PraiseConform*>(c) != nullptr;
+    EXPECT_EQ(popups, 1);
+    tresk::testsupport::expectCopyDrawsAsWindow(popup(), lobby());
 }
 
 TEST_F(PraiseLinks, ConfirmSendsOnePaidPraiseForQuickTapsAndASuccessKeepsThePopup) {

@@ -27,6 +27,7 @@
 #include "equip/equip.pb.h"
 #include "events/LogicEventSystem.h"
 #include "shop/shop.pb.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -718,6 +719,23 @@ TEST_F(PveWorldLinks, TheLobbyOpensTheEquipmentPopupOnTheStoresNotice) {
     auto* popup = dynamic_cast<GetEquipView*>(scene->getChildByName("showEquipGet"));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(textAt(popup->getRoot(), "Root/Wnd/NewItem/Getitem/NaInfome"), "Sharp");
+}
+
+TEST_F(PveWorldLinks, TheEquipmentPopupOpensOnItsItemAndDrawsAsAFreshCopyAfterTheBagChanges) {
+    scenes.type = data::kSceneLobby;
+    store().showEquipGet(kSword, false);
+    auto* popup = dynamic_cast<GetEquipView*>(scene->getChildByName("showEquipGet"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->windowRecord(), nullptr);
+    ASSERT_EQ(popup->windowRecord()->arguments.size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(popup->windowRecord()->arguments[0].value), kSword);
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, scene);
+    pto::backpack::SSynItem bag;
+    auto* entry = bag.add_info();
+    entry->set_itemid(kSword);
+    entry->set_itemnum(7);
+    ItemManager::s_pItemManager.processSSynItem(bag);
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, scene);
 }
 
 }  // namespace pveworldtest

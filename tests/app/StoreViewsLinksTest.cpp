@@ -36,9 +36,9 @@
 #include "chat/chat.pb.h"
 #include "session/SessionNotices.h"
 #include "testkit/AppWays.h"
-#include "tests/support/StandInOpenings.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/support/StandInOpenings.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -321,12 +321,10 @@ TEST_F(StoreViewsLinks, TheCardPopupsComeFromTheWindowMakers) {
     engine::AutoreleasePool::getInstance().clear();
 }
 
-// The mushroom-god windows likewise, built by the pet windows' calls.
+// The mushroom-god view likewise, built by the pet windows' calls; the new-component popup opens
+// whole on the component's uid, which a stand-in notes.
 struct MushroomInits : ui::neighbours::PetCalls {
-    bool initShowMushComb(engine::Node*, const MushRoomGodItemData& record) override {
-        calls.push_back("comb " + std::to_string(record.uid));
-        return ok;
-    }
+    static inline MushroomInits* bench = nullptr;
     bool initMushGodCommonView(engine::Node*, const pto::common::SGetMushroomGodInfo& info) override {
         calls.push_back("common " + std::to_string(info.compos_size()));
         return ok;
@@ -350,18 +348,24 @@ TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
     // The app's own popup and view, built by the app's pet calls.
     EXPECT_TRUE(comb(record));
     EXPECT_NE(commonView(), nullptr);
-    ui::neighbours::WindowMakers::install("CPetFightingShowMushComb", [] { return engine::Node::create(); });
+    tresk::testsupport::installStandInOpening<"CPetFightingShowMushComb">([](int uid) -> engine::Node* {
+        if (MushroomInits::bench == nullptr) return nullptr;
+        MushroomInits::bench->calls.push_back("comb " + std::to_string(uid));
+        return MushroomInits::bench->ok ? engine::Node::create() : nullptr;
+    });
     ui::neighbours::WindowMakers::install("CPetFightingMushGodCommonView", [] { return engine::Node::create(); });
-    // The app's set-up refuses a node that is no popup or view.
-    EXPECT_FALSE(comb(record));
+    // The app's set-up refuses a node that is no view.
     EXPECT_EQ(commonView(), nullptr);
     MushroomInits inits;
+    MushroomInits::bench = &inits;
     auto* previous = ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(&inits);
     EXPECT_NE(commonView(), nullptr);
+    EXPECT_TRUE(comb(record));
     inits.ok = false;
     EXPECT_FALSE(comb(record));
     EXPECT_EQ(commonView(), nullptr);
-    EXPECT_EQ(inits.calls, (std::vector<std::string>{"common 1", "comb 4", "common 1"}));
+    EXPECT_EQ(inits.calls, (std::vector<std::string>{"common 1", "comb 4", "comb 4", "common 1"}));
+    MushroomInits::bench = nullptr;
     ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(previous);
     ui::neighbours::WindowMakers::remove("CPetFightingShowMushComb");
     ui::neighbours::WindowMakers::remove("CPetFightingMushGodCommonView");

@@ -5,10 +5,13 @@
 // 113, a hero card with 26 upgrade levels, a card sold in pieces, a card whose price divisor is
 // 0), a fresh card store built after the tables, and helpers for records and messages.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "backpack/backpack.pb.h"
 #include "config/TableRows.h"
 #include "config/InitConfigData.h"
 #include "config/TableConfigs.h"
@@ -204,6 +207,16 @@ protected:
 
     static void setBag(int itemId, int count) {
         ItemManager::s_pItemManager.m_items[itemId] = std::make_unique<Item>(itemId, count);
+    }
+    // The bag's counts as the server's item sync brings them, with the events it fires.
+    static void syncBag(std::initializer_list<std::pair<int, int>> counts) {
+        pto::backpack::SSynItem m;
+        for (const auto& [id, n] : counts) {
+            auto* entry = m.add_info();
+            entry->set_itemid(static_cast<uint32_t>(id));
+            entry->set_itemnum(static_cast<uint32_t>(n));
+        }
+        ItemManager::s_pItemManager.processSSynItem(m);
     }
 
     static pto::logic::EnhanceInfo info(int id, int lv, int choosedSite = -1) {

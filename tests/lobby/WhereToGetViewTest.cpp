@@ -19,9 +19,12 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
-#include "tests/support/StandInOpenings.h"
 #include "tests/lobby/FeatureDoubles.h"
+#include "tests/support/RecordCopy.h"
+#include "tests/support/StandInOpenings.h"
 #include "ui/features/growup/CJumpView.h"
+#include "ui/features/growup/GrowupAnswer.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/JumpTargetCalls.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PveStageCalls.h"
@@ -709,6 +712,33 @@ TEST_F(WhereToGetTest, TheCardCounterFollowsTheCardStoresEvent) {
     Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs());
     EXPECT_FALSE(shownAt(v->layout(), "Root/Wnd/Main/Count")) << "a card at its top site counts no pieces";
     tresk::testsupport::closeAsPress(v);
+}
+
+// Opened as its callers open it, whole on the card's id and its counter, the view made again
+// from its record draws as it does after the card store changed under it.
+TEST_F(WhereToGetTest, AViewsCopyMadeFromItsRecordDrawsAsTheViewAfterTheCardsChange) {
+    enter();
+    CEnhanceMgr::destroyInstance();
+    CEnhanceMgr::Instance()->petFightOpenCount = 0;
+    SEnhanceInfoWithConfig& card = wtgAddCard(5000170, false, 0, 0, 0);
+    growup::installGrowupWindows();
+    auto* v = dynamic_cast<WtgView*>(tresk::testsupport::asPressOf(lobby(), [&] {
+        return ui::neighbours::WindowMakers::open(WtgView::kClassName, lobby(), 5000170, true, false, -1);
+    }));
+    ASSERT_NE(v, nullptr);
+    lobby()->addChild(v, 0, WtgView::kClassName);
+    tresk::testsupport::expectCopyDrawsAsWindow(v, lobby());
+    card.ownPieces = 7;
+    Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs());
+    tresk::testsupport::expectCopyDrawsAsWindow(v, lobby());
+    card.hasCard = true;
+    card.info.set_level(1);
+    card.info.mutable_attacheffect(1)->set_sitelevel(10);
+    card.info.set_validtime(std::numeric_limits<int64_t>::max() / 2);
+    Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs());
+    tresk::testsupport::expectCopyDrawsAsWindow(v, lobby());
+    tresk::testsupport::closeAsPress(v);
+    growup::uninstallGrowupWindows();
 }
 
 TEST_F(WhereToGetTest, ACardWithoutPieceItemStillCloses) {

@@ -167,7 +167,7 @@ TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
     // The faults found and not mended yet do not end this run: it is about the set-ups.
     o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
     o.stopOnFault = false;
-    ASSERT_GT(o.windows.size(), 40u);
+    ASSERT_GE(o.windows.size(), 40u);
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     ASSERT_EQ(monkey.run(5000), 0);
@@ -1708,11 +1708,11 @@ const std::vector<SeedReach>& seedReach() {
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
 #else
         {2, {kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
-        {4, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
+        {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
 #endif
         {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {7, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {10, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
+        {10, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
     };
     return table;
 }

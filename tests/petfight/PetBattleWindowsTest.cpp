@@ -11,7 +11,10 @@
 
 #include "engine/Timeline.h"
 #include "engine/ui/TableView.h"
+#include "data/StoreEvents.h"
+#include "events/LogicEventArgs.h"
 #include "tests/petfight/PetBattleWindowsFixture.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/features/petfight/CPetFightingBattleStart.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/CPetFightingResult.h"
@@ -388,8 +391,10 @@ TEST_F(PetBattleResultTest, AGoButtonLeadsByTheItemsCardAndCloses) {
 
 class PetMushCombTest : public PetBattleWindowsTest {
 protected:
+    // A component the store holds, as a newly got one is held: the popup draws the store's record.
     static MushRoomGodItemData component(int uid, int grade) {
-        MushRoomGodItemData c;
+        MushRoomGodItemData& c = mush()->items[uid];
+        c = MushRoomGodItemData();
         c.uid = uid;
         c.grade = grade;
         c.name = "component " + std::to_string(uid);
@@ -425,7 +430,7 @@ TEST_F(PetMushCombTest, OnlyTheTwoHighestGradesGlowEachInItsColour) {
         const MushRoomGodItemData shown = component(10 + c.grade, c.grade);
         spriteFrames({shown.icon});
         auto* p = CPetFightingShowMushComb::create();
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingShowMushComb", [&] { return p->initLayer(&shown); }));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingShowMushComb", [&] { return p->initLayer(shown.uid); }));
         scene->addChild(p, 700, "probe");
         EXPECT_EQ(textOf(at(p->getRoot(), "Root/Name")), shown.name);
         EXPECT_EQ(glowing(at(p->getRoot(), "Root/Item/Effects_Violet")), c.violet) << c.grade;
@@ -483,6 +488,29 @@ TEST_F(PetMushCombTest, TheGoButtonLeavesFirstThenOpensTheHubsMushroomGodWindow)
     EXPECT_TRUE(lobbyCalls.calls.empty());
     EXPECT_TRUE(order.empty());
     ui::neighbours::WindowMakers::remove("MushRoomGodHUD");
+}
+
+// Opened whole on the component's uid, the popup made again from its record draws as it does
+// after the store's record of the component changed; once the store lost it, it closes.
+TEST_F(PetMushCombTest, APopupsCopyMadeFromItsRecordDrawsAsThePopup) {
+    mush()->combQueue = {component(1, 3)};
+    spriteFrames({"mush_1.png", "mush_9.png"});
+    mush()->showMushGodComb();
+    engine::Node* p = popup();
+    ASSERT_NE(p, nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(p, scene);
+    mush()->items[1].name = "component 1, renamed";
+    mush()->items[1].icon = "mush_9.png";
+    mush()->items[1].grade = 4;
+    Int4Args slot;
+    slot.value1 = -1;
+    data::fireEvent(&LogicEventSystem::MushRoomGodSlotChange, slot);
+    EXPECT_EQ(popupName(), "component 1, renamed");
+    tresk::testsupport::expectCopyDrawsAsWindow(p, scene);
+    // The component gone from the store (a logout's clear): the popup has nothing to show.
+    engine::RefPtr<engine::Node> held(p);
+    mush()->clear();
+    EXPECT_EQ(popup(), nullptr);
 }
 
 TEST_F(PetMushCombTest, ALobbyTornDownUnderAnOpenPopupGetsNoNewOne) {

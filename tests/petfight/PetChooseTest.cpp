@@ -108,6 +108,16 @@ protected:
     }
     bool chooseOpen() const { return hub != nullptr && hub->getChildByName(Choose::kClassName) != nullptr; }
 
+    // Pet 2 in the second row of team 0, with its growth, and its detail popup opened from the row.
+    CPetFightingPetInfo* openSecondPetsDetail(Choose*& s) {
+        petCard(2, {5, {12, 0, 3, 0}, 2});
+        own();
+        team({0, 2}, 8);
+        growth(2, 1, 0.9f, 3.5f, 0, 0);
+        s = openChoose();
+        press(teamRow(s, 1)->getChildByName("Btn_Info"));
+        return dynamic_cast<CPetFightingPetInfo*>(s->getChildByName(Choose::kPetInfoName));
+    }
     static engine::Node* teamRow(Choose* s, int i) {
         engine::ui::TableViewCell* cell = s->getTeamTable()->cellAtIndex(i);
         return cell != nullptr ? cell->getChildByName("Cell") : nullptr;
@@ -755,13 +765,8 @@ TEST_F(PetChooseTest, TheTeamScreenOpensTheAppsPetChoiceAndItsEditsReachTheServe
 // --- the pet detail popup
 
 TEST_F(PetChooseTest, ThePetDetailShowsWholeValuesTintedByTheBaseAndThePower) {
-    petCard(2, {5, {12, 0, 3, 0}, 2});
-    own();
-    team({0, 2}, 8);
-    growth(2, 1, 0.9f, 3.5f, 0, 0);
-    Choose* s = openChoose();
-    press(teamRow(s, 1)->getChildByName("Btn_Info"));
-    auto* popup = dynamic_cast<CPetFightingPetInfo*>(s->getChildByName(Choose::kPetInfoName));
+    Choose* s = nullptr;
+    CPetFightingPetInfo* popup = openSecondPetsDetail(s);
     ASSERT_NE(popup, nullptr);
     engine::Node* wnd = node(popup->getRoot(), "Root/Wnd");
     EXPECT_EQ(textOf(node(wnd, "Title")), "pet 2");
@@ -793,6 +798,43 @@ TEST_F(PetChooseTest, ThePetDetailShowsWholeValuesTintedByTheBaseAndThePower) {
     Neighbour<ui::neighbours::PetFightWindowCalls>::swap(bench);
 }
 
+// Opened whole on the pet's id, the detail popup made again from its record draws as it does
+// after the pet's card and growth changed under it.
+TEST_F(PetChooseTest, ThePetDetailsCopyMadeFromItsRecordDrawsAsThePopup) {
+    Choose* s = nullptr;
+    CPetFightingPetInfo* popup = openSecondPetsDetail(s);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->petId(), pet(2));
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
+    makeStrongest(2);
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
+    growth(2, 1, 4.f, 1.f, 2.f, 0);
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
+}
+
+// The cards cleared under the popup (a logout, a reconnect): it stays on the pet's id and draws
+// as a copy opened on that id, its icon and texts as the layout has them; the cards' sync brings
+// the pet back into it.
+TEST_F(PetChooseTest, ThePetDetailDrawsAsItsCopyWhileItsPetIsGoneAndWhenItIsBack) {
+    Choose* s = nullptr;
+    CPetFightingPetInfo* popup = openSecondPetsDetail(s);
+    ASSERT_NE(popup, nullptr);
+    engine::Node* wnd = node(popup->getRoot(), "Root/Wnd");
+    ASSERT_FALSE(nodes::shown(node(wnd, "Item/Item/Grade")));
+    CEnhanceMgr::Instance()->clear();
+    ASSERT_EQ(popup->getParent(), s);
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
+    const auto layout = CPetFightingPetInfo::create();
+    ASSERT_TRUE(layout->initLayer(0));
+    for (const char* path : {"Root/Wnd/Title", "Root/Wnd/Power", "Root/Wnd/PetClass/Cell_1/Num"})
+        EXPECT_EQ(textOf(node(popup->getRoot(), path)), textOf(node(layout->getRoot(), path))) << path;
+    for (const char* path : {"Root/Wnd/Item/Item/Grade", "Root/Wnd/Item/Panel_Star", "Root/Wnd/Item/Level"})
+        EXPECT_EQ(nodes::shown(node(popup->getRoot(), path)), nodes::shown(node(layout->getRoot(), path))) << path;
+    own();
+    EXPECT_EQ(textOf(node(wnd, "Title")), "pet 2");
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, s);
+}
+
 TEST_F(PetChooseTest, APetWithoutItsDataRowShowsOnlyItsIcon) {
     auto* level = zeph::xconf::TableConfigs::get<config::skill::EnhanceLevelConfig>(kLevelRow + 1);
     ASSERT_NE(level, nullptr);
@@ -800,10 +842,10 @@ TEST_F(PetChooseTest, APetWithoutItsDataRowShowsOnlyItsIcon) {
     own();
     team({0, 1}, 8);
     auto* popup = CPetFightingPetInfo::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingPetInfo", [&] { return popup->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(1))); }));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingPetInfo", [&] { return popup->initLayer(pet(1)); }));
     scene->addChild(popup);
     const auto layout = CPetFightingPetInfo::create();
-    ASSERT_TRUE(layout->initLayer(nullptr));
+    ASSERT_TRUE(layout->initLayer(0));
     for (const char* path : {"Root/Wnd/Title", "Root/Wnd/Tips", "Root/Wnd/Power", "Root/Wnd/PetClass/Cell_1/Num"})
         EXPECT_EQ(textOf(node(popup->getRoot(), path)), textOf(node(layout->getRoot(), path))) << path;
 }

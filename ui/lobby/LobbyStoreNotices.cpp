@@ -20,8 +20,6 @@
 #include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetCalls.h"
-#include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/SeasonSlots.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/store/StoreWindowViews.h"
@@ -76,10 +74,7 @@ public:
                        500, "BackGiftLayer");
         });
         m_door.onStoreNotice<data::MushCombNotice>([this](const data::MushCombNotice& n) {
-            if (!add(makeBuilt("CPetFightingShowMushComb",
-                               [&](engine::Node* w) {
-                                   return Neighbour<ui::neighbours::PetCalls>::get().initShowMushComb(w, n.record);
-                               }),
+            if (!add(WindowMakers::open("CPetFightingShowMushComb", &m_lobby, n.record.uid),
                      MushRoomGodItemDataManager::kPopupZ, MushRoomGodItemDataManager::kPopupName))
                 return false;
             // The next component likewise, once this popup has left the lobby.
@@ -88,11 +83,8 @@ public:
             return true;
         });
         m_door.onStoreNotice<data::PveEquipNotice>([this](const data::PveEquipNotice& n) {
-            return add(makeBuilt("GetEquipView",
-                                 [&](engine::Node* w) {
-                                     return Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(w, n.itemId);
-                                 }),
-                       CPveStageDataMgr::kPopupZ, CPveStageDataMgr::kPopupName);
+            return add(WindowMakers::open("GetEquipView", &m_lobby, n.itemId), CPveStageDataMgr::kPopupZ,
+                       CPveStageDataMgr::kPopupName);
         });
         m_door.onStoreNotice<data::MonthCardNotice>([this](const data::MonthCardNotice&) {
             m_lobby.removeChildByName("UserGetMonthCard");
@@ -199,9 +191,7 @@ private:
             avatar.reloadImageClip(open);
             return;
         }
-        engine::Node* clip = WindowMakers::make("ImageClipHUD");
-        if (clip != nullptr) avatar.showImageClip(clip);
-        add(clip, 500, "ImageClipHUD");
+        add(WindowMakers::open("ImageClipHUD", &m_lobby), 500, "ImageClipHUD");
     }
     bool add(engine::Node* window, int z, const std::string& name) {
         if (window == nullptr) return false;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The custom avatar's crop window ("ImageClipHUD") on a node WindowMakers made. The default does
-// nothing.
+// The custom avatar's crop window ("ImageClipHUD", opened whole through WindowMakers::open) as
+// the lobby reloads it on a newly saved photo. The default does nothing.
 
 #include <string>
 
@@ -16,8 +16,7 @@ namespace ui::neighbours {
 class AvatarWindowCalls {
 public:
     virtual ~AvatarWindowCalls() = default;
-    // ImageClipHUD::show and ImageClipHUD::updateHUD.
-    virtual void showImageClip(engine::Node* window) { SEAM_DEFAULT(); }
+    // ImageClipHUD::updateHUD.
     virtual void reloadImageClip(engine::Node* window) { SEAM_DEFAULT(); }
     // (The photo window opens whole through WindowMakers::open, on the player's id and the
     // photo's place.)

@@ -22,7 +22,6 @@ class SEggSystemData_EggSysPlan;
 namespace pto::common {
 class SGetMushroomGodInfo;
 }
-struct MushRoomGodItemData;
 
 namespace ui::neighbours {
 
@@ -76,12 +75,8 @@ public:
     virtual void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) {
         SEAM_DEFAULT();
     }
-    // CPetFightingShowMushComb::initLayer (the new-component popup) and
-    // CPetFightingMushGodCommonView::initLayer (another player's mushroom god).
-    virtual bool initShowMushComb(engine::Node* popup, const MushRoomGodItemData& record) {
-        SEAM_DEFAULT();
-        return true;
-    }
+    // CPetFightingMushGodCommonView::initLayer (another player's mushroom god). (The
+    // new-component popup opens whole on the component's uid through WindowMakers::open.)
     virtual bool initMushGodCommonView(engine::Node* view, const pto::common::SGetMushroomGodInfo& info) {
         SEAM_DEFAULT();
         return true;

@@ -16,7 +16,6 @@ namespace pto::logic {
 class PetFightBalanceResult;
 class SPetFightPveSweep;
 }
-struct SEnhanceInfoWithConfig;
 struct PetFightingCheckpoint;
 
 namespace ui::neighbours {
@@ -25,14 +24,9 @@ class PetFightWindowCalls {
 public:
     virtual ~PetFightWindowCalls() = default;
 
-    // CPetFightingPetInfo::initLayer(record): the pet information popup; false keeps it out.
-    virtual bool initPetInfo(engine::Node* window, const SEnhanceInfoWithConfig* record) {
-        SEAM_DEFAULT();
-        return true;
-    }
-
-    // (The windows the hub, the team screen, the map chooser and the mushroom-god stages open
-    // come up whole on their arguments through WindowMakers::open: PetFightWindowAnswer.cpp.)
+    // (The windows the hub, the team screen, the map chooser and the mushroom-god stages open,
+    // and the pet information popup, come up whole on their arguments through
+    // WindowMakers::open: PetFightWindowAnswer.cpp.)
 
     // The sweep result view ("CPetFightingSweepResultView") the stay popup opens on a sweep
     // reply, and its refresh on the next reply; missing is what the target still lacks.

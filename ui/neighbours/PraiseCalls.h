@@ -1,15 +1,14 @@
 #pragma once
 
-// The praise confirmation popup ("PraiseConform", made through WindowMakers) as the friend
-// store's views drive it. The defaults build nothing, so no popup opens.
+// The praise confirmation popup ("PraiseConform", opened whole on the praised player's id
+// through WindowMakers::open) as the friend store's views drive it: a popup up draws the store's
+// answer again when another window's praise of its player was answered. The default draws
+// nothing.
 
 #include "util/Seams.h"
 
 namespace engine {
 class Node;
-}
-namespace pto::friends {
-class SPraisePlayer;
 }
 
 namespace ui::neighbours {
@@ -17,13 +16,8 @@ namespace ui::neighbours {
 class PraiseCalls {
 public:
     virtual ~PraiseCalls() = default;
-    // PraiseConform::initLayer with the server's answer; false when it could not be built.
-    virtual bool initPraiseConform(engine::Node* popup, const pto::friends::SPraisePlayer& answer) {
-        SEAM_DEFAULT();
-        return false;
-    }
-    // PraiseConform::freshLayer on an open popup.
-    virtual void freshPraiseConform(engine::Node* popup, const pto::friends::SPraisePlayer& answer) { SEAM_DEFAULT(); }
+    // PraiseConform::redraw on an open popup.
+    virtual void redrawPraiseConform(engine::Node* popup) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

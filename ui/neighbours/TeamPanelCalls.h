@@ -59,11 +59,11 @@ public:
     // initLayer; null when it cannot be built. The activity rooms install both makers.
     virtual engine::Node* createSwitchGameMode() {
         SEAM_DEFAULT();
-        return WindowMakers::make("CreateTeamSwitchGameMode");
+        return WindowMakers::open("CreateTeamSwitchGameMode", nullptr);
     }
     virtual engine::Node* createEntertainmentMode() {
         SEAM_DEFAULT();
-        return WindowMakers::make("CreateTeamEntertainmentMode");
+        return WindowMakers::open("CreateTeamEntertainmentMode", nullptr);
     }
 };
 

@@ -14,8 +14,6 @@
 #include "ui/common/CommonSceneSlots.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/MatchScreensCalls.h"
-#include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetFightWindowCalls.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
@@ -233,10 +231,8 @@ void openPetDetailForDimensional(int enhanceId) {
     const SEnhanceInfoWithConfig* record = store != nullptr ? store->FindEnhanceInfoByID(enhanceId) : nullptr;
     if (scene == nullptr || record == nullptr) return;
     scene->removeChildByName(kPetInfoName, true);
-    Node* popup = ui::neighbours::WindowMakers::make(kPetInfoName);
-    if (popup == nullptr) return;
-    if (!ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetInfo(popup, record)) return;
-    scene->addChild(popup, kPetInfoZ, kPetInfoName);
+    Node* popup = ui::neighbours::WindowMakers::open(kPetInfoName, scene, enhanceId);
+    if (popup != nullptr) scene->addChild(popup, kPetInfoZ, kPetInfoName);
 }
 
 void onClickPetDetailForDimensional(engine::Ref* sender, engine::ui::TouchEventType type) {

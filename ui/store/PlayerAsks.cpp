@@ -113,15 +113,23 @@ bool askPraise(ui::common::Asker& asker, const std::string& userId, const std::f
 void showPraiseConform(const pto::friends::SPraisePlayer& answer) {
     engine::Scene* lobby = runningLobby();
     if (lobby == nullptr) return;
-    auto& praise = ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get();
+    // The store holds the answer: a popup up on the same player draws it; one on another player
+    // gives way to a popup on this one, which keeps its subject from its opening.
+    const std::string& userId = answer.praiseuserid();
     if (engine::Node* open = ui::neighbours::windowUp(kPraiseName, lobby)) {
-        praise.freshPraiseConform(open, answer);
-        return;
+        const engine::WindowRecord* record = open->windowRecord();
+        const bool same = record != nullptr && record->arguments.size() == 1 &&
+                          std::get_if<std::string>(&record->arguments[0].value) != nullptr &&
+                          *std::get_if<std::string>(&record->arguments[0].value) == userId;
+        if (same) {
+            ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().redrawPraiseConform(open);
+            return;
+        }
+        lobby->removeChild(open, true);
     }
-    engine::Node* popup = ui::neighbours::WindowMakers::make(kPraiseName);
-    // A made popup that does not build is dropped here (autoreleased).
-    if (popup == nullptr || !praise.initPraiseConform(popup, answer)) return;
-    lobby->addChild(popup, kPraiseZ, kPraiseName);
+    // A popup that does not build is dropped here.
+    if (engine::Node* popup = ui::neighbours::WindowMakers::open(kPraiseName, lobby, userId))
+        lobby->addChild(popup, kPraiseZ, kPraiseName);
 }
 
 bool askMushroomGod(ui::common::Asker& asker, const std::string& userId) {

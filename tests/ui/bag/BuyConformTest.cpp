@@ -57,7 +57,7 @@ protected:
     BuyConform* openEnhance() {
         BuyConform* d = BuyConform::create();
         scene->addChild(d, 200, BuyConform::kName);
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceInfo(&card); }));
+        EXPECT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceId(card.config->Id); }));
         return d;
     }
     // Whatever was sent before it has reached the server once this marker has.
@@ -603,7 +603,7 @@ TEST_F(EnhancePieces, TheBackKeyClosesOnlyAShownDialog) {
     scene->addChild(holder);
     BuyConform* d = BuyConform::create();
     holder->addChild(d);
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceInfo(&card); }));
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceId(card.config->Id); }));
     holder->setVisible(false);
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(d->getParent(), holder);
@@ -650,7 +650,7 @@ TEST_F(EnhancePieces, AFullCardSyncWhileOpenIsReadAgainOrClosesTheDialog) {
         h.logs.clear();
         BuyConform* d = BuyConform::create();
         scene->addChild(d, 200, BuyConform::kName);
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceInfo(store->FindEnhanceInfoByID(kCard)); }));
+        ASSERT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceId(kCard); }));
         d->setBuyCount(5);
         syncFrame();
         if (!kept) {
@@ -695,18 +695,18 @@ TEST_F(EnhancePieces, ACardGoneWithoutAnEventClosesTheDialogAtTheNextPress) {
     EXPECT_TRUE(sent<pto::backpack::CComposeItem>().empty());
     // A card that the store does not hold opens nothing.
     BuyConform* other = BuyConform::create();
-    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return other->initLayerWithEnhanceInfo(&stranger); }));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return other->initLayerWithEnhanceId(stranger.config->Id); }));
     EXPECT_EQ(other->getRoot(), nullptr);
 }
 
 TEST_F(EnhancePieces, ANullRecordOrAMissingLayoutOpensNothing) {
     BuyConform* d = BuyConform::create();
-    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceInfo(nullptr); }));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceId(0); }));
     EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithBuyItem(nullptr, 0, BuyConform::BuyItem_1); }));
     EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithBuyMushroomInfo(nullptr, 0); }));
     engine::FileUtils::getInstance().setSearchPaths({});
     engine::FileUtils::getInstance().setResourceRoot(h.scratchDir().string());
-    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceInfo(&card); }));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceId(card.config->Id); }));
     EXPECT_EQ(d->getRoot(), nullptr);
     EXPECT_TRUE(h.logs.contains("Gui/Wnd_BuyItems.csb did not load"));
 }

@@ -19,6 +19,7 @@
 #include "ui/features/equipment/EquipMakingSuccessView.h"
 #include "ui/features/equipment/EquipMakingView.h"
 #include "ui/features/growup/CJumpView.h"
+#include "ui/features/growup/GrowupAnswer.h"
 #include "tests/support/RecordCopy.h"
 
 namespace {
@@ -32,10 +33,13 @@ constexpr const char* kMakingCells = "Root/Formula/Formula_Cell/Cell_";
 class EquipMaking : public equiptest::EquipmentTest {
 protected:
     EquipMaking() {
+        // The where-to-get view opens by name, as the app's start-up installs it.
+        growup::installGrowupWindows();
         setItem(equiptest::kOre, 5);
         // Two plain helms, one of awake level 2 that a hero wears.
         own({piece(101, equiptest::kHelm), piece(102, equiptest::kHelm, 1, 2, 1), piece(103, equiptest::kHelm, 3)});
     }
+    ~EquipMaking() override { growup::uninstallGrowupWindows(); }
     EquipMakingView* openView() {
         view = tresk::testsupport::asOpeningOf("EquipMakingView", [&] { return open(EquipMakingView::create()); });
         return view;

@@ -15,6 +15,7 @@
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/rooms/ActivityRoomsFixture.h"
 #include "ui/features/teamroom/ActivityRoomsAnswer.h"
 #include "ui/features/teamroom/CreateTeamEntertainmentMode.h"
@@ -194,6 +195,20 @@ TEST_F(SwitchGameModeTest, KeyCounterAndTheCountdownWhileTheKeysAreFull) {
     firstBox().dailyKeyNums = 4;
     data::fireEvent(&LogicEventSystem::JewelBoxDataSync);
     EXPECT_EQ(textOf(w->getUiRoot(), counter), "1/5");
+    firstBox() = JewelBoxData();
+}
+
+// Opened whole on nothing, the chooser draws its key counter as a copy opened after a key sync does.
+TEST_F(SwitchGameModeTest, DrawsAsAFreshCopyAfterTheKeysChange) {
+    firstBox() = JewelBoxData();
+    firstBox().maxKeyNums = 5;
+    firstBox().dailyKeyNums = 2;
+    firstBox().boxKeyNums = 3;
+    CreateTeamSwitchGameMode* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    firstBox().dailyKeyNums = 4;
+    data::fireEvent(&LogicEventSystem::JewelBoxDataSync);
+    tresk::testsupport::expectCopyDrawsAsWindow(w, scene);
     firstBox() = JewelBoxData();
 }
 
@@ -377,6 +392,17 @@ TEST_F(EntertainmentTest, PetFightingLockByTheServerSetting) {
     tresk::testsupport::closeAsPress(w);
     RoleInfoManager::s_Instance.m_selfInfo.level = 20;
     EXPECT_FALSE(shown(openWindow()->getUiRoot(), "Root/Select/Btn_2/Lock"));
+}
+
+TEST_F(EntertainmentTest, DrawsAsAFreshCopyAfterTheLevelComes) {
+    RoleInfoManager::s_Instance.m_selfInfo.level = 10;
+    registerSetting(6770240, "20");
+    CreateTeamEntertainmentMode* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    RoleInfoManager::s_Instance.m_selfInfo.level = 20;
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    EXPECT_FALSE(shown(w->getUiRoot(), "Root/Select/Btn_2/Lock"));
+    tresk::testsupport::expectCopyDrawsAsWindow(w, scene);
 }
 
 TEST_F(EntertainmentTest, EventBadgeIsRefilledOnlyWhenTheEventChanges) {

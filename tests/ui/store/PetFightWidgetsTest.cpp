@@ -13,7 +13,7 @@
 #include "tests/ui/store/StoreViewFixture.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetFightWindowCalls.h"
+#include "tests/support/StandInOpenings.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/store/PetFightWidgets.h"
 
@@ -168,6 +168,12 @@ TEST_F(PetFightWidgets, WornSkinShowsOnlyWhileThePlayerHoldsItsCard) {
     EXPECT_EQ(frame(cell, "Item/Icon"), "skin.png");
 }
 
+// The pets the information popup's stand-in was opened on.
+std::vector<int>& openedPetInfos() {
+    static std::vector<int> ids;
+    return ids;
+}
+
 TEST_F(PetFightWidgets, TouchableIconsOpenTheirDetailOnlyOnACommonScene) {
     SEnhanceInfoWithConfig* pet = own(info(kPetA, 1));
     storeview::setPetIcon(model, cell, pet, true, true, false, false, false);
@@ -184,16 +190,12 @@ TEST_F(PetFightWidgets, TouchableIconsOpenTheirDetailOnlyOnACommonScene) {
     press(icon, engine::ui::TouchEventType::Ended);
     EXPECT_EQ(scene->petDetails, std::vector<int>{kPetA});
 
-    // The dimensional detail: the information popup by its maker and set-up call.
-    struct PetInfoCalls : ui::neighbours::PetFightWindowCalls {
-        bool initPetInfo(Node*, const SEnhanceInfoWithConfig* record) override {
-            records.push_back(record);
-            return true;
-        }
-        std::vector<const SEnhanceInfoWithConfig*> records;
-    } calls;
-    ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&calls);
-    ui::neighbours::WindowMakers::install("CPetFightingPetInfo", [] { return Node::create(); });
+    // The dimensional detail: the information popup opened whole on the pet's id.
+    openedPetInfos().clear();
+    tresk::testsupport::installStandInOpening<"CPetFightingPetInfo">([](int petId) -> Node* {
+        openedPetInfos().push_back(petId);
+        return Node::create();
+    });
     storeview::setPetIcon(model, cell, pet, true, true, false, true, false);
     press(icon, engine::ui::TouchEventType::Ended);
     press(icon, engine::ui::TouchEventType::Ended);
@@ -203,12 +205,11 @@ TEST_F(PetFightWidgets, TouchableIconsOpenTheirDetailOnlyOnACommonScene) {
     int popups = 0;
     for (Node* c : scene->getChildren()) popups += c->getName() == "CPetFightingPetInfo";
     EXPECT_EQ(popups, 1);
-    EXPECT_EQ(calls.records, (std::vector<const SEnhanceInfoWithConfig*>{pet, pet}));
+    EXPECT_EQ(openedPetInfos(), (std::vector<int>{kPetA, kPetA}));
     // An id the player holds no card of opens nothing.
     storeview::openPetDetailForDimensional(12345);
-    EXPECT_EQ(calls.records.size(), 2u);
+    EXPECT_EQ(openedPetInfos().size(), 2u);
     ui::neighbours::WindowMakers::remove("CPetFightingPetInfo");
-    ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(nullptr);
 }
 
 TEST_F(PetFightWidgets, HeroIconAndBuffCards) {

@@ -148,12 +148,7 @@ void BuyConform::drawDialog() {
     refreshDoubelReward();
 }
 
-bool BuyConform::initLayerWithEnhanceInfo(const SEnhanceInfoWithConfig* record) {
-    if (record == nullptr || record->config == nullptr) {
-        engine::log("BuyConform: no enhance record to buy pieces of");
-        return false;
-    }
-    const int id = record->config->Id;
+bool BuyConform::initLayerWithEnhanceId(int id) {
     const CEnhanceMgr* store = CEnhanceMgr::existing();
     if (store == nullptr || store->FindEnhanceInfoByID(id) == nullptr) {
         engine::log("BuyConform: enhance card %d is not in the card store; nothing to buy", id);

@@ -43,11 +43,12 @@ public:
     static BuyConform* create();
     ~BuyConform() override;
 
-    // Each opening answers false, with a log line, when its record is null or the layout is
-    // missing. A second opening on an open dialog replaces its root. The enhance opening keeps
-    // the card's id only and looks its record up in the card store at each use: a full card
-    // sync replaces every record, and a card that is gone after one closes the dialog.
-    bool initLayerWithEnhanceInfo(const SEnhanceInfoWithConfig* record);
+    // Each opening answers false, with a log line, when its record is null (for a card: the
+    // card store holds none of the id) or the layout is missing. A second opening on an open
+    // dialog replaces its root. The enhance opening takes the card's id only and looks its
+    // record up in the card store at each use: a full card sync replaces every record, and a
+    // card that is gone after one closes the dialog.
+    bool initLayerWithEnhanceId(int cardId);
     bool initLayerWithBuyMushroomInfo(const config::item::BaseItemConfig* item, int openAnimation);
     bool initLayerWithBuyItem(const config::item::BaseItemConfig* item, int openAnimation, BuyItem mode);
 

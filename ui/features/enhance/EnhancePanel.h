@@ -29,9 +29,6 @@ namespace pto::logic {
 class EnhanceInfo;
 class EnhanceInfo_AttachEffect;
 }
-namespace config::skill {
-struct EnhanceSiteConsumeIndexConfig;
-}
 
 // 0: the power-up page (cards of type 1, skill points); 1: the ability page with six tabs.
 enum EnhancePageType : int { ENHANCE_PAGE_POWERUP = 0, ENHANCE_PAGE_ABILITY = 1 };
@@ -229,7 +226,6 @@ public:
     // The holy-pet site state: the selected site (1 or 2, 0 before a choice) and the shown pet's
     // site costs.
     int m_selectedSite = 0;
-    const config::skill::EnhanceSiteConsumeIndexConfig* m_siteCosts = nullptr;
     // The tutorial overlay outlives the window; the destructor empties its slots.
     engine::RefPtr<engine::Node> m_guideOverlay;
     static EnhancePanel* s_guideSlotsOwner;

@@ -30,9 +30,7 @@
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/enhance/EnhancePanelRules.h"
 #include "ui/features/enhance/EnhanceReplaceWindows.h"
-#include "ui/neighbours/AbilitySideWindowCalls.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
-#include "ui/neighbours/HolyPetWindowCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowOpening.h"
@@ -149,12 +147,9 @@ void EnhancePanel::onClickComposeEnhanceItem(engine::Ref* sender, TouchType type
 
 void EnhancePanel::onClickBuyEnhancePieces(engine::Ref* sender, TouchType type) {
     if (type != Touch::Ended || sender == nullptr) return;
-    const Record* card = store().FindEnhanceInfoByID(nodes::tagOf(sender));
-    if (card == nullptr) return;
-    Node* window = ui::neighbours::WindowMakers::make("BuyConform");
+    Node* window = ui::neighbours::WindowMakers::open("BuyConform", this, nodes::tagOf(sender));
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
-    if (!Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initBuyPieces(window, card)) return;
     // Named and replaced so that repeated taps never stack dialogs.
     removeChildByName(kBuyPiecesName, true);
     addChild(window, 0, kBuyPiecesName);
@@ -269,11 +264,10 @@ void EnhancePanel::onClickPetGetButton(engine::Ref*, TouchType type) {
 
 void EnhancePanel::onClickSpPet(engine::Ref*, TouchType type) {
     if (type != Touch::Ended) return;
-    Node* window = ui::neighbours::WindowMakers::make("SpPetPanel");
+    Node* window = ui::neighbours::WindowMakers::open("SpPetPanel", this, m_curEnhanceId);
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
-    if (Neighbour<ui::neighbours::HolyPetWindowCalls>::get().initSpPetPanel(window, m_curEnhanceId))
-        addSideWindow(window, "SpPetPanel");
+    addSideWindow(window, "SpPetPanel");
 }
 
 void EnhancePanel::onClickPetSkinButton(engine::Ref*, TouchType type) {

@@ -18,7 +18,6 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
-#include "ui/neighbours/JumpViewCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -236,13 +235,8 @@ void EnhancePanel::autoOpenPetGetButton() {
         return;
     }
     removeChildByName("CJumpView", true);
-    Node* view = ui::neighbours::WindowMakers::make("CJumpView");
-    if (view == nullptr) return;
-    engine::RefPtr<Node> keep(view);
-    if (!ui::neighbours::Neighbour<ui::neighbours::JumpViewCalls>::get().initJumpView(view, m_curEnhanceId,
-                                                                                     m_curTab == kPetTab, false, -1))
-        return;
-    addChild(view, 0, "CJumpView");
+    Node* view = ui::neighbours::WindowMakers::open("CJumpView", this, m_curEnhanceId, m_curTab == kPetTab, false, -1);
+    if (view != nullptr) addChild(view, 0, "CJumpView");
 }
 
 bool EnhancePanel::onClickByUserForExpCard(const LogicEventArgs& args) {

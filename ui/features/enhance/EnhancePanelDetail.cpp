@@ -104,7 +104,6 @@ void EnhancePanel::showScoreUI(const Record* card, bool attributeTab) {
 void EnhancePanel::setCurEnhance(Record* card) {
     if (card == nullptr || card->config == nullptr || m_info == nullptr) return;
     m_info->setVisible(true);
-    m_siteCosts = card->config->SiteCosts;
     m_curEnhanceId = card->config->Id;
     auto inf = [this](const char* path) { return m_info->getChildByPath(path); };
 

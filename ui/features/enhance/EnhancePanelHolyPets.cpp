@@ -12,7 +12,6 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
-#include "ui/neighbours/HolyPetWindowCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/EnhanceCards.h"
@@ -199,12 +198,10 @@ void EnhancePanel::showHolyPetTipsUIButton_(const pto::logic::EnhanceInfo& info,
 }
 
 void EnhancePanel::openSiteWindow(int site, int level, bool fromTips) {
-    engine::Node* window = ui::neighbours::WindowMakers::make("HolyPetWndUp");
+    engine::Node* window = ui::neighbours::WindowMakers::open("HolyPetWndUp", this, m_curEnhanceId, site, level, fromTips);
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
-    if (ui::neighbours::Neighbour<ui::neighbours::HolyPetWindowCalls>::get().initHolyPetWndUp(
-            window, m_curEnhanceId, m_siteCosts, site, level, fromTips))
-        addSideWindow(window, "pHolyPetWndUp");
+    addSideWindow(window, "pHolyPetWndUp");
 }
 
 void EnhancePanel::onClickPetUp(engine::Ref*, TouchType type) {

@@ -2,6 +2,9 @@
 #include "config/TableConfigs.h"
 #include "ui/features/enhance/EnhanceWindows.h"
 
+#include "engine/Ref.h"
+#include "engine/base/Log.h"
+
 #include "ui/features/enhance/CExpCardGuideView.h"
 #include "ui/features/enhance/HolyPetWndUp.h"
 #include "ui/features/enhance/ShowSkillGet.h"
@@ -20,14 +23,27 @@ void installEnhanceWindows() {
                    : nullptr;
     });
     ui::neighbours::WindowMakers::install<CExpCardGuideView>([]() -> engine::Node* { return CExpCardGuideView::create(); });
-    ui::neighbours::WindowMakers::install<HolyPetWndUp>([]() -> engine::Node* { return HolyPetWndUp::create(); });
+    // The site upgrade opens whole on the pet, its site and the site's level: the costs are the
+    // pet's own row, looked up again by a copy.
+    ui::neighbours::WindowMakers::installOpening<HolyPetWndUp>(
+        [](int petId, int site, int siteLevel, bool fromTips) -> engine::Node* {
+            const auto* card = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(petId);
+            if (card == nullptr) {
+                engine::log("HolyPetWndUp: card %d has no record; no window\n", petId);
+                return nullptr;
+            }
+            HolyPetWndUp* w = HolyPetWndUp::create();
+            if (w == nullptr) return nullptr;
+            const engine::RefPtr<HolyPetWndUp> keep(w);
+            return w->initLayer(petId, card->SiteCosts, site, siteLevel, fromTips) ? w : nullptr;
+        });
     // The holy-pet switch opens whole on the pet, its site, the site's holy pet and its level.
     ui::neighbours::WindowMakers::installOpening<SwitchAccessoryPet>(
         [](int petId, int site, int holyPetId, int siteLevel) -> engine::Node* {
             SwitchAccessoryPet* w = SwitchAccessoryPet::create();
             return w != nullptr && w->initLayer(petId, site, holyPetId, siteLevel) ? w : nullptr;
         });
-    ui::neighbours::WindowMakers::install<SpPetPanel>([]() -> engine::Node* { return SpPetPanel::createEmpty(); });
+    ui::neighbours::WindowMakers::installOpening<SpPetPanel>([](int petId) -> engine::Node* { return SpPetPanel::create(petId); });
 }
 
 void uninstallEnhanceWindows() {

@@ -24,7 +24,6 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
-#include "ui/neighbours/JumpViewCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/EnhanceCards.h"
@@ -69,13 +68,8 @@ HolyPetWndUp::~HolyPetWndUp() = default;
 bool HolyPetWndUp::init() {
     // The upgrade guide's taps stand for this window's own buttons.
     m_notices.onEvent(&LogicEventSystem::PetUpGuideStep, [this](const LogicEventArgs& a) { onPetUpGuideClicked(a); });
-    // A pet the card store no longer holds (a sync without it, a logout's clear) has no site to
-    // raise: the window closes as its close button closes it. The sync holds whoever asked for it.
-    m_notices.onStateEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) {
-        const CEnhanceMgr* store = CEnhanceMgr::existing();
-        if (m_root != nullptr && !isScheduled("RemoveSelf") && (store == nullptr || store->FindEnhanceInfoByID(m_petId) == nullptr))
-            onClickCloseButton(nullptr, TouchType::Ended);
-    });
+    // A pet the card store no longer holds (a sync without it, a logout's clear) leaves the window
+    // open on its arguments, as a copy opened on them draws; its up button then sends nothing.
     return true;
 }
 
@@ -88,6 +82,7 @@ bool HolyPetWndUp::initLayer(int petId, const Index* index, int site, int level,
     m_index = index;
     m_site = site;
     m_level = level;
+    m_openedLevel = level;
     m_fromTips = fromTips;
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {
@@ -109,6 +104,8 @@ bool HolyPetWndUp::initLayer(int petId, const Index* index, int site, int level,
             t->play("Play", true);
         }
     }
+    // The layout alone: the coin bar draws itself.
+    m_layoutLook.read(m_root);
     engine::Node* root = at("Root");
     if (root != nullptr && root->getChildByName("CoinBar") == nullptr) {
         if (engine::Node* bar = ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().createCoinBar(0, 2, 1)) {
@@ -125,7 +122,11 @@ bool HolyPetWndUp::initLayer(int petId, const Index* index, int site, int level,
 void HolyPetWndUp::drawWindow() {
     const CEnhanceMgr* store = CEnhanceMgr::existing();
     const SEnhanceInfoWithConfig* pet = store != nullptr ? store->FindEnhanceInfoByID(m_petId) : nullptr;
-    if (pet != nullptr && (m_site == 1 || m_site == 2)) m_level = CEnhanceMgr::getEnhanceSiteLevel(pet, m_site - 1, false);
+    if (m_site == 1 || m_site == 2)
+        m_level = pet != nullptr ? CEnhanceMgr::getEnhanceSiteLevel(pet, m_site - 1, false) : m_openedLevel;
+    // The pet's power, skill and pieces are drawn only with its record: without it they are the
+    // layout's.
+    if (pet == nullptr) m_layoutLook.putBack(m_root);
     refreshUI();
 }
 
@@ -348,11 +349,8 @@ void HolyPetWndUp::onClickGetButton(engine::Ref*, TouchType type) {
         return;
     }
     removeChildByName("CJumpView", true);
-    engine::Node* view = ui::neighbours::WindowMakers::make("CJumpView");
-    if (view == nullptr) return;
-    engine::RefPtr<engine::Node> keep(view);
-    if (ui::neighbours::Neighbour<ui::neighbours::JumpViewCalls>::get().initJumpView(view, m_petId, true, false, -1))
-        addChild(view, 0, "CJumpView");
+    engine::Node* view = ui::neighbours::WindowMakers::open("CJumpView", this, m_petId, true, false, -1);
+    if (view != nullptr) addChild(view, 0, "CJumpView");
 }
 
 bool HolyPetWndUp::onFreshHolyPet(const LogicEventArgs& args) {

@@ -14,6 +14,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/LayoutLook.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
 #include "logic/logic.pb.h"
@@ -102,6 +103,9 @@ private:
     ui::common::Asker m_asker{"HolyPetWndUp", this};
     int m_site = -1;
     int m_level = -1;
+    // The level the opener handed over: drawn while the store holds no record of the pet.
+    int m_openedLevel = -1;
+    ui::common::LayoutLook m_layoutLook;
     bool m_affordable = true;
     // The index's entry for the site; null when the index has none.
     const Index::SiteConsumeConfig* m_siteCost = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/features/enhance/HolyPetWndUp.h"
 #include "util/NumberDisplay.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace sppetpanel {
@@ -118,17 +119,8 @@ void SpPetPanel::onClickUpgradeBtn(engine::Ref*, TouchType type) {
     const int l2 = CEnhanceMgr::getEnhanceSiteLevel(pet, 1, false);
     const int site = l1 < 10 ? 1 : 2;
     // Opened on the pet's id and its site: the costs are the pet's own, looked up again by a copy.
-    HolyPetWndUp* window = ui::neighbours::openWindow<HolyPetWndUp>(
-        this,
-        [](int petId, int site, int level) -> HolyPetWndUp* {
-            const SEnhanceInfoWithConfig* card = CEnhanceMgr::Instance()->FindEnhanceInfoByID(petId);
-            if (card == nullptr || card->config == nullptr) return nullptr;
-            HolyPetWndUp* made = HolyPetWndUp::create();
-            if (made == nullptr) return nullptr;
-            const engine::RefPtr<HolyPetWndUp> keep(made);
-            return made->initLayer(petId, card->config->SiteCosts, site, level, false) ? made : nullptr;
-        },
-        m_petId, site, site == 1 ? l1 : l2);
+    engine::Node* window = ui::neighbours::WindowMakers::open(HolyPetWndUp::kClassName, this, m_petId, site,
+                                                              site == 1 ? l1 : l2, false);
     if (window != nullptr) addChild(window, 0, "pHolyPetWndUp");
 }
 

@@ -33,6 +33,7 @@
 #include "ui/store/EquipViews.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/WindowOpening.h"
 
 using config::item::BaseItemConfig;
@@ -503,16 +504,8 @@ void EquipMakingView::onClickAddEquipBtn(engine::Ref* sender) {
 
 void EquipMakingView::onClickToGetMaterial(engine::Ref* sender) {
     removeChildByName(CJumpView::kClassName, true);
-    CJumpView* view = ui::neighbours::openWindow<CJumpView>(
-        this,
-        [](int itemId) {
-            CJumpView* made = CJumpView::create();
-            if (made != nullptr) made->initLayer(itemId, false, true, -1);
-            return made;
-        },
-        nodes::tagOf(sender));
-    if (view == nullptr) return;
-    addChild(view, 0, CJumpView::kClassName);
+    engine::Node* view = ui::neighbours::WindowMakers::open(CJumpView::kClassName, this, nodes::tagOf(sender), false, true, -1);
+    if (view != nullptr) addChild(view, 0, CJumpView::kClassName);
 }
 
 // The answer to its own make: the made piece's popup.

@@ -27,7 +27,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "util/SaturatingCast.h"
-#include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 
 using config::task::HeroInfoGuidanceConfig;
 using engine::Node;
@@ -451,10 +451,8 @@ void GrowupHUD::onClickHeroDetailGoButton(engine::Ref* sender, TouchEventType ty
         return;
     }
     removeChildByName("CJumpView", true);
-    CJumpView* view = ui::neighbours::openWindow<CJumpView>(this, [] { return CJumpView::create(); });
-    if (view == nullptr) return;
-    view->initLayer(id, item->Classification[1] == 16, true, -1);
-    addChild(view, 0, "CJumpView");
+    engine::Node* view = ui::neighbours::WindowMakers::open(CJumpView::kClassName, this, id, item->Classification[1] == 16, true, -1);
+    if (view != nullptr) addChild(view, 0, "CJumpView");
 }
 
 void GrowupHUD::onClickHeroInfoClose(engine::Ref*, TouchEventType type) {

@@ -25,6 +25,7 @@
 #include "ui/features/petfight/PetFightTabs.h"
 #include "ui/store/PetFightWidgets.h"
 #include "util/SaturatingCast.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/WindowOpening.h"
 
 using Phase = engine::ui::TouchEventType;
@@ -545,9 +546,9 @@ void CPetFightingPetChoose::onClickPetDetailButton(engine::Ref* sender, Phase ty
     const Record* record = store != nullptr ? store->FindEnhanceInfoByID(nodes::tagOf(sender)) : nullptr;
     if (record == nullptr) return;
     removeChildByName(kPetInfoName, true);
-    auto* popup = ui::neighbours::openWindow<CPetFightingPetInfo>(this, [] { return CPetFightingPetInfo::create(); });
-    if (popup == nullptr) return;
-    if (popup->initLayer(record)) addChild(popup, 0, kPetInfoName);
+    engine::Node* popup =
+        ui::neighbours::WindowMakers::open(kPetInfoName, this, static_cast<int>(record->info.uid()));
+    if (popup != nullptr) addChild(popup, 0, kPetInfoName);
 }
 
 void CPetFightingPetChoose::noteEdit(const std::vector<int32_t>& before) {

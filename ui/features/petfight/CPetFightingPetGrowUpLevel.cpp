@@ -25,7 +25,6 @@
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
 #include "ui/features/petfight/CPetGrowUpStepSucc.h"
-#include "ui/neighbours/JumpViewCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
@@ -469,12 +468,8 @@ void CPetFightingPetGrowUp::openJumpView(engine::Ref* sender, int required) {
     // Items that grant a card open nothing.
     if (item != nullptr && item->Enhance != nullptr) return;
     removeChildByName("CJumpView", true);
-    engine::Node* view = ui::neighbours::WindowMakers::make("CJumpView");
-    if (view == nullptr) return;
-    if (!ui::neighbours::Neighbour<ui::neighbours::JumpViewCalls>::get().initJumpView(view, itemId, false, true,
-                                                                                       required))
-        return;
-    addChild(view, 0, "CJumpView");
+    engine::Node* view = ui::neighbours::WindowMakers::open("CJumpView", this, itemId, false, true, required);
+    if (view != nullptr) addChild(view, 0, "CJumpView");
 }
 
 // --- answers

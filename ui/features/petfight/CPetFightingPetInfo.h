@@ -2,14 +2,17 @@
 
 // The pet mode's detail popup of one pet: name, current skill, the four dimension values (base
 // plus growth, tinted by whether the base has the dimension), power and icon. It keeps the pet's
-// id and draws the card store's record of it whole on every card change; a pet the store no
-// longer holds closes the popup.
+// id and draws the card store's record of it whole on every card change; while the store holds
+// no such pet it shows its layout alone.
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/enhance/EnhanceRecord.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
 
 class CPetFightingPetInfo : public engine::Layer {
@@ -21,8 +24,8 @@ public:
     static CPetFightingPetInfo* create();
     const char* getKind() const override { return kClassName; }
 
-    // Opens on the record's pet (none: the layout alone); false without the layout.
-    bool initLayer(const SEnhanceInfoWithConfig* pet);
+    // Opens on the pet's card id (0: the layout alone); false without the layout.
+    bool initLayer(int petId);
     // The store's record of the pet as it is now; never an act.
     void drawPet();
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -32,13 +35,15 @@ public:
 
 private:
     const SEnhanceInfoWithConfig* shownPet() const;
-    // A card change that took the pet away: the popup has nothing left to show.
-    void closeWhenGone();
+    // The texts as the layout has them, for a pet without its record or data row.
+    void drawLayoutTexts();
 
     engine::Node* rootNode = nullptr;
     int m_petId = 0;
     ui::common::RedrawDoor m_redraw{this, [this] { drawPet(); },
                                     {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::PetLevelChange,
                                      &LogicEventSystem::PetStepChange}};
-    ui::common::NoticeDoor m_notices{this};
+    // The layout's own texts (and colours) and icon parts' visibility, read at the opening.
+    std::vector<std::pair<std::string, engine::Color4B>> m_layoutTexts;
+    std::vector<bool> m_layoutIcon;
 };

@@ -4,6 +4,8 @@
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/mushroomgod/MushRoomGodHUD.h"
@@ -54,15 +56,17 @@ void CPetFightingShowMushComb::askForNext() {
         &g_nextTarget, 0.f, kNextTimer);
 }
 
-bool CPetFightingShowMushComb::initLayer(const MushRoomGodItemData* shown) {
+bool CPetFightingShowMushComb::initLayer(int componentUid) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
-    component = shown;
+    m_uid = componentUid;
+    m_wasHeld = MushRoomGodItemDataManager::Instance()->items.count(m_uid) != 0;
     nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/But_Go", [this](engine::Ref* s, Phase t) { onClickGotoButton(s, t); });
-    refreshUI();
-    // The record is the caller's: it is not read after this call.
-    component = nullptr;
+    // Whatever takes the component away says so on these sets: the popup has nothing left to show.
+    m_notices.onStateEvent(&LogicEventSystem::MushRoomGodSlotChange, [this](const LogicEventArgs&) { closeWhenGone(); });
+    m_notices.onStateEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { closeWhenGone(); });
+    m_redraw.open();
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
         rootNode->runAction(t);
         t->play("in", false);
@@ -72,6 +76,8 @@ bool CPetFightingShowMushComb::initLayer(const MushRoomGodItemData* shown) {
 }
 
 void CPetFightingShowMushComb::refreshUI() {
+    if (rootNode == nullptr) return;
+    const MushRoomGodItemData* component = MushRoomGodItemDataManager::Instance()->getMushRoomGodItemByUid(m_uid);
     if (component == nullptr) return;
     nodes::setTextAt(rootNode, "Root/Name", component->name);
     nodes::loadFrame(nodes::child(rootNode, "Root/Item/Icon"), component->icon);
@@ -86,6 +92,12 @@ void CPetFightingShowMushComb::showGlow(const char* path, bool on) {
     glow->setVisible(on);
     if (!on) return;
     if (auto* t = dynamic_cast<engine::Timeline*>(glow->getActionByTag(glow->getTag()))) t->play("animation0", true);
+}
+
+void CPetFightingShowMushComb::closeWhenGone() {
+    if (!m_wasHeld || MushRoomGodItemDataManager::Instance()->items.count(m_uid) != 0) return;
+    engine::log("%s: component %d is no longer held; the popup closes", kClassName, m_uid);
+    close();
 }
 
 // Asked for in the press that closes it: a destructor also runs in the lobby's leave, which

@@ -10,8 +10,8 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
-
-struct MushRoomGodItemData;
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 class CPetFightingShowMushComb : public engine::Layer, public ILogicEventHandler {
 public:
@@ -28,17 +28,26 @@ public:
     // The mushroom-god store keeps whether a component popup shows.
     void onEnter() override;
     void onExit() override;
-    // Reads the component only during the call. False when the layout is missing.
-    bool initLayer(const MushRoomGodItemData* component);
+    // Opens on the component's uid and draws the component store's record of it at each draw
+    // (an empty one for a uid it does not hold); one the store held and lost (a mix, a sync, a
+    // logout's clear) closes the popup. False when the layout is missing.
+    bool initLayer(int componentUid);
     void refreshUI();
+    int componentUid() const { return m_uid; }
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickGotoButton(engine::Ref* sender, engine::ui::TouchEventType type);
     engine::Node* getRoot() const { return rootNode; }
 
 private:
     void close();
+    void closeWhenGone();
     void showGlow(const char* path, bool on);
 
     engine::Node* rootNode = nullptr;
-    const MushRoomGodItemData* component = nullptr;
+    int m_uid = -1;
+    bool m_wasHeld = false;
+    // A slot change, a mix or the pets' growth sync (which brings the components again).
+    ui::common::RedrawDoor m_redraw{this, [this] { refreshUI(); },
+                                    {&LogicEventSystem::MushRoomGodSlotChange, &LogicEventSystem::EnhanceInfoUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -52,11 +52,6 @@ public:
         view->initProcessSPetFightPveBalance(result, checkpoint, opponent);
         return true;
     }
-    // --- the pet information popup, on the record a widget shows
-    bool initPetInfo(engine::Node* window, const SEnhanceInfoWithConfig* record) override {
-        auto* popup = dynamic_cast<CPetFightingPetInfo*>(window);
-        return popup != nullptr && popup->initLayer(record);
-    }
 };
 
 template <class T>
@@ -107,9 +102,12 @@ void installPetFightWindowAnswer() {
         [](int buffItemId) { return whole<CPetFightingActiveStage>(buffItemId); });
     WindowMakers::installOpening<PetFightingSelectPlayer>(
         [](int stageId, int buffItemId) { return whole<PetFightingSelectPlayer>(stageId, buffItemId); });
-    installMaker<CPetFightingShowMushComb>();
+    // The new-component popup, on the component's uid.
+    WindowMakers::installOpening<CPetFightingShowMushComb>(
+        [](int componentUid) { return whole<CPetFightingShowMushComb>(componentUid); });
     installMaker<CPetFightingSweepResultView>();
-    installMaker<CPetFightingPetInfo>();
+    // The pet information popup, on the pet a widget shows, by its card id.
+    WindowMakers::installOpening<CPetFightingPetInfo>([](int petId) { return whole<CPetFightingPetInfo>(petId); });
     installMaker<CPetFightingView>();
     installMaker<CPetFightingMushGodCommonView>();
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);

@@ -30,8 +30,9 @@ int PraiseConform::remarkText(unsigned todayTimes) {
     return static_cast<int>(std::min<unsigned>(kTextFirstRemark + todayTimes / 10, kTextLastRemark));
 }
 
-void PraiseConform::initLayer(const pto::friends::SPraisePlayer* message) {
+void PraiseConform::initLayer(const std::string& userId) {
     if (m_root != nullptr) return;
+    m_userId = userId;
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {
         engine::log("PraiseConform: %s does not load; no popup", kLayout);
@@ -39,13 +40,10 @@ void PraiseConform::initLayer(const pto::friends::SPraisePlayer* message) {
     }
     addChild(m_root, 0, kClassName);
     if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kLayout)) m_root->runAction(timeline);
-    freshLayer(message);
     nodes::bindTouchAt(m_root, "Root/Wnd/Main/Btn_Yes", [this](engine::Ref* s, TouchEventType t) { onClickPraiseButton(s, t); });
     auto onClose = [this](engine::Ref* s, TouchEventType t) { onClickPraiseConformCloseButton(s, t); };
     nodes::bindTouchAt(m_root, "Root/Space", onClose);
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close", onClose);
-    nodes::setTextAt(m_root, "Root/Wnd/Main/Name", m_name);
-    nodes::loadFrame(child(m_root, "Root/Wnd/Main/Sex"), m_sex != 0 ? "sex_1.png" : "sex_0.png");
     // The second timeline plays the entry and, later, the confirm's "Hit".
     m_timeline = engine::LayoutLoader::createTimeline(kLayout);
     if (m_timeline != nullptr) {
@@ -56,32 +54,31 @@ void PraiseConform::initLayer(const pto::friends::SPraisePlayer* message) {
     ui::common::addBackKeyListener(this, [this] { close(); });
 }
 
-void PraiseConform::freshLayer(const pto::friends::SPraisePlayer* message) {
-    if (message == nullptr) return;
-    const pto::friends::SPraisePlayer& m = *message;
-    m_userId = m.praiseuserid();
-    m_name = m.has_nickname() ? m.nickname() : std::string();
-    m_headIcon = m.has_headicon() ? m.headicon() : 1;
-    m_customHeadIcon = m.has_customheadicon() ? m.customheadicon() : std::string();
-    m_sex = m.has_sex() ? m.sex() : 1;
-    m_vipLevel = m.has_viplevel() ? static_cast<int>(m.viplevel()) : 0;
-    m_frozen = m.has_frozen() && m.frozen();
+void PraiseConform::redraw() {
+    if (m_redraw.isOpen()) m_redraw.redraw();
+}
+
+const pto::friends::SPraisePlayer& PraiseConform::offer() const {
+    const pto::friends::SPraisePlayer* m = CFriendDataMgr::Instance()->praiseOffer(m_userId);
+    return m != nullptr ? *m : pto::friends::SPraisePlayer::default_instance();
+}
+
+void PraiseConform::drawStore() {
     if (m_root == nullptr) return;
+    const pto::friends::SPraisePlayer& m = offer();
+    // The message's own defaults where the answer leaves a field out: head icon 1, sex 1.
+    const unsigned headIcon = m.has_headicon() ? m.headicon() : 1;
+    const int sex = m.has_sex() ? m.sex() : 1;
+    nodes::setTextAt(m_root, "Root/Wnd/Main/Name", m.nickname());
+    nodes::loadFrame(child(m_root, "Root/Wnd/Main/Sex"), sex != 0 ? "sex_1.png" : "sex_0.png");
     const unsigned times = m.todaypraisetimes();
     nodes::setTextAt(m_root, "Root/Wnd/Main/Tips",
                      TextFormatUtil::getSingleton()->formatText(nodes::text(kTextTimes), static_cast<uint64_t>(times) + 1));
     nodes::setTextAt(m_root, "Root/Wnd/Main/Receipt", nodes::text(remarkText(times)));
     nodes::setTextAt(m_root, "Root/Wnd/Main/Cost/Num", std::to_string(m.needmoney()));
-    if (m_redraw.isOpen()) m_redraw.redraw();
-    // The server answered: the next praise may go.
-    enableConfirm(true);
-}
-
-void PraiseConform::drawStore() {
-    if (m_root == nullptr) return;
     nodes::setTextAt(m_root, "Root/Wnd/Main/Coin/Num", std::to_string(ItemManager::s_pItemManager.getCoinNum()));
-    storeview::setHeadIcon(RoleInfoManager::s_Instance, child(m_root, "Root/Wnd/Main/Head"), m_headIcon, "",
-                           m_customHeadIcon, 1, false, m_vipLevel, m_frozen);
+    storeview::setHeadIcon(RoleInfoManager::s_Instance, child(m_root, "Root/Wnd/Main/Head"), headIcon, "",
+                           m.customheadicon(), 1, false, static_cast<int>(m.viplevel()), m.frozen());
 }
 
 void PraiseConform::enableConfirm(bool on) {
@@ -94,14 +91,20 @@ void PraiseConform::onClickPraiseButton(engine::Ref*, TouchEventType type) {
     auto* yes = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Main/Btn_Yes");
     if (yes != nullptr && !yes->isEnabled()) return;
     // The server checks the coins; a refused send has shown its tip and leaves confirm on. The
-    // answer to this popup's praise shows on it.
+    // player is praised as the store's answer about him stands at the press; the answer to this
+    // popup's praise, which the store keeps, shows on it and lets the next praise go.
     const bool sent = storeview::askPraise(
         m_asker, m_userId,
         [this] {
-            return CFriendDataMgr::Instance()->PraiseFriend(m_userId, m_name, m_headIcon, m_customHeadIcon, m_sex, false,
-                                                            m_vipLevel, m_frozen);
+            const pto::friends::SPraisePlayer& m = offer();
+            return CFriendDataMgr::Instance()->PraiseFriend(m_userId, m.nickname(), m.has_headicon() ? m.headicon() : 1,
+                                                            m.customheadicon(), m.has_sex() ? m.sex() : 1, false,
+                                                            static_cast<int>(m.viplevel()), m.frozen());
         },
-        [this](const pto::friends::SPraisePlayer& answer) { freshLayer(&answer); });
+        [this](const pto::friends::SPraisePlayer&) {
+            redraw();
+            enableConfirm(true);
+        });
     if (!sent) return;
     if (m_timeline != nullptr) m_timeline->play("Hit", false);
     // Quick taps spend once; an answer that never comes must not lock the button.

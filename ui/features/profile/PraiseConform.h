@@ -1,8 +1,9 @@
 #pragma once
 
 // The popup that offers a paid praise of another player when the server prices one: the
-// player, today's praise count with its remark, the cost and the user's coins. Confirm sends
-// the paid praise and the popup stays open, refreshed by the server's answer.
+// player, today's praise count with its remark, the cost and the user's coins. It opens on the
+// player's id and draws the friend store's last praise answer about him (and the coins) at each
+// draw. Confirm sends the paid praise and the popup stays open, drawn again on the answer.
 
 #include <string>
 
@@ -32,8 +33,9 @@ public:
 
     static PraiseConform* create();
 
-    void initLayer(const pto::friends::SPraisePlayer* message);
-    void freshLayer(const pto::friends::SPraisePlayer* message);
+    void initLayer(const std::string& userId);
+    // The store's answer drawn again: one that came for another window's praise of the player.
+    void redraw();
 
     void onClickPraiseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickPraiseConformCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -48,22 +50,19 @@ public:
 
 private:
     void drawStore();
+    // The store's answer about the praised player; an empty one before any.
+    const pto::friends::SPraisePlayer& offer() const;
     void enableConfirm(bool on);
     void close();
 
     engine::Node* m_root = nullptr;
     engine::Timeline* m_timeline = nullptr;
     std::string m_userId;
-    std::string m_name;
-    unsigned m_headIcon = 1;
-    std::string m_customHeadIcon;
-    int m_sex = 1;
-    int m_vipLevel = 0;
-    bool m_frozen = false;
     ui::common::Asker m_asker{"PraiseConform", this};
-    // The praised player's photo, drawn again once it has downloaded, and the coins the player
-    // holds, drawn again as the item store's counts change (a sync, a spend).
+    // The praised player's photo, drawn again once it has downloaded, the coins the player
+    // holds, drawn again as the item store's counts change (a sync, a spend), and a praise's
+    // success.
     ui::common::RedrawDoor m_redraw{this, [this] { drawStore(); },
                                     {&LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::ItemCountsChange,
-                                     &LogicEventSystem::CurrencyUpdate}};
+                                     &LogicEventSystem::CurrencyUpdate, &LogicEventSystem::PraiseSuccess}};
 };

@@ -24,14 +24,8 @@ namespace {
 
 class PraiseAnswer : public ui::neighbours::PraiseCalls {
 public:
-    bool initPraiseConform(engine::Node* popup, const pto::friends::SPraisePlayer& answer) override {
-        auto* p = dynamic_cast<PraiseConform*>(popup);
-        if (p == nullptr) return false;
-        p->initLayer(&answer);
-        return p->root() != nullptr;
-    }
-    void freshPraiseConform(engine::Node* popup, const pto::friends::SPraisePlayer& answer) override {
-        if (auto* p = dynamic_cast<PraiseConform*>(popup)) p->freshLayer(&answer);
+    void redrawPraiseConform(engine::Node* popup) override {
+        if (auto* p = dynamic_cast<PraiseConform*>(popup)) p->redraw();
     }
 };
 
@@ -73,7 +67,13 @@ void installProfileWindows() {
         w->initLayer();
         return w;
     });
-    WindowMakers::install<PraiseConform>([]() -> engine::Node* { return PraiseConform::create(); });
+    // The paid praise's confirmation opens whole on the praised player's id.
+    WindowMakers::installOpening<PraiseConform>([](std::string userId) -> engine::Node* {
+        PraiseConform* p = PraiseConform::create();
+        if (p == nullptr) return nullptr;
+        p->initLayer(userId);
+        return p->root() != nullptr ? p : nullptr;
+    });
     ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::install(&g_praise);
     // The recharge store's binding prompt adds it as it comes: built.
     WindowMakers::install<BindChannelHUD>([]() -> engine::Node* {

@@ -1,7 +1,6 @@
 #pragma once
 
-// The PvE world's popup the store views make by class name ("GetEquipView"), built for an item
-// through the PvE world calls.
+// The PvE world's popup the store views open by class name ("GetEquipView"), whole on an item.
 
 namespace pveworld {
 

@@ -44,9 +44,6 @@ ChatWindowAnswer g_chat;
 
 class AvatarWindowAnswer : public ui::neighbours::AvatarWindowCalls {
 public:
-    void showImageClip(engine::Node* window) override {
-        if (auto* clip = dynamic_cast<ImageClipHUD*>(window)) clip->show();
-    }
     void reloadImageClip(engine::Node* window) override {
         if (auto* clip = dynamic_cast<ImageClipHUD*>(window)) clip->updateHUD();
     }
@@ -122,7 +119,12 @@ void installSocialWindows() {
     WindowMakers::installOpening<EmailPanel>([] { return built<EmailPanel>(); });
     WindowMakers::installOpening<InviteFBHUD>([] { return shown<InviteFBHUD>(); });
     ui::neighbours::Neighbour<ui::neighbours::ChatWindowCalls>::install(&g_chat);
-    ui::neighbours::WindowMakers::install<ImageClipHUD>([]() -> engine::Node* { return ImageClipHUD::create(); });
+    // The crop window opens whole on the photo the avatar store saved last.
+    ui::neighbours::WindowMakers::installOpening<ImageClipHUD>([]() -> engine::Node* {
+        ImageClipHUD* clip = ImageClipHUD::create();
+        if (clip != nullptr) clip->show();
+        return clip;
+    });
     // The photo window opens whole on whose photo and which.
     ui::neighbours::WindowMakers::installOpening<CustomHeadIconHUD>([](std::string userId, int index) -> engine::Node* {
         CustomHeadIconHUD* photo = CustomHeadIconHUD::create(userId, index);

@@ -14,13 +14,13 @@ void installActivityRooms() {
     CreateTeamRedPacket::registerRoomMaker();
     CreateTeamThreeHero::registerRoomMaker();
     CreateTeam_PUBG::registerRoomMaker();
-    // Built at once: the panel adds the window as it comes.
-    ui::neighbours::WindowMakers::install<CreateTeamSwitchGameMode>([]() -> engine::Node* {
+    // Whole on nothing: the panel adds the window as it comes, and a copy opens as it did.
+    ui::neighbours::WindowMakers::installOpening<CreateTeamSwitchGameMode>([]() -> engine::Node* {
         CreateTeamSwitchGameMode* w = CreateTeamSwitchGameMode::create();
         if (w != nullptr) w->initLayer();
         return w;
     });
-    ui::neighbours::WindowMakers::install<CreateTeamEntertainmentMode>([]() -> engine::Node* {
+    ui::neighbours::WindowMakers::installOpening<CreateTeamEntertainmentMode>([]() -> engine::Node* {
         CreateTeamEntertainmentMode* w = CreateTeamEntertainmentMode::create();
         if (w != nullptr) w->initLayer();
         return w;
