@@ -259,7 +259,12 @@ std::string MonkeyBoxState::answerBox(Monkey::BoxAnswer answer, bool disturb) {
         std::string others;
         for (const auto& w : windows_.windowsOf(watched))
             if (!had.count(w.get()) && monkeyClassOf(w.get()) != opens) others += (others.empty() ? "" : ", ") + monkeyClassOf(w.get());
-        if (std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return !had.count(w.get()); })) {
+        // A Yes whose window is already up (under the box) shows that one: the app opens no second.
+        const bool cameUp =
+            std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return !had.count(w.get()); });
+        const bool alreadyUp =
+            std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return had.count(w.get()) > 0; });
+        if (cameUp || alreadyUp) {
             yesOpened[ownerName + " (" + opens + ")"]++;
             if (ofWay) {
                 ways_.met[ways_.pressing]++;

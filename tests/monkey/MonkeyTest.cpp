@@ -359,8 +359,8 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
 
 // A box that names only its owner and the window its Yes opens: what that Yes sends is the
 // window's opener asking, met when that window comes up. One that opens a window of another class,
-// or none, fails the check; one that names no window and sends is a Yes that sent with no subject
-// named.
+// or none, fails the check, unless the window it names is up already (the Yes shows that one); one
+// that names no window and sends is a Yes that sent with no subject named.
 TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItNames) {
     tresk::testkit::Monkey monkey(stepOptions());
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
@@ -370,11 +370,13 @@ TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItNames) {
         const char* names;  // the window the box names, "" for none
         const char* opens;  // the window its Yes opens, "" for none
         const char* fails;  // what the fault says, null: none
+        bool upAlready = false;  // a window of the class it names is up under the box
     } cases[] = {
         {"MissionHUD", "MissionHUD", nullptr},
         {"CStoreView", "MissionHUD", "the box names CStoreView as what its Yes opens; its Yes sent CUseItem and no CStoreView came up (MissionHUD did)"},
         {"MissionHUD", "", "the box names MissionHUD as what its Yes opens; its Yes sent CUseItem and no MissionHUD came up"},
         {"", "MissionHUD", nullptr},
+        {"MissionHUD", "", nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("names '") + c.names + "', opens '" + c.opens + "'");
@@ -382,7 +384,14 @@ TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItNames) {
         owner->setName("MonkeyBoxOwner");
         scene->addChild(owner.get(), 500);
         const size_t faultsBefore = monkey.faults().size();
-        engine::RefPtr<engine::Node> opened;
+        engine::RefPtr<engine::Node> opened, under;
+        if (c.upAlready) {
+            tresk::testsupport::asPressOf(owner.get(), [&] {
+                under = engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::open(c.names, nullptr));
+                if (under) scene->addChild(under.get(), 500);
+            });
+            ASSERT_TRUE(under) << "no " << c.names << " made";
+        }
         const std::string opens = c.opens;
         tresk::testsupport::asPressOf(owner.get(), [&] {
             PopBoxesManager::Instance()->showConfirmBox(
@@ -405,11 +414,12 @@ TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItNames) {
             EXPECT_EQ(monkey.faults().back().detail, c.fails);
         }
         if (opened) tresk::testsupport::closeAsPress(opened.get());
+        if (under) tresk::testsupport::closeAsPress(under.get());
         owner->removeFromParent();
     }
     const std::string table = monkey.table();
     EXPECT_NE(table.find("Yes that sent with no subject named: 1 (over MonkeyBoxOwner)"), std::string::npos) << table;
-    EXPECT_NE(table.find("monkey: box Yes that asked for the window its box names and opened it: 1 (MonkeyBoxOwner (MissionHUD) 1)"),
+    EXPECT_NE(table.find("monkey: box Yes that asked for the window its box names and opened it: 2 (MonkeyBoxOwner (MissionHUD) 2)"),
               std::string::npos)
         << table;
 }
@@ -1704,8 +1714,8 @@ const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
         {1, {kQuit, kJoin, kRoomList}},
 #ifdef TRESK_MONKEY_SANITIZER_WALKS
-        {2, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList}},
-        {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
+        {2, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse}},
 #else
         {2, {kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
