@@ -246,6 +246,33 @@ TEST_F(PanelsOnABus, EveryOpenPanelDrawsTheSwitchesAsTheSettingsAreNow) {
     EXPECT_TRUE(switchOf(second, "Cell_10")->getChildByName("Off")->isVisible());
 }
 
+// The server's switches come after the panel opened: the tab bar shows and lays out the tabs as
+// they are now, as a panel opened after them does.
+TEST_F(PanelsOnABus, TheTabBarFollowsTheServersSwitchesUnderAnOpenPanel) {
+    officialPackage();
+    const struct {
+        bool serial, invite;
+        std::vector<int> shown;
+    } cases[] = {{true, true, {1, 2, 3, 6, 7, 8, 9}}, {false, false, {1, 2, 7, 8, 9}}, {false, true, {1, 2, 6, 7, 8, 9}}};
+    stores.serial = !cases[0].serial;
+    stores.invite = !cases[0].invite;
+    SettingPanel* p = open(false);
+    for (const auto& c : cases) {
+        stores.serial = c.serial;
+        stores.invite = c.invite;
+        bus->GMSwitch.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        float y = 475.f;
+        for (int k = 1; k <= 9; ++k) {
+            engine::Node* tab = at(p, "/TabBar/Tab_" + std::to_string(k));
+            const bool shown = std::find(c.shown.begin(), c.shown.end(), k) != c.shown.end();
+            EXPECT_EQ(tab->isVisible(), shown) << k;
+            if (!shown) continue;
+            EXPECT_EQ(tab->getPosition().y, y) << k;
+            y -= 64.f;
+        }
+    }
+}
+
 TEST_F(Panel, TheVersionLabelCarriesVersionMatchVersionAndTheLoginsNumbers) {
     ReadIniConfig::VERSION_MAJOR = 1;
     ReadIniConfig::VERSION_MINOR = 2;

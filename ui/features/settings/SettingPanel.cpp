@@ -113,7 +113,9 @@ engine::EventListenerKeyboard* listenBack(engine::Node* target, std::function<vo
 
 }  // namespace
 
-SettingPanel::SettingPanel() {
+SettingPanel::SettingPanel() { readTabs(); }
+
+void SettingPanel::readTabs() {
     auto& device = DeviceManager::s_Instance;
     tabVisible[0] = true;
     tabVisible[1] = device.GetIsOfficialPackage();
@@ -123,6 +125,18 @@ SettingPanel::SettingPanel() {
     tabVisible[4] = sceneManager().isServiceVisible();
     tabVisible[5] = stores().inviteRewardEnabled();
     tabVisible[6] = tabVisible[7] = tabVisible[8] = true;
+}
+
+void SettingPanel::drawTabBar() {
+    readTabs();
+    int placed = 0;
+    for (int k = 0; k < kTabCount; ++k) {
+        if (tabs[k] == nullptr) continue;
+        tabs[k]->setVisible(tabVisible[k]);
+        if (!tabVisible[k]) continue;
+        tabs[k]->setPosition(kTabX, kTabTopY - kTabStep * static_cast<float>(placed));
+        ++placed;
+    }
 }
 
 SettingPanel::~SettingPanel() = default;
@@ -181,21 +195,16 @@ void SettingPanel::initSettingPanel(bool showExit, bool showReturn, bool inBattl
 
     if (!inBattle) {
         currentTab = 0;
-        int placed = 0;
         for (int k = 0; k < kTabCount; ++k) {
             auto* tab = dynamic_cast<engine::ui::Widget*>(find("/TabBar/Tab_" + std::to_string(k + 1)));
             tabs[k] = tab;
             if (tab != nullptr) {
                 tab->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickTabs(s, t); });
                 tab->setTag(k);
-                tab->setVisible(tabVisible[k]);
-                if (tabVisible[k]) {
-                    tab->setPosition(kTabX, kTabTopY - kTabStep * static_cast<float>(placed));
-                    ++placed;
-                }
             }
             pages[k] = find("/Page_" + std::to_string(k + 1));
         }
+        tabBar_.open();
         if (auto* version = rootNode->getChildByPathAs<engine::ui::Text>("Root/Version")) {
             char region[40];
             std::snprintf(region, sizeof region, "%03d%03d%03d", sceneManager().regionId(), sceneManager().gatewayId(),

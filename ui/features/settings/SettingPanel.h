@@ -113,6 +113,9 @@ private:
     void initPage3();
     void initPageShareExchangeRewrad();
     void applyTabs();
+    // Which tabs the server's switches and the device show now, and the tab bar laid out from them.
+    void readTabs();
+    void drawTabBar();
     // "Root" + pathPrefix + rest.
     engine::Node* find(const std::string& rest) const;
     // The general page's switches, from the settings they show.
@@ -147,6 +150,8 @@ private:
     ui::common::RedrawDoor switches_{this, [this] { drawSwitches(); }, {&LogicEventSystem::SettingsChanged}};
     // The zone and an open zone list, from the match areas the role store holds.
     ui::common::RedrawDoor zones_{this, [this] { drawZones(); }, {&LogicEventSystem::MatchAreaUpdate}};
+    // The serial code and invite reward tabs follow the server's switches.
+    ui::common::RedrawDoor tabBar_{this, [this] { drawTabBar(); }, {&LogicEventSystem::GMSwitch}};
     engine::EventListenerKeyboard* panelKeys_ = nullptr;
     engine::EventListenerKeyboard* popupKeys_ = nullptr;
 };
