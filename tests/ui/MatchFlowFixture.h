@@ -12,6 +12,7 @@
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/room/RoomMgr.h"
 #include "data/team/CTeamMgr.h"
 #include "data/text/ForbiddenWord.h"
 #include "engine/ui/Text.h"
@@ -148,6 +149,10 @@ protected:
 
     void SetUp() override {
         h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
+        // The team and room stores listen from the app's start-up on; the last test's harness
+        // took their handlers down with the connection's table.
+        CTeamMgr::Instance()->Init();
+        RoomMgr::Instance()->Init();
         auto& d = engine::Director::getInstance();
         d.setFrameSize(1334, 750);
         d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
