@@ -193,12 +193,20 @@ std::string MonkeyBoxState::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     const std::string ownerName = seen.ownerName.empty() ? "the bare scene" : seen.ownerName;
     if (disturb) {
         const int roll = static_cast<int>(choices_.draw(100));
+        // A part drawn inside another window (a coin bar a window lays out in its own root) has no
+        // close of its own: only a window goes before its box's answer.
+        bool part = false;
+        if (owner && !owner->isWindowRoot())
+            for (const engine::Node* a = owner->getParent(); a != nullptr && !part; a = a->getParent()) part = a->isWindowRoot();
         if (roll < 25 && owner && owner->getParent() != nullptr && windows_.running() == windows_.sm()->getMainScene()) {
-            needs_.note("box over " + ownerName + ": the window goes first");
-            // As its own close would take it down: in its press.
-            tresk::testsupport::asPressOf(owner.get(), [&] { owner->removeFromParent(); });
-            frames_.frames(1);
-            how += ", " + ownerName + " closed first";
+            // A part is left up: the box is answered over it as it stands.
+            if (!part) {
+                needs_.note("box over " + ownerName + ": the window goes first");
+                // As its own close would take it down: in its press.
+                tresk::testsupport::asPressOf(owner.get(), [&] { owner->removeFromParent(); });
+                frames_.frames(1);
+                how += ", " + ownerName + " closed first";
+            }
         } else if (roll < 45 && !messages_.fullSyncs.empty() && server_.connectedNow()) {
             const Schema& s = choices_.oneOf(messages_.fullSyncs);
             needs_.note("box over " + ownerName + ": " + s.type->name() + " first");

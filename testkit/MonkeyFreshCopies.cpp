@@ -44,6 +44,7 @@
 #include "testkit/LoopbackTcpServer.h"
 #include "testkit/MonkeyFreshCopies.h"
 #include "testkit/MonkeyLaunch.h"
+#include "testkit/MonkeyTapReach.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "ui/common/Ask.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -202,7 +203,8 @@ void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cl
     if (s == seenAt.end() || s->second.first != cls) seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
-void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path, bool movedOut) {
+void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const engine::Node* pressed, bool movedOut,
+                                   const engine::Node* took) {
     takeAddress(w);
     Pressed& p = pressesOn[w];
     if (p.cls != cls) {
@@ -211,7 +213,9 @@ void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls
     }
     if (movedOut) p.movedOut.insert(p.paths.size());
     notedInTouch_.emplace_back(w, p.paths.size());
-    p.paths.push_back(path);
+    if (std::vector<std::string> keys = entryKeysOf(w, pressed); !keys.empty()) p.entries[p.paths.size()] = std::move(keys);
+    if (took != nullptr && took != pressed) p.pointTakers[p.paths.size()] = pathTo(w, took);
+    p.paths.push_back(pathTo(w, pressed));
     p.at.push_back(MonkeyClocks::appMs);
 }
 
@@ -235,7 +239,7 @@ void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::strin
 }
 
 void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut,
-                                       const engine::Node* widget) {
+                                       const engine::Node* widget, const engine::Node* took) {
     // Replayed only on copies made from a record; the copies by class name, which take no touch
     // at a point nor a back key, leave the window that took it out, as they always did.
     if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
@@ -248,6 +252,9 @@ void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::
         }
         p.points[p.paths.size()] = a->convertToNodeSpace(at);
         if (widget != nullptr) p.pointWidgets[p.paths.size()] = pathTo(a, widget);
+        else if (took != nullptr) p.pointTakers[p.paths.size()] = pathTo(a, took);
+        if (std::vector<std::string> keys = widget != nullptr ? entryKeysOf(a, widget) : entryKeysAt(a, at); !keys.empty())
+            p.entries[p.paths.size()] = std::move(keys);
         if (moveOut) p.movedOut.insert(p.paths.size());
         notedInTouch_.emplace_back(a, p.paths.size());
         p.paths.emplace_back();
@@ -294,14 +301,17 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
         // The tapped widget's own window, not one that holds it (the lobby's wait overlay).
         const engine::Node* tapped = windowOf(tapping);
         std::vector<const engine::Node*> others;
-        // Of each other window, the widget of it that took the touch (the first one found).
-        std::map<const engine::Node*, const engine::Node*> otherWidget;
+        // Of each other window, the widget of it that took the touch (the first one found), and
+        // the first node of it that took it.
+        std::map<const engine::Node*, const engine::Node*> otherWidget, otherTaker;
         bool reached = takers.empty();
         // A widget inside the tapped one that took the touch instead (a tab's lock over its
         // tab): the press is that widget's, and a copy that does not show it presses nothing.
         const engine::Node* pressed = tapping;
         bool tappedTook = false;
         const engine::Node* innerTaker = nullptr;
+        // The first node of the tapped window that took it, when neither did (a layer's listener).
+        const engine::Node* ownTaker = nullptr;
         auto inside = [this](const engine::Node* n) {
             for (const engine::Node* a = n != nullptr ? n->getParent() : nullptr; a != nullptr; a = a->getParent())
                 if (a == tapping) return true;
@@ -313,8 +323,10 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
                 reached = true;
                 if (t == tapping) tappedTook = true;
                 else if (dynamic_cast<const engine::ui::Widget*>(t) != nullptr && inside(t)) innerTaker = t;
+                if (ownTaker == nullptr) ownTaker = t;
             } else if (o != nullptr && o != windows_.running()) {
                 others.push_back(o);
+                if (otherTaker[o] == nullptr) otherTaker[o] = t;
                 const engine::Node*& w = otherWidget[o];
                 if (w == nullptr && dynamic_cast<const engine::ui::Widget*>(t) != nullptr) w = t;
             }
@@ -323,13 +335,13 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
         lastTapOn.clear();
         if (reached) {
             for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent()) {
-                noteTap(a, monkeyClassOf(a), pathTo(a, pressed), moveOut);
+                noteTap(a, monkeyClassOf(a), pressed, moveOut, tappedTook || innerTaker != nullptr ? nullptr : ownTaker);
                 lastTapOn.push_back(a);
             }
         } else {
             std::set<const engine::Node*> noted;
             for (const engine::Node* o : others)
-                if (noted.insert(o).second) noteTouchAt(o, at, moveOut, otherWidget[o]);
+                if (noted.insert(o).second) noteTouchAt(o, at, moveOut, otherWidget[o], otherTaker[o]);
         }
         return;
     }
@@ -356,17 +368,20 @@ void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut)
     // And whatever else took it by a listener of its own (a table's cell, a layer's).
     for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
         takers.push_back(n);
-    // Per window the widget of it that took the touch, the first one found.
-    std::map<const engine::Node*, const engine::Node*> widgetOf;
+    // Per window the widget of it that took the touch, the first one found, and the first node.
+    std::map<const engine::Node*, const engine::Node*> widgetOf, takerOf;
     std::vector<const engine::Node*> order;
     for (const engine::Node* t : takers) {
         const engine::Node* o = touchedWindow(t);
         if (o == nullptr || o == windows_.running()) continue;
         const auto [at, added] = widgetOf.emplace(o, nullptr);
-        if (added) order.push_back(o);
+        if (added) {
+            order.push_back(o);
+            takerOf[o] = t;
+        }
         if (at->second == nullptr && dynamic_cast<const engine::ui::Widget*>(t) != nullptr) at->second = t;
     }
-    for (const engine::Node* o : order) noteTouchAt(o, at, moveOut, widgetOf[o]);
+    for (const engine::Node* o : order) noteTouchAt(o, at, moveOut, widgetOf[o], takerOf[o]);
 }
 
 void MonkeyFreshCopyState::touchBegins() {
@@ -534,8 +549,10 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             const engine::Scene* forkedIn = windows_.running();
             for (size_t k = from; k < compared.size(); ++k) {
                 std::string differences;
-                const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences);
-                const std::string line = std::to_string(k) + (made ? " copy " : " none ") + oneLine(differences) + "\n";
+                int skipped = 0;
+                const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences, skipped);
+                const std::string line = std::to_string(k) + (made ? " copy " : " none ") + std::to_string(skipped) + " " +
+                                         oneLine(differences) + "\n";
                 for (size_t at = 0; at < line.size();) {
                     const ssize_t n = ::write(fds[1], line.data() + at, line.size() - at);
                     if (n <= 0 && errno != EINTR) ::_exit(3);
@@ -578,20 +595,28 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         while (std::getline(lines, line)) {
             std::istringstream row(line);
             size_t k = 0;
+            int skipped = 0;
             std::string verdict;
-            if (!(row >> k >> verdict) || k >= compared.size()) continue;
+            if (!(row >> k >> verdict >> skipped) || k >= compared.size()) continue;
             std::string differences;
             std::getline(row, differences);
             if (!differences.empty() && differences[0] == ' ') differences.erase(0, 1);
             done = k + 1;
             const std::string& cls = compared[k].second;
             MonkeyFreshCopyState::Runs& runs = this->runs[cls];
+            runs.tapsSkipped += skipped;
             if (verdict != "copy") {
                 ++runs.copyNotOpened;
                 continue;
             }
             ++runs.compared;
             if (differences.empty()) continue;
+            if (skipped > 0) {
+                ++runs.differedAfterSkip;
+                this->differences.push_back(cls + " | after a " + shape + " | step " + std::to_string(step_) +
+                                            " | after a tap it did not take | " + differences);
+                continue;
+            }
             ++runs.differed;
             if (mode_ == Monkey::Options::FreshCopies::Fail)
                 faults_.fault(cls, "fresh copy after a " + shape, differences, false);
@@ -656,7 +681,7 @@ engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, e
     return made;
 }
 
-bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
+bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences, int& skipped) {
     const std::set<std::string>& classes = needs_.makerSet();
     const auto seen = openings.find(window);
     const std::shared_ptr<FreshSubject> subject = seen != openings.end() ? seen->second.subject : nullptr;
@@ -817,20 +842,33 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                 if (was) settings.setStringForKey(key, *was);
                 else settings.deleteValueForKey(key);
         }
+        // The entries of a list the window's touch reached: the copy's must be the same ones,
+        // wherever its list shows them, or the copy would press what the window never did.
+        static const std::vector<std::string> kNoEntries;
+        const auto keys = taps->entries.find(tapIndex);
+        const std::vector<std::string>& entries = keys != taps->entries.end() ? keys->second : kNoEntries;
+        // What must take the copy's touch for it to be the window's: the tapped widget, the widget
+        // or the node that took a touch at a point.
+        const engine::Node* mustTake = nullptr;
+        bool holds = true;
         if (point == taps->points.end() && !backKey) {
-            widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[tapIndex]));
-            if (widget == nullptr || !shownInside(widget, copy.get())) {
-                ++nt;
-                innersGoAfter(tapIndex);
-                continue;
-            }
+            widget = dynamic_cast<engine::ui::Widget*>(sameEntryNode(copy.get(), taps->paths[tapIndex], entries));
+            holds = widget != nullptr && shownInside(widget, copy.get());
+            const auto node = taps->pointTakers.find(tapIndex);
+            mustTake = node != taps->pointTakers.end() ? nodeAt(copy.get(), node->second) : widget;
         } else if (const auto took = taps->pointWidgets.find(tapIndex); took != taps->pointWidgets.end()) {
-            const engine::Node* there = nodeAt(copy.get(), took->second);
-            if (there == nullptr || !shownInside(there, copy.get())) {
-                ++nt;
-                innersGoAfter(tapIndex);
-                continue;
-            }
+            mustTake = nodeAt(copy.get(), took->second);
+            holds = mustTake != nullptr && shownInside(mustTake, copy.get()) && entryKeysOf(copy.get(), mustTake) == entries;
+        } else if (!backKey) {
+            if (const auto node = taps->pointTakers.find(tapIndex); node != taps->pointTakers.end())
+                mustTake = nodeAt(copy.get(), node->second);
+            holds = entryKeysAt(copy.get(), copy->convertToWorldSpace(point->second)) == entries;
+        }
+        if (!holds) {
+            ++skipped;
+            ++nt;
+            innersGoAfter(tapIndex);
+            continue;
         }
         ++nt;
         std::vector<engine::RefPtr<engine::Node>> hidden;
@@ -848,8 +886,17 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             d.dispatchKey(engine::KeyCode::Back, true);
             d.dispatchKey(engine::KeyCode::Back, false);
         } else {
-            needs_.touch(widget != nullptr ? windows_.centreOf(widget) : copy->convertToWorldSpace(point->second),
-                         taps->movedOut.count(tapIndex) > 0);
+            // Begun, and ended only when what took it on the copy is what took it on the window:
+            // else (a node the copy shows over it) cancelled, which presses nothing.
+            const engine::Vec2 at = widget != nullptr ? windows_.centreOf(widget) : copy->convertToWorldSpace(point->second);
+            MonkeyWindowState::touchBegan(at);
+            const std::vector<const engine::Node*> took = touchTakersIn(copy.get(), MonkeyWindowState::kTouchId);
+            if (mustTake == nullptr || std::find(took.begin(), took.end(), mustTake) != took.end()) {
+                MonkeyWindowState::touchEnded(at, taps->movedOut.count(tapIndex) > 0);
+            } else {
+                engine::Director::getInstance().getEventDispatcher().touchCancelled(MonkeyWindowState::kTouchId, at);
+                ++skipped;
+            }
         }
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();
         for (auto& h : hidden) tresk::testsupport::asPressOf(h.get(), [&h] { h->setVisible(true); });
@@ -905,7 +952,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     return true;
 }
 std::string MonkeyFreshCopyState::table() const {
-    int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0, noRecord = 0;
+    int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0, noRecord = 0, skipped = 0, afterSkip = 0;
     std::string differing, unrecorded;
     for (const auto& [cls, r] : runs) {
         compared += r.compared;
@@ -914,6 +961,8 @@ std::string MonkeyFreshCopyState::table() const {
         notOpened += r.copyNotOpened;
         offRecord += r.offRecord;
         noRecord += r.noRecord;
+        skipped += r.tapsSkipped;
+        afterSkip += r.differedAfterSkip;
         if (r.differed > 0) differing += (differing.empty() ? "" : ", ") + cls + " " + std::to_string(r.differed);
         if (r.noRecord > 0) unrecorded += (unrecorded.empty() ? "" : ", ") + cls + " " + std::to_string(r.noRecord);
     }
@@ -923,7 +972,9 @@ std::string MonkeyFreshCopyState::table() const {
                     (unrecorded.empty() ? "" : " (" + unrecorded + ")") +
                     "; of the copies made by class name, not compared: opened by the app on a subject of its own " + std::to_string(own) +
                     ", touched off the record " + std::to_string(offRecord) +
-                    "; no copy opened " + std::to_string(notOpened) + "\n";
+                    "; no copy opened " + std::to_string(notOpened) +
+                    "; taps whose widget the copy does not hold at that place, not taken by it " + std::to_string(skipped) +
+                    " (windows that differed after one " + std::to_string(afterSkip) + ")\n";
     for (const std::string& d : differences) t += "monkey:   fresh copy " + d + "\n";
     return t;
 }

@@ -35,8 +35,6 @@ class MonkeyFreshCopyNeeds {
 public:
     // Every class the window makers hold.
     virtual const std::set<std::string>& makerSet() = 0;
-    // A touch as the tap step makes it (a copy takes its window's taps).
-    virtual void touch(const engine::Vec2& at, bool moveOut) = 0;
 
 protected:
     ~MonkeyFreshCopyNeeds() = default;
@@ -87,6 +85,12 @@ struct MonkeyFreshCopyState {
         int compared = 0, differed = 0, ownSubject = 0, offRecord = 0, copyNotOpened = 0;
         // Windows met with no record a copy is made from (made the old way, by class name).
         int noRecord = 0;
+        // The taps and touches a copy did not take: it did not hold their widget (or the entry of
+        // a list they reached) at that place, or something else of it took the touch there.
+        int tapsSkipped = 0;
+        // Windows that differed from a copy that did not take all their taps: the copy was not
+        // brought where its window is, so what differs is not the window's.
+        int differedAfterSkip = 0;
     };
     std::map<std::string, Runs> runs;
     // The presses on each window since it opened, which a copy takes too, in their order: a tap
@@ -113,6 +117,13 @@ struct MonkeyFreshCopyState {
         // Of those a widget of the window took, its path: a copy that does not show it there
         // takes no touch at that point (what it shows there instead the window never took).
         std::map<size_t, std::string> pointWidgets;
+        // Of the touches no widget took (a touch at a point, a tap a layer's listener took), the path
+        // of the node whose own listener took it.
+        std::map<size_t, std::string> pointTakers;
+        // The keys of the entries of a list or a table (MonkeyTapReach.h) that the widget a tap or
+        // touch reached stands in, or that lie under a touch's point no widget took, outermost
+        // first: a copy takes it only where it shows the same entries.
+        std::map<size_t, std::vector<std::string>> entries;
         std::set<size_t> backKeys;
     };
     std::map<const engine::Node*, Pressed> pressesOn;
@@ -139,16 +150,19 @@ struct MonkeyFreshCopyState {
     void takeAddress(const engine::Node* w);
     // The steps a jump ran on window `w`.
     void noteJumpStep(const engine::Node* w, const GuiJumpManager::Plan& plan);
-    // A tap on a widget at `path` in window `w`, which a copy takes too.
-    void noteTap(const engine::Node* w, const std::string& cls, const std::string& path, bool movedOut = false);
+    // A tap on widget `pressed` of window `w`, which a copy takes too.
+    // `took`, when given, is the node of the window that took the touch instead (a layer's listener).
+    void noteTap(const engine::Node* w, const std::string& cls, const engine::Node* pressed, bool movedOut = false,
+                 const engine::Node* took = nullptr);
     // The monkey opened a window of class `inner` into `holder` (under `name` and `z`).
     void noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner, const std::string& name,
                    int z, const std::shared_ptr<FreshSubject>& subject);
     void noteSeen(const engine::Node* w, const std::string& cls);
     // A touch of another kind than a tap at `at` (the screen's), or the back key, taken by a
-    // node of `taker`'s window (`widget`, a widget of it, when one took it): noted on that window
-    // and those that hold it.
-    void noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut, const engine::Node* widget = nullptr);
+    // node of `taker`'s window (`widget`, a widget of it, when one took it; `took`, the first node
+    // of it that took it): noted on that window and those that hold it.
+    void noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut, const engine::Node* widget = nullptr,
+                     const engine::Node* took = nullptr);
     void noteBackKey(const engine::Node* taker);
     // A touch on `w` no copy made by class name can take.
     void noteOffRecord(const engine::Node* w, const std::string& cls);
@@ -182,7 +196,8 @@ private:
     using Frame = MonkeyMessages::Frame;
     using Schema = MonkeyMessages::Schema;
     // The differences of one window from its copy, "" when none; false when no copy was made.
-    bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
+    // `skipped` counts the window's taps the copy did not take.
+    bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences, int& skipped);
     // Whether a copy of the window is made from its record: one with a record that makes a copy,
     // in the count mode. The windows that differ from such a copy are not all mended yet, so the
     // mode that fails on a difference still makes its copies by class name.

@@ -1021,6 +1021,133 @@ TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyS
     ui::neighbours::WindowMakers::remove(under);
 }
 
+// A window listing a store's entries (a list the test changes), each row a press that picks
+// it; it follows the store at each frame and keeps its pick while its entry stays. A notice the
+// store raises shows over the list, and its own press takes it down.
+class MonkeyFreshPickList : public engine::Layer {
+public:
+    static inline std::vector<std::string> entries;
+    static inline bool notice = false;
+    static inline int version = 0;
+    static MonkeyFreshPickList* create() { return engine::createObject<MonkeyFreshPickList>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        list_ = engine::ui::ListView::create();
+        list_->setName("List");
+        list_->setDirection(engine::ui::ScrollView::Direction::Vertical);
+        list_->setContentSize(engine::Size(300.f, 400.f));
+        list_->setPosition(engine::Vec2(300.f, 100.f));
+        addChild(list_);
+        picked_ = engine::ui::Text::create();
+        picked_->setName("Picked");
+        addChild(picked_);
+        notice_ = engine::ui::Widget::create();
+        notice_->setName("Notice");
+        notice_->setTouchEnabled(true);
+        notice_->setContentSize(engine::Size(300.f, 400.f));
+        notice_->setPosition(engine::Vec2(300.f, 100.f));
+        notice_->addTouchEventListener([this](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type != engine::ui::TouchEventType::Ended) return;
+            dismissed_ = true;
+            notice_->setVisible(false);
+        });
+        addChild(notice_, 1);
+        drawList();
+        scheduleUpdate();
+        return true;
+    }
+    void update(float) override {
+        if (drawn_ != version) drawList();
+    }
+
+private:
+    void drawList() {
+        drawn_ = version;
+        list_->removeAllItems();
+        for (const std::string& e : entries) {
+            auto* row = engine::ui::Widget::create();
+            row->setTouchEnabled(true);
+            row->setContentSize(engine::Size(300.f, 80.f));
+            auto* name = engine::ui::Text::create();
+            name->setName("Name");
+            name->setString(e);
+            row->addChild(name);
+            row->addTouchEventListener([this, e](engine::Ref*, engine::ui::TouchEventType type) {
+                if (type != engine::ui::TouchEventType::Ended) return;
+                pick_ = e;
+                picked_->setString(pick_);
+            });
+            list_->pushBackCustomItem(row);
+        }
+        list_->doLayout();
+        if (std::find(entries.begin(), entries.end(), pick_) == entries.end()) pick_.clear();
+        picked_->setString(pick_);
+        notice_->setVisible(notice && !dismissed_);
+    }
+    engine::ui::ListView* list_ = nullptr;
+    engine::ui::Text* picked_ = nullptr;
+    engine::ui::Widget* notice_ = nullptr;
+    std::string pick_;
+    bool dismissed_ = false;
+    int drawn_ = -1;
+};
+
+// A tap on a row whose list changed before the comparison: the copy, opened on the list as it is
+// now, takes it on the same entry wherever its list shows it, and not at all when it shows none
+// or something of its own over it takes the touch. Taken at the row's old place it would pick
+// another entry or take down the notice, which the window never did.
+TEST(MonkeyStep, ATapOnAnEntryOfAListThatMovedIsTakenByTheCopyOnTheSameEntryOrNotAtAll) {
+    const std::string name = "MonkeyFreshPickList";
+    installMaker<MonkeyFreshPickList>();
+    struct Case {
+        const char* what;
+        std::vector<std::string> after;
+        bool notice;
+        int skipped;
+        // The window keeps its pick under the notice, which the copy could not make: what differs
+        // then is counted apart, never as the window's difference.
+        int differedAfterSkip;
+    };
+    const Case cases[] = {
+        {"an entry inserted before the tapped one", {"New", "Ann", "Bob", "Cid"}, false, 0, 0},
+        {"the tapped entry gone", {"Ann", "Cid"}, false, 1, 0},
+        {"a notice shown over the list", {"Ann", "Bob", "Cid"}, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MonkeyFreshPickList::entries = {"Ann", "Bob", "Cid"};
+        MonkeyFreshPickList::notice = false;
+        ++MonkeyFreshPickList::version;
+        tresk::testkit::Monkey monkey(countOptions({name}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(name);
+        const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+        ASSERT_EQ(up.size(), 1u);
+        auto* list = dynamic_cast<engine::ui::ListView*>(up.front()->getChildByName("List"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->getItems().size(), 3u);
+        engine::ui::Widget* bob = list->getItem(1);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        in.copies.tapping = bob;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(bob), false);
+        in.copies.tapping = nullptr;
+        auto* picked = dynamic_cast<engine::ui::Text*>(up.front()->getChildByName("Picked"));
+        ASSERT_NE(picked, nullptr);
+        ASSERT_EQ(picked->getString(), "Bob");
+        MonkeyFreshPickList::entries = c.after;
+        MonkeyFreshPickList::notice = c.notice;
+        ++MonkeyFreshPickList::version;
+        monkey.fullSync("SSyncEnhanceInfo");
+        const tresk::testkit::MonkeyFreshCopyState::Runs& runs = in.copies.runs[name];
+        EXPECT_EQ(runs.compared, 1) << in.copies.table();
+        EXPECT_EQ(runs.differed, 0) << in.copies.table();
+        EXPECT_EQ(runs.tapsSkipped, c.skipped) << in.copies.table();
+        EXPECT_EQ(runs.differedAfterSkip, c.differedAfterSkip) << in.copies.table();
+    }
+    MonkeyFreshPickList::entries.clear();
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window whose one button turns a device setting over, and which shows what the setting says
 // (as the battle HUD's minimap button does); the press shows a page of the window's own too (as
 // the enhance panel's tab that marks its red point seen does).
