@@ -146,13 +146,7 @@ void installLinks() {
             LoadingLayer::pickTip());
     };
     // Every scene's banner layer for the server's notices.
-    CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* {
-        return ui::neighbours::openWindow<NoticeLayer>(nullptr, [] {
-            NoticeLayer* layer = NoticeLayer::create();
-            if (layer != nullptr) layer->initLayer();
-            return layer;
-        });
-    };
+    CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* { return NoticeLayer::open(nullptr); };
     // The lobby builds the solo 1v1 room from its table of team-room makers.
     MatchBattle1v1View::registerRoomMaker();
     teamroom::installTeamRooms();

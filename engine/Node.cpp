@@ -250,11 +250,13 @@ namespace unopened {
 namespace {
 bool g_faults = true;
 uint64_t g_counted = 0;
+uint64_t g_countedSceneNodes = 0;
 }  // namespace
 
 bool faults() { return g_faults; }
 void setFaults(const doors::Key&, bool fault) { g_faults = fault; }
 uint64_t counted() { return g_counted; }
+uint64_t countedSceneNodes() { return g_countedSceneNodes; }
 
 FaultsOn::FaultsOn(const doors::Key&) : before_(g_faults) { g_faults = true; }
 FaultsOn::~FaultsOn() { g_faults = before_; }
@@ -269,6 +271,9 @@ void met(const Node& layer) {
                       "opening (ui/neighbours/WindowOpening.h), or derive it from engine::WindowPart when it only "
                       "draws inside its window");
 }
+
+// Counted only, in the app too, until every scene's own parts say what they are.
+void metOnScene(const Node&) { ++g_countedSceneNodes; }
 }  // namespace
 
 }  // namespace unopened
@@ -291,6 +296,11 @@ bool Node::isEngineClass() const {
 bool Node::isUnopenedLayer() const {
     if (windowRecord_ != nullptr || dynamic_cast<const Layer*>(this) == nullptr) return false;
     return dynamic_cast<const WindowPart*>(this) == nullptr && !isEngineClass();
+}
+
+bool Node::isUnopenedSceneNode() const {
+    if (windowRecord_ != nullptr || parent_ == nullptr || dynamic_cast<const Scene*>(parent_) == nullptr) return false;
+    return dynamic_cast<const WindowPart*>(this) == nullptr && !isUnopenedLayer();
 }
 
 std::string Node::nameWindowOf(const void* node) {
@@ -469,6 +479,7 @@ Rect Node::getWorldBoundingBox() const {
 
 void Node::onEnter() {
     if (isUnopenedLayer()) unopened::met(*this);
+    else if (isUnopenedSceneNode()) unopened::metOnScene(*this);
     // A window the opening recorded is one of the windows up from its first entering on.
     if (windowRecord_ != nullptr) {
         auto& windows = windowsAlive();

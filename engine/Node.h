@@ -196,6 +196,11 @@ public:
     // its class is a layer of its own outside the engine. Up in a scene it is a fault, and its
     // close, removal and hiding are acts as a window root's are.
     bool isUnopenedLayer() const;
+    // A node added straight to a scene with no opening record that says by its type neither that
+    // it is a part of the scene (engine/WindowPart.h) nor that it is a window: whatever its class,
+    // a plain layer or a layout's root as much as window code's own. Counted as it comes up in a
+    // running scene (engine/UnopenedLayers.h).
+    bool isUnopenedSceneNode() const;
     // The node's most derived class is one of the engine's own (a plain layer, a widget).
     bool isEngineClass() const;
     // The window a node belongs to: its nearest window root, else the scene's child that holds

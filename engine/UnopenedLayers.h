@@ -18,6 +18,9 @@ bool faults();
 void setFaults(const doors::Key&, bool fault);
 // How many came up while they were only counted.
 uint64_t counted();
+// The nodes added straight to a scene without one (engine::Node::isUnopenedSceneNode): counted
+// everywhere, never yet a fault, while scenes still add layout roots and holders of their own.
+uint64_t countedSceneNodes();
 
 // Turns it on for a block, as a test of the rule does.
 class FaultsOn {

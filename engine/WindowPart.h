@@ -5,6 +5,8 @@
 // come up without an opening (ui/neighbours/WindowOpening.h); any other layer of window code up
 // in a scene without one is a fault (engine::Node::isUnopenedLayer).
 
+#include "engine/Node.h"
+
 namespace engine {
 
 class WindowPart {
@@ -13,6 +15,26 @@ public:
 
 protected:
     WindowPart() = default;
+};
+
+// A part of the scene itself, added straight to it: no window, and in no window (the scene's
+// loading and notice layers, the holder of its boxes). Any other node added straight to a
+// scene comes through the opening (engine::Node::isUnopenedSceneNode).
+class ScenePart : public WindowPart {
+protected:
+    ScenePart() = default;
+};
+
+// A plain layer that is a part of its scene.
+class ScenePartLayer : public Layer, public ScenePart {
+public:
+    static ScenePartLayer* create() { return createObject<ScenePartLayer>(); }
+};
+
+// A plain holder that is a part of its scene: what it holds draws as the scene's own.
+class ScenePartNode : public Node, public ScenePart {
+public:
+    static ScenePartNode* create() { return createObject<ScenePartNode>(); }
 };
 
 }  // namespace engine

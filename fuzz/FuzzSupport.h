@@ -23,6 +23,7 @@
 // The app's ways into window code (a press, an opening, a redraw, a scene's step) for a target
 // that stands in for one: tresk::testsupport::asPressOf and the rest.
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "ui/common/Ask.h"
 
 namespace fuzzsupport {
@@ -97,29 +98,9 @@ void handled(M& message) {
     data::LogicLink::dispatch(engine::doors::key(), id, &message);
 }
 
-// A window the running scene opens on entering, through the one opening, added under `name`
-// (null when the opening was refused or the maker answered none).
-template <class Window, class Make, class... Args>
-Window* openedOnScene(engine::Scene* scene, const std::string& name, int z, Make make, const Args&... args) {
-    return tresk::testsupport::asSceneEntry([&]() -> Window* {
-        auto* window = ui::neighbours::openWindow<Window>(scene, make, args...);
-        if (window != nullptr) scene->addChild(window, z, name);
-        return window;
-    });
-}
-
-// A window opened by a press on `owner` (the lobby's button, a window's own) through the one
-// opening, added to `parent` under `name` (null when the opening was refused or the maker
-// answered none).
-template <class Window, class Make, class... Args>
-Window* openedInPressOf(engine::Node* owner, engine::Node* parent, const std::string& name, int z, Make make,
-                        const Args&... args) {
-    return tresk::testsupport::asPressOf(owner, [&]() -> Window* {
-        auto* window = ui::neighbours::openWindow<Window>(owner, make, args...);
-        if (window != nullptr) parent->addChild(window, z, name);
-        return window;
-    });
-}
+// A window opened on the running scene or by a press, through the one opening.
+using tresk::testsupport::openedInPressOf;
+using tresk::testsupport::openedOnScene;
 
 // What an input left on `parent` goes: each window as the press on its own close button, the
 // other nodes (a target's own holders) as they are.

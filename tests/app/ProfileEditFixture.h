@@ -25,6 +25,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/features/profile/CreateRole.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace profileedit {
 
@@ -115,12 +116,13 @@ protected:
     }
 
     CreateRole* openEditor() {
-        CreateRole* e = nullptr;
-        tresk::testsupport::asOpeningOf("CreateRole", [&] {
-            e = CreateRole::create();
-            e->initCreateRole();
-            profile->addChild(e, 0, CreateRole::kClassName);
+        // As the profile's edit button opens it.
+        CreateRole* e = tresk::testsupport::openedInPressOf<CreateRole>(profile, profile, CreateRole::kClassName, 0, [] {
+            CreateRole* made = CreateRole::create();
+            if (made != nullptr) made->initCreateRole();
+            return made;
         });
+        EXPECT_NE(e, nullptr);
         return e;
     }
     CreateRole* editor() {

@@ -142,7 +142,7 @@ TEST_F(ProfileEditor, NamesAreMeasuredTrimmedAndEitherRefusedSentOrPriced) {
             tresk::testsupport::expectCopyDrawsAsWindow(cards(), e);
         }
         changesSoFar = sent.size();
-        e->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(e);
         MessageTip::deinit();
     }
 }
@@ -342,7 +342,7 @@ TEST_F(ProfileEditor, TheRenameHintShowsBeforeTheGuideStepAndReportsIt) {
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].type(), 8);
     EXPECT_EQ(steps[0].step(), 1);
-    e->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(e);
     CUserGuideMgr::Instance()->renameStep = 1;
     CreateRole* again = openEditor();
     EXPECT_FALSE(shownAt(again->root(), "EditName_Guide"));

@@ -241,7 +241,7 @@ TEST_F(RenameCard, TheBuyButtonSendsByPriceKind) {
         itemsSoFar = items.size();
         // The purchase stays open until the card count changes.
         EXPECT_EQ(window(), w);
-        editor()->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(editor());
     }
 }
 

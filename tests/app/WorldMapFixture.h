@@ -39,6 +39,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorldMapCalls.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace worldmaptest {
 
@@ -190,12 +191,13 @@ protected:
     }
 
     WorldMapView* openWorldMap() {
-        return tresk::testsupport::asOpeningOf(WorldMapView::kClassName, [&] {
-            WorldMapView* view = WorldMapView::create();
-            scene->addChild(view, 100, WorldMapView::kClassName);
-            view->initLayer();
-            return view;
-        });
+        WorldMapView* view = tresk::testsupport::openedOnScene<WorldMapView>(
+            scene, WorldMapView::kClassName, 100, []() -> WorldMapView* {
+                WorldMapView* made = WorldMapView::create();
+                return made != nullptr && made->initLayer() ? made : nullptr;
+            });
+        EXPECT_NE(view, nullptr);
+        return view;
     }
 
     static engine::Node* node(engine::Node* root, const std::string& path) {

@@ -61,11 +61,12 @@ protected:
         layer->setUILayer(hud);
         return layer;
     }
+    // As the battle scene's entry takes the last run's layers down.
     void closeViews(GameLayer* layer) {
         if (hud) {
             layer->setUILayer(nullptr);
             hud->deInit();
-            hud->removeFromParent();
+            tresk::testsupport::asSceneEntry([this] { hud->removeFromParent(); });
             hud = nullptr;
         }
         // The links find no world once it has gone: a HUD made for the next run would read it.

@@ -35,6 +35,7 @@
 #include "room/room.pb.h"
 #include "tests/battle/MatchFixture.h"
 #include "util/Neighbour.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace hudtest {
 
@@ -130,8 +131,11 @@ protected:
     }
     void TearDown() override {
         if (hud) {
-            hud->deInit();
-            hud->removeFromParent();
+            // The HUD goes with the battle scene's leave.
+            tresk::testsupport::asSceneLeave([this] {
+                hud->deInit();
+                hud->removeFromParent();
+            });
             hud = nullptr;
         }
         if (Controls::installed() == &worldLinks) Controls::install(nullptr);
@@ -166,9 +170,8 @@ protected:
 
     // The battle's HUD, made as the battle scene's entry makes it.
     UILayer* makeHud() {
-        hud = tresk::testsupport::asSceneEntry([] { return UILayer::create(); });
+        hud = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [] { return UILayer::create(); });
         EXPECT_NE(hud, nullptr);
-        if (hud) stage->addChild(hud, 1);
         return hud;
     }
     // The HUD finds `world` (null: none) through the scene's links, as in the battle scene.

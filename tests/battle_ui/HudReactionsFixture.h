@@ -93,8 +93,11 @@ protected:
     }
     void TearDown() override {
         if (hud) {
-            hud->deInit();
-            hud->removeFromParent();
+            // The HUD goes with the battle scene's leave.
+            tresk::testsupport::asSceneLeave([this] {
+                hud->deInit();
+                hud->removeFromParent();
+            });
             hud = nullptr;
         }
         if (world) {

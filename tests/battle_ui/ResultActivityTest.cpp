@@ -54,7 +54,7 @@ TEST_F(ResultActivity, RankChoosesTextAnimationAndSounds) {
         run(1.0f);  // the buttons a second after the screenshot
         EXPECT_TRUE(s->getBackButton()->isVisible());
         EXPECT_TRUE(s->getShareButtons().front()->isVisible());
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
         PlayerInfoManager::Instance().clear();
     }
     EXPECT_NE(std::find(scene.calls.begin(), scene.calls.end(), "battleEndSetting"), scene.calls.end());

@@ -58,7 +58,7 @@ TEST_F(ResultBase, SaveReplayButtonOnlyWhileRecordingAndPressEndsTheRecording) {
     BattleResult2* idle = open();
     ASSERT_NE(idle->getSaveReplayButton(), nullptr);
     EXPECT_FALSE(idle->getSaveReplayButton()->isVisible());
-    idle->removeFromParent();
+    tresk::testsupport::closeAsPress(idle);
 
     ReplaySystem::getInstance()->SetState(ReplaySystem::kRecording);
     BattleResult2* recording = open();
@@ -197,7 +197,7 @@ TEST_F(ResultBase, AShareClaimTheConnectionRefusesKeepsTheBadgeAndShowsTheTip) {
             LogicNet::Instance()->Close();
             LogicNet::Instance()->UpdateNet();
         }
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
     ASSERT_TRUE(BattleResultBase::askMatchEnd(battle, [] { return true; }));
     BattleResult2* older = open();
     BattleResult2* newer = open();
-    older->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(older);
     run(0.1f);  // the autorelease pool lets the older screen go
     pto::common::SSyncGameOverInfo info;
     info.set_maplevel(3);
@@ -219,7 +219,7 @@ TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
     info.set_maplevel(4);
     data::LogicLink::dispatch(engine::doors::key(), id, &info);
     EXPECT_EQ(newer->getGameOverInfo()->maplevel(), 3);
-    newer->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(newer);
     run(0.1f);
     // A screen opened after it waits for its own report's.
     ASSERT_TRUE(BattleResultBase::askMatchEnd(battle, [] { return true; }));
@@ -229,13 +229,13 @@ TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
     data::LogicLink::dispatch(engine::doors::key(), id, &info);
     ASSERT_NE(next->getGameOverInfo(), nullptr);
     EXPECT_EQ(next->getGameOverInfo()->maplevel(), 5);
-    next->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(next);
     run(0.1f);
     // With no report out a screen joins nothing: a summary then reaches no screen.
     BattleResult2* unasked = open();
     data::LogicLink::dispatch(engine::doors::key(), id, &info);
     EXPECT_EQ(unasked->getGameOverInfo(), nullptr);
-    unasked->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(unasked);
 }
 
 TEST_F(ResultBase, ReportFormNeedsItsPlayerAndSendsNothing) {

@@ -124,7 +124,7 @@ TEST_F(ResultFightLevel, TheGaugeAndTheGainSumTakeScoresPast32Bits) {
         ASSERT_NE(progress, nullptr);
         EXPECT_FLOAT_EQ(progress->getPercentage(), c.percent);
         EXPECT_EQ(textAt(s->fightLevelPanel().node(), "Score/ChangeValue"), c.sum);
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
     frames.removeSpriteFrames();
 }
@@ -172,7 +172,7 @@ TEST_F(ResultFightLevel, StepMachineTable) {
         }
         for (int snd : c.sounds) EXPECT_TRUE(played(snd)) << snd;
         for (int snd : c.notSounds) EXPECT_FALSE(played(snd)) << snd;
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F(ResultFightLevel, MissingRowKeepsThePanelHiddenAndMilestonesOnlyForRealCh
     EXPECT_EQ(s->fightLevelPanel().getFightLevelAniStep(), 0);
     handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({1, 0, 1, 1, 3, 0, 0, 0}));
     EXPECT_TRUE(scene.tracked.empty());  // change 3: no milestone
-    s->removeFromParent();
+    tresk::testsupport::closeAsPress(s);
     BattleResult2* t = openPage();
     handle(&t->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({1, 0, 1, 1, 1, 0, 0, 0}));
     EXPECT_EQ(scene.tracked, std::vector<std::string>{"bronze201"});
@@ -230,7 +230,7 @@ TEST_F(ResultFightLevel, CloseLockedForThreeSecondsAndTipsOnlyInRankedRooms) {
     tresk::testsupport::asPressOf(s, [&] { s->fightLevelPanel().onClickHideFightLevel(nullptr, kEnded); });
     EXPECT_FALSE(shown(s->getPageRoot(), "RankChange"));
     EXPECT_EQ(scene.sounds, std::vector<int>{183});
-    s->removeFromParent();
+    tresk::testsupport::closeAsPress(s);
 
     setMap(1, 3);
     BattleResult2* casual = openPage();

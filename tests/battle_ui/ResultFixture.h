@@ -39,6 +39,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/BattleResultCalls.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace resulttest {
 
@@ -269,13 +270,15 @@ protected:
     }
     // A standard screen added to the running scene, as the battle scene adds it.
     BattleResult2* open(bool expBar = false) {
-        return tresk::testsupport::asOpeningOf("BattleResult2", [&] {
-            BattleResult2* screen = BattleResult2::create();
-            EXPECT_NE(screen, nullptr);
-            EXPECT_TRUE(screen->initLayer(expBar));
-            h.runningScene()->addChild(screen, 11, "BattleResult");
-            return screen;
-        });
+        BattleResult2* screen = tresk::testsupport::openedOnScene<BattleResult2>(
+            h.runningScene(), "BattleResult", 11,
+            [](bool showExpBar) -> BattleResult2* {
+                BattleResult2* made = BattleResult2::create();
+                return made != nullptr && made->initLayer(showExpBar) ? made : nullptr;
+            },
+            expBar);
+        EXPECT_NE(screen, nullptr);
+        return screen;
     }
     // Steps the manual clock by `seconds` in frames of 1/30 s.
     void run(float seconds) {

@@ -117,7 +117,7 @@ TEST_F(ResultFrame, TheSummaryMayComeFirstAndRoomTypeThreeNeedsOnlyOneCue) {
     EXPECT_FALSE(filled(s));
     run(2.1f + 0.5f + 1.7f);  // the cue fills
     EXPECT_TRUE(filled(s));
-    s->removeFromParent();
+    tresk::testsupport::closeAsPress(s);
 
     RoleInfoManager::s_Instance.m_mapInfo.kind = SMapInfo::kCustom;  // room type 3
     BattleResult2* custom = open(true);
@@ -133,7 +133,7 @@ TEST_F(ResultFrame, FallbackRevealAtTenSecondsUnlessAShareIsUnderWay) {
     EXPECT_FALSE(closeButton(s)->isVisible());
     run(0.2f);
     EXPECT_TRUE(buttonsShown(s));
-    s->removeFromParent();
+    tresk::testsupport::closeAsPress(s);
 
     BattleResult2* sharing = open();
     sharing->readyToShare(true);  // a capture for a share took the buttons
@@ -150,7 +150,7 @@ TEST_F(ResultFrame, RefereeSinglePlayerAndExerciseRoads) {
     EXPECT_FALSE(referee->getGameOverLayout()->isVisible());
     EXPECT_FALSE(has("world off"));  // no capture
     EXPECT_NE(std::find(scene.sounds.begin(), scene.sounds.end(), 183), scene.sounds.end());
-    referee->removeFromParent();
+    tresk::testsupport::closeAsPress(referee);
     RoleInfoManager::s_Instance.m_referee = false;
 
     scene.single = true;
@@ -158,7 +158,7 @@ TEST_F(ResultFrame, RefereeSinglePlayerAndExerciseRoads) {
     run(2.1f + 0.5f + 1.8f);
     EXPECT_TRUE(buttonsShown(single));  // at the cue, without rewards
     EXPECT_FALSE(filled(single));
-    single->removeFromParent();
+    tresk::testsupport::closeAsPress(single);
     scene.single = false;
 
     scene.exercise = true;
@@ -230,7 +230,7 @@ TEST_F(ResultFrame, AVictoryModeLevelShowsWonOrLostAndSkipsTheMvpScreen) {
         EXPECT_TRUE(s->getPageRoot()->isVisible());
         EXPECT_FALSE(s->getGameOverLayout()->isVisible());
         EXPECT_EQ(std::count(scene.sounds.begin(), scene.sounds.end(), 183), 0);
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
         run(0.1f);
     }
 }
@@ -346,7 +346,7 @@ TEST_F(ResultFrame, MvpTabPageShowsTheMvpWithTeamMatesAndRecommendsRealStrangers
     EXPECT_FALSE(shown(page, "Cell_1"));  // no title holders
     EXPECT_FALSE(shown(page, "Cell_2"));
     EXPECT_EQ(textAt(page, "Tips"), "P4 follow them");
-    s->removeFromParent();
+    tresk::testsupport::closeAsPress(s);
 
     neighbours.friends["u4"] = true;  // a friend is not recommended
     BattleResult2* t = open();

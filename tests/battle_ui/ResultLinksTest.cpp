@@ -102,7 +102,7 @@ TEST_F(ResultLinks, TheQrPictureShowsOnlyWhileACaptureIsSharedWithThePictureDown
             EXPECT_TRUE(s->getShareButtons().front()->isVisible());
         }
         Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.UnRegisterCallback(engine::doors::key(), &early);
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
         run(0.1f);
     }
 }
@@ -138,7 +138,7 @@ TEST_F(ResultLinksPve, TheAfterResultAdvertPlaysOnceAfterTheScreenshotWhenTheLev
         EXPECT_EQ(sdk->ads, expected);
         run(BattleResult_PVE::kSummaryFallback + 1.f);
         EXPECT_EQ(sdk->ads, expected);
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
         run(0.1f);
     }
 }

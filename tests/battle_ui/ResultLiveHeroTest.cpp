@@ -210,7 +210,7 @@ TEST_F(ResultLiveHero, TheMasteryIconFollowsTheOwnRecordOfTheHero) {
         EXPECT_TRUE(panel->isVisible());
         EXPECT_EQ(textAt(panel, "Mastery_plus"), "+4");
         EXPECT_EQ(image->getTextureFile(), c.points < 0 ? layout : c.picture);
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
 }
 

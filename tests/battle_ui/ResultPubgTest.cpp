@@ -67,7 +67,7 @@ TEST_F(ResultPubg, RankChoosesLayoutAnimationSoundsAndTexts) {
         EXPECT_FALSE(s->getGameDataButton()->isVisible());
         run(1.0f);
         EXPECT_TRUE(s->getGameDataButton()->isVisible());
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
         PlayerInfoManager::Instance().clear();
     }
 }
@@ -208,7 +208,7 @@ TEST_F(ResultPubg, SummaryFillsCoinsItemsRankScoreAndTheOwnMastery) {
         EXPECT_EQ(shown(record, "Rank_Score"), c.rankScore);
         EXPECT_EQ(textAt(record, "Rank_Score/Num"), c.scoreText);
         EXPECT_EQ(shown(record, "List"), c.anyReward && !c.coins);
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
     BattleResult_PUBG* s = openPubg(100, 1);
     // Mastery: the own cell only, and not on map levels 4 or 101.
@@ -248,7 +248,7 @@ TEST_F(ResultPubg, AsksUntilTheSummaryComesAndNotAtAllWhenItComesFirst) {
     deliver(s, summary({}));
     run(6.0f);
     EXPECT_EQ(requests(), 1u);
-    s->removeFromParent();
+    tresk::testsupport::closeAsPress(s);
     BattleResult_PUBG* early = openPubg(100, 4);
     run(1.0f);
     deliver(early, summary({}));
@@ -290,7 +290,7 @@ TEST_F(ResultPubg, ReadyToShareHidesTheDataButtons) {
     EXPECT_TRUE(s->getGameDataButton()->isVisible());
     EXPECT_TRUE(shown(s->getDataPanel(), "Root/Page/Btn_Close"));
     // The store's records outlive the screen.
-    s->removeFromParent();
+    tresk::testsupport::closeAsPress(s);
     h.step();
     EXPECT_NE(PlayerInfoManager::Instance().getPlayInfoByKey(100), nullptr);
 }

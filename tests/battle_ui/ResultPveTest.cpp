@@ -64,7 +64,7 @@ TEST_F(ResultPve, LootComesFromTypeFiveAwardsFiveToARow) {
             EXPECT_EQ(slot(t, 1, 2)->getTag(), 6);
             for (int k = 3; k <= 5; ++k) EXPECT_FALSE(slot(t, 1, k)->isVisible()) << k;
         }
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(ResultPve, LootCountsPastAnIntShowWhole) {
         ASSERT_NE(cell, nullptr);
         EXPECT_TRUE(shown(cell, "Num"));
         EXPECT_EQ(textAt(cell, "Num"), c.text);
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(ResultPve, TripleMarkNeedsAPositiveSettingEqualToTheMultiplier) {
             deliver(s, m);
             run(2.2f);
             EXPECT_EQ(shown(s->getLayout(), "Tripple_bouns"), setting == std::string("3:5") && multiplier == 3);
-            s->removeFromParent();
+            tresk::testsupport::closeAsPress(s);
         }
     }
 }
@@ -178,6 +178,6 @@ TEST_F(ResultPve, PlayRulesChooseTheTitleAndTheAd) {
         using Ads = std::vector<std::pair<int, int>>;
         const Ads expected = reached ? Ads{{141, 5}} : Ads{};
         EXPECT_EQ(ads.ads, expected);
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
 }

@@ -64,7 +64,7 @@ TEST_F(ResultReward, ItemLayoutFollowsTheCountWithoutTheExperienceItem) {
             for (int cell = 1; cell <= c.layout; ++cell)
                 EXPECT_TRUE(shown(a, std::to_string(c.layout) + "/" + std::to_string(cell)));
         }
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(ResultReward, ItemCountsPastAnIntShowWhole) {
         ASSERT_NE(cell, nullptr);
         EXPECT_TRUE(shown(cell, "Num"));
         EXPECT_EQ(textAt(cell, "Num"), c.text);
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(ResultReward, AJumpOfMillionsOfLevelsEndsInTheBarsSecond) {
         EXPECT_EQ(textAt(s->getGameOverLayout(), "Root/Exp/Level"), "Lv3");
         EXPECT_FLOAT_EQ(bar(s, "Exp_new")->getPercent(), 50.f);
         EXPECT_EQ(neighbours.calls, std::vector<std::string>{"levelup 3 2"});
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(ResultReward, ALevelWhoseRowIdsLiePastAnIntShowsAFullBar) {
         BattleResult2* s = open(true);
         EXPECT_FLOAT_EQ(bar(s, "Exp_old")->getPercent(), 100.f) << level;
         EXPECT_FLOAT_EQ(bar(s, "Exp_new")->getPercent(), 100.f) << level;
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -246,7 +246,7 @@ TEST_F(ResultReward, MasteryChangeOnTheOwnRow) {
         EXPECT_EQ(shown(panel, "Mastery_plus"), c.plus);
         EXPECT_EQ(shown(panel, "Mastery_minus"), !c.plus);
         EXPECT_EQ(textAt(panel, c.plus ? "Mastery_plus" : "Mastery_minus"), c.shownText);
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
     BattleResult2* s = open();
     pto::common::SSyncGameOverInfo info;

@@ -164,7 +164,7 @@ TEST_F(ResultSaveStar, ProtectScoreVariantRefillsTheGauge) {
         if (c.oldPoints <= 100) {
             EXPECT_FLOAT_EQ(s->fightLevelPanel().getShowProtectScore(), 40.f);
         }
-        s->removeFromParent();
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(ResultSaveStar, DecliningTheVideoClaimsOnceAndTheOfferIsNotRepeated) {
     Int2Args late;
     late.value1 = 25;
     EXPECT_FALSE(s->saveStarCard().onWatchVideoProtectStar(late));
-    s->removeFromParent();
+    tresk::testsupport::closeAsPress(s);
     BattleResult2* t = open();
     EXPECT_TRUE(t->saveStarCard().onWatchVideoProtectStar(late));
     ConfirmBox* box = offerVideo(t);

@@ -192,7 +192,8 @@ TEST_F(SpectatorHudTest, EndFreezesCapturesAndShowsTheRewardByTheWeeklyLimit) {
         EXPECT_EQ(visible(at(hud, "Root/Node_MT/Exp/Level")), !limitReached);
         EXPECT_EQ(textOf(at(hud, "Root/Node_MT/Exp/Exp")), "+40");
         EXPECT_EQ(hud->getExpReward(), 40);
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
     }
 }
 

@@ -137,7 +137,8 @@ TEST_F(HudTest, EachModeBuildsItsPanels) {
                                    "Root/Node_MB/Goal", "Root/Node_RT/Btn_Rule", "Root/Node_LT/Cheat"})
             EXPECT_FALSE(visible(node(hidden))) << hidden;
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
     }
 }
@@ -151,7 +152,8 @@ TEST_F(HudTest, ModeInputsDecideSmallerNodes) {
         EXPECT_TRUE(visible(node("Root/Node_LT/BtnBar/Seting")));
         EXPECT_FALSE(visible(hud->countDownBarNode));
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
     }
     // The GM switch shows the command and network panels; voice needs more than one per camp.
@@ -166,7 +168,8 @@ TEST_F(HudTest, ModeInputsDecideSmallerNodes) {
     EXPECT_FALSE(visible(node("Root/Node_RT/Chat/Tips")));
     CVoiceMgr::SetOpenInfo(false, false, false, false);
     hud->deInit();
-    hud->removeFromParent();
+    // As the next battle scene's entry takes the HUD down.
+    tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
     // A desktop build hides the joystick.
     UpdateIniConfig::WIN_PLATFORM = 2;
     makeHud();
@@ -216,7 +219,8 @@ TEST_F(HudTest, TaskPagesShowOnlyInASenNaruBattleBeforeProgressFour) {
             EXPECT_FALSE(visible(hud->taskPage1->getChildByPath("Cell_3/Icon")));
         }
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
     }
 }
@@ -242,7 +246,8 @@ TEST_F(HudTest, BackKeyOpensTheSettingsOnceWithItsRestrictedMode) {
         EXPECT_EQ(makers.settings[0], c.restricted) << c.name;
         EXPECT_NE(hud->getChildByName("SettingPanle"), nullptr);
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
     }
     scene.single = false;
@@ -250,7 +255,7 @@ TEST_F(HudTest, BackKeyOpensTheSettingsOnceWithItsRestrictedMode) {
     // A hidden HUD, or a key another listener already took, opens nothing.
     makeHud();
     makers.settings.clear();
-    hud->setVisible(false);
+    tresk::testsupport::asPressOf(hud, [&] { hud->setVisible(false); });
     engine::Director::getInstance().getEventDispatcher().dispatchKey(engine::KeyCode::Back, false);
     EXPECT_TRUE(makers.settings.empty());
 }
@@ -293,7 +298,8 @@ TEST_F(HudTest, TutorialOverlayHidesTheQuickTalkButton) {
     EXPECT_NE(hud->getChildByName("UserGuide"), nullptr);
     EXPECT_FALSE(visible(hud->quickTalkButton));
     hud->deInit();
-    hud->removeFromParent();
+    // As the next battle scene's entry takes the HUD down.
+    tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
     CUserGuideMgr::Instance()->mainStep = 1;  // past it
     makeHud();
     EXPECT_EQ(hud->getChildByName("UserGuide"), nullptr);
@@ -323,7 +329,8 @@ TEST_F(HudTest, MiniMapFollowsItsSettingAndIsNotOfferedInExercise) {
     EXPECT_FALSE(visible(hud->miniMapNode));
     EXPECT_FALSE(engine::UserDefault::getInstance().getBoolForKey("OPEN_SQUAREMINIMAP", true));
     hud->deInit();
-    hud->removeFromParent();
+    // As the next battle scene's entry takes the HUD down.
+    tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
 
     scene.exercise = true;
     makeHud();

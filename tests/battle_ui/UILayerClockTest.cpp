@@ -166,7 +166,8 @@ TEST_F(HudCountdownTest, BarShowsOnlyOnConfiguredCountdownMaps) {
         EXPECT_EQ(visible(hud->countDownBarNode), c.bar) << c.type << " " << c.kind;
         EXPECT_EQ(hud->CanShowCDBarUI(), c.bar);
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
         BattleManager::Instance()->deInit();
         BattleManager::destroyInstance();
@@ -189,7 +190,8 @@ TEST_F(HudCountdownTest, ScoreRaceMovesTheMarkersAndATargetOfZeroKeepsThemAtTheS
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->getPercent(), target ? 50 : 0);
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
         BattleManager::Instance()->deInit();
         BattleManager::destroyInstance();
@@ -313,7 +315,8 @@ TEST_F(HudTest, NormalRankingShowsNineRowsAndTheOwnRank) {
         EXPECT_EQ(textOf(hud->localScoreText), "15");
         EXPECT_EQ(textOf(hud->localNameText), "p1");
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
     }
 }

@@ -273,7 +273,8 @@ TEST_F(HudDirectiveTest, ReadySequenceChoosesDigitsOrTheBarByTheCountdownTime) {
         hud->StopCDJumpDigit();
         EXPECT_EQ(hud->countdownSoundId, -1);
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
         BattleManager::destroyInstance();
     }

@@ -98,7 +98,8 @@ TEST_F(HudPanelTest, SkillBarSizeFollowsTheMapAndTheExtraSkill) {
         for (size_t k = 0; k < c.icons.size(); ++k)
             EXPECT_EQ(frameOf(hud->skillBarIcons[c.shown][k]), c.icons[k]) << "slot " << k + 1;
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
         world->deInit();
         world->removeFromParent();

@@ -218,7 +218,8 @@ TEST_F(HudPveReviveTest, AnOfferAnsweredAfterTheHudIsGoneDoesNothing) {
     begin();
     ASSERT_NO_FATAL_FAILURE(offerUp());
     hud->deInit();
-    hud->removeFromParent();
+    // As the next battle scene's entry takes the HUD down.
+    tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
     hud = nullptr;
     step(0.1f);
     tresk::testsupport::asPressOf(boxes->m_pConfirmBox->getRoot(), [&] { boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });

@@ -266,7 +266,8 @@ TEST_F(HudReactionTest, StoppedCountdownKeepsItsTimeWhenNoBreakIsLeft) {
         EXPECT_EQ(hud->countdownSoundId, c.stops ? -1 : 5);
         hud->countdownSoundId = -1;
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
         BattleManager::destroyInstance();
     }
@@ -346,7 +347,8 @@ TEST_F(HudReactionTest, MainHeroSetShowsTheRankingsItsFlagsChoose) {
         EXPECT_EQ(visible(hud->ruleButton), c.rule);
         EXPECT_EQ(visible(hud->opNode), c.intro);
         hud->deInit();
-        hud->removeFromParent();
+        // As the next battle scene's entry takes the HUD down.
+        tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
         hud = nullptr;
         BattleManager::destroyInstance();
     }
@@ -417,7 +419,8 @@ TEST_F(HudReactionTest, TheMinimapAndTheIndicatorsTakeTheirViewerFromTheWorldLay
     EXPECT_EQ(indicators->m_mainCamp, 2);
     hud->addMiniMapPoint(nullptr);  // nothing to announce
     hud->deInit();
-    hud->removeFromParent();
+    // As the next battle scene's entry takes the HUD down.
+    tresk::testsupport::asSceneEntry([&] { hud->removeFromParent(); });
     hud = nullptr;
     korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
 }

@@ -49,8 +49,11 @@ protected:
             harness->frames(2);
         }
         battle.stop();
-        if (ob) ob->removeFromParent();
-        if (live) live->removeFromParent();
+        // As the next battle's entry takes the last one's HUDs down.
+        tresk::testsupport::asSceneEntry([&] {
+            if (ob) ob->removeFromParent();
+            if (live) live->removeFromParent();
+        });
         return out;
     }
 };

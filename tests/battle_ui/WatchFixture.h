@@ -41,6 +41,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/SocialCalls.h"
 #include "util/Neighbour.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace watchtest {
 
@@ -122,7 +123,8 @@ protected:
         bm = makeMatchWorld(false);
     }
     void TearDown() override {
-        stage->removeAllChildrenWithCleanup(true);
+        // The HUDs go with the battle scene's leave.
+        tresk::testsupport::asSceneLeave([this] { stage->removeAllChildrenWithCleanup(true); });
         MessageTip::deinit();
         harness->step(0.f);
         data::LogicLink::setSendSink(nullptr);
@@ -143,9 +145,8 @@ protected:
     // A watch HUD, made as the battle scene's entry makes it.
     template <class H>
     H* make() {
-        H* h = tresk::testsupport::asSceneEntry([] { return H::create(); });
+        H* h = tresk::testsupport::openedOnScene<H>(stage, "", 1, [] { return H::create(); });
         EXPECT_NE(h, nullptr);
-        if (h != nullptr) stage->addChild(h, 1);
         return h;
     }
     // A player with a hero of its own, announced to the windows as the battle does.

@@ -23,9 +23,7 @@ protected:
 };
 
 TEST_F(LoadingLayerTest, ProgressClampsAndHidesAtAHundred) {
-    LoadingLayer* l = LoadingLayer::create();
-    l->initLayer();
-    stage->addChild(l);
+    LoadingLayer* l = openCover(LoadingLayer::pickTip());
     ASSERT_NE(l->getRootNode(), nullptr);
     EXPECT_FALSE(l->isShow());
     ASSERT_NE(l->getSpinner(), nullptr);
@@ -68,14 +66,10 @@ TEST_F(LoadingLayerTest, ACoverOpenedAgainDrawsTheLoadingItsSceneReported) {
         return t != nullptr ? t->getString() : "<none>";
     };
     auto percentOf = [](LoadingLayer* l) { return l->getRootNode()->getChildByPathAs<engine::ui::LoadingBar>("Root/Bar/Bar")->getPercent(); };
-    LoadingLayer* first = LoadingLayer::create();
-    first->initLayer("a tip");
-    stage->addChild(first);
+    LoadingLayer* first = openCover("a tip");
     first->show();
     first->updatePercent(40.f);
-    LoadingLayer* again = LoadingLayer::create();
-    again->initLayer("a tip");
-    stage->addChild(again);
+    LoadingLayer* again = openCover("a tip");
     EXPECT_TRUE(again->isShow());
     EXPECT_NE(again->getSpinner()->getCurrent(0), nullptr);
     EXPECT_FLOAT_EQ(percentOf(again), 40.f);
@@ -105,14 +99,10 @@ TEST_F(LoadingLayerTest, EveryCoverUpDrawsTheLoadingAsItIsNow) {
         return std::to_string(bar->getPercent()) + " " + (label != nullptr ? label->getString() : "<none>") +
                (l->isShow() ? " shown" : " hidden");
     };
-    LoadingLayer* first = LoadingLayer::create();
-    first->initLayer("a tip");
-    stage->addChild(first);
+    LoadingLayer* first = openCover("a tip");
     first->show();
     first->updatePercent(50.f);
-    LoadingLayer* second = LoadingLayer::create();
-    second->initLayer("a tip");
-    stage->addChild(second);
+    LoadingLayer* second = openCover("a tip");
     struct Case {
         const char* name;
         std::function<void()> change;

@@ -99,9 +99,7 @@ TEST_F(ViewEntityTest, BloodTypesWithoutABarKeepTheName) {
 }
 
 TEST_F(ViewEntityTest, LoadModeFollowsTheLoadingCoverTheOwnHeroAndRunningLoads) {
-    LoadingLayer* cover = LoadingLayer::create();
-    cover->initLayer();
-    stage->addChild(cover);
+    LoadingLayer* cover = openCover(LoadingLayer::pickTip());
     scene.loading = cover;
 
     Entity* other = hero(kKnightRes);
@@ -124,9 +122,7 @@ TEST_F(ViewEntityTest, LoadModeFollowsTheLoadingCoverTheOwnHeroAndRunningLoads) 
 }
 
 TEST_F(ViewEntityTest, AnAsynchronousBuildTakesOneArmaturePerFrame) {
-    LoadingLayer* cover = LoadingLayer::create();
-    cover->initLayer();
-    stage->addChild(cover);
+    LoadingLayer* cover = openCover(LoadingLayer::pickTip());
     scene.loading = cover;
     Entity* e = hero(kKnightRes);
     ViewEntity* v = heroView(e);
@@ -147,9 +143,7 @@ TEST_F(ViewEntityTest, AnAsynchronousBuildTakesOneArmaturePerFrame) {
 }
 
 TEST_F(ViewEntityTest, AnUnloadableOrEmptyBodyNeverLeavesAnInvisibleHero) {
-    LoadingLayer* cover = LoadingLayer::create();
-    cover->initLayer();
-    stage->addChild(cover);
+    LoadingLayer* cover = openCover(LoadingLayer::pickTip());
     scene.loading = cover;
     Entity* broken = hero(kBrokenRes);
     ViewEntity* v = heroView(broken);
@@ -175,9 +169,7 @@ TEST_F(ViewEntityTest, AnUnloadableOrEmptyBodyNeverLeavesAnInvisibleHero) {
 }
 
 TEST_F(ViewEntityTest, AViewFreedBeforeItsFilesOrModelsArriveIsNeverCalled) {
-    LoadingLayer* cover = LoadingLayer::create();
-    cover->initLayer();
-    stage->addChild(cover);
+    LoadingLayer* cover = openCover(LoadingLayer::pickTip());
     scene.loading = cover;
     Entity* knight = hero(kKnightRes);
     Entity* mage = hero(kMageRes, 500, 300);
@@ -198,9 +190,7 @@ TEST_F(ViewEntityTest, AViewFreedBeforeItsFilesOrModelsArriveIsNeverCalled) {
 }
 
 TEST_F(ViewEntityTest, AsynchronousModelsAttachToTheirViewWhenTheyArrive) {
-    LoadingLayer* cover = LoadingLayer::create();
-    cover->initLayer();
-    stage->addChild(cover);
+    LoadingLayer* cover = openCover(LoadingLayer::pickTip());
     scene.loading = cover;
     Entity* mage = hero(kMageRes);
     ViewEntity* v = heroView(mage);

@@ -25,6 +25,7 @@
 #include "engine/render/RenderCommands.h"
 #include "tests/battle/WorldFixture.h"
 #include "ui/common/LoadingLayer.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace viewtest {
 
@@ -222,6 +223,19 @@ protected:
 
     SceneDouble scene;
     LookDouble look;
+    // A loading cover on the stage, opened as every scene opens its own: on its tip.
+    LoadingLayer* openCover(const std::string& tip) {
+        LoadingLayer* cover = tresk::testsupport::openedOnScene<LoadingLayer>(
+            stage, "", 0,
+            [](const std::string& text) {
+                LoadingLayer* made = LoadingLayer::create();
+                if (made != nullptr) made->initLayer(text);
+                return made;
+            },
+            tip);
+        EXPECT_NE(cover, nullptr);
+        return cover;
+    }
     engine::Scene* stage = nullptr;
     engine::Node* world = nullptr;
     BattleManager* bm = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/media/TiledMap.h"
 #include "tests/battle/MatchFixture.h"
 #include "engine/base/DoorKeyRing.h"
+#include "tests/support/OpenedWindows.h"
 
 using namespace battletest;
 
@@ -75,8 +76,7 @@ protected:
         ModelEntityLook look;
         ViewEntityLook::swap(&look);
         if (views) {
-            hud = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
-            stage->addChild(hud);
+            hud = tresk::testsupport::openedOnScene<BattleHUD_PUBG>(stage, "", 0, [] { return BattleHUD_PUBG::create(); });
             layer = GameLayer::create();
             stage->addChild(layer);
             EXPECT_TRUE(layer->initBackground(std::string(TRESK_FIXTURES) + "/battle/ground.tmx",
@@ -117,7 +117,8 @@ protected:
         if (layer) {
             layer->deInit();
             layer->removeFromParent();
-            hud->hide();
+            // As the next battle's entry takes the last one's HUD down.
+            tresk::testsupport::asSceneEntry([hud] { hud->hide(); });
         }
         events_->EntityCreate.UnRegisterCallback(engine::doors::key(), &first);
         ViewScene::install(nullptr);

@@ -12,6 +12,7 @@
 #include "tests/city/CityStageFixture.h"
 #include "ui/neighbours/CityCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace citytest {
 namespace {
@@ -26,8 +27,9 @@ protected:
         });
     }
     CityHUDLayer* make() {
-        CityHUDLayer* hud = tresk::testsupport::asOpeningOf("CityHUDLayer", [&] { return CityHUDLayer::create(); });
-        scene->addChild(hud);
+        // As the city scene's entry opens it.
+        CityHUDLayer* hud = tresk::testsupport::openedOnScene<CityHUDLayer>(scene, "", 0, [] { return CityHUDLayer::create(); });
+        EXPECT_NE(hud, nullptr);
         return hud;
     }
     void press(CityActionPanel* panel, int i) { panel->onClickAction(panel->button(i), engine::ui::TouchEventType::Began); }

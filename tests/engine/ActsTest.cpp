@@ -439,6 +439,8 @@ private:
 // event to its node), goes in that press or notice, though the dispatcher holds it for the call:
 // its destructor ends its waits there, not in no context.
 TEST_F(ActsTest, AWindowItsOwnPressOrNoticeTakesDownGoesInThatPressOrNotice) {
+    // The engine has no opening of its own: the guard's windows here are bare layers marked so.
+    const tresk::testsupport::AllowUnopened bare("the engine's own windows");
     enum class Way { Touch, Key, Notice };
     const struct {
         Way way;
@@ -491,6 +493,8 @@ TEST_F(ActsTest, AWindowItsOwnPressOrNoticeTakesDownGoesInThatPressOrNotice) {
 // the frame's end, in the context that took it down (a close press, its opening, its scene's
 // leave), and its destructor ends its waits there, not in no context.
 TEST_F(ActsTest, AWindowOpenedAndTakenDownInOneFrameGoesInWhatTookItDown) {
+    // The engine has no opening of its own: the guard's windows here are bare layers marked so.
+    const tresk::testsupport::AllowUnopened bare("the engine's own windows");
     enum class Down { ByAPress, InItsOpening, ByItsScenesLeave };
     const struct {
         Down down;
@@ -557,6 +561,8 @@ private:
 };
 
 TEST_F(ActsTest, AnExitHookAtASwitchIsTheLeaveAndMaySendNothingButItsLeaveMessages) {
+    // The engine has no opening of its own: the guard's windows here are bare layers marked so.
+    const tresk::testsupport::AllowUnopened bare("the engine's own windows");
     scene->setLeaveMessages({"pto.room.CLeave"});
     std::vector<std::string> seen;
     Node* popup = Layer::create();

@@ -9,6 +9,7 @@
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/features/matchflow/GroupInvite.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace lobbytest {
 namespace {
@@ -37,8 +38,9 @@ TEST_F(AcceptedInvitationTest, AcceptingClosesTheMoreModesBar) {
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->isVisible());
 
-    GroupInvite* window = tresk::testsupport::asOpeningOf("GroupInvite", [] { return GroupInvite::create(); });
-    s->addChild(window, 200, GroupInvite::kChildName);
+    GroupInvite* window = tresk::testsupport::openedInPressOf<GroupInvite>(s, s, GroupInvite::kChildName, 200,
+                                                                           [] { return GroupInvite::create(); });
+    ASSERT_NE(window, nullptr);
     pto::room::SGroupInvite invite;
     invite.set_inviterid("ann");
     invite.set_inviteeid("me");

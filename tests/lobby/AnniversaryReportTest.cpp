@@ -9,6 +9,7 @@
 #include "ui/features/anniversary/AnniversaryPanel.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "user/user.pb.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace lobbytest {
 namespace {
@@ -81,12 +82,14 @@ TEST_F(AnniversaryReportTest, TheReportStaysShutWithoutItsConditions) {
 TEST_F(AnniversaryReportTest, TheHubRedrawsItsTabRedPointsOnTheItemCounts) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    AnniversaryPanel* hub = AnniversaryPanel::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] {
-        if (!hub->initLayer(1)) return false;
-        s->addChild(hub, 0, AnniversaryPanel::kClassName);
-        return true;
-    }));
+    AnniversaryPanel* hub = tresk::testsupport::openedInPressOf<AnniversaryPanel>(
+        s, s, AnniversaryPanel::kClassName, 0,
+        [](int tab) -> AnniversaryPanel* {
+            AnniversaryPanel* made = AnniversaryPanel::create();
+            return made != nullptr && made->initLayer(tab) ? made : nullptr;
+        },
+        1);
+    ASSERT_NE(hub, nullptr);
     EXPECT_FALSE(hub->tabButton(0)->getChildByName("Point")->isVisible());
     ItemManager::s_pItemManager.m_anniversaryItemOwned = true;
     data::fireEvent(&LogicEventSystem::ItemCountsChange);

@@ -15,6 +15,7 @@
 #include "tests/lobby/GrowupFixture.h"
 #include "ui/features/growup/GrowupReadStoryTipsHUD.h"
 #include "ui/features/growup/MissionHUD.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace lobbytest {
 namespace {
@@ -331,8 +332,9 @@ TEST_F(GrowupStoryTest, TheStoryFillsItsPanelAndScrollsOnlyWhenLong) {
 TEST_F(GrowupStoryTest, APictureStoryWithoutAPictureKeepsTheLayoutsImage) {
     story(300, 28, "short");
     enterLobby();
-    GrowupReadStoryTipsHUD* p = GrowupReadStoryTipsHUD::create();
-    lobby()->addChild(p, 300, "ReadStoryTipsHUD");
+    GrowupReadStoryTipsHUD* p = tresk::testsupport::openedInPressOf<GrowupReadStoryTipsHUD>(
+        lobby(), lobby(), "ReadStoryTipsHUD", 300, [] { return GrowupReadStoryTipsHUD::create(); });
+    ASSERT_NE(p, nullptr);
     auto* image = dynamic_cast<engine::ui::ImageView*>(in(p, "GrowupReadStoryTipsLayer/Root/Wnd/Picture/Image"));
     EXPECT_EQ(image, nullptr);  // not loaded before the first story
     p->showWithStoryId(300);

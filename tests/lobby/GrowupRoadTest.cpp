@@ -11,6 +11,7 @@
 #include "ui/features/growup/GrowupHUD.h"
 #include "ui/neighbours/RewardPopupSlots.h"
 #include "tests/lobby/GrowupFixture.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace lobbytest {
 namespace {
@@ -245,9 +246,10 @@ TEST_F(GrowupRoadTest, AMainLayoutThatDoesNotLoadLeavesNoWindowBehind) {
     tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchGrowup(nullptr, kEnded); });
     EXPECT_EQ(growup(), nullptr);
     // Made directly and added first, it takes itself off.
-    GrowupHUD* hud = GrowupHUD::create();
-    lobby()->addChild(hud, 0, "GrowupHUD");
-    hud->show(-1);
+    GrowupHUD* hud = tresk::testsupport::openedInPressOf<GrowupHUD>(lobby(), lobby(), "GrowupHUD", 0,
+                                                                     [] { return GrowupHUD::create(); });
+    ASSERT_NE(hud, nullptr);
+    tresk::testsupport::asPressOf(lobby(), [hud] { hud->show(-1); });
     EXPECT_EQ(growup(), nullptr);
     files.setSearchPaths(paths);
     bool logged = false;

@@ -7,6 +7,7 @@
 #include "assign/assign.pb.h"
 #include "battle/ui/UserGuide.h"
 #include "tests/lobby/GrowupFixture.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace lobbytest {
 namespace {
@@ -44,9 +45,11 @@ TEST_F(GuideLevelRewardsTest, StepsEightAndNineClaimTheTwoLevelRewardsTheServerR
     CUserGuideMgr::Instance()->subStep = 0;
     ASSERT_NE(openGrowup(), nullptr);
     ASSERT_EQ(guide.levelClaim.size(), 1u);
-    UserGuide* g = UserGuide::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("UserGuide", [&] { return g->initLayer(); }));
-    s->addChild(g, 400, "TutorialUnderTest");
+    UserGuide* g = tresk::testsupport::openedInPressOf<UserGuide>(s, s, "TutorialUnderTest", 400, []() -> UserGuide* {
+        UserGuide* made = UserGuide::create();
+        return made != nullptr && made->initLayer() ? made : nullptr;
+    });
+    ASSERT_NE(g, nullptr);
     g->SetLevelClaimFunc(guide.levelClaim.back());
     g->SetGoRewardFunc([](engine::Ref*, engine::ui::TouchEventType) {}, nullptr);
 

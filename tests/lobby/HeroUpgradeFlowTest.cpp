@@ -25,6 +25,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace heroupgradetest {
 
@@ -109,12 +110,11 @@ protected:
         }
         tresk::testsupport::closeAsPress(hud());
         h->step();
-        auto* w = tresk::testsupport::asOpeningOf(HeroUpgradeHUD::kClassName, [&] {
-            auto* made = HeroUpgradeHUD::create();
-            lobby()->addChild(made, 100, HeroUpgradeHUD::kClassName);
-            made->show(0);
-            return made;
-        });
+        // As the lobby opens it: made, added, then shown on its first tab.
+        auto* w = tresk::testsupport::openedInPressOf<HeroUpgradeHUD>(
+            lobby(), lobby(), HeroUpgradeHUD::kClassName, 100, [] { return HeroUpgradeHUD::create(); });
+        EXPECT_NE(w, nullptr);
+        if (w != nullptr) tresk::testsupport::asPressOf(lobby(), [w] { w->show(0); });
         h->step();
         return w;
     }

@@ -7,6 +7,7 @@
 
 #include "assign/assign.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/ActFaults.h"
 #include "common/common.pb.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
@@ -29,12 +30,21 @@
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PveStageCalls.h"
 #include "util/KorvoSort.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace lobbytest {
 namespace {
 
 using config::item::ItemJumpType;
 using WtgView = CJumpView;
+
+// The view as the app's opening makes it: whole on its arguments, or none when it does not lay out.
+constexpr auto makeWtg = [](int id, bool pieceCounter, bool byItem, int needed) -> WtgView* {
+    WtgView* made = WtgView::create();
+    if (made == nullptr) return nullptr;
+    const engine::RefPtr<WtgView> keep(made);
+    return made->initLayer(id, pieceCounter, byItem, needed) ? made : nullptr;
+};
 
 constexpr int kWtgItem = 7000110;
 
@@ -164,11 +174,16 @@ protected:
         return r;
     }
     // The view of an item, added to the lobby.
+    // Opened on the lobby's entry, on its arguments: whole, or nothing when it does not lay out.
+    // (Opened by a press, as the lobby's buttons open it, its silent ask of the achievements is
+    // a refused send the press tells the player nothing of.)
     WtgView* open(int id, bool pieceCounter = false, bool isItem = true, int extra = -1) {
         if (lobby() == nullptr) enter();
-        WtgView* v = WtgView::create();
-        ok = tresk::testsupport::asOpeningOf("WtgView", [&] { return v->initLayer(id, pieceCounter, isItem, extra); });
-        lobby()->addChild(v, 0, WtgView::kClassName);
+        WtgView* v = tresk::testsupport::openedOnScene<WtgView>(
+            lobby(), WtgView::kClassName, 0,
+            makeWtg,
+            id, pieceCounter, isItem, extra);
+        ok = v != nullptr;
         return v;
     }
     bool isOpen() { return lobby()->getChildByName(WtgView::kClassName) != nullptr; }
@@ -526,9 +541,11 @@ TEST_F(WhereToGetTest, OutsideTheLobbyLobbyWaysStayOpenAndPetWaysClose) {
     for (auto [wayId, staysOpen] : {std::pair{701, true}, std::pair{151, false}, std::pair{1701, false}}) {
         SCOPED_TRACE(wayId);
         item(kWtgItem, 2, {{wayId, true}});
-        WtgView* v = WtgView::create();
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf("WtgView", [&] { return v->initLayer(kWtgItem, false, true, -1); }));
-        battle->addChild(v, 0, WtgView::kClassName);
+        WtgView* v = tresk::testsupport::openedInPressOf<WtgView>(
+            battle, battle, WtgView::kClassName, 0,
+            makeWtg,
+            kWtgItem, false, true, -1);
+        ASSERT_NE(v, nullptr);
         go(v, 0);
         EXPECT_EQ(battle->getChildByName(WtgView::kClassName) != nullptr, staysOpen);
         tresk::testsupport::closeAsPress(battle->getChildByName(WtgView::kClassName));
@@ -617,7 +634,7 @@ TEST_F(WhereToGetTest, TheBackKeyClosesOnlyAShownView) {
     item(kWtgItem, 2, {});
     WtgView* v = open(kWtgItem);
     engine::RefPtr<WtgView> held(v);
-    v->setVisible(false);
+    tresk::testsupport::asPressOf(v, [v] { v->setVisible(false); });
     h->key(engine::KeyCode::Back);
     EXPECT_TRUE(isOpen());
     v->setVisible(true);
@@ -747,8 +764,12 @@ TEST_F(WhereToGetTest, ACardWithoutPieceItemStillCloses) {
     zeph::xconf::TableConfigs::registerConf(config::skill::EnhanceConfig::runtime_typeid(), config);
     for (bool byButton : {true, false}) {
         SCOPED_TRACE(byButton);
-        WtgView* v = open(6000170, true, false);
-        EXPECT_FALSE(ok);
+        // The app opens none on such a card; one laid out anyway still closes.
+        const tresk::testsupport::AllowUnopened bare("a view the opening refuses to make, built by hand");
+        if (lobby() == nullptr) enter();
+        WtgView* v = WtgView::create();
+        EXPECT_FALSE(tresk::testsupport::asOpeningOf("WtgView", [&] { return v->initLayer(6000170, true, false, -1); }));
+        lobby()->addChild(v, 0, WtgView::kClassName);
         EXPECT_TRUE(v->groups().empty());
         EXPECT_EQ(v->mainTable(), nullptr);
         if (byButton) tresk::testsupport::asPressOf(v, [&] { v->onClickCloseButton(v->layout()->getChildByPath("Root/Wnd/Btn_Close"), kEnded); });

@@ -44,6 +44,7 @@
 #include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace petfighthub {
 
@@ -227,21 +228,31 @@ protected:
 
     // Opens the hub as the lobby's pet button does: in its press.
     CPetFightingIdle* open(bool prize = false) {
-        return tresk::testsupport::asPressOf(scene, [&] {
-            CPetFightingIdle* hub = CPetFightingIdle::create();
-            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return hub->initLayer(prize); }));
-            scene->addChild(hub, kHubZ, "CPetFightingIdleView");
-            return hub;
-        });
+        CPetFightingIdle* hub = tresk::testsupport::openedInPressOf<CPetFightingIdle>(
+            scene, scene, "CPetFightingIdleView", kHubZ,
+            [](bool openStayingPrize) -> CPetFightingIdle* {
+                CPetFightingIdle* made = CPetFightingIdle::create();
+                return made != nullptr && made->initLayer(openStayingPrize) ? made : nullptr;
+            },
+            prize);
+        EXPECT_NE(hub, nullptr);
+        return hub;
     }
     // Opens the hub as its scene's entry does.
     CPetFightingIdle* openAt(Stage s, bool stayCheck = false) {
-        return tresk::testsupport::asSceneEntry([&] {
-            CPetFightingIdle* hub = CPetFightingIdle::create();
-            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return hub->initLayer(s.map, s.stage, s.difficulty, stayCheck, SweepPara{}); }));
-            scene->addChild(hub, kHubZ, "CPetFightingIdleView");
-            return hub;
-        });
+        const SweepPara none{};
+        CPetFightingIdle* hub = tresk::testsupport::openedOnScene<CPetFightingIdle>(
+            scene, "CPetFightingIdleView", kHubZ,
+            [](int map, int stage, int difficulty, bool openStayCheck, int sweepItem, int sweepCount) -> CPetFightingIdle* {
+                CPetFightingIdle* made = CPetFightingIdle::create();
+                return made != nullptr &&
+                               made->initLayer(map, stage, difficulty, openStayCheck, SweepPara{sweepItem, sweepCount})
+                           ? made
+                           : nullptr;
+            },
+            s.map, s.stage, s.difficulty, stayCheck, none.targetItemId, none.targetItemNum);
+        EXPECT_NE(hub, nullptr);
+        return hub;
     }
     // Closed as its close button closes it: in its press, named before it goes.
     static void closeHub(engine::Node* hub) {

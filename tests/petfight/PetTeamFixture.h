@@ -51,6 +51,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace petteam {
 
@@ -334,12 +335,13 @@ protected:
             hub = engine::Node::create();
             scene->addChild(hub, 100, "CPetFightingIdleView");
         }
-        return tresk::testsupport::asOpeningOf(CPetFightingNewArrayed::kClassName, [&] {
-            auto* s = CPetFightingNewArrayed::create();
-            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingNewArrayed", [&] { return s->initLayer(); }));
-            hub->addChild(s, 0, CPetFightingNewArrayed::kClassName);
-            return s;
-        });
+        auto* s = tresk::testsupport::openedInPressOf<CPetFightingNewArrayed>(
+            hub, hub, CPetFightingNewArrayed::kClassName, 0, []() -> CPetFightingNewArrayed* {
+                CPetFightingNewArrayed* made = CPetFightingNewArrayed::create();
+                return made != nullptr && made->initLayer() ? made : nullptr;
+            });
+        EXPECT_NE(s, nullptr);
+        return s;
     }
     bool screenOpen() const {
         return hub != nullptr && hub->getChildByName(CPetFightingNewArrayed::kClassName) != nullptr;

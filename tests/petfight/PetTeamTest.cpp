@@ -63,7 +63,7 @@ TEST_F(PetTeamTest, TheRowsHoldThePetsTheEmptySlotsAndOneLockSlotWhilePositionsR
         if (c.lock >= 0) {
             EXPECT_EQ(textOf(slotOf(s, c.lock)->getChildByPath("Lock/Tips")), "T92002");
         }
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(PetTeamTest, MissingTeamsAreClosedTabsAndNoTeamLeavesEmptyPanels) {
     EXPECT_FALSE(boxShown());
     EXPECT_EQ(sent<pto::logic::CUpdateUseTeamIdx>().size(), 1u);
     EXPECT_TRUE(sent<pto::logic::CSavePetFightArray>().empty());
-    s->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(s);
 
     // No team, and the server's team in use the last an int counts: its number is one more.
     teams({}, 5, INT32_MAX);
@@ -390,7 +390,7 @@ TEST_F(PetTeamTest, TheScreenDrawsTheModelsTeamAfterEveryChangeOfIt) {
             for (int p = 0; p < 3; ++p)
                 EXPECT_EQ(slotKind(slotOf(s, p)), p < static_cast<int>(held.size()) ? "pet" : "empty") << "position " << p;
         }
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
         h.step();
     }
 }
@@ -413,7 +413,7 @@ TEST_F(PetTeamTest, TheRowsAChangeAddsOrTakesLeaveTheTableAtTheTop) {
         EXPECT_EQ(s->numberOfCellsInTableView(table), (c.after + (c.after != 40 ? 1 : 0) + 6) / 7);
         EXPECT_NE(table->cellAtIndex(0), nullptr);
         EXPECT_EQ(slotKind(slotOf(s, 0)), "pet");
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
         h.step();
     }
 }
@@ -450,7 +450,7 @@ TEST_F(PetTeamTest, TheAutomaticArrangementSavesAfterItsBoxAndABoxLeftByAClosedS
     EXPECT_EQ(heard.count["186"], 1);
 
     press(node(s->getRoot(), "Root/Team/Btn_Auto"));
-    s->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(s);
     h.step();
     tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(sent<pto::logic::CSavePetFightArray>().size(), 1u);
@@ -508,7 +508,7 @@ TEST_F(PetTeamTest, TheAutomaticArrangementsYesArrangesTheTeamItAskedAboutOrNoth
             ASSERT_EQ(saves.size(), saved + 1);
             EXPECT_EQ(saves.back().array().idx(), 1);
         }
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
         h.step();
     }
 }
@@ -610,7 +610,7 @@ TEST_F(PetTeamTest, TheUnlockWindowJudgesCoinsThenKeysAndSendsOneRequest) {
             tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, TouchEventType::Ended); });
             EXPECT_EQ(rooms.calls.back(), "Store 1 6 900010110 true");
         }
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 
@@ -717,14 +717,14 @@ TEST_F(PetTeamTest, OnlyTheScreenThatAskedTheUnlockTellsWhatOpened) {
         press(node(wnd->getRoot(), "Root/Wnd/Btn_Yes"));
         ASSERT_EQ(sent<pto::logic::CPetFightPositionUnlock>().size(), before + 1);
         if (c.reopened) {
-            s->removeFromParentAndCleanup(true);
+            tresk::testsupport::closeAsPress(s);
             s = open();
         }
         MessageTip::deinit();
         unlocked(4);
         EXPECT_EQ(tip(), c.tip);
         EXPECT_EQ(slotKind(slotOf(s, 3)), "empty");
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 

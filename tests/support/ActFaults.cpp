@@ -28,21 +28,36 @@ ExpectActFaults::ExpectActFaults() : m_outer(g_expected) { g_expected = this; }
 
 ExpectActFaults::~ExpectActFaults() { g_expected = m_outer; }
 
+AllowUnopened::AllowUnopened(const char* reason) : m_before(engine::unopened::faults()) {
+    (void)reason;  // read where the allowance is made
+    engine::unopened::setFaults(engine::doors::key(), false);
+}
+
+AllowUnopened::~AllowUnopened() { engine::unopened::setFaults(engine::doors::key(), m_before); }
+
+// Set for each executable by the build (tests/CMakeLists.txt): true where some windows are
+// still made and added by hand.
+extern const bool kUnopenedCounted;
+
 namespace {
 
 class ActFaultListener : public testing::EmptyTestEventListener {
     void OnTestProgramStart(const testing::UnitTest&) override {
         engine::acts::setFaultSink(&noteActFault);
-        // The tests' windows are still mostly made and added by hand: the layers of window code
-        // among them that come up without an opening are counted here, and a fault only in the
-        // tests that turn the rule on (and in the monkey, wherever it runs).
-        engine::unopened::setFaults(engine::doors::key(), false);
+        // Where windows are still made and added by hand, the layers of window code among them
+        // that come up without an opening are counted here, and a fault only in the tests that
+        // turn the rule on. Elsewhere they fail their test, as in the app.
+        engine::unopened::setFaults(engine::doors::key(), !kUnopenedCounted);
     }
     void OnTestProgramEnd(const testing::UnitTest&) override {
         engine::acts::setFaultSink(nullptr);
-        if (const uint64_t n = engine::unopened::counted())
-            std::fprintf(stderr, "tests: %llu layers of window code came up without an opening (counted)\n",
-                         static_cast<unsigned long long>(n));
+        const uint64_t layers = engine::unopened::counted();
+        const uint64_t onScenes = engine::unopened::countedSceneNodes();
+        if (layers != 0 || onScenes != 0)
+            std::fprintf(stderr,
+                         "tests: %llu layers of window code and %llu nodes added straight to a scene came up "
+                         "without an opening (counted)\n",
+                         static_cast<unsigned long long>(layers), static_cast<unsigned long long>(onScenes));
     }
 };
 

@@ -30,4 +30,20 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// While one lives, a layer of window code or a node added straight to a scene without an opening
+// is counted, not failed (engine/UnopenedLayers.h), for a test that builds one bare on purpose;
+// the reason says why where it is made.
+//
+//   const tresk::testsupport::AllowUnopened bare("the engine's own layers: no window code");
+class AllowUnopened {
+public:
+    explicit AllowUnopened(const char* reason);
+    ~AllowUnopened();
+    AllowUnopened(const AllowUnopened&) = delete;
+    AllowUnopened& operator=(const AllowUnopened&) = delete;
+
+private:
+    bool m_before;
+};
+
 }  // namespace tresk::testsupport

@@ -25,9 +25,11 @@
 #include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/support/InsideAFrame.h"
 #include "ui/common/Ask.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace tresk::testsupport {
 
@@ -35,10 +37,13 @@ class LeaveProbe : public engine::Layer {
 public:
     static constexpr const char* kName = "LeaveProbe";
 
-    // A new probe on the holder, as an opener leaves a window.
+    // A new probe on the holder, opened by its scene's entry as an opener leaves a window (a
+    // test's own window, known by its name alone).
     static LeaveProbe* openOn(engine::Node* holder) {
-        auto* probe = engine::createObject<LeaveProbe>();
-        probe->markWindowRoot();
+        auto* probe = static_cast<LeaveProbe*>(asSceneEntry([holder] {
+            return ui::neighbours::openAsWindow(kName, [] { return engine::createObject<LeaveProbe>(); }, holder);
+        }));
+        if (probe == nullptr) return nullptr;
         holder->addChild(probe, 50, kName);
         probe->m_door.open();
         return probe;
@@ -87,6 +92,10 @@ private:
 inline std::vector<std::string> leaveUnderAProbe(engine::Scene* scene, const std::function<void()>& leave,
                                                  const std::function<void()>& frame) {
     const engine::RefPtr<LeaveProbe> probe(LeaveProbe::openOn(scene));
+    if (!probe) {
+        ADD_FAILURE() << "the probe's opening was refused";
+        return {};
+    }
     probe->arm();
     EXPECT_EQ(runInsideAFrame(
                   [&leave] {

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         NoticeTest::SetUp();
         scene = startCommonScene();
-        layer = NoticeLayer::attachTo(scene);
+        layer = tresk::testsupport::asSceneEntry([&] { return NoticeLayer::attachTo(scene); });
         ASSERT_NE(layer, nullptr);
     }
     // One frame of dt milliseconds: the server clock and the scheduler move together.
@@ -127,8 +127,8 @@ TEST_F(NoticeLayerTest, RepeatsNeedALifetime) {
         SCOPED_TRACE(c.name);
         NoticeMgr::destroyInstance();
         mgr = NoticeMgr::getInstance();
-        layer->removeFromParent();
-        layer = NoticeLayer::attachTo(scene);
+        tresk::testsupport::closeAsPress(layer);
+        layer = tresk::testsupport::asSceneEntry([&] { return NoticeLayer::attachTo(scene); });
         SSystemNotice n = textNotice("Repeat me", c.channel);
         n.set_playtimes(3);
         n.set_playinterval(c.playInterval);
@@ -189,7 +189,7 @@ TEST_F(NoticeLayerTest, AStoresHornLineReachesTheBarThroughTheRunningScenesBanne
     // push the first out of the queue as shown).
     frame(10);
     auto* below = uitest::TestCommonScene::create();
-    ASSERT_NE(NoticeLayer::attachTo(below), nullptr);
+    ASSERT_NE(tresk::testsupport::asSceneEntry([&] { return NoticeLayer::attachTo(below); }), nullptr);
     const int64_t shownAt = mgr->getLastShowTime(NoticeMgr::kHornChannel);
     EXPECT_TRUE(post("horn 2"));
     EXPECT_EQ(mgr->getContentList(NoticeMgr::kHornChannel).size(), 1u);
@@ -230,7 +230,7 @@ TEST_F(NoticeLayerTest, NewSceneShowsAPendingNoticeOneFrameAfterEntry) {
     // Switched to by a press in the running scene.
     tresk::testsupport::asPressOf(director().getRunningScene(), [&] { director().replaceScene(next); });
     frame(10);
-    layer = NoticeLayer::attachTo(next);
+    layer = tresk::testsupport::asSceneEntry([&] { return NoticeLayer::attachTo(next); });
     frame(10);
     EXPECT_EQ(mgr->getContentList(4).size(), 1u);
     frame(10);
@@ -239,7 +239,7 @@ TEST_F(NoticeLayerTest, NewSceneShowsAPendingNoticeOneFrameAfterEntry) {
 }
 
 TEST_F(NoticeLayerTest, ChannelWithoutTextConsumesItsNotices) {
-    layer->removeFromParent();
+    tresk::testsupport::closeAsPress(layer);
     auto* gaps = NoticeLayer::create();
     gaps->initLayer("Gui/BroadcastGaps.csb");
     scene->addChild(gaps, NoticeLayer::kSceneZOrder);

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(NoticeLoopbackTest, ServerNoticesScrollByChannelAndPriority) {
     auto* lobby = startCommonScene();
-    NoticeLayer* layer = NoticeLayer::attachTo(lobby);
+    NoticeLayer* layer = tresk::testsupport::asSceneEntry([&] { return NoticeLayer::attachTo(lobby); });
     connect();
 
     SSystemNotice low = textNotice("low", 3);
@@ -87,7 +87,7 @@ TEST_F(NoticeLoopbackTest, ServerNoticesScrollByChannelAndPriority) {
     // Switched to by a press in the running scene.
     tresk::testsupport::asPressOf(director().getRunningScene(), [&] { director().replaceScene(battle); });
     frame(10);
-    NoticeLayer* battleLayer = NoticeLayer::attachTo(battle);
+    NoticeLayer* battleLayer = tresk::testsupport::asSceneEntry([&] { return NoticeLayer::attachTo(battle); });
     frame(10);
     frame(10);
     EXPECT_TRUE(mgr->getContentList(1).empty());

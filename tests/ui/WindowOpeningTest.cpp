@@ -1,5 +1,7 @@
 // The one opening of windows: what it records on the window, the classes it registers from the
 // build, a copy made again from the record, and the acts a window opened so is held to.
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -427,6 +429,42 @@ TEST_F(WindowOpeningTest, ALayerUpWithoutTheOpeningIsAFaultWhereverItEntersButAP
     EXPECT_TRUE(expected.lines().empty()) << "not up yet";
     tresk::testsupport::asPressOf(owner, [&] { owner->addChild(popup, 8, "Popup"); });
     EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("StrayPopup came up in a scene without an opening")));
+}
+
+// Straight on a scene, a node is counted whatever its class (a plain layer, a holder, a layout's
+// root) unless it came through the opening or says it is a part of the scene; inside a window
+// only layers of window code are looked at.
+TEST_F(WindowOpeningTest, ANodeAddedStraightToASceneWithoutTheOpeningIsCountedButAScenePartOrAWindowIsNot) {
+    struct Case {
+        const char* what;
+        std::function<engine::Node*()> make;
+        bool onScene;
+        uint64_t counted;
+    };
+    const Case cases[] = {
+        {"a plain holder", [] { return engine::Node::create(); }, true, 1},
+        {"a plain layer", [] { return engine::Layer::create(); }, true, 1},
+        {"a part of the scene", [] { return engine::ScenePartLayer::create(); }, true, 0},
+        {"a holder part of the scene", [] { return engine::ScenePartNode::create(); }, true, 0},
+        {"a window", [this] { return openShopPopup(owner, 1, Tab::Items, "x"); }, true, 0},
+        {"a plain holder inside a window", [] { return engine::Node::create(); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Node* n = c.make();
+        ASSERT_NE(n, nullptr);
+        const uint64_t before = engine::unopened::countedSceneNodes();
+        tresk::testsupport::asPressOf(owner, [&] { (c.onScene ? static_cast<engine::Node*>(scene) : owner)->addChild(n); });
+        EXPECT_EQ(engine::unopened::countedSceneNodes() - before, c.counted);
+        tresk::testsupport::closeAsPress(n);
+    }
+    // Met where it comes up: one added before its scene runs is counted as the scene enters.
+    engine::Scene* next = engine::Scene::create();
+    next->addChild(engine::Node::create());
+    const uint64_t before = engine::unopened::countedSceneNodes();
+    tresk::testsupport::asPressOf(owner, [&] { director().pushScene(next); });
+    director().mainLoop(0.f);
+    EXPECT_EQ(engine::unopened::countedSceneNodes() - before, 1u);
 }
 
 TEST_F(WindowOpeningTest, ARedrawCanNeitherCloseNorHideALayerUpWithoutTheOpening) {

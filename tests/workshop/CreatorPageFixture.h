@@ -13,6 +13,7 @@
 #include "tests/workshop/MapDetailFixture.h"
 #include "workshop/screens/CreativePlayerInfoView.h"
 #include "workshop/screens/PlayerInfoPopUpPanel.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace workshoptest {
 
@@ -100,9 +101,17 @@ protected:
 
     // ---- the page
     View* openPage(bool own, int tab = 1) {
-        View* v = tresk::testsupport::asOpeningOf("CreativePlayerInfoView", [&] { return View::create(); });
-        parent->addChild(v, 0, View::kClassName);
-        v->initUI(own, tab);
+        // As the lobby opens it, whole on its arguments.
+        View* v = tresk::testsupport::openedOnScene<View>(
+            parent, View::kClassName, 0,
+            [](bool flag, int id) -> View* {
+                View* page = View::create();
+                if (page == nullptr || page->rootNode == nullptr) return nullptr;
+                page->initUI(flag, id);
+                return page;
+            },
+            own, tab);
+        EXPECT_NE(v, nullptr);
         return v;
     }
     static engine::Node* at(engine::Node* root, const std::string& path) { return nodes::child(root, path); }

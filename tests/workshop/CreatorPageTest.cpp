@@ -212,7 +212,8 @@ TEST_F(CreatorPage, TheBackKeyClosesOnlyAShownPage) {
     serve(otherProfile());
     View* v = openPage(false);
     engine::RefPtr<View> keep(v);
-    v->setVisible(false);
+    // Hidden as a press on the page hides it.
+    tresk::testsupport::asPressOf(v, [v] { v->setVisible(false); });
     harness_.key(engine::KeyCode::Back);
     EXPECT_EQ(v->getParent(), parent) << "a hidden page leaves the key to others";
     v->setVisible(true);

@@ -27,6 +27,7 @@
 #include "workshop/ui/UiAnswers.h"
 #include "workshop/ui/ValueEditPanels.h"
 #include "workshop/ui/WorkshopEditorUILayer.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace paneltest {
 
@@ -196,8 +197,8 @@ protected:
         EXPECT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
         EXPECT_TRUE(mgr().InitGameData());
         // The editor scene makes its shell at its entry.
-        shell_ = tresk::testsupport::asSceneEntry([] { return Shell::create(); });
-        scene_->addChild(shell_, 1);
+        shell_ = tresk::testsupport::openedOnScene<Shell>(scene_, "", 1, [] { return Shell::create(); });
+        EXPECT_NE(shell_, nullptr);
         return shell_;
     }
     DataEditorUILayer* dataPanel() {

@@ -9,15 +9,22 @@
 #include "ui/common/CommonSceneSlots.h"
 #include "ui/common/GoldenHorn.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/neighbours/WindowOpening.h"
 
 NoticeLayer* NoticeLayer::create() { return engine::createObject<NoticeLayer>(); }
 
+NoticeLayer* NoticeLayer::open(const engine::Node* owner) {
+    return ui::neighbours::openWindow<NoticeLayer>(owner, [] {
+        NoticeLayer* layer = NoticeLayer::create();
+        if (layer != nullptr) layer->initLayer();
+        return layer;
+    });
+}
+
 NoticeLayer* NoticeLayer::attachTo(engine::Node* scene) {
     if (scene == nullptr) return nullptr;
-    NoticeLayer* layer = create();
-    if (layer == nullptr) return nullptr;
-    layer->initLayer();
-    scene->addChild(layer, kSceneZOrder);
+    NoticeLayer* layer = open(scene);
+    if (layer != nullptr) scene->addChild(layer, kSceneZOrder);
     return layer;
 }
 

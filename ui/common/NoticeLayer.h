@@ -25,8 +25,11 @@ public:
 
     // Allocated, initialised and autoreleased; initLayer not yet run.
     static NoticeLayer* create();
-    // What the common scene does on entry: a new layer, initLayer, added at z-order 9999. The
-    // scene keeps the returned pointer for setNoticeLayerVisible.
+    // A new layer, initLayer, through the one opening (ui/neighbours/WindowOpening.h), owned by
+    // `owner`'s window or scene (null: the opening's context's); null when refused.
+    static NoticeLayer* open(const engine::Node* owner);
+    // What the common scene does on entry: open, added at z-order 9999. The scene keeps the
+    // returned pointer for setNoticeLayerVisible.
     static NoticeLayer* attachTo(engine::Node* scene);
 
     // The layout path is the shipped one; screens never pass another.

@@ -3,6 +3,7 @@
 
 #include "common/common.pb.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/WindowPart.h"
 #include "engine/media/Label.h"
 #include "session/LogicNet.h"
 #include "session/NetworkStatusManager.h"
@@ -23,8 +24,9 @@ constexpr int kFriendTypeFriend = 1;
 constexpr int kOperateUnfollow = 2;
 constexpr int kOperateFollow = 1;
 
+// Stands in for a cover or a banner no screen was installed for: a part of the scene, no window.
 engine::Node* plainLayer(const char* name) {
-    engine::Layer* layer = engine::Layer::create();
+    engine::Layer* layer = engine::ScenePartLayer::create();
     if (layer != nullptr) layer->setName(name);
     return layer;
 }

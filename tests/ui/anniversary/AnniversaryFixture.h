@@ -24,6 +24,7 @@
 #include "ui/features/anniversary/SlotRewardPanel.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace annivtest {
 
@@ -95,12 +96,13 @@ protected:
     // The board as the hub makes it, over the draw info the activity store holds.
     SlotRewardPanel* board(const pto::shop::SGetCellPrizeDrawInfo& info) {
         tresk::testsupport::deliverEncoded(info);
-        return tresk::testsupport::asOpeningOf("Anniversary_LuckyDraw", [&] {
-            SlotRewardPanel* panel = SlotRewardPanel::create();
-            scene->addChild(panel, 0, "board");
-            EXPECT_TRUE(panel->initLayer(activities().cellPrizeDrawInfo(), ""));
-            return panel;
+        SlotRewardPanel* panel = tresk::testsupport::openedOnScene<SlotRewardPanel>(scene, "board", 0, [] {
+            SlotRewardPanel* made = SlotRewardPanel::create();
+            if (made != nullptr) made->initLayer(activities().cellPrizeDrawInfo(), "");
+            return made;
         });
+        EXPECT_NE(panel, nullptr);
+        return panel;
     }
     // Spin tuning in the scratch folder, searched before the sample root.
     void writeSpin(const std::string& entries) {

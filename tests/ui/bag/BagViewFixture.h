@@ -34,6 +34,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace bagviewtest {
 
@@ -169,13 +170,14 @@ protected:
         }
         tresk::testsupport::deliverEncoded(m);
     }
+    // As the lobby opens it: made through the opening, then laid out.
     CBagView* open() {
-        tresk::testsupport::asOpeningOf("CBagView", [&] {
-            bag = CBagView::create();
-            bag->retain();
-            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CBagView", [&] { return bag->initLayer(); }));
-            scene->addChild(bag, 0, "BagView");
+        bag = tresk::testsupport::openedOnScene<CBagView>(scene, "BagView", 0, []() -> CBagView* {
+            CBagView* made = CBagView::create();
+            return made != nullptr && made->initLayer() ? made : nullptr;
         });
+        EXPECT_NE(bag, nullptr);
+        if (bag != nullptr) bag->retain();
         return bag;
     }
     bool bagOpen() const { return bag != nullptr && bag->getParent() != nullptr; }

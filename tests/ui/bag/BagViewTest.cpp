@@ -346,9 +346,11 @@ TEST_F(BagViewTest, PiecesAskBeforeTheEnhancePanel) {
         tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
         EXPECT_EQ(calls.log, (std::vector<std::string>{"enhance 1,2,0,880"}));
         calls.log.clear();
+        // The player closes the bag; the rest goes with it.
+        tresk::testsupport::closeAsPress(bag);
+        scene->removeAllChildren();
         bag->release();
         bag = nullptr;
-        scene->removeAllChildren();
     }
 }
 
@@ -430,9 +432,11 @@ TEST_F(BagViewTest, ABoxsYesActsOnTheItemItNamedOrOnNothingOnceItLeft) {
         calls.log.clear();
         PopBoxesManager::Instance()->hideConfirmBox();
         sync({{named, 0}, {other, 0}});
+        // The player closes the bag; the rest goes with it.
+        tresk::testsupport::closeAsPress(bag);
+        scene->removeAllChildren();
         bag->release();
         bag = nullptr;
-        scene->removeAllChildren();
     }
 }
 

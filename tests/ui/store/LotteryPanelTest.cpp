@@ -569,7 +569,7 @@ TEST_F(LotteryPanelTest, TheBroadcastShowsChannelSixEveryTwoSecondsOnlyWhileVisi
     list.push_back(b);
     h.frames(61);
     EXPECT_EQ(textAt(p->getRoot(), "Root/Broadcast/Tag"), "first");
-    p->setVisible(false);
+    tresk::testsupport::asPressOf(p, [p] { p->setVisible(false); });
     h.frames(61);
     EXPECT_EQ(textAt(p->getRoot(), "Root/Broadcast/Tag"), "first");
     EXPECT_EQ(NoticeMgr::getInstance()->getContentList(LotteryPanel::kNoticeChannel).size(), 1u);

@@ -37,6 +37,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/StoreDataCalls.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace malltest {
 
@@ -237,10 +238,16 @@ protected:
     // A lottery page built alone (no store around it) on the fixture's data.
     LotteryPanel* lotteryPage(const pto::recharge::SSlotMachineData& d, bool inStore = true) {
         holdSlots(d);
-        LotteryPanel* panel = LotteryPanel::create();
-        scene->addChild(panel, 0, "lotteryPage");
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("LotteryPanel", [&] { return panel->initLayer(inStore ? "Gui/Mall_SlotMachine.csb" : ""); }));
-        panel->setVisible(true);
+        // As the store opens its page: laid out on its layout, then added.
+        LotteryPanel* panel = tresk::testsupport::openedOnScene<LotteryPanel>(
+            scene, "lotteryPage", 0,
+            [](const std::string& layout) -> LotteryPanel* {
+                LotteryPanel* made = LotteryPanel::create();
+                return made != nullptr && made->initLayer(layout) ? made : nullptr;
+            },
+            std::string(inStore ? "Gui/Mall_SlotMachine.csb" : ""));
+        EXPECT_NE(panel, nullptr);
+        if (panel != nullptr) panel->setVisible(true);
         return panel;
     }
     // Reel tuning in the scratch folder, searched before the sample root.

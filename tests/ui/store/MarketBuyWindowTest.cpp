@@ -269,7 +269,8 @@ TEST_F(MarketBuyWindowTest, ARowTappedAfterAShopAnswerBuysTheGoodsItShows) {
             ASSERT_EQ(buys.size(), 1u);
             EXPECT_EQ(buys[0].goodsid(), c.bought);
         }
-        hud->hide();
+        // Its back button's press.
+        tresk::testsupport::asPressOf(hud, [hud] { hud->hide(); });
         if (engine::Node* p = panel()) p->removeFromParentAndCleanup(true);
         sent.clear();
     }
@@ -439,7 +440,7 @@ TEST_F(MarketBuyWindowTest, AShopAnswerUnderTheOpenPanelKeepsItsGoods) {
             ASSERT_EQ(buys.size(), 1u);
             EXPECT_EQ(buys[0].goodsid(), c.bought);
         }
-        hud->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(hud);
         if (engine::Node* p = panel()) p->removeFromParentAndCleanup(true);
     }
 }

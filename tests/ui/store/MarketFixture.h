@@ -24,6 +24,7 @@
 #include "tests/ui/bag/BagFixture.h"
 #include "ui/features/store/MarketHUD.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace markettest {
 
@@ -143,13 +144,16 @@ protected:
 
     MarketHUD* openHud(pto::shop::ShopType type, const std::string& layout = "",
                        engine::Node* parent = nullptr) {
-        MarketHUD* hud = tresk::testsupport::asOpeningOf(MarketHUD::kClassName, [&] {
-            MarketHUD* made = MarketHUD::create();
-            (parent != nullptr ? parent : storeView)->addChild(made, 0, MarketHUD::kClassName);
-            made->show(type, layout);
-            return made;
-        });
-        EXPECT_NE(hud->getRoot(), nullptr);
+        // As the store opens a shop page: shown on its type and layout, then added.
+        MarketHUD* hud = tresk::testsupport::openedOnScene<MarketHUD>(
+            parent != nullptr ? parent : storeView, MarketHUD::kClassName, 0,
+            [](pto::shop::ShopType shop, const std::string& pageLayout) {
+                MarketHUD* made = MarketHUD::create();
+                if (made != nullptr) made->show(shop, pageLayout);
+                return made;
+            },
+            type, layout);
+        EXPECT_TRUE(hud != nullptr && hud->getRoot() != nullptr);
         return hud;
     }
     static engine::Node* cell(MarketHUD* hud, long index) {

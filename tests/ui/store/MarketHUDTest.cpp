@@ -98,7 +98,7 @@ TEST_F(MarketHUDTest, PrivateCountdownRunsToTheNextPointOfTheDay) {
             EXPECT_EQ(timeText(hud), t.text);
             EXPECT_EQ(requests() - before, t.requests);
         }
-        hud->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(hud);
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(MarketHUDTest, TheCountdownTicksOnTheWindowsSchedule) {
 TEST_F(MarketHUDTest, BadOrMissingRefreshRowsShowNoCountdown) {
     MarketHUD* none = openHud(pto::shop::ShopType_0);
     EXPECT_EQ(timeText(none), "");
-    none->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(none);
 
     setting(MarketHUD::kRefreshCountSetting, "3");
     setting(MarketHUD::kFirstRefreshPointSetting, "12:00");
@@ -150,7 +150,7 @@ TEST_F(MarketHUDTest, ChickenCountdown) {
         tresk::testsupport::asTimerOf(hud, [&] { hud->updateRefreshTime(1.f); });
         EXPECT_EQ(timeText(hud), c.text);
         EXPECT_FALSE(nodes::shown(hud->getRoot()->getChildByPath("Root/Time")));
-        hud->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(hud);
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(MarketHUDTest, ResetButtonShowsTheRefreshesLeftAndTheNextCost) {
             EXPECT_EQ(textAt(root, "Root/Group_1/Btn_Reset/Num"), c.price);
         }
         EXPECT_EQ(usable(root, "Root/Group_1/Btn_Reset"), c.usable);
-        hud->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(hud);
     }
 }
 
