@@ -1,4 +1,5 @@
 #include "engine/base/Acts.h"
+#include "engine/base/BoxFault.h"
 
 #include <algorithm>
 #include <atomic>
@@ -326,6 +327,7 @@ void toldPlayer() {
 
 void doorFault(const std::string& line) { fault(line); }
 void windowFault(const std::string& line) { fault(line); }
+void boxFault(const std::string& line) { fault(line); }
 
 uint64_t faults() { return g_faults.load(); }
 

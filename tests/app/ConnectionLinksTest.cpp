@@ -261,7 +261,7 @@ TEST_F(BoxLinks, TheSessionsNetErrorBoxBelongsToTheRunningScene) {
     // As the logic connection's loss shows it.
     const std::string text = "lost";
     const std::function<void()> none;
-    const korvo_util::BoxAbout about{"matchid", "88", korvo_util::Recheck::nothingElse()};
+    const korvo_util::BoxAbout about{"matchid", "88", korvo_util::Recheck([] { return std::string(); })};
     auto lost = [&] {
         return tresk::testsupport::asHandlingOf("the logic connection's loss", [&] {
             return korvo_util::Notices<session::NetErrorBoxNotice>::post(engine::doors::key(), {text, none, none, about});

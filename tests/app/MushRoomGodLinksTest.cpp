@@ -713,6 +713,49 @@ TEST_F(MushRoomGodLinks, TheDoNotRemindBoxTurnsTheReminderOffThroughEveryButton)
     }
 }
 
+// The repeated-skills box asked about the two parts picked: a sync that takes one away while it
+// is up leaves its mix button sending nothing, with the missing-part tip.
+TEST_F(MushRoomGodLinks, TheRepeatedSkillsBoxMixesOnlyPartsTheStoreStillHoldsAtItsPress) {
+    struct Case {
+        const char* what;
+        bool keepOne, keepTwo;
+    } cases[] = {{"both held", true, true}, {"part one gone", false, true}, {"part two gone", true, false}, {"both gone", false, false}};
+    int uid = 1;
+    size_t sentSoFar = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Part one{uid, 0, {1, 2}}, two{uid + 1, 0, {2, 3}}, other{uid + 2, 0, {4}};
+        growth({one, two, other});
+        store().repeatSkillTip = true;
+        MushRoomGodHUD* hud = open();
+        pickParts(hud, uid, uid + 1);
+        ASSERT_EQ(mixes(++sentSoFar).size(), sentSoFar) << "the preview";
+        press(hud, kMixPanel + "/But_Synthesis");
+        ASSERT_TRUE(visible(hud, "Root/Reconfirm"));
+        std::vector<Part> held{other};
+        if (c.keepOne) held.push_back(one);
+        if (c.keepTwo) held.push_back(two);
+        growth(held);
+        MessageTip::deinit();
+        press(hud, "Root/Reconfirm/Root/Wnd/Btn_Synthesis");
+        const bool mixed = c.keepOne && c.keepTwo;
+        if (mixed) ++sentSoFar;
+        h.frames(2);
+        const auto m = mixes(sentSoFar);
+        ASSERT_EQ(m.size(), sentSoFar);
+        EXPECT_EQ(hud->mixing(), mixed);
+        if (mixed) {
+            EXPECT_TRUE(m.back().status());
+            EXPECT_EQ(m.back().component1(), static_cast<uint32_t>(uid));
+            EXPECT_EQ(m.back().component2(), static_cast<uint32_t>(uid + 1));
+        }
+        EXPECT_EQ(tip(), mixed ? "" : "T94049");
+        tresk::testsupport::closeAsPress(hud);
+        h.step();
+        uid += 10;
+    }
+}
+
 TEST_F(MushRoomGodLinks, GradeBarsAreGaplessColouredByBandAndNeedTheirRow) {
     growth({{1, 0, {1}}, {2, 0, {2}}});
     MushRoomGodHUD* hud = open();

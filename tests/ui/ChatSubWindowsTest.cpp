@@ -1,8 +1,12 @@
 // The chat window's new-conversation popup and the quick message windows, with the stores filled
 // by the loopback server's frames.
+#include <algorithm>
+
 #include "tests/support/RecordCopy.h"
+#include "tests/support/UiTexts.h"
 #include "tests/ui/ChatSubWindowsKit.h"
 #include "testkit/AppWays.h"
+#include "ui/common/MessageTip.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace chattest {
@@ -280,6 +284,42 @@ TEST_F(QuickMsgTest, DeletingSendsAndRemembersOnlyPresets) {
             chat().fastChats[0].clear();
             chat().fastChats[1].clear();
         }
+    }
+}
+
+// The popup edits or removes the line it was opened on: a sync that took the line away while it
+// was up leaves both buttons sending nothing, with the reason told.
+TEST_F(QuickMsgTest, AnEditOrRemovalOfALineGoneSinceTheOpeningSendsNothing) {
+    struct Case {
+        const char* button;
+        bool gone;
+    } cases[] = {{"Root/Wnd/Btn_Yes", false}, {"Root/Wnd/Btn_Yes", true}, {"Root/Wnd/Btn_Remove", false}, {"Root/Wnd/Btn_Remove", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.gone ? ", the line gone" : ", the line listed"));
+        entries(0, {{651, 1}, {652, 2}});
+        ChatQuickMsgEdit* w = openList(0);
+        ASSERT_NE(w, nullptr);
+        const size_t sets = sent<pto::chat::CSetSelfFastChat>(0).size();
+        const size_t dels = sent<pto::chat::CDelSelfFastChat>(0).size();
+        press(w->list()->getItem(0), "Btn_Edit");
+        ChatQuickMsgCreate* p = popup(w);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->editedNumber(), 651);
+        field(p)->setString("changed");
+        auto& lines = chat().fastChats[0];
+        if (c.gone)
+            lines.erase(std::remove_if(lines.begin(), lines.end(), [](const pto::chat::FastChat& e) { return e.fastno() == 651; }),
+                        lines.end());
+        MessageTip::deinit();
+        press(p->root(), c.button);
+        const bool edit = std::string(c.button) == "Root/Wnd/Btn_Yes";
+        const size_t wantSets = sets + (edit && !c.gone ? 1 : 0), wantDels = dels + (!edit && !c.gone ? 1 : 0);
+        EXPECT_EQ(sent<pto::chat::CSetSelfFastChat>(wantSets).size(), wantSets);
+        EXPECT_EQ(sent<pto::chat::CDelSelfFastChat>(wantDels).size(), wantDels);
+        EXPECT_EQ(tresk::testsupport::shownTip(), c.gone ? "the quick line is no longer listed" : "");
+        EXPECT_EQ(popup(w) != nullptr, c.gone) << "a refused press keeps the popup";
+        tresk::testsupport::closeAsPress(scene->getChildByName("Quick"));
+        chat().fastChats[0].clear();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config/TableConfigs.h"
@@ -604,17 +605,74 @@ TEST_F(PopBoxes, AnAnswerThatOnlyClosesReChecksNothing) {
     window->removeFromParentAndCleanup(true);
 }
 
+// A box that names a record is not built without a re-check of it: nothingElse() goes only to
+// the forms about no record, and one spelled out onto a record is a fault whose answers do nothing.
+static_assert(!std::is_constructible_v<BoxSubject, engine::Node*, std::string, std::string, korvo_util::NothingElse>);
+static_assert(!std::is_constructible_v<korvo_util::BoxAbout, std::string, std::string, korvo_util::NothingElse>);
+static_assert(!std::is_convertible_v<korvo_util::NothingElse, BoxRecheck>);
+static_assert(std::is_constructible_v<BoxSubject, engine::Node*, korvo_util::NothingElse>);
+static_assert(std::is_constructible_v<korvo_util::BoxAbout, korvo_util::NothingElse>);
+
+TEST_F(PopBoxes, ABoxAboutARecordThatReadsNothingOfItIsAFaultAndItsAnswersDoNothing) {
+    enum Kind { kConfirm, kSingle, kNetError };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool namesRecord;
+    } cases[] = {
+        {"confirm about a record", kConfirm, true},         {"one button about a record", kSingle, true},
+        {"net error about a record", kNetError, true},      {"confirm about no record", kConfirm, false},
+        {"one button about no record", kSingle, false},     {"net error about no record", kNetError, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sure = cancel = 0;
+        MessageTip::deinit();
+        const BoxSubject subject = c.namesRecord
+                                       ? BoxSubject{scene, "targetid", "m7", BoxRecheck(BoxRecheck::nothingElse())}
+                                       : BoxSubject{scene, BoxRecheck::nothingElse()};
+        std::vector<std::string> faults;
+        {
+            tresk::testsupport::ExpectActFaults expected;
+            tresk::testsupport::asPressOf(scene, [&] {
+                if (c.kind == kSingle)
+                    boxes->showSingleButtonBox(subject, "Expel m7?", onSure);
+                else if (c.kind == kNetError)
+                    boxes->showNetErrorBox(subject, "Expel m7?", onSure, onCancel);
+                else
+                    boxes->showConfirmBox(subject, "Expel m7?", onSure, onCancel);
+            });
+            faults = expected.lines();
+        }
+        engine::Node* root = c.kind == kSingle     ? singleRoot()
+                             : c.kind == kNetError ? boxes->m_pNetErrorBox->getRoot()
+                                                   : confirmRoot();
+        ASSERT_TRUE(root->isVisible()) << "the player still reads what it says";
+        ASSERT_EQ(faults.size(), c.namesRecord ? 1u : 0u);
+        if (c.namesRecord) {
+            EXPECT_NE(faults[0].find("a box about targetid m7 re-checks nothing"), std::string::npos) << faults[0];
+        }
+        tapNode(root->getChildByPath(c.kind == kSingle     ? "Root/Wnd/Btn_Yes_1"
+                                     : c.kind == kNetError ? "CC/sure"
+                                                           : "Root/Wnd/Btn_Yes"));
+        EXPECT_FALSE(root->isVisible());
+        EXPECT_EQ(sure, c.namesRecord ? 0 : 1);
+        EXPECT_EQ(tresk::testsupport::shownTip(), c.namesRecord ? "nothing re-checks what the box asked about" : "");
+    }
+}
+
 // A box already up keeps its own subject when another asks to open over it.
 TEST_F(PopBoxes, ABoxUpKeepsItsSubject) {
     engine::Node* first = engine::Node::create();
     engine::Node* second = engine::Node::create();
     scene->addChild(first, 0, "First");
     scene->addChild(second, 0, "Second");
+    const BoxRecheck holds([] { return std::string(); });
     tresk::testsupport::asPressOf(scene, [&] {
-        boxes->showConfirmBox({first, "guildid", "1", BoxRecheck::nothingElse()}, "One", onSure, onCancel);
+        boxes->showConfirmBox({first, "guildid", "1", holds}, "One", onSure, onCancel);
     });
     tresk::testsupport::asPressOf(scene, [&] {
-        boxes->showConfirmBox({second, "guildid", "2", BoxRecheck::nothingElse()}, "Two", onSure, onCancel);
+        boxes->showConfirmBox({second, "guildid", "2", holds}, "Two", onSure, onCancel);
     });
     ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
     EXPECT_EQ(boxes->shownConfirmSubject()->owner, "First");

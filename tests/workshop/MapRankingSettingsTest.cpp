@@ -5,7 +5,9 @@
 #include "engine/ui/TextField.h"
 #include "testkit/AppWays.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/UiTexts.h"
 #include "tests/workshop/MapRankingFixture.h"
+#include "ui/common/MessageTip.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
 
 namespace workshoptest {
@@ -208,6 +210,41 @@ TEST_F(RankingSettings, ARefusedSendKeepsThePanelOpen) {
     tresk::testsupport::asPressOf(panel, [&] { panel->onClickConfirmBtn(nullptr); });
     EXPECT_EQ(views.tips, std::vector<std::string>{"text 3004"});
     EXPECT_EQ(panelOf(p), panel);
+}
+
+// The settings are of the map current at the panel's opening: another map made current under
+// it (or none) leaves Confirm sending nothing, with the reason told.
+TEST_F(RankingSettings, ConfirmSendsOnlyForTheMapThePanelWasOpenedOn) {
+    enum Then { kSame, kOtherMap, kNoMap };
+    struct Case {
+        const char* what;
+        Then then;
+    } cases[] = {{"the same map current", kSame}, {"another map current", kOtherMap}, {"no map current", kNoMap}};
+    connected();
+    size_t sentSoFar = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ownReleased();
+        Page* p = nullptr;
+        Panel* panel = openPanel(&p);
+        ASSERT_NE(panel, nullptr);
+        if (c.then == kOtherMap) {
+            ASSERT_TRUE(makeCurrent(othersMap(kMap + 1, "maps/r/2")));
+        }
+        if (c.then == kNoMap) mgr().m_pCurMapInfo = nullptr;
+        MessageTip::deinit();
+        tresk::testsupport::asPressOf(panel, [&] { panel->onClickConfirmBtn(nullptr); });
+        if (c.then == kSame) ++sentSoFar;
+        harness_.frames(2);
+        const auto sent = atServer(sentSoFar);
+        ASSERT_EQ(sent.size(), sentSoFar);
+        if (c.then == kSame) {
+            EXPECT_EQ(sent.back().mapid(), kMap);
+        }
+        EXPECT_EQ(tresk::testsupport::shownTip(), c.then == kSame ? "" : "the map of these settings is no longer shown");
+        if (panelOf(p) != nullptr) tresk::testsupport::closeAsPress(panelOf(p));
+        tresk::testsupport::closeAsPress(p);
+    }
 }
 
 // An author opens the ranking, names it and prunes it, through the loopback server.

@@ -9,9 +9,9 @@ namespace offerbox {
 
 namespace {
 
-// Without a shortage to re-check the offer only opens a window.
+// An offer is of a shortage: one handed none has nothing to re-check and fails closed.
 BoxRecheck covered(StillShort stillShort) {
-    if (!stillShort) return BoxRecheck::nothingElse();
+    if (!stillShort) return BoxRecheck(std::function<std::string()>());
     return [stillShort = std::move(stillShort)]() -> std::string {
         return stillShort() ? "" : "the shortage it offered to cover has passed";
     };

@@ -9,6 +9,7 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Acts.h"
+#include "engine/base/BoxFault.h"
 #include "engine/base/Log.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
@@ -118,6 +119,13 @@ engine::RefPtr<engine::EventListenerKeyboard> listenKeys(
 
 void BoxHeldSubject::hold(BoxSubject subject) {
     m_pOwner = engine::RefPtr<engine::Node>(subject.owner);
+    if (!subject.field.empty() && subject.recheck.readsNothing()) {
+        // A record named and nothing read of it: the Yes would send whatever the store holds
+        // by then, so it sends nothing.
+        engine::acts::boxFault("PopBoxesManager: a box about " + subject.field + " " + subject.id +
+                               " re-checks nothing of it; its answer will do nothing");
+        subject.recheck = BoxRecheck([]() -> std::string { return "nothing re-checks what the box asked about"; });
+    }
     m_recheck.emplace(std::move(subject.recheck));
     std::string owner = subject.owner == nullptr ? "" : subject.owner->getName();
     if (owner.empty() && subject.owner != nullptr) owner = subject.owner->getKind();

@@ -34,6 +34,7 @@ using BoxRecheck = korvo_util::Recheck;
 struct BoxSubject {
     // The answer acts on no record: it opens a window, leaves, or acts on local files.
     BoxSubject(engine::Node* owner, BoxRecheck recheck) : owner(owner), recheck(std::move(recheck)) {}
+    BoxSubject(engine::Node* owner, korvo_util::NothingElse none) : owner(owner), recheck(none) {}
     // The answer sends `field` = `id` (the request field as the message names it, "guildid").
     BoxSubject(engine::Node* owner, std::string field, std::string id, BoxRecheck recheck)
         : owner(owner), field(std::move(field)), id(std::move(id)), recheck(std::move(recheck)) {}
@@ -44,6 +45,9 @@ struct BoxSubject {
         BoxSubject s(owner, std::move(recheck));
         s.opens = std::move(window);
         return s;
+    }
+    static BoxSubject opening(engine::Node* owner, std::string window, korvo_util::NothingElse none) {
+        return opening(owner, std::move(window), BoxRecheck(none));
     }
 
     // The window that opened the box; held while the box holds the subject.

@@ -14,6 +14,7 @@
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/Neighbour.h"
@@ -62,6 +63,7 @@ bool MapRankingSettingPanel::init() {
     notices_.onEvent(&LogicEventSystem::TextValueEditComplete, [this](const LogicEventArgs& a) { onTextValueEditComplete(a); });
     notices_.onEvent(&LogicEventSystem::EnumValueEditComplete, [this](const LogicEventArgs& a) { onEnumValueEditComplete(a); });
     WorkshopMgr& mgr = dp::mgr();
+    mapId_ = mgr.m_pCurMapInfo != nullptr ? mgr.m_pCurMapInfo->mapid() : 0;
     rootNode_ = HelpFunc::CreateUINode(kLayout, true);
     winSwitchIndex = mgr.GetCurWinSwitch() ? 1 : 0;
     if (rootNode_ == nullptr) {
@@ -174,9 +176,16 @@ bool MapRankingSettingPanel::onEnumValueEditComplete(const LogicEventArgs& args)
 }
 
 void MapRankingSettingPanel::onClickConfirmBtn(engine::Ref*) {
-    const WorkshopMgr::MapInfo* entry = dp::mgr().m_pCurMapInfo;
+    // The settings shown are of the map current at the opening: another page that took its
+    // place since would have them sent for its own map.
+    const uint64_t mapId = mapId_;
+    if (!ui::common::confirmHolds(this, [mapId]() -> std::string {
+            const WorkshopMgr::MapInfo* now = dp::mgr().m_pCurMapInfo;
+            return now != nullptr && now->mapid() == mapId ? "" : "the map of these settings is no longer shown";
+        }))
+        return;
     pto::mapeditor::CSetMapRank m;
-    m.set_mapid(entry != nullptr ? entry->mapid() : 0);
+    m.set_mapid(mapId);
     auto* check = nodes::childAs<engine::ui::CheckBox>(rootNode_, "Root/Set_1/Check");
     m.set_open(check != nullptr && check->isSelected());
     m.set_rankname(nodes::getText(nodes::child(rootNode_, "Root/Set_2/Value")));

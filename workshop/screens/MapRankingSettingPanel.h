@@ -4,6 +4,7 @@
 // whether wins count. Edits stay in the widgets until Confirm sends all three in one
 // CSetMapRank; Cancel sends nothing. Also the ranking rules popup the ranking tab opens.
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/Node.h"
@@ -57,6 +58,8 @@ private:
     void close();
 
     engine::Node* rootNode_ = nullptr;
+    // The map whose settings it shows: the current one at its opening.
+    uint64_t mapId_ = 0;
     // What the value editors it opens tell when they close.
     ui::common::NoticeDoor notices_{this};
     engine::RefPtr<ValueEditPanelBase> editor_;

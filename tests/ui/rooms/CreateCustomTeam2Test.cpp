@@ -236,6 +236,7 @@ TEST_F(CustomRoomTest, MovesAreSpacedAndTheToastFollowsAnOccupiedPlace) {
 
 TEST_F(CustomRoomTest, SwapRequestsAndAnswers) {
     Room2* r = open();
+    members(list({{"me", 1}, {"bob", 2}, {"cat", 3}}));
     auto ask = [](const char* id) {
         pto::room::SChangePos m;
         m.set_changesrcid(id);
@@ -259,6 +260,39 @@ TEST_F(CustomRoomTest, SwapRequestsAndAnswers) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].accept());
     EXPECT_EQ(answers[0].changesrcid(), "cat");
+}
+
+// The acceptance swaps with the member who asked: one who left the room while the window was up
+// is told of, and nothing is answered; a refusal answers either way.
+TEST_F(CustomRoomTest, AnAcceptedSwapNeedsTheAskerStillInTheRoom) {
+    struct Case {
+        const char* button;
+        bool askerLeft;
+        bool answers;
+    } cases[] = {{"Btn_Yes", false, true}, {"Btn_Yes", true, false}, {"Btn_No", true, true}};
+    Room2* r = open();
+    size_t answered = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.askerLeft ? ", the asker left" : ", the asker stays"));
+        members(list({{"me", 1}, {"cat", 3}}));
+        pto::room::SChangePos ask;
+        ask.set_changesrcid("cat");
+        ask.set_changesrcname("cat name");
+        ask.set_changesrcheadicon(1);
+        data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::room::SChangePos>(), &ask);
+        ASSERT_TRUE(shown(r->getRootNode(), "Root/SwapWnd"));
+        if (c.askerLeft) members(list({{"me", 1}}));
+        clearTip();
+        pressAt(r->getRootNode(), std::string("Root/SwapWnd/Wnd/") + c.button);
+        if (c.answers) ++answered;
+        const auto answers = sentOf<pto::room::CChangePosAnswer>();
+        ASSERT_EQ(answers.size(), answered);
+        if (c.answers) {
+            EXPECT_EQ(answers.back().changesrcid(), "cat");
+        }
+        EXPECT_FALSE(shown(r->getRootNode(), "Root/SwapWnd"));
+        EXPECT_EQ(tipText(), c.answers ? "" : "the member who asked to swap has left the room");
+    }
 }
 
 TEST_F(CustomRoomTest, RemovalsAndAIMembers) {

@@ -7,7 +7,9 @@
 #include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/AppWays.h"
+#include "tests/support/UiTexts.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
+#include "ui/common/MessageTip.h"
 #include "ui/common/ProgressLevelUp.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 
@@ -183,6 +185,31 @@ TEST_F(TeamPanelBoxesTest, TheOfferButtonsOpenTheBoxOrTurnTheMusicOff) {
     at("Box/Wnd")->setVisible(true);
     tap("Box/Wnd/Space");
     EXPECT_FALSE(at("Box/Wnd")->isVisible());
+}
+
+// The offer's Yes opens the box the store holds ready at the press: one opened elsewhere while
+// the offer was up (its count gone to nothing) sends nothing and says the box is empty.
+TEST_F(TeamPanelBoxesTest, TheOffersYesOpensOnlyABoxStillReadyAtThePress) {
+    struct Case {
+        int readyAtPress;
+        bool sends;
+    } cases[] = {{1, true}, {3, true}, {0, false}};
+    connect();
+    box(1).boxType = 1;
+    box(1).collectBoxTimes = 1;
+    build();
+    size_t sentSoFar = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readyAtPress);
+        MessageTip::deinit();
+        at("Box/Wnd")->setVisible(true);
+        box(1).collectBoxTimes = c.readyAtPress;
+        tap("Box/Wnd/Btn_Yes");
+        EXPECT_FALSE(at("Box/Wnd")->isVisible());
+        if (c.sends) ++sentSoFar;
+        EXPECT_EQ(sent<pto::common::COpenJewelBox>(idOf<pto::common::COpenJewelBox>()).size(), sentSoFar);
+        EXPECT_EQ(tresk::testsupport::shownTip(), c.sends ? "" : "T110005");
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "logic2/logic2.pb.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -85,6 +86,13 @@ void MushRoomGodHUD::initMixUI() {
     nodes::bindTouchAt(confirm, "Root/Wnd/Btn_Synthesis", [this](engine::Ref* s, TouchEventType t) {
         if (!ended(t)) return;
         onClickTipsBack(s, t);
+        // The parts it asked about may have left the store (a sync, a use) while it was up.
+        if (!ui::common::confirmHolds(this, [this]() -> std::string {
+                return recordOf(m_mixUids[0]) != nullptr && recordOf(m_mixUids[1]) != nullptr
+                           ? ""
+                           : nodes::text(kTextPartsMissing);
+            }))
+            return;
         startManualMix();
     });
     engine::Node* result = nodes::child(m_root, "Root/Synthesis_Show");

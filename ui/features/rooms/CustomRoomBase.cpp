@@ -3,10 +3,12 @@
 #include "data/StoreSlots.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Controls.h"
 #include "room/room.pb.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
@@ -145,6 +147,18 @@ void CustomRoomBase::processSChangePos(const pto::room::SChangePos& m) {
 }
 
 void CustomRoomBase::answerSwap(bool accept) {
+    // A swap is with a member of the room: one who left since asking has no place to swap.
+    const std::string requester = pendingSwapRequesterId;
+    if (accept && !ui::common::confirmHolds(customRoomRoot(), [requester]() -> std::string {
+            const pto::room::SGroupMemberInfo* room = CTeamMgr::Instance()->getSGroupMemberInfo();
+            if (room != nullptr)
+                for (const auto& member : room->members())
+                    if (member.userid() == requester) return "";
+            return "the member who asked to swap has left the room";
+        })) {
+        nodes::showAt(customRoomRoot(), "Root/SwapWnd", false);
+        return;
+    }
     pto::room::CChangePosAnswer m;
     m.set_accept(accept);
     m.set_changesrcid(pendingSwapRequesterId);

@@ -14,6 +14,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/MessageTip.h"
 #include "ui/features/social/ChatShared.h"
 #include "ui/neighbours/WindowOpening.h"
@@ -46,6 +47,18 @@ std::string trimSpaces(const std::string& s) {
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The line an edit or a removal is of still listed at the press: a sync from another device may
+// have taken it away while the popup was up.
+korvo_util::Recheck lineListed(CChatDataMgr::DATATYPE type, int number) {
+    return [type, number]() -> std::string {
+        if (number == 0) return "";
+        const auto& entries = entriesOf(type);
+        const bool listed = std::any_of(entries.begin(), entries.end(),
+                                        [number](const pto::chat::FastChat& e) { return e.fastno() == number; });
+        return listed ? "" : "the quick line is no longer listed";
+    };
 }
 
 struct JsonFree {
@@ -302,6 +315,7 @@ void ChatQuickMsgCreate::onClickAddButton(engine::Ref*, TouchEventType type) {
     if (!released(type) || m_inputField == nullptr) return;
     const std::string text = trimSpaces(m_inputField->getString());
     if (!text.empty()) {
+        if (!ui::common::confirmHolds(this, lineListed(m_type, m_number))) return;
         int position = m_position;
         if (m_number == 0) {
             int highest = 0;
@@ -339,6 +353,7 @@ std::string ChatQuickMsgCreate::withDeleted(const std::string& stored, int numbe
 
 void ChatQuickMsgCreate::onClickDeleteButton(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
+    if (!ui::common::confirmHolds(this, lineListed(m_type, m_number))) return;
     if (m_number != 0) {
         pto::chat::CDelSelfFastChat m;
         m.add_fastchatkey(m_number);

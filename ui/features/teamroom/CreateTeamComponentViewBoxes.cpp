@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/ProgressLevelUp.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
@@ -219,6 +220,13 @@ void CreateTeamComponentView::onClickOpenBox(engine::Ref* sender, TouchType type
         if (SDKManager* sdk = SDKManager::current())
             sdk->playAds(kAdShareType, static_cast<SDKManager::ADPlacement>(kAdPlacement));
     } else if (tag == 1) {
+        // The offer was of a box ready to open: one opened or reset since has none to open.
+        if (!ui::common::confirmHolds(rootNode, []() -> std::string {
+                return box(1).collectBoxTimes >= 1
+                           ? ""
+                           : TextFormatUtil::getSingleton()->formatText(matchflow::text(kTextBox1Empty));
+            }))
+            return;
         sendOpenJewelBox(box(1));
     }
 }
