@@ -302,6 +302,8 @@ struct FreshOpen::Impl {
 
     Plan plan(const std::string& cls);
     bool openSide(Plan& p, Side& side, std::string& why);
+    // The last openSide's window was not opened as the check cannot reach it (Opened::notYet).
+    bool sideNotYet = false;
     // Aside: the side's node on the scene renamed, so an opening by name neither replaces nor
     // finds it; back: its name again.
     static void aside(Side& side);

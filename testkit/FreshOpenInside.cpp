@@ -425,6 +425,13 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             engine::Node* w = target == nullptr ? nullptr : newlyUp(cls, up, hiddenUp);
             if (w == nullptr) {
                 out.why = "the presses " + describe(way.presses) + " of " + via + " opened it no more";
+                // The press that brought it is no longer offered (a free draw the aged window's
+                // own press used up): the check cannot reach its copy so, as against a window
+                // that fails to open.
+                if (target != nullptr && !shown(target) && openingCopy && way.onAnswer) {
+                    out.why += ": its widget is hidden on the state the aged window's press left";
+                    out.notYet = true;
+                }
                 return out;
             }
             noteWay(way, w, opener);

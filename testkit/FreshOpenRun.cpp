@@ -88,6 +88,7 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     p.subject->rewind();
     side.openedAt = MonkeyClocks::appMs;
     Opened w = open(p.cls, *p.subject, 0);
+    sideNotYet = w.notYet;
     if (!w.window) {
         why = w.why;
         return false;
@@ -217,6 +218,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
                                                                            : std::string());
         if (unpressed == p.presses.end()) {
             p.why = "it did not open again: " + why;
+            p.notYet = sideNotYet;
             return p;
         }
         p.rowPicks.erase(*unpressed);

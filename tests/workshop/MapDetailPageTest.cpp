@@ -8,6 +8,7 @@
 #include "workshop/model/WorkshopDownloadCalls.h"
 #include "tests/workshop/MapDetailFixture.h"
 #include "tests/support/FireSet.h"
+#include "tests/support/RecordCopy.h"
 
 namespace workshoptest {
 namespace {
@@ -194,6 +195,22 @@ TEST_F(DetailPage, TheIntroductionDatesAndCollectLabelFollowTheModel) {
     mgr().SetCurMapName("renamed");  // any data update
     EXPECT_EQ(textAt(p, "Root/Page/MapData/MapCover/Btn_Star/Tag"), "text 100159");
     EXPECT_TRUE(nodes::childAs<engine::ui::CheckBox>(at(p, "Root/Page/MapData/MapCover/Btn_Star"), "Icon")->isSelected());
+}
+
+// A map that leaves the workshop's lists leaves nothing of itself on its page: the page draws as
+// one made again on its record now draws.
+TEST_F(DetailPage, AMapThatLeftTheListsIsDrawnAsAPageOpenedNowDrawsIt) {
+    ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
+    Page* p = open();
+    ASSERT_EQ(textAt(p, "Root/Page/MapData/Data/Hot/Num"), "11");
+    mgr().DeinitCurMapInfo();
+    index().Clear();
+    UpdateCreativeWorkshopDataEventArgs update;
+    update.value1 = -1;
+    testsupport::fireSet(Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate, update);
+    EXPECT_EQ(textAt(p, "Root/Page/MapData/Data/Hot/Num"), "0");
+    EXPECT_EQ(textAt(p, "Root/Page/MapData/Data/Star/Num"), "0");
+    tresk::testsupport::expectCopyDrawsAsWindow(p, parent);
 }
 
 TEST_F(DetailPage, OpenReplacesAPageAndFindLooksSixLevelsDown) {

@@ -221,8 +221,10 @@ void CustomMapDetailInfoHUD::InitUI() {
 }
 
 void CustomMapDetailInfoHUD::UpdateUI() {
+    // A map the stores no longer hold is drawn as none: the page keeps nothing of the map it
+    // showed before, as a page opened on it now shows nothing of it.
     me::DetailMapInfo info;
-    if (!mapView().data(&info)) return;
+    if (!mapView().data(&info)) info.Clear();
     UpdateButton(&info);
     UpdateMapInfo(info);
 }

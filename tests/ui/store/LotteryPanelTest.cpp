@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "testkit/AppWays.h"
@@ -462,6 +463,37 @@ TEST_F(LotteryPanelTest, TheLuckMeterHoldsCountsAtTheirEdges) {
         EXPECT_EQ(nodes::childAs<engine::ui::Slider>(p->getRoot(), "Root/Wnd/Luck/Pool")->getPercent(), c.percent);
         tresk::testsupport::closeAsPress(p);
     }
+}
+
+// The meter shows the store's count alone: a player's drag across it leaves it there.
+TEST_F(LotteryPanelTest, TheLuckMeterTakesNoDrag) {
+    LotteryPanel* p = lotteryPage(slotData(0, 3, 10));
+    auto* pool = nodes::childAs<engine::ui::Slider>(p->getRoot(), "Root/Wnd/Luck/Pool");
+    ASSERT_NE(pool, nullptr);
+    const engine::Size& size = pool->getContentSize();
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    events.touchBegan(1, pool->convertToWorldSpace(engine::Vec2(size.width * 0.1f, size.height / 2)));
+    events.touchMoved(1, pool->convertToWorldSpace(engine::Vec2(size.width * 0.9f, size.height / 2)));
+    events.touchEnded(1, pool->convertToWorldSpace(engine::Vec2(size.width * 0.9f, size.height / 2)));
+    h.step();
+    EXPECT_EQ(pool->getPercent(), 30);
+}
+
+// A cell the machine no longer fills is drawn as on a page opened now, after the ring's lights
+// of the page's opening ended.
+TEST_F(LotteryPanelTest, ACellEmptiedByAChangeIsDrawnAsOnAPageOpenedNow) {
+    LotteryPanel* p = lotteryPage(slotData());
+    h.frames(20);
+    auto emptied = slotData();
+    emptied.mutable_slotmachineconfig(0)->mutable_showitem()->DeleteSubrange(2, 1);
+    holdSlots(emptied);
+    ASSERT_EQ(p->ringSlot(2), nullptr);
+    LotteryPanel* now = LotteryPanel::create();
+    scene->addChild(now, 0, "lotteryPageNow");
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("LotteryPanel", [&] { return now->initLayer("Gui/Mall_SlotMachine.csb"); }));
+    EXPECT_EQ(cellNode(p, 2)->getTag(), cellNode(now, 2)->getTag());
+    EXPECT_EQ(cellAnim(p, 2), cellAnim(now, 2));
+    EXPECT_EQ(cellNode(p, 0)->getTag(), cellNode(now, 0)->getTag());
 }
 
 TEST_F(LotteryPanelTest, WithoutABonusTheExtraListAndTipsAreEmpty) {

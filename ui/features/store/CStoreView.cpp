@@ -26,6 +26,7 @@
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/OpeningWays.h"
 #include "ui/neighbours/StoreDataCalls.h"
 #include "ui/neighbours/WindowOpening.h"
 
@@ -118,6 +119,10 @@ engine::Timeline* sv_runTimeline(engine::Node* node, const char* file) {
 }  // namespace
 
 namespace NewStore {
+
+// The lobby's buttons and every feature's "go to the store" reach the store through this.
+[[maybe_unused]] const bool kStoreOpensAsTheAppDoes = ui::neighbours::OpeningWays::add<static_cast<bool (*)(
+    StoreTabFirstPublic, StoreTabSecondPublic, int, bool)>(&openNewStorePublic)>({"page", "subTab", "id", "idIsItem"});
 
 bool openNewStorePublic(StoreTabFirstPublic page, StoreTabSecondPublic subTab, int id, bool idIsItem) {
     engine::Node* scene = sv_mainScene();

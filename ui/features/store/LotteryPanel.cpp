@@ -176,8 +176,9 @@ void LotteryPanel::fillCells() {
             if (filled) {
                 playCell(i, "Nomal", false, 0);
             } else {
+                // As the layout has it, as on a page opened now.
                 c->stopAllActions();
-                c->setTag(0);
+                c->setTag(engine::Node::kInvalidTag);
             }
             m_cellFilled[i] = filled;
         }
@@ -226,6 +227,9 @@ bool LotteryPanel::initLayer(std::string layoutPath) {
     }
     addChild(m_root, 0, kName);
     setVisible(false);
+    // The luck meter only shows the store's count: a drag would move it off that count until
+    // the next change redrew it.
+    if (auto* pool = nodes::childAs<engine::ui::Slider>(m_root, "Root/Wnd/Luck/Pool")) pool->setTouchEnabled(false);
 
     if (engine::Node* root = nodes::child(m_root, "Root")) {
         if (CoinBar* bar = CoinBar::create()) {
