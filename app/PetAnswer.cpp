@@ -9,7 +9,6 @@
 #include "ui/neighbours/PetCalls.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
-#include "ui/features/petfight/CPetFightingMushGodCommonView.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
 #include "ui/store/PetFightWidgets.h"
 
@@ -92,11 +91,6 @@ public:
     // The lobby's island screen: the island shown, opened by the island button, the gain animated.
     void setIsMainSceneOpen(engine::Node* island, bool open) override {
         if (auto* view = dynamic_cast<WeaponView*>(island)) view->setIsMainSceneOpen(open);
-    }
-    // Another player's mushroom god, from the server's answer to a look at it.
-    bool initMushGodCommonView(engine::Node* view, const pto::common::SGetMushroomGodInfo& info) override {
-        auto* shown = dynamic_cast<CPetFightingMushGodCommonView*>(view);
-        return shown != nullptr && shown->initLayer(&info);
     }
 
 private:

@@ -36,10 +36,10 @@ struct CardPopupNotice {
     bool fromEnhance = false;
 };
 
-// The returning player's gift, replacing an open one.
+// The returning player's gift, replacing an open one; its popup draws the item store's shown
+// gift (ItemManager::shownBackGift).
 struct BackGiftNotice {
     int offlineDays = 0;
-    const pto::backpack::SOptItemNotice& items;
 };
 
 // A new mushroom-god component: its popup, built from the record while it is posted.

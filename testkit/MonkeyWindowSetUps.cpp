@@ -11,6 +11,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/EnhanceRecord.h"
 #include "data/friend/CFriendDataMgr.h"
+#include "data/item/ItemManager.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/role/RoleInfoManager.h"
@@ -21,10 +22,8 @@
 #include "room/room.pb.h"
 #include "session/LogicNet.h"
 #include "ui/neighbours/EnhanceCalls.h"
-#include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 
@@ -36,8 +35,6 @@ using ui::neighbours::Neighbour;
 using SetUp = std::function<bool(engine::Node*, WindowSetUpDraws&)>;
 
 ui::neighbours::PetFightWindowCalls& petFight() { return Neighbour<ui::neighbours::PetFightWindowCalls>::get(); }
-ui::neighbours::PetCalls& pets() { return Neighbour<ui::neighbours::PetCalls>::get(); }
-ui::neighbours::LobbyPopupCalls& lobbyPopups() { return Neighbour<ui::neighbours::LobbyPopupCalls>::get(); }
 
 // The openers' small arguments: a pet team of the team screen's four, a difficulty, a map, a
 // holy-pet site and its level, a stage cell.
@@ -95,21 +92,8 @@ const std::map<std::string, SetUp>& setUps() {
              at.difficulty = difficulty(d);
              return petFight().initBattleView(w, result, at, d.below(2) == 0 ? "" : "m" + std::to_string(d.below(1000)));
          }},
-        {"CPetFightingMushGodCommonView",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             pto::common::SGetMushroomGodInfo info;
-             d.fill(info);
-             return pets().initMushGodCommonView(w, info);
-         }},
         // The profile's photo windows and the invite window.
         // The match screens.
-        // The stores' popups: the returning player's gift, the piece purchase.
-        {"PlayerBackGift",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             pto::backpack::SOptItemNotice notice;
-             d.fill(notice);
-             return lobbyPopups().initPlayerBackGift(w, d.serverInt(), notice);
-         }},
     };
     return table;
 }
@@ -239,6 +223,33 @@ const std::map<std::string, Opening>& openings() {
         {"CNewPetShowView",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              return WindowMakers::open(cls, owner, petId(d), 1 + d.below(3), d.below(2) == 0);
+         }},
+        // Another player's mushroom god: the one the store took an answer about last, or a
+        // seed's answer the store takes as about the oldest look out.
+        {"CPetFightingMushGodCommonView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const std::string guid = d.heldText([](WindowSetUpDraws& pick) {
+                 MushRoomGodItemDataManager& store = *MushRoomGodItemDataManager::Instance();
+                 if (store.viewedMushroomGod(store.viewedMushroomGodGuid()) != nullptr && pick.below(2) == 0)
+                     return store.viewedMushroomGodGuid();
+                 pto::common::SGetMushroomGodInfo info;
+                 pick.fill(info);
+                 store.processSGetMushroomGodInfo(info);
+                 return store.viewedMushroomGodGuid();
+             });
+             return WindowMakers::open(cls, owner, guid);
+         }},
+        // The returning player's gift: the item store's shown one, which a seed's gift becomes
+        // once; a copy opened again draws the gift the store shows then.
+        {"PlayerBackGift",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             d.heldId([](WindowSetUpDraws& pick) {
+                 pto::logic::SBackGift gift;
+                 pick.fill(gift);
+                 ItemManager::s_pItemManager.processSBackGift(gift);
+                 return ItemManager::s_pItemManager.takeBackGift() ? 1 : 0;
+             });
+             return WindowMakers::open(cls, owner);
          }},
         {"UserLevelUp",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {

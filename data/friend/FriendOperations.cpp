@@ -212,6 +212,10 @@ const pto::friends::SPraisePlayer* CFriendDataMgr::praiseOffer(const std::string
 // (its ask): an answer nobody waits for opens no confirmation.
 void CFriendDataMgr::processSPraisePlayer(const pto::friends::SPraisePlayer& m) {
     m_praiseOffers[m.praiseuserid()] = m;
+    // A popup up on that player draws the answer, whoever asked.
+    StringArgs offer;
+    offer.text = m.praiseuserid();
+    data::fireEvent(&LogicEventSystem::PraiseOfferUpdate, offer);
     if (m.praiseok()) {
         PraiseSuccessArgs args;
         args.text = m.praiseuserid();

@@ -83,6 +83,10 @@ void ItemManager::clear() {
     m_backGiftPending = false;
     m_backGiftOfflineDays = 0;
     m_backGiftNotice.reset();
+    m_shownBackGiftDays = 0;
+    m_shownBackGift.reset();
+    m_shownBackGiftSerial = 0;
+    m_handedBackGiftSerial = 0;
     m_unshownGains.clear();
     m_protectStarCard = false;
     // No item (id 0) at count 0: an open bag reads its lists again, now empty.
@@ -259,11 +263,33 @@ void ItemManager::showItemNotice(const pto::backpack::SOptItemNotice& notice) {
     }
 }
 
+void ItemManager::markBackGiftShown() {
+    m_shownBackGift = std::make_unique<pto::backpack::SOptItemNotice>(*m_backGiftNotice);
+    m_shownBackGiftDays = m_backGiftOfflineDays;
+    ++m_shownBackGiftSerial;
+}
+
+bool ItemManager::handBackGiftOn(int serial) {
+    if (serial <= m_handedBackGiftSerial) return false;
+    m_handedBackGiftSerial = serial;
+    return true;
+}
+
+bool ItemManager::takeBackGift() {
+    if (m_backGiftNotice == nullptr) return false;
+    markBackGiftShown();
+    m_backGiftNotice.reset();
+    m_backGiftPending = false;
+    return true;
+}
+
 void ItemManager::showBackGiftLayer() {
-    // A gift no lobby on the screen showed waits for the next call.
-    if (m_backGiftNotice != nullptr &&
-        !data::StoreNotices<data::BackGiftNotice>::post(engine::doors::key(), {m_backGiftOfflineDays, *m_backGiftNotice}))
-        return;
+    // The popup draws the shown gift, so it is marked before the post; a gift no lobby on the
+    // screen showed stays pending for the next call.
+    if (m_backGiftNotice != nullptr) {
+        markBackGiftShown();
+        if (!data::StoreNotices<data::BackGiftNotice>::post(engine::doors::key(), {m_backGiftOfflineDays})) return;
+    }
     m_backGiftNotice.reset();
     m_backGiftPending = false;
 }

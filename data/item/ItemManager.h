@@ -82,7 +82,20 @@ public:
     // order: the items-gained popup draws them all, whenever it is opened.
     const std::vector<std::unique_ptr<pto::backpack::SOptItemNotice>>& unshownGains() const { return m_unshownGains; }
     void gainsShown();
+    // Posts the pending gift for a lobby to show; one no lobby showed waits for the next call.
     void showBackGiftLayer();
+    // The gift last taken to be shown (its popup draws it while up), and its days away; null
+    // and 0 when none, as after a logout.
+    const pto::backpack::SOptItemNotice* shownBackGift() const { return m_shownBackGift.get(); }
+    int shownBackGiftDays() const { return m_shownBackGiftDays; }
+    // Which shown gift it is: a new one counts up from 1; 0 when none is shown.
+    int shownBackGiftSerial() const { return m_shownBackGift != nullptr ? m_shownBackGiftSerial : 0; }
+    // True once for each shown gift's serial: its gains are handed on by the first popup of it
+    // to leave (a copy of the popup, or a second one, hands on nothing more); false for 0.
+    bool handBackGiftOn(int serial);
+    // The pending gift becomes the shown one, with no popup asked for; false when none was
+    // pending.
+    bool takeBackGift();
 
     // The event ticket, a price item with its own coin picture (ui/store/ItemCells.h).
     static constexpr int kEventTicketItem = 910440110;
@@ -110,6 +123,10 @@ public:
     bool m_backGiftPending = false;
     int32_t m_backGiftOfflineDays = 0;
     std::unique_ptr<pto::backpack::SOptItemNotice> m_backGiftNotice;
+    int32_t m_shownBackGiftDays = 0;
+    int m_shownBackGiftSerial = 0;
+    int m_handedBackGiftSerial = 0;
+    std::unique_ptr<pto::backpack::SOptItemNotice> m_shownBackGift;
     std::vector<std::unique_ptr<pto::backpack::SOptItemNotice>> m_unshownGains;
     std::map<config::item::ItemJumpType, int> m_jumpGroups;
 
@@ -119,6 +136,7 @@ private:
     void refreshConsumeItems(int itemId, bool changed);
     void initBagItems(bool showNew, int itemId, int count, bool changed);
     void showItemNotice(const pto::backpack::SOptItemNotice& notice);
+    void markBackGiftShown();
 
     std::vector<data::LogicLink::Registration> m_handlers;
 };

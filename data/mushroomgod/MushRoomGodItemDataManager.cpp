@@ -93,6 +93,9 @@ void MushRoomGodItemDataManager::clear() {
     // A hold left by the last account's battle would keep the next account's popups back.
     holdCombShow = false;
     m_missing = MushRoomGodItemData();
+    m_lookedAt.clear();
+    m_viewedGuid.clear();
+    m_viewedGod.reset();
     // No slot (-1) that a window asked to change: an open window only redraws.
     Int4Args args;
     args.value1 = -1;
@@ -254,14 +257,34 @@ bool MushRoomGodItemDataManager::realShowMushGodComb(const MushRoomGodItemData& 
 bool MushRoomGodItemDataManager::openMushRoomCommonView(const std::string& guid) {
     pto::common::CGetMushroomGodInfo ask;
     ask.set_guid(guid);
-    if (data::LogicLink::send(ask)) return true;
+    if (data::LogicLink::send(ask)) {
+        m_lookedAt.push_back(guid);
+        // Looks the server never answered fall off the front.
+        while (m_lookedAt.size() > kLooksKept) m_lookedAt.pop_front();
+        return true;
+    }
     engine::log("MushRoomGodItemDataManager: CGetMushroomGodInfo not sent");
     return false;
 }
 
-// Another player's mushroom god, kept nowhere: the window that asked for it shows it (its ask).
+// Another player's mushroom god, kept as the last one looked at: the window that asked for it
+// opens on it (its ask) and draws it from here.
 void MushRoomGodItemDataManager::processSGetMushroomGodInfo(const pto::common::SGetMushroomGodInfo& m) {
+    m_viewedGuid.clear();
+    if (!m_lookedAt.empty()) {
+        m_viewedGuid = m_lookedAt.front();
+        m_lookedAt.pop_front();
+    }
+    m_viewedGod = std::make_shared<const pto::common::SGetMushroomGodInfo>(m);
+    // No slot (-1): a view up on that player draws it again before the asker opens its own.
+    Int4Args args;
+    args.value1 = -1;
+    data::fireEvent(&LogicEventSystem::MushRoomGodSlotChange, args);
     data::fireAnswer(m);
+}
+
+const pto::common::SGetMushroomGodInfo* MushRoomGodItemDataManager::viewedMushroomGod(const std::string& guid) const {
+    return m_viewedGod != nullptr && m_viewedGuid == guid ? m_viewedGod.get() : nullptr;
 }
 
 // ---------------------------------------------------------------- combination

@@ -5,8 +5,11 @@
 // of the six positions, the red points of new components, the queue of popups announcing
 // valuable ones, the combined mushroom god and the automatic mix selection.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +61,7 @@ struct MushRoomGodItemData {
 class MushRoomGodItemDataManager {
 public:
     static constexpr int kPositions = 6;
+    static constexpr size_t kLooksKept = 8;
     static constexpr int kPopupGradeSetting = 7390240;
     static constexpr int kDefaultPopupGrade = 3;
     static constexpr int kAutoMixSkillsSetting = 7400240;
@@ -113,6 +117,12 @@ public:
     void removeMushRoomGodRedPointByUid(int uid);
     // Asks for a player's mushroom god; false when the request was not queued.
     bool openMushRoomCommonView(const std::string& guid);
+    // Another player's mushroom god as the last answer brought it, when that answer was about
+    // `guid`; null otherwise. The answer names no player: it is taken as the one to the oldest
+    // look still out (none: about "").
+    const pto::common::SGetMushroomGodInfo* viewedMushroomGod(const std::string& guid) const;
+    // The player the last answer was taken as about.
+    const std::string& viewedMushroomGodGuid() const { return m_viewedGuid; }
 
     // The combined mushroom god of the placed components, in position order.
     MushRoomGodItemData getMushRoomGodNewMushRoomGodItem() const;
@@ -131,5 +141,9 @@ public:
 
 private:
     MushRoomGodItemData m_missing;
+    // The players looked at whose answer has not come, oldest first (a few at most).
+    std::deque<std::string> m_lookedAt;
+    std::string m_viewedGuid;
+    std::shared_ptr<const pto::common::SGetMushroomGodInfo> m_viewedGod;
     std::vector<data::LogicLink::Registration> m_registrations;
 };

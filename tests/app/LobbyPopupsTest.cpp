@@ -414,6 +414,30 @@ TEST_F(LobbyPopupsTest, AReplacedGiftHandsOnAndOneGoneWithTheLobbyDoesNot) {
     EXPECT_TRUE(h->logs.contains("gone with its scene"));
 }
 
+TEST_F(LobbyPopupsTest, TheGiftDrawsTheStoresShownGiftAsACopyOpenedOnItsRecordDoes) {
+    MainScene* s = enterConnected();
+    ASSERT_NE(s, nullptr);
+    PlayerBackGift* g = giftArrives(7, notice({{10110, 500}, {20110, 20}}));
+    ASSERT_NE(g, nullptr);
+    // A copy taken down hands the gift on no second time: the gains go once for each gift.
+    tresk::testsupport::expectCopyDrawsAsWindow(g, s);
+    EXPECT_EQ(events.take(), std::vector<std::string>{"gains 500 20 0"});
+    // A logout's clear takes the gift from the store: the popup still up draws none, as a copy
+    // opened now does.
+    ItemManager::s_pItemManager.clear();
+    EXPECT_EQ(textAt(g->root(), "Root/Wnd/Main/Tips"), "Back after 0 days");
+    EXPECT_FALSE(shownAt(g->root(), "Root/Wnd/Main/Item_1"));
+    tresk::testsupport::expectCopyDrawsAsWindow(g, s);
+    openAndTake(g);
+    EXPECT_EQ(gift(), nullptr);
+    EXPECT_EQ(events.take(), (std::vector<std::string>{"gains 0 0 0", "gains 0 0 0"}));
+    // The next gift is handed on by the popup the player takes.
+    g = giftArrives(2, notice({{10110, 40}}));
+    ASSERT_NE(g, nullptr);
+    openAndTake(g);
+    EXPECT_EQ(events.take(), std::vector<std::string>{"gains 40 0 0"});
+}
+
 TEST_F(LobbyPopupsTest, AGiftWithoutItsLayoutStillHandsOnZeros) {
     MainScene* s = enterConnected();
     ASSERT_NE(s, nullptr);

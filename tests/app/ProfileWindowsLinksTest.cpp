@@ -623,6 +623,27 @@ TEST_F(PraiseLinks, ThePopupsCopyMadeFromItsRecordDrawsAsThePopupAfterLaterAnswe
     tresk::testsupport::expectCopyDrawsAsWindow(popup(), lobby());
 }
 
+// The popup hears the store's answers about its player itself: one that no praise waits for
+// (asked by a window gone since) changes the store, and the popup draws it as a copy does.
+TEST_F(PraiseLinks, AnAnswerAboutThePopupsPlayerThatNoPraiseWaitsForRedrawsIt) {
+    ASSERT_NE(enterConnected(), nullptr);
+    praisedAndAnswered(answer(false, 3, 50));
+    PraiseConform* shown = popup();
+    ASSERT_NE(shown, nullptr);
+    serverSends(answer(false, 12, 70));
+    ASSERT_EQ(popup(), shown);
+    EXPECT_EQ(textAt(shown->root(), "Root/Wnd/Main/Cost/Num"), "70");
+    EXPECT_EQ(textAt(shown->root(), "Root/Wnd/Main/Tips"), "Praise no. 13");
+    tresk::testsupport::expectCopyDrawsAsWindow(shown, lobby());
+    // One about another player leaves it as it is.
+    pto::friends::SPraisePlayer other = answer(false, 0, 15);
+    other.set_praiseuserid("comet");
+    serverSends(other);
+    ASSERT_EQ(popup(), shown);
+    EXPECT_EQ(textAt(shown->root(), "Root/Wnd/Main/Cost/Num"), "70");
+    tresk::testsupport::expectCopyDrawsAsWindow(shown, lobby());
+}
+
 TEST_F(PraiseLinks, ConfirmSendsOnePaidPraiseForQuickTapsAndASuccessKeepsThePopup) {
     ASSERT_NE(enterConnected(), nullptr);
     praisedAndAnswered(answer(false, 3, 50));

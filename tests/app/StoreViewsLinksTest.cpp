@@ -48,7 +48,6 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PlayerHeadCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
@@ -321,16 +320,17 @@ TEST_F(StoreViewsLinks, TheCardPopupsComeFromTheWindowMakers) {
     engine::AutoreleasePool::getInstance().clear();
 }
 
-// The mushroom-god view likewise, built by the pet windows' calls; the new-component popup opens
-// whole on the component's uid, which a stand-in notes.
-struct MushroomInits : ui::neighbours::PetCalls {
+// The mushroom-god windows likewise: the view opens whole on the player's id and the
+// new-component popup on the component's uid, which stand-ins note.
+struct MushroomInits {
     static inline MushroomInits* bench = nullptr;
-    bool initMushGodCommonView(engine::Node*, const pto::common::SGetMushroomGodInfo& info) override {
-        calls.push_back("common " + std::to_string(info.compos_size()));
-        return ok;
-    }
     bool ok = true;
     std::vector<std::string> calls;
+    static engine::Node* noted(const std::string& what) {
+        if (bench == nullptr) return nullptr;
+        bench->calls.push_back(what);
+        return bench->ok ? engine::Node::create() : nullptr;
+    }
 };
 
 TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
@@ -338,35 +338,27 @@ TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
     auto comb = [](const MushRoomGodItemData& r) { return data::StoreNotices<data::MushCombNotice>::post(engine::doors::key(), {r}); };
     MushRoomGodItemData record;
     record.uid = 4;
-    pto::common::SGetMushroomGodInfo info;
-    info.add_compos();
     // Made in the reaction of the window that asked for the mushroom god.
-    auto commonView = [&info] {
+    auto commonView = [] {
         return tresk::testsupport::asReactionOf(
-            "PlayerQuickOperation", [&] { return storeview::StoreWindowViews::makeMushGodCommonView(info); });
+            "PlayerQuickOperation", [] { return storeview::StoreWindowViews::makeMushGodCommonView("p1"); });
     };
-    // The app's own popup and view, built by the app's pet calls.
+    // The app's own popup and view.
     EXPECT_TRUE(comb(record));
     EXPECT_NE(commonView(), nullptr);
-    tresk::testsupport::installStandInOpening<"CPetFightingShowMushComb">([](int uid) -> engine::Node* {
-        if (MushroomInits::bench == nullptr) return nullptr;
-        MushroomInits::bench->calls.push_back("comb " + std::to_string(uid));
-        return MushroomInits::bench->ok ? engine::Node::create() : nullptr;
-    });
-    ui::neighbours::WindowMakers::install("CPetFightingMushGodCommonView", [] { return engine::Node::create(); });
-    // The app's set-up refuses a node that is no view.
-    EXPECT_EQ(commonView(), nullptr);
+    tresk::testsupport::installStandInOpening<"CPetFightingShowMushComb">(
+        [](int uid) { return MushroomInits::noted("comb " + std::to_string(uid)); });
+    tresk::testsupport::installStandInOpening<"CPetFightingMushGodCommonView">(
+        [](const std::string& guid) { return MushroomInits::noted("common " + guid); });
     MushroomInits inits;
     MushroomInits::bench = &inits;
-    auto* previous = ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(&inits);
     EXPECT_NE(commonView(), nullptr);
     EXPECT_TRUE(comb(record));
     inits.ok = false;
     EXPECT_FALSE(comb(record));
     EXPECT_EQ(commonView(), nullptr);
-    EXPECT_EQ(inits.calls, (std::vector<std::string>{"common 1", "comb 4", "comb 4", "common 1"}));
+    EXPECT_EQ(inits.calls, (std::vector<std::string>{"common p1", "comb 4", "comb 4", "common p1"}));
     MushroomInits::bench = nullptr;
-    ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(previous);
     ui::neighbours::WindowMakers::remove("CPetFightingShowMushComb");
     ui::neighbours::WindowMakers::remove("CPetFightingMushGodCommonView");
     engine::AutoreleasePool::getInstance().clear();

@@ -211,8 +211,9 @@ TEST_F(MushRoomGod, APlacementAnswerIsRelayedWithAbsentFieldsAsZero) {
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Slot(2,0,0,0)", "Slot(2,7,10,20)"}));
 }
 
-// Another player's mushroom god is kept nowhere and opens nothing: it goes to the asks waiting
-// for it, whose window opens its view.
+// Another player's mushroom god opens nothing: the store keeps the last one, as about the oldest
+// look out, tells the views up to draw again (no slot of the own god changed) and hands it to
+// the asks waiting for it, whose window opens its view.
 TEST_F(MushRoomGod, AnotherPlayersMushroomGodIsHandedToTheAsksAndOpensNothing) {
     recorder.watch(events.StoreAnswer, "Answer", [](const LogicEventArgs& a) {
         const auto* m = dynamic_cast<const MessageArgs<pto::common::SGetMushroomGodInfo>*>(&a);
@@ -222,7 +223,7 @@ TEST_F(MushRoomGod, AnotherPlayersMushroomGodIsHandedToTheAsksAndOpensNothing) {
     *info.add_compos() = component(1, 0, {7});
     deliver(info);
     EXPECT_TRUE(lobby.children().empty());
-    EXPECT_EQ(recorder.take(), std::vector<std::string>{"Answer(1)"});
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Slot(-1,0,0,0)", "Answer(1)"}));
     EXPECT_TRUE(mush()->items.empty());
     // Asked from a press on the player's card.
     EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"),
@@ -230,6 +231,27 @@ TEST_F(MushRoomGod, AnotherPlayersMushroomGodIsHandedToTheAsksAndOpensNothing) {
     auto asked = takeSent<pto::common::CGetMushroomGodInfo>();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].guid(), "p1");
+
+    // The answers name no player: each is taken as about the oldest look out, and the store
+    // holds only the last, which a logout clears.
+    EXPECT_EQ(mush()->viewedMushroomGodGuid(), "");
+    EXPECT_NE(mush()->viewedMushroomGod(""), nullptr);
+    EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("PlayerQuickOperation"),
+                                              [] { return mush()->openMushRoomCommonView("p2"); }));
+    deliver(info);
+    EXPECT_EQ(mush()->viewedMushroomGodGuid(), "p1");
+    EXPECT_EQ(mush()->viewedMushroomGod(""), nullptr);
+    pto::common::SGetMushroomGodInfo two;
+    *two.add_compos() = component(1, 0, {7});
+    *two.add_compos() = component(2, 1, {7});
+    deliver(two);
+    EXPECT_EQ(mush()->viewedMushroomGod("p1"), nullptr);
+    ASSERT_NE(mush()->viewedMushroomGod("p2"), nullptr);
+    EXPECT_EQ(mush()->viewedMushroomGod("p2")->compos_size(), 2);
+    mush()->clear();
+    EXPECT_EQ(mush()->viewedMushroomGod("p2"), nullptr);
+    deliver(info);
+    EXPECT_EQ(mush()->viewedMushroomGodGuid(), "");
 }
 
 MushRoomGodItemSkill typed(int id, int type, std::vector<int32_t> values) {

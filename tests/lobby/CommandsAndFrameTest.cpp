@@ -12,7 +12,6 @@
 #include "engine/base/UserDefault.h"
 #include "session/NetworkStatusManager.h"
 #include "ui/common/HelpFunc.h"
-#include "ui/neighbours/LobbyPopupCalls.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "util/Neighbour.h"
 
@@ -189,28 +188,25 @@ TEST_F(LobbyTest, CoveringWindowsAndTheFirstWinMask) {
 }
 
 TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
-    // The gift as the lobby's popup calls build it: any layer will do here.
-    struct BackGiftPopups : ui::neighbours::LobbyPopupCalls {
-        int made = 0;
-        bool initPlayerBackGift(engine::Node*, int, const pto::backpack::SOptItemNotice&) override { return ++made > 0; }
-        bool isPlayerBackGift(engine::Node*) override { return true; }
-    } gifts;
-    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::swap(&gifts);
-    ui::neighbours::WindowMakers::install("PlayerBackGift", [] { return static_cast<engine::Node*>(engine::Layer::create()); });
+    // The gift as a stand-in opens it: any layer will do here.
+    int made = 0;
+    ui::neighbours::WindowMakers::install("PlayerBackGift", [&made] {
+        ++made;
+        return static_cast<engine::Node*>(engine::Layer::create());
+    });
     auto& items = ItemManager::s_pItemManager;
     MainScene* s = enter(false);
     s->addChild(engine::Layer::create(), 0, "SevenDays");
     items.m_backGiftPending = true;
     items.m_backGiftNotice = std::make_unique<pto::backpack::SOptItemNotice>();
     h->frames(10);
-    EXPECT_EQ(gifts.made, 0);  // a covering window holds it back
+    EXPECT_EQ(made, 0);  // a covering window holds it back
     tresk::testsupport::closeAsPress(s->getChildByName("SevenDays"));
     h->step();
-    EXPECT_EQ(gifts.made, 1);
+    EXPECT_EQ(made, 1);
     EXPECT_FALSE(items.m_backGiftPending);
     EXPECT_NE(s->getChildByName("BackGiftLayer"), nullptr);
     ui::neighbours::WindowMakers::remove("PlayerBackGift");
-    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::install(nullptr);
 }
 
 TEST_F(LobbyTest, PressFeedbackScalesTheIconAndActsOnRelease) {

@@ -1845,11 +1845,11 @@ const std::vector<SeedReach>& seedReach() {
         {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse}},
 #else
         {2, {kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
-        {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
 #endif
         {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {7, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {10, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {10, {kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
     };
     return table;
 }

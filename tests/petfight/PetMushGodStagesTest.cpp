@@ -13,6 +13,7 @@
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/petfight/PetBattleWindowsFixture.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/petfight/PetTeamFixture.h"
 #include "ui/features/petfight/CPetFightingActiveStage.h"
 #include "ui/features/petfight/CPetFightingMushGodCommonView.h"
@@ -623,10 +624,14 @@ protected:
         }
         return m;
     }
+    // The store takes the answer (no look out: about no player) and the view opens on it.
     CPetFightingMushGodCommonView* openView(const pto::common::SGetMushroomGodInfo& m) {
-        auto* v = CPetFightingMushGodCommonView::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingMushGodCommonView", [&] { return v->initLayer(&m); }));
-        scene->addChild(v, 999, CPetFightingMushGodCommonView::kClassName);
+        tresk::testsupport::asHandlingOf(m.GetTypeName(),
+                                         [&] { MushRoomGodItemDataManager::Instance()->processSGetMushroomGodInfo(m); });
+        auto* v = dynamic_cast<CPetFightingMushGodCommonView*>(tresk::testsupport::asPressOf(
+            "a ranking row", [&] { return ui::neighbours::WindowMakers::open(CPetFightingMushGodCommonView::kClassName, scene, std::string()); }));
+        EXPECT_NE(v, nullptr);
+        if (v != nullptr) scene->addChild(v, 999, CPetFightingMushGodCommonView::kClassName);
         return v;
     }
     static engine::Node* slot(CPetFightingMushGodCommonView* v, int k) {
@@ -693,6 +698,27 @@ TEST_F(MushGodViewTest, AnEmptyAnswerShowsUntouchableSlotsAndAnOverviewOfNothing
     }
     EXPECT_EQ(textOf(node(v->getRoot(), "Root/Wnd/Panel_View/Info/Count/Num")), "0");
     EXPECT_EQ(skillRows(v), std::vector<std::string>{"1226:0"});
+}
+
+TEST_F(MushGodViewTest, TheViewDrawsTheStoresGodOfItsPlayerAsACopyOpenedOnItsRecordDoes) {
+    CPetFightingMushGodCommonView* v = openView(info({{1, 0, 1}, {3, 1, 2}}));
+    ASSERT_NE(v, nullptr);
+    tresk::testsupport::expectCopyDrawsAsWindow(v, scene);
+    press(slot(v, 1));
+    // A logout's clear leaves the view up on nothing: it draws the overview of nothing, as a
+    // copy opened now does, and its emptied slots take no touch.
+    MushRoomGodItemDataManager::Instance()->clear();
+    EXPECT_EQ(v->getSelected(), CPetFightingMushGodCommonView::kOverview);
+    EXPECT_FALSE(nodes::shown(node(slot(v, 1), "Icon")));
+    EXPECT_FALSE(dynamic_cast<engine::ui::Widget*>(slot(v, 1))->isTouchEnabled());
+    EXPECT_EQ(textOf(node(v->getRoot(), "Root/Wnd/Panel_View/Info/Count/Num")), "0");
+    tresk::testsupport::expectCopyDrawsAsWindow(v, scene);
+    // An answer taken as about its player, which no ask waits for, draws it there and then.
+    tresk::testsupport::asHandlingOf("pto.common.SGetMushroomGodInfo", [&] {
+        MushRoomGodItemDataManager::Instance()->processSGetMushroomGodInfo(info({{1, 0, 1}}));
+    });
+    EXPECT_EQ(textOf(node(v->getRoot(), "Root/Wnd/Panel_View/Info/Count/Num")), "11");
+    tresk::testsupport::expectCopyDrawsAsWindow(v, scene);
 }
 
 TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPopup) {

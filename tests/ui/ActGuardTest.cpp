@@ -15,7 +15,6 @@
 #include "data/WindowNotices.h"
 #include "engine/base/DoorKeyRing.h"
 #include "ui/lobby/LobbyStoreNotices.h"
-#include "ui/neighbours/LobbyPopupCalls.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "engine/Actions.h"

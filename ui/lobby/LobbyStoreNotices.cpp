@@ -17,7 +17,6 @@
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
-#include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SeasonSlots.h"
@@ -25,6 +24,7 @@
 #include "ui/store/StoreWindowViews.h"
 #include "ui/store/VIPView.h"
 #include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowsUp.h"
 
 namespace lobby {
 
@@ -32,14 +32,6 @@ namespace {
 
 using ui::neighbours::Neighbour;
 using ui::neighbours::WindowMakers;
-
-// Makes the window of that class and builds it with `init`; null when either fails (the made
-// window is autoreleased).
-template <class Init>
-engine::Node* makeBuilt(const char* className, Init&& init) {
-    engine::Node* window = WindowMakers::make(className);
-    return window != nullptr && init(window) ? window : nullptr;
-}
 
 class StoreNotices {
 public:
@@ -64,14 +56,10 @@ public:
                              CEnhanceMgr::kPopupPollInterval, kCardPopupsTimer);
             return true;
         });
-        m_door.onStoreNotice<data::BackGiftNotice>([this](const data::BackGiftNotice& n) {
-            auto& popups = Neighbour<ui::neighbours::LobbyPopupCalls>::get();
-            engine::Node* old = m_lobby.getChildByName("BackGiftLayer");
-            if (old != nullptr && popups.isPlayerBackGift(old)) m_lobby.removeChildByName("BackGiftLayer");
-            // A gift without a layout is still added: its removal hands on what it holds.
-            return add(makeBuilt("PlayerBackGift",
-                                 [&](engine::Node* w) { return popups.initPlayerBackGift(w, n.offlineDays, n.items); }),
-                       500, "BackGiftLayer");
+        m_door.onStoreNotice<data::BackGiftNotice>([this](const data::BackGiftNotice&) {
+            // The gift up gives way (and hands on what it drew); the new one draws the store's.
+            if (engine::Node* old = ui::neighbours::windowUp("PlayerBackGift", &m_lobby)) old->removeFromParentAndCleanup(true);
+            return add(WindowMakers::open("PlayerBackGift", &m_lobby), 500, "BackGiftLayer");
         });
         m_door.onStoreNotice<data::MushCombNotice>([this](const data::MushCombNotice& n) {
             if (!add(WindowMakers::open("CPetFightingShowMushComb", &m_lobby, n.record.uid),

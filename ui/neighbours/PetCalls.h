@@ -19,9 +19,6 @@ class SOptItemNotice;
 namespace pto::shop {
 class SEggSystemData_EggSysPlan;
 }
-namespace pto::common {
-class SGetMushroomGodInfo;
-}
 
 namespace ui::neighbours {
 
@@ -75,12 +72,8 @@ public:
     virtual void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) {
         SEAM_DEFAULT();
     }
-    // CPetFightingMushGodCommonView::initLayer (another player's mushroom god). (The
-    // new-component popup opens whole on the component's uid through WindowMakers::open.)
-    virtual bool initMushGodCommonView(engine::Node* view, const pto::common::SGetMushroomGodInfo& info) {
-        SEAM_DEFAULT();
-        return true;
-    }
+    // (Another player's mushroom god opens whole on the player's id, and the new-component popup
+    // on the component's uid, through WindowMakers::open.)
 };
 
 }  // namespace ui::neighbours

@@ -14,7 +14,6 @@
 #include "ui/common/Ask.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PraiseCalls.h"
 #include "ui/neighbours/WindowsUp.h"
 #include "ui/store/StoreWindowViews.h"
 
@@ -83,10 +82,10 @@ ui::common::AskKind<MushGodAnswer>& mushGodAsk() {
     return kind;
 }
 
-void openMushGod(const pto::common::SGetMushroomGodInfo& info) {
+void openMushGod(const std::string& guid) {
     engine::Scene* lobby = runningLobby();
     if (lobby == nullptr) return;
-    engine::Node* view = StoreWindowViews::makeMushGodCommonView(info);
+    engine::Node* view = StoreWindowViews::makeMushGodCommonView(guid);
     if (view == nullptr) return;
     replaceOn(*lobby, kMushGodName, view, kMushGodZ, kMushGodName);
 }
@@ -113,18 +112,15 @@ bool askPraise(ui::common::Asker& asker, const std::string& userId, const std::f
 void showPraiseConform(const pto::friends::SPraisePlayer& answer) {
     engine::Scene* lobby = runningLobby();
     if (lobby == nullptr) return;
-    // The store holds the answer: a popup up on the same player draws it; one on another player
-    // gives way to a popup on this one, which keeps its subject from its opening.
+    // The store holds the answer: a popup up on the same player drew it on the store's event; one
+    // on another player gives way to a popup on this one, which keeps its subject from its opening.
     const std::string& userId = answer.praiseuserid();
     if (engine::Node* open = ui::neighbours::windowUp(kPraiseName, lobby)) {
         const engine::WindowRecord* record = open->windowRecord();
         const bool same = record != nullptr && record->arguments.size() == 1 &&
                           std::get_if<std::string>(&record->arguments[0].value) != nullptr &&
                           *std::get_if<std::string>(&record->arguments[0].value) == userId;
-        if (same) {
-            ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().redrawPraiseConform(open);
-            return;
-        }
+        if (same) return;
         lobby->removeChild(open, true);
     }
     // A popup that does not build is dropped here.
@@ -135,8 +131,9 @@ void showPraiseConform(const pto::friends::SPraisePlayer& answer) {
 bool askMushroomGod(ui::common::Asker& asker, const std::string& userId) {
     return mushGodAsk().ask(
         asker, {0, userId}, [&userId] { return MushRoomGodItemDataManager::Instance()->openMushRoomCommonView(userId); },
-        [](const MushGodAnswer& a) {
-            if (a.message != nullptr) openMushGod(*a.message);
+        // The store took the answer as about the oldest look out, as the ask did.
+        [userId](const MushGodAnswer& a) {
+            if (a.message != nullptr) openMushGod(userId);
         },
         {.sayRefused = false});
 }

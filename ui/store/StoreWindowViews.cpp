@@ -6,19 +6,14 @@
 #include "engine/Node.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetCalls.h"
-#include "ui/neighbours/PraiseCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
 
 namespace storeview {
 
-engine::Node* StoreWindowViews::makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
-    engine::Node* view = ui::neighbours::WindowMakers::make("CPetFightingMushGodCommonView");
-    if (view == nullptr) return nullptr;
-    if (!ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().initMushGodCommonView(view, info)) return nullptr;
-    return view;
+engine::Node* StoreWindowViews::makeMushGodCommonView(const std::string& guid) {
+    return ui::neighbours::WindowMakers::open("CPetFightingMushGodCommonView", nullptr, guid);
 }
 
 bool isItemsGainedPopup(engine::Node* node) {

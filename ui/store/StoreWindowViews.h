@@ -4,9 +4,7 @@
 // items-gained popup. A store's tip or box reaches the screen as a notice
 // (ui/scene/SceneStoreBoxes.cpp), never through here.
 
-namespace pto::common {
-class SGetMushroomGodInfo;
-}
+#include <string>
 
 namespace engine {
 class Node;
@@ -19,8 +17,9 @@ namespace storeview {
 
 class StoreWindowViews {
 public:
-    // Another player's mushroom god view, built from the answer; null when it does not build.
-    static engine::Node* makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info);
+    // Another player's mushroom god view, opened on the player's id: it draws what the
+    // mushroom-god store holds of that player. Null when it does not open.
+    static engine::Node* makeMushGodCommonView(const std::string& guid);
 };
 
 // The items-gained popup (through the reward popups' slots, nothing until they are filled):

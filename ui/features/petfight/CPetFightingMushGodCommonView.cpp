@@ -37,30 +37,39 @@ engine::Node* CPetFightingMushGodCommonView::slotButton(int slot) const {
     return nodes::child(rootNode, "Root/Wnd/Panel_Mushroon_God/Price_" + std::to_string(slot + 1));
 }
 
-bool CPetFightingMushGodCommonView::initLayer(const pto::common::SGetMushroomGodInfo* info) {
+bool CPetFightingMushGodCommonView::initLayer(const std::string& guid) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
-    if (info != nullptr) synItems(*info);
+    m_guid = guid;
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close", this, &CPetFightingMushGodCommonView::onClickCloseButton);
     for (int k = 0; k < kSlots; ++k) {
         auto* button = dynamic_cast<engine::ui::Widget*>(slotButton(k));
         if (button == nullptr) continue;
-        const bool filled = slots.count(k) != 0;
-        // An empty slot stays untouchable.
-        button->setTouchEnabled(filled);
-        if (!filled) continue;
         button->setTag(k);
         nodes::bindTouch(button, this, &CPetFightingMushGodCommonView::onClickSlot);
     }
     nodes::bindTouchAt(rootNode, "Root/Wnd/Panel_Mushroon_God/Btn_Overview", this,
                        &CPetFightingMushGodCommonView::onClickAllSlotButton);
-    refreshSiteView();
+    m_redraw.open();
+    ui::common::addBackKeyListener(this, [this] { close(); });
+    return true;
+}
+
+void CPetFightingMushGodCommonView::drawStore() {
+    const pto::common::SGetMushroomGodInfo none;
+    const pto::common::SGetMushroomGodInfo* held = MushRoomGodItemDataManager::Instance()->viewedMushroomGod(m_guid);
+    synItems(held != nullptr ? *held : none);
+    for (int k = 0; k < kSlots; ++k) {
+        auto* button = dynamic_cast<engine::ui::Widget*>(slotButton(k));
+        // An empty slot stays untouchable.
+        if (button != nullptr) button->setTouchEnabled(slots.count(k) != 0);
+    }
+    // A slot emptied under its selection shows the overview, as a view opened now would.
+    if (selected >= 0 && selected < kSlots && slots.count(selected) == 0) selected = kOverview;
     if (selected >= 0 && selected < kSlots)
         refreshListView(selected);
     else
         refreshAllSoltListView();
-    ui::common::addBackKeyListener(this, [this] { close(); });
-    return true;
 }
 
 void CPetFightingMushGodCommonView::synItems(const pto::common::SGetMushroomGodInfo& info) {
@@ -152,13 +161,13 @@ void CPetFightingMushGodCommonView::updateAllSkillPanel(engine::Node* panel, con
 void CPetFightingMushGodCommonView::onClickSlot(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended || sender == nullptr) return;
     selected = nodes::tagOf(sender);
-    refreshListView(selected);
+    m_redraw.redraw();
 }
 
 void CPetFightingMushGodCommonView::onClickAllSlotButton(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended || sender == nullptr) return;
     selected = kOverview;
-    refreshAllSoltListView();
+    m_redraw.redraw();
 }
 
 // The queued component popups wait behind the view: the press that closes it asks for the next

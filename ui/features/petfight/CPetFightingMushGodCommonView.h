@@ -1,16 +1,21 @@
 #pragma once
 
 // A player's mushroom god, read-only: six slots with their components (picture, grade glow) and
-// the detail of the selected slot, or the overview that adds every component up. Built from
-// the server's answer to a look at that player; the message is read while it is built.
+// the detail of the selected slot, or the overview that adds every component up. Opened on the
+// player's id, it draws what the mushroom-god store holds of that player
+// (MushRoomGodItemDataManager::viewedMushroomGod), again whenever the store's slots change (a
+// logout clears it).
 
 #include <map>
+#include <string>
 
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace pto::common {
 class SGetMushroomGodInfo;
@@ -26,8 +31,10 @@ public:
     static CPetFightingMushGodCommonView* create();
     const char* getKind() const override { return kClassName; }
 
-    bool initLayer(const pto::common::SGetMushroomGodInfo* info);
+    bool initLayer(const std::string& guid);
     void synItems(const pto::common::SGetMushroomGodInfo& info);
+    // Reads the store's god of the player and draws it whole.
+    void drawStore();
     void refreshSiteView();
     void refreshListView(int slot);
     void refreshAllSoltListView();
@@ -47,7 +54,9 @@ private:
     engine::Node* slotButton(int slot) const;
 
     engine::Node* rootNode = nullptr;
+    std::string m_guid;
     std::map<int, MushRoomGodItemData> slots;
     MushRoomGodItemData overview;
     int selected = kOverview;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawStore(); }, {&LogicEventSystem::MushRoomGodSlotChange}};
 };

@@ -23,14 +23,6 @@ namespace {
 const engine::Color4B kHasDimension{39, 98, 157, 255};
 const engine::Color4B kLacksDimension{88, 118, 131, 255};
 
-// What the pet's draw sets: with no pet to draw, these go back to the layout's own.
-constexpr const char* kPetTexts[] = {"Root/Wnd/Title", "Root/Wnd/Tips", "Root/Wnd/Power",
-                                     "Root/Wnd/PetClass/Cell_1/Num", "Root/Wnd/PetClass/Cell_2/Num",
-                                     "Root/Wnd/PetClass/Cell_3/Num", "Root/Wnd/PetClass/Cell_4/Num"};
-constexpr const char* kIconParts[] = {"Root/Wnd/Item/Item/Grade",  "Root/Wnd/Item/Item/Quality",
-                                      "Root/Wnd/Item/Item/Slot_1", "Root/Wnd/Item/Item/Slot_2",
-                                      "Root/Wnd/Item/Panel_Star",  "Root/Wnd/Item/Level"};
-
 }  // namespace
 
 CPetFightingPetInfo* CPetFightingPetInfo::create() { return engine::createObject<CPetFightingPetInfo>(); }
@@ -42,12 +34,16 @@ bool CPetFightingPetInfo::initLayer(int petId) {
     m_petId = petId;
     nodes::bindTouchAt(rootNode, "Root/Space", this, &CPetFightingPetInfo::onClickCloseButton);
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
-    for (const char* path : kPetTexts) {
-        engine::Node* n = nodes::child(rootNode, path);
-        const auto* text = dynamic_cast<const engine::ui::Text*>(n);
-        m_layoutTexts.push_back({nodes::getText(n), text != nullptr ? text->getTextColor() : engine::Color4B{}});
-    }
-    for (const char* path : kIconParts) m_layoutIcon.push_back(nodes::shown(nodes::child(rootNode, path)));
+    // What the pet's draw sets: with no pet to draw, these go back to the layout's own.
+    using Keep = ui::common::LayoutLook::Keep;
+    m_layoutTexts.readAt(rootNode,
+                         {"Root/Wnd/Title", "Root/Wnd/Tips", "Root/Wnd/Power", "Root/Wnd/PetClass/Cell_1/Num",
+                          "Root/Wnd/PetClass/Cell_2/Num", "Root/Wnd/PetClass/Cell_3/Num", "Root/Wnd/PetClass/Cell_4/Num"},
+                         Keep::kTexts);
+    m_layoutIcon.readAt(rootNode,
+                        {"Root/Wnd/Item/Item/Grade", "Root/Wnd/Item/Item/Quality", "Root/Wnd/Item/Item/Slot_1",
+                         "Root/Wnd/Item/Item/Slot_2", "Root/Wnd/Item/Panel_Star", "Root/Wnd/Item/Level"},
+                        Keep::kVisibility);
     // A pet the cards' sync or a clear took away leaves the popup open on its id, drawn as the
     // layout until the pet is back: a copy opened on the id then draws the same.
     m_redraw.open();
@@ -59,22 +55,13 @@ const SEnhanceInfoWithConfig* CPetFightingPetInfo::shownPet() const {
     return store != nullptr ? store->FindEnhanceInfoByID(m_petId) : nullptr;
 }
 
-void CPetFightingPetInfo::drawLayoutTexts() {
-    for (size_t i = 0; i < m_layoutTexts.size(); ++i) {
-        engine::Node* n = nodes::child(rootNode, kPetTexts[i]);
-        nodes::setText(n, m_layoutTexts[i].first);
-        if (auto* text = dynamic_cast<engine::ui::Text*>(n)) text->setTextColor(m_layoutTexts[i].second);
-    }
-}
-
 void CPetFightingPetInfo::drawPet() {
     const SEnhanceInfoWithConfig* pet = shownPet();
     CPetFightingModel& m = *CPetFightingModel::Instance();
     engine::Node* wnd = nodes::child(rootNode, "Root/Wnd");
     const auto* data = pet != nullptr && pet->config != nullptr ? CPetFightingModel::getPetData(pet) : nullptr;
-    if (data == nullptr) drawLayoutTexts();
-    if (pet == nullptr)
-        for (size_t i = 0; i < m_layoutIcon.size(); ++i) nodes::show(nodes::child(rootNode, kIconParts[i]), m_layoutIcon[i]);
+    if (data == nullptr) m_layoutTexts.putBack(rootNode);
+    if (pet == nullptr) m_layoutIcon.putBack(rootNode);
     if (data != nullptr) {
         // A skill level outside the row's list, or an entry without its skill, keeps the texts.
         if (const auto* skill = petfight::currentSkill(pet, *data)) {

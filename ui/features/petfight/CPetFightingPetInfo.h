@@ -5,14 +5,11 @@
 // id and draws the card store's record of it whole on every card change; while the store holds
 // no such pet it shows its layout alone.
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "data/enhance/EnhanceRecord.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
+#include "ui/common/LayoutLook.h"
 #include "ui/common/RedrawDoor.h"
 
 class CPetFightingPetInfo : public engine::Layer {
@@ -35,15 +32,14 @@ public:
 
 private:
     const SEnhanceInfoWithConfig* shownPet() const;
-    // The texts as the layout has them, for a pet without its record or data row.
-    void drawLayoutTexts();
 
     engine::Node* rootNode = nullptr;
     int m_petId = 0;
     ui::common::RedrawDoor m_redraw{this, [this] { drawPet(); },
                                     {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::PetLevelChange,
                                      &LogicEventSystem::PetStepChange}};
-    // The layout's own texts (and colours) and icon parts' visibility, read at the opening.
-    std::vector<std::pair<std::string, engine::Color4B>> m_layoutTexts;
-    std::vector<bool> m_layoutIcon;
+    // The layout's own texts (and colours), put back for a pet without its record or data row,
+    // and its icon parts' visibility, put back for a pet without its record; read at the opening.
+    ui::common::LayoutLook m_layoutTexts;
+    ui::common::LayoutLook m_layoutIcon;
 };

@@ -109,7 +109,9 @@ void installPetFightWindowAnswer() {
     // The pet information popup, on the pet a widget shows, by its card id.
     WindowMakers::installOpening<CPetFightingPetInfo>([](int petId) { return whole<CPetFightingPetInfo>(petId); });
     installMaker<CPetFightingView>();
-    installMaker<CPetFightingMushGodCommonView>();
+    // Another player's mushroom god, on the player's id.
+    WindowMakers::installOpening<CPetFightingMushGodCommonView>(
+        [](const std::string& guid) { return whole<CPetFightingMushGodCommonView>(guid); });
     ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::install(&g_windowAnswer);
 }
 

@@ -44,34 +44,37 @@ PlayerBackGift* PlayerBackGift::create() { return engine::createObject<PlayerBac
 
 PlayerBackGift::~PlayerBackGift() = default;
 
-void PlayerBackGift::showWithItemNotice(int offlineDays, const pto::backpack::SOptItemNotice& notice) {
+bool PlayerBackGift::initLayer() {
+    m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {
-        m_root = HelpFunc::CreateUINode(kLayout, true);
-        if (m_root == nullptr) {
-            engine::log("PlayerBackGift: %s does not load; no gift shown", kLayout);
-            return;
-        }
-        addChild(m_root, 0, kName);
-        ui::common::addBackKeyListener(this, [this] { onBack(); });
+        engine::log("PlayerBackGift: %s does not load; no gift shown", kLayout);
+        return false;
     }
-    m_root->setVisible(true);
+    addChild(m_root, 0, kName);
+    ui::common::addBackKeyListener(this, [this] { onBack(); });
     nodes::showAt(m_root, "Root/Particle_Out", false);
     nodes::showAt(m_root, "Root/Particle_In", false);
     nodes::bindTouchAt(m_root, "Root/Space", this, &PlayerBackGift::onClickSpace);
     nodes::bindTouchAt(m_root, "Root/Wnd/Main/Btn_Buy", this, &PlayerBackGift::onClickSure);
-    m_offlineDays = offlineDays;
-    m_notice = std::make_unique<pto::backpack::SOptItemNotice>(notice);
-    initGiftItems();
+    m_redraw.open();
     playShowGiftAnim();
+    return true;
 }
 
 void PlayerBackGift::initGiftItems() {
-    if (m_notice == nullptr || m_root == nullptr) return;
+    if (m_root == nullptr) return;
+    const ItemManager& store = ItemManager::s_pItemManager;
+    const pto::backpack::SOptItemNotice none;
+    const pto::backpack::SOptItemNotice* shown = store.shownBackGift();
+    const pto::backpack::SOptItemNotice& gift = shown != nullptr ? *shown : none;
     nodes::setTextAt(m_root, "Root/Wnd/Main/Tips",
-                     TextFormatUtil::getSingleton()->formatText(nodes::text(kTextDays), m_offlineDays));
+                     TextFormatUtil::getSingleton()->formatText(nodes::text(kTextDays), store.shownBackGiftDays()));
+    // What it hands on is what it draws: counted again at each draw, never added to the last.
+    m_gains = {};
+    m_drawnSerial = store.shownBackGiftSerial();
     m_entries.clear();
-    for (const auto& item : m_notice->itemlist()) m_entries.push_back({giftCount(item.itemid()), giftCount(item.itemnums()), 0, 0});
-    for (const auto& conv : m_notice->convitemlist())
+    for (const auto& item : gift.itemlist()) m_entries.push_back({giftCount(item.itemid()), giftCount(item.itemnums()), 0, 0});
+    for (const auto& conv : gift.convitemlist())
         for (const auto& des : conv.desitemlist())
             m_entries.push_back({giftCount(conv.srcitem().itemid()), giftCount(conv.srcitem().itemnums()), giftCount(des.itemid()),
                                  giftCount(des.itemnums())});
@@ -181,7 +184,8 @@ void PlayerBackGift::onExit() {
     const bool inLobby = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().isLobbyScene();
     if (!m_handedOn && parent != nullptr && parent->isRunning() && inLobby) {
         m_handedOn = true;
-        m_gains.announce();
+        const bool first = ItemManager::s_pItemManager.handBackGiftOn(m_drawnSerial);
+        (first ? m_gains : rewards::Gains{}).announce();
     } else if (!m_handedOn) {
         m_handedOn = true;
         engine::log("PlayerBackGift: gone with its scene; its gains are not handed on");

@@ -1,9 +1,11 @@
 #pragma once
 
 // The gift box of a player back after days away: the days, the gift's items, three one-shot
-// steps (the box comes in, opens with particles, flies out). When it leaves the running lobby
-// (taken, or replaced by a newer gift) it hands its pieces, stories, currencies and experience
-// items on; one that goes down with its scene (lobby exit, logout) hands on nothing.
+// steps (the box comes in, opens with particles, flies out). The gift is the item store's shown
+// one (ItemManager::shownBackGift), drawn again as the store's counts change. When it leaves the
+// running lobby (taken, or replaced by a newer gift) it hands on the pieces, stories, currencies
+// and experience items of the gift it drew last, once for each gift (a copy of it or a second
+// popup hands on zeros); one that goes down with its scene (lobby exit, logout) hands on nothing.
 
 #include <memory>
 #include <vector>
@@ -11,12 +13,10 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/store/GetItemData.h"
 #include "ui/features/store/RewardCells.h"
-
-namespace pto::backpack {
-class SOptItemNotice;
-}
 
 class PlayerBackGift : public engine::Layer, public ILogicEventHandler {
 public:
@@ -30,7 +30,9 @@ public:
     static PlayerBackGift* create();
     ~PlayerBackGift() override;
 
-    void showWithItemNotice(int offlineDays, const pto::backpack::SOptItemNotice& notice);
+    // Builds the popup on the store's shown gift; false when its layout does not load.
+    bool initLayer();
+    // The days and the items of the store's shown gift; none when it holds none.
     void initGiftItems();
     // False for a missing cell or entry.
     bool addItem(engine::Node* cell, const GetItemData* entry);
@@ -55,12 +57,13 @@ private:
     void playOnce(const char* animation, std::function<void()> onEnd = nullptr);
 
     engine::Node* m_root = nullptr;
-    int m_offlineDays = 0;
-    std::unique_ptr<pto::backpack::SOptItemNotice> m_notice;
     std::vector<GetItemData> m_entries;
     bool m_showPending = true;
     bool m_openPending = true;
     bool m_getPending = true;
     rewards::Gains m_gains;
+    int m_drawnSerial = 0;  // the store's serial of the gift drawn last
     bool m_handedOn = false;
+    // A logout clears the shown gift, and the store's counts change with it.
+    ui::common::RedrawDoor m_redraw{this, [this] { initGiftItems(); }, {&LogicEventSystem::ItemCountsChange}};
 };

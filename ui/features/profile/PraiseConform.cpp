@@ -54,10 +54,6 @@ void PraiseConform::initLayer(const std::string& userId) {
     ui::common::addBackKeyListener(this, [this] { close(); });
 }
 
-void PraiseConform::redraw() {
-    if (m_redraw.isOpen()) m_redraw.redraw();
-}
-
 const pto::friends::SPraisePlayer& PraiseConform::offer() const {
     const pto::friends::SPraisePlayer* m = CFriendDataMgr::Instance()->praiseOffer(m_userId);
     return m != nullptr ? *m : pto::friends::SPraisePlayer::default_instance();
@@ -101,10 +97,8 @@ void PraiseConform::onClickPraiseButton(engine::Ref*, TouchEventType type) {
                                                             m.customheadicon(), m.has_sex() ? m.sex() : 1, false,
                                                             static_cast<int>(m.viplevel()), m.frozen());
         },
-        [this](const pto::friends::SPraisePlayer&) {
-            redraw();
-            enableConfirm(true);
-        });
+        // The store's event drew the answer already.
+        [this](const pto::friends::SPraisePlayer&) { enableConfirm(true); });
     if (!sent) return;
     if (m_timeline != nullptr) m_timeline->play("Hit", false);
     // Quick taps spend once; an answer that never comes must not lock the button.

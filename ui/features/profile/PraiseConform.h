@@ -34,8 +34,6 @@ public:
     static PraiseConform* create();
 
     void initLayer(const std::string& userId);
-    // The store's answer drawn again: one that came for another window's praise of the player.
-    void redraw();
 
     void onClickPraiseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickPraiseConformCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -64,5 +62,6 @@ private:
     // success.
     ui::common::RedrawDoor m_redraw{this, [this] { drawStore(); },
                                     {&LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::ItemCountsChange,
-                                     &LogicEventSystem::CurrencyUpdate, &LogicEventSystem::PraiseSuccess}};
+                                     &LogicEventSystem::CurrencyUpdate, &LogicEventSystem::PraiseSuccess,
+                                     &LogicEventSystem::PraiseOfferUpdate}};
 };

@@ -12,39 +12,11 @@
 #include "ui/features/profile/SocialChannelHUD.h"
 #include "ui/features/profile/SpectatorHUD.h"
 #include "ui/features/profile/UserLevelUp.h"
-#include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PraiseCalls.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace profile {
-
-namespace {
-
-class PraiseAnswer : public ui::neighbours::PraiseCalls {
-public:
-    void redrawPraiseConform(engine::Node* popup) override {
-        if (auto* p = dynamic_cast<PraiseConform*>(popup)) p->redraw();
-    }
-};
-
-PraiseAnswer g_praise;
-
-class LobbyPopupAnswer : public ui::neighbours::LobbyPopupCalls {
-public:
-    bool initPlayerBackGift(engine::Node* popup, int offlineDays, const pto::backpack::SOptItemNotice& notice) override {
-        auto* p = dynamic_cast<PlayerBackGift*>(popup);
-        if (p == nullptr) return false;
-        p->showWithItemNotice(offlineDays, notice);
-        return true;
-    }
-    bool isPlayerBackGift(engine::Node* node) override { return dynamic_cast<PlayerBackGift*>(node) != nullptr; }
-};
-
-LobbyPopupAnswer g_lobbyPopups;
-
-}  // namespace
 
 engine::Node* makePlayerQuickOperation(const std::string& userId, const engine::Vec2& point) {
     // Opened on the player and the touched point's place, as numbers.
@@ -74,7 +46,6 @@ void installProfileWindows() {
         p->initLayer(userId);
         return p->root() != nullptr ? p : nullptr;
     });
-    ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::install(&g_praise);
     // The recharge store's binding prompt adds it as it comes: built.
     WindowMakers::install<BindChannelHUD>([]() -> engine::Node* {
         BindChannelHUD* w = BindChannelHUD::create();
@@ -93,10 +64,13 @@ void installProfileWindows() {
         return p->root() != nullptr ? p : nullptr;
     });
     WindowMakers::install<CourseHUD>([]() -> engine::Node* { return CourseHUD::create(); });
-    WindowMakers::install<PlayerBackGift>([]() -> engine::Node* { return PlayerBackGift::create(); });
+    // The returning player's gift opens on nothing: it draws the item store's shown gift.
+    WindowMakers::installOpening<PlayerBackGift>([]() -> engine::Node* {
+        PlayerBackGift* p = PlayerBackGift::create();
+        return p != nullptr && p->initLayer() ? p : nullptr;
+    });
     // The invite window adds it as it comes: built by its node initialisation.
     WindowMakers::install<SelectFBFriendTypeHUD>([]() -> engine::Node* { return SelectFBFriendTypeHUD::create(); });
-    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::install(&g_lobbyPopups);
 }
 
 void uninstallProfileWindows() {
@@ -104,13 +78,11 @@ void uninstallProfileWindows() {
     WindowMakers::remove(SearchFriend::kClassName);
     WindowMakers::remove(SpectatorHUD::kClassName);
     WindowMakers::remove(PraiseConform::kClassName);
-    ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::remove(&g_praise);
     WindowMakers::remove(BindChannelHUD::kClassName);
     WindowMakers::remove(AntiAddictionHUD::kClassName);
     for (const char* name : {SharePanel::kClassName, UserLevelUp::kClassName, CourseHUD::kClassName,
                              PlayerBackGift::kClassName, SelectFBFriendTypeHUD::kClassName})
         WindowMakers::remove(name);
-    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::remove(&g_lobbyPopups);
 }
 
 }  // namespace profile

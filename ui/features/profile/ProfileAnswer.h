@@ -2,7 +2,8 @@
 
 // The player windows others open by class name: the find-player window ("SearchFriend", built
 // by its maker), the live match list ("SpectatorHUD", shown by the lobby's mode calls) and the
-// praise confirmation ("PraiseConform", built and refreshed through PraiseCalls); and the
+// praise confirmation ("PraiseConform", opened on the praised player's id, drawn on the friend
+// store's events); and the
 // quick-action bar the scenes open beside a tapped head.
 
 #include <string>
