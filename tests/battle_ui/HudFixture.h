@@ -164,9 +164,9 @@ protected:
         RoleInfoManager::s_Instance.m_mapInfo.kind = kind;
     }
 
-    // The battle's HUD, made as the battle scene's entry makes it.
+    // The battle's HUD, made as the battle scene's entry makes it: the tutorial judged then.
     UILayer* makeHud() {
-        hud = tresk::testsupport::asSceneEntry([] { return UILayer::create(); });
+        hud = tresk::testsupport::asSceneEntry([] { return UILayer::create(korvo_util::Neighbour<HudPanelMakers>::get().battleTutorialActive()); });
         EXPECT_NE(hud, nullptr);
         if (hud) stage->addChild(hud, 1);
         return hud;
