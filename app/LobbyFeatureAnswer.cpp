@@ -207,7 +207,7 @@ public:
             return quests != nullptr && quests->root() != nullptr;
         }
         if (className != nullptr && std::strcmp(className, RechargeHUD::kClassName) == 0) {
-            // The argument is the product to open once the page shows (-1 none).
+            // The argument is the id of the product to open once the page shows (none listed: none).
             auto* page = dynamic_cast<RechargeHUD*>(panel);
             if (page == nullptr) return false;
             page->show(arg);

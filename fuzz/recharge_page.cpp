@@ -27,12 +27,12 @@ RechargeHUD* ensurePage(engine::Scene* scene) {
     // As the lobby's pay button opens it.
     page = fuzzsupport::openedInPressOf<RechargeHUD>(
         scene, scene, "Recharge", 200,
-        [](int index) -> RechargeHUD* {
+        [](int32_t productId) -> RechargeHUD* {
             RechargeHUD* made = RechargeHUD::create();
-            if (made != nullptr) made->show(index);
+            if (made != nullptr) made->show(productId);
             return made;
         },
-        -1);
+        0);
     if (page == nullptr || page->getRoot() == nullptr) __builtin_trap();
     return page;
 }

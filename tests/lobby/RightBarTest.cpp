@@ -318,11 +318,14 @@ TEST_F(RightBarTest, TheRechargeAsksShowThePagesAndKeepThePendingPageOfAnOpenWin
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     rechargeListsHere();
+    // The pending place is the product there now: the page opens on its id.
+    RechargeManager::s_Instance.m_rechargeItems.resize(6);
+    for (int i = 0; i < 6; ++i) RechargeManager::s_Instance.m_rechargeItems[static_cast<size_t>(i)].set_productid(100 + i);
     RechargeManager::s_Instance.m_rechargeData.gainFirstPay = false;
     s->m_nPendingRechargePage = 4;
     tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, kEnded); });
     ASSERT_NE(s->getChildByName("Recharge"), nullptr);
-    EXPECT_TRUE(features.has("RechargeHUD 4"));
+    EXPECT_TRUE(features.has("RechargeHUD 104"));
     EXPECT_EQ(s->m_nPendingRechargePage, -1);
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_FR")->isVisible());
     s->m_nPendingRechargePage = 6;
