@@ -299,11 +299,10 @@ void MainScene::openRechargePage(int page) {
         // product's id, which its record keeps.
         const int place = m_nPendingRechargePage;
         const auto& products = RechargeManager::s_Instance.m_rechargeItems;
-        const int shown = place >= 0 && static_cast<size_t>(place) < products.size()
-                              ? static_cast<int>(products[static_cast<size_t>(place)].productid())
-                              : 0;
-        if (lobby::addWindow(this, "RechargeHUD", "Recharge", 200, panelInit("RechargeHUD", shown)) != nullptr)
-            m_nPendingRechargePage = -1;
+        const bool wanted = place >= 0 && static_cast<size_t>(place) < products.size();
+        const int shown = wanted ? static_cast<int>(products[static_cast<size_t>(place)].productid()) : 0;
+        const lobby::WindowInit init = lobby::panelInit2("RechargeHUD", wanted ? 1 : 0, shown);
+        if (lobby::addWindow(this, "RechargeHUD", "Recharge", 200, init) != nullptr) m_nPendingRechargePage = -1;
     } else if (page == 3 && getChildByName("LimitRecharge") == nullptr) {
         TimelimitGift* gift = ui::neighbours::openWindow<TimelimitGift>(this, [] { return TimelimitGift::create(); });
         if (gift != nullptr) {

@@ -3,6 +3,7 @@
 // server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ protected:
         RechargeTest::TearDown();
     }
     // As the lobby's opener opens the page, in its opening.
-    RechargeHUD* open(int32_t productId = 0) {
+    RechargeHUD* open(std::optional<int32_t> productId = std::nullopt) {
         tresk::testsupport::asOpeningOf("Recharge", [&] {
             page = RechargeHUD::create();
             scene->addChild(page, 200, "Recharge");
@@ -201,7 +202,7 @@ TEST_F(RechargePage, EffectsComeOnlyFromParticleFilesInsideTheResources) {
 TEST_F(RechargePage, AProductGivenToShowOpensItsWindowATenthOfASecondLater) {
     servePayData(true);
     serveProducts({{1, 1}, {2, 1}, {3, 3}, {4, 1}, {5, 1}, {6, 1, 2500}});
-    open(0);
+    open();
     seconds(0.5f);
     EXPECT_EQ(page->getBuyWindow(), nullptr);
     EXPECT_EQ(page->getMonthCardWindow(), nullptr);
@@ -284,6 +285,37 @@ TEST_F(RechargePage, ThePageOpensItsProductWhereverTheListHoldsItNow) {
     EXPECT_EQ(page->getMonthCardWindow(), nullptr);
     EXPECT_EQ(page->getSelectedIndex(), 3);
     tresk::testsupport::closeAsPress(page);
+}
+
+// A product of id 0 is a product like any other: the page opened on none opens nothing over
+// it, the page opened on it opens it.
+TEST_F(RechargePage, NoProductGivenOpensNothingWhateverIdsTheListHolds) {
+    servePayData(true);
+    struct Case {
+        const char* name;
+        std::optional<int32_t> shown;
+        const char* title;  // null: nothing opens
+    };
+    const Case cases[] = {
+        {"none given", std::nullopt, nullptr},
+        {"product 0", 0, "pack 0"},
+        {"product 5", 5, "pack 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveProducts({{5, 1}, {0, 1}, {2, 1}});
+        open(c.shown);
+        seconds(0.5f);
+        if (c.title != nullptr) {
+            ASSERT_NE(page->getBuyWindow(), nullptr);
+            EXPECT_EQ(textOf(page->getBuyWindow(), "Root/Wnd/Title"), c.title);
+        } else {
+            EXPECT_EQ(page->getBuyWindow(), nullptr);
+            EXPECT_EQ(page->getSelectedIndex(), -1);
+        }
+        EXPECT_EQ(page->getMonthCardWindow(), nullptr);
+        tresk::testsupport::closeAsPress(page);
+    }
 }
 
 // The buy window holds its product's id: the store's next list redraws it with no page in

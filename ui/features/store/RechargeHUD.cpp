@@ -186,7 +186,7 @@ int RechargeHUD::getSelectedIndex() const {
     return item != nullptr ? static_cast<int>(item - products().data()) : -1;
 }
 
-void RechargeHUD::show(int32_t productId) {
+void RechargeHUD::show(std::optional<int32_t> productId) {
     if (m_pRoot == nullptr) {
         m_pRoot = HelpFunc::CreateUINode(kLayout, true);
         if (m_pRoot == nullptr) {
@@ -228,11 +228,15 @@ void RechargeHUD::show(int32_t productId) {
     setVisible(true);
     updateRecharge();
     // The product by its id: a products answer within the delay re-sorts the list.
+    if (!productId) {
+        unschedule(kOpenKey);
+        return;
+    }
     scheduleOnce(
-        [this, productId](float) {
+        [this, wanted = *productId](float) {
             const auto& list = products();
             for (size_t i = 0; i < list.size(); ++i) {
-                if (list[i].productid() != productId) continue;
+                if (list[i].productid() != wanted) continue;
                 // A bare button that carries the product's position now, as a finished tap.
                 engine::RefPtr<engine::ui::Button> button(engine::ui::Button::create());
                 button->setTag(static_cast<int>(i));
