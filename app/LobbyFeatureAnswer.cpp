@@ -1,6 +1,8 @@
 #include "app/Answers.h"
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "util/AddressRules.h"
 #include "data/enhance/CEnhanceMgr.h"
@@ -206,13 +208,6 @@ public:
             auto* quests = dynamic_cast<SevenDaysActivityView*>(panel);
             return quests != nullptr && quests->root() != nullptr;
         }
-        if (className != nullptr && std::strcmp(className, RechargeHUD::kClassName) == 0) {
-            // The argument is the product to open once the page shows (-1 none).
-            auto* page = dynamic_cast<RechargeHUD*>(panel);
-            if (page == nullptr) return false;
-            page->show(arg);
-            return page->getRoot() != nullptr;
-        }
         if (className != nullptr && std::strcmp(className, GrowupHUD::kClassName) == 0) {
             // The argument is the tab (-1 lets the window choose).
             auto* growup = dynamic_cast<GrowupHUD*>(panel);
@@ -252,6 +247,14 @@ public:
             if (popup == nullptr || std::strcmp(popup->style().className, className) != 0) return false;
             popup->initView(a, b);
             return popup->getRoot() != nullptr;
+        }
+        if (std::strcmp(className, RechargeHUD::kClassName) == 0) {
+            // Whether a product opens once the page shows, and its id: every id is a product's,
+            // 0 too, so none is told apart by the first number.
+            auto* page = dynamic_cast<RechargeHUD*>(panel);
+            if (page == nullptr) return false;
+            page->show(a != 0 ? std::optional<int32_t>(b) : std::nullopt);
+            return page->getRoot() != nullptr;
         }
         return true;
     }

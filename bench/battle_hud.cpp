@@ -85,7 +85,7 @@ void hudFrame(benchmark::State& state, bool withHud) {
         NetworkStatusManager::getSingleton()->m_iPlayerIndex = 1;
         layer->setMainHeroKey(layer->registry().front().first);
         if (withHud) {
-            hud = UILayer::create();
+            hud = UILayer::create(false);
             stage->addChild(hud, 1);
             controls.layer = layer;
             Controls::install(&controls);

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (world->layerNodes[0]) world->layerNodes[0]->addChild(v);
             }
             world->setMainHeroKey(1);
-            hud = UILayer::create();
+            hud = UILayer::create(false);
             stage->addChild(hud, 1);
             static World controls;
             controls.layer = world;

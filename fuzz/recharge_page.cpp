@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "data/LogicLink.h"
@@ -27,12 +28,12 @@ RechargeHUD* ensurePage(engine::Scene* scene) {
     // As the lobby's pay button opens it.
     page = fuzzsupport::openedInPressOf<RechargeHUD>(
         scene, scene, "Recharge", 200,
-        [](int index) -> RechargeHUD* {
+        [](int wanted, int32_t productId) -> RechargeHUD* {
             RechargeHUD* made = RechargeHUD::create();
-            if (made != nullptr) made->show(index);
+            if (made != nullptr) made->show(wanted != 0 ? std::optional<int32_t>(productId) : std::nullopt);
             return made;
         },
-        -1);
+        0, 0);
     if (page == nullptr || page->getRoot() == nullptr) __builtin_trap();
     return page;
 }

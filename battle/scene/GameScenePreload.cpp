@@ -156,7 +156,11 @@ void GameScene::initGameAndUILayer() {
     } else {
         delete layer;
     }
-    UILayer* hud = ui::neighbours::openWindow<UILayer>(this, [] { return UILayer::create(); });
+    // Whether this battle is the tutorial's is judged once, at its start: a guide sync during the
+    // battle neither starts nor ends the overlay of the HUD up.
+    const bool tutorialBattle = korvo_util::Neighbour<HudPanelMakers>::get().battleTutorialActive();
+    UILayer* hud = ui::neighbours::openWindow<UILayer>(
+        this, [](bool tutorial) { return UILayer::create(tutorial); }, tutorialBattle);
     if (hud != nullptr) {
         addChild(hud, 1);
         m_pUILayer = hud;

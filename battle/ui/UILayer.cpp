@@ -86,9 +86,9 @@ int parseSetting(const std::string& v, int fallback) {
 
 }  // namespace
 
-UILayer* UILayer::create() { return engine::createObject<UILayer>(); }
+UILayer* UILayer::create(bool tutorialBattle) { return engine::createObject<UILayer>(tutorialBattle); }
 
-UILayer::UILayer() {
+UILayer::UILayer(bool tutorialBattle) : tutorialBattle_(tutorialBattle) {
     const auto* row = zeph::xconf::TableConfigs::get<config::common::SvrGameConfig>(2010240);
     int limit = kDefaultGameLimit;
     if (!row) {
@@ -250,7 +250,7 @@ void UILayer::initUI() {
         if (engine::Node* rt = hud("Root/Node_RT"))
             for (engine::Node* c : rt->getChildren()) c->setPositionX(c->getPositionX() + 50.f);
     }
-    if (HudMakers::get().battleTutorialActive()) {
+    if (tutorialBattle_) {
         if (engine::Node* g = HudMakers::get().make("UserGuide")) {
             addChild(g, 1, "UserGuide");
             show(quickTalkButton, false);

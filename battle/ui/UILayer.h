@@ -103,8 +103,10 @@ public:
         engine::Node* score = nullptr;
     };
 
-    static UILayer* create();
-    UILayer();
+    // `tutorialBattle`: the battle runs the in-battle tutorial (its overlay is made), as its
+    // scene judged at the battle's start; a copy made from the HUD's record gets the same.
+    static UILayer* create(bool tutorialBattle);
+    explicit UILayer(bool tutorialBattle = false);
     ~UILayer() override;
     const char* getKind() const override { return "UILayer"; }
     bool init() override;
@@ -524,6 +526,7 @@ private:
     void drawGmPanels();
     std::optional<ui::common::RedrawDoor> gmRedraw_;
     bool battleEnded_ = false;
+    const bool tutorialBattle_;
     bool fresherTaskRefused_ = false;
     std::vector<int> playerInfoState() const;
     std::vector<int> playerInfoShown_;

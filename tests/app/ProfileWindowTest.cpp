@@ -614,6 +614,29 @@ TEST_F(ProfileWindow, TheInfoPageShowsTheViewedRecord) {
     }
 }
 
+// The GM lines follow the switch at each draw: a profile drawn with them on and again with
+// them off keeps no channel line, as a profile opened then has none.
+TEST_F(ProfileWindow, TheChannelLineGoesWithTheGmLines) {
+    enterConnected();
+    ReadIniConfig::OPEN_GM = true;
+    SSynRoleInfo m = roleFrame("V1", "Viewed");
+    RoleInfoHUD* w = openOther(m);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(at(page0(), "Info/GGChannelID"), nullptr);
+    // The player's card again, unasked: the open profile redraws.
+    ReadIniConfig::OPEN_GM = false;
+    serverSends(m);
+    ASSERT_EQ(window(), w);
+    EXPECT_FALSE(shownAt(page0(), "Info/G_Id"));
+    EXPECT_EQ(at(page0(), "Info/GGChannelID"), nullptr);
+    ReadIniConfig::OPEN_GM = true;
+    serverSends(m);
+    int lines = 0;
+    for (engine::Node* c : at(page0(), "Info")->getChildren()) lines += c->getName() == "GGChannelID";
+    EXPECT_EQ(lines, 1);
+    ReadIniConfig::OPEN_GM = false;
+}
+
 TEST_F(ProfileWindow, TheOwnCountersComeFromTheEnhanceStoresRules) {
     enterConnected();
     CEnhanceMgr* store = CEnhanceMgr::Instance();

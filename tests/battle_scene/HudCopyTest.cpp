@@ -8,6 +8,7 @@
 #include "battle/ui/MapIndicatorHUD.h"
 #include "battle/ui/SquareMiniMap.h"
 #include "battle/ui/UILayer.h"
+#include "data/guide/CUserGuideMgr.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/support/RecordCopy.h"
 #include "ui/scene/SceneManager.h"
@@ -49,6 +50,35 @@ TEST_F(HudCopyTest, TheHudsCopyDrawsTheHeroWeightAndSkillsAsTheHud) {
     UILayer* hud = scene->getUILayer();
     ASSERT_NE(hud, nullptr);
     tresk::testsupport::expectCopyDrawsAsWindow(hud, scene);
+}
+
+// Whether the battle runs the tutorial is judged at its start: a guide sync that puts the
+// progress back at the tutorial's battle starts no overlay in the HUD up, and a copy made from
+// the HUD's record opens as the HUD did, its quick talk button shown.
+TEST_F(HudCopyTest, AGuideSyncDuringTheBattleLeavesTheHudAndItsCopyAsTheBattleStarted) {
+    // The guide's answer as the app's: the tutorial runs while the progress is at its battle.
+    struct GuideSays : HudPanelMakers {
+        HudPanelMakers* next = nullptr;
+        engine::Node* make(const std::string& kind) override { return next->make(kind); }
+        engine::Node* makeSettingPanel(bool restricted) override { return next->makeSettingPanel(restricted); }
+        int spectateMode() const override { return next->spectateMode(); }
+        bool battleTutorialActive() const override { return CUserGuideMgr::Instance()->mainStep == 0; }
+        void endSpectator(engine::Node* overlay) override { next->endSpectator(overlay); }
+    } guide;
+    guide.next = &korvo_util::Neighbour<HudPanelMakers>::get();
+    HudPanelMakers* before = korvo_util::Neighbour<HudPanelMakers>::swap(&guide);
+    CUserGuideMgr::Instance()->mainStep = 1;
+    GameScene* scene = played(5);
+    ASSERT_TRUE(scene->isBattleStarted());
+    UILayer* hud = scene->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->getChildByName("UserGuide"), nullptr);
+    EXPECT_TRUE(hud->quickTalkButton->isVisible());
+    CUserGuideMgr::Instance()->mainStep = 0;
+    tresk::testsupport::expectCopyDrawsAsWindow(hud, scene);
+    EXPECT_TRUE(hud->quickTalkButton->isVisible());
+    korvo_util::Neighbour<HudPanelMakers>::swap(before);
+    CUserGuideMgr::destroyInstance();
 }
 
 TEST_F(HudCopyTest, TheMapPartsCopiesDrawTheBattlesEntitiesAsThePartsDo) {

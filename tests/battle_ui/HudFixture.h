@@ -168,9 +168,10 @@ protected:
         RoleInfoManager::s_Instance.m_mapInfo.kind = kind;
     }
 
-    // The battle's HUD, made as the battle scene's entry makes it.
+    // The battle's HUD, made as the battle scene's entry makes it: the tutorial judged then.
     UILayer* makeHud() {
-        hud = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [] { return UILayer::create(); });
+        const bool tutorial = korvo_util::Neighbour<HudPanelMakers>::get().battleTutorialActive();
+        hud = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [](bool t) { return UILayer::create(t); }, tutorial);
         EXPECT_NE(hud, nullptr);
         return hud;
     }

@@ -311,7 +311,7 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheEndToTheSpectatorWindow) {
     korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
     SpectatorSystem::getInstance()->SetMode(1);
-    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(); });
+    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(false); });
     ASSERT_NE(layer, nullptr);
     stage->addChild(layer);
     auto* hud = dynamic_cast<BattleHUD_Spectator*>(layer->getChildByName(BattleHUD_Spectator::kName));
@@ -333,7 +333,7 @@ TEST_F(SpectatorHudTest, ACopyOpenedDuringTheMatchShowsItsClock) {
     korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
     SpectatorSystem::getInstance()->SetMode(1);
-    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(); });
+    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(false); });
     ASSERT_NE(layer, nullptr);
     stage->addChild(layer);
     MatchClock::Instance().setTime(3.f, 4.f, 90.f, 0.f);

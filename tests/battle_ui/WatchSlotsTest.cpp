@@ -129,7 +129,7 @@ TEST_F(ObserverHudTest, TheLayerMakesTheWindowTheMakersGiveAndDrivesIt) {
     WatchHudMakers real([](bool) -> engine::Node* { return nullptr; });
     korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
-    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(); });
+    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(false); });
     ASSERT_NE(layer, nullptr);
     stage->addChild(layer);
     auto* ob = dynamic_cast<BattleHUD_OB*>(layer->getChildByName(BattleHUD_OB::kName));

@@ -324,9 +324,9 @@ TEST_F(JumpTest, PendingValuesAndPagesReachTheLobby) {
     recharge.m_rechargeData.gainFirstPay = false;
     recharge.m_rechargeData.received = true;
     recharge.m_listsReceived = true;
-    recharge.m_rechargeItems.emplace_back();
+    for (int id : {31, 32, 33}) recharge.m_rechargeItems.emplace_back().set_productid(id);
     jump(16000, "2");
-    EXPECT_TRUE(features.has("RechargeHUD 2"));
+    EXPECT_TRUE(features.has("RechargeHUD 1 33"));  // the product at the place, by its id
     EXPECT_EQ(s->m_nPendingRechargePage, -1);
 
     // 19100 opens the hub on tab 1, then switches the open hub: a step on it, told to the step
@@ -418,8 +418,8 @@ TEST_F(JumpTest, AJumpsRechargeProductGoesWithTheConnection) {
         ASSERT_TRUE(h->waitForSent(fieldsId, ++asks));
         ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::recharge::SGetRechargeFields>(), lists));
         h->handleAll();
-        EXPECT_TRUE(features.has("RechargeHUD -1"));
-        EXPECT_FALSE(features.has("RechargeHUD 2"));
+        EXPECT_TRUE(features.has("RechargeHUD 0 0"));  // none
+        EXPECT_FALSE(features.has("RechargeHUD 1 7"));
         tresk::testsupport::closeAsPress(s->getChildByName("Recharge"));
     }
 }

@@ -364,6 +364,16 @@ protected:
         a.pointer = &m;
         Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(engine::doors::key(), a);
     }
+    // The server's invitation of `to` by `from` to an official map (none for 0).
+    static void fireGroupInvite(const std::string& to, uint64_t map = 1201, const std::string& from = "U9") {
+        pto::room::SGroupInvite m;
+        m.set_inviterid(from);
+        m.set_inviteeid(to);
+        if (map != 0) m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(map);
+        GroupInviteEventArgs a;
+        a.message = &m;
+        Singleton<LogicEventSystem>::ms_Singleton->GroupInvite.FireEvent(engine::doors::key(), a);
+    }
     void fireGroupOpen(const pto::room::MapInfo& map) {
         pto::room::SGroupOpen open;
         open.set_groupid(5);

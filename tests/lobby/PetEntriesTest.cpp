@@ -114,7 +114,10 @@ protected:
 TEST_F(PetEntriesTest, TheHubGatesOnMatchingFirstThenOnThePetsOwned) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    s->addChild(engine::Layer::create(), 0, "GroupInvite");
+    // The lobby's own invitation list, which the hub's opening takes down.
+    CTeamMgr::Instance()->clearInvitations();
+    fireGroupInvite("U1");
+    ASSERT_NE(s->getChildByName("GroupInvite"), nullptr);
     pets.fight = false;
     s->m_nSmallMatchType = 4;
     press(at("Root/Battle/Btn_7"));
@@ -131,6 +134,7 @@ TEST_F(PetEntriesTest, TheHubGatesOnMatchingFirstThenOnThePetsOwned) {
     EXPECT_EQ(childrenNamed(s, "CPetFightingIdleView"), 1);
     EXPECT_EQ(s->getChildByName("GroupInvite"), nullptr);
     EXPECT_EQ(pets.calls, (std::vector<std::string>{"hub", "hub"}));
+    CTeamMgr::Instance()->clearInvitations();
 }
 
 TEST_F(PetEntriesTest, OpenPetIdleUpdatesAnOpenHubAndOpensThePrizeOnlyWhenAskedAndStillOpen) {

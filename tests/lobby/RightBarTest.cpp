@@ -318,11 +318,14 @@ TEST_F(RightBarTest, TheRechargeAsksShowThePagesAndKeepThePendingPageOfAnOpenWin
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     rechargeListsHere();
+    // The pending place is the product there now: the page opens on its id.
+    RechargeManager::s_Instance.m_rechargeItems.resize(6);
+    for (int i = 0; i < 6; ++i) RechargeManager::s_Instance.m_rechargeItems[static_cast<size_t>(i)].set_productid(100 + i);
     RechargeManager::s_Instance.m_rechargeData.gainFirstPay = false;
     s->m_nPendingRechargePage = 4;
     tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, kEnded); });
     ASSERT_NE(s->getChildByName("Recharge"), nullptr);
-    EXPECT_TRUE(features.has("RechargeHUD 4"));
+    EXPECT_TRUE(features.has("RechargeHUD 1 104"));
     EXPECT_EQ(s->m_nPendingRechargePage, -1);
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_FR")->isVisible());
     s->m_nPendingRechargePage = 6;
@@ -344,6 +347,28 @@ TEST_F(RightBarTest, TheRechargeAsksShowThePagesAndKeepThePendingPageOfAnOpenWin
     EXPECT_EQ(named(sale, "TimeSale"), 1);
     fireInt(events().RechargeOpen, 7);
     EXPECT_EQ(made.size(), 1u);  // only the recharge window was made by class name
+}
+
+// The pay button opens the page on the product at the pending place, or on none: a product of
+// id 0 at the first place is opened only when that place is pending.
+TEST_F(RightBarTest, ThePayButtonTellsThePageWhetherAProductIsPending) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    rechargeListsHere();
+    RechargeManager::s_Instance.m_rechargeData.gainFirstPay = false;
+    RechargeManager::s_Instance.m_rechargeItems.resize(2);
+    RechargeManager::s_Instance.m_rechargeItems[1].set_productid(9);
+    const std::pair<int, const char*> cases[] = {
+        {-1, "RechargeHUD 0 0"}, {0, "RechargeHUD 1 0"}, {1, "RechargeHUD 1 9"}, {2, "RechargeHUD 0 0"}};
+    for (const auto& [pending, call] : cases) {
+        SCOPED_TRACE(pending);
+        features.calls.clear();
+        s->m_nPendingRechargePage = pending;
+        tresk::testsupport::asPressOf(s, [&] { s->touchPay(nullptr, kEnded); });
+        ASSERT_NE(s->getChildByName("Recharge"), nullptr);
+        EXPECT_EQ(features.calls, std::vector<std::string>{call});
+        tresk::testsupport::closeAsPress(s->getChildByName("Recharge"));
+    }
 }
 
 TEST_F(RightBarTest, ShopAndSevenDaysEvents) {

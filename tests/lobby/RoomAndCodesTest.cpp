@@ -124,29 +124,46 @@ TEST_F(LobbyTest, AMapWithItsOwnLevelDataLoadsItFirst) {
 TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
     MainScene* s = enter(false);
     CTeamMgr::Instance()->clearInvitations();
-    auto invite = [](const std::string& to, uint64_t map = 1201, const std::string& from = "U9") {
-        pto::room::SGroupInvite m;
-        m.set_inviterid(from);
-        m.set_inviteeid(to);
-        if (map != 0) m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(map);
-        GroupInviteEventArgs a;
-        a.message = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupInvite.FireEvent(engine::doors::key(), a);
-    };
-    invite("U2");
+    fireGroupInvite("U2");
     EXPECT_EQ(s->getChildByName("GroupInvite"), nullptr);
-    invite("U1", 0);
+    fireGroupInvite("U1", 0);
     EXPECT_EQ(s->getChildByName("GroupInvite"), nullptr);
     EXPECT_TRUE(h->logs.contains("the invitation of U9 names no map; dropped"));
-    invite("U1");
-    invite("U1", 1201, "U8");
+    fireGroupInvite("U1");
+    fireGroupInvite("U1", 1201, "U8");
     EXPECT_NE(s->getChildByName("GroupInvite"), nullptr);
     EXPECT_EQ(std::count(windows.begin(), windows.end(), "GroupInvite"), 1);
     // The list draws the team store's invitations: each is listed there.
     EXPECT_EQ(CTeamMgr::Instance()->invitations().size(), 2u);
     s->addChild(engine::Layer::create(), 100, "SennaruMatchingView");
-    invite("U1", 1201, "U7");
+    fireGroupInvite("U1", 1201, "U7");
     EXPECT_EQ(CTeamMgr::Instance()->invitations().size(), 2u);
+    CTeamMgr::Instance()->clearInvitations();
+}
+
+// The lobby takes down the invitation list it opened when a group opens, and no list of that
+// name another opener put up (it is that opener's to close).
+TEST_F(LobbyTest, AGroupOpeningTakesDownOnlyTheInvitationListTheLobbyOpened) {
+    MainScene* s = enter(false);
+    CTeamMgr::Instance()->clearInvitations();
+    const engine::RefPtr<engine::Node> other(engine::Layer::create());
+    tresk::testsupport::asOpeningOf("GroupInvite", [&] { s->addChild(other.get(), 200, "GroupInvite"); });
+    fireGroupInvite("U1");
+    engine::Node* own = nullptr;
+    for (engine::Node* c : s->getChildren())
+        if (c->getName() == "GroupInvite" && c != other.get()) own = c;
+    ASSERT_NE(own, nullptr) << "the lobby opened its own list";
+    EXPECT_EQ(other->getParent(), s);
+    const engine::RefPtr<engine::Node> keep(own);
+    fireGroupInvite("U1", 1201, "U8");  // a second invitation is listed in the open list
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), "GroupInvite"), 1);
+    fireGroupOpen(officialMap(1202));
+    EXPECT_EQ(keep->getParent(), nullptr);
+    EXPECT_EQ(other->getParent(), s);
+    // The next invitation opens a list again.
+    fireGroupInvite("U1", 1201, "U7");
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), "GroupInvite"), 2);
+    tresk::testsupport::asPressOf(other.get(), [&] { other->removeFromParent(); });
     CTeamMgr::Instance()->clearInvitations();
 }
 

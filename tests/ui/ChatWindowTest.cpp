@@ -2,6 +2,7 @@
 // the rows of channel and private lines, joining from an invitation line.
 #include "engine/base/DoorKeyRing.h"
 #include "tests/ui/ChatFixture.h"
+#include "tests/support/RecordCopy.h"
 
 #include "engine/base/Language.h"
 #include "guild/guild.pb.h"
@@ -385,6 +386,29 @@ TEST_F(ChatTest, PrivateRowsAndConversationItems) {
     EXPECT_EQ(textAt(item, "Cell_2/Point/Num"), "2");
     EXPECT_EQ(textAt(item, "Time"), "");
     EXPECT_EQ(textAt(item, "Content"), "");
+}
+
+// A conversation's last line stamped 0 (or under a second) has no time: its item shows none,
+// never the clock's reading at its draw, so an item drawn before the clock moved draws as a
+// window opened later does.
+TEST_F(ChatTest, AnItemWhoseLastLineHasNoTimeShowsNoneAsTheClockMoves) {
+    const std::pair<int64_t, const char*> cases[] = {{0, ""}, {999, ""}, {1700000000000, "06:13"}};
+    for (const auto& [stamp, shown] : cases) {
+        SCOPED_TRACE(stamp);
+        chat().clear();
+        g_nowMs = 1700000100000;
+        serve(privateLine("ann", "me", "hello", stamp));
+        Chat* w = openRoom(1, 0);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->conversationList()->getItems().size(), 1u);
+        EXPECT_EQ(textAt(w->conversationList()->getItem(0), "Time"), shown);
+        g_nowMs += 180000;
+        h->frames(2);
+        EXPECT_EQ(textAt(w->conversationList()->getItem(0), "Time"), shown);
+        tresk::testsupport::expectCopyDrawsAsWindow(w, scene);
+        tresk::testsupport::closeAsPress(w);
+        h->frames(1);
+    }
 }
 
 TEST_F(ChatTest, AnInvitationToAGroupIdOutsideAUint32JoinsNothing) {

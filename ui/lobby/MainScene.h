@@ -637,6 +637,11 @@ private:
     bool roomHandlesMatchCodes() const;
     // Removes the open room window: the one held, and a "CreateTeam" anywhere under the lobby.
     void removeRoomWindow();
+    // The invitation list the lobby opened on an invitation: only that one is taken down when a
+    // group opens or the pet hub opens; a list opened another way is its opener's.
+    engine::RefPtr<engine::Node> m_pInviteList;
+    bool inviteListUp() const;
+    void removeInviteList();
     // The automatic cancel of the minimised matching went out for this matching.
     bool m_bSmallMatchCancelSent = false;
     engine::EventListenerKeyboard* m_pBackKeyListener = nullptr;

@@ -62,7 +62,7 @@ void MainScene::touchPetIdle(engine::Ref*, engine::ui::TouchEventType type) {
         return;
     }
     lobby::openWindowOn(this, "CPetFightingIdle", kHubName, kHubZ, true);
-    removeChildByName("GroupInvite", true);
+    removeInviteList();
 }
 
 void MainScene::openPetIdle(int map, int stage, int difficulty, bool flag, int sweep1, int sweep2, bool openPrize) {
@@ -84,7 +84,7 @@ void MainScene::openPetIdle(int map, int stage, int difficulty, bool flag, int s
     if (openPrize && hub != nullptr) {
         hub->scheduleOnce([hub](float) { pets().openPrizeUi(hub); }, kPrizeDelay, "openPetIdle");
     }
-    removeChildByName("GroupInvite", true);
+    removeInviteList();
 }
 
 void MainScene::touchPetActiveView(engine::Ref* sender, engine::ui::TouchEventType type) {

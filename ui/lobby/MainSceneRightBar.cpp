@@ -295,9 +295,14 @@ void MainScene::openRecharge(int page, bool fresh) { storeview::askRechargePage(
 
 void MainScene::openRechargePage(int page) {
     if (page == 2 && getChildByName("Recharge") == nullptr) {
-        const int shown = m_nPendingRechargePage;
-        if (lobby::addWindow(this, "RechargeHUD", "Recharge", 200, panelInit("RechargeHUD", shown)) != nullptr)
-            m_nPendingRechargePage = -1;
+        // The jump names a place in the list the store holds now; the page opens on that
+        // product's id, which its record keeps.
+        const int place = m_nPendingRechargePage;
+        const auto& products = RechargeManager::s_Instance.m_rechargeItems;
+        const bool wanted = place >= 0 && static_cast<size_t>(place) < products.size();
+        const int shown = wanted ? static_cast<int>(products[static_cast<size_t>(place)].productid()) : 0;
+        const lobby::WindowInit init = lobby::panelInit2("RechargeHUD", wanted ? 1 : 0, shown);
+        if (lobby::addWindow(this, "RechargeHUD", "Recharge", 200, init) != nullptr) m_nPendingRechargePage = -1;
     } else if (page == 3 && getChildByName("LimitRecharge") == nullptr) {
         TimelimitGift* gift = ui::neighbours::openWindow<TimelimitGift>(this, [] { return TimelimitGift::create(); });
         if (gift != nullptr) {

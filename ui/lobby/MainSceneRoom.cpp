@@ -90,7 +90,7 @@ RoomChoice chooseRoom(const SMapInfo& map, bool newLayout) {
 bool MainScene::onGroupOpen(const LogicEventArgs& args) {
     m_matchWait.release();
     CTeamMgr::ClearTeamMessages();
-    removeChildByName("GroupInvite", true);
+    removeInviteList();
     removeChildByName("ChatPanel", true);
     const auto* event = dynamic_cast<const GroupOpenEventArgs*>(&args);
     if (event == nullptr || event->message == nullptr) return false;
@@ -153,6 +153,13 @@ void MainScene::removeRoomWindow() {
     if (engine::Node* room = shallowestNamed(this, "CreateTeam")) room->removeFromParentAndCleanup(true);
 }
 
+bool MainScene::inviteListUp() const { return m_pInviteList && m_pInviteList->getParent() == this; }
+
+void MainScene::removeInviteList() {
+    if (inviteListUp()) m_pInviteList->removeFromParentAndCleanup(true);
+    m_pInviteList = nullptr;
+}
+
 bool MainScene::onGroupInvite(const LogicEventArgs& args) {
     const auto* event = dynamic_cast<const GroupInviteEventArgs*>(&args);
     if (event == nullptr || event->message == nullptr) return false;
@@ -168,9 +175,10 @@ bool MainScene::onGroupInvite(const LogicEventArgs& args) {
         if (getChildByName(busy) != nullptr) return true;
     // The list draws the team store's invitations: the invitation is listed there, and the list
     // opens on nothing when none is up.
-    if (getChildByName("GroupInvite") == nullptr &&
-        lobby::openWindowOn(this, "GroupInvite", "GroupInvite", 200) == nullptr)
-        return true;
+    if (!inviteListUp()) {
+        m_pInviteList = lobby::addWindowOn(this, "GroupInvite", "GroupInvite", 200);
+        if (!m_pInviteList) return true;
+    }
     CTeamMgr::Instance()->listInvitation(invite);
     SceneManager::Instance()->playSoundEffect(std::string("event:/UI/invite"));
     return true;

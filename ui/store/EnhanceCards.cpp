@@ -25,6 +25,8 @@ using engine::Node;
 using Record = SEnhanceInfoWithConfig;
 
 constexpr int kMaxSiteLevel = 10;
+// The tag of the looping shine a card with both sites full runs on its cell.
+constexpr int kShineTag = 0x5e1;
 constexpr int kPetType = 105;
 
 int64_t nowMs() { return CTimeMgr::Instance()->GetCurTime(); }
@@ -64,6 +66,7 @@ void lightSuper(Node* cell, Node* super, int quality) {
         engine::log("SetEnhanceItemView: no timeline in %s", kEnhanceItemCellLayout);
         return;
     }
+    t->setTag(kShineTag);
     cell->runAction(t);
     t->play("animation0", true);
 }
@@ -144,7 +147,10 @@ void SetEnhanceItemView(CEnhanceMgr&, Node* node, const Record* record, bool gre
                           CEnhanceMgr::getEnhanceSiteLevel(record, 0, superWithTrial) == kMaxSiteLevel &&
                           CEnhanceMgr::getEnhanceSiteLevel(record, 1, superWithTrial) == kMaxSiteLevel;
         super->setVisible(full);
+        // A cell filled again with a card no longer full (or another card) drops the shine it
+        // ran, as a cell filled first with it never runs one.
         if (full) lightSuper(node, super, quality);
+        else node->stopActionByTag(kShineTag);
     }
     node->setTag(record->config->Id);
 }

@@ -215,6 +215,33 @@ TEST_F(RankingListLimitTest, TheOwnRowIsMarkedUnlessAMonthCardLightsIt) {
     }
 }
 
+// The own row is the one of the id the player holds now: a sync of the own role that names
+// another id moves the mark at once, as a page opened then marks it.
+TEST_F(RankingListLimitTest, TheOwnRowMarkFollowsASyncOfTheOwnRole) {
+    tresk::testsupport::deliverEncoded(limitInfo());
+    list(71, {"other", "10001"}, 2);
+    Page* p = page();
+    const auto marked = [&] {
+        std::string out;
+        for (long i = 0; i < p->numberOfCellsInTableView(p->table()); ++i) {
+            engine::ui::TableViewCell* row = p->table()->cellAtIndex(i);
+            out += row != nullptr && shownAt(row, "Cell/Back/Self") ? "S" : "-";
+        }
+        return out;
+    };
+    EXPECT_EQ(marked(), "-S");
+    pto::common::SSynRoleInfo sync;
+    sync.set_isself(true);
+    sync.mutable_userinfo()->set_userid("other");
+    tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo", [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(sync); });
+    ASSERT_EQ(RoleInfoManager::s_Instance.m_selfInfo.userId, "other");
+    EXPECT_EQ(marked(), "S-");
+    engine::ui::TableViewCell* now = p->table()->cellAtIndex(1);
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(shownAt(now, "Cell/Back/Base"));
+    p->removeFromParentAndCleanup(true);
+}
+
 TEST_F(RankingListLimitTest, ATapAsksForWhatTheRankTypeShows) {
     const int role = data::LogicLink::idOf<pto::common::CGetRoleInfo>();
     const int island = data::LogicLink::idOf<pto::friends::CGetShowPetWeaponInfo>();

@@ -131,6 +131,39 @@ TEST_F(EnhanceCards, TwoFullSitesShineWithOneParticleHoweverOftenFilled) {
     EXPECT_TRUE(nodes::shown(super->getChildByName(std::to_string(quality))));
 }
 
+// A cell filled again draws as a cell filled first with what it shows now: a card no longer
+// full, or another card in its place, leaves no shine running on it.
+TEST_F(EnhanceCards, ARefilledCellRunsTheShineOnlyWhileItsCardIsFull) {
+    auto full = info(kPetS, 1);
+    site(full, 10);
+    site(full, 10);
+    auto lowered = full;
+    lowered.mutable_attacheffect(1)->set_sitelevel(9);
+    SEnhanceInfoWithConfig shining = record(kPetS, 105, 1, 1);
+    shining.setInfo(full);
+    struct Case {
+        const char* name;
+        pto::logic::EnhanceInfo then;
+        size_t running;
+    };
+    const Case cases[] = {{"still full", full, 1u}, {"a site lowered", lowered, 0u}, {"another card", info(kPetS, 1), 0u}};
+    Node* item = cardNode->getChildByName("Item");
+    ASSERT_NE(item, nullptr);
+    const auto fill = [&](SEnhanceInfoWithConfig& r) {
+        tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true); });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(shining);
+        ASSERT_EQ(item->getNumberOfRunningActions(), 1u);
+        SEnhanceInfoWithConfig now = record(kPetS, 105, 1, 1);
+        now.setInfo(c.then);
+        fill(now);
+        EXPECT_EQ(item->getNumberOfRunningActions(), c.running);
+        EXPECT_EQ(cardNode->getChildByPath("Item/Super")->isVisible(), c.running != 0);
+    }
+}
+
 TEST_F(EnhanceCards, SlotMarksFollowTheSitesAndTheirPets) {
     struct Case {
         int site1, site2;

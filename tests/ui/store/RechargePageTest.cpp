@@ -3,6 +3,7 @@
 // server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,11 @@ protected:
         RechargeTest::TearDown();
     }
     // As the lobby's opener opens the page, in its opening.
-    RechargeHUD* open(int index = -1) {
+    RechargeHUD* open(std::optional<int32_t> productId = std::nullopt) {
         tresk::testsupport::asOpeningOf("Recharge", [&] {
             page = RechargeHUD::create();
             scene->addChild(page, 200, "Recharge");
-            page->show(index);
+            page->show(productId);
         });
         return page;
     }
@@ -198,16 +199,16 @@ TEST_F(RechargePage, EffectsComeOnlyFromParticleFilesInsideTheResources) {
         EXPECT_EQ(RechargeHUD::isEffectPathAllowed(p.path), p.allowed) << p.path;
 }
 
-TEST_F(RechargePage, AnIndexGivenToShowOpensItsWindowATenthOfASecondLater) {
+TEST_F(RechargePage, AProductGivenToShowOpensItsWindowATenthOfASecondLater) {
     servePayData(true);
     serveProducts({{1, 1}, {2, 1}, {3, 3}, {4, 1}, {5, 1}, {6, 1, 2500}});
-    open(-1);
+    open();
     seconds(0.5f);
     EXPECT_EQ(page->getBuyWindow(), nullptr);
     EXPECT_EQ(page->getMonthCardWindow(), nullptr);
     tresk::testsupport::closeAsPress(page);
 
-    open(5);
+    open(6);
     EXPECT_EQ(page->getBuyWindow(), nullptr);
     h.frames(4);  // 0.13 s
     ASSERT_NE(page->getBuyWindow(), nullptr);
@@ -219,7 +220,7 @@ TEST_F(RechargePage, AnIndexGivenToShowOpensItsWindowATenthOfASecondLater) {
     EXPECT_EQ(page->getSelectedIndex(), 5);
     tresk::testsupport::closeAsPress(page);
 
-    open(2);
+    open(3);
     h.frames(4);
     EXPECT_EQ(page->getBuyWindow(), nullptr);
     ASSERT_NE(page->getMonthCardWindow(), nullptr);
@@ -255,7 +256,7 @@ TEST_F(RechargePage, AProductsAnswerBeforeTheDelayedOpenKeepsTheProductShowWasGi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serveProducts({{1, 1}, {2, 1}, {3, 1}});
-        open(1);
+        open(2);
         h.frames(1);
         serveProducts(c.after);
         h.frames(4);
@@ -268,6 +269,51 @@ TEST_F(RechargePage, AProductsAnswerBeforeTheDelayedOpenKeepsTheProductShowWasGi
         }
         EXPECT_EQ(page->getMonthCardWindow(), nullptr);
         EXPECT_EQ(page->getSelectedIndex(), c.index);
+        tresk::testsupport::closeAsPress(page);
+    }
+}
+
+// The page opens on a product's id wherever the list holds it now, as a copy made from its
+// record after the list moved does: never the product or the month card that took its place.
+TEST_F(RechargePage, ThePageOpensItsProductWhereverTheListHoldsItNow) {
+    servePayData(true);
+    serveProducts({{1, 1}, {4, 3}, {3, 1}, {2, 1}});
+    open(2);
+    h.frames(4);
+    ASSERT_NE(page->getBuyWindow(), nullptr);
+    EXPECT_EQ(textOf(page->getBuyWindow(), "Root/Wnd/Title"), "pack 2");
+    EXPECT_EQ(page->getMonthCardWindow(), nullptr);
+    EXPECT_EQ(page->getSelectedIndex(), 3);
+    tresk::testsupport::closeAsPress(page);
+}
+
+// A product of id 0 is a product like any other: the page opened on none opens nothing over
+// it, the page opened on it opens it.
+TEST_F(RechargePage, NoProductGivenOpensNothingWhateverIdsTheListHolds) {
+    servePayData(true);
+    struct Case {
+        const char* name;
+        std::optional<int32_t> shown;
+        const char* title;  // null: nothing opens
+    };
+    const Case cases[] = {
+        {"none given", std::nullopt, nullptr},
+        {"product 0", 0, "pack 0"},
+        {"product 5", 5, "pack 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveProducts({{5, 1}, {0, 1}, {2, 1}});
+        open(c.shown);
+        seconds(0.5f);
+        if (c.title != nullptr) {
+            ASSERT_NE(page->getBuyWindow(), nullptr);
+            EXPECT_EQ(textOf(page->getBuyWindow(), "Root/Wnd/Title"), c.title);
+        } else {
+            EXPECT_EQ(page->getBuyWindow(), nullptr);
+            EXPECT_EQ(page->getSelectedIndex(), -1);
+        }
+        EXPECT_EQ(page->getMonthCardWindow(), nullptr);
         tresk::testsupport::closeAsPress(page);
     }
 }

@@ -143,16 +143,25 @@ void RoleInfoHUD::updateRoleInfo(bool own) {
     nodes::show(gmId, gm);
     storeview::setFightLevel(roles, child(p0, "Info/Rank"), static_cast<int>(r.fightLevel), static_cast<int>(r.fightStar), 1,
                              RoleInfoManager::kKeepColor, false);
+    // The channel line is there only while the GM lines show: one made while they did goes
+    // when they stop, as a profile opened then has none.
     engine::Node* info = child(p0, "Info");
-    if (gm && gmId != nullptr && info != nullptr && info->getChildByName("GGChannelID") == nullptr) {
-        if (engine::Node* channel = gmId->clone()) {
+    engine::Node* channel = info != nullptr ? info->getChildByName("GGChannelID") : nullptr;
+    if (!gm && channel != nullptr) {
+        channel->removeFromParent();
+        channel = nullptr;
+    }
+    if (gm && gmId != nullptr && info != nullptr && channel == nullptr) {
+        channel = gmId->clone();
+        if (channel != nullptr) {
             info->addChild(channel, 0, "GGChannelID");
             const engine::Vec2& at = gmId->getPosition();
             channel->setPosition(engine::Vec2(at.x, at.y - gmId->getContentSize().height));
-            nodes::setText(channel, TextFormatUtil::getSingleton()->formatText(std::string("GGChannelID: #1"),
-                                                                               DeviceManager::s_Instance.GetGGChannelID()));
         }
     }
+    if (channel != nullptr)
+        nodes::setText(channel, TextFormatUtil::getSingleton()->formatText(std::string("GGChannelID: #1"),
+                                                                           DeviceManager::s_Instance.GetGGChannelID()));
 
     nodes::setTextAt(p0, "GameInfo/Hot/Num", std::to_string(static_cast<int32_t>(r.obPraiseCount)));
     nodes::setTextAt(p0, "GameInfo/Achievement/Num", countText(r.petWeaponLevel));

@@ -392,8 +392,10 @@ void Chat::loadConnectionCell(engine::Node* item, const std::string& userId, con
         back->setStringTag(userId);
     }
     nodes::showAt(item, "Back_VIP", monthCard);
-    nodes::setTextAt(item, "Time",
-                     lastTime != nullptr ? CTimeMgr::Instance()->GetLocalTimeString("%H:%M", lastTime->tv_sec) : "");
+    // A line stamped 0 has no time to show: the clock's reading of 0 is now, which would move
+    // under an item that is not redrawn.
+    const bool stamped = lastTime != nullptr && lastTime->tv_sec != 0;
+    nodes::setTextAt(item, "Time", stamped ? CTimeMgr::Instance()->GetLocalTimeString("%H:%M", lastTime->tv_sec) : "");
     nodes::setTextAt(item, "Content", lastText != nullptr ? lastText : "");
 }
 

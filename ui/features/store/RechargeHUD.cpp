@@ -186,7 +186,7 @@ int RechargeHUD::getSelectedIndex() const {
     return item != nullptr ? static_cast<int>(item - products().data()) : -1;
 }
 
-void RechargeHUD::show(int index) {
+void RechargeHUD::show(std::optional<int32_t> productId) {
     if (m_pRoot == nullptr) {
         m_pRoot = HelpFunc::CreateUINode(kLayout, true);
         if (m_pRoot == nullptr) {
@@ -227,15 +227,16 @@ void RechargeHUD::show(int index) {
     }
     setVisible(true);
     updateRecharge();
-    // The product is taken by id now: a products answer within the delay re-sorts the list.
-    const bool wanted = index >= 0 && static_cast<size_t>(index) < products().size();
-    const int32_t productId = wanted ? products()[static_cast<size_t>(index)].productid() : 0;
+    // The product by its id: a products answer within the delay re-sorts the list.
+    if (!productId) {
+        unschedule(kOpenKey);
+        return;
+    }
     scheduleOnce(
-        [this, wanted, productId](float) {
-            if (!wanted) return;
+        [this, wanted = *productId](float) {
             const auto& list = products();
             for (size_t i = 0; i < list.size(); ++i) {
-                if (list[i].productid() != productId) continue;
+                if (list[i].productid() != wanted) continue;
                 // A bare button that carries the product's position now, as a finished tap.
                 engine::RefPtr<engine::ui::Button> button(engine::ui::Button::create());
                 button->setTag(static_cast<int>(i));

@@ -9,6 +9,7 @@
 // The lobby adds it as "Recharge" and calls `show`; orders go out through the recharge store.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,10 @@ public:
     ~RechargeHUD() override;
 
     // Builds the page on the first call, shows and refreshes it; 0.1 s later opens the product
-    // at `index` of the list as it is now, as if tapped (-1 opens nothing, nor a product a
-    // products answer dropped meanwhile).
-    void show(int index);
+    // of that id as if its cell were tapped (an id the list does not hold then opens nothing;
+    // none given opens nothing, whatever ids the list holds, 0 among them).
+    // By id, not by place: a copy made from the page's record later opens the same product.
+    void show(std::optional<int32_t> productId);
     void updateRecharge();
     void hide();
     void showBuyWindow();
