@@ -64,11 +64,17 @@ void opponentPage(engine::Scene* scene, const uint8_t* body, int length) {
 void mushroomGodView(engine::Scene* scene, const uint8_t* body, int length) {
     pto::common::SGetMushroomGodInfo message;
     if (!message.ParsePartialFromArray(body, length)) return;
-    // As the answer to a ranking row's look at the player opens it.
+    // The store keeps the answer to a ranking row's look at the player, and the look's reaction
+    // opens the view on that player.
+    MushRoomGodItemDataManager::Instance()->processSGetMushroomGodInfo(message);
+    const std::string guid = MushRoomGodItemDataManager::Instance()->viewedMushroomGodGuid();
     CPetFightingMushGodCommonView* view = tresk::testsupport::asReactionOf("RankingListHUD", [&] {
         CPetFightingMushGodCommonView* made = ui::neighbours::openWindow<CPetFightingMushGodCommonView>(
-            nullptr, [] { return CPetFightingMushGodCommonView::create(); });
-        if (made == nullptr || !made->initLayer(&message)) return static_cast<CPetFightingMushGodCommonView*>(nullptr);
+            nullptr, [](const std::string& g) -> CPetFightingMushGodCommonView* {
+                CPetFightingMushGodCommonView* v = CPetFightingMushGodCommonView::create();
+                return v != nullptr && v->initLayer(g) ? v : nullptr;
+            }, guid);
+        if (made == nullptr) return static_cast<CPetFightingMushGodCommonView*>(nullptr);
         scene->addChild(made, 999, CPetFightingMushGodCommonView::kClassName);
         return made;
     });
