@@ -1841,8 +1841,8 @@ const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
         {1, {kQuit, kJoin, kRoomList}},
 #ifdef TRESK_MONKEY_SANITIZER_WALKS
-        {2, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse}},
+        {4, {kQuit, kJoin, kUse, kRoomList, kPhoto}},
+        {8, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
 #else
         {2, {kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
         {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
