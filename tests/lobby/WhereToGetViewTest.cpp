@@ -31,6 +31,10 @@
 #include "ui/neighbours/PveStageCalls.h"
 #include "util/KorvoSort.h"
 #include "tests/support/OpenedWindows.h"
+#include "data/text/MissingTexts.h"
+#include "ui/common/Ask.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
 
 namespace lobbytest {
 namespace {
@@ -175,8 +179,6 @@ protected:
     }
     // The view of an item, added to the lobby.
     // Opened on the lobby's entry, on its arguments: whole, or nothing when it does not lay out.
-    // (Opened by a press, as the lobby's buttons open it, its silent ask of the achievements is
-    // a refused send the press tells the player nothing of.)
     WtgView* open(int id, bool pieceCounter = false, bool isItem = true, int extra = -1) {
         if (lobby() == nullptr) enter();
         WtgView* v = tresk::testsupport::openedOnScene<WtgView>(
@@ -559,10 +561,13 @@ TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
     way(901, 9);
     way(902, 9);
     item(kWtgItem, 2, {{901, true}, {902, true}});
-    // Refused while offline: only a log line, the ways stay open.
+    // Refused while offline: the player is told it was not sent, the ways stay open.
     WtgView* offline = open(kWtgItem);
     EXPECT_TRUE(h->logs.contains("CGetAchieveInfo was not sent"));
-    EXPECT_TRUE(tips().empty());
+    MessageTip* tip = MessageTip::getInstance();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(nodes::getText(tip->getChildByPath("MessageTip/Root/Cell/Tips")),
+              texts::tipText(ui::common::AskKindBase::kRefusedText));
     EXPECT_EQ(wayStates(offline, 0), (std::vector<int>{WtgView::Go, WtgView::Go}));
     tresk::testsupport::closeAsPress(offline);
     ASSERT_TRUE(h->connect());

@@ -245,7 +245,8 @@ void CJumpView::askAchievements() {
     pto::assign::CGetAchieveInfo m;
     m.set_openui(false);
     // Its own ask, reacting to nothing: its answer is not taken for a wait another window holds.
-    if (!ui::common::achievementListAsk().ask(m_asker, {}, m, nullptr, {.sayRefused = false}))
+    // A refusal is told (tip 3004): the ways' states stay as the store held them.
+    if (!ui::common::achievementListAsk().ask(m_asker, {}, m, nullptr))
         engine::log("CJumpView: CGetAchieveInfo was not sent\n");
 }
 
