@@ -107,13 +107,6 @@ int carryScrolls(const engine::Node* window, const engine::Node* n, engine::Node
     return carried;
 }
 
-void highlightedBelow(const engine::Node* n, std::vector<const engine::Node*>& out) {
-    for (const engine::Node* c : n->Node::getChildren()) {
-        if (const auto* w = dynamic_cast<const engine::ui::Widget*>(c); w != nullptr && w->isHighlighted()) out.push_back(c);
-        highlightedBelow(c, out);
-    }
-}
-
 // The frames the app queued on its logic connection from the `from`th on, as the server reads them.
 std::vector<MonkeyMessages::Frame> queuedFrom(size_t from) {
     std::vector<MonkeyMessages::Frame> out;

@@ -165,6 +165,13 @@ engine::Node* sameEntryNode(engine::Node* copy, const std::string& path, const s
     return nullptr;
 }
 
+void highlightedBelow(const engine::Node* n, std::vector<const engine::Node*>& out) {
+    for (const engine::Node* c : n->Node::getChildren()) {
+        if (const auto* w = dynamic_cast<const engine::ui::Widget*>(c); w != nullptr && w->isHighlighted()) out.push_back(c);
+        highlightedBelow(c, out);
+    }
+}
+
 std::vector<const engine::Node*> touchTakersIn(const engine::Node* window, int touchId) {
     std::vector<const engine::Node*> out;
     auto inside = [window](const engine::Node* n) {
@@ -172,11 +179,8 @@ std::vector<const engine::Node*> touchTakersIn(const engine::Node* window, int t
             if (a == window) return true;
         return false;
     };
-    const std::function<void(const engine::Node*)> highlighted = [&](const engine::Node* n) {
-        if (const auto* w = dynamic_cast<const engine::ui::Widget*>(n); w != nullptr && w->isHighlighted()) out.push_back(n);
-        for (const engine::Node* c : n->Node::getChildren()) highlighted(c);
-    };
-    highlighted(window);
+    if (const auto* w = dynamic_cast<const engine::ui::Widget*>(window); w != nullptr && w->isHighlighted()) out.push_back(window);
+    highlightedBelow(window, out);
     for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(touchId))
         if (inside(n) && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
     return out;

@@ -33,6 +33,9 @@ std::vector<std::string> entryKeysAt(const engine::Node* window, const engine::V
 // its list); null when the copy holds no such entry.
 engine::Node* sameEntryNode(engine::Node* copy, const std::string& path, const std::vector<std::string>& keys);
 
+// The widgets below `n` a touch in progress holds highlighted, in tree order, appended to `out`.
+void highlightedBelow(const engine::Node* n, std::vector<const engine::Node*>& out);
+
 // The nodes of `window` (itself or below it) that took the touch in progress with that id: the
 // highlighted widgets and the nodes whose listener claimed it.
 std::vector<const engine::Node*> touchTakersIn(const engine::Node* window, int touchId);
