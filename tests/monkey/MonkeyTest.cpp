@@ -28,6 +28,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/rank/RankingListManager.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventListener.h"
@@ -1254,6 +1255,72 @@ TEST(MonkeyStep, ABackKeyThatTookItsTakerDownIsTakenByTheCopyOfItsHolder) {
     EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     ui::neighbours::WindowMakers::remove(name);
+}
+
+// A window with an unseen mark an action runs on for as long as the window is up (a cell's idle
+// shine): taken down with clean-up, the mark is still and fully transparent.
+class MonkeyFreshShining : public engine::Layer {
+public:
+    static MonkeyFreshShining* create() { return engine::createObject<MonkeyFreshShining>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        auto* mark = engine::Node::create();
+        mark->setName("Mark");
+        mark->setCascadeOpacityEnabled(true);
+        mark->setOpacity(0);
+        addChild(mark);
+        mark->runAction(engine::RepeatForever::create(engine::DelayTime::create(1.f)));
+        return true;
+    }
+};
+
+// A window whose button takes down the window it names, once the walk lets it (after the
+// window's own press): a copy made from its record takes that press again, on the walk's window.
+class MonkeyFreshTakerDown : public engine::Layer {
+public:
+    static inline engine::Node* takesDown = nullptr;
+    static MonkeyFreshTakerDown* create() { return engine::createObject<MonkeyFreshTakerDown>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Open", [] {
+            if (takesDown != nullptr) takesDown->removeFromParentAndCleanup(true);
+        });
+        return true;
+    }
+};
+
+// A copy's press that takes down a window the walk still has up (it opens one by name on the
+// scene, which replaces the walk's: the island's collection button and the ability window, seed
+// 1) leaves that window's comparison to a child of its own, made from the walk's scene: the
+// window's copy is compared with the window as the walk has it, not with what the press left.
+TEST(MonkeyStep, ACopysPressThatTakesDownAWindowStillToComeLeavesItAsTheWalkHasIt) {
+    const std::string taker = "MonkeyFreshTakerDown", shining = "MonkeyFreshShining";
+    installMaker<MonkeyFreshTakerDown>();
+    installMaker<MonkeyFreshShining>();
+    MonkeyFreshTakerDown::takesDown = nullptr;
+    tresk::testkit::Monkey monkey(countOptions({taker, shining}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(taker);
+    monkey.openAsApp(shining);
+    const auto takers = tresk::testkit::MonkeyWindowState::windowsOf({taker});
+    const auto shown = tresk::testkit::MonkeyWindowState::windowsOf({shining});
+    ASSERT_EQ(takers.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u);
+    auto* button = dynamic_cast<engine::ui::Widget*>(takers.front()->getChildByName("Open"));
+    ASSERT_NE(button, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    MonkeyFreshTakerDown::takesDown = shown.front().get();
+    monkey.fullSync("SSyncEnhanceInfo");
+    MonkeyFreshTakerDown::takesDown = nullptr;
+    EXPECT_NE(shown.front()->getParent(), nullptr);
+    EXPECT_EQ(in.copies.runs[taker].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[shining].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[shining].differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(taker);
+    ui::neighbours::WindowMakers::remove(shining);
 }
 
 // A window with a list and a preview that fades as the list goes up, each frame (as the enhance
