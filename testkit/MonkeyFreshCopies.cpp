@@ -327,16 +327,18 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
         }
         if (!tappedTook && innerTaker != nullptr) pressed = innerTaker;
         lastTapOn.clear();
+        std::set<const engine::Node*> noted;
         if (reached) {
             for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent()) {
                 noteTap(a, monkeyClassOf(a), pressed, moveOut, tappedTook || innerTaker != nullptr ? nullptr : ownTaker);
                 lastTapOn.push_back(a);
+                noted.insert(a);
             }
-        } else {
-            std::set<const engine::Node*> noted;
-            for (const engine::Node* o : others)
-                if (noted.insert(o).second) noteTouchAt(o, at, moveOut, otherWidget[o], otherTaker[o]);
         }
+        // A window the touch went to as well, under a button that lets it through (a strip's
+        // mask under a popup's close): the press is that window's too, at the point.
+        for (const engine::Node* o : others)
+            if (noted.insert(o).second) noteTouchAt(o, at, moveOut, otherWidget[o], otherTaker[o]);
         return;
     }
     lastTapOn.clear();

@@ -1323,6 +1323,68 @@ TEST(MonkeyStep, ACopysPressThatTakesDownAWindowStillToComeLeavesItAsTheWalkHasI
     ui::neighbours::WindowMakers::remove(shining);
 }
 
+// A strip with a mask over the screen whose press hides it, as the lobby's news strip's does.
+class MonkeyFreshMaskStrip : public engine::Layer {
+public:
+    static MonkeyFreshMaskStrip* create() { return engine::createObject<MonkeyFreshMaskStrip>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        auto* mask = engine::ui::Widget::create();
+        mask->setName("Mask");
+        mask->setTouchEnabled(true);
+        mask->setContentSize(engine::Size(1280.f, 720.f));
+        mask->addTouchEventListener([mask](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::Ended) mask->setVisible(false);
+        });
+        addChild(mask);
+        return true;
+    }
+};
+
+// A popup over it whose button lets the touch through.
+class MonkeyFreshLetThrough : public engine::Layer {
+public:
+    static MonkeyFreshLetThrough* create() { return engine::createObject<MonkeyFreshLetThrough>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Btn_Close", [] {});
+        if (auto* b = dynamic_cast<engine::ui::Widget*>(getChildByName("Btn_Close"))) b->setSwallowTouches(false);
+        return true;
+    }
+};
+
+// A tap on a button that lets the touch through to a window under it presses that window too (the
+// news strip's mask under an item popup's close, seed 2): the press is that window's as well, and
+// its copy takes it at the point, so it hides its mask as the window did.
+TEST(MonkeyStep, ATapABothWindowsTookIsTakenByTheCopyOfEach) {
+    const std::string strip = "MonkeyFreshMaskStrip", popup = "MonkeyFreshLetThrough";
+    installMaker<MonkeyFreshMaskStrip>();
+    installMaker<MonkeyFreshLetThrough>();
+    tresk::testkit::Monkey monkey(countOptions({strip, popup}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(strip);
+    monkey.openAsApp(popup);
+    const auto strips = tresk::testkit::MonkeyWindowState::windowsOf({strip});
+    const auto popups = tresk::testkit::MonkeyWindowState::windowsOf({popup});
+    ASSERT_EQ(strips.size(), 1u);
+    ASSERT_EQ(popups.size(), 1u);
+    auto* button = dynamic_cast<engine::ui::Widget*>(popups.front()->getChildByName("Btn_Close"));
+    ASSERT_NE(button, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    ASSERT_FALSE(strips.front()->getChildByName("Mask")->isVisible());
+    monkey.fullSync("SSyncEnhanceInfo");
+    for (const std::string& name : {strip, popup}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    }
+    ui::neighbours::WindowMakers::remove(strip);
+    ui::neighbours::WindowMakers::remove(popup);
+}
+
 // A window with a list and a preview that fades as the list goes up, each frame (as the enhance
 // panel's pet preview does).
 class MonkeyFreshScrolled : public engine::Layer {
