@@ -1257,6 +1257,21 @@ TEST(MonkeyStep, ABackKeyThatTookItsTakerDownIsTakenByTheCopyOfItsHolder) {
     ui::neighbours::WindowMakers::remove(name);
 }
 
+// The one window of a class up, and its widget at `path`; null when not exactly one is up.
+engine::ui::Widget* widgetOfTheOne(const std::string& cls, const char* path) {
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({cls});
+    if (up.size() != 1u) return nullptr;
+    return dynamic_cast<engine::ui::Widget*>(up.front()->getChildByPath(path));
+}
+
+// A tap on the widget as the monkey's tap step makes it, noted for the copies.
+void tapAsTheWalk(tresk::testkit::Monkey& monkey, engine::ui::Widget* button) {
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+}
+
 // A window with an unseen mark an action runs on for as long as the window is up (a cell's idle
 // shine): taken down with clean-up, the mark is still and fully transparent.
 class MonkeyFreshShining : public engine::Layer {
@@ -1302,20 +1317,16 @@ TEST(MonkeyStep, ACopysPressThatTakesDownAWindowStillToComeLeavesItAsTheWalkHasI
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     monkey.openAsApp(taker);
     monkey.openAsApp(shining);
-    const auto takers = tresk::testkit::MonkeyWindowState::windowsOf({taker});
     const auto shown = tresk::testkit::MonkeyWindowState::windowsOf({shining});
-    ASSERT_EQ(takers.size(), 1u);
     ASSERT_EQ(shown.size(), 1u);
-    auto* button = dynamic_cast<engine::ui::Widget*>(takers.front()->getChildByName("Open"));
+    engine::ui::Widget* button = widgetOfTheOne(taker, "Open");
     ASSERT_NE(button, nullptr);
-    tresk::testkit::Monkey::Impl& in = monkey.inside();
-    in.copies.tapping = button;
-    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
-    in.copies.tapping = nullptr;
+    tapAsTheWalk(monkey, button);
     MonkeyFreshTakerDown::takesDown = shown.front().get();
     monkey.fullSync("SSyncEnhanceInfo");
     MonkeyFreshTakerDown::takesDown = nullptr;
     EXPECT_NE(shown.front()->getParent(), nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
     EXPECT_EQ(in.copies.runs[taker].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[shining].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[shining].differed, 0) << in.copies.table();
@@ -1364,18 +1375,14 @@ TEST(MonkeyStep, ATapABothWindowsTookIsTakenByTheCopyOfEach) {
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     monkey.openAsApp(strip);
     monkey.openAsApp(popup);
-    const auto strips = tresk::testkit::MonkeyWindowState::windowsOf({strip});
-    const auto popups = tresk::testkit::MonkeyWindowState::windowsOf({popup});
-    ASSERT_EQ(strips.size(), 1u);
-    ASSERT_EQ(popups.size(), 1u);
-    auto* button = dynamic_cast<engine::ui::Widget*>(popups.front()->getChildByName("Btn_Close"));
+    engine::ui::Widget* mask = widgetOfTheOne(strip, "Mask");
+    engine::ui::Widget* button = widgetOfTheOne(popup, "Btn_Close");
+    ASSERT_NE(mask, nullptr);
     ASSERT_NE(button, nullptr);
-    tresk::testkit::Monkey::Impl& in = monkey.inside();
-    in.copies.tapping = button;
-    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
-    in.copies.tapping = nullptr;
-    ASSERT_FALSE(strips.front()->getChildByName("Mask")->isVisible());
+    tapAsTheWalk(monkey, button);
+    ASSERT_FALSE(mask->isVisible());
     monkey.fullSync("SSyncEnhanceInfo");
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
     for (const std::string& name : {strip, popup}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
