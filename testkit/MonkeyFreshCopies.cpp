@@ -59,7 +59,8 @@ constexpr int kAnswerRounds = 6;
 constexpr size_t kNamed = 3;
 // The longest frame a copy's ageing takes.
 constexpr int64_t kAgeStepMs = 2500;
-// The child's status when a copy's press took the app out of the walk's scene.
+// The child's status when a copy's press took the app out of the walk's scene, or took down a
+// window still to be compared.
 constexpr int kSceneLeft = 4;
 
 // The windows under a window, not below it (a window maker's class, or any window a maker made,
@@ -326,16 +327,18 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
         }
         if (!tappedTook && innerTaker != nullptr) pressed = innerTaker;
         lastTapOn.clear();
+        std::set<const engine::Node*> noted;
         if (reached) {
             for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent()) {
                 noteTap(a, monkeyClassOf(a), pressed, moveOut, tappedTook || innerTaker != nullptr ? nullptr : ownTaker);
                 lastTapOn.push_back(a);
+                noted.insert(a);
             }
-        } else {
-            std::set<const engine::Node*> noted;
-            for (const engine::Node* o : others)
-                if (noted.insert(o).second) noteTouchAt(o, at, moveOut, otherWidget[o], otherTaker[o]);
         }
+        // A window the touch went to as well, under a button that lets it through (a strip's
+        // mask under a popup's close): the press is that window's too, at the point.
+        for (const engine::Node* o : others)
+            if (noted.insert(o).second) noteTouchAt(o, at, moveOut, otherWidget[o], otherTaker[o]);
         return;
     }
     lastTapOn.clear();
@@ -514,7 +517,10 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
     outOnWalk_ = server_.outNow();
 
     size_t from = 0;
-    for (int attempt = 0;; ++attempt) {
+    // A child forked again once a copy's press took a window down may hang too: the one retry
+    // of a hang is counted apart from those.
+    bool hangRetried = false;
+    for (;;) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         std::fflush(stdout);
@@ -540,6 +546,16 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             // A fault the copies meet here is the report's, never the child's own end.
             stopOnFault_ = false;
             const engine::Scene* forkedIn = windows_.running();
+            // Where each window stands on the walk: a copy's press may open a window by name on the
+            // scene, which replaces the walk's of that name, or close one; what is left of that
+            // is no draw of the window.
+            std::vector<const engine::Node*> standsIn;
+            for (const auto& c : compared) standsIn.push_back(c.first->getParent());
+            auto laterStand = [&](size_t next) {
+                for (size_t j = next; j < compared.size(); ++j)
+                    if (compared[j].first->getParent() != standsIn[j] || !compared[j].first->isRunning()) return false;
+                return true;
+            };
             for (size_t k = from; k < compared.size(); ++k) {
                 std::string differences;
                 int skipped = 0;
@@ -551,9 +567,9 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
                     if (n <= 0 && errno != EINTR) ::_exit(3);
                     if (n > 0) at += static_cast<size_t>(n);
                 }
-                // A copy's press took the app out of the scene: the rest are made in a child of
-                // their own, from the walk's scene.
-                if (windows_.running() != forkedIn && k + 1 < compared.size()) ::_exit(kSceneLeft);
+                // A copy's press took the app out of the scene, or took a window still to come
+                // down: the rest are made in a child of their own, from the walk's scene.
+                if (k + 1 < compared.size() && (windows_.running() != forkedIn || !laterStand(k + 1))) ::_exit(kSceneLeft);
             }
             ::_exit(0);
         }
@@ -623,7 +639,8 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         }
         // A child that hung may have been forked while a thread of the walk held a lock the child
         // needs: made once more from the window it hung on, a second hang is the copy's.
-        if (hung && attempt == 0) {
+        if (hung && !hangRetried) {
+            hangRetried = true;
             engine::log("monkey: the copies' child hung at %s; made once more", compared[done].second.c_str());
             from = done;
             continue;

@@ -116,11 +116,18 @@ void CUserGuideMgr::processSSyncUserGuide(const pto::common::SSyncUserGuide& mes
     if (!ReadIniConfig::OPEN_USER_GUIDE) return;
     const int step = toInt(message.step());
     if (step >= 1 && step <= 99 && message.guideversion() != static_cast<uint32_t>(kGuideVersion)) {
-        if (mainStep != kFinished) {
+        const bool ended = mainStep != kFinished;
+        if (ended) {
             mainStep = kFinished;
             subStep = 0;
         }
         sendStep(kFinished, 0);
+        // A tutorial under way ends here: its overlay is told, as a sync of the end tells it.
+        if (ended) {
+            UserGuideEventArgs args;
+            args.guideType = mainStep;
+            data::fireEvent(&LogicEventSystem::UserGuideUpdate, args);
+        }
         return;
     }
     if (step != mainStep) subStep = 0;

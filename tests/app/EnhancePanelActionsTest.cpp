@@ -170,6 +170,21 @@ protected:
         return n;
     }
     std::string text(const char* path) const { return nodes::getText(at(path)); }
+    // The cards the shown list marks as picked, by the ids their slots carry.
+    std::vector<int> markedCards() const {
+        std::vector<int> out;
+        std::function<void(const Node*)> walk = [&](const Node* n) {
+            for (const Node* c : n->getChildren()) {
+                if (!c->isVisible()) continue;
+                const Node* mark = c->getChildByName("Select");
+                const Node* item = c->getChildByName("Item");
+                if (mark != nullptr && item != nullptr && mark->isVisible()) out.push_back(item->getTag());
+                walk(c);
+            }
+        };
+        if (const Node* table = panel()->currentTable()) walk(table);
+        return out;
+    }
     std::string frame(const char* path) const {
         auto* image = dynamic_cast<engine::ui::ImageView*>(at(path));
         return image != nullptr ? image->getTextureFile() : "";
@@ -1015,6 +1030,30 @@ TEST_F(AbilityActions, UntilThePlayerPicksThePageShowsWhatAnOpeningChoosesNow) {
     syncFrames({info(kPetA, 1, 0), info(kPetS, 1)});
     EXPECT_EQ(panel()->m_curEnhanceId, kPetS);
     EXPECT_EQ(nodes::getText(panel()->m_info->getChildByName("Name")), store->FindEnhanceInfoByID(kPetS)->config->Name);
+}
+
+// A pick of a card the shown page does not list (the tutorial's button names another tab's card)
+// is no pick there: the page draws the card an opening chooses, mark and detail alike, as a window
+// opened now does; a pick of a listed card moves both.
+TEST_F(AbilityActions, APickOfACardThePageDoesNotListLeavesThePagesPickMarkedAndShown) {
+    card(kCardBase, 100, 1);
+    syncFrames({info(kCardBase, 1), info(kPetA, 1), info(kPetS, 1, 0)});
+    open(2, 0);
+    ASSERT_EQ(panel()->m_curEnhanceId, kPetS);
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickEnhanceItemButton(tagged(kCardBase).get(), Touch::Ended); });
+    harness.frames(2);
+    EXPECT_EQ(panel()->m_curEnhanceId, kPetS);
+    EXPECT_EQ(panel()->lastSelection(2, 0), kPetS);
+    EXPECT_EQ(text("Root/Info/Name"), record(kPetS)->config->Name);
+    EXPECT_EQ(markedCards(), std::vector<int>{kPetS});
+    // A listed pet is picked, marked and shown.
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickEnhanceItemButton(tagged(kPetA).get(), Touch::Ended); });
+    harness.frames(2);
+    EXPECT_EQ(panel()->m_curEnhanceId, kPetA);
+    EXPECT_EQ(text("Root/Info/Name"), record(kPetA)->config->Name);
+    EXPECT_EQ(markedCards(), std::vector<int>{kPetA});
 }
 
 TEST_F(AbilityActions, AnEndedCarriedTrialIsAskedAboutOnce) {

@@ -188,6 +188,16 @@ TEST_F(GuideStore, VersionRule) {
     deliver(sync(9, 1));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, std::string("\x08\x64\x18\x03", 4));
+    // An old version's step over a tutorial under way ends it, and its readers hear of it.
+    sentSteps();
+    recorder.take();
+    deliver(sync(4));
+    guide().subStep = 2;
+    deliver(sync(4, 2));
+    EXPECT_EQ(guide().mainStep, 100);
+    EXPECT_EQ(guide().subStep, 0);
+    EXPECT_EQ(sentSteps(), (std::vector<std::string>{"100@3"}));
+    EXPECT_EQ(recorder.take(), (Events{"Guide(4,null)", "Guide(100,null)"}));
 }
 
 TEST_F(GuideStore, FresherTaskProgressOnlyRises) {

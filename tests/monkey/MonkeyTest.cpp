@@ -28,6 +28,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/rank/RankingListManager.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventListener.h"
@@ -1254,6 +1255,141 @@ TEST(MonkeyStep, ABackKeyThatTookItsTakerDownIsTakenByTheCopyOfItsHolder) {
     EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     ui::neighbours::WindowMakers::remove(name);
+}
+
+// The one window of a class up, and its widget at `path`; null when not exactly one is up.
+engine::ui::Widget* widgetOfTheOne(const std::string& cls, const char* path) {
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({cls});
+    if (up.size() != 1u) return nullptr;
+    return dynamic_cast<engine::ui::Widget*>(up.front()->getChildByPath(path));
+}
+
+// A tap on the widget as the monkey's tap step makes it, noted for the copies.
+void tapAsTheWalk(tresk::testkit::Monkey& monkey, engine::ui::Widget* button) {
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+}
+
+// A window with an unseen mark an action runs on for as long as the window is up (a cell's idle
+// shine): taken down with clean-up, the mark is still and fully transparent.
+class MonkeyFreshShining : public engine::Layer {
+public:
+    static MonkeyFreshShining* create() { return engine::createObject<MonkeyFreshShining>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        auto* mark = engine::Node::create();
+        mark->setName("Mark");
+        mark->setCascadeOpacityEnabled(true);
+        mark->setOpacity(0);
+        addChild(mark);
+        mark->runAction(engine::RepeatForever::create(engine::DelayTime::create(1.f)));
+        return true;
+    }
+};
+
+// A window whose button takes down the window it names, once the walk lets it (after the
+// window's own press): a copy made from its record takes that press again, on the walk's window.
+class MonkeyFreshTakerDown : public engine::Layer {
+public:
+    static inline engine::Node* takesDown = nullptr;
+    static MonkeyFreshTakerDown* create() { return engine::createObject<MonkeyFreshTakerDown>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Open", [] {
+            if (takesDown != nullptr) takesDown->removeFromParentAndCleanup(true);
+        });
+        return true;
+    }
+};
+
+// A copy's press that takes down a window the walk still has up (it opens one by name on the
+// scene, which replaces the walk's: the island's collection button and the ability window, seed
+// 1) leaves that window's comparison to a child of its own, made from the walk's scene: the
+// window's copy is compared with the window as the walk has it, not with what the press left.
+TEST(MonkeyStep, ACopysPressThatTakesDownAWindowStillToComeLeavesItAsTheWalkHasIt) {
+    const std::string taker = "MonkeyFreshTakerDown", shining = "MonkeyFreshShining";
+    installMaker<MonkeyFreshTakerDown>();
+    installMaker<MonkeyFreshShining>();
+    MonkeyFreshTakerDown::takesDown = nullptr;
+    tresk::testkit::Monkey monkey(countOptions({taker, shining}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(taker);
+    monkey.openAsApp(shining);
+    const auto shown = tresk::testkit::MonkeyWindowState::windowsOf({shining});
+    ASSERT_EQ(shown.size(), 1u);
+    engine::ui::Widget* button = widgetOfTheOne(taker, "Open");
+    ASSERT_NE(button, nullptr);
+    tapAsTheWalk(monkey, button);
+    MonkeyFreshTakerDown::takesDown = shown.front().get();
+    monkey.fullSync("SSyncEnhanceInfo");
+    MonkeyFreshTakerDown::takesDown = nullptr;
+    EXPECT_NE(shown.front()->getParent(), nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    EXPECT_EQ(in.copies.runs[taker].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[shining].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[shining].differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(taker);
+    ui::neighbours::WindowMakers::remove(shining);
+}
+
+// A strip with a mask over the screen whose press hides it, as the lobby's news strip's does.
+class MonkeyFreshMaskStrip : public engine::Layer {
+public:
+    static MonkeyFreshMaskStrip* create() { return engine::createObject<MonkeyFreshMaskStrip>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        auto* mask = engine::ui::Widget::create();
+        mask->setName("Mask");
+        mask->setTouchEnabled(true);
+        mask->setContentSize(engine::Size(1280.f, 720.f));
+        mask->addTouchEventListener([mask](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::Ended) mask->setVisible(false);
+        });
+        addChild(mask);
+        return true;
+    }
+};
+
+// A popup over it whose button lets the touch through.
+class MonkeyFreshLetThrough : public engine::Layer {
+public:
+    static MonkeyFreshLetThrough* create() { return engine::createObject<MonkeyFreshLetThrough>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Btn_Close", [] {});
+        if (auto* b = dynamic_cast<engine::ui::Widget*>(getChildByName("Btn_Close"))) b->setSwallowTouches(false);
+        return true;
+    }
+};
+
+// A tap on a button that lets the touch through to a window under it presses that window too (the
+// news strip's mask under an item popup's close, seed 2): the press is that window's as well, and
+// its copy takes it at the point, so it hides its mask as the window did.
+TEST(MonkeyStep, ATapABothWindowsTookIsTakenByTheCopyOfEach) {
+    const std::string strip = "MonkeyFreshMaskStrip", popup = "MonkeyFreshLetThrough";
+    installMaker<MonkeyFreshMaskStrip>();
+    installMaker<MonkeyFreshLetThrough>();
+    tresk::testkit::Monkey monkey(countOptions({strip, popup}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(strip);
+    monkey.openAsApp(popup);
+    engine::ui::Widget* mask = widgetOfTheOne(strip, "Mask");
+    engine::ui::Widget* button = widgetOfTheOne(popup, "Btn_Close");
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(button, nullptr);
+    tapAsTheWalk(monkey, button);
+    ASSERT_FALSE(mask->isVisible());
+    monkey.fullSync("SSyncEnhanceInfo");
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    for (const std::string& name : {strip, popup}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    }
+    ui::neighbours::WindowMakers::remove(strip);
+    ui::neighbours::WindowMakers::remove(popup);
 }
 
 // A window with a list and a preview that fades as the list goes up, each frame (as the enhance

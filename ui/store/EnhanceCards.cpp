@@ -60,7 +60,9 @@ void lightSuper(Node* cell, Node* super, int quality) {
         }
         placeholder->removeFromParentAndCleanup(true);
     }
-    cell->stopAllActions();
+    // Only the shine it ran before: the layout's own timeline on the cell stays, as on a cell
+    // filled first.
+    cell->stopActionByTag(kShineTag);
     engine::Timeline* t = engine::LayoutLoader::createTimeline(kEnhanceItemCellLayout);
     if (t == nullptr) {
         engine::log("SetEnhanceItemView: no timeline in %s", kEnhanceItemCellLayout);

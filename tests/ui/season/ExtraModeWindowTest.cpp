@@ -7,6 +7,7 @@
 #include "rank/rank.pb.h"
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/season/SeasonFixture.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/season/SelectGame_ExtraPlay.h"
@@ -210,6 +211,24 @@ TEST_F(ExtraModeWindow, RulesByTheTipsButtonsTag) {
     EXPECT_EQ(w->getChildByName(SelectGame_ExtraPlay::kRulesName), nullptr);
     pressAt(button(w, 2), "Tips");
     EXPECT_NE(w->getChildByName(SelectGame_ExtraPlay::kRulesName), nullptr);
+}
+
+// A mode the server stops listing is drawn as a mode without a record, as a window opened now
+// draws it; the closed look of its last information is not kept.
+TEST_F(ExtraModeWindow, AModeNoLongerListedIsDrawnAsAWindowOpenedNow) {
+    serverSends(openInfo({{kMode1, 125}, {kMode2, 0, 1}}));
+    SelectGame_ExtraPlay* w = open();
+    ASSERT_NE(w, nullptr);
+    w->updateTimes(1.f);
+    w->updateTimes(1.f);
+    ASSERT_TRUE(closedShown(w, 1));
+    ASSERT_TRUE(closedShown(w, 2));
+    serverSends(openInfo({{kMode3, 0}}));
+    for (int i : {1, 2}) {
+        EXPECT_FALSE(closedShown(w, i)) << i;
+        EXPECT_EQ(timeText(w, i), "") << i;
+    }
+    tresk::testsupport::expectCopyDrawsAsWindow(w, scene);
 }
 
 TEST_F(ExtraModeWindow, ModeWithoutARecordKeepsTheLayoutsState) {

@@ -44,6 +44,15 @@ protected:
         r.hasCard = true;
         return r;
     }
+    // The enhance window's layout as its opening loads it.
+    static Node* freshLayout() {
+        return tresk::testsupport::asOpeningOf("EnhancePanel", [] { return engine::LayoutLoader::createNode("Gui/02_Ability.csb"); });
+    }
+    // What the layout itself runs on a card cell's item, before any fill.
+    static size_t freshItemActions() {
+        engine::RefPtr<Node> fresh(freshLayout());
+        return fresh->getChildByPath("Root/Pack/Cell/Cell_1/Item")->getNumberOfRunningActions();
+    }
     std::string text(const char* path) const { return nodes::getText(cardNode->getChildByPath(path)); }
     bool shown(const char* path) const { return nodes::shown(cardNode->getChildByPath(path)); }
 
@@ -124,9 +133,9 @@ TEST_F(EnhanceCards, TwoFullSitesShineWithOneParticleHoweverOftenFilled) {
     int particles = 0;
     for (Node* c : super->getChildren()) particles += dynamic_cast<engine::ParticleSystem*>(c) != nullptr;
     EXPECT_EQ(particles, 1);
-    // One looping timeline on the cell, the last one run.
+    // One looping shine on the cell, the last one run, beside what its layout runs on it.
     Node* item = cardNode->getChildByName("Item");
-    EXPECT_EQ(item->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(item->getNumberOfRunningActions(), freshItemActions() + 1);
     int quality = CEnhanceMgr::cardQuality(&r);
     EXPECT_TRUE(nodes::shown(super->getChildByName(std::to_string(quality))));
 }
@@ -144,23 +153,29 @@ TEST_F(EnhanceCards, ARefilledCellRunsTheShineOnlyWhileItsCardIsFull) {
     struct Case {
         const char* name;
         pto::logic::EnhanceInfo then;
-        size_t running;
+        bool shines;
     };
-    const Case cases[] = {{"still full", full, 1u}, {"a site lowered", lowered, 0u}, {"another card", info(kPetS, 1), 0u}};
+    const Case cases[] = {{"still full", full, true}, {"a site lowered", lowered, false}, {"another card", info(kPetS, 1), false}};
     Node* item = cardNode->getChildByName("Item");
     ASSERT_NE(item, nullptr);
-    const auto fill = [&](SEnhanceInfoWithConfig& r) {
-        tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cardNode, &r, true, false, true, true); });
+    const auto fill = [&](Node* cell, SEnhanceInfoWithConfig& r) {
+        tresk::testsupport::asOpeningOf("EnhancePanel", [&] { storeview::SetEnhanceCardView(*store, cell, &r, true, false, true, true); });
     };
+    const size_t own = freshItemActions();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fill(shining);
-        ASSERT_EQ(item->getNumberOfRunningActions(), 1u);
+        fill(cardNode, shining);
+        ASSERT_EQ(item->getNumberOfRunningActions(), own + 1);
         SEnhanceInfoWithConfig now = record(kPetS, 105, 1, 1);
         now.setInfo(c.then);
-        fill(now);
-        EXPECT_EQ(item->getNumberOfRunningActions(), c.running);
-        EXPECT_EQ(cardNode->getChildByPath("Item/Super")->isVisible(), c.running != 0);
+        fill(cardNode, now);
+        // As a cell of a layout loaded now, filled first with it.
+        engine::RefPtr<Node> fresh(freshLayout());
+        Node* freshCell = fresh->getChildByPath("Root/Pack/Cell/Cell_1");
+        fill(freshCell, now);
+        EXPECT_EQ(item->getNumberOfRunningActions(), freshCell->getChildByName("Item")->getNumberOfRunningActions());
+        EXPECT_EQ(item->getNumberOfRunningActions(), own + (c.shines ? 1 : 0));
+        EXPECT_EQ(cardNode->getChildByPath("Item/Super")->isVisible(), c.shines);
     }
 }
 

@@ -176,8 +176,9 @@ void EnhancePanel::onClickEnhanceItemButton(engine::Ref* sender, TouchType type)
             picked.fill(true);
         }
     }
-    setCurEnhance(store().FindEnhanceInfoByID(tag));
-    freshTableView(false);
+    // Drawn by the one draw: a card the shown page does not list (the tutorial's pick of another
+    // tab's card) is picked again as an opening picks, so the mark and the detail never part.
+    drawPanel();
 }
 
 void EnhancePanel::addSideWindow(Node* window, const char* name, int z) {

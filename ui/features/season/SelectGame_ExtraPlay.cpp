@@ -80,6 +80,8 @@ bool SelectGame_ExtraPlay::initLayer() {
     for (int i = 1; i <= kButtons; ++i) {
         engine::Node* b = button(i);
         if (b == nullptr) continue;
+        m_layoutLooks[i] = {nodes::shown(nodes::child(b, "Close")), nodes::getText(nodes::child(b, "Close/Time/Text")),
+                            nodes::shown(nodes::child(b, "FirstWin")), nodes::shown(nodes::child(b, "FirstWin/Tips"))};
         nodes::bindTouch(b, this, &SelectGame_ExtraPlay::onClickGameButton);
         const int tag = b->getTag();
         if (engine::Node* tips = nodes::child(b, "Tips")) {
@@ -137,11 +139,22 @@ void SelectGame_ExtraPlay::setBtnUI() {
         engine::Node* b = button(i);
         if (b == nullptr) continue;
         auto it = m_openInfos.find(b->getTag());
-        if (it == m_openInfos.end()) continue;
+        if (it == m_openInfos.end()) {
+            if (const auto look = m_layoutLooks.find(i); look != m_layoutLooks.end()) drawAsLayout(b, look->second);
+            continue;
+        }
         if (it->second.openTime == 0) nodes::showAt(b, "Close", false);
         if (it->second.openTime > 0) nodes::showAt(b, "Close", true);
         setFirstWinUI(b, b->getTag());
     }
+}
+
+void SelectGame_ExtraPlay::drawAsLayout(engine::Node* b, const LayoutLook& look) {
+    nodes::showAt(b, "Close", look.closeShown);
+    if (engine::Node* text = nodes::child(b, "Close/Time/Text")) nodes::setText(text, look.timeText);
+    nodes::showAt(b, "FirstWin", look.firstWinShown);
+    nodes::showAt(b, "FirstWin/Tips", look.tipsShown);
+    if (auto* list = nodes::childAs<engine::ui::ListView>(b, "FirstWin/Tips/List")) list->removeAllItems();
 }
 
 void SelectGame_ExtraPlay::setFirstWinUI(engine::Node* b, int mapId) {

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 #include "data/clock/CTimeMgr.h"
 #include "engine/Node.h"
@@ -62,7 +63,18 @@ private:
     engine::Node* button(int i) const;
     void sendMapOpenInfo();
 
+    // What the layout shows of a mode button before any open information: a mode the server
+    // stops listing is drawn so again, as a window opened now draws it.
+    struct LayoutLook {
+        bool closeShown = false;
+        std::string timeText;
+        bool firstWinShown = false;
+        bool tipsShown = false;
+    };
+    void drawAsLayout(engine::Node* button, const LayoutLook& look);
+
     engine::Node* m_root = nullptr;
+    std::map<int, LayoutLook> m_layoutLooks;
     std::set<int> m_modes;
     std::map<int, SOpenInfo> m_openInfos;
     std::map<int, int> m_toOpen;
