@@ -52,6 +52,7 @@
 #include "ui/store/StoreWindowViews.h"
 #include "workshop/screens/WorkshopAnswers.h"
 #include "data/chat/TranslateAnswer.h"
+#include "ui/neighbours/OpeningWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace app {
@@ -114,6 +115,10 @@ void declareSceneWindows() {
                                "SelectHero", "UserGuide", "BattleHUD_HowToPlay", "BattleHUD_PUBG", "BattleHUD_PveDamage"})
         ui::neighbours::SceneWindows::declare(battle, Scene_Game);
 }
+
+// A scene's way to a pet's detail popup: the pet's id, the popup its seam's answer makes.
+[[maybe_unused]] const bool kPetDetailOpensAsTheAppDoes =
+    ui::neighbours::OpeningWays::add<&CommonScene::openPetDetail, &pets::makePetDetail>({"petId"});
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "config/TableConfigs.h"
 #include "config/fight/GameModeRecords.h"
 #include "data/DataStores.h"
+#include "data/Neighbours.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
@@ -457,6 +458,9 @@ void FreshOpen::Impl::rebuild() {
     }
     testsupport::asSessionClear([this] {
         SceneManager::Instance()->clearData();
+        // The workshop's current map is a login's, which a logout's clear leaves: a room's group
+        // opening picks one, and every state after would begin on it.
+        korvo_util::Neighbour<data::WorkshopNeighbour>::get().DeinitCurMapInfo();
         for (const Store& s : stores)
             if (s.extraClear) s.extraClear();
     });

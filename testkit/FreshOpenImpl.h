@@ -249,6 +249,8 @@ struct FreshOpen::Impl {
     // The values a way is tried on, the known ones first: each parameter's first, then one
     // parameter at a time through the others.
     std::vector<std::vector<engine::WindowRecord::Value>> wayValuesFor(const ui::neighbours::OpeningWays::Way& w);
+    // Up to `most` values, none 0, of the fields of that name (any case) in the state's messages.
+    std::vector<int64_t> heldValues(const std::string& field, size_t most) const;
     static engine::Node* topOf(engine::Node* n);
     static std::string sceneName(int type);
     Opened open(const std::string& cls, FreshSubject& subject, int depth);

@@ -6,7 +6,10 @@
 // of three, until a window of the class comes up; they are made again on every opening. A fresh copy is made from the aged
 // window's record, into an owner of its own brought the same way; one that opens on the answer to
 // what the last press asks is reached again the same way, its ask answered from the state then.
+#include <google/protobuf/message.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -255,6 +258,9 @@ std::vector<std::vector<engine::WindowRecord::Value>> FreshOpen::Impl::wayValues
                     }
                 if (auto it = tableIds.find(stem); it != tableIds.end() && stem != lowerCase(p.name))
                     for (size_t i = 0; i < it->second.size() && i < 2; ++i) c.emplace_back(int64_t{it->second[i]});
+                // Then the ids the state's records hold in fields of the parameter's name ("mapId"
+                // a map the stores were sent), as a player finds them on screen.
+                for (const int64_t v : heldValues(p.name, 2)) c.emplace_back(v);
                 for (int64_t v : {0, 1, 2, -1}) c.emplace_back(v);
                 break;
             }
@@ -272,6 +278,42 @@ std::vector<std::vector<engine::WindowRecord::Value>> FreshOpen::Impl::wayValues
             one[i] = each[i][k];
             out.push_back(std::move(one));
         }
+    return out;
+}
+
+std::vector<int64_t> FreshOpen::Impl::heldValues(const std::string& field, size_t most) const {
+    namespace gp = google::protobuf;
+    std::vector<int64_t> out;
+    const std::string name = lowerCase(field);
+    std::function<void(const gp::Message&)> walk = [&](const gp::Message& m) {
+        const gp::Reflection* r = m.GetReflection();
+        std::vector<const gp::FieldDescriptor*> set;
+        r->ListFields(m, &set);
+        for (const gp::FieldDescriptor* f : set) {
+            if (out.size() >= most) return;
+            if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+                const int n = f->is_repeated() ? r->FieldSize(m, f) : 1;
+                for (int k = 0; k < n; ++k)
+                    walk(f->is_repeated() ? r->GetRepeatedMessage(m, f, k) : r->GetMessage(m, f));
+                continue;
+            }
+            if (f->is_repeated() || lowerCase(f->name()) != name) continue;
+            int64_t v = 0;
+            switch (f->cpp_type()) {
+                case gp::FieldDescriptor::CPPTYPE_INT32: v = r->GetInt32(m, f); break;
+                case gp::FieldDescriptor::CPPTYPE_UINT32: v = r->GetUInt32(m, f); break;
+                case gp::FieldDescriptor::CPPTYPE_INT64: v = r->GetInt64(m, f); break;
+                case gp::FieldDescriptor::CPPTYPE_UINT64: v = static_cast<int64_t>(r->GetUInt64(m, f)); break;
+                default: continue;
+            }
+            if (v != 0 && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+        }
+    };
+    for (const auto& [id, bytes] : base) {
+        if (out.size() >= most) break;
+        if (const MonkeyMessages::Schema* s = mi->messages.schemaOf(id))
+            if (const std::unique_ptr<gp::Message> m = mi->messages.parsed(*s, bytes)) walk(*m);
+    }
     return out;
 }
 

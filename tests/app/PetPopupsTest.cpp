@@ -182,6 +182,30 @@ TEST_F(PetPopups, TheTipsPopupShowsThePetOrKeepsTheLayout) {
     }
 }
 
+// The popup draws its pet from the store at each change of it: a pet that came after its
+// opening, or left, is drawn as a popup opened now draws it.
+TEST_F(PetPopups, TheTipsPopupFollowsThePetsStore) {
+    edit(cards[kPetS])->Name = "Flame cat";
+    auto& make = CommonSceneNeighbours::get().makePetDetail;
+    for (const bool arrives : {true, false}) {
+        SCOPED_TRACE(arrives ? "the pet arrives" : "the pet leaves");
+        tresk::testsupport::asSessionClear([] { CEnhanceMgr::existing()->clear(); });
+        if (!arrives) sync({info(kPetS, 1)});
+        auto* popup =
+            dynamic_cast<PetDetail*>(tresk::testsupport::asPressOf(lobby.scene, [&] { return make(kPetS); }));
+        ASSERT_NE(popup, nullptr);
+        lobby.scene->addChild(popup, 999, "PetDetail");
+        EXPECT_EQ(nodes::getText(popup->rootNode->getChildByPath("Wnd/Title")), arrives ? "Title" : "Flame cat");
+        if (arrives)
+            sync({info(kPetS, 1)});
+        else
+            tresk::testsupport::asSessionClear([] { CEnhanceMgr::existing()->clear(); });
+        EXPECT_EQ(nodes::getText(popup->rootNode->getChildByPath("Wnd/Title")), arrives ? "Flame cat" : "Title");
+        tresk::testsupport::expectCopyDrawsAsWindow(popup, lobby.scene);
+        tresk::testsupport::closeAsPress(popup);
+    }
+}
+
 TEST_F(PetPopups, TheBackKeyClosesOneTipsPopup) {
     sync({info(kPetS, 1)});
     auto& make = CommonSceneNeighbours::get().makePetDetail;

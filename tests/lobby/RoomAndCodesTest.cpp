@@ -255,6 +255,27 @@ TEST_F(LobbyTest, TheMapDetailWaitReplacesThePageUnderTheRememberedParent) {
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
 }
 
+// No answer names map 0: a detail asked for it is refused with a line, and holds no later page.
+TEST_F(LobbyTest, AMapDetailForNoIdIsNotAskedAndHoldsNoLaterOne) {
+    MainScene* s = enter(false);
+    engine::Node* hall = engine::Node::create();
+    s->addChild(hall);
+    const size_t before = workshop.calls.size();
+    h->logs.clear();
+    s->readyToOpenCustomMapDetailInfoHud(0, hall);
+    EXPECT_EQ(workshop.calls.size(), before);
+    EXPECT_FALSE(s->waitingForMapDetail());
+    EXPECT_TRUE(h->logs.contains("a map detail asked for no map id"));
+    s->readyToOpenCustomMapDetailInfoHud(uint64_t(1) << 40, hall);
+    ASSERT_FALSE(workshop.calls.empty());
+    EXPECT_EQ(workshop.calls.back(), "getMapInfo " + std::to_string(uint64_t(1) << 40) + " 0");
+    EXPECT_TRUE(s->waitingForMapDetail());
+    // The wait runs out and lets its parent go.
+    h->step(1.5f);
+    h->step(1.6f);
+    EXPECT_FALSE(s->waitingForMapDetail());
+}
+
 // The wait holds its parent: a parent closed meanwhile drops the opening, and the end of the wait
 // lets the parent go.
 TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) {

@@ -54,6 +54,39 @@ void openCounter(engine::Node* at, int item, Shelf shelf, bool sale, const std::
     OpeningWays::add<&openCounter>({"parent", "itemId", "shelf", "sale", "note", "price"});
 }  // namespace counters
 
+// A window its opener makes at once, and a way that reaches that opener later: it asks, and the
+// answer opens the window (here at the next call of `answer`).
+class Till : public engine::Layer {
+public:
+    static Till* create() { return engine::createObject<Till>(); }
+    int drawer = 0;
+};
+namespace tills {
+engine::RefPtr<engine::Node> asked;
+int askedDrawer = 0;
+void openTill(engine::Node* at, int drawer) {
+    Till* t = ui::neighbours::openWindow<Till>(
+        at,
+        [](int d) {
+            Till* made = Till::create();
+            made->drawer = d;
+            return made;
+        },
+        drawer);
+    if (t != nullptr) at->addChild(t, 0, "Till");
+}
+void askForTill(int drawer, engine::Node* at) {
+    asked = engine::RefPtr<engine::Node>(at);
+    askedDrawer = drawer;
+}
+void answer() {
+    if (asked) openTill(asked.get(), askedDrawer);
+    asked.reset();
+}
+[[maybe_unused]] const bool kTillWays = OpeningWays::add<&openTill>({"parent", "drawer"}) &&
+                                        OpeningWays::add<&askForTill, &openTill>({"drawer", "parent"});
+}  // namespace tills
+
 // A scene whose own member opens a window.
 class ShopScene : public engine::Scene {
 public:
@@ -130,6 +163,28 @@ TEST_F(OpeningWaysTest, AMemberRunsOnTheSceneOfItsClassAlone) {
     EXPECT_TRUE(ways[0].run({}, shop.get()));
     EXPECT_FALSE(ways[0].run({Value(true)}, shop.get()));
     EXPECT_EQ(shop->guides, 1);
+}
+
+TEST_F(OpeningWaysTest, AWayThatReachesAnOpenerLaterIsFoundByThatOpenersSite) {
+    engine::Scene* scene = startScene();
+    const std::vector<WindowClasses::Maker> makers = WindowClasses::makersOf("Till");
+    ASSERT_EQ(makers.size(), 1u);
+    std::vector<std::string> found;
+    for (const OpeningWays::Way& w : OpeningWays::waysTo(makers[0].site)) found.push_back(w.function);
+    const std::string ask = OpeningWays::normalized("(anonymous namespace)::tills::askForTill");
+    EXPECT_THAT(found, testing::UnorderedElementsAre(OpeningWays::normalized("(anonymous namespace)::tills::openTill"), ask));
+    // Under its own name it is one way; the opener it reaches is no way of its own name.
+    ASSERT_EQ(OpeningWays::waysTo(ask).size(), 1u);
+    const OpeningWays::Way way = OpeningWays::waysTo(ask)[0];
+    ASSERT_EQ(way.parameters.size(), 2u);
+    EXPECT_EQ(way.parameters[0].name, "drawer");
+    EXPECT_EQ(way.parameters[1].kind, OpeningWays::Kind::kNode);
+    ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [&] { return way.run({Value(int64_t{4})}, scene); }));
+    EXPECT_EQ(scene->getChildByName("Till"), nullptr) << "not before the answer";
+    tresk::testsupport::asPressOf(scene, [] { tills::answer(); });
+    auto* t = dynamic_cast<Till*>(scene->getChildByName("Till"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->drawer, 4);
 }
 
 // The app's windows that no window's code opens are reached by the functions they are opened in.

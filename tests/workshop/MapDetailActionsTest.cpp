@@ -285,6 +285,27 @@ TEST_F(DetailActions, ThePageStaysOnItsMapWhenAnotherIsMadeCurrent) {
     }
 }
 
+// A page keeps the map it opened on: one opened with no map current, or on a draft never
+// uploaded (no id, found only as the current one), draws none once another map is made current
+// and its data announced, as a page made again on its record draws.
+TEST_F(DetailActions, APageOnNoMapOrOnADraftDrawsNoneOnceAnotherIsCurrent) {
+    for (const bool onDraft : {false, true}) {
+        SCOPED_TRACE(onDraft ? "opened on the own draft" : "opened on no map");
+        mgr().DeinitCurMapInfo();
+        if (onDraft) {
+            ASSERT_NE(currentMap(0, me::LocalFileState_0), nullptr);
+        }
+        Page* p = open();
+        EXPECT_EQ(textAt(p, "Root/Page/MapData/Header/MapName"), onDraft ? "Maze" : "");
+        ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
+        testsupport::fireSet(bus().WorkshopDataUpdate, UpdateCreativeWorkshopDataEventArgs());
+        EXPECT_EQ(textAt(p, "Root/Page/MapData/Header/MapName"), "");
+        EXPECT_EQ(textAt(p, "Root/Page/MapData/Data/Hot/Num"), "0");
+        tresk::testsupport::expectCopyDrawsAsWindow(p, parent);
+        tresk::testsupport::closeAsPress(p);
+    }
+}
+
 TEST_F(DetailActions, CollectStopsAtTheLimitButUncollectsAtAnyCount) {
     ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
     for (uint64_t id = 1; id <= 20; ++id) {

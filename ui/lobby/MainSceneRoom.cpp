@@ -299,6 +299,11 @@ void MainScene::readyToOpenCustomMapInfoHud(uint64_t mapId, int roomId, std::str
 }
 
 void MainScene::readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent) {
+    // No answer names map 0: its wait would only hold every later page until it timed out.
+    if (mapId == 0) {
+        engine::log("MainScene: a map detail asked for no map id; not asked\n");
+        return;
+    }
     if (waitingForMapDetail()) return;
     m_fWaitMapDetailTime = 0.f;
     // The wait holds its parent, and lets it go when it ends.

@@ -45,8 +45,10 @@ public:
         bool (*run)(const std::vector<engine::WindowRecord::Value>& values, engine::Node* scene) = nullptr;
     };
 
-    // Registers F with its parameters' names (as many as it has).
-    template <auto F>
+    // Registers F with its parameters' names (as many as it has), as a way to itself and to each
+    // of Reached: the functions F opens the window through later (a wait for an answer that a
+    // frame then opens with, a seam's answer), so a window made in one of them is reached by F.
+    template <auto F, auto... Reached>
     static bool add(std::vector<std::string> names);
 
     // The ways a maker's site is written in: "NewStore::openNewStorePublic(int, bool)" or the name alone.
@@ -175,7 +177,7 @@ constexpr std::string_view functionName() {
 
 }  // namespace ways
 
-template <auto F>
+template <auto F, auto... Reached>
 bool OpeningWays::add(std::vector<std::string> names) {
     using S = ways::Signature<decltype(F)>;
     const std::vector<Kind> kinds = S::kinds();
@@ -184,6 +186,7 @@ bool OpeningWays::add(std::vector<std::string> names) {
     for (size_t i = 0; i < kinds.size(); ++i)
         way.parameters.push_back({i < names.size() ? names[i] : std::string(), kinds[i]});
     way.run = &S::template run<F>;
+    (table()[normalized(std::string(ways::functionName<Reached>()))].push_back(way), ...);
     table()[way.function].push_back(std::move(way));
     return true;
 }

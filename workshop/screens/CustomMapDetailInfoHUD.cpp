@@ -18,6 +18,7 @@
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/DetailPageParts.h"
 #include "workshop/screens/WorkshopWindowKit.h"
+#include "ui/neighbours/OpeningWays.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace {
@@ -28,6 +29,12 @@ using engine::ui::TouchEventType;
 const char* tabBarPath(bool ranking) { return ranking ? "Root/Page/TabBar_2" : "Root/Page/TabBar"; }
 
 }  // namespace
+
+// The page opens on the workshop's current map; the lobby's way to it asks for a map by its id,
+// makes the answered one current and opens the page on it in its next frame.
+[[maybe_unused]] const bool kMapDetailOpensAsTheAppDoes =
+    ui::neighbours::OpeningWays::add<&MainScene::readyToOpenCustomMapDetailInfoHud, &CustomMapDetailInfoHUD::Open>(
+        {"mapId", "parent"});
 
 CustomMapDetailInfoHUD* CustomMapDetailInfoHUD::create() { return engine::createObject<CustomMapDetailInfoHUD>(); }
 
@@ -65,7 +72,10 @@ CustomMapDetailInfoHUD::~CustomMapDetailInfoHUD() { deInit(); }
 
 WorkshopMgr::VersionView CustomMapDetailInfoHUD::mapView() const {
     const WorkshopMgr& mgr = WorkshopMgr::Instance();
-    return m_map.mapId != 0 ? mgr.View(m_map) : mgr.CurView();
+    if (m_map.mapId != 0) return mgr.View(m_map);
+    // A map never uploaded has no id: its test version is found as the current one, and only
+    // while it is. A page opened on no map stays on none, whatever is picked after.
+    return m_map.test && mgr.CurPick() == m_map ? mgr.CurView() : WorkshopMgr::VersionView{};
 }
 
 void CustomMapDetailInfoHUD::selectShownMap() {

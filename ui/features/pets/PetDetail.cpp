@@ -12,25 +12,32 @@
 PetDetail* PetDetail::create() { return engine::createObject<PetDetail>(); }
 
 bool PetDetail::initLayer(int petId) {
+    m_petId = petId;
+    ui::common::addBackKeyListener(this, [this] { close(); });
+    m_redraw.open();
+    return true;
+}
+
+void PetDetail::drawPet() {
+    // Built from its layout at each draw: the icon cell keeps nothing of a record drawn before.
+    if (rootNode != nullptr) rootNode->removeFromParentAndCleanup(true);
     rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (rootNode == nullptr) {
         engine::log("PetDetail: %s does not load; the popup is empty", kLayout);
-    } else {
-        addChild(rootNode, 0, kClassName);
-        auto onClose = [this](engine::Ref* s, engine::ui::TouchEventType t) { onClickCloseButton(s, t); };
-        nodes::bindTouchAt(rootNode, "Wnd/Btn_Close", onClose);
-        nodes::bindTouchAt(rootNode, "Space", onClose);
-        CEnhanceMgr* store = CEnhanceMgr::existing();
-        const SEnhanceInfoWithConfig* record = store != nullptr ? store->FindEnhanceInfoByID(petId) : nullptr;
-        if (engine::Node* cell = rootNode->getChildByPath("Wnd/Main/Item"))
-            storeview::setPetIcon(*CPetFightingModel::Instance(), cell, record, false, true, false, false, false);
-        if (record != nullptr && record->config != nullptr) {
-            nodes::setTextAt(rootNode, "Wnd/Title", record->config->Name);
-            nodes::setTextAt(rootNode, "Wnd/Main/Tips", record->config->Description);
-        }
+        return;
     }
-    ui::common::addBackKeyListener(this, [this] { close(); });
-    return true;
+    addChild(rootNode, 0, kClassName);
+    auto onClose = [this](engine::Ref* s, engine::ui::TouchEventType t) { onClickCloseButton(s, t); };
+    nodes::bindTouchAt(rootNode, "Wnd/Btn_Close", onClose);
+    nodes::bindTouchAt(rootNode, "Space", onClose);
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    const SEnhanceInfoWithConfig* record = store != nullptr ? store->FindEnhanceInfoByID(m_petId) : nullptr;
+    if (engine::Node* cell = rootNode->getChildByPath("Wnd/Main/Item"))
+        storeview::setPetIcon(*CPetFightingModel::Instance(), cell, record, false, true, false, false, false);
+    if (record != nullptr && record->config != nullptr) {
+        nodes::setTextAt(rootNode, "Wnd/Title", record->config->Name);
+        nodes::setTextAt(rootNode, "Wnd/Main/Tips", record->config->Description);
+    }
 }
 
 void PetDetail::onClickCloseButton(engine::Ref*, engine::ui::TouchEventType type) {

@@ -5,6 +5,8 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 class PetDetail : public engine::Layer {
 public:
@@ -14,7 +16,8 @@ public:
     static PetDetail* create();
     ~PetDetail() override = default;
 
-    // A pet without a record (or whose record has no row) keeps the layout's texts.
+    // A pet without a record (or whose record has no row) shows the layout's texts; the popup
+    // draws the pets' store's record of its pet at each change of the store.
     bool initLayer(int petId);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
@@ -25,4 +28,7 @@ private:
     friend T* engine::createObject(Args&&... args);
     PetDetail() = default;
     void close();
+    void drawPet();
+    int m_petId = 0;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPet(); }, {&LogicEventSystem::EnhanceInfoUpdate}};
 };
