@@ -277,12 +277,15 @@ TEST_F(DrawnWholeBuyPass, TheAdvancedPriceFollowsTheRechargeLists) {
     using battlepasstest::passMessage;
     RechargeManager::s_Instance.init();
     serverSends(passMessage(1, {{1, false, levelsOf(3)}, {2, false, levelsOf(3), 4}}));
-    CBuyPassView* v = tresk::testsupport::asOpeningOf("CBuyPassView", [&] {
-        CBuyPassView* made = CBuyPassView::create();
-        made->initLayer(false);
-        scene->addChild(made, 0, "BuyPass");
-        return made;
-    });
+    CBuyPassView* v = tresk::testsupport::openedOnScene<CBuyPassView>(
+        scene, "BuyPass", 0,
+        [](bool back) {
+            CBuyPassView* made = CBuyPassView::create();
+            if (made != nullptr) made->initLayer(back);
+            return made;
+        },
+        false);
+    ASSERT_NE(v, nullptr);
     engine::Node* r = v->root();
     ASSERT_EQ(textAt(r, "Root/Wnd/Special/Btn/Num"), "--");
     ASSERT_TRUE(shownAt(r, "Root/Wnd/Normal/Btn"));
