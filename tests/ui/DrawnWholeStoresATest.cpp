@@ -277,14 +277,7 @@ TEST_F(DrawnWholeBuyPass, TheAdvancedPriceFollowsTheRechargeLists) {
     using battlepasstest::passMessage;
     RechargeManager::s_Instance.init();
     serverSends(passMessage(1, {{1, false, levelsOf(3)}, {2, false, levelsOf(3), 4}}));
-    CBuyPassView* v = tresk::testsupport::openedOnScene<CBuyPassView>(
-        scene, "BuyPass", 0,
-        [](bool back) {
-            CBuyPassView* made = CBuyPassView::create();
-            if (made != nullptr) made->initLayer(back);
-            return made;
-        },
-        false);
+    CBuyPassView* v = openBuyPass(false, "BuyPass");
     ASSERT_NE(v, nullptr);
     engine::Node* r = v->root();
     ASSERT_EQ(textAt(r, "Root/Wnd/Special/Btn/Num"), "--");

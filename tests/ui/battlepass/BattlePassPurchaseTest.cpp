@@ -324,16 +324,7 @@ protected:
         return p;
     }
     CBuyPassView* openBuy(bool returnToPass, const char* name = CBattlePassView::kBuyPassName) {
-        CBuyPassView* view = tresk::testsupport::openedOnScene<CBuyPassView>(
-            scene, name, 0,
-            [](bool back) {
-                CBuyPassView* v = CBuyPassView::create();
-                if (v != nullptr) v->initLayer(back);
-                return v;
-            },
-            returnToPass);
-        EXPECT_NE(view, nullptr);
-        return view;
+        return openBuyPass(returnToPass, name);
     }
     void serverUnlocks(int index) {
         pto::activity::SUnlockBattlePass m;
