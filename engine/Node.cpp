@@ -251,11 +251,16 @@ namespace {
 bool g_faults = true;
 uint64_t g_counted = 0;
 uint64_t g_countedSceneNodes = 0;
+std::map<std::string, uint64_t>& byClass() {
+    static std::map<std::string, uint64_t> counts;
+    return counts;
+}
 }  // namespace
 
 bool faults() { return g_faults; }
 void setFaults(const doors::Key&, bool fault) { g_faults = fault; }
 uint64_t counted() { return g_counted; }
+const std::map<std::string, uint64_t>& countedByClass() { return byClass(); }
 uint64_t countedSceneNodes() { return g_countedSceneNodes; }
 
 FaultsOn::FaultsOn(const doors::Key&) : before_(g_faults) { g_faults = true; }
@@ -265,6 +270,7 @@ namespace {
 void met(const Node& layer) {
     if (!g_faults) {
         ++g_counted;
+        ++byClass()[layer.className()];
         return;
     }
     acts::windowFault("windows: " + layer.className() + " came up in a scene without an opening: open it through the one "

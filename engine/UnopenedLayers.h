@@ -7,6 +7,8 @@
 // by hand, count them instead, but for the tests that turn it on.
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace engine::doors {
 class Key;  // engine/base/DoorKey.h
@@ -18,6 +20,8 @@ bool faults();
 void setFaults(const doors::Key&, bool fault);
 // How many came up while they were only counted.
 uint64_t counted();
+// The same, by the layer's class, to tell which windows are still made by hand.
+const std::map<std::string, uint64_t>& countedByClass();
 // The nodes added straight to a scene without one (engine::Node::isUnopenedSceneNode): counted
 // everywhere, never yet a fault, while scenes still add layout roots and holders of their own.
 uint64_t countedSceneNodes();

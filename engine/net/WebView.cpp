@@ -1,5 +1,9 @@
 #include "engine/net/WebView.h"
 
+#include "engine/Ref.h"
+#include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
+
 namespace engine::ui {
 
 WebView* WebView::create() { return createObject<WebView>(); }
@@ -101,6 +105,15 @@ void WebView::simulateFailLoading() {
     }
 }
 
-void WebView::simulateNavigation(const std::string& url) { startLoad(url, true); }
+void WebView::simulateNavigation(const std::string& url) {
+    // The page navigates on the player's tap inside it: a press of the window that holds the view,
+    // as a touch on any of its nodes is, so the page's own close link may close it. The view is
+    // held for the press and named while it lives; a window the press closed goes inside it.
+    RefPtr<Node> keep(this);
+    const acts::Scope press(doors::key(), acts::Context::Press, this, &Node::nameWindowOf);
+    startLoad(url, true);
+    (void)acts::current();
+    keep = RefPtr<Node>();
+}
 
 }  // namespace engine::ui

@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "EngineFixture.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
@@ -220,6 +224,34 @@ TEST_F(HttpTest, WebViewRecordsAndPlaysThePage) {
                                                 "fail https://example.test/b"}));
     EXPECT_EQ(w->getCalls().front(), "setJavascriptInterfaceScheme tresk");
     EXPECT_EQ(w->getCalls().back(), "evaluateJS f()");
+}
+
+// The page's own navigation is the player's tap inside it: its callbacks run in a press of the
+// window holding the view, which may take that window down (the view is held for the press).
+TEST_F(HttpTest, APagesNavigationRunsAsAPressOfItsWindow) {
+    engine::RefPtr<engine::Layer> page(engine::Layer::create());
+    page->setName("Page");
+    auto* w = engine::ui::WebView::create();
+    page->addChild(w);
+    w->setJavascriptInterfaceScheme("tresk");
+    std::vector<std::string> seen;
+    auto note = [&seen](const char* what) {
+        const std::optional<engine::acts::Running> running = engine::acts::current();
+        seen.push_back(std::string(what) + " " + (running ? running->describe() : "no context"));
+    };
+    w->setOnShouldStartLoading([&](engine::ui::WebView*, const std::string&) {
+        note("start");
+        return true;
+    });
+    w->setOnJSCallback([&](engine::ui::WebView* view, const std::string&) {
+        note("js");
+        view->removeFromParent();
+    });
+    w->simulateNavigation("https://example.test/a");
+    w->simulateNavigation("tresk://close");
+    EXPECT_EQ(seen, (std::vector<std::string>{"start the press of Page", "js the press of Page"}));
+    EXPECT_EQ(page->getChildrenCount(), 0u);
+    EXPECT_FALSE(engine::acts::current().has_value());
 }
 
 TEST_F(HttpTest, ClearedQueueDropsItsRequests) {

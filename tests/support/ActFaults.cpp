@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/UnopenedLayers.h"
 #include "engine/base/Acts.h"
@@ -14,6 +19,8 @@ namespace tresk::testsupport {
 
 namespace {
 ExpectActFaults* g_expected = nullptr;
+// What came up under an allowance, kept apart from what is still made by hand by mistake.
+uint64_t g_allowed = 0;
 }  // namespace
 
 void noteActFault(const std::string& line) {
@@ -28,12 +35,16 @@ ExpectActFaults::ExpectActFaults() : m_outer(g_expected) { g_expected = this; }
 
 ExpectActFaults::~ExpectActFaults() { g_expected = m_outer; }
 
-AllowUnopened::AllowUnopened(const char* reason) : m_before(engine::unopened::faults()) {
+AllowUnopened::AllowUnopened(const char* reason)
+    : m_before(engine::unopened::faults()), m_countedBefore(engine::unopened::counted()) {
     (void)reason;  // read where the allowance is made
     engine::unopened::setFaults(engine::doors::key(), false);
 }
 
-AllowUnopened::~AllowUnopened() { engine::unopened::setFaults(engine::doors::key(), m_before); }
+AllowUnopened::~AllowUnopened() {
+    engine::unopened::setFaults(engine::doors::key(), m_before);
+    g_allowed += engine::unopened::counted() - m_countedBefore;
+}
 
 // Set for each executable by the build (tests/CMakeLists.txt): true where some windows are
 // still made and added by hand.
@@ -41,7 +52,21 @@ extern const bool kUnopenedCounted;
 
 namespace {
 
+// The counted layers, most first, so the next fixture or window to move shows at the top.
+void printCounts(const char* what, const std::map<std::string, uint64_t>& counts) {
+    std::vector<std::pair<std::string, uint64_t>> rows(counts.begin(), counts.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::fprintf(stderr, "tests: by %s:", what);
+    for (const auto& [name, n] : rows) std::fprintf(stderr, " %s %llu;", name.c_str(), static_cast<unsigned long long>(n));
+    std::fprintf(stderr, "\n");
+}
+
 class ActFaultListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { m_atStart = engine::unopened::counted(); }
+    void OnTestEnd(const testing::TestInfo& test) override {
+        const uint64_t n = engine::unopened::counted() - m_atStart;
+        if (n != 0) m_bySuite[test.test_suite_name()] += n;
+    }
     void OnTestProgramStart(const testing::UnitTest&) override {
         engine::acts::setFaultSink(&noteActFault);
         // Where windows are still made and added by hand, the layers of window code among them
@@ -58,7 +83,16 @@ class ActFaultListener : public testing::EmptyTestEventListener {
                          "tests: %llu layers of window code and %llu nodes added straight to a scene came up "
                          "without an opening (counted)\n",
                          static_cast<unsigned long long>(layers), static_cast<unsigned long long>(onScenes));
+        if (layers != 0) {
+            std::fprintf(stderr, "tests: %llu of those layers were allowed bare on purpose\n",
+                         static_cast<unsigned long long>(g_allowed));
+            printCounts("test suite", m_bySuite);
+            printCounts("class", engine::unopened::countedByClass());
+        }
     }
+
+    uint64_t m_atStart = 0;
+    std::map<std::string, uint64_t> m_bySuite;
 };
 
 [[maybe_unused]] const bool kListening = [] {

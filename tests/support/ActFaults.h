@@ -8,6 +8,7 @@
 //   ... the redraw that sends ...
 //   EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("a send of pto.friend.CGetFriendList")));
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ public:
 
 private:
     bool m_before;
+    uint64_t m_countedBefore;
 };
 
 }  // namespace tresk::testsupport

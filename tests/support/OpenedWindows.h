@@ -45,4 +45,19 @@ auto openedInPressOf(engine::Node* owner, engine::Node* parent, const std::strin
     });
 }
 
+// A room as the lobby opens one on the server's word: the message it is built from is no opening
+// argument, so it opens by its class name alone, as the room makers open theirs
+// (ui/neighbours/TeamRoomCalls.h), in the running scene's entry; added to `parent` under `name`,
+// null as above.
+template <class Make>
+auto openedRoomOnScene(engine::Node* parent, const std::string& className, const std::string& name, int z, Make make) {
+    return asSceneEntry([&] {
+        decltype(make()) room = nullptr;
+        if (ui::neighbours::openAsWindow(className, [&]() -> engine::Node* { return room = make(); }) == nullptr)
+            return decltype(room){nullptr};
+        parent->addChild(room, z, name);
+        return room;
+    });
+}
+
 }  // namespace tresk::testsupport

@@ -23,6 +23,7 @@
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
 #include "logic/logic.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/StandInOpenings.h"
 #include "tests/support/ActFaults.h"
 #include "tests/ui/BoxSceneTest.h"
@@ -80,9 +81,8 @@ class ActGuardTest : public uitest::BoxSceneTest {
 protected:
     void SetUp() override {
         BoxSceneTest::SetUp();
-        window = GuardedWindow::create();
-        window->markWindowRoot();
-        scene->addChild(window, 10, "GuardedWindow");
+        window = tresk::testsupport::openedOnScene<GuardedWindow>(scene, "GuardedWindow", 10, [] { return GuardedWindow::create(); });
+        ASSERT_NE(window, nullptr);
         window->redraw.open();
         lobby::hearStoreNotices(*scene);
     }
@@ -216,9 +216,7 @@ TEST_F(ActGuardTest, AnEventOfTheScenesOwnLeaveReachesNoNoticeDoorOfIt) {
     data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
     ASSERT_EQ(heard, 1) << "heard while its scene runs";
     PopBoxesManager::Instance()->hideSingleButtonBox();
-    auto* teller = ExitTeller::create();
-    teller->markWindowRoot();
-    scene->addChild(teller, 5, "ExitTeller");
+    ASSERT_NE(tresk::testsupport::openedOnScene<ExitTeller>(scene, "ExitTeller", 5, [] { return ExitTeller::create(); }), nullptr);
     h->runScene(uitest::TestCommonScene::create());
     EXPECT_EQ(heard, 1);
 }

@@ -15,6 +15,7 @@
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
@@ -116,12 +117,13 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(8001);
-        return tresk::testsupport::asOpeningOf("CreateTeamActivity", [&] {
+        Room* room = tresk::testsupport::openedRoomOnScene(scene, "CreateTeamActivity", CreateTeamBase::kWindowName, 100, [&] {
             Room* w = Room::create();
-            w->initLayer(&m, Room::kLayout);
-            scene->addChild(w, 100, CreateTeamBase::kWindowName);
+            if (w != nullptr) w->initLayer(&m, Room::kLayout);
             return w;
         });
+        EXPECT_NE(room, nullptr);
+        return room;
     }
     static void confirm(int item, int amount) {
         pto::room::SSetBetItem m;
@@ -167,7 +169,7 @@ TEST_F(ActivityRoomTest, TheRememberedStakeStepsDownToWhatThePlayerCanPay) {
         EXPECT_EQ(w->getBetIndex(), c.index) << c.remembered << "/" << c.owned;
         // The restored stake is sent for confirmation (none for an empty ladder).
         EXPECT_EQ(bets, c.amounts.empty() ? std::vector<int>{} : std::vector<int>{c.amounts[static_cast<size_t>(c.index)]});
-        w->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(w);
     }
 }
 
@@ -239,7 +241,7 @@ TEST_F(ActivityRoomTest, EmptyStepsAreNeverStaked) {
         bets.clear();
         press(w, (std::string("Root/Wnd/Gamble/BuyMany/") + c.button).c_str());
         EXPECT_EQ(bets, c.asked);
-        w->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(w);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/PlatformShell.h"
 #include "platform/VoiceMgr.h"
 #include "room/room.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "tests/ui/VoiceFixture.h"
 #include "ui/features/matchflow/MatchingView.h"
@@ -73,12 +74,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(mapId));
-        CreateTeam* w = nullptr;
-        tresk::testsupport::asOpeningOf("CreateTeam", [&] {
-            w = CreateTeam::create();
-            w->initLayer(&m, CreateTeam::kLayout);
-            scene->addChild(w, 100, CreateTeam::kWindowName);
+        CreateTeam* w = tresk::testsupport::openedRoomOnScene(scene, "CreateTeam", CreateTeam::kWindowName, 100, [&] {
+            CreateTeam* made = CreateTeam::create();
+            if (made != nullptr) made->initLayer(&m, CreateTeam::kLayout);
+            return made;
         });
+        EXPECT_NE(w, nullptr);
         return w;
     }
     static SGroupMemberInfo list(std::initializer_list<std::tuple<const char*, int, bool>> rows) {
@@ -186,7 +187,7 @@ TEST_F(CreateTeamTest, RulesButtonOnlyOnCountdownMaps) {
             for (engine::Node* c : w->getChildren()) views += c->getName() == CreateTeam::kRulesName;
             EXPECT_EQ(views, 1);
         }
-        w->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(w);
     }
 }
 
@@ -217,7 +218,7 @@ TEST_F(CreateTeamTest, StarCardSwitchByOwnedAndOn) {
         EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/Off"), !c.after);
         EXPECT_EQ(room.cardViews, c.cardViews);
         EXPECT_EQ(tipText(), c.tip);
-        w->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(w);
     }
     auto sends = sent<pto::room::CSelProtectStarCard>(kStarCardId);
     ASSERT_EQ(sends.size(), 4u);
@@ -402,12 +403,12 @@ protected:
     CreateTeam* open(int members, bool openMic) {
         pto::room::SGroupOpen o;
         o.set_groupid(42);
-        CreateTeam* w = nullptr;
-        tresk::testsupport::asOpeningOf("CreateTeam", [&] {
-            w = CreateTeam::create();
-            w->initLayer(&o, CreateTeam::kLayout);
-            scene->addChild(w, 100, CreateTeam::kWindowName);
+        CreateTeam* w = tresk::testsupport::openedRoomOnScene(scene, "CreateTeam", CreateTeam::kWindowName, 100, [&] {
+            CreateTeam* made = CreateTeam::create();
+            if (made != nullptr) made->initLayer(&o, CreateTeam::kLayout);
+            return made;
         });
+        EXPECT_NE(w, nullptr);
         pto::room::SGroupMemberInfo m;
         m.set_groupid(42);
         m.set_openmic(openMic);
@@ -515,11 +516,12 @@ protected:
             registerText(id, "Q" + std::to_string(id));
         pto::room::SGroupOpen o;
         o.set_groupid(42);
-        tresk::testsupport::asOpeningOf("CreateTeam", [&] {
-            room = CreateTeam::create();
-            room->initLayer(&o, CreateTeam::kLayout);
-            scene->addChild(room, 100, CreateTeam::kWindowName);
+        room = tresk::testsupport::openedRoomOnScene(scene, "CreateTeam", CreateTeam::kWindowName, 100, [&] {
+            CreateTeam* made = CreateTeam::create();
+            if (made != nullptr) made->initLayer(&o, CreateTeam::kLayout);
+            return made;
         });
+        ASSERT_NE(room, nullptr);
         chat = room->getRootNode()->getChildByPath("Root/Wnd/Chat");
     }
     // A line the chat store took (the team channel's are kept), then told.

@@ -18,6 +18,7 @@
 #include "recharge/recharge.pb.h"
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/ChatFixture.h"
 #include "tests/ui/bag/CoinBarFixture.h"
 #include "tests/ui/battlepass/BattlePassFixture.h"
@@ -209,12 +210,12 @@ TEST_F(DrawnWholeMatchFlow, ThePracticeTipFollowsTheBoxAndTheMonthCard) {
     box.unlockState = 1;
     box.openBoxLimit = 3;
     box.dailyAiGameTimes = 1;
-    auto* hud = tresk::testsupport::asOpeningOf("DifficultyHUD", [&] {
-        auto* made = DifficultyHUD::create();
-        made->show();
-        scene->addChild(made, 0, "DifficultyHUD");
+    auto* hud = tresk::testsupport::openedOnScene<DifficultyHUD>(scene, "DifficultyHUD", 0, []() -> DifficultyHUD* {
+        DifficultyHUD* made = DifficultyHUD::create();
+        if (made != nullptr) made->show();
         return made;
     });
+    ASSERT_NE(hud, nullptr);
     auto tip = [&] { return textOf(hud->getRootNode(), "Root/Wnd/Main/Tips/Tag"); };
     ASSERT_EQ(tip(), "left 4");
     monthCard(86400000);
@@ -229,7 +230,7 @@ TEST_F(DrawnWholeMatchFlow, ThePracticeTipFollowsTheBoxAndTheMonthCard) {
     sync.set_unlock(true);
     tresk::testsupport::deliverEncoded(sync);
     EXPECT_EQ(tip(), "left 2");
-    hud->hide();
+    tresk::testsupport::asPressOf(hud, [hud] { hud->hide(); });
 }
 
 // The battle-royale room's reward lines add the month card's share.
@@ -276,12 +277,8 @@ TEST_F(DrawnWholeBuyPass, TheAdvancedPriceFollowsTheRechargeLists) {
     using battlepasstest::passMessage;
     RechargeManager::s_Instance.init();
     serverSends(passMessage(1, {{1, false, levelsOf(3)}, {2, false, levelsOf(3), 4}}));
-    CBuyPassView* v = tresk::testsupport::asOpeningOf("CBuyPassView", [&] {
-        CBuyPassView* made = CBuyPassView::create();
-        made->initLayer(false);
-        scene->addChild(made, 0, "BuyPass");
-        return made;
-    });
+    CBuyPassView* v = openBuyPass(false, "BuyPass");
+    ASSERT_NE(v, nullptr);
     engine::Node* r = v->root();
     ASSERT_EQ(textAt(r, "Root/Wnd/Special/Btn/Num"), "--");
     ASSERT_TRUE(shownAt(r, "Root/Wnd/Normal/Btn"));
@@ -322,12 +319,13 @@ TEST_F(DrawnWholeMatchFlow, TheSoloRoomFollowsTheRoleAndTheCoinsHeld) {
     pto::room::SGroupOpen open;
     open.set_groupid(77);
     open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(550223);
-    auto* v = tresk::testsupport::asOpeningOf("MatchBattle1v1View", [&] {
-        auto* made = MatchBattle1v1View::create();
-        made->initLayer(&open);
-        scene->addChild(made, MatchBattle1v1View::kRoomZOrder, MatchBattle1v1View::kRoomName);
-        return made;
-    });
+    auto* v = tresk::testsupport::openedRoomOnScene(
+        scene, "MatchBattle1v1View", MatchBattle1v1View::kRoomName, MatchBattle1v1View::kRoomZOrder, [&] {
+            auto* made = MatchBattle1v1View::create();
+            if (made != nullptr) made->initLayer(&open);
+            return made;
+        });
+    ASSERT_NE(v, nullptr);
     ASSERT_FALSE(v->getCanAffordFee());
     pto::backpack::SSynItem items;
     auto* held = items.add_info();

@@ -31,6 +31,7 @@
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/AchievementRows.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/common/MessageTip.h"
 #include "ui/features/anniversary/LTDPanel.h"
 #include "ui/features/profile/RenameCardView.h"
@@ -91,8 +92,10 @@ protected:
         h.reset();
         TableConfigs::releaseAllForTesting();
     }
+    // Opened bare through the one opening, as its opener opens it, and set up by the case.
     template <class W>
-    W* add(W* window) {
+    W* add() {
+        W* window = ui::neighbours::openWindow<W>(scene, [] { return W::create(); });
         if (window != nullptr) scene->addChild(window, 10, "Window");
         return window;
     }
@@ -247,7 +250,7 @@ TEST_F(DrawnWhole, EachWindowRedrawsWhatItDrawsOfItsStoreOnTheStoresEvent) {
         {"AchievementHUD",
          [this] {
              achievementSync(0, 0, 1);
-             AchievementHUD* hud = add(AchievementHUD::create());
+             AchievementHUD* hud = add<AchievementHUD>();
              hud->show();
              hud->showDetailWindow(9);
              return hud;
@@ -270,7 +273,7 @@ TEST_F(DrawnWhole, EachWindowRedrawsWhatItDrawsOfItsStoreOnTheStoresEvent) {
         {"SpectatorHUD",
          [this] {
              tresk::testsupport::deliverEncoded(liveList(3));
-             SpectatorHUD* hud = add(SpectatorHUD::create());
+             SpectatorHUD* hud = add<SpectatorHUD>();
              hud->show();
              return hud;
          },
@@ -285,7 +288,7 @@ TEST_F(DrawnWhole, EachWindowRedrawsWhatItDrawsOfItsStoreOnTheStoresEvent) {
         {"GuildMainHUD",
          [this] {
              guildInfo(guild("Old", 2));
-             GuildMainHUD* hud = add(GuildMainHUD::create());
+             GuildMainHUD* hud = add<GuildMainHUD>();
              hud->show();
              return hud;
          },
@@ -302,7 +305,7 @@ TEST_F(DrawnWhole, EachWindowRedrawsWhatItDrawsOfItsStoreOnTheStoresEvent) {
         {"CNewStoreGoldHouseView",
          [this] {
              goldHouseList({goldGoods(1, "one"), goldGoods(2, "two")});
-             CNewStoreGoldHouseView* page = add(CNewStoreGoldHouseView::create());
+             CNewStoreGoldHouseView* page = add<CNewStoreGoldHouseView>();
              page->initLayer(0, -1);
              return page;
          },
@@ -324,7 +327,7 @@ TEST_F(DrawnWhole, EachWindowRedrawsWhatItDrawsOfItsStoreOnTheStoresEvent) {
          [this] {
              buyableRow(CSaveStarCardNewView::kCardItem);
              sell(CSaveStarCardNewView::kCardItem, 20);
-             CSaveStarCardNewView* view = add(CSaveStarCardNewView::create());
+             CSaveStarCardNewView* view = add<CSaveStarCardNewView>();
              view->initLayer(false, false, false);
              raise(view->root(), 2);
              return view;
@@ -345,7 +348,7 @@ TEST_F(DrawnWhole, EachWindowRedrawsWhatItDrawsOfItsStoreOnTheStoresEvent) {
          [this] {
              buyableRow(RenameCardView::kRenameCardItem);
              sell(RenameCardView::kRenameCardItem, 20);
-             RenameCardView* view = add(RenameCardView::create());
+             RenameCardView* view = add<RenameCardView>();
              view->initLayer(false, false, "old", "new", false);
              raise(view->getChildByName(RenameCardView::kRootName), 2);
              return view;
@@ -364,7 +367,7 @@ TEST_F(DrawnWhole, EachWindowRedrawsWhatItDrawsOfItsStoreOnTheStoresEvent) {
         {"LTDWinnerWnd",
          [this] {
              winners({"amy", "bob"});
-             return add(LTDWinnerWnd::create());
+             return add<LTDWinnerWnd>();
          },
          [] { winners({"cat", "dan", "eve"}); },
          [](engine::Node* w) {

@@ -11,6 +11,7 @@
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
 #include "testkit/FreshOpenDraw.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/GroupInvite.h"
@@ -40,13 +41,18 @@ protected:
         auto* map = new config::fight::GameOpenConfig;
         map->Id = 10223;
         zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), map);
-        window = GroupInvite::create();
-        scene->addChild(window, 200, GroupInvite::kChildName);
+        window = openList();
     }
     void TearDown() override {
         QuaryDataManager::s_Instance.m_iMatchArea = -1;
         CTeamMgr::Instance()->clearInvitations();
         MatchFlowTest::TearDown();
+    }
+    // As the lobby opens the list: whole, on nothing.
+    GroupInvite* openList(const std::string& name = GroupInvite::kChildName) {
+        GroupInvite* made = tresk::testsupport::openedOnScene<GroupInvite>(scene, name, 200, [] { return GroupInvite::create(); });
+        EXPECT_NE(made, nullptr);
+        return made;
     }
     void add(const pto::room::SGroupInvite& m) { window->addInviteCell(&m); }
     engine::Node* root() { return window->getRootNode(); }
@@ -106,16 +112,14 @@ TEST_F(GroupInviteTest, TheRowsAreTheInvitationsListedNowAsAWindowOpenedThenDraw
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!stillOpen()) {
-            window = GroupInvite::create();
-            scene->addChild(window, 200, GroupInvite::kChildName);
+            window = openList();
         }
         CTeamMgr::Instance()->clearInvitations();
         add(invite("ann", 7));
         add(invite("bob", 8));
         c.change();
         EXPECT_EQ(inviters(), c.listed);
-        engine::RefPtr<GroupInvite> fresh(GroupInvite::create());
-        scene->addChild(fresh.get(), 200, "fresh");
+        engine::RefPtr<GroupInvite> fresh(openList("fresh"));
         std::string named;
         for (const auto& d : tresk::testkit::compareDrawn(tresk::testkit::drawnOf(window), tresk::testkit::drawnOf(fresh.get()), {}))
             named += "\n  " + d.path + ": the window '" + d.aged + "', one opened now '" + d.fresh + "'";
@@ -128,11 +132,7 @@ TEST_F(GroupInviteTest, TheRowsAreTheInvitationsListedNowAsAWindowOpenedThenDraw
 // however many came, went or changed since it opened.
 TEST_F(GroupInviteTest, ACopyMadeFromItsRecordDrawsAsTheList) {
     tresk::testsupport::closeAsPress(window);
-    window = tresk::testsupport::asOpeningOf(GroupInvite::kChildName, [&] {
-        auto* made = ui::neighbours::openWindow<GroupInvite>(scene, [] { return GroupInvite::create(); });
-        scene->addChild(made, 200, GroupInvite::kChildName);
-        return made;
-    });
+    window = openList();
     ASSERT_NE(window, nullptr);
     const struct {
         const char* name;
@@ -225,8 +225,7 @@ TEST_F(GroupInviteTest, AMatchAreaYesAfterTheWindowClosedAcceptsNothing) {
     });
     EXPECT_EQ(accepts(), 0);
 
-    window = GroupInvite::create();
-    scene->addChild(window, 200, GroupInvite::kChildName);
+    window = openList();
     add(invite("bob", 8, 10223, 3));
     tresk::testsupport::asPressOf(
         window, [&] { window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended); });
@@ -251,8 +250,7 @@ TEST_F(GroupInviteTest, AMatchAreaYesAcceptsTheGroupItNamedOrNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!stillOpen()) {
-            window = GroupInvite::create();
-            scene->addChild(window, 200, GroupInvite::kChildName);
+            window = openList();
         }
         lobby.calls.clear();
         add(invite("ann", 7, 10223, 3));
@@ -301,8 +299,7 @@ TEST_F(GroupInviteTest, TheMatchAreaBoxNamesTheGroupOrTheWorkshopMapsWindow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
         tresk::testsupport::closeAsPress(scene->getChildByName(GroupInvite::kChildName));
-        window = GroupInvite::create();
-        scene->addChild(window, 200, GroupInvite::kChildName);
+        window = openList();
         add(invite("ann", 7, c.map, 3));
         tresk::testsupport::asPressOf(window, [&] {
             window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);

@@ -10,6 +10,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/role/RoleInfoManager.h"
 #include "logic/logic.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"
@@ -72,11 +73,16 @@ protected:
         seasonKDA()[card] = {k};
     }
     HeroProficiencyView* open(int card) {
-        view = HeroProficiencyView::create();
+        // As the profile's hero cell opens it: on the card and the player viewed.
+        view = tresk::testsupport::openedOnScene<HeroProficiencyView>(
+            h.runningScene(), "HeroProficiencyView", 0,
+            [](int enhanceId, const std::string& userId) {
+                HeroProficiencyView* made = HeroProficiencyView::create();
+                if (made != nullptr) made->initHeroProficiency(enhanceId, userId);
+                return made;
+            },
+            card, kViewed);
         EXPECT_NE(view, nullptr);
-        if (view == nullptr) return nullptr;
-        view->initHeroProficiency(card, kViewed);
-        h.runningScene()->addChild(view);
         return view;
     }
     std::string text(const std::string& path) { return nodes::getText(nodes::child(view->getRoot(), path)); }
@@ -121,7 +127,7 @@ TEST_F(Mastery, ArrowsOfASingleHeroAndOfAnIdNotListed) {
     open(kCardB);
     EXPECT_FALSE(shown("Root/Btn_L"));
     EXPECT_FALSE(shown("Root/Btn_R"));
-    view->removeFromParent();
+    tresk::testsupport::closeAsPress(view);
 
     stats(kCardA, 1, 1, 1, 1, 0);
     open(kCardC);  // not in the map: nothing drawn, index 0

@@ -9,6 +9,7 @@
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/features/matchflow/InviteFriendView.h"
@@ -35,9 +36,16 @@ protected:
         MatchFlowTest::TearDown();
     }
     InviteFriendView* open(bool limited = false) {
-        auto* v = engine::createObject<InviteFriendView>();
-        v->initLayer(limited, InviteFriendView::kLayout);
-        scene->addChild(v, 400, InviteFriendView::kChildName);
+        // As the room's invite press opens it, on whether its list is the limited one.
+        auto* v = tresk::testsupport::openedOnScene<InviteFriendView>(
+            scene, InviteFriendView::kChildName, 400,
+            [](bool limitedList) -> InviteFriendView* {
+                auto* made = engine::createObject<InviteFriendView>();
+                if (made != nullptr) made->initLayer(limitedList, InviteFriendView::kLayout);
+                return made;
+            },
+            limited);
+        EXPECT_NE(v, nullptr);
         return v;
     }
     static engine::Node* cellRow(InviteFriendView* v, long i) {
@@ -59,7 +67,7 @@ TEST_F(InviteFriendViewTest, TabIsChosenByOnlineMutualFriendsElseByTheServerList
     social.mutual = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("ann")});
     social.onlineMutual = 1;
     EXPECT_EQ(open()->getInviteType(), 1);
-    scene->removeAllChildrenWithCleanup(true);
+    tresk::testsupport::closeAsPress(scene->getChildByName(InviteFriendView::kChildName));
 
     social.onlineMutual = 0;  // mutual friends all offline
     InviteFriendView* v = open();
@@ -163,7 +171,7 @@ TEST_F(InviteFriendViewTest, AListRefilledUnderTheCellsInvitesThePlayerTheCellSh
         if (!c.invited.empty()) {
             EXPECT_EQ(sentInvites.back().userid(), c.invited);
         }
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::closeAsPress(v);
         g_now += 1000;
     }
 }

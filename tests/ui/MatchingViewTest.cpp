@@ -11,6 +11,7 @@
 #include "recharge/recharge.pb.h"
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
@@ -154,8 +155,8 @@ TEST_F(MatchingViewTest, ARefusedCancelSaysSo) {
 
 TEST_F(MatchingViewTest, TheBareWindowBuildsOnceAndOnlyCancels) {
     connect();
-    auto* hud = MatchingHUD::create();
-    scene->addChild(hud, 0, "MatchingHUD");
+    auto* hud = tresk::testsupport::openedOnScene<MatchingHUD>(scene, "MatchingHUD", 0, [] { return MatchingHUD::create(); });
+    ASSERT_NE(hud, nullptr);
     hud->show();
     engine::Node* first = hud->getRootNode();
     hud->show();
@@ -165,7 +166,7 @@ TEST_F(MatchingViewTest, TheBareWindowBuildsOnceAndOnlyCancels) {
     EXPECT_EQ(cancels(), 1u);
     h->step(2.f);
     EXPECT_EQ(textOf(first, "Root/Time"), "");  // no timer runs
-    hud->hide();
+    tresk::testsupport::asPressOf(hud, [hud] { hud->hide(); });
     EXPECT_EQ(scene->getChildByName("MatchingHUD"), nullptr);
 }
 
@@ -199,12 +200,14 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(77);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(550223);
-        return tresk::testsupport::asOpeningOf("MatchBattle1v1View", [&] {
-            auto* v = MatchBattle1v1View::create();
-            v->initLayer(&m);
-            scene->addChild(v, MatchBattle1v1View::kRoomZOrder, MatchBattle1v1View::kRoomName);
-            return v;
-        });
+        MatchBattle1v1View* room = tresk::testsupport::openedRoomOnScene(
+            scene, "MatchBattle1v1View", MatchBattle1v1View::kRoomName, MatchBattle1v1View::kRoomZOrder, [&] {
+                auto* v = MatchBattle1v1View::create();
+                if (v != nullptr) v->initLayer(&m);
+                return v;
+            });
+        EXPECT_NE(room, nullptr);
+        return room;
     }
     static void errorCode(int code) {
         pto::room::SErrorCode m;

@@ -9,6 +9,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Text.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/NoticeFixture.h"
 #include "ui/common/NoticeLayer.h"
 
@@ -240,9 +241,12 @@ TEST_F(NoticeLayerTest, NewSceneShowsAPendingNoticeOneFrameAfterEntry) {
 
 TEST_F(NoticeLayerTest, ChannelWithoutTextConsumesItsNotices) {
     tresk::testsupport::closeAsPress(layer);
-    auto* gaps = NoticeLayer::create();
-    gaps->initLayer("Gui/BroadcastGaps.csb");
-    scene->addChild(gaps, NoticeLayer::kSceneZOrder);
+    auto* gaps = tresk::testsupport::openedOnScene<NoticeLayer>(scene, "NoticeLayer", NoticeLayer::kSceneZOrder, [] {
+        NoticeLayer* made = NoticeLayer::create();
+        if (made != nullptr) made->initLayer("Gui/BroadcastGaps.csb");
+        return made;
+    });
+    ASSERT_NE(gaps, nullptr);
     ASSERT_NE(gaps->getText(0), nullptr);
     EXPECT_EQ(gaps->getText(1), nullptr);
     EXPECT_EQ(gaps->getCell(2), nullptr);

@@ -8,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/ui/Controls.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/DifficultyHUD.h"
 #include "ui/features/matchflow/MatchSignUpHUD.h"
@@ -30,12 +31,13 @@ protected:
     }
     static JewelBoxData& box() { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0]; }
     DifficultyHUD* open() {
-        return tresk::testsupport::asOpeningOf("DifficultyHUD", [&] {
-            auto* hud = DifficultyHUD::create();
-            hud->show();
-            scene->addChild(hud, 0, "DifficultyHUD");
-            return hud;
+        DifficultyHUD* hud = tresk::testsupport::openedOnScene<DifficultyHUD>(scene, "DifficultyHUD", 0, []() -> DifficultyHUD* {
+            DifficultyHUD* made = DifficultyHUD::create();
+            if (made != nullptr) made->show();
+            return made;
         });
+        EXPECT_NE(hud, nullptr);
+        return hud;
     }
     static void ok(DifficultyHUD* hud) { pressAt(hud->getRootNode(), "Root/Wnd/Main/Btn_Yes"); }
 };
@@ -99,7 +101,7 @@ TEST_F(PracticeTest, JewelBoxTip) {
             EXPECT_TRUE(shown(hud->getRootNode(), "Root/Wnd/Main/Tips")) << c.games;
             EXPECT_EQ(textOf(hud->getRootNode(), "Root/Wnd/Main/Tips/Tag"), c.tip) << c.games;
         }
-        hud->hide();
+        tresk::testsupport::asPressOf(hud, [hud] { hud->hide(); });
     }
 }
 
@@ -131,11 +133,10 @@ protected:
     }
     static long now() { return tresk::testsupport::ScreenTestHarness::serverSeconds.load(); }
     MatchSignUpHUD* open() {
-        return tresk::testsupport::asOpeningOf("MatchSignUpHUD", [&] {
-            auto* hud = MatchSignUpHUD::create();
-            scene->addChild(hud, 200, MatchSignUpHUD::kChildName);
-            return hud;
-        });
+        MatchSignUpHUD* hud = tresk::testsupport::openedOnScene<MatchSignUpHUD>(
+            scene, MatchSignUpHUD::kChildName, 200, [] { return MatchSignUpHUD::create(); });
+        EXPECT_NE(hud, nullptr);
+        return hud;
     }
     static void type(MatchSignUpHUD* hud, const std::string& row, const std::string& text) {
         hud->getRootNode()->getChildByPathAs<engine::ui::TextField>("Root/TeamInfo/" + row + "/Input/Field")->setString(text);
@@ -190,13 +191,13 @@ TEST_F(SignUpTest, TheDeadlineAndTheDates) {
     MatchSignUpHUD* hud = open();
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Time"), "2024-05-01-2024-05-03");
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Cup");
-    hud->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(hud);
 
     record().set_endtime(static_cast<uint32_t>(now() + 1));
     hud = open();
     ok(hud);
     EXPECT_EQ(entries().size(), 1u);
-    hud->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(hud);
     record().set_endtime(static_cast<uint32_t>(now()));
     hud = open();
     ok(hud);
@@ -319,7 +320,7 @@ TEST_F(SignUpTest, OnlyTheAnswerToItsOwnSignUpClosesTheForm) {
     engine::RefPtr<MatchSignUpHUD> first(open());
     ok(first.get());
     ASSERT_EQ(entries().size(), 1u);
-    first->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(first.get());
     first = nullptr;
     MatchSignUpHUD* second = open();
     pto::logic2::SMatchUserInfo answer;

@@ -24,12 +24,7 @@ protected:
     // The role store hands the area's answer to the panel's ask through the bus.
     LogicEventSystem bus;
     SettingPanel* open(bool inBattle = false) {
-        SettingPanel* p = nullptr;
-        tresk::testsupport::asOpeningOf("SettingPanel", [&] {
-            p = SettingPanel::createSettingPanel(false, false, inBattle);
-            scene->addChild(p, 0, SettingPanel::kChildName);
-        });
-        return p;
+        return openPanel(false, false, inBattle);
     }
     static engine::Node* at(SettingPanel* p, const std::string& path) { return p->getRootNode()->getChildByPath(path); }
     // Areas 11 "north", 22 "south", 33 "east".
@@ -160,11 +155,7 @@ TEST_F(Pages, ChoosingTheRecommendedZoneShowsTheBoxBeforeTheWindowCloses) {
 TEST_F(Pages, AreasTheRoleStoreGetsRedrawEachOpenPanelsZoneAndList) {
     stores.best = 22;
     SettingPanel* lobby = open();
-    SettingPanel* battle = nullptr;
-    tresk::testsupport::asOpeningOf("SettingPanel", [&] {
-        battle = SettingPanel::createSettingPanel(true, true, true);
-        scene->addChild(battle, 0, "BattleSetting");
-    });
+    SettingPanel* battle = openPanel(true, true, true, "BattleSetting");
     tresk::testsupport::asPressOf(battle, [&] { battle->showSelectZone(); });
     EXPECT_EQ(zoneText(lobby), "T40102");
     EXPECT_TRUE(rows(battle).empty());
@@ -185,11 +176,7 @@ TEST_F(Pages, AreasTheRoleStoreGetsRedrawEachOpenPanelsZoneAndList) {
 // another area, or one nobody asked for, leaves an open list as it is.
 TEST_F(Pages, TheAnswerReachesThePanelThatChoseOnly) {
     areas();
-    SettingPanel* p = nullptr;
-    tresk::testsupport::asOpeningOf("SettingPanel", [&] {
-        p = SettingPanel::createSettingPanel(true, true, true);
-        scene->addChild(p, 0, "BattleSetting");
-    });
+    SettingPanel* p = openPanel(true, true, true, "BattleSetting");
     tresk::testsupport::asPressOf(p, [&] { p->showSelectZone(); });
     pto::user::SChooseMatchArea reply;
     reply.set_choosematcharea(11);

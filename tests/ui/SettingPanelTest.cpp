@@ -41,13 +41,7 @@ void registerLanguage(int id, int index, const std::string& name, int order, boo
 class Panel : public SettingsTest {
 protected:
     SettingPanel* open(bool inBattle) {
-        SettingPanel* p = nullptr;
-        tresk::testsupport::asOpeningOf("SettingPanel", [&] {
-            p = SettingPanel::createSettingPanel(true, true, inBattle);
-            EXPECT_NE(p, nullptr);
-            scene->addChild(p, 0, SettingPanel::kChildName);
-        });
-        return p;
+        return openPanel(true, true, inBattle);
     }
     static engine::Node* at(SettingPanel* p, const std::string& rest) {
         return p->getRootNode()->getChildByPath("Root" + p->getPathPrefix() + rest);
@@ -224,11 +218,7 @@ protected:
 
 TEST_F(PanelsOnABus, EveryOpenPanelDrawsTheSwitchesAsTheSettingsAreNow) {
     SettingPanel* first = open(false);
-    SettingPanel* second = nullptr;
-    tresk::testsupport::asOpeningOf("SettingPanel", [&] {
-        second = SettingPanel::createSettingPanel(true, true, false);
-        if (second != nullptr) scene->addChild(second, 0, "second");
-    });
+    SettingPanel* second = openPanel(true, true, false, "second");
     ASSERT_NE(second, nullptr);
     for (const char* cell : {"Cell_1", "Cell_2", "Cell_3", "Cell_4", "Cell_5", "Cell_7", "Cell_8", "Cell_10"}) {
         const bool was = on(switchOf(second, cell));
@@ -391,7 +381,7 @@ TEST_F(Languages, ConfirmingWritesTheChoiceSetsTheFontsAndEntersTheStartScene) {
             p->onClickLanguageSelect(list(p)->getItems().front(), engine::ui::TouchEventType::Ended);
         });
         EXPECT_EQ(tipText(), "error language");
-        p->removeFromParent();
+        tresk::testsupport::closeAsPress(p);
         // The reload dropped the test's tables: register the languages again.
         registerLanguage(20104, 1, "English", 2, true);
         registerLanguage(100104, 9, "French", 2, true);
@@ -427,7 +417,7 @@ TEST_F(Panel, TheGiftCodeAnswerIsShownOnlyToThePanelThatSentTheCode) {
     type(p->getRootNode()->getChildByPath("Root/Page_3/Input/Field"), "GIFT2");
     tresk::testsupport::asPressOf(
         p, [&] { p->onClickGiftCodeSendButton(nullptr, engine::ui::TouchEventType::Ended); });
-    p->removeFromParent();
+    tresk::testsupport::closeAsPress(p);
     frames(1, 0.f);
     MessageTip::deinit();
     data::LogicLink::dispatch(engine::doors::key(), id, &answer);
@@ -481,7 +471,7 @@ TEST_F(Panel, TheSceneManagerAndTheStoresAnswerThePanelThemselves) {
     realStores.initEquipPropertyCfg();
     EXPECT_NE(EquiDataMgr::Instance()->getEquipAffixProCfgByType(9), nullptr);
 
-    p->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(p);
     EquiDataMgr::destroyInstance();
     RoleInfoManager::s_Instance.m_serialOpen = false;
     ActivityDataManager::Instance()->setIsInviteRewardEnable(false);

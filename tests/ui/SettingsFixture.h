@@ -25,7 +25,9 @@
 #include "platform/SDKManager_Android.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/config/ConfigTestUtil.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/features/settings/SettingPanel.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/BattleSceneCalls.h"
@@ -211,6 +213,19 @@ protected:
         auto* f = dynamic_cast<engine::ui::TextField*>(field);
         ASSERT_NE(f, nullptr);
         f->setString(text);
+    }
+
+    // The panel as the lobby's and the battle's buttons open it, on its three switches; added
+    // under `name`.
+    SettingPanel* openPanel(bool showExit, bool showReturn, bool inBattle,
+                            const std::string& name = SettingPanel::kChildName) {
+        SettingPanel* p = tresk::testsupport::openedOnScene<SettingPanel>(
+            scene, name, 0, [](bool exitShown, bool returnShown, bool battle) {
+                return SettingPanel::createSettingPanel(exitShown, returnShown, battle);
+            },
+            showExit, showReturn, inBattle);
+        EXPECT_NE(p, nullptr);
+        return p;
     }
 
     FakeSceneManager sm;

@@ -7,6 +7,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/features/settings/StartPictures.h"
 
@@ -27,9 +28,11 @@ protected:
     StartPictures* open(const char* variant = nullptr) {
         if (variant != nullptr)
             engine::FileUtils::getInstance().setSearchPaths({std::string(TRESK_FIXTURES) + "/settings/" + variant});
-        auto* p = engine::createObject<StartPictures>();
-        EXPECT_TRUE(p->initLayer());
-        scene->addChild(p);
+        auto* p = tresk::testsupport::openedOnScene<StartPictures>(scene, "GuideStartPictures", 0, []() -> StartPictures* {
+            auto* made = engine::createObject<StartPictures>();
+            return made != nullptr && made->initLayer() ? made : nullptr;
+        });
+        EXPECT_NE(p, nullptr);
         return p;
     }
     static std::string shown(StartPictures* p) {
@@ -82,9 +85,10 @@ TEST_F(Pictures, ALayoutWithoutNextNeverEnds) {
 class SensorTips : public SettingsTest {
 protected:
     TipsForSensorHUD* open() {
-        auto* t = engine::createObject<TipsForSensorHUD>();
-        scene->addChild(t, 0, "Tips");
-        t->show();
+        auto* t = tresk::testsupport::openedOnScene<TipsForSensorHUD>(
+            scene, "Tips", 0, [] { return engine::createObject<TipsForSensorHUD>(); });
+        EXPECT_NE(t, nullptr);
+        if (t != nullptr) tresk::testsupport::asSceneEntry([t] { t->show(); });
         return t;
     }
     static engine::Node* at(TipsForSensorHUD* t, const char* path) { return t->getRootNode()->getChildByPath(path); }
@@ -127,7 +131,7 @@ TEST_F(SensorTips, CloseAndBackKeyCloseWithoutRecording) {
     press(at(t, "CC/Top/Btn_Close"));
     EXPECT_FALSE(isOpen());
     t = open();
-    t->setVisible(false);
+    tresk::testsupport::asPressOf(t, [t] { t->setVisible(false); });  // as a press that covers it hides it
     key(engine::KeyCode::Back);
     EXPECT_TRUE(isOpen());
     t->setVisible(true);

@@ -4,9 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "testkit/AppWays.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/common/TableViewBaseView.h"
 
 namespace {
@@ -50,8 +52,15 @@ protected:
     GridPopup* open(std::vector<uint32_t> counts,
                     std::vector<CTableViewBaseView::TableViewParameters> params) {
         auto* scene = startCommonScene();
-        auto* p = GridPopup::create(std::move(counts), std::move(params));
-        scene->addChild(p);
+        // The test's own window, made on its counts and tables: opened by its class name alone.
+        GridPopup* p = nullptr;
+        tresk::testsupport::asSceneEntry([&] {
+            engine::Node* opened = ui::neighbours::openAsWindow("GridPopup", [&]() -> engine::Node* {
+                return p = GridPopup::create(std::move(counts), std::move(params));
+            });
+            if (opened != nullptr) scene->addChild(p);
+        });
+        EXPECT_NE(p, nullptr);
         return p;
     }
     engine::Node* item(GridPopup* p, uint32_t sign, long line, int k) {

@@ -9,6 +9,7 @@
 #include "engine/ui/ScrollView.h"
 #include "guild/guild.pb.h"
 #include "room/room.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/features/teamroom/CreateTeam.h"
@@ -49,12 +50,12 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(mapId));
-        CreateTeam* w = nullptr;
-        tresk::testsupport::asOpeningOf("CreateTeam", [&] {
-            w = CreateTeam::create();
-            w->initLayer(&m, CreateTeam::kLayout);
-            scene->addChild(w, 100, CreateTeam::kWindowName);
+        CreateTeam* w = tresk::testsupport::openedRoomOnScene(scene, "CreateTeam", CreateTeam::kWindowName, 100, [&] {
+            CreateTeam* made = CreateTeam::create();
+            if (made != nullptr) made->initLayer(&m, CreateTeam::kLayout);
+            return made;
         });
+        EXPECT_NE(w, nullptr);
         return w;
     }
     static SGroupMemberInfo crowd(int n) {
@@ -454,12 +455,12 @@ TEST_F(TeamCardsTest, ALayoutLackingWidgetsIsDrawnAsFarAsItGoes) {
     pto::room::SGroupOpen o;
     o.set_groupid(42);
     o.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(5001);
-    CreateTeam* w = tresk::testsupport::asOpeningOf("CreateTeam", [&] {
+    CreateTeam* w = tresk::testsupport::openedRoomOnScene(scene, "CreateTeam", CreateTeam::kWindowName, 100, [&] {
         CreateTeam* made = CreateTeam::create();
-        made->initLayer(&o, std::string(TRESK_FIXTURES) + "/ui/Gui/CreateTeam_Bare.csb");
-        scene->addChild(made, 100, CreateTeam::kWindowName);
+        if (made != nullptr) made->initLayer(&o, std::string(TRESK_FIXTURES) + "/ui/Gui/CreateTeam_Bare.csb");
         return made;
     });
+    ASSERT_NE(w, nullptr);
     ASSERT_NE(w->getRootNode(), nullptr);
     EXPECT_EQ(w->getInviteTableView(), nullptr);  // no "List" to take the place of
     SGroupMemberInfo m = crowd(3);
@@ -481,7 +482,7 @@ TEST_F(TeamCardsTest, ALayoutLackingWidgetsIsDrawnAsFarAsItGoes) {
     EXPECT_TRUE(w->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Chat/List")->getItems().empty());
     tresk::testsupport::asPressOf(w, [&] { w->onClickMicButton(nullptr, matchflow::TouchType::Ended); });
     h->step();
-    w->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(w);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "tests/ui/UiFixture.h"
 #include "ui/common/TextFieldContentView.h"
 #include "testkit/AppWays.h"
+#include "tests/support/ActFaults.h"
+#include "tests/support/RecordCopy.h"
 
 namespace {
 
@@ -42,6 +44,28 @@ TEST_F(TextInputBox, OpensAtTheGivenHeightInTheLobby) {
     EXPECT_EQ(v->getSavedText(), "hello");
     v->setHeight(0.25f);
     EXPECT_EQ(v->getRoot()->getPosition(), engine::Vec2(0, 187.5f));
+}
+
+// Opened as every window is: its record holds the height, so a copy made from it sits where the
+// box sits, and the box's close is an act of whatever closes it.
+TEST_F(TextInputBox, OpensThroughTheOneOpeningOnItsHeight) {
+    TextFieldContentView* v = tresk::testsupport::asOpeningOf("TextFieldContentView", [] { return TextFieldContentView::createInstance(0.3f); });
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->windowRecord(), nullptr);
+    EXPECT_EQ(v->windowRecord()->className, "TextFieldContentView");
+    const engine::RefPtr<engine::Node> copy = tresk::testsupport::madeAgain(v, scene);
+    auto* again = dynamic_cast<TextFieldContentView*>(copy.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getRoot()->getPosition(), v->getRoot()->getPosition());
+    {
+        tresk::testsupport::ExpectActFaults faults;
+        v->removeFromParent();
+        EXPECT_EQ(faults.lines().size(), 1u) << "a close in no context is refused";
+    }
+    EXPECT_EQ(v->getParent(), scene);
+    tresk::testsupport::asPressOf(v, [&] { scene->removeTextFieldContentView(); });
+    EXPECT_EQ(scene->inputSlot, nullptr);
+    EXPECT_EQ(scene->getChildByName("TextFieldContentView"), nullptr);
 }
 
 TEST_F(TextInputBox, OnlyInTheMainGameAndEditorScenes) {

@@ -11,6 +11,7 @@
 #include "session/NetworkStatusManager.h"
 #include "session/SessionLinks.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "user/user.pb.h"
@@ -144,12 +145,12 @@ TEST_F(RealName, ARefusalKeepsTheWindowAndAnAnswerNotOpenIsIgnored) {
 }
 
 TEST_F(RealName, AnOpenNoticeWindowIsFoundAndNoEntryWindowOpens) {
-    auto* notice = tresk::testsupport::asOpeningOf("VerificationHUD", [&] {
+    auto* notice = tresk::testsupport::openedOnScene<VerificationHUD>(scene, "VerificationHUD", 0, []() -> VerificationHUD* {
         auto* made = engine::createObject<VerificationHUD>();
-        made->show();
-        scene->addChild(made, 0, "VerificationHUD");
+        if (made != nullptr) made->show();
         return made;
     });
+    ASSERT_NE(notice, nullptr);
     EXPECT_EQ(tresk::testsupport::asPressOf(scene, [&] { return Verification_EnterHUD::openOn(scene); }), notice);
     EXPECT_EQ(tresk::testsupport::asPressOf(scene, [&] { return Verification_EnterHUD::openOn(nullptr); }), nullptr);
     answer(true, true, true);

@@ -6,6 +6,7 @@
 #include "engine/ui/TextField.h"
 #include "ui/common/CommonSceneSlots.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TextField;
 using engine::ui::TouchEventType;
@@ -23,9 +24,16 @@ TextFieldContentView* TextFieldContentView::createInstance(float heightRatio) {
     }
     CommonSceneSlots* scene = ui::common::runningCommonScene();
     if (scene == nullptr) return nullptr;
-    auto* view = engine::createObject<TextFieldContentView>();
-    if (view == nullptr) return nullptr;
-    if (!view->initLayer(heightRatio)) return nullptr;
+    // Opened as every window is, so that its close is an act and a copy can be made of it; the
+    // scene's slot takes it once it is a window.
+    TextFieldContentView* view = ui::neighbours::openWindow<TextFieldContentView>(
+        nullptr,
+        [](float height) -> TextFieldContentView* {
+            auto* made = engine::createObject<TextFieldContentView>();
+            return made != nullptr && made->initLayer(height) ? made : nullptr;
+        },
+        heightRatio);
+    if (view != nullptr) scene->addTextFieldContentView(view);
     return view;
 }
 
@@ -47,7 +55,6 @@ bool TextFieldContentView::initLayer(float heightRatio) {
     hook("Space", &TextFieldContentView::onClickCancel);
     hook("Root/Input/Btn_Remove", &TextFieldContentView::onClickClear);
     setHeight(heightRatio);
-    if (CommonSceneSlots* scene = ui::common::runningCommonScene()) scene->addTextFieldContentView(this);
     schedule([this](float dt) { mirror(dt); }, kMirrorKey);
     if (TextField* field = TextField::getAttachedField()) m_strSavedText = field->getString();
     return true;

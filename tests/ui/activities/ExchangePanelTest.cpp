@@ -5,6 +5,7 @@
 
 #include "data/item/Item.h"
 #include "data/item/ItemManager.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/activities/ActivityFixture.h"
 #include "ui/features/activities/ActivityExchangePanel.h"
 
@@ -46,8 +47,10 @@ protected:
         return g;
     }
     ActivityExchangePanel* panel() {
-        ActivityExchangePanel* p = ActivityExchangePanel::create();
-        scene->addChild(p, 10, ActivityExchangePanel::kClassName);
+        // Opened bare, as the activity panel opens it, and set up on the goods by the test.
+        ActivityExchangePanel* p = tresk::testsupport::openedOnScene<ActivityExchangePanel>(
+            scene, ActivityExchangePanel::kClassName, 10, [] { return ActivityExchangePanel::create(); });
+        EXPECT_NE(p, nullptr);
         return p;
     }
     engine::Node* button(ActivityExchangePanel* p, const char* name) {
@@ -83,7 +86,7 @@ TEST_F(ExchangePanelTest, CountLimits) {
         EXPECT_EQ(p->maxCount(), c.max) << c.what;
         EXPECT_EQ(p->count(), c.count) << c.what;
         EXPECT_EQ(p->minCount(), c.count) << c.what;
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -130,13 +133,13 @@ TEST_F(ExchangePanelTest, ConfirmationToastsSendsOrStays) {
     pressAt(soldOut->root(), "Root/Wnd/Main/Btn_Get");
     EXPECT_EQ(tipText(), "10716:#1,#2,#3");
     EXPECT_EQ(soldOut->getParent(), scene);
-    soldOut->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(soldOut);
     ActivityExchangePanel* few = panel();
     ASSERT_TRUE(few->initLayer(goods(0, 0, 5)));
     pressAt(few->root(), "Root/Wnd/Main/Btn_Get");
     EXPECT_EQ(tipText(), "457:#1,#2,#3");
     EXPECT_EQ(few->getParent(), scene);
-    few->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(few);
 
     // Refused: the network tip, the panel stays; sent: the panel closes.
     own(2001, 6);
@@ -171,7 +174,7 @@ TEST_F(ExchangePanelTest, BackKeyClosesOnlyAVisiblePanelOnce) {
     ASSERT_TRUE(lower->initLayer(exchange(0, 5, 1)));
     ActivityExchangePanel* upper = panel();
     ASSERT_TRUE(upper->initLayer(exchange(0, 5, 1)));
-    upper->setVisible(false);
+    tresk::testsupport::asPressOf(upper, [upper] { upper->setVisible(false); });
     engine::RefPtr<ActivityExchangePanel> keepLower(lower), keepUpper(upper);
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(lower->getParent(), nullptr);

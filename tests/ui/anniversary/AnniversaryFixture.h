@@ -21,6 +21,7 @@
 #include "tests/support/GainedItems.h"
 #include "tests/support/StoreTips.h"
 #include "tests/ui/store/MallFixture.h"
+#include "ui/features/anniversary/AnniversaryWebShare.h"
 #include "ui/features/anniversary/SlotRewardPanel.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -103,6 +104,16 @@ protected:
         });
         EXPECT_NE(panel, nullptr);
         return panel;
+    }
+    // The web page as the lobby opens it on its address; null when the page refuses the address.
+    AnniversaryWebShare* openWebShare(const std::string& address) {
+        return tresk::testsupport::openedOnScene<AnniversaryWebShare>(
+            scene, AnniversaryWebShare::kClassName, 100,
+            [](const std::string& at) -> AnniversaryWebShare* {
+                AnniversaryWebShare* made = AnniversaryWebShare::create();
+                return made != nullptr && made->initLayer(at) ? made : nullptr;
+            },
+            address);
     }
     // Spin tuning in the scratch folder, searched before the sample root.
     void writeSpin(const std::string& entries) {

@@ -81,12 +81,18 @@ protected:
     // As the lobby's openers do: made, built on a tab, added under its name.
     AnniversaryPanel* open(int tab) {
         tresk::testsupport::closeAsPress(scene->getChildByName(AnniversaryPanel::kClassName));
-        AnniversaryPanel* hub = nullptr;
-        tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] {
-            hub = AnniversaryPanel::create();
-            EXPECT_TRUE(hub->initLayer(tab));
-            scene->addChild(hub, 0, AnniversaryPanel::kClassName);
-        });
+        return openAnother(AnniversaryPanel::kClassName, tab);
+    }
+    // One more panel beside any open, under `name`.
+    AnniversaryPanel* openAnother(const std::string& name, int tab) {
+        AnniversaryPanel* hub = tresk::testsupport::openedOnScene<AnniversaryPanel>(
+            scene, name, 0,
+            [](int t) -> AnniversaryPanel* {
+                AnniversaryPanel* made = AnniversaryPanel::create();
+                return made != nullptr && made->initLayer(t) ? made : nullptr;
+            },
+            tab);
+        EXPECT_NE(hub, nullptr);
         return hub;
     }
     static void select(AnniversaryPanel* hub, int tab) {
@@ -251,7 +257,7 @@ TEST_F(HubTest, EndTimesPastTheSignedRangeLeaveTheTabsOpen) {
             });
             EXPECT_TRUE(sent.empty()) << end << " " << tab;
         }
-        hub->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(hub);
     }
 }
 
@@ -392,7 +398,7 @@ TEST_F(HubTest, AnActivityThatComesWhileItsTabIsShownIsSeen) {
 TEST_F(HubTest, NoCallbackAfterLeavingTheScene) {
     AnniversaryPanel* hub = open(0);
     engine::RefPtr<engine::Node> keep(hub);
-    scene->removeChild(hub, true);
+    tresk::testsupport::closeAsPress(hub);
     tresk::testsupport::deliverEncoded(pool({40}, 100));
     tresk::testsupport::deliverEncoded(jigsaw({{1, 5}}, {}, now() + 1000));
     EXPECT_EQ(hub->poolSum(), 0);
@@ -728,7 +734,7 @@ TEST_F(HubTest, JigsawClaimsAndJumpsUseACopyOfTheTask) {
     // Off the scene the hub hears nothing: the store replaces (and frees) its record meanwhile,
     // and the page's task, its own copy, still names the second task.
     engine::RefPtr<engine::Node> keep(hub);
-    scene->removeChild(hub, true);
+    tresk::testsupport::closeAsPress(hub);
     auto other = jigsaw({{1, 9}}, {}, now() + 60000);
     other.mutable_taskinfos(0)->mutable_taskconfig()->set_id(900);
     other.mutable_taskinfos(0)->mutable_taskconfig()->set_subcontent("0");
@@ -845,12 +851,8 @@ TEST_F(ReportTest, FirstViewComputesStoresAndShowsTheGuide) {
 TEST_F(ReportTest, EveryPanelUpShowsTheGuidesStep) {
     AnniversaryPanel* first = open(AnniversaryPanel::kReportTab);
     pressGuideNext(first);
-    AnniversaryPanel* second = AnniversaryPanel::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] {
-        if (!second->initLayer(AnniversaryPanel::kReportTab)) return false;
-        scene->addChild(second, 0, "Second");
-        return true;
-    }));
+    AnniversaryPanel* second = openAnother("Second", AnniversaryPanel::kReportTab);
+    ASSERT_NE(second, nullptr);
     for (AnniversaryPanel* hub : {first, second}) {
         EXPECT_TRUE(shownAt(hub, "Anniversary_Guide"));
         EXPECT_EQ(hub->selectedReportPage(), 1);
@@ -883,12 +885,8 @@ TEST_F(ReportTest, EveryPanelUpShowsTheGuidesStep) {
           Case{"logout", [](AnniversaryPanel*) { tresk::testsupport::asSessionClear([] { activities().clear(); }); }},
           Case{"a panel that goes", [](AnniversaryPanel* hub) { tresk::testsupport::closeAsPress(hub); }}}) {
         activities().moveReportGuide(2);
-        engine::RefPtr<AnniversaryPanel> other(AnniversaryPanel::create());
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf("AnniversaryPanel", [&] {
-            if (!other->initLayer(AnniversaryPanel::kReportTab)) return false;
-            scene->addChild(other.get(), 0, "Other");
-            return true;
-        }));
+        engine::RefPtr<AnniversaryPanel> other(openAnother("Other", AnniversaryPanel::kReportTab));
+        ASSERT_NE(other.get(), nullptr);
         ASSERT_TRUE(shownAt(other.get(), "Anniversary_Guide")) << c.name;
         c.end(other.get());
         EXPECT_EQ(activities().reportGuidePage(), 0) << c.name;
@@ -1098,9 +1096,8 @@ TEST_F(ShareRoadTest, AScriptedVisitOfTheHubAndItsWebPage) {
 
     ActivityPanel::setSigningText("fixture-signing-key-1");
     RoleInfoManager::s_Instance.m_selfInfo.playerId = "P42";
-    AnniversaryWebShare* page = AnniversaryWebShare::create();
-    EXPECT_TRUE(page->initLayer("https://event.example/page"));
-    scene->addChild(page, 100, AnniversaryWebShare::kClassName);
+    AnniversaryWebShare* page = openWebShare("https://event.example/page");
+    ASSERT_NE(page, nullptr);
     page->webView()->simulateNavigation("sollofennixwebshare://onclose");
     EXPECT_EQ(scene->getChildByName(AnniversaryWebShare::kClassName), nullptr);
     ActivityPanel::setSigningText("");

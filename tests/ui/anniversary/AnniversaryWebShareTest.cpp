@@ -13,6 +13,7 @@
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/anniversary/AnniversaryWebShare.h"
+#include "tests/support/ActFaults.h"
 #include "ui/features/anniversary/WebUtils.h"
 
 namespace annivtest {
@@ -38,8 +39,17 @@ protected:
     }
     AnniversaryWebShare* open(const std::string& address = "https://event.example/page") {
         tresk::testsupport::closeAsPress(scene->getChildByName(AnniversaryWebShare::kClassName));
+        AnniversaryWebShare* page = openWebShare(address);
+        opened = page != nullptr;
+        return page;
+    }
+    // A page made on an address it refuses, which the opening never shows: built by hand to see
+    // that its web view was never told to load.
+    AnniversaryWebShare* refused(const std::string& address) {
+        const tresk::testsupport::AllowUnopened bare("a page whose init fails, which no opening shows");
+        tresk::testsupport::closeAsPress(scene->getChildByName(AnniversaryWebShare::kClassName));
         AnniversaryWebShare* page = AnniversaryWebShare::create();
-        opened = page->initLayer(address);
+        EXPECT_FALSE(page->initLayer(address)) << address;
         scene->addChild(page, 100, AnniversaryWebShare::kClassName);
         return page;
     }
@@ -65,14 +75,13 @@ TEST_F(WebShareTest, TheAddressIsSignedWithIdTimeAndDigest) {
 
 TEST_F(WebShareTest, AnUnsignableOrForeignAddressIsNotOpened) {
     for (const char* address : {"ftp://event.example/page", "https://event.example/page?x=1", "javascript:alert(1)"}) {
-        AnniversaryWebShare* page = open(address);
-        EXPECT_FALSE(opened) << address;
-        EXPECT_TRUE(page->webView()->getCalls().empty()) << address;
+        EXPECT_EQ(open(address), nullptr) << address;
+        EXPECT_FALSE(pageOpen()) << address;
+        EXPECT_TRUE(refused(address)->webView()->getCalls().empty()) << address;
     }
     ActivityPanel::setSigningText("");
-    AnniversaryWebShare* page = open();
-    EXPECT_FALSE(opened);
-    EXPECT_TRUE(page->webView()->getCalls().empty());
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_TRUE(refused("https://event.example/page")->webView()->getCalls().empty());
     EXPECT_TRUE(h.logs.contains("no signing text"));
 }
 
@@ -100,7 +109,8 @@ TEST_F(WebShareTest, CallbackAddresses) {
     for (const Case& c : cases) {
         shares.clear();
         AnniversaryWebShare* page = open();
-        page->onWebViewCallBack(page->webView(), c.address);
+        // As the page's own link calls back: the player's tap in the page.
+        tresk::testsupport::asPressOf(page, [&] { page->onWebViewCallBack(page->webView(), c.address); });
         EXPECT_EQ(pageOpen(), !c.closes) << c.name;
         ASSERT_EQ(shares.size(), c.shares ? 1u : 0u) << c.name;
         if (!c.shares) continue;

@@ -11,6 +11,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/DataStores.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/InsideAFrame.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/anniversary/LTDPanel.h"
@@ -33,11 +34,9 @@ protected:
         engine::UserDefault::getInstance().setBoolForKey(LTDPanel::kWinnerWndFlag, false);
     }
     LTDPanel* page() {
-        return tresk::testsupport::asOpeningOf("Anniversary_BonusPool", [&] {
-            LTDPanel* p = LTDPanel::create();
-            scene->addChild(p, 0, "bonusPool");
-            return p;
-        });
+        LTDPanel* p = tresk::testsupport::openedOnScene<LTDPanel>(scene, "bonusPool", 0, [] { return LTDPanel::create(); });
+        EXPECT_NE(p, nullptr);
+        return p;
     }
     static SLimitDrawInfo draw(int status = 0, uint32_t id = 7) {
         SLimitDrawInfo m;

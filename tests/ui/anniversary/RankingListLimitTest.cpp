@@ -14,6 +14,7 @@
 #include "guild/guild.pb.h"
 #include "rank/rank.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/anniversary/RankingListHUD_Limit.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
@@ -84,12 +85,13 @@ protected:
         tresk::testsupport::deliverEncoded(m);
     }
     Page* page() {
-        return tresk::testsupport::asOpeningOf("Anniversary_RankList_Timed", [&] {
-            Page* p = Page::create();
-            scene->addChild(p, 0, "timedRanking");
-            p->show();
-            return p;
+        Page* p = tresk::testsupport::openedOnScene<Page>(scene, "timedRanking", 0, [] {
+            Page* made = Page::create();
+            if (made != nullptr) made->show();
+            return made;
         });
+        EXPECT_NE(p, nullptr);
+        return p;
     }
     std::vector<int> sentIds() {
         std::vector<int> ids;
@@ -211,7 +213,7 @@ TEST_F(RankingListLimitTest, TheOwnRowIsMarkedUnlessAMonthCardLightsIt) {
         EXPECT_EQ(shownAt(other, "Cell/Back/Base"), !monthCard) << monthCard;
         EXPECT_EQ(shownAt(own, "Cell/Player/Name_VIP"), monthCard) << monthCard;
         EXPECT_NE(nodes::child(own, "Cell/Back/VIP/VIPLight"), nullptr);
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -239,7 +241,7 @@ TEST_F(RankingListLimitTest, TheOwnRowMarkFollowsASyncOfTheOwnRole) {
     engine::ui::TableViewCell* now = p->table()->cellAtIndex(1);
     ASSERT_NE(now, nullptr);
     EXPECT_TRUE(shownAt(now, "Cell/Back/Base"));
-    p->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(p);
 }
 
 TEST_F(RankingListLimitTest, ATapAsksForWhatTheRankTypeShows) {
@@ -282,7 +284,7 @@ TEST_F(RankingListLimitTest, ATapAsksForWhatTheRankTypeShows) {
         // Past the list: nothing.
         tresk::testsupport::asPressOf(p, [&] { p->onRowTapped(2); });
         EXPECT_TRUE(sentIds().empty()) << c.type;
-        p->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(p);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/ui/Text.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/bag/BuyConform.h"
@@ -275,9 +276,15 @@ TEST_F(SlotRewardPanelTest, TuningTheLightCannotRunOnShowsTheResultAtOnce) {
 }
 
 TEST_F(SlotRewardPanelTest, WithoutDrawInfoTheLayoutShowsAndNothingRuns) {
-    SlotRewardPanel* p = SlotRewardPanel::create();
-    scene->addChild(p, 0, "board");
-    EXPECT_FALSE(tresk::testsupport::asOpeningOf("SlotRewardPanel", [&] { return p->initLayer(nullptr, ""); }));
+    const engine::RefPtr<SlotRewardPanel> bare(SlotRewardPanel::create());
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("SlotRewardPanel", [&] { return bare->initLayer(nullptr, ""); }));
+    // The hub's copy of a board whose draw went: made on what the store holds, none.
+    SlotRewardPanel* p = tresk::testsupport::openedOnScene<SlotRewardPanel>(scene, "board", 0, [] {
+        SlotRewardPanel* made = SlotRewardPanel::create();
+        if (made != nullptr) made->initLayer(nullptr, "");
+        return made;
+    });
+    ASSERT_NE(p, nullptr);
     ASSERT_NE(p->getRoot(), nullptr);
     EXPECT_EQ(p->getChildByName(SlotRewardPanel::kRootName), p->getRoot());
     tresk::testsupport::asPressOf(p, [&] { p->doSlotReward(1); });

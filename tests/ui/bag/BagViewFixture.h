@@ -26,7 +26,9 @@
 #include "shop/shop.pb.h"
 #include "tests/support/LogicMessages.h"
 #include "tests/ui/bag/BagFixture.h"
+#include "ui/features/bag/BagQuikeSellView.h"
 #include "ui/features/bag/BagView.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
@@ -179,6 +181,18 @@ protected:
         EXPECT_NE(bag, nullptr);
         if (bag != nullptr) bag->retain();
         return bag;
+    }
+    // The quick sale as the bag's button opens it: opened bare, handed what it sells, then added.
+    CBagQuikeSellView* openQuickSell(const std::vector<Item>& items) {
+        CBagQuikeSellView* view = tresk::testsupport::asSceneEntry([&] {
+            auto* v = ui::neighbours::openWindow<CBagQuikeSellView>(scene, [] { return CBagQuikeSellView::create(); });
+            if (v == nullptr) return v;
+            v->initView(items);
+            scene->addChild(v, 0, "CBagQuikeSellView");
+            return v;
+        });
+        EXPECT_NE(view, nullptr);
+        return view;
     }
     bool bagOpen() const { return bag != nullptr && bag->getParent() != nullptr; }
     engine::Node* child(const char* name) const { return bag->getChildByName(name); }

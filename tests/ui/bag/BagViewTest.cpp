@@ -694,9 +694,8 @@ TEST_F(BagViewTest, QuickSellWithNothingSpentToastsAndOpensNothing) {
 TEST_F(BagViewTest, ARewardCellOpensTheCurrencysTooltip) {
     row(10110, 1, 3);
     row(6000110, 1, 21, 0, 2, 10);
-    auto* view = CBagQuikeSellView::create();
-    scene->addChild(view);
-    view->initView({Item(6000110, 2)});
+    CBagQuikeSellView* view = openQuickSell({Item(6000110, 2)});
+    ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->rewardList().size(), 1u);
     h.step();
     auto* grid = view->getRoot()->getChildByPath("Root/Wnd/Reward");
@@ -722,17 +721,27 @@ public:
     std::vector<std::pair<int, int>> got;
 };
 
+// The count dialog as the bag opens it: on the mode, the item's id and the count held.
+CBagUseView* useDialog(bool useMode, int id, int count, engine::Node* holder) {
+    CBagUseView* d = tresk::testsupport::openedOnScene<CBagUseView>(
+        holder, "BagUseView", 0,
+        [](bool use, int itemId, int held) -> CBagUseView* {
+            CBagUseView* made = CBagUseView::create();
+            const Item item(itemId, held);
+            return made != nullptr && made->initLayer(use, &item) ? made : nullptr;
+        },
+        useMode, id, count);
+    EXPECT_NE(d, nullptr);
+    return d;
+}
+
 class BagUseDialog : public BagViewTest {
 protected:
     // In `holder` (the scene when null).
     CBagUseView* openDialog(bool useMode, int id, int count, engine::Node* holder = nullptr) {
         // The dialog counts what the item store holds, as the bag that opens it does.
         ItemManager::s_pItemManager.m_items[id] = std::make_unique<Item>(id, count);
-        auto* d = CBagUseView::create();
-        const Item item(id, count);
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CBagUseView", [&] { return d->initLayer(useMode, &item); }));
-        (holder != nullptr ? holder : scene)->addChild(d, 0, "BagUseView");
-        return d;
+        return useDialog(useMode, id, count, holder != nullptr ? holder : scene);
     }
 };
 
@@ -799,8 +808,8 @@ TEST_F(BagUseDialog, ConfirmSendsByModeAndPlaysOnlyForUse) {
 TEST_F(BagUseDialog, AWindowThatTakesTheCountReplacesTheRequest) {
     ASSERT_TRUE(h.connect());
     row(6000110, 1, 40);
-    auto* taker = CountTaker::create();
-    scene->addChild(taker);
+    auto* taker = tresk::testsupport::openedOnScene<CountTaker>(scene, "CountTaker", 0, [] { return CountTaker::create(); });
+    ASSERT_NE(taker, nullptr);
     CBagUseView* d = openDialog(true, 6000110, 4, taker);
     tap(d->getRoot(), "Root/Wnd/Btn_Yes");
     EXPECT_EQ(taker->got, (std::vector<std::pair<int, int>>{{6000110, 1}}));
@@ -824,10 +833,8 @@ TEST_F(BagUseDialog, AConfirmWhoseItemLeftTheBagSendsNothingAndSaysWhy) {
         {"sell", [&] { return openDialog(false, 6000110, 3)->getRoot(); }, 0, "the bag no longer holds as many"},
         {"quick sell",
          [&] {
-             auto* view = CBagQuikeSellView::create();
-             scene->addChild(view);
-             view->initView({Item(6000110, 3)});
-             return view->getRoot();
+             CBagQuikeSellView* view = openQuickSell({Item(6000110, 3)});
+             return view != nullptr ? view->getRoot() : nullptr;
          },
          2, "the bag no longer holds what it sells"},
     };
@@ -892,18 +899,15 @@ TEST_F(BagViewTest, EachRefusedSendShowsTip3004AndNothingElse) {
     sync({{6000110, 3}});
     EXPECT_EQ(tipText(), "") << "no toast for a use that never went out";
     // The dialog's confirm.
-    auto* d = CBagUseView::create();
-    const Item item(6000110, 3);
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CBagUseView", [&] { return d->initLayer(true, &item); }));
-    scene->addChild(d);
+    CBagUseView* d = useDialog(true, 6000110, 3, scene);
+    ASSERT_NE(d, nullptr);
     tap(d->getRoot(), "Root/Wnd/Btn_Yes");
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_TRUE(sounds.played.empty());
     // The batch: the dialog stays.
     clearTip();
-    auto* q = CBagQuikeSellView::create();
-    scene->addChild(q);
-    q->initView({Item(6000110, 3)});
+    CBagQuikeSellView* q = openQuickSell({Item(6000110, 3)});
+    ASSERT_NE(q, nullptr);
     tap(q->getRoot(), "Root/Wnd/Btn_Yes");
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_NE(q->getParent(), nullptr);

@@ -24,6 +24,8 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "config/TableConfigs.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace buyconformtest {
 
@@ -45,21 +47,37 @@ protected:
         CEnhanceMgr::destroyInstance();
         return CEnhanceMgr::Instance();
     }
+    // As the bag and the coin bar open it: on the item's id, its opening animation and the mode.
     BuyConform* openItem(int mode, int animation = 0) {
-        BuyConform* d = BuyConform::create();
-        scene->addChild(d, 200, BuyConform::kName);
-        const bool ok = mode == BuyConform::BuyItem_Mushroom
-                            ? tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithBuyMushroomInfo(gem, animation); })
-                            : tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithBuyItem(gem, animation, static_cast<BuyConform::BuyItem>(mode)); });
-        EXPECT_TRUE(ok);
+        EXPECT_EQ((zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(gem->Id)), gem);
+        BuyConform* d = tresk::testsupport::openedOnScene<BuyConform>(
+            scene, BuyConform::kName, 200,
+            [](int itemId, int opening, int buyMode) -> BuyConform* {
+                BuyConform* made = BuyConform::create();
+                const auto* item = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(itemId);
+                if (made == nullptr || item == nullptr) return nullptr;
+                const bool ok = buyMode == BuyConform::BuyItem_Mushroom
+                                    ? made->initLayerWithBuyMushroomInfo(item, opening)
+                                    : made->initLayerWithBuyItem(item, opening, static_cast<BuyConform::BuyItem>(buyMode));
+                return ok ? made : nullptr;
+            },
+            gem->Id, animation, mode);
+        EXPECT_NE(d, nullptr);
         return d;
     }
-    BuyConform* openEnhance() {
-        BuyConform* d = BuyConform::create();
-        scene->addChild(d, 200, BuyConform::kName);
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceId(card.config->Id); }));
+    // As the ability window opens it: whole on the card's id, under `parent`.
+    BuyConform* openEnhance(int cardId, engine::Node* parent) {
+        BuyConform* d = tresk::testsupport::openedOnScene<BuyConform>(
+            parent, BuyConform::kName, 200,
+            [](int id) -> BuyConform* {
+                BuyConform* made = BuyConform::create();
+                return made != nullptr && made->initLayerWithEnhanceId(id) ? made : nullptr;
+            },
+            cardId);
+        EXPECT_NE(d, nullptr);
         return d;
     }
+    BuyConform* openEnhance() { return openEnhance(card.config->Id, scene); }
     // Whatever was sent before it has reached the server once this marker has.
     void flush() {
         // The marker is the test's own word, sent as a press of no scene sends one.
@@ -131,7 +149,7 @@ TEST_F(BuyConformTest, TheMaximumComesFromTheBalanceOfCoinOrBootyOnly) {
         EXPECT_EQ(d->getMaxCount(), c.max);
         EXPECT_EQ(d->getBuyCount(), 1);
         EXPECT_EQ(d->isMoneyEnough(), c.max >= 1);
-        d->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(d);
     }
 }
 
@@ -272,7 +290,7 @@ TEST_F(BuyConformTest, BelowOneUnitThePressAsksForARechargeOrTheStore) {
         // Without a coin package or refresh in the store the store offer is a toast.
         EXPECT_EQ(tipText(), mode == 1 ? "T10011" : "");
         EXPECT_TRUE(onScene(d));
-        d->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(d);
     }
     flush();
     EXPECT_TRUE(sent<pto::shop::CBuyGoods>().empty());
@@ -327,7 +345,7 @@ TEST_F(BuyConformTest, EachModeHasItsTextsRequestAndShopType) {
         }
         EXPECT_EQ(sent<pto::shop::CBuyGoods>().size(), goods);
         EXPECT_EQ(sent<pto::recharge::CBuyMushroom>().size(), mushrooms);
-        if (onScene(d)) d->removeFromParentAndCleanup(true);
+        if (onScene(d)) tresk::testsupport::closeAsPress(d);
     }
 }
 
@@ -342,7 +360,7 @@ TEST_F(BuyConformTest, ARefusedSendShowsTheTipAndKeepsTheDialog) {
         EXPECT_EQ(tipText(), "T3004");
         EXPECT_TRUE(onScene(d));
         EXPECT_EQ(d->getBuyCount(), 2);
-        d->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(d);
     }
     setUpCard(4, 10);
     MessageTip::deinit();
@@ -424,7 +442,7 @@ TEST_F(BuyConformTest, TheAnniversaryIconShowsOnlyInModeTwo) {
     for (auto [mode, shown] : std::vector<std::pair<int, bool>>{{2, true}, {3, false}}) {
         BuyConform* d = openItem(mode, 1);
         EXPECT_EQ(shownAt(d->getRoot(), "Wnd/BuyGold/Icon_Anniversary"), shown) << mode;
-        d->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(d);
     }
     ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(nullptr);
 }
@@ -520,7 +538,7 @@ TEST_F(EnhancePieces, PieceAndLevelEventsRefreshOrCloseLater) {
         EXPECT_EQ(onScene(d), !c.closes);
         h.frames(1);  // the removal is collected at the frame's end
         EXPECT_EQ(closed, c.closes ? 1 : 0);
-        if (onScene(d)) d->removeFromParentAndCleanup(true);
+        if (onScene(d)) tresk::testsupport::closeAsPress(d);
         h.frames(1);
         EXPECT_EQ(closed, 1);
         // A purchase left unanswered would take the next case's answer: the connection ends it.
@@ -542,7 +560,7 @@ TEST_F(EnhancePieces, AnOwnedCardOrCompletePiecesBuyNothing) {
         tap(d->getRoot(), "Wnd/SelectNum/Btn_U");
         tresk::testsupport::asPressOf(d, [&] { d->onClickPurchaseButton(nullptr, TouchEventType::Ended); });
         EXPECT_EQ(d->getBuyCount(), 1);
-        d->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(d);
     }
     flush();
     EXPECT_TRUE(sent<pto::backpack::CComposeItem>().empty());
@@ -564,7 +582,7 @@ TEST_F(EnhancePieces, ThePiecesShownCountPastAnIntsEnd) {
         auto* bar = dynamic_cast<engine::ui::Slider*>(d->getRoot()->getChildByPath("Wnd/Card/Bar"));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->getPercent(), c.percent);
-        d->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(d);
     }
 }
 
@@ -601,9 +619,8 @@ TEST_F(EnhancePieces, ADialogOpenedAgainForAnItemForgetsTheCard) {
 TEST_F(EnhancePieces, TheBackKeyClosesOnlyAShownDialog) {
     engine::Node* holder = engine::Node::create();
     scene->addChild(holder);
-    BuyConform* d = BuyConform::create();
-    holder->addChild(d);
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceId(card.config->Id); }));
+    BuyConform* d = openEnhance(card.config->Id, holder);
+    ASSERT_NE(d, nullptr);
     holder->setVisible(false);
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(d->getParent(), holder);
@@ -648,9 +665,8 @@ TEST_F(EnhancePieces, AFullCardSyncWhileOpenIsReadAgainOrClosesTheDialog) {
         store->records[kCard] = before;  // 4 of 10 pieces
         closed = 0;
         h.logs.clear();
-        BuyConform* d = BuyConform::create();
-        scene->addChild(d, 200, BuyConform::kName);
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf("BuyConform", [&] { return d->initLayerWithEnhanceId(kCard); }));
+        BuyConform* d = openEnhance(kCard, scene);
+        ASSERT_NE(d, nullptr);
         d->setBuyCount(5);
         syncFrame();
         if (!kept) {
@@ -675,7 +691,7 @@ TEST_F(EnhancePieces, AFullCardSyncWhileOpenIsReadAgainOrClosesTheDialog) {
         auto composes = sent<pto::backpack::CComposeItem>();
         ASSERT_EQ(composes.size(), 1u);
         EXPECT_EQ(composes[0].buyfragmentnums(), 3);
-        d->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(d);
         h.step();
     }
 }

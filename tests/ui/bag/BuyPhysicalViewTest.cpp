@@ -11,6 +11,7 @@
 #include "engine/base/Acts.h"
 #include "recharge/recharge.pb.h"
 #include "room2/room2.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/bag/BagFixture.h"
 #include "ui/features/bag/BuyPhysicalView.h"
 #include "ui/neighbours/Neighbour.h"
@@ -50,9 +51,14 @@ protected:
         }
     }
     BuyPhysicalView* open() {
-        BuyPhysicalView* v = BuyPhysicalView::create();
-        scene->addChild(v, 200, BuyPhysicalView::kName);
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("BuyPhysicalView", [&] { return v->initLayer(BuyPhysicalView::kStaminaItem, "Buy stamina", "Each purchase costs more"); }));
+        BuyPhysicalView* v = tresk::testsupport::openedOnScene<BuyPhysicalView>(
+            scene, BuyPhysicalView::kName, 200,
+            [](int item, const std::string& title, const std::string& tips) -> BuyPhysicalView* {
+                BuyPhysicalView* made = BuyPhysicalView::create();
+                return made != nullptr && made->initLayer(item, title, tips) ? made : nullptr;
+            },
+            BuyPhysicalView::kStaminaItem, "Buy stamina", "Each purchase costs more");
+        EXPECT_NE(v, nullptr);
         return v;
     }
     std::vector<pto::room2::CPVEFightPowerBuy> sentBuys() {

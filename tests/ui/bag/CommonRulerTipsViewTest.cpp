@@ -5,6 +5,7 @@
 
 #include "config/common/CommonRecords.h"
 #include "engine/EventListener.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/bag/BagFixture.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
 
@@ -20,9 +21,24 @@ protected:
         zeph::xconf::TableConfigs::registerConf(config::common::CommonRulerTips::runtime_typeid(), r);
     }
     CommonRulerTipsView* open(int id, engine::Node* parent = nullptr) {
-        CommonRulerTipsView* v = CommonRulerTipsView::create();
-        (parent != nullptr ? parent : scene)->addChild(v, 0, "CommonRulerTipsView");
-        tresk::testsupport::asOpeningOf("CommonRulerTipsView", [&] { return v->initLayer(id); });
+        // As the rooms open it, on the rule's key.
+        CommonRulerTipsView* v = tresk::testsupport::openedOnScene<CommonRulerTipsView>(
+            parent != nullptr ? parent : scene, "CommonRulerTipsView", 0,
+            [](int rule) { return CommonRulerTipsView::createWithRule(rule); }, id);
+        EXPECT_NE(v, nullptr);
+        return v;
+    }
+    // On the row of the key as given and the text its "#1" takes.
+    CommonRulerTipsView* open(int id, const std::string& text) {
+        CommonRulerTipsView* v = tresk::testsupport::openedOnScene<CommonRulerTipsView>(
+            scene, "CommonRulerTipsView", 0,
+            [](int rule, const std::string& arg) {
+                CommonRulerTipsView* view = CommonRulerTipsView::create();
+                if (view != nullptr) view->initLayer(rule, arg);
+                return view;
+            },
+            id, text);
+        EXPECT_NE(v, nullptr);
         return v;
     }
     static std::string title(CommonRulerTipsView* v) {
@@ -50,7 +66,7 @@ TEST_F(RulesPopup, AShortKeyOrAFullRowIdReachTheRow) {
         EXPECT_EQ(CommonRulerTipsView::rowIdFor(c.id), c.row);
         CommonRulerTipsView* v = open(c.id);
         EXPECT_EQ(title(v), c.title);
-        v->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(v);
     }
     CommonRulerTipsView* v = open(1);
     EXPECT_EQ(description(v), "Win three rounds");
@@ -58,9 +74,7 @@ TEST_F(RulesPopup, AShortKeyOrAFullRowIdReachTheRow) {
 
 TEST_F(RulesPopup, TheTextArgumentFillsTheRowOfTheKeyAsGiven) {
     rulesRow(3010186, "Bets", "Stake #1 coins");
-    CommonRulerTipsView* v = CommonRulerTipsView::create();
-    scene->addChild(v);
-    tresk::testsupport::asOpeningOf("CommonRulerTipsView", [&] { return v->initLayer(301, std::string("500")); });
+    CommonRulerTipsView* v = open(301, "500");
     EXPECT_EQ(title(v), "Bets");
     EXPECT_EQ(description(v), "Stake 500 coins");
 }

@@ -23,10 +23,12 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/activities/ActivityFixture.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/Asker.h"
 #include "ui/features/battlepass/CBattlePassView.h"
+#include "ui/features/battlepass/CBuyPassView.h"
 #include "ui/store/BattlePassAsk.h"
 #include "util/Neighbour.h"
 
@@ -102,6 +104,19 @@ inline std::vector<Items> levelsOf(int count, int itemId = 100110, int num = 1) 
 
 class BattlePassTest : public activitytest::ActivityWindowsTest {
 protected:
+    // The buy window as the pass window and the lobby open it: on whether it leads back to the pass.
+    CBuyPassView* openBuyPass(bool returnToPass, const std::string& name) {
+        CBuyPassView* view = tresk::testsupport::openedOnScene<CBuyPassView>(
+            scene, name, 0,
+            [](bool back) {
+                CBuyPassView* v = CBuyPassView::create();
+                if (v != nullptr) v->initLayer(back);
+                return v;
+            },
+            returnToPass);
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
     void SetUp() override {
         ActivityWindowsTest::SetUp();
         activitytest::registerTexts({471, 472, 473, 474, 190500, 190501, 190502, 190503, 190504, 190505, 190506, 190514,

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Widget.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/battlepass/BattlePassFixture.h"
 #include "ui/features/battlepass/BattlePassRules.h"
 #include "ui/features/battlepass/CBuyLevelView.h"
@@ -27,12 +28,13 @@ protected:
     CBuyLevelView* openBuy(const Msg& m, int bootyCount) {
         serverSends(m);
         booty(bootyCount);
-        return tresk::testsupport::asOpeningOf(CBuyLevelView::kClassName, [&] {
+        CBuyLevelView* view = tresk::testsupport::openedOnScene<CBuyLevelView>(scene, CBuyLevelView::kClassName, 0, [] {
             CBuyLevelView* v = CBuyLevelView::create();
-            v->initLayer();
-            scene->addChild(v, 0, CBuyLevelView::kClassName);
+            if (v != nullptr) v->initLayer();
             return v;
         });
+        EXPECT_NE(view, nullptr);
+        return view;
     }
     void touchBar(CBuyLevelView* v, const char* button, TouchEventType type) {
         auto* w = dynamic_cast<engine::ui::Widget*>(at(v->root(), std::string("Root/Wnd/SelectNum/") + button));
@@ -322,12 +324,7 @@ protected:
         return p;
     }
     CBuyPassView* openBuy(bool returnToPass, const char* name = CBattlePassView::kBuyPassName) {
-        return tresk::testsupport::asOpeningOf("CBuyPassView", [&] {
-            CBuyPassView* v = CBuyPassView::create();
-            v->initLayer(returnToPass);
-            scene->addChild(v, 0, name);
-            return v;
-        });
+        return openBuyPass(returnToPass, name);
     }
     void serverUnlocks(int index) {
         pto::activity::SUnlockBattlePass m;

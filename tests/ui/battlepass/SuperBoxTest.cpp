@@ -6,6 +6,7 @@
 #include "data/Neighbours.h"
 #include "engine/Timeline.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/battlepass/BattlePassFixture.h"
 #include "ui/features/battlepass/BattlePassRules.h"
 #include "ui/features/battlepass/CBattlePassSuperBoxView.h"
@@ -60,13 +61,19 @@ protected:
         row->Enhance = enhance;
         registered(row);
     }
-    CBattlePassSuperBoxView* open(bool canOpen, int index = 2, int level = 6) {
-        return tresk::testsupport::asOpeningOf(CBattlePassSuperBoxView::kClassName, [&] {
-            auto* v = CBattlePassSuperBoxView::create();
-            v->initLayer(canOpen, battlepass::kSuperBoxItem, index, level);
-            scene->addChild(v, 0, CBattlePassSuperBoxView::kClassName);
-            return v;
-        });
+    // As the pass window opens it: on whether it may be opened, the pass and the level.
+    CBattlePassSuperBoxView* open(bool canOpen, int index = 2, int level = 6,
+                                  const std::string& name = CBattlePassSuperBoxView::kClassName) {
+        CBattlePassSuperBoxView* view = tresk::testsupport::openedOnScene<CBattlePassSuperBoxView>(
+            scene, name, 0,
+            [](bool claimable, int32_t pass, int32_t lv) {
+                CBattlePassSuperBoxView* made = CBattlePassSuperBoxView::create();
+                if (made != nullptr) made->initLayer(claimable, battlepass::kSuperBoxItem, pass, lv);
+                return made;
+            },
+            canOpen, index, level);
+        EXPECT_NE(view, nullptr);
+        return view;
     }
     static std::vector<std::string> names(engine::Node* root, const std::string& container) {
         std::vector<std::string> out;
@@ -173,12 +180,7 @@ TEST_F(SuperBoxTest, CardPopupsWaitWhileAnySuperBoxLives) {
     auto& cards = korvo_util::Neighbour<data::SuperBoxCalls>::get();
     EXPECT_FALSE(cards.isSuperBoxOpen());
     CBattlePassSuperBoxView* first = open(false);
-    auto* second = tresk::testsupport::asOpeningOf(CBattlePassSuperBoxView::kClassName, [&] {
-        auto* made = CBattlePassSuperBoxView::create();
-        made->initLayer(false, battlepass::kSuperBoxItem, 0, 0);
-        scene->addChild(made, 0, "another");
-        return made;
-    });
+    auto* second = open(false, 0, 0, "another");
     EXPECT_TRUE(cards.isSuperBoxOpen());
     pressAt(second->root(), "Root/Wnd/Top/Btn_Close");
     EXPECT_TRUE(cards.isSuperBoxOpen()) << "the first still lives";
@@ -196,12 +198,7 @@ TEST_F(SuperBoxTest, TwoBoxesEachShowTheAnswerToTheirOwnClaim) {
     boxOf({});
     ASSERT_TRUE(h->connect());
     CBattlePassSuperBoxView* first = open(true);
-    auto* second = tresk::testsupport::asOpeningOf(CBattlePassSuperBoxView::kClassName, [&] {
-        auto* made = CBattlePassSuperBoxView::create();
-        made->initLayer(true, battlepass::kSuperBoxItem, 1, 2);
-        scene->addChild(made, 0, "another");
-        return made;
-    });
+    auto* second = open(true, 1, 2, "another");
     pressAt(first->root(), "Root/Wnd/Btn");
     pressAt(second->root(), "Root/Wnd/Btn");
     ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::activity::CGetBattlePassLevelReward>(), 2));

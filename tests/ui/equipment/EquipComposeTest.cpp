@@ -29,7 +29,7 @@ using ComposeSelection = std::map<uint64_t, int>;
 class EquipCompose : public equiptest::EquipmentTest {
 protected:
     EquipComposeView* openView() {
-        view = tresk::testsupport::asOpeningOf("EquipComposeView", [&] { return open(EquipComposeView::create()); });
+        view = open<EquipComposeView>();
         return view;
     }
     // The list cell's tap target of a piece, or null when it is not on a drawn row.
@@ -296,14 +296,16 @@ class ComposeResult : public EquipCompose {
 protected:
     // As the compose screen opens its result, in the popup's opening.
     EquipComposeSuccessView* popupFor(uint64_t uid) {
-        return tresk::testsupport::asOpeningOf("EquipComposeSuccessView", [&] {
-            auto* popup = EquipComposeSuccessView::create();
-            EXPECT_NE(popup, nullptr);
-            if (popup == nullptr) return popup;
-            scene->addChild(popup);
-            popup->showEquipmentData(uid);
-            return popup;
-        });
+        EquipComposeSuccessView* popup = tresk::testsupport::openedOnScene<EquipComposeSuccessView>(
+            scene, EquipComposeSuccessView::kClassName, 0,
+            [](uint64_t piece) {
+                EquipComposeSuccessView* made = EquipComposeSuccessView::create();
+                if (made != nullptr) made->showEquipmentData(piece);
+                return made;
+            },
+            uid);
+        EXPECT_NE(popup, nullptr);
+        return popup;
     }
     static std::string row(EquipComposeSuccessView* p, int i, const char* side) {
         return textOf(p->getRoot(), "Root/Wnd/Detail/Cell_" + std::to_string(i) + "/" + side);

@@ -41,7 +41,7 @@ protected:
     }
     ~EquipMaking() override { growup::uninstallGrowupWindows(); }
     EquipMakingView* openView() {
-        view = tresk::testsupport::asOpeningOf("EquipMakingView", [&] { return open(EquipMakingView::create()); });
+        view = open<EquipMakingView>();
         return view;
     }
     Node* cell(int n) const { return view->getRoot()->getChildByPath(kMakingCells + std::to_string(n)); }
@@ -337,12 +337,15 @@ TEST_F(EquipMaking, TheMadeEventOpensTheResultAndTheBackKeyClosesOnlyIt) {
 
 TEST_F(EquipMaking, TheResultPopupClosesOnItsEmptyAreaAndShowsAnUnknownPieceAsLaidOut) {
     openView();
-    auto* popup = tresk::testsupport::asOpeningOf(EquipMakingSuccessView::kClassName, [&] {
-        auto* made = EquipMakingSuccessView::create();
-        view->addChild(made, 0, EquipMakingSuccessView::kClassName);
-        made->setEquipmentInfo(4242);
-        return made;
-    });
+    auto* popup = tresk::testsupport::openedInPressOf<EquipMakingSuccessView>(
+        view, view, EquipMakingSuccessView::kClassName, 0,
+        [](uint64_t piece) {
+            EquipMakingSuccessView* made = EquipMakingSuccessView::create();
+            if (made != nullptr) made->setEquipmentInfo(piece);
+            return made;
+        },
+        uint64_t{4242});
+    ASSERT_NE(popup, nullptr);
     EXPECT_NE(popup->getRoot()->getChildByName("Root"), nullptr);  // not renamed
     EXPECT_FALSE(shown(popup->getRoot(), "Root/Icon/Item/Level"));
     press(popup->getRoot()->getChildByPath("Root/Space"));

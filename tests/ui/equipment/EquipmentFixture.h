@@ -25,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "equip/equip.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/data/StoreTables.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -173,10 +174,11 @@ protected:
         h.handleAll();
     }
 
+    // A screen as the buttons that lead to it open it: whole, on nothing.
     template <class W>
-    W* open(W* window) {
+    W* open() {
+        W* window = tresk::testsupport::openedOnScene<W>(scene, W::kClassName, 0, [] { return W::create(); });
         EXPECT_NE(window, nullptr);
-        if (window != nullptr) scene->addChild(window, 0);
         return window;
     }
     // A tap on the widget's middle through the touch dispatcher.

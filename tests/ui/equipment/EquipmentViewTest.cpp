@@ -209,7 +209,7 @@ protected:
     }
 
     EquipmentView* openView() {
-        view = tresk::testsupport::asOpeningOf("EquipmentView", [&] { return open(EquipmentView::create()); });
+        view = open<EquipmentView>();
         return view;
     }
     Node* at(const std::string& path) const { return view->getRoot()->getChildByPath(path); }
@@ -570,7 +570,7 @@ TEST_F(EquipmentScreen, OtherButtonsOpenTheirScreensAndSpaceHidesEverything) {
 
 TEST_F(EquipmentScreen, BackKeyClosesOnlyWhenVisibleAndNotStopped) {
     openView();
-    view->setVisible(false);
+    tresk::testsupport::asPressOf(view, [this] { view->setVisible(false); });  // as a press that covers it hides it
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(view->getParent(), scene);
     view->setVisible(true);

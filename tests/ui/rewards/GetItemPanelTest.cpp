@@ -21,6 +21,7 @@
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
 #include "tests/ui/rewards/RewardRows.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/features/store/GetItemPanel.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -94,9 +95,13 @@ protected:
         std::vector<GetItemData*> r, x;
         for (auto& e : rewards) r.push_back(&e);
         for (auto& e : extra) x.push_back(&e);
-        panel = GetItemPanel::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("GetItemPanel", [&] { return panel->initLayer(r, x, multiplied); }));
-        scene->addChild(panel, 200, GetItemPanel::kName);
+        // As the lottery opens it: opened bare, handed the rewards, then added.
+        panel = tresk::testsupport::asSceneEntry([&] {
+            GetItemPanel* made = ui::neighbours::openWindow<GetItemPanel>(scene, [] { return GetItemPanel::create(); });
+            EXPECT_TRUE(made != nullptr && made->initLayer(r, x, multiplied));
+            if (made != nullptr) scene->addChild(made, 200, GetItemPanel::kName);
+            return made;
+        });
         return panel;
     }
     bool onScene() const { return scene->getChildByName(GetItemPanel::kName) != nullptr; }
@@ -176,7 +181,7 @@ TEST_F(GetItemPanelTest, EntriesAreRewrittenOrMeasuredByWhatTheyBecame) {
             EXPECT_EQ(textAt(cell(0), "BarPuzzle/State"), c.state);
             EXPECT_FLOAT_EQ(cell(0)->getChildByPathAs<engine::ui::LoadingBar>("BarPuzzle/Bar")->getPercent(), c.percent);
         }
-        scene->removeChild(panel, true);
+        tresk::testsupport::closeAsPress(panel);
     }
 }
 
@@ -195,7 +200,7 @@ TEST_F(GetItemPanelTest, TheHotButtonAsksTheLobbyForTheItemsDetail) {
     EXPECT_TRUE(shown(cell(1), "Item/Cell/Btn_Hot"));
     tapHot();
     EXPECT_EQ(details.opened, std::vector<int>{kCard});
-    scene->removeChild(panel, true);
+    tresk::testsupport::closeAsPress(panel);
 
     sounds.sceneType = data::kSceneBattle;
     open(rewards);
@@ -241,7 +246,7 @@ TEST_F(GetItemPanelTest, TheExtraRewardAndTheMultiplierSound) {
     open(rewards);
     EXPECT_FALSE(shown(panel->getRoot(), "Root/GetItem"));
     EXPECT_TRUE(sounds.played.empty());
-    scene->removeChild(panel, true);
+    tresk::testsupport::closeAsPress(panel);
     open(rewards, {{kCard, 4, 0, 0}, {kStory, 9, 0, 0}}, true);
     EXPECT_TRUE(shown(panel->getRoot(), "Root/GetItem"));
     EXPECT_EQ(textAt(panel->getRoot(), "Root/GetItem/Cell/Item/Cell/Num"), "4");

@@ -15,6 +15,7 @@
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
 #include "tests/ui/rewards/RewardRows.h"
@@ -50,13 +51,17 @@ protected:
     }
     // As the star-card view opens it: the old one goes first.
     NewItemHUD* open(int item, int count) {
-        return tresk::testsupport::asOpeningOf("NewItemHUD", [&] {
-            scene->removeChildByName("getsavestarcard", true);
-            NewItemHUD* hud = NewItemHUD::create();
-            scene->addChild(hud, 999, "getsavestarcard");
-            hud->addItem(item, count, 0, 0);
-            return hud;
-        });
+        tresk::testsupport::closeAsPress(scene->getChildByName("getsavestarcard"));
+        NewItemHUD* hud = tresk::testsupport::openedOnScene<NewItemHUD>(
+            scene, "getsavestarcard", 999,
+            [](int itemId, int n) {
+                NewItemHUD* made = NewItemHUD::create();
+                if (made != nullptr) made->addItem(itemId, n, 0, 0);
+                return made;
+            },
+            item, count);
+        EXPECT_NE(hud, nullptr);
+        return hud;
     }
     // What the view that opened it adds after, in that opening.
     static void add(NewItemHUD* hud, int item, int count) {
@@ -110,16 +115,8 @@ TEST_F(NewItemHUDTest, ChestBurstsGoToThePopupOwningTheChest) {
     engine::SkeletonEvent burst;
     burst.name = "baoxiang_02";
     NewItemHUDSpineEventCallback(nullptr, burst);  // no popup: nothing
-    NewItemHUD* lower = tresk::testsupport::asOpeningOf("NewItemHUD", [&] {
-        NewItemHUD* made = NewItemHUD::create();
-        scene->addChild(made, 999, "first");
-        return made;
-    });
-    NewItemHUD* upper = tresk::testsupport::asOpeningOf("NewItemHUD", [&] {
-        NewItemHUD* made = NewItemHUD::create();
-        scene->addChild(made, 999, "second");
-        return made;
-    });
+    NewItemHUD* lower = tresk::testsupport::openedOnScene<NewItemHUD>(scene, "first", 999, [] { return NewItemHUD::create(); });
+    NewItemHUD* upper = tresk::testsupport::openedOnScene<NewItemHUD>(scene, "second", 999, [] { return NewItemHUD::create(); });
     h.step(0.35f);  // past the chest's first event
     EXPECT_EQ(childrenOf<engine::ParticleSystem>(lower->getRoot()->getChildByPath("Root/Light")), 4);
     EXPECT_EQ(childrenOf<engine::ParticleSystem>(upper->getRoot()->getChildByPath("Root/Light")), 4);

@@ -18,6 +18,7 @@
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "room/room.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 
@@ -148,12 +149,13 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(mapId));
-        return tresk::testsupport::asOpeningOf(Room::kClassName, [&] {
+        Room* room = tresk::testsupport::openedRoomOnScene(scene, Room::kClassName, "CreateTeam", 0, [&] {
             Room* w = Room::create();
-            w->initLayer(&m, layout);
-            scene->addChild(w, 0, "CreateTeam");
+            if (w != nullptr) w->initLayer(&m, layout);
             return w;
         });
+        EXPECT_NE(room, nullptr);
+        return room;
     }
     static void errorCode(int code, int64_t value = 0) { fireErrorCode(code, value); }
     static bool bright(engine::Node* root, const std::string& path) {

@@ -326,7 +326,7 @@ TEST_F(ThreeHeroTest, AResetTimeAlreadyPassedOrNoRecordGivesZero) {
     auto* w = open<CreateTeamThreeHero>(kThreeHeroMap);
     EXPECT_EQ(w->getResetSecondsLeft(), 0);
     EXPECT_EQ(line(w->getRootNode(), "Tips_1"), "(hidden)");
-    w->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(w);
 
     RoleInfoManager::s_Instance.m_activityGames.clear();
     w = open<CreateTeamThreeHero>(kThreeHeroMap);

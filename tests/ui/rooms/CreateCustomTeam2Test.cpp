@@ -20,6 +20,7 @@
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
 #include "testkit/MonkeyChecks.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/VoiceFixture.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/common/HelpFunc.h"
@@ -85,11 +86,9 @@ protected:
         pto::room::SGroupOpen m;
         m.set_groupid(42);
         m.set_showgroupid(7);
-        return tresk::testsupport::asOpeningOf("CreateCustomTeam2", [&]() -> Room2* {
+        return tresk::testsupport::openedRoomOnScene(scene, "CreateCustomTeam2", "CreateTeam", 0, [&]() -> Room2* {
             Room2* r = Room2::create();
-            if (!r->initLayer(&m, layout)) return nullptr;
-            scene->addChild(r, 0, "CreateTeam");
-            return r;
+            return r != nullptr && r->initLayer(&m, layout) ? r : nullptr;
         });
     }
     struct Row {
@@ -165,7 +164,7 @@ TEST_F(CustomRoomTest, RowsAndIndicesFromTheCamps) {
             auto* b = r->getRootNode()->getChildByPath("Root/Wnd/Team/Cell_OB/Cell_" + std::to_string(k + 1) + "/Btn_Swap");
             EXPECT_EQ(b->getTag(), n + k);
         }
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::closeAsPress(r);
     }
 }
 
@@ -199,7 +198,7 @@ TEST_F(CustomRoomTest, PlacementCountsAndSpectators) {
     EXPECT_FALSE(shown(r->getRootNode(), "Root/Wnd/Team/Cell_OB/Cell_1/Player"));
 
     camps.list = {};
-    scene->removeAllChildrenWithCleanup(true);
+    tresk::testsupport::closeAsPress(r);
     Room2* none = open();
     members(list({{"zero", 0}, {"a", 1}}));
     EXPECT_EQ(none->GetUserId(0), "a");  // no camps: spectator places are indices 0..2
@@ -637,7 +636,7 @@ TEST_F(CustomRoomTest, VoiceRoomJoinedWithTwoMembersAndLeftWithTheRoom) {
         Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(engine::doors::key(), joined, true);
         EXPECT_TRUE(r->getRootNode()->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Chat/Speaker")->isBright());
         EXPECT_FALSE(r->getRootNode()->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Chat/Chat")->isBright());
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::closeAsPress(r);
         h->frames(1, 0.f);
     }
     std::vector<std::string> rooms;

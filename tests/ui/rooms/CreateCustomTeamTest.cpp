@@ -8,6 +8,7 @@
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateCustomTeam.h"
 
@@ -42,12 +43,13 @@ protected:
         m.set_groupid(42);
         m.set_showgroupid(7);
         m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(mapId));
-        return tresk::testsupport::asOpeningOf("CreateCustomTeam", [&] {
+        TeamRoom* room = tresk::testsupport::openedRoomOnScene(scene, "CreateCustomTeam", "CreateTeam", 0, [&] {
             TeamRoom* r = TeamRoom::create();
-            r->initLayer(&m, TeamRoom::kLayout);
-            scene->addChild(r, 0, "CreateTeam");
+            if (r != nullptr) r->initLayer(&m, TeamRoom::kLayout);
             return r;
         });
+        EXPECT_NE(room, nullptr);
+        return room;
     }
     struct Row {
         const char* id;
@@ -97,7 +99,7 @@ TEST_F(CampRowRoomTest, PlaceToPositionTable) {
                 EXPECT_EQ(r->PlaceOf(p), place);
             }
         }
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::closeAsPress(r);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/CreateRoomHUD.h"
@@ -39,12 +40,15 @@ protected:
         RoomsTest::TearDown();
     }
     CreateRoomHUD* open(CreateRoomHUD::RoomType type = CreateRoomHUD::Official, uint64_t mapId = 0) {
-        return tresk::testsupport::asOpeningOf("CreateRoomHUD", [&] {
-            CreateRoomHUD* w = CreateRoomHUD::create();
-            EXPECT_TRUE(w->initLayer(type, mapId));
-            scene->addChild(w, 10, "CreateRoomHUD");
-            return w;
-        });
+        CreateRoomHUD* w = tresk::testsupport::openedOnScene<CreateRoomHUD>(
+            scene, "CreateRoomHUD", 10,
+            [](CreateRoomHUD::RoomType page, uint64_t map) -> CreateRoomHUD* {
+                CreateRoomHUD* made = CreateRoomHUD::create();
+                return made != nullptr && made->initLayer(page, map) ? made : nullptr;
+            },
+            type, mapId);
+        EXPECT_NE(w, nullptr);
+        return w;
     }
     bool present() { return scene->getChildByName("CreateRoomHUD") != nullptr; }
     static engine::Node* slot(CreateRoomHUD* w, long row, int j) {

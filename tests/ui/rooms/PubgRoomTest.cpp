@@ -11,6 +11,7 @@
 #include "engine/base/UserDefault.h"
 #include "platform/AntiAddictionMgr.h"
 #include "room/room.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/rooms/ActivityRoomsFixture.h"
 #include "ui/features/teamroom/CreateTeam_PUBG.h"
 #include "user/user.pb.h"
@@ -271,7 +272,7 @@ TEST_F(PubgRoomTest, RulesStopTheTwinkleForEveryLaterRoom) {
     for (engine::Node* c : w->getChildren()) views += c->getName() == "CommonRulerTipsView";
     EXPECT_EQ(views, 1);
     EXPECT_FALSE(shown(root, "Root/Btn_Rule/Effect"));
-    w->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(w);
     EXPECT_FALSE(shown(openRoom()->getRootNode(), "Root/Btn_Rule/Effect"));
 }
 

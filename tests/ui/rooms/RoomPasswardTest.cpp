@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "ui/features/rooms/RoomPassward.h"
 
@@ -26,11 +27,17 @@ public:
 class RoomPasswardTest : public RoomsTest {
 protected:
     RoomPassward* open() {
-        taker = Taker::create();
-        scene->addChild(taker, 300, "Taker");
-        RoomPassward* k = RoomPassward::create();
-        EXPECT_TRUE(k->initLayer(RoomPassward::Use::Field));
-        taker->addChild(k, 0, "RoomPassward");
+        taker = tresk::testsupport::openedOnScene<Taker>(scene, "Taker", 300, [] { return Taker::create(); });
+        if (taker == nullptr) return nullptr;
+        // As the room creation window opens its keypad: in a press of its own.
+        RoomPassward* k = tresk::testsupport::openedInPressOf<RoomPassward>(
+            taker, taker, "RoomPassward", 0,
+            [](RoomPassward::Use use) -> RoomPassward* {
+                RoomPassward* made = RoomPassward::create();
+                return made != nullptr && made->initLayer(use) ? made : nullptr;
+            },
+            RoomPassward::Use::Field);
+        EXPECT_NE(k, nullptr);
         return k;
     }
     std::string field(RoomPassward* k) { return textOf(k, "RoomPassward/Root/Wnd/Password/TextField"); }

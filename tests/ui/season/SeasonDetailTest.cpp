@@ -6,6 +6,7 @@
 #include "friends/friends.pb.h"
 #include "rank/rank.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/ui/season/SeasonFixture.h"
 #include "ui/features/season/SeasonDetail.h"
@@ -87,14 +88,13 @@ protected:
     // A window made and built the way its opener does, on the scene under its name.
     template <class W>
     W* openWindow() {
-        return tresk::testsupport::asOpeningOf(W::kName, [&]() -> W* {
+        W* window = tresk::testsupport::openedOnScene<W>(scene, W::kName, 0, []() -> W* {
             W* w = W::create();
-            EXPECT_NE(w, nullptr);
-            if (w == nullptr) return nullptr;
-            w->initLayer();
-            scene->addChild(w, 0, W::kName);
+            if (w != nullptr) w->initLayer();
             return w;
         });
+        EXPECT_NE(window, nullptr);
+        return window;
     }
     SeasonDetail* openDetail() { return openWindow<SeasonDetail>(); }
     SeasonHistory* openHistory() { return openWindow<SeasonHistory>(); }

@@ -13,6 +13,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/features/bag/BuyConform.h"
@@ -488,9 +489,11 @@ TEST_F(LotteryPanelTest, ACellEmptiedByAChangeIsDrawnAsOnAPageOpenedNow) {
     emptied.mutable_slotmachineconfig(0)->mutable_showitem()->DeleteSubrange(2, 1);
     holdSlots(emptied);
     ASSERT_EQ(p->ringSlot(2), nullptr);
-    LotteryPanel* now = LotteryPanel::create();
-    scene->addChild(now, 0, "lotteryPageNow");
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("LotteryPanel", [&] { return now->initLayer("Gui/Mall_SlotMachine.csb"); }));
+    LotteryPanel* now = tresk::testsupport::openedOnScene<LotteryPanel>(scene, "lotteryPageNow", 0, []() -> LotteryPanel* {
+        LotteryPanel* made = LotteryPanel::create();
+        return made != nullptr && made->initLayer("Gui/Mall_SlotMachine.csb") ? made : nullptr;
+    });
+    ASSERT_NE(now, nullptr);
     EXPECT_EQ(cellNode(p, 2)->getTag(), cellNode(now, 2)->getTag());
     EXPECT_EQ(cellAnim(p, 2), cellAnim(now, 2));
     EXPECT_EQ(cellNode(p, 0)->getTag(), cellNode(now, 0)->getTag());

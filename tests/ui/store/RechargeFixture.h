@@ -128,7 +128,7 @@ protected:
         RechargeManager::s_Instance.init();
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([&] { scene->removeAllChildrenWithCleanup(true); });
         RechargeManager::s_Instance.unregisterHandlers();
         RechargeManager::s_Instance.clear();
         ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::install(nullptr);

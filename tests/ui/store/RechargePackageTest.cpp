@@ -9,6 +9,7 @@
 
 #include "engine/Timeline.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/store/RechargeFixture.h"
 #include "ui/features/store/RechargePackageView.h"
 
@@ -44,14 +45,16 @@ protected:
     template <class View>
     // As the lobby opens a package popup, in its opening.
     View* open(int item, int overflow) {
-        return tresk::testsupport::asOpeningOf(View::kClassName, [&] {
-            View* v = View::create();
-            EXPECT_NE(v, nullptr);
-            if (v == nullptr) return v;
-            v->initView(item, overflow);
-            scene->addChild(v, 100, View::kClassName);
-            return v;
-        });
+        View* view = tresk::testsupport::openedOnScene<View>(
+            scene, View::kClassName, 100,
+            [](int itemId, int overflowId) -> View* {
+                View* v = View::create();
+                if (v != nullptr) v->initView(itemId, overflowId);
+                return v;
+            },
+            item, overflow);
+        EXPECT_NE(view, nullptr);
+        return view;
     }
     void buy(RechargePackageView* v) { press(v->getRoot()->getChildByPath("Root/Wnd/Cost/Btn_Buy")); }
 };
@@ -161,7 +164,7 @@ TEST_F(RechargePackage, CloseButtonBackdropAndBackKeyRemoveAVisiblePopup) {
     }
     // A hidden one keeps out of the key's way.
     engine::RefPtr<RechargePackageView> hidden(open<RestrictionView>(kPackage, kGift));
-    hidden->setVisible(false);
+    tresk::testsupport::asPressOf(hidden.get(), [&hidden] { hidden->setVisible(false); });
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(hidden->getParent(), scene);
 }

@@ -13,6 +13,7 @@
 #include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/support/LogicMessages.h"
 #include "tests/ui/store/RechargeFixture.h"
@@ -39,11 +40,15 @@ protected:
     }
     // As the lobby's opener opens the page, in its opening.
     RechargeHUD* open(std::optional<int32_t> productId = std::nullopt) {
-        tresk::testsupport::asOpeningOf("Recharge", [&] {
-            page = RechargeHUD::create();
-            scene->addChild(page, 200, "Recharge");
-            page->show(productId);
-        });
+        page = tresk::testsupport::openedOnScene<RechargeHUD>(
+            scene, "Recharge", 200,
+            [](bool pending, int32_t product) -> RechargeHUD* {
+                RechargeHUD* made = RechargeHUD::create();
+                if (made != nullptr) made->show(pending ? std::optional<int32_t>(product) : std::nullopt);
+                return made;
+            },
+            productId.has_value(), productId.value_or(0));
+        EXPECT_NE(page, nullptr);
         return page;
     }
     engine::ui::ListView* grid() const {

@@ -4,12 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config/InitConfigData.h"
 #include "data/LogicLink.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "util/Neighbour.h"
@@ -207,10 +209,12 @@ protected:
         auto* w = n != nullptr ? n->getChildByPathAs<engine::ui::Widget>(path) : nullptr;
         return w != nullptr && w->isEnabled() && w->isBright();
     }
-    // A window as its opener makes it: what its making starts is of its opening.
+    // A window as its opener makes it: through the one opening, whole on nothing, so what its
+    // making starts is of its opening and its close is an act.
     template <class Make>
-    static auto made(const char* window, Make make) {
-        return tresk::testsupport::asOpeningOf(window, make);
+    static auto made(Make make) {
+        using W = std::remove_pointer_t<decltype(make())>;
+        return tresk::testsupport::asSceneEntry([&] { return ui::neighbours::openWindow<W>(nullptr, make); });
     }
     template <class W>
     W* open(W* window, int z = 0) {
@@ -239,7 +243,7 @@ protected:
 // --- VIP window ---
 
 TEST_F(StoreWindows, VipWindowWithoutDataHasNoPages) {
-    VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
+    VIPView* v = open(made([] { return VIPView::create(); }));
     ASSERT_NE(v->getPageView(), nullptr);
     EXPECT_EQ(v->getPageView()->getPageCount(), 0u);
     EXPECT_EQ(v->getTopLevel(), -1);
@@ -251,7 +255,7 @@ TEST_F(StoreWindows, VipWindowWithoutDataHasNoPages) {
 
 TEST_F(StoreWindows, VipPagesAreFilledAroundTheShownOne) {
     vipInfo(1, 150, false, {2, 2, 2, 2, 2, 2});  // levels 0 to 5; rows only up to 3
-    VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
+    VIPView* v = open(made([] { return VIPView::create(); }));
     auto* pages = v->getPageView();
     ASSERT_EQ(pages->getPageCount(), 6u);
     auto filled = [&] {
@@ -308,7 +312,7 @@ TEST_F(StoreWindows, VipCostTexts) {
     };
     for (const Case& c : cases) {
         vipInfo(c.level, c.exp, c.frozen, {2, 2, 2, 2, 2});
-        VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
+        VIPView* v = open(made([] { return VIPView::create(); }));
         EXPECT_EQ(v->getVIPCost(), c.cost) << c.level;
         tresk::testsupport::closeAsPress(v);
     }
@@ -327,12 +331,12 @@ TEST_F(StoreWindows, VipLimitedGiftsAndTheFrozenRule) {
         return out;
     };
     vipInfo(2, 400, false, {2, 2, 3, 2});
-    VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
+    VIPView* v = open(made([] { return VIPView::create(); }));
     EXPECT_EQ(buttons(v), "BB--");  // level 2 already bought, level 3 above the player's
     tresk::testsupport::closeAsPress(v);
 
     vipInfo(2, 400, true, {2, 2, 2, 2});
-    v = open(made("VIPView", [] { return VIPView::create(); }));
+    v = open(made([] { return VIPView::create(); }));
     EXPECT_EQ(buttons(v), "B---");  // frozen: only level 0
     Node* page0 = v->getPageView()->getPages()[0]->getChildByName("page");
     Node* page1 = v->getPageView()->getPages()[1]->getChildByName("page");
@@ -344,7 +348,7 @@ TEST_F(StoreWindows, VipLimitedGiftsAndTheFrozenRule) {
 
 TEST_F(StoreWindows, VipBuyingSendsOnlyWithEnoughBootyAndReportsARefusedSend) {
     vipInfo(2, 400, false, {2, 2, 2, 2});
-    VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
+    VIPView* v = open(made([] { return VIPView::create(); }));
     Node* buy = v->getPageView()->getPages()[1]->getChildByName("page")->getChildByPath("Root/Purchase_bg/Purchase_btn");
     press(v->getRootNode()->getChildByPath("Root/Left_page_btn"));  // level 1 in front
     h.frames(15);
@@ -372,15 +376,15 @@ TEST_F(StoreWindows, VipBuyingSendsOnlyWithEnoughBootyAndReportsARefusedSend) {
 
 TEST_F(StoreWindows, EachWindowClosesOnceOnTheBackKey) {
     vipInfo(1, 150, false, {2, 2});
-    std::vector<Node*> windows = {made("VIPView", [] { return VIPView::create(); }), made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }), made("UserGetMonthCard", [] { return UserGetMonthCard::create(); }),
-                                  made("TimelimitGift", [] { return TimelimitGift::create(); })};
+    std::vector<Node*> windows = {made([] { return VIPView::create(); }), made([] { return VIPLevelUpView::create(); }), made([] { return UserGetMonthCard::create(); }),
+                                  made([] { return TimelimitGift::create(); })};
     for (Node* w : windows) {
         ASSERT_NE(w, nullptr);
         engine::RefPtr<Node> keep(w);
         open(w);
         const std::string name = w->getChildren().front()->getName();
         // A hidden window does not take the key.
-        w->setVisible(false);
+        tresk::testsupport::asPressOf(w, [w] { w->setVisible(false); });
         h.key(engine::KeyCode::Back);
         EXPECT_TRUE(onScene(w)) << name;
         w->setVisible(true);
@@ -394,12 +398,12 @@ TEST_F(StoreWindows, AWindowWhoseLayoutDoesNotLoadIsNotMade) {
     for (const char* layout : {"Gui/Vip.csb", "Gui/Get_vip_level.csb", "Gui/GetVIP.csb", "Gui/TimedSale.csb",
                                "Gui/PreorderPackage.csb"})
         root.write(layout, "{ not a layout");
-    EXPECT_EQ(made("VIPView", [] { return VIPView::create(); }), nullptr);
-    EXPECT_EQ(made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }), nullptr);
-    EXPECT_EQ(made("UserGetMonthCard", [] { return UserGetMonthCard::create(); }), nullptr);
-    EXPECT_EQ(made("TimelimitGift", [] { return TimelimitGift::create(); }), nullptr);
+    EXPECT_EQ(made([] { return VIPView::create(); }), nullptr);
+    EXPECT_EQ(made([] { return VIPLevelUpView::create(); }), nullptr);
+    EXPECT_EQ(made([] { return UserGetMonthCard::create(); }), nullptr);
+    EXPECT_EQ(made([] { return TimelimitGift::create(); }), nullptr);
     // The pre-order window is made empty and stays so.
-    TomorrowGiftView* preorder = open(made("TomorrowGiftView", [] { return TomorrowGiftView::create(); }));
+    TomorrowGiftView* preorder = open(made([] { return TomorrowGiftView::create(); }));
     EXPECT_EQ(preorder->getRootNode(), nullptr);
     EXPECT_EQ(preorder->getChildrenCount(), 0u);
     EXPECT_TRUE(h.logs.contains("Gui/Vip.csb does not load"));
@@ -409,7 +413,7 @@ TEST_F(StoreWindows, AWindowWhoseLayoutDoesNotLoadIsNotMade) {
 
 TEST_F(StoreWindows, LevelUpWindowPlaysItsAnimationAndLeadsToTheVipWindow) {
     vipInfo(2, 400, false, {2, 2, 2, 2});
-    VIPLevelUpView* v = open(made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }));
+    VIPLevelUpView* v = open(made([] { return VIPLevelUpView::create(); }));
     Node* root = v->getRootNode();
     EXPECT_EQ(textOf(root, "Root/Vip_icon/Growup_text"), "VIP 2!");
     EXPECT_EQ(dynamic_cast<engine::ui::ImageView*>(root->getChildByPath("Root/Vip_icon/Vip_image"))->getTextureFile(),
@@ -435,7 +439,7 @@ TEST_F(StoreWindows, LevelUpWindowPlaysItsAnimationAndLeadsToTheVipWindow) {
     EXPECT_EQ(lobby.calls, std::vector<std::string>{"touchVIPView"});
     EXPECT_FALSE(onScene(v));
     LobbyOpeners::install(nullptr);
-    VIPLevelUpView* alone = open(made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }));
+    VIPLevelUpView* alone = open(made([] { return VIPLevelUpView::create(); }));
     press(alone->getRootNode()->getChildByPath("Root/Vip_icon/Claim_btn"));
     EXPECT_FALSE(onScene(alone));
     EXPECT_EQ(lobby.calls.size(), 1u);
@@ -445,8 +449,8 @@ TEST_F(StoreWindows, LevelUpWindowPlaysItsAnimationAndLeadsToTheVipWindow) {
 // each draws the store's level as it changes under it.
 TEST_F(StoreWindows, VipWindowsAreBuiltOnceAndDrawTheLevelAsItChanges) {
     vipInfo(1, 150, false, {2, 2, 2, 2});
-    VIPView* pages = open(made("VIPView", [] { return VIPView::create(); }));
-    VIPLevelUpView* up = open(made("VIPLevelUpView", [] { return VIPLevelUpView::create(); }));
+    VIPView* pages = open(made([] { return VIPView::create(); }));
+    VIPLevelUpView* up = open(made([] { return VIPLevelUpView::create(); }));
     pages->initLayer();
     up->initLayer();
     EXPECT_EQ(pages->getChildrenCount(), 1u);
@@ -468,7 +472,7 @@ TEST_F(StoreWindows, VipWindowsAreBuiltOnceAndDrawTheLevelAsItChanges) {
 TEST_F(StoreWindows, VipGiftBuyJudgesTheGiftAsTheStoreHoldsItAtThePress) {
     vipInfo(2, 400, false, {2, 2, 2, 2});
     setBooty(100);
-    VIPView* v = open(made("VIPView", [] { return VIPView::create(); }));
+    VIPView* v = open(made([] { return VIPView::create(); }));
     Node* buy = v->getPageView()->getPages()[2]->getChildByName("page")->getChildByPath("Root/Purchase_bg/Purchase_btn");
     // The gift is bought elsewhere: the store holds its new state before the window hears of it.
     pto::vip::SVipInfo bought;
@@ -485,7 +489,7 @@ TEST_F(StoreWindows, VipGiftBuyJudgesTheGiftAsTheStoreHoldsItAtThePress) {
 }
 
 TEST_F(StoreWindows, MonthCardWindowBuiltOnceAndPlayedOnEachCall) {
-    auto* card = made("UserGetMonthCard", [] { return UserGetMonthCard::create(); });
+    auto* card = made([] { return UserGetMonthCard::create(); });
     ASSERT_NE(card, nullptr);
     open(card);
     ASSERT_NE(card->getTimeline(), nullptr);
@@ -529,7 +533,7 @@ protected:
 
 TEST_F(SaleWindow, ItemsPricesAndCountdown) {
     gift(8, (3 * 3600 + 2 * 60 + 5) * 1000LL);
-    TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }), 200);
+    TimelimitGift* t = open(made([] { return TimelimitGift::create(); }), 200);
     Node* w = wnd(t);
     for (int i = 1; i <= 6; ++i) {
         EXPECT_TRUE(shown(w, "Item_" + std::to_string(i))) << i;
@@ -551,7 +555,7 @@ TEST_F(SaleWindow, ItemsPricesAndCountdown) {
     // Two items hide cells 3 to 6; 100 hours show as 100:00:00.
     tresk::testsupport::closeAsPress(t);
     gift(2, 100 * 3600 * 1000LL);
-    t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
+    t = open(made([] { return TimelimitGift::create(); }));
     w = wnd(t);
     EXPECT_TRUE(shown(w, "Item_2"));
     for (int i = 3; i <= 6; ++i) EXPECT_FALSE(shown(w, "Item_" + std::to_string(i))) << i;
@@ -562,7 +566,7 @@ TEST_F(SaleWindow, ItemsPricesAndCountdown) {
 // store's gift under the open window is drawn at once.
 TEST_F(SaleWindow, BuiltOnceAndDrawnOnEveryRechargeChange) {
     gift(3, 3600 * 1000LL);
-    TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
+    TimelimitGift* t = open(made([] { return TimelimitGift::create(); }));
     t->initLayer();
     EXPECT_EQ(t->getChildrenCount(), 1u);
     gift(1, 3600 * 1000LL);
@@ -577,7 +581,7 @@ TEST_F(SaleWindow, ItemCountsPastAnIntShowWhole) {
     gift(4, 3600 * 1000LL);
     auto* list = RechargeManager::s_Instance.m_limitGiftItems.front().mutable_limitgift()->mutable_itemlist();
     for (int i = 0; i < 4; ++i) list->Mutable(i)->set_itemnum(counts[i].first);
-    Node* w = wnd(open(made("TimelimitGift", [] { return TimelimitGift::create(); })));
+    Node* w = wnd(open(made([] { return TimelimitGift::create(); })));
     for (int i = 0; i < 4; ++i) {
         const std::string cell = "Item_" + std::to_string(i + 1);
         EXPECT_TRUE(shown(w, cell + "/Num")) << counts[i].first;
@@ -587,7 +591,7 @@ TEST_F(SaleWindow, ItemCountsPastAnIntShowWhole) {
 
 TEST_F(SaleWindow, AnEndedOfferEmptiesTheWindow) {
     gift(1, 500);
-    TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
+    TimelimitGift* t = open(made([] { return TimelimitGift::create(); }));
     EXPECT_EQ(textOf(wnd(t), "Time"), "00:00:00");
     tresk::testsupport::ScreenTestHarness::serverSeconds += 2;  // 1.5 s past the end
     seconds(1.0f);
@@ -604,7 +608,7 @@ TEST_F(SaleWindow, AnEndPastTheSignedRangeKeepsTheOffer) {
     for (uint64_t end : {uint64_t{1} << 63, UINT64_MAX}) {
         gift(1, 0);
         RechargeManager::s_Instance.m_limitGiftItems.front().mutable_limitgift()->set_endtime(end);
-        TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
+        TimelimitGift* t = open(made([] { return TimelimitGift::create(); }));
         seconds(1.0f);
         ASSERT_NE(t->getRootNode(), nullptr) << end;
         const std::string time = textOf(wnd(t), "Time");
@@ -615,7 +619,7 @@ TEST_F(SaleWindow, AnEndPastTheSignedRangeKeepsTheOffer) {
 
 TEST_F(SaleWindow, WithoutAGiftTextsAreEmpty) {
     RechargeManager::s_Instance.m_limitGiftItems.clear();
-    TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
+    TimelimitGift* t = open(made([] { return TimelimitGift::create(); }));
     Node* w = wnd(t);
     for (const char* path : {"Title/Tag", "Tag", "Cost/OldNum", "Discount", "Cost/NewNum"}) EXPECT_EQ(textOf(w, path), "") << path;
     for (int i = 1; i <= 6; ++i) EXPECT_FALSE(shown(w, "Item_" + std::to_string(i)));
@@ -626,7 +630,7 @@ TEST_F(SaleWindow, WithoutAGiftTextsAreEmpty) {
 
 TEST_F(SaleWindow, BuyingAtTheShownPriceAndClosingOnceTaken) {
     gift(3, 60000);
-    TimelimitGift* t = open(made("TimelimitGift", [] { return TimelimitGift::create(); }));
+    TimelimitGift* t = open(made([] { return TimelimitGift::create(); }));
     RechargeManager::s_Instance.m_limitGiftItems.front().set_price(2999);  // changed after filling
     press(wnd(t)->getChildByName("Btn_Buy"));
     auto orders = sentOf<pto::recharge::COrderRequest>();
@@ -661,7 +665,7 @@ protected:
         store.m_tomorrowNextRewards = {{810110, 5}};
     }
     TomorrowGiftView* openView() {
-        TomorrowGiftView* v = open(made("TomorrowGiftView", [] { return TomorrowGiftView::create(); }), 200);
+        TomorrowGiftView* v = open(made([] { return TomorrowGiftView::create(); }), 200);
         return v;
     }
     static bool closed(TomorrowGiftView* v) { return v->getParent() == nullptr; }
