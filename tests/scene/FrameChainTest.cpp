@@ -4,6 +4,9 @@
 #include "tests/scene/SceneFixture.h"
 #include "engine/ui/Text.h"
 #include "ui/common/MessageTip.h"
+#include "tests/support/ActFaults.h"
+#include "tests/support/OpenedWindows.h"
+#include "ui/common/TextFieldContentView.h"
 #include "ui/common/NodeHelpers.h"
 #include "data/StoreSlots.h"
 #include "net/ProtocolMap.h"
@@ -79,6 +82,27 @@ TEST_F(FrameChainTest, TipSlotAddsOnceAndASecondRemoveDoesNothing) {
     EXPECT_EQ(scene->getChildrenCount(), before - 1);
     scene->addMessageTipLayer(nullptr);
     EXPECT_EQ(scene->getChildrenCount(), before - 1);
+}
+
+// The input box is a window: a close in no context is refused, and the slot must still hold the
+// box that stays up, so a later close through the slot takes it down.
+TEST_F(FrameChainTest, AnInputBoxWhoseCloseIsRefusedStaysInTheSlot) {
+    enter(Scene_Main);
+    CommonScene* scene = current();
+    TextFieldContentView* box =
+        tresk::testsupport::asOpeningOf("TextFieldContentView", [] { return TextFieldContentView::createInstance(0.3f); });
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(scene->getTextFieldContentView(), box);
+    {
+        tresk::testsupport::ExpectActFaults refused;
+        scene->removeTextFieldContentView();
+        EXPECT_EQ(refused.lines().size(), 1u);
+    }
+    EXPECT_EQ(box->getParent(), scene);
+    EXPECT_EQ(scene->getTextFieldContentView(), box);
+    tresk::testsupport::asPressOf(scene, [&] { scene->removeTextFieldContentView(); });
+    EXPECT_EQ(scene->getTextFieldContentView(), nullptr);
+    EXPECT_EQ(scene->getChildByName("TextFieldContentView"), nullptr);
 }
 
 class HeadIconTest : public FrameChainTest {

@@ -112,9 +112,11 @@ void CommonScene::removeMessageTipLayer() {
 
 void CommonScene::removeTextFieldContentView() {
     if (m_pTextFieldView == nullptr) return;
-    TextFieldContentView* view = m_pTextFieldView;
+    const engine::RefPtr<TextFieldContentView> view(m_pTextFieldView);
     m_pTextFieldView = nullptr;
     view->removeFromParentAndCleanup(true);
+    // A close refused (in no context) leaves the box up: the slot keeps it, or nothing would.
+    if (view->getParent() == this) m_pTextFieldView = view.get();
 }
 
 void CommonScene::setNoticeLayerVisible(bool visible) {
