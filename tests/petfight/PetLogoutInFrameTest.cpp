@@ -26,11 +26,12 @@ public:
         ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h.step(); }), 1);
         ASSERT_EQ(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(0)), nullptr) << "the cards went";
     }
-    engine::Node* onHub(engine::Node* screen, const char* name) {
+    // The screen opened whole on a hub stand-in named as the lobby's hub.
+    template <class Window, class... Args>
+    Window* onHub(const char* name, const Args&... args) {
         hub = engine::Node::create();
         scene->addChild(hub, 100, "CPetFightingIdleView");
-        hub->addChild(screen, 0, name);
-        return screen;
+        return tresk::testsupport::openedWholeOnScene<Window>(hub, name, 0, args...);
     }
 };
 
@@ -50,66 +51,70 @@ using GrowUp = CPetFightingPetGrowUp;
 using T = PetLogoutInFrameTest;
 
 const Case kCases[] = {
-        {"pet choice",
-         [](PetLogoutInFrameTest& t) {
-             auto* s = Choose::create();
-             EXPECT_TRUE(tresk::testsupport::asOpeningOf("Choose", [&] { return s->initLayer(0); }));
+    {"pet choice",
+     [](PetLogoutInFrameTest& t) {
+         auto* s = t.onHub<Choose>(Choose::kClassName, 0);
+         EXPECT_NE(s, nullptr);
+         if (s != nullptr) {
              EXPECT_EQ(s->getPool().size(), static_cast<size_t>(kPets));
-             return t.onHub(s, Choose::kClassName);
-         },
-         [](engine::Node* n) {
-             auto* s = dynamic_cast<Choose*>(n);
-             T::press(T::node(s->getRoot(), "Root/Pool/Btn_Insert"));
-             T::press(T::node(s->getRoot(), "Root/Pool/Btn_Takeoff"));
-             T::press(T::node(s->getRoot(), "Root/PetClassTips/Btn_1"));
-             T::press(T::node(s->getRoot(), "Root/Team/Btn_Up"));
-         },
-         [](engine::Node* n) {
-             auto* s = dynamic_cast<Choose*>(n);
-             EXPECT_TRUE(s->getPool().empty());
-             EXPECT_TRUE(s->getTeamPets().empty());
-             EXPECT_EQ(s->numberOfCellsInTableView(s->getPoolTable()), 0) << "no row of the last account's pets";
-             // The clear came while its scene was being left, where its door draws nothing: the
-             // selection is not drawn again, and it selects nothing in the empty pool.
-             EXPECT_GE(s->getPoolSelection(), -1);
-         }},
-        {"team screen",
-         [](PetLogoutInFrameTest& t) { return t.openTeamScreen(); },
-         [](engine::Node* n) {
-             auto* s = dynamic_cast<CPetFightingNewArrayed*>(n);
-             T::press(T::node(s->getRoot(), "Root/Team/PetInfo/Btn_Enhance"));
-             T::press(T::node(s->getRoot(), "Root/Team/State/Btn_Powerinfo"));
-         },
-         [](engine::Node* n) {
-             auto* s = dynamic_cast<CPetFightingNewArrayed*>(n);
-             EXPECT_TRUE(s->getShownRecord().pets.empty());
-             EXPECT_TRUE(s->getShownRecord().heros.empty());
-             // The clear came while its scene was being left, where its door draws nothing (the
-             // screen goes with the scene): what it shows is not drawn again, but the card ids it
-             // holds find nothing.
-         }},
-        {"growth screen",
-         [](PetLogoutInFrameTest& t) {
-             auto* s = GrowUp::create();
-             EXPECT_TRUE(tresk::testsupport::asOpeningOf("GrowUp", [&] { return s->initLayer(0, 0, 0); }));
-             EXPECT_EQ(s->getDisplayed().size(), static_cast<size_t>(kPets));
-             t.onHub(s, GrowUp::kClassName);
-             // The hold starts before the logout: its ticks come after it.
-             auto* up = dynamic_cast<engine::ui::Widget*>(T::node(s->getRoot(), "Root/Panel_LevelTab/Btn_LevelUp"));
-             if (up != nullptr) tresk::testsupport::asPressOf(up, [up] { up->getTouchEventListener()(up, TouchEventType::Began); });
-             return static_cast<engine::Node*>(s);
-         },
-         [](engine::Node* n) {
-             auto* s = dynamic_cast<GrowUp*>(n);
-             T::press(T::node(s->getRoot(), "Root/Panel_LevelTab/Panel_Item/Item_1/Btn"));
-             T::press(T::node(s->getRoot(), "Root/TabBar/Tab_2"));
-         },
-         [](engine::Node* n) {
-             auto* s = dynamic_cast<GrowUp*>(n);
-             EXPECT_TRUE(s->getDisplayed().empty());
-             EXPECT_EQ(s->numberOfCellsInTableView(s->getTable()), 0) << "no row of the last account's pets";
-             EXPECT_EQ(s->selectedPet(), nullptr);
-         }},
+         }
+         return static_cast<engine::Node*>(s);
+     },
+     [](engine::Node* n) {
+         auto* s = dynamic_cast<Choose*>(n);
+         T::press(T::node(s->getRoot(), "Root/Pool/Btn_Insert"));
+         T::press(T::node(s->getRoot(), "Root/Pool/Btn_Takeoff"));
+         T::press(T::node(s->getRoot(), "Root/PetClassTips/Btn_1"));
+         T::press(T::node(s->getRoot(), "Root/Team/Btn_Up"));
+     },
+     [](engine::Node* n) {
+         auto* s = dynamic_cast<Choose*>(n);
+         EXPECT_TRUE(s->getPool().empty());
+         EXPECT_TRUE(s->getTeamPets().empty());
+         EXPECT_EQ(s->numberOfCellsInTableView(s->getPoolTable()), 0) << "no row of the last account's pets";
+         // The clear came while its scene was being left, where its door draws nothing: the
+         // selection is not drawn again, and it selects nothing in the empty pool.
+         EXPECT_GE(s->getPoolSelection(), -1);
+     }},
+    {"team screen", [](PetLogoutInFrameTest& t) { return t.openTeamScreen(); },
+     [](engine::Node* n) {
+         auto* s = dynamic_cast<CPetFightingNewArrayed*>(n);
+         T::press(T::node(s->getRoot(), "Root/Team/PetInfo/Btn_Enhance"));
+         T::press(T::node(s->getRoot(), "Root/Team/State/Btn_Powerinfo"));
+     },
+     [](engine::Node* n) {
+         auto* s = dynamic_cast<CPetFightingNewArrayed*>(n);
+         EXPECT_TRUE(s->getShownRecord().pets.empty());
+         EXPECT_TRUE(s->getShownRecord().heros.empty());
+         // The clear came while its scene was being left, where its door draws nothing (the
+         // screen goes with the scene): what it shows is not drawn again, but the card ids it
+         // holds find nothing.
+     }},
+    {"growth screen",
+     [](PetLogoutInFrameTest& t) {
+         auto* s = t.onHub<GrowUp>(GrowUp::kClassName, 0, 0, 0);
+         EXPECT_NE(s, nullptr);
+         if (s == nullptr) return static_cast<engine::Node*>(nullptr);
+         EXPECT_EQ(s->getDisplayed().size(), static_cast<size_t>(kPets));
+         // The hold starts before the logout: its ticks come after it.
+         auto* up =
+             dynamic_cast<engine::ui::Widget*>(T::node(s->getRoot(), "Root/Panel_LevelTab/Btn_LevelUp"));
+         if (up != nullptr)
+             tresk::testsupport::asPressOf(up,
+                                           [up] { up->getTouchEventListener()(up, TouchEventType::Began); });
+         return static_cast<engine::Node*>(s);
+     },
+     [](engine::Node* n) {
+         auto* s = dynamic_cast<GrowUp*>(n);
+         T::press(T::node(s->getRoot(), "Root/Panel_LevelTab/Panel_Item/Item_1/Btn"));
+         T::press(T::node(s->getRoot(), "Root/TabBar/Tab_2"));
+     },
+     [](engine::Node* n) {
+         auto* s = dynamic_cast<GrowUp*>(n);
+         EXPECT_TRUE(s->getDisplayed().empty());
+         EXPECT_EQ(s->numberOfCellsInTableView(s->getTable()), 0) << "no row of the last account's pets";
+         EXPECT_EQ(s->selectedPet(), nullptr);
+     }},
 };
 
 // One window per case, each on its own bench (the logout closes the connection).
@@ -128,7 +133,7 @@ TEST_P(PetLogoutInFrameTest, TheScreenTouchedAndTickedAfterTheLogoutFindsNoCardA
         run(2.f);
         c.drawsEmpty(screen);
         EXPECT_EQ(tip(), "") << "nothing was asked of the server";
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         screen->release();
         h.step();
     }
