@@ -48,13 +48,15 @@ auto openedInPressOf(engine::Node* owner, engine::Node* parent, const std::strin
 }
 
 namespace opened {
-// An empty name keeps the name the window gave itself.
+// An empty name keeps the name the window gave itself, and with z 0 its own order too.
 inline void addTo(engine::Node* parent, engine::Node* window, int z, const std::string& name) {
     if (window == nullptr) return;
-    if (name.empty())
+    if (!name.empty())
+        parent->addChild(window, z, name);
+    else if (z != 0)
         parent->addChild(window, z);
     else
-        parent->addChild(window, z, name);
+        parent->addChild(window);
 }
 // The makers the app's own are: the window's create(), then its initLayer on the arguments.
 template <class Window, class... Args>
