@@ -20,6 +20,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "protocol/PtoRegistry.h"
 #include "session/FilePtoHelper.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/workshop/MapEditorTables.h"
 #include "util/HelpFuncText.h"
 #include "workshop/model/MapEditorMgr.h"

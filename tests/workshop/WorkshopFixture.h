@@ -19,6 +19,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "platform/DeviceManager.h"
 #include "session/FilePtoHelper.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/workshop/WorkshopTables.h"
 #include "workshop/model/WorkshopMgr.h"
