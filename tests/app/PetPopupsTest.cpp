@@ -3,34 +3,35 @@
 // touched pet icon from the common scenes' maker.
 #include <gtest/gtest.h>
 
-#include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
+#include "config/resource/ResourceRecords.h"
 #include "engine/Director.h"
+#include "engine/Timeline.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventArgs.h"
-#include "tests/support/RecordCopy.h"
+#include "logic/logic.pb.h"
+#include "testkit/AppWays.h"
 #include "tests/app/EnhanceProbe.h"
 #include "tests/data/EnhanceFixture.h"
+#include "tests/support/OpenedWindows.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/support/ScreenTestHarness.h"
-#include "testkit/AppWays.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/EnhancePanel.h"
-#include "config/resource/ResourceRecords.h"
-#include "engine/Timeline.h"
 #include "ui/features/pets/CNewPetShowView.h"
 #include "ui/features/pets/CPetSkin.h"
-#include "logic/logic.pb.h"
+#include "ui/features/pets/PetDetail.h"
+#include "ui/features/pets/PetUpGuideView.h"
+#include "ui/lobby/LobbyStoreNotices.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
-#include "ui/neighbours/PetCalls.h"
-#include "ui/store/PetFightWidgets.h"
-#include "ui/features/pets/PetDetail.h"
-#include "ui/store/StoreWindowViews.h"
-#include "ui/features/pets/PetUpGuideView.h"
-#include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetCalls.h"
 #include "ui/scene/CommonScene.h"
-#include "engine/base/DoorKeyRing.h"
+#include "ui/store/PetFightWidgets.h"
+#include "ui/store/StoreWindowViews.h"
 
 namespace {
 
@@ -200,6 +201,24 @@ constexpr const char* kPetModel = "Armature/Pet/pet_slime.ExportJson";
 
 class NewPetShow : public PetPopups {
 protected:
+    // The popup of a card obtained, as the store's next card opens it: on the card's id, its
+    // row the table's own.
+    CNewPetShowView* openShow(int cardId, int popupIndex) {
+        CNewPetShowView* p = tresk::testsupport::openedOnScene<CNewPetShowView>(
+            lobby.scene, "", 0,
+            [](int card, int index) -> CNewPetShowView* {
+                CNewPetShowView* made = CNewPetShowView::create();
+                return made != nullptr &&
+                               made->initLayer(
+                                   zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(card), card,
+                                   index, false)
+                           ? made
+                           : nullptr;
+            },
+            cardId, popupIndex);
+        EXPECT_NE(p, nullptr);
+        return p;
+    }
     NewPetShow() {
         lobby::hearStoreNotices(*lobby.scene);
         recorder.watch(events.NewPetShowStep, "Shown", describeInt);
@@ -381,15 +400,10 @@ TEST_F(NewPetShow, OkClosesAfterATenthAndTheNextQueuedCardShows) {
 
 TEST_F(NewPetShow, OkOnTheSecondPopupReplaysTheFirstsEntrance) {
     sync({info(kPetS, 1), info(kPetA, 1)});
-    engine::RefPtr<CNewPetShowView> first(CNewPetShowView::create());
-    engine::RefPtr<CNewPetShowView> second(CNewPetShowView::create());
-    // Each opens as the store's next card opens it.
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(
-        "CNewPetShowView", [&] { return first->initLayer(cards[kPetS], kPetS, 1, false); }));
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(
-        "CNewPetShowView", [&] { return second->initLayer(cards[kPetA], kPetA, 2, false); }));
-    lobby.scene->addChild(first.get());
-    lobby.scene->addChild(second.get());
+    engine::RefPtr<CNewPetShowView> first(openShow(kPetS, 1));
+    engine::RefPtr<CNewPetShowView> second(openShow(kPetA, 2));
+    ASSERT_NE(first.get(), nullptr);
+    ASSERT_NE(second.get(), nullptr);
     store->newPetShowCount = 2;
     harness.frames(40);
     EXPECT_NE(first->m_birthTimeline->getCurrentFrame(), 0);

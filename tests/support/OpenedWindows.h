@@ -23,30 +23,6 @@
 
 namespace tresk::testsupport {
 
-// A window the running scene opens on entering (a scene's own window, a fixture's subject),
-// owned by `parent`'s window or scene and added to `parent` under `name`; null when the opening
-// was refused or the maker answered none.
-template <class Window, class Make, class... Args>
-auto openedOnScene(engine::Node* parent, const std::string& name, int z, Make make, const Args&... args) {
-    return asSceneEntry([&] {
-        auto* window = ui::neighbours::openWindow<Window>(parent, make, args...);
-        if (window != nullptr) parent->addChild(window, z, name);
-        return window;
-    });
-}
-
-// A window opened by a press on `owner` (the lobby's button, a window's own), added to `parent`
-// under `name`; null as above.
-template <class Window, class Make, class... Args>
-auto openedInPressOf(engine::Node* owner, engine::Node* parent, const std::string& name, int z, Make make,
-                     const Args&... args) {
-    return asPressOf(owner, [&] {
-        auto* window = ui::neighbours::openWindow<Window>(owner, make, args...);
-        if (window != nullptr) parent->addChild(window, z, name);
-        return window;
-    });
-}
-
 namespace opened {
 // An empty name keeps the name the window gave itself, and with z 0 its own order too.
 inline void addTo(engine::Node* parent, engine::Node* window, int z, const std::string& name) {
@@ -71,6 +47,31 @@ Window* whole(const Args&... args) {
     }
 }
 }  // namespace opened
+
+// A window the running scene opens on entering (a scene's own window, a fixture's subject),
+// owned by `parent`'s window or scene and added to `parent` under `name` (empty: the window's
+// own name, and with z 0 its own order); null when the opening was refused or the maker
+// answered none.
+template <class Window, class Make, class... Args>
+auto openedOnScene(engine::Node* parent, const std::string& name, int z, Make make, const Args&... args) {
+    return asSceneEntry([&] {
+        auto* window = ui::neighbours::openWindow<Window>(parent, make, args...);
+        opened::addTo(parent, window, z, name);
+        return window;
+    });
+}
+
+// A window opened by a press on `owner` (the lobby's button, a window's own), added to `parent`
+// under `name`; null as above.
+template <class Window, class Make, class... Args>
+auto openedInPressOf(engine::Node* owner, engine::Node* parent, const std::string& name, int z, Make make,
+                     const Args&... args) {
+    return asPressOf(owner, [&] {
+        auto* window = ui::neighbours::openWindow<Window>(owner, make, args...);
+        opened::addTo(parent, window, z, name);
+        return window;
+    });
+}
 
 // openedOnScene with the app's maker, made whole on the arguments; an empty name keeps the
 // window's own.
