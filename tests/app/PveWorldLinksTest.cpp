@@ -27,20 +27,20 @@
 #include "equip/equip.pb.h"
 #include "events/LogicEventSystem.h"
 #include "shop/shop.pb.h"
-#include "testkit/AppWays.h"
-#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "ui/common/MessageTip.h"
 #include "ui/features/pveworld/GetEquipView.h"
 #include "ui/features/pveworld/MallView.h"
 #include "ui/features/pveworld/TalentView.h"
-#include "ui/lobby/LobbyStoreNotices.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "util/Neighbour.h"
+#include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace pveworldtest {
 

@@ -33,7 +33,6 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "testkit/AppWays.h"
-#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -55,6 +54,7 @@
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace rewardpopuptest {
 

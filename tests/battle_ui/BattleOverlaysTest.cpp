@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "OverlayFixture.h"
+#include "testkit/AppWays.h"
 #include "battle/model/Entity.h"
 #include "battle/ui/BattleHUD_HowToPlay.h"
 #include "battle/ui/BattleHUD_PUBG.h"
@@ -22,7 +23,6 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
-#include "testkit/AppWays.h"
 #include "tests/support/OpenedWindows.h"
 
 namespace {

@@ -12,15 +12,15 @@
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "engine/ui/Text.h"
-#include "session/FilePtoHelper.h"
 #include "session/ReplaySystem.h"
 #include "temp_cpp/temp_cpp.pb.h"
-#include "testkit/AppWays.h"
-#include "tests/support/OpenedWindows.h"
+#include "session/FilePtoHelper.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace {
 

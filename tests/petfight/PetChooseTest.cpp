@@ -99,13 +99,7 @@ protected:
     Choose* openChoose(int teamIndex = 0) {
         hub = engine::Node::create();
         scene->addChild(hub, 100, "CPetFightingIdleView");
-        Choose* s = tresk::testsupport::openedOnScene<Choose>(
-            hub, Choose::kClassName, 0,
-            [](int team) -> Choose* {
-                Choose* made = Choose::create();
-                return made != nullptr && made->initLayer(team) ? made : nullptr;
-            },
-            teamIndex);
+        Choose* s = tresk::testsupport::openedWholeOnScene<Choose>(hub, Choose::kClassName, 0, teamIndex);
         EXPECT_NE(s, nullptr);
         return s;
     }
@@ -844,13 +838,7 @@ TEST_F(PetChooseTest, APetWithoutItsDataRowShowsOnlyItsIcon) {
     const_cast<config::skill::EnhanceLevelConfig*>(level)->HeroConfigId = 1;  // no such data row
     own();
     team({0, 1}, 8);
-    auto* popup = tresk::testsupport::openedOnScene<CPetFightingPetInfo>(
-        scene, CPetFightingPetInfo::kClassName, 0,
-        [](int petId) -> CPetFightingPetInfo* {
-            CPetFightingPetInfo* made = CPetFightingPetInfo::create();
-            return made != nullptr && made->initLayer(petId) ? made : nullptr;
-        },
-        pet(1));
+    auto* popup = tresk::testsupport::openedWholeOnScene<CPetFightingPetInfo>(scene, "", 0, pet(1));
     ASSERT_NE(popup, nullptr);
     const auto layout = CPetFightingPetInfo::create();
     ASSERT_TRUE(layout->initLayer(0));
@@ -871,13 +859,8 @@ protected:
         }
     }
     CPetFightingTeamInfo* openInfo(int teamIndex = 0) {
-        auto* p = tresk::testsupport::openedOnScene<CPetFightingTeamInfo>(
-            scene, CPetFightingTeamInfo::kClassName, 0,
-            [](int team) -> CPetFightingTeamInfo* {
-                CPetFightingTeamInfo* made = CPetFightingTeamInfo::create();
-                return made != nullptr && made->initLayer(team) ? made : nullptr;
-            },
-            teamIndex);
+        auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingTeamInfo>(
+            scene, CPetFightingTeamInfo::kClassName, 0, teamIndex);
         EXPECT_NE(p, nullptr);
         return p;
     }

@@ -51,70 +51,68 @@ using GrowUp = CPetFightingPetGrowUp;
 using T = PetLogoutInFrameTest;
 
 const Case kCases[] = {
-    {"pet choice",
-     [](PetLogoutInFrameTest& t) {
-         auto* s = t.onHub<Choose>(Choose::kClassName, 0);
-         EXPECT_NE(s, nullptr);
-         if (s != nullptr) {
-             EXPECT_EQ(s->getPool().size(), static_cast<size_t>(kPets));
-         }
-         return static_cast<engine::Node*>(s);
-     },
-     [](engine::Node* n) {
-         auto* s = dynamic_cast<Choose*>(n);
-         T::press(T::node(s->getRoot(), "Root/Pool/Btn_Insert"));
-         T::press(T::node(s->getRoot(), "Root/Pool/Btn_Takeoff"));
-         T::press(T::node(s->getRoot(), "Root/PetClassTips/Btn_1"));
-         T::press(T::node(s->getRoot(), "Root/Team/Btn_Up"));
-     },
-     [](engine::Node* n) {
-         auto* s = dynamic_cast<Choose*>(n);
-         EXPECT_TRUE(s->getPool().empty());
-         EXPECT_TRUE(s->getTeamPets().empty());
-         EXPECT_EQ(s->numberOfCellsInTableView(s->getPoolTable()), 0) << "no row of the last account's pets";
-         // The clear came while its scene was being left, where its door draws nothing: the
-         // selection is not drawn again, and it selects nothing in the empty pool.
-         EXPECT_GE(s->getPoolSelection(), -1);
-     }},
-    {"team screen", [](PetLogoutInFrameTest& t) { return t.openTeamScreen(); },
-     [](engine::Node* n) {
-         auto* s = dynamic_cast<CPetFightingNewArrayed*>(n);
-         T::press(T::node(s->getRoot(), "Root/Team/PetInfo/Btn_Enhance"));
-         T::press(T::node(s->getRoot(), "Root/Team/State/Btn_Powerinfo"));
-     },
-     [](engine::Node* n) {
-         auto* s = dynamic_cast<CPetFightingNewArrayed*>(n);
-         EXPECT_TRUE(s->getShownRecord().pets.empty());
-         EXPECT_TRUE(s->getShownRecord().heros.empty());
-         // The clear came while its scene was being left, where its door draws nothing (the
-         // screen goes with the scene): what it shows is not drawn again, but the card ids it
-         // holds find nothing.
-     }},
-    {"growth screen",
-     [](PetLogoutInFrameTest& t) {
-         auto* s = t.onHub<GrowUp>(GrowUp::kClassName, 0, 0, 0);
-         EXPECT_NE(s, nullptr);
-         if (s == nullptr) return static_cast<engine::Node*>(nullptr);
-         EXPECT_EQ(s->getDisplayed().size(), static_cast<size_t>(kPets));
-         // The hold starts before the logout: its ticks come after it.
-         auto* up =
-             dynamic_cast<engine::ui::Widget*>(T::node(s->getRoot(), "Root/Panel_LevelTab/Btn_LevelUp"));
-         if (up != nullptr)
-             tresk::testsupport::asPressOf(up,
-                                           [up] { up->getTouchEventListener()(up, TouchEventType::Began); });
-         return static_cast<engine::Node*>(s);
-     },
-     [](engine::Node* n) {
-         auto* s = dynamic_cast<GrowUp*>(n);
-         T::press(T::node(s->getRoot(), "Root/Panel_LevelTab/Panel_Item/Item_1/Btn"));
-         T::press(T::node(s->getRoot(), "Root/TabBar/Tab_2"));
-     },
-     [](engine::Node* n) {
-         auto* s = dynamic_cast<GrowUp*>(n);
-         EXPECT_TRUE(s->getDisplayed().empty());
-         EXPECT_EQ(s->numberOfCellsInTableView(s->getTable()), 0) << "no row of the last account's pets";
-         EXPECT_EQ(s->selectedPet(), nullptr);
-     }},
+        {"pet choice",
+         [](PetLogoutInFrameTest& t) {
+             auto* s = t.onHub<Choose>(Choose::kClassName, 0);
+             EXPECT_NE(s, nullptr);
+             if (s != nullptr) {
+                 EXPECT_EQ(s->getPool().size(), static_cast<size_t>(kPets));
+             }
+             return static_cast<engine::Node*>(s);
+         },
+         [](engine::Node* n) {
+             auto* s = dynamic_cast<Choose*>(n);
+             T::press(T::node(s->getRoot(), "Root/Pool/Btn_Insert"));
+             T::press(T::node(s->getRoot(), "Root/Pool/Btn_Takeoff"));
+             T::press(T::node(s->getRoot(), "Root/PetClassTips/Btn_1"));
+             T::press(T::node(s->getRoot(), "Root/Team/Btn_Up"));
+         },
+         [](engine::Node* n) {
+             auto* s = dynamic_cast<Choose*>(n);
+             EXPECT_TRUE(s->getPool().empty());
+             EXPECT_TRUE(s->getTeamPets().empty());
+             EXPECT_EQ(s->numberOfCellsInTableView(s->getPoolTable()), 0) << "no row of the last account's pets";
+             // The clear came while its scene was being left, where its door draws nothing: the
+             // selection is not drawn again, and it selects nothing in the empty pool.
+             EXPECT_GE(s->getPoolSelection(), -1);
+         }},
+        {"team screen",
+         [](PetLogoutInFrameTest& t) { return t.openTeamScreen(); },
+         [](engine::Node* n) {
+             auto* s = dynamic_cast<CPetFightingNewArrayed*>(n);
+             T::press(T::node(s->getRoot(), "Root/Team/PetInfo/Btn_Enhance"));
+             T::press(T::node(s->getRoot(), "Root/Team/State/Btn_Powerinfo"));
+         },
+         [](engine::Node* n) {
+             auto* s = dynamic_cast<CPetFightingNewArrayed*>(n);
+             EXPECT_TRUE(s->getShownRecord().pets.empty());
+             EXPECT_TRUE(s->getShownRecord().heros.empty());
+             // The clear came while its scene was being left, where its door draws nothing (the
+             // screen goes with the scene): what it shows is not drawn again, but the card ids it
+             // holds find nothing.
+         }},
+        {"growth screen",
+         [](PetLogoutInFrameTest& t) {
+             auto* s = t.onHub<GrowUp>(GrowUp::kClassName, 0, 0, 0);
+             EXPECT_NE(s, nullptr);
+             if (s == nullptr) return static_cast<engine::Node*>(nullptr);
+             EXPECT_EQ(s->getDisplayed().size(), static_cast<size_t>(kPets));
+             // The hold starts before the logout: its ticks come after it.
+             auto* up = dynamic_cast<engine::ui::Widget*>(T::node(s->getRoot(), "Root/Panel_LevelTab/Btn_LevelUp"));
+             if (up != nullptr) tresk::testsupport::asPressOf(up, [up] { up->getTouchEventListener()(up, TouchEventType::Began); });
+             return static_cast<engine::Node*>(s);
+         },
+         [](engine::Node* n) {
+             auto* s = dynamic_cast<GrowUp*>(n);
+             T::press(T::node(s->getRoot(), "Root/Panel_LevelTab/Panel_Item/Item_1/Btn"));
+             T::press(T::node(s->getRoot(), "Root/TabBar/Tab_2"));
+         },
+         [](engine::Node* n) {
+             auto* s = dynamic_cast<GrowUp*>(n);
+             EXPECT_TRUE(s->getDisplayed().empty());
+             EXPECT_EQ(s->numberOfCellsInTableView(s->getTable()), 0) << "no row of the last account's pets";
+             EXPECT_EQ(s->selectedPet(), nullptr);
+         }},
 };
 
 // One window per case, each on its own bench (the logout closes the connection).

@@ -12,6 +12,8 @@
 //   });
 //   auto* box = tresk::testsupport::openedInPressOf<BuyConform>(bag, bag, "BuyConform", 10,
 //       [](int itemId) { return BuyConform::create(itemId); }, 1001);
+//   // The same maker as the first, create() then initLayer() on the arguments:
+//   bag = tresk::testsupport::openedWholeOnScene<CBagView>(scene, "BagView", 0);
 
 #include <string>
 #include <type_traits>

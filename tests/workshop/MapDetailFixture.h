@@ -9,8 +9,6 @@
 #include "engine/media/LayoutKinds.h"
 #include "engine/ui/Controls.h"
 #include "net/ProtocolMap.h"
-#include "testkit/AppWays.h"
-#include "tests/support/OpenedWindows.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "tests/workshop/TransfersFixture.h"
@@ -20,6 +18,8 @@
 #include "ui/scene/SceneManager.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
+#include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace workshoptest {
 

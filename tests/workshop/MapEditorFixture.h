@@ -20,12 +20,12 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "protocol/PtoRegistry.h"
 #include "session/FilePtoHelper.h"
-#include "tests/support/OpenedWindows.h"
 #include "tests/workshop/MapEditorTables.h"
 #include "util/HelpFuncText.h"
 #include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/MapEditorOperationRecord.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace mapeditortest {
 

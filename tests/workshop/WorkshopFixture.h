@@ -19,10 +19,10 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "platform/DeviceManager.h"
 #include "session/FilePtoHelper.h"
-#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/workshop/WorkshopTables.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace workshoptest {
 

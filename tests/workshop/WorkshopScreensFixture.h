@@ -9,9 +9,9 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/media/LayoutKinds.h"
-#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace workshoptest {
 
