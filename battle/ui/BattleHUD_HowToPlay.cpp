@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/neighbours/WindowOpening.h"
 
 BattleHUD_HowToPlay* BattleHUD_HowToPlay::create() { return engine::createObject<BattleHUD_HowToPlay>(); }
 
@@ -60,7 +61,7 @@ void BattleHUD_HowToPlay::ShowBg(bool show) {
 BattleHUD_HowToPlay* BattleHUD_HowToPlay::openIn(engine::Node* hud) {
     if (!hud) return nullptr;
     hud->removeChildByName(kName);
-    BattleHUD_HowToPlay* w = create();
+    BattleHUD_HowToPlay* w = ui::neighbours::openWindow<BattleHUD_HowToPlay>(hud, [] { return create(); });
     if (!w) return nullptr;
     w->setName(kName);
     hud->addChild(w);

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/neighbours/WindowOpening.h"
 
 BattleHUD_PveDamage* BattleHUD_PveDamage::create() { return engine::createObject<BattleHUD_PveDamage>(); }
 
@@ -61,7 +62,8 @@ void BattleHUD_PveDamage::playDamageAnimtion() {
 
 BattleHUD_PveDamage* BattleHUD_PveDamage::addTo(engine::Node* container, engine::Vec2 at, engine::Size window, int kind, int amount) {
     if (!container) return nullptr;
-    BattleHUD_PveDamage* n = create();
+    BattleHUD_PveDamage* n =
+        ui::neighbours::openWindow<BattleHUD_PveDamage>(container, [] { return create(); });
     if (!n) return nullptr;
     n->setPosition(at.x - window.width / 2.f, at.y - window.height / 2.f + kRaise);
     container->addChild(n);

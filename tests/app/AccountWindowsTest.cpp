@@ -71,12 +71,13 @@ protected:
     }
     template <class W>
     W* openOnLobby() {
-        W* w = tresk::testsupport::asOpeningOf(W::kClassName, [] {
+        // Made and shown in its opening, as the profile's buttons open it.
+        W* w = tresk::testsupport::openedInPressOf<W>(lobby(), lobby(), W::kClassName, 0, [] {
             W* made = W::create();
-            made->show();
+            if (made != nullptr) made->show();
             return made;
         });
-        lobby()->addChild(w, 0, W::kClassName);
+        EXPECT_NE(w, nullptr);
         return w;
     }
 };

@@ -44,6 +44,7 @@
 #include "session/BattleNet.h"
 #include "session/ReplaySystem.h"
 #include "tests/battle_scene/SceneFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
@@ -226,12 +227,14 @@ protected:
     }
     // Level 4 and OK in the practice window over the lobby.
     static void practiceLevel4(MainScene* lobby) {
-        DifficultyHUD* hud = tresk::testsupport::asOpeningOf("DifficultyHUD", [] {
-            DifficultyHUD* made = DifficultyHUD::create();
-            made->show();
-            return made;
-        });
-        lobby->addChild(hud, 0, "DifficultyHUD");
+        // In the press of the lobby's practice button.
+        DifficultyHUD* hud =
+            tresk::testsupport::openedInPressOf<DifficultyHUD>(lobby, lobby, "DifficultyHUD", 0, [] {
+                DifficultyHUD* made = DifficultyHUD::create();
+                if (made != nullptr) made->show();
+                return made;
+            });
+        ASSERT_NE(hud, nullptr);
         tresk::testsupport::asPressOf(hud, [&] {
             tresk::testsupport::asPressOf(hud, [&] {
                 hud->onClickSelect(hud->getRootNode()->getChildByPath("Root/Wnd/Main/Level_4"), Touch::Ended);
@@ -259,9 +262,10 @@ TEST_F(BattleStartLinks, EveryRoadIntoTheNextBattleTakesItsEntry) {
         {"practice, the settings panel's exit, logout, login, practice",
          [this] { return enterLobby() != nullptr && startPractice(); },
          [this] {
-             SettingPanel* panel = tresk::testsupport::asPressOf(
-                 battle(), [] { return SettingPanel::createSettingPanel(true, true, true); });
-             battle()->addChild(panel, 10, "SettingPanel");
+             SettingPanel* panel = tresk::testsupport::openedInPressOf<SettingPanel>(
+                 battle(), battle(), "SettingPanel", 10,
+                 [](const auto&... a) { return SettingPanel::createSettingPanel(a...); }, true, true, true);
+             ASSERT_NE(panel, nullptr);
              tresk::testsupport::asPressOf(panel, [&] { panel->onClickExit(nullptr, Touch::Ended); });
              // The platform's answer to the logout, read in the scene manager's step.
              tresk::testsupport::asSceneStep([] { SceneManager::logoutCallBack(false); });

@@ -79,12 +79,15 @@ protected:
     }
     // As the profile's head button opens it: in a press of the profile.
     ChangeHeadPortrait* open(int mode) {
-        ChangeHeadPortrait* c = tresk::testsupport::asPressOf(profile, [&] {
-            ChangeHeadPortrait* made = ChangeHeadPortrait::create();
-            made->initLayer(mode);
-            profile->addChild(made);
-            return made;
-        });
+        ChangeHeadPortrait* c = tresk::testsupport::openedInPressOf<ChangeHeadPortrait>(
+            profile, profile, "", 0,
+            [](int opening) {
+                ChangeHeadPortrait* made = ChangeHeadPortrait::create();
+                if (made != nullptr) made->initLayer(opening);
+                return made;
+            },
+            mode);
+        EXPECT_NE(c, nullptr);
         chooser = c;
         return c;
     }
@@ -347,7 +350,7 @@ TEST_F(HeadChooser, EmptySlotsShowTheirUnlockLevelWhileAvatarsAreOn) {
         }
         tresk::testsupport::asPressOf(c, [&] { c->onClickSelectCustomHeadIcon(0); });
         EXPECT_EQ(c->getChosenHead(), -1);
-        c->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(c);
     }
 }
 

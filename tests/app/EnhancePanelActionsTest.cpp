@@ -23,6 +23,7 @@
 #include "testkit/AppWays.h"
 #include "tests/app/EnhanceProbe.h"
 #include "tests/data/EnhanceFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
@@ -1179,8 +1180,10 @@ TEST_F(AbilityActions, TheCarryWindows) {
 
     // The outside area closes and sends nothing; a slot without a card has no button.
     syncFrames({info(kPetS, 1, 0), info(kPetA, 1, 1), info(kPetC, 1)});
-    engine::RefPtr<EnhanceReplacePet> pets(EnhanceReplacePet::create());
-    lobby.scene->addChild(pets.get(), 0, "EnhanceReplacePet");
+    // Opened empty and set up on the card, as the ability window opens it.
+    engine::RefPtr<EnhanceReplacePet> pets(tresk::testsupport::openedOnScene<EnhanceReplacePet>(
+        lobby.scene, "EnhanceReplacePet", 0, [] { return EnhanceReplacePet::create(); }));
+    ASSERT_NE(pets.get(), nullptr);
     pets->initLayer(kPetC);
     EXPECT_FALSE(nodes::shown(pets->m_root->getChildByPath("Root/Wnd/List/Cell_3/Btn_Hot")));
     EXPECT_TRUE(nodes::shown(pets->m_root->getChildByPath("Root/Wnd/List/Cell_2/Btn_Hot")));
@@ -1190,8 +1193,9 @@ TEST_F(AbilityActions, TheCarryWindows) {
 
     // A layout without the list still closes.
     engine::FileUtils::getInstance().setResourceRoot(TRESK_FIXTURES + "/enhance/bare");
-    engine::RefPtr<EnhanceReplacePet> bare(EnhanceReplacePet::create());
-    lobby.scene->addChild(bare.get(), 0, "EnhanceReplacePet");
+    engine::RefPtr<EnhanceReplacePet> bare(tresk::testsupport::openedOnScene<EnhanceReplacePet>(
+        lobby.scene, "EnhanceReplacePet", 0, [] { return EnhanceReplacePet::create(); }));
+    ASSERT_NE(bare.get(), nullptr);
     EXPECT_TRUE(bare->initLayer(kPetC));
     engine::FileUtils::getInstance().setResourceRoot(TRESK_SOURCE_DIR + "/res");
     ASSERT_NE(bare->m_root, nullptr);

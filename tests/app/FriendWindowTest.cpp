@@ -355,9 +355,9 @@ TEST_F(NoticeStrip, AStripDrawsTheNewsTheStoreHolds) {
     // The lobby shows the strip at the new fans' notice.
     tresk::testsupport::asNoticeTo(lobby()->windowName(), [this] { lobby()->showNewFansTip(); });
     ASSERT_NE(strip(), nullptr);
-    NewFans* later = NewFans::create();
-    ASSERT_TRUE(later->initLayer(NewFans::kNewFan | NewFans::kNewMessage));
-    lobby()->addChild(later, 300, "NewTipsLater");
+    NewFans* later = tresk::testsupport::openedWholeOnScene<NewFans>(lobby(), "NewTipsLater", 300,
+                                                                     NewFans::kNewFan | NewFans::kNewMessage);
+    ASSERT_NE(later, nullptr);
     EXPECT_TRUE(cell(later, "Root/Cell"));
     EXPECT_FALSE(cell(later, "Root/Cell_2"));
     strip()->showType(NewFans::kNewMessage | NewFans::kNewGrowupTask);
@@ -369,22 +369,22 @@ TEST_F(NoticeStrip, AStripDrawsTheNewsTheStoreHolds) {
     // A logout's clear leaves no news for the next account.
     CFriendDataMgr::Instance()->clear();
     EXPECT_FALSE(cell(later, "Root/Cell_2"));
-    later->removeFromParent();
+    tresk::testsupport::closeAsPress(later);
 }
 
 TEST_F(NoticeStrip, HidingTheChatCell) {
     ASSERT_NE(enterConnected(), nullptr);
     for (bool withFan : {false, true}) {
-        NewFans* n = NewFans::create();
-        ASSERT_TRUE(n->initLayer());
-        lobby()->addChild(n, 300, "NewTips");
+        NewFans* n = tresk::testsupport::openedWholeOnScene<NewFans>(lobby(), "NewTips", 300);
+        ASSERT_NE(n, nullptr);
         n->showType(withFan ? 3 : 2);
-        EXPECT_TRUE(lobby()->hideNewFansTip(2));
+        // In the press of the lobby's chat button, as the lobby hides it.
+        EXPECT_TRUE(tresk::testsupport::asPressOf(lobby(), [this] { return lobby()->hideNewFansTip(2); }));
         if (withFan) {
             ASSERT_EQ(strip(), n);
             EXPECT_TRUE(cell(n, "Root/Cell"));
             EXPECT_FALSE(cell(n, "Root/Cell_2"));
-            lobby()->hideNewFansTip(1);
+            tresk::testsupport::asPressOf(lobby(), [this] { lobby()->hideNewFansTip(1); });
         }
         EXPECT_EQ(strip(), nullptr) << withFan;
     }
@@ -419,9 +419,8 @@ TEST_F(NoticeStrip, LookButtonsOpenTheirWindowsInTheLobbyOnly) {
 
     // Outside the lobby: nothing opens, the cell still closes.
     engine::RefPtr<engine::Node> elsewhere(engine::Node::create());
-    NewFans* away = NewFans::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("NewFans", [&] { return away->initLayer(); }));
-    elsewhere->addChild(away);
+    NewFans* away = tresk::testsupport::openedWholeOnScene<NewFans>(elsewhere.get(), "", 0);
+    ASSERT_NE(away, nullptr);
     tresk::testsupport::asOpeningOf("NewFans", [&] { away->showType(1); });
     ui::neighbours::LobbyMatchCalls noLobby;
     auto* previous = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&noLobby);
@@ -439,9 +438,8 @@ TEST_F(NoticeStrip, NoSecondGrowthWindow) {
         return GrowupHUD::create();
     });
     for (int round = 0; round < 2; ++round) {
-        NewFans* n = NewFans::create();
-        ASSERT_TRUE(n->initLayer());
-        lobby()->addChild(n, 100, "NewGrowupTaskTips");
+        NewFans* n = tresk::testsupport::openedWholeOnScene<NewFans>(lobby(), "NewGrowupTaskTips", 100);
+        ASSERT_NE(n, nullptr);
         n->showType(4);
         tap(n->root(), "Root/Cell_3/Btn_Look");
         EXPECT_EQ(lobby()->getChildByName("NewGrowupTaskTips"), nullptr);

@@ -115,6 +115,22 @@ protected:
         ASSERT_NE(panel(), nullptr);
         panel()->setCurEnhance(store->FindEnhanceInfoByID(id));
     }
+    // The site upgrade of pet S's first site at a level, as the app's opening makes it: on the
+    // pet's id, the costs looked up from its card.
+    HolyPetWndUp* openUp(int level) {
+        HolyPetWndUp* w = tresk::testsupport::openedOnScene<HolyPetWndUp>(
+            panel(), "pHolyPetWndUp", 0,
+            [](int petId, int site, int siteLevel, bool fromTips) -> HolyPetWndUp* {
+                const auto* card = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(petId);
+                HolyPetWndUp* made = card != nullptr ? HolyPetWndUp::create() : nullptr;
+                return made != nullptr && made->initLayer(petId, card->SiteCosts, site, siteLevel, fromTips)
+                           ? made
+                           : nullptr;
+            },
+            kPetS, 1, level, false);
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
     HolyPetWndUp* upWindow() const { return dynamic_cast<HolyPetWndUp*>(panel()->getChildByName("pHolyPetWndUp")); }
     SwitchAccessoryPet* switchWindow() const {
         return dynamic_cast<SwitchAccessoryPet*>(panel()->getChildByName("pSwitchAccessoryPet"));
@@ -353,11 +369,9 @@ TEST_F(HolyPetSites, UpgradeViewsAndCostRows) {
         SCOPED_TRACE(c.level);
         tresk::testsupport::closeAsPress(panel()->getChildByName("pHolyPetWndUp"));
         syncFrames({pet(c.level, 0, 0, 0)});
-        HolyPetWndUp* w = HolyPetWndUp::create();
+        HolyPetWndUp* w = openUp(c.level);
+        ASSERT_NE(w, nullptr);
         engine::RefPtr<HolyPetWndUp> keep(w);
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf(
-            "HolyPetWndUp", [&] { return w->initLayer(kPetS, cards[kPetS]->SiteCosts, 1, c.level, false); }));
-        panel()->addChild(w, 0, "pHolyPetWndUp");
         for (const char* v : {"Root/Unlock", "Root/Upgrade", "Root/LvMax"})
             EXPECT_EQ(nodes::shown(up(v)), std::string(v) == c.view) << v;
         EXPECT_EQ(nodes::getText(up("Root/Title")), c.title);
@@ -397,11 +411,9 @@ TEST_F(HolyPetSites, ASiteBackBelowTheFullLevelShowsTheUpButtonAgain) {
     setBag(ItemManager::kCoin, 100000);
     syncFrames({pet(10, 0, 0, 0)});
     open();
-    HolyPetWndUp* w = HolyPetWndUp::create();
+    HolyPetWndUp* w = openUp(10);
+    ASSERT_NE(w, nullptr);
     engine::RefPtr<HolyPetWndUp> keep(w);
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(
-        "HolyPetWndUp", [&] { return w->initLayer(kPetS, cards[kPetS]->SiteCosts, 1, 10, false); }));
-    panel()->addChild(w, 0, "pHolyPetWndUp");
     ASSERT_FALSE(nodes::shown(up("Root/Btn_Up")));
     for (const int level : {4, 0}) {
         SCOPED_TRACE(level);
@@ -431,11 +443,9 @@ TEST_F(HolyPetSites, BadCostDataRefusesTheUpButton) {
         SCOPED_TRACE(c.what);
         c.spoil();
         tresk::testsupport::closeAsPress(panel()->getChildByName("pHolyPetWndUp"));
-        HolyPetWndUp* w = HolyPetWndUp::create();
+        HolyPetWndUp* w = openUp(4);
+        ASSERT_NE(w, nullptr);
         engine::RefPtr<HolyPetWndUp> keep(w);
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf("HolyPetWndUp",
-                                                    [&] { return w->initLayer(kPetS, index, 1, 4, false); }));
-        panel()->addChild(w, 0, "pHolyPetWndUp");
         for (const char* r : {"Root/Cost_1", "Root/Cost_2", "Root/Cost_3"}) EXPECT_FALSE(nodes::shown(up(r)));
         harness.logs.clear();
         press(up("Root/Btn_Up"));
@@ -888,10 +898,10 @@ TEST_F(HolyPetSites, SpecialPetPanel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cur);
         syncFrames({pet(c.l1, 0, c.l2, 0)});
-        SpPetPanel* p = SpPetPanel::create(kPetS);
+        SpPetPanel* p = tresk::testsupport::openedOnScene<SpPetPanel>(
+            lobby.scene, "SpPetPanel", 0, [](const auto&... a) { return SpPetPanel::create(a...); }, kPetS);
         ASSERT_NE(p, nullptr);
         engine::RefPtr<SpPetPanel> keep(p);
-        lobby.scene->addChild(p, 0, "SpPetPanel");
         Node* root = p->layoutRoot()->getChildByName("Root");
         EXPECT_EQ(nodes::getText(root->getChildByPath("Tips/Skill1/Skill_des_0")), c.cur);
         EXPECT_EQ(nodes::shown(root->getChildByPath("Tips/Skill2")), c.next);
@@ -922,10 +932,10 @@ TEST_F(HolyPetSites, SpecialPetPanel) {
     }
     // An empty panel still closes: by the back key, and by a touch.
     for (bool key : {true, false}) {
-        SpPetPanel* p = SpPetPanel::create(kPetA);
+        SpPetPanel* p = tresk::testsupport::openedOnScene<SpPetPanel>(
+            lobby.scene, "SpPetPanel", 0, [](const auto&... a) { return SpPetPanel::create(a...); }, kPetA);
         ASSERT_NE(p, nullptr);
         engine::RefPtr<SpPetPanel> keep(p);  // as the touch dispatch keeps what it touches
-        lobby.scene->addChild(p, 0, "SpPetPanel");
         if (key) {
             harness.key(engine::KeyCode::Back);
             harness.frames(1);
@@ -961,10 +971,10 @@ TEST_F(HolyPetSites, SpecialPetPanelFollowsTheCardsWhileUp) {
     for (int i = 0; i < 3; ++i) special->Effects.push_back(row<config::petspecial::SpecialEffectConfig>(9200 + i));
     cards[kPetS]->SpecialPet = special;
     syncFrames({pet(0, 0, 0, 0)});
-    SpPetPanel* p = SpPetPanel::create(kPetS);
+    SpPetPanel* p = tresk::testsupport::openedOnScene<SpPetPanel>(
+        lobby.scene, "SpPetPanel", 0, [](const auto&... a) { return SpPetPanel::create(a...); }, kPetS);
     ASSERT_NE(p, nullptr);
     engine::RefPtr<SpPetPanel> keep(p);
-    lobby.scene->addChild(p, 0, "SpPetPanel");
     Node* root = p->layoutRoot()->getChildByName("Root");
     ASSERT_TRUE(nodes::shown(root->getChildByPath("Tips/level_up_btn")));
     syncFrames({pet(1, 0, 1, 0)});

@@ -442,13 +442,14 @@ TEST_F(LobbyPopupsTest, AGiftWithoutItsLayoutStillHandsOnZeros) {
     MainScene* s = enterConnected();
     ASSERT_NE(s, nullptr);
     // What a failed layout leaves: a popup without a root.
-    PlayerBackGift* g = PlayerBackGift::create();
-    s->addChild(g, 500, "BackGiftLayer");
+    PlayerBackGift* g = tresk::testsupport::openedOnScene<PlayerBackGift>(
+        s, "BackGiftLayer", 500, [] { return PlayerBackGift::create(); });
+    EXPECT_NE(g, nullptr);
     EXPECT_EQ(g->root(), nullptr);
     g->playGetGiftAnim();
     g->hide();
     EXPECT_EQ(gift(), g);
-    s->removeChildByName("BackGiftLayer", true);
+    tresk::testsupport::closeAsPress(s->getChildByName("BackGiftLayer"));
     EXPECT_EQ(events.take(), std::vector<std::string>{"gains 0 0 0"});
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/RecordCopy.h"
 #include "tests/app/EnhanceProbe.h"
 #include "tests/data/EnhanceFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "testkit/AppWays.h"
 #include "ui/common/BackKeyListener.h"
@@ -224,6 +225,24 @@ constexpr const char* kPetModel = "Armature/Pet/pet_slime.ExportJson";
 
 class NewPetShow : public PetPopups {
 protected:
+    // The popup of a card obtained, as the store's next card opens it: on the card's id, its
+    // row the table's own.
+    CNewPetShowView* openShow(int cardId, int popupIndex) {
+        CNewPetShowView* p = tresk::testsupport::openedOnScene<CNewPetShowView>(
+            lobby.scene, "", 0,
+            [](int card, int index) -> CNewPetShowView* {
+                CNewPetShowView* made = CNewPetShowView::create();
+                return made != nullptr &&
+                               made->initLayer(
+                                   zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(card), card,
+                                   index, false)
+                           ? made
+                           : nullptr;
+            },
+            cardId, popupIndex);
+        EXPECT_NE(p, nullptr);
+        return p;
+    }
     NewPetShow() {
         lobby::hearStoreNotices(*lobby.scene);
         recorder.watch(events.NewPetShowStep, "Shown", describeInt);
@@ -405,15 +424,10 @@ TEST_F(NewPetShow, OkClosesAfterATenthAndTheNextQueuedCardShows) {
 
 TEST_F(NewPetShow, OkOnTheSecondPopupReplaysTheFirstsEntrance) {
     sync({info(kPetS, 1), info(kPetA, 1)});
-    engine::RefPtr<CNewPetShowView> first(CNewPetShowView::create());
-    engine::RefPtr<CNewPetShowView> second(CNewPetShowView::create());
-    // Each opens as the store's next card opens it.
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(
-        "CNewPetShowView", [&] { return first->initLayer(cards[kPetS], kPetS, 1, false); }));
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(
-        "CNewPetShowView", [&] { return second->initLayer(cards[kPetA], kPetA, 2, false); }));
-    lobby.scene->addChild(first.get());
-    lobby.scene->addChild(second.get());
+    engine::RefPtr<CNewPetShowView> first(openShow(kPetS, 1));
+    engine::RefPtr<CNewPetShowView> second(openShow(kPetA, 2));
+    ASSERT_NE(first.get(), nullptr);
+    ASSERT_NE(second.get(), nullptr);
     store->newPetShowCount = 2;
     harness.frames(40);
     EXPECT_NE(first->m_birthTimeline->getCurrentFrame(), 0);

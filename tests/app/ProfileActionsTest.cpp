@@ -654,8 +654,9 @@ TEST_F(ProfileActions, TheTitleTogglesAndHidesThreeSecondsAfterItsLoop) {
     serverSends(m);
     RoleInfoManager::s_Instance.setCertify("V1", true);
     tresk::testsupport::closeAsPress(lobby()->getChildByName("RoleInfo"));
-    auto* w = RoleInfoHUD::create();
-    lobby()->addChild(w, 300, "RoleInfo");
+    auto* w = tresk::testsupport::openedOnScene<RoleInfoHUD>(lobby(), "RoleInfo", 300,
+                                                             [] { return RoleInfoHUD::create(); });
+    EXPECT_NE(w, nullptr);
     // A head's press opens the profile of the player it shows.
     tresk::testsupport::asPressOf(lobby(), [&] { w->showPlayer("V1"); });
     engine::Node* title = at(page0(), "Info/Certify/Title");

@@ -25,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/UiTexts.h"
 #include "testkit/AppWays.h"
 #include "ui/common/MessageTip.h"

@@ -940,8 +940,9 @@ TEST_F(ProfileWindow, TheTitleShowsOnlyWithTheCertificationMark) {
         serverSends(m);
         RoleInfoManager::s_Instance.setCertify("V1", c.certified);
         tresk::testsupport::closeAsPress(lobby()->getChildByName("RoleInfo"));
-        auto* w = RoleInfoHUD::create();
-        lobby()->addChild(w, 300, "RoleInfo");
+        auto* w = tresk::testsupport::openedOnScene<RoleInfoHUD>(lobby(), "RoleInfo", 300,
+                                                                 [] { return RoleInfoHUD::create(); });
+        EXPECT_NE(w, nullptr);
         tresk::testsupport::asOpeningOf("RoleInfo", [&] { w->showPlayer("V1"); });
         EXPECT_EQ(shownAt(page0(), "Info/Certify"), c.certified);
         EXPECT_EQ(ui::common::isShownWithAncestors(at(page0(), "Info/Certify/Btn")), c.shown);

@@ -79,8 +79,9 @@ TEST_F(PurchaseLinks, TheSignUpWindowsInfoButtonOpensTheCupsRules) {
         static_cast<uint32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load() + 3600));
     engine::Scene* scene = engine::Scene::create();
     h.runScene(scene);
-    MatchSignUpHUD* hud = MatchSignUpHUD::create();
-    scene->addChild(hud);
+    MatchSignUpHUD* hud = tresk::testsupport::openedOnScene<MatchSignUpHUD>(
+        scene, "", 0, [] { return MatchSignUpHUD::create(); });
+    EXPECT_NE(hud, nullptr);
     tresk::testsupport::asPressOf(hud, [&] { hud->onInfoClick(nullptr, engine::ui::TouchEventType::Ended); });
     expectPopup(hud->getChildByName("CommonRulerTipsView"), "Cup", "Sign up by Friday");
 }

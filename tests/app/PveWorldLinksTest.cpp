@@ -40,6 +40,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "util/Neighbour.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace pveworldtest {
 
@@ -156,12 +157,9 @@ protected:
     }
 
     TalentView* openTalents() {
-        return tresk::testsupport::asOpeningOf("TalentView", [&] {
-            TalentView* view = TalentView::create();
-            view->initLayer();
-            scene->addChild(view, 0, "TalentView");
-            return view;
-        });
+        TalentView* view = tresk::testsupport::openedWholeOnScene<TalentView>(scene, "TalentView", 0);
+        EXPECT_NE(view, nullptr);
+        return view;
     }
     // The obtain button pressed while it can be afforded (a free first level-up, costed before
     // the window opened), on a live connection.
@@ -173,12 +171,9 @@ protected:
         tresk::testsupport::asPressOf(view, [&] { view->onClickObtainButton(); });
     }
     MallView* openMall() {
-        return tresk::testsupport::asOpeningOf("MallView", [&] {
-            MallView* view = MallView::create();
-            view->initLayer();
-            scene->addChild(view, 0, "MallView");
-            return view;
-        });
+        MallView* view = tresk::testsupport::openedWholeOnScene<MallView>(scene, "MallView", 0);
+        EXPECT_NE(view, nullptr);
+        return view;
     }
     // The mall's paid draw of an open type (1..4), its cost owned, sent on a live connection.
     void drawOn(MallView* mall, int type) {
@@ -688,10 +683,9 @@ TEST_F(PveWorldLinks, AnOpeningPlaysOnlyOnTheMallThatAskedForIt) {
     {
         engine::RefPtr<MallView> first(openMall());
         drawOn(first.get(), 1);
-        second = tresk::testsupport::asOpeningOf("MallView", [] {
-            MallView* made = MallView::create();
-            made->initLayer();
-            return made;
+        second = tresk::testsupport::asSceneEntry([this] {
+            return ui::neighbours::openWindow<MallView>(
+                scene, [] { return tresk::testsupport::opened::whole<MallView>(); });
         });
         tresk::testsupport::closeAsPress(scene->getChildByName("MallView"));
         scene->addChild(second, 0, "MallView");

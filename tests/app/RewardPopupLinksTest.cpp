@@ -54,6 +54,7 @@
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace rewardpopuptest {
 
@@ -515,9 +516,15 @@ TEST_F(RewardPopupLinks, TheBackKeyClosesTheUpperOfTwoTooltips) {
 }
 
 TEST_F(RewardPopupLinks, AFreeTextTooltipWithoutIconShowsNoBadges) {
-    ItemDetail* tip = ItemDetail::create();
-    ASSERT_TRUE(tip->initLayerWithUserInfo("Season", "Reach the top", ""));
-    scene->addChild(tip, 999, "ItemDetail");
+    // As the season window opens it, on its texts.
+    ItemDetail* tip = tresk::testsupport::openedOnScene<ItemDetail>(
+        scene, "ItemDetail", 999,
+        [](const std::string& heading, const std::string& body, const std::string& image) -> ItemDetail* {
+            ItemDetail* made = ItemDetail::create();
+            return made != nullptr && made->initLayerWithUserInfo(heading, body, image) ? made : nullptr;
+        },
+        "Season", "Reach the top", "");
+    ASSERT_NE(tip, nullptr);
     engine::Node* item = tip->getRoot()->getChildByPath("Wnd/Main/Item");
     for (const char* badge : {"Icon", "Super", "Type", "Num", "Btn_Hot", "Grade", "Back", "Quality/3"})
         EXPECT_FALSE(item->getChildByPath(badge)->isVisible()) << badge;

@@ -12,12 +12,15 @@ namespace {
 class SelectMapViewTest : public WorldMapFixture {
 protected:
     SelectMapView* openSelection(int index) {
-        return tresk::testsupport::asOpeningOf(SelectMapView::kClassName, [&] {
-            SelectMapView* view = SelectMapView::create();
-            scene->addChild(view, 0, SelectMapView::kClassName);
-            view->initLayer(index, [this](unsigned long chosen) { handedBack.push_back(chosen); });
-            return view;
-        });
+        // With a hand-back the test hears, which no record holds: opened by its class.
+        SelectMapView* v = tresk::testsupport::openedAsWindowOnScene<SelectMapView>(
+            scene, SelectMapView::kClassName, 0, [&] {
+                SelectMapView* view = SelectMapView::create();
+                view->initLayer(index, [this](unsigned long chosen) { handedBack.push_back(chosen); });
+                return view;
+            });
+        EXPECT_NE(v, nullptr);
+        return v;
     }
     // The carousel dragged to `cards` card widths right of the first card (a drag may pull it
     // past either end), stepped once.

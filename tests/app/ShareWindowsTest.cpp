@@ -110,9 +110,9 @@ protected:
     // The video edition's window, added to the lobby as its opener does.
     SharePanel* openVideoEdition(MainScene* s) {
         return tresk::testsupport::asOpeningOf("SharePanel", [&] {
-            SharePanel* w = SharePanel::create();
-            w->initLayer("", true);
-            s->addChild(w, 200, "SharePanel");
+            SharePanel* w =
+                tresk::testsupport::openedWholeOnScene<SharePanel>(s, "SharePanel", 200, "", true);
+            EXPECT_NE(w, nullptr);
             return w;
         });
     }
@@ -382,9 +382,15 @@ protected:
     SocialChannelHUD* openChooser(MainScene* s, SOCIAL_CHANNEL_HUD_TYPE mode) {
         parent = engine::Layer::create();
         s->addChild(parent, 100, "Parent");
-        SocialChannelHUD* c = SocialChannelHUD::create();
-        c->show(mode);
-        parent->addChild(c, 0, "SocialChannelHUD");
+        SocialChannelHUD* c = tresk::testsupport::openedInPressOf<SocialChannelHUD>(
+            parent, parent, "SocialChannelHUD", 0,
+            [](SOCIAL_CHANNEL_HUD_TYPE kind) {
+                SocialChannelHUD* made = SocialChannelHUD::create();
+                if (made != nullptr) made->show(kind);
+                return made;
+            },
+            mode);
+        EXPECT_NE(c, nullptr);
         return c;
     }
     bool chooserOpen() { return parent->getChildByName("SocialChannelHUD") != nullptr; }

@@ -50,9 +50,8 @@ protected:
         SocialSmallWindows::TearDown();
     }
     Feedback* feedback() {
-        Feedback* f = Feedback::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("Feedback", [f] { return f->initLayer(); }));
-        lobby()->addChild(f, 0, "Feedback");
+        Feedback* f = tresk::testsupport::openedWholeOnScene<Feedback>(lobby(), "Feedback", 0);
+        EXPECT_NE(f, nullptr);
         return f;
     }
     static void tick(Feedback* f, const std::vector<int>& boxes) {

@@ -19,6 +19,7 @@
 #include "platform/PlatformShell.h"
 #include "testkit/AppWays.h"
 #include "tests/support/LogicMessages.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/InviteFriendView.h"
@@ -189,13 +190,17 @@ protected:
     InviteWindowLists() { h.runScene(engine::Scene::create()); }
     // As the room's invite button opens it, in its opening.
     InviteFriendView* open(int tab) {
-        return tresk::testsupport::asOpeningOf("InviteFriendView", [&] {
-            auto* v = engine::createObject<InviteFriendView>();
-            v->initLayer(false, InviteFriendView::kLayout);
-            h.runningScene()->addChild(v, 400, InviteFriendView::kChildName);
-            v->loadOnlineFans(tab, false);
-            return v;
-        });
+        auto* v = tresk::testsupport::openedOnScene<InviteFriendView>(
+            h.runningScene(), InviteFriendView::kChildName, 400,
+            [](bool team, const std::string& layout) -> InviteFriendView* {
+                auto* made = engine::createObject<InviteFriendView>();
+                return made != nullptr && made->initLayer(team, layout) ? made : nullptr;
+            },
+            false, InviteFriendView::kLayout);
+        EXPECT_NE(v, nullptr);
+        if (v != nullptr)
+            tresk::testsupport::asOpeningOf("InviteFriendView", [&] { v->loadOnlineFans(tab, false); });
+        return v;
     }
     // The rows the table has laid out cells for.
     static long drawn(InviteFriendView* v) {

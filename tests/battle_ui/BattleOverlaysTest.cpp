@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace {
 
@@ -44,11 +45,14 @@ bool shown(Node* root, const std::string& path) {
 TEST_F(OverlayTest, ReadyCountdownsCountThreeTwoOneGoAndCompleteOnce) {
     for (int football = 0; football < 2; ++football) {
         SCOPED_TRACE(football ? "football" : "red packet");
-        BattleHUD_ReadyCountdown* r = football ? static_cast<BattleHUD_ReadyCountdown*>(BattleHUD_FootBallReady::create())
-                                               : BattleHUD_RedPacketReady::create();
+        BattleHUD_ReadyCountdown* r =
+            football ? static_cast<BattleHUD_ReadyCountdown*>(
+                           tresk::testsupport::openedOnScene<BattleHUD_FootBallReady>(
+                               stage, "FootBallReady", 12, [] { return BattleHUD_FootBallReady::create(); }))
+                     : tresk::testsupport::openedOnScene<BattleHUD_RedPacketReady>(
+                           stage, "RedPacketReady", 12, [] { return BattleHUD_RedPacketReady::create(); });
         ASSERT_NE(r, nullptr);
         r->retain();  // to look at it after it removed itself
-        stage->addChild(r, 12, football ? "FootBallReady" : "RedPacketReady");
         int done = 0;
         std::vector<std::string> seen;
         tresk::testsupport::asSceneStep([&] { r->show([&] { ++done; }); });
@@ -75,8 +79,9 @@ TEST_F(OverlayTest, ReadyCountdownsCountThreeTwoOneGoAndCompleteOnce) {
         run(0.1f);
         EXPECT_EQ(done, 1);
     }
-    BattleHUD_FootBallReady* f = tresk::testsupport::asOpeningOf("BattleHUD_FootBallReady", [&] { return BattleHUD_FootBallReady::create(); });
-    stage->addChild(f);
+    BattleHUD_FootBallReady* f = tresk::testsupport::openedOnScene<BattleHUD_FootBallReady>(
+        stage, "", 0, [] { return BattleHUD_FootBallReady::create(); });
+    ASSERT_NE(f, nullptr);
     tresk::testsupport::asSceneStep([&] { f->show(nullptr); });
     f->onFrameEvent("other", 3);
     EXPECT_FALSE(shown(f->getLayout(), "Root/Wnd/Particle_14"));
@@ -168,7 +173,8 @@ TEST_F(OverlayTest, HowToPlayTextsByMapKindAndOneWindowAtATime) {
                                            {SMapInfo::kOfficial, nullptr, "", ""}}) {
         map.kind = c.kind;
         map.gameOpenConfig = c.row;
-        BattleHUD_HowToPlay* w = BattleHUD_HowToPlay::openIn(hud);
+        BattleHUD_HowToPlay* w =
+            tresk::testsupport::asPressOf(hud, [hud] { return BattleHUD_HowToPlay::openIn(hud); });
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->getIntroText()->getString(), c.intro);
         EXPECT_EQ(w->getRuleText()->getString(), c.rule);
@@ -195,7 +201,8 @@ TEST_F(OverlayTest, HowToPlayTextsByMapKindAndOneWindowAtATime) {
     EXPECT_EQ(behind, 1);
 
     // A window hidden with its parent does not take the key.
-    BattleHUD_HowToPlay* w = BattleHUD_HowToPlay::openIn(hud);
+    BattleHUD_HowToPlay* w =
+        tresk::testsupport::asPressOf(hud, [hud] { return BattleHUD_HowToPlay::openIn(hud); });
     hud->setVisible(false);
     press();
     EXPECT_EQ(hud->getChildByName(BattleHUD_HowToPlay::kName), w);
@@ -241,9 +248,9 @@ protected:
         view->retain();
         scene.mainKey = heroes[0]->getKey();
         scene.views[scene.mainKey] = view;
-        hud = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
+        hud = tresk::testsupport::openedOnScene<BattleHUD_PUBG>(stage, BattleHUD_PUBG::kName, 0,
+                                                                [] { return BattleHUD_PUBG::create(); });
         ASSERT_NE(hud, nullptr);
-        stage->addChild(hud, 0, BattleHUD_PUBG::kName);
         root = hud->getLayout();
         ASSERT_NE(root, nullptr);
     }
@@ -297,11 +304,11 @@ protected:
 TEST_F(PubgTest, TheAliveCountIsDrawnAtTheOpening) {
     EXPECT_EQ(textAt(root, "Root/Node_RT/Alive/Num"), "3");
     PlayerInfoManager::Instance().setPlayerLive(heroes[1]->getKey(), false);
-    BattleHUD_PUBG* copy = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
+    BattleHUD_PUBG* copy = tresk::testsupport::openedOnScene<BattleHUD_PUBG>(
+        stage, "", 0, [] { return BattleHUD_PUBG::create(); });
     ASSERT_NE(copy, nullptr);
-    stage->addChild(copy);
     EXPECT_EQ(textAt(copy->getLayout(), "Root/Node_RT/Alive/Num"), "2");
-    copy->hide();
+    tresk::testsupport::asSceneStep([copy] { copy->hide(); });
 }
 
 TEST_F(PubgTest, StartStateAndAliveCount) {
@@ -416,9 +423,10 @@ TEST_F(PubgTest, TwoHudsInSequenceDoNotShareTheCountdownSecond) {
     script(R"({"opt":[{"show_dark_spreed":1,"count_down":6}]})");
     advance(1.5f);
     EXPECT_EQ(hud->getLastCountdownSecond(), 4);
-    hud->hide();
-    BattleHUD_PUBG* next = tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
-    stage->addChild(next);
+    tresk::testsupport::asSceneStep([this] { hud->hide(); });
+    BattleHUD_PUBG* next = tresk::testsupport::openedOnScene<BattleHUD_PUBG>(
+        stage, "", 0, [] { return BattleHUD_PUBG::create(); });
+    ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->getLastCountdownSecond(), 0);
     next->applyScript(R"({"opt":[{"show_dark_spreed":1,"count_down":5}]})");
     links.time += 0.5f;

@@ -20,6 +20,7 @@
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
         fs::create_directories(folder / "own");
     }
     void TearDown() override {
-        scene->removeAllChildrenWithCleanup(true);
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildrenWithCleanup(true); });
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
         MessageTip::deinit();
@@ -79,12 +80,15 @@ protected:
         ReplaySystem::getInstance()->Init(root.string() + "/", "v1", "acct");
     }
     ReplaySystemHUD* open() {
-        return tresk::testsupport::asOpeningOf("ReplaySystemHUD", [&] {
-            auto* hud = ReplaySystemHUD::create();
-            scene->addChild(hud, 0, "ReplaySystem");
-            hud->show();
-            return hud;
-        });
+        // Made and shown in its opening, as the lobby's replay button opens it.
+        ReplaySystemHUD* hud =
+            tresk::testsupport::openedInPressOf<ReplaySystemHUD>(scene, scene, "ReplaySystem", 0, [] {
+                ReplaySystemHUD* made = ReplaySystemHUD::create();
+                if (made != nullptr) made->show();
+                return made;
+            });
+        EXPECT_NE(hud, nullptr);
+        return hud;
     }
     static std::vector<std::string> rows(ReplaySystemHUD* hud) {
         std::vector<std::string> out;
@@ -228,7 +232,7 @@ TEST_F(ReplaySystemHUDTest, AKeepOrDeleteBoxActsOnTheRecordingItNamedOrOnNothing
         // The named one gone, the box says so and does nothing more.
         EXPECT_EQ(h.logs.count("left the list while its box was open"), logged);
         EXPECT_EQ(tip(), c.namedLeaves ? "the replay left the list" : "");
-        hud->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(hud);
     }
 }
 
@@ -248,7 +252,7 @@ TEST_F(ReplaySystemHUDTest, BackKeyClosesOnlyWhileVisible) {
     recent({});
     ReplaySystemHUD* hud = open();
     hud->retain();
-    hud->setVisible(false);
+    tresk::testsupport::asSceneStep([hud] { hud->setVisible(false); });
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(scene->getChildByName("ReplaySystem"), hud);
     hud->setVisible(true);

@@ -7,13 +7,10 @@ class ResultActivity : public RecordScreenTest {
 protected:
     // The screen opened as the battle scene opens it: made, laid out and added in its opening.
     BattleResult_Activity* openActivity(int key, int rank, bool built = true) {
-        return tresk::testsupport::asOpeningOf("BattleResult_Activity", [&] {
-            auto* s = BattleResult_Activity::create();
-            EXPECT_NE(s, nullptr);
-            EXPECT_EQ(s->initLayer(key, rank), built);
-            h.runningScene()->addChild(s, 11, "BattleResult_Activity");
-            return s;
-        });
+        auto* s = openOnRecord<BattleResult_Activity>("BattleResult_Activity", 11, key, rank);
+        EXPECT_NE(s, nullptr);
+        EXPECT_EQ(RecordScreenTest::built(), built);
+        return s;
     }
     static constexpr const char* kRecord = "Root/Node_LT/Record";
 };

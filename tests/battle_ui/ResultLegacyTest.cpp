@@ -35,12 +35,14 @@ protected:
     }
     BattleResult* openLegacy(int score, std::vector<int> skills = {}) {
         HeroLeaveForOverScoreArgs args(7, 0, 2, score, 0, 3, &skills);
-        BattleResult* s = tresk::testsupport::asOpeningOf("BattleResult", [&] {
-            BattleResult* screen = BattleResult::create();
-            EXPECT_TRUE(screen->initLayer(args));
-            h.runningScene()->addChild(screen, 11, "Legacy");
-            return screen;
-        });
+        // Opened on the leave's figures, which no record holds, as the battle scene opens it.
+        BattleResult* s =
+            tresk::testsupport::openedAsWindowOnScene<BattleResult>(h.runningScene(), "Legacy", 11, [&] {
+                BattleResult* screen = BattleResult::create();
+                EXPECT_TRUE(screen->initLayer(args));
+                return screen;
+            });
+        EXPECT_NE(s, nullptr);
         return s;
     }
 };
@@ -106,7 +108,7 @@ TEST_F(ResultLegacy, SingleGameGivesNoGoldAndQuitAlwaysLeaves) {
 TEST_F(ResultLegacy, QuitWorksWhileTheChestFallsAndBackKeyLeavesOnlyWhenShown) {
     addRows(4, 2);
     BattleResult* s = openLegacy(0);
-    s->setVisible(false);
+    tresk::testsupport::asSceneStep([s] { s->setVisible(false); });
     h.key(engine::KeyCode::Back);
     EXPECT_TRUE(scene.calls.empty());
     s->setVisible(true);

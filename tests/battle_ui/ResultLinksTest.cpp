@@ -127,9 +127,9 @@ TEST_F(ResultLinksPve, TheAfterResultAdvertPlaysOnceAfterTheScreenshotWhenTheLev
         SCOPED_TRACE(flag);
         rules->play.adAfterResult = flag;
         sdk->ads.clear();
-        auto* s = tresk::testsupport::asOpeningOf("BattleResult_PVE", [&] { return BattleResult_PVE::create(); });
+        auto* s = tresk::testsupport::openedOnScene<BattleResult_PVE>(
+            h.runningScene(), "BattleResult", 11, [] { return BattleResult_PVE::create(); });
         ASSERT_NE(s, nullptr);
-        h.runningScene()->addChild(s, 11, "BattleResult");
         deliver(s, summary({}));
         run(1.9f);
         EXPECT_TRUE(sdk->ads.empty());  // not before the screenshot
@@ -147,11 +147,9 @@ TEST_F(ResultLinksPve, WithoutAnSdkManagerTheAdvertIsDropped) {
     rules->play.adAfterResult = true;
     sdk.reset();
     ASSERT_EQ(SDKManager::current(), nullptr);
-    auto* s = tresk::testsupport::asOpeningOf("BattleResult_PVE", [&] {
-        auto* screen = BattleResult_PVE::create();
-        h.runningScene()->addChild(screen, 11, "BattleResult");
-        return screen;
-    });
+    auto* s = tresk::testsupport::openedOnScene<BattleResult_PVE>(h.runningScene(), "BattleResult", 11,
+                                                                  [] { return BattleResult_PVE::create(); });
+    ASSERT_NE(s, nullptr);
     deliver(s, summary({}));
     run(2.2f);
     EXPECT_TRUE(s->getLayout()->isVisible());

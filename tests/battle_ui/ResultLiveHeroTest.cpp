@@ -99,13 +99,9 @@ protected:
         return hero;
     }
     BattleResult_PUBG* openPubg(int key) {
-        auto* s = tresk::testsupport::asOpeningOf("BattleResult_PUBG", [&] {
-            auto* screen = BattleResult_PUBG::create();
-            EXPECT_NE(screen, nullptr);
-            EXPECT_TRUE(screen->initLayer(key, 2));
-            h.runningScene()->addChild(screen, 0, "BattleResult");
-            return screen;
-        });
+        auto* s = openOnRecord<BattleResult_PUBG>("BattleResult", 0, key, 2);
+        EXPECT_NE(s, nullptr);
+        EXPECT_TRUE(built());
         return s;
     }
     engine::Node* ownCell(BattleResult_PUBG* s) {

@@ -16,13 +16,9 @@ protected:
         addText(12031, "kills #1");
     }
     BattleResult_PUBG* openPubg(int key, int rank, bool built = true) {
-        auto* s = tresk::testsupport::asOpeningOf("BattleResult_PUBG", [&] {
-            auto* screen = BattleResult_PUBG::create();
-            EXPECT_NE(screen, nullptr);
-            EXPECT_EQ(screen->initLayer(key, rank), built);
-            h.runningScene()->addChild(screen, 0, "BattleResult");
-            return screen;
-        });
+        auto* s = openOnRecord<BattleResult_PUBG>("BattleResult", 0, key, rank);
+        EXPECT_NE(s, nullptr);
+        EXPECT_EQ(RecordScreenTest::built(), built);
         return s;
     }
     static engine::Node* cell(BattleResult_PUBG* s, int i) {

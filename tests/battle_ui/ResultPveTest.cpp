@@ -18,12 +18,9 @@ protected:
         addText(BattleResult_PVE::kRoundText, "level #1");
     }
     BattleResult_PVE* openPve() {
-        auto* s = tresk::testsupport::asOpeningOf("BattleResult_PVE", [&] {
-            auto* screen = BattleResult_PVE::create();
-            EXPECT_NE(screen, nullptr);
-            h.runningScene()->addChild(screen, 11, "BattleResult");
-            return screen;
-        });
+        auto* s = tresk::testsupport::openedOnScene<BattleResult_PVE>(
+            h.runningScene(), "BattleResult", 11, [] { return BattleResult_PVE::create(); });
+        EXPECT_NE(s, nullptr);
         return s;
     }
     static engine::Node* slot(engine::ui::TableView* t, long row, int k) {
@@ -153,7 +150,7 @@ TEST_F(ResultPve, ShowsWithScreenshotAndSummaryOrAtTheFallback) {
 
 TEST_F(ResultPve, CloseAndBackKeyLeaveTheBattleOnlyWhileShown) {
     BattleResult_PVE* s = openPve();
-    s->setVisible(false);
+    tresk::testsupport::asSceneStep([s] { s->setVisible(false); });
     h.key(engine::KeyCode::Back);
     EXPECT_TRUE(std::find(scene.calls.begin(), scene.calls.end(), "exit home") == scene.calls.end());
     s->setVisible(true);

@@ -9,6 +9,7 @@
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace resulttest {
 
@@ -26,6 +27,23 @@ protected:
         ResultTest::SetUp();
         ui::neighbours::BattleResults::swap(&stores);
         NetworkStatusManager::getSingleton()->m_ullMatchId = 51;
+    }
+    // A result screen on an entity's record and rank, opened as the battle scene opens it: one
+    // without the record still comes up with its layout only, and built() tells which.
+    template <class Screen>
+    Screen* openOnRecord(const char* name, int z, int key, int rank) {
+        return tresk::testsupport::openedOnScene<Screen>(
+            h.runningScene(), name, z,
+            [](int entityKey, int r) -> Screen* {
+                Screen* made = Screen::create();
+                built() = made != nullptr && made->initLayer(entityKey, r);
+                return made;
+            },
+            key, rank);
+    }
+    static bool& built() {
+        static bool was = false;
+        return was;
     }
     // A summary of (award type, value, items of (id, count)).
     struct Award {

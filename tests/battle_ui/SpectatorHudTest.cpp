@@ -311,9 +311,9 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheEndToTheSpectatorWindow) {
     korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
     SpectatorSystem::getInstance()->SetMode(1);
-    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(false); });
+    UILayer* layer = tresk::testsupport::openedOnScene<UILayer>(
+        stage, "", 0, [](bool tutorial) { return UILayer::create(tutorial); }, false);
     ASSERT_NE(layer, nullptr);
-    stage->addChild(layer);
     auto* hud = dynamic_cast<BattleHUD_Spectator*>(layer->getChildByName(BattleHUD_Spectator::kName));
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hud->getSquareMap(), nullptr);
@@ -321,7 +321,7 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheEndToTheSpectatorWindow) {
     EXPECT_EQ(hud->getLocalZOrder(), 1);
     EXPECT_EQ(hud->getPlayerListState(), 3);
     layer->deInit();
-    layer->removeFromParent();
+    tresk::testsupport::closeAsPress(layer);
     RoleInfoManager::s_Instance.m_watching = false;
     korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
 }
@@ -333,9 +333,9 @@ TEST_F(SpectatorHudTest, ACopyOpenedDuringTheMatchShowsItsClock) {
     korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
     SpectatorSystem::getInstance()->SetMode(1);
-    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(false); });
+    UILayer* layer = tresk::testsupport::openedOnScene<UILayer>(
+        stage, "", 0, [](bool tutorial) { return UILayer::create(tutorial); }, false);
     ASSERT_NE(layer, nullptr);
-    stage->addChild(layer);
     MatchClock::Instance().setTime(3.f, 4.f, 90.f, 0.f);
     layer->setTime(3.f, 4.f, 90.f, 0.f);
     tresk::testsupport::asTimerOf(layer, [&] { layer->updateUILayer(0.f); });
@@ -345,7 +345,7 @@ TEST_F(SpectatorHudTest, ACopyOpenedDuringTheMatchShowsItsClock) {
     tresk::testsupport::expectCopyDrawsAsWindow(hud, layer);
     MatchClock::Instance().reset();
     layer->deInit();
-    layer->removeFromParent();
+    tresk::testsupport::closeAsPress(layer);
     RoleInfoManager::s_Instance.m_watching = false;
     korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
 }

@@ -21,7 +21,7 @@ struct RoyaleMakers : MakersDouble {
     engine::Node* make(const std::string& kind) override {
         if (kind != BattleHUD_PUBG::kName) return MakersDouble::make(kind);
         made.push_back(kind);
-        return tresk::testsupport::asOpeningOf("BattleHUD_PUBG", [&] { return BattleHUD_PUBG::create(); });
+        return ui::neighbours::openWindow<BattleHUD_PUBG>(nullptr, [] { return BattleHUD_PUBG::create(); });
     }
 };
 

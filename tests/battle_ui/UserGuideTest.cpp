@@ -14,6 +14,7 @@
 #include "engine/ui/Controls.h"
 #include "net/ini/ReadIniConfig.h"
 #include "protocol/PtoRegistry.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace controlstest {
 namespace {
@@ -85,9 +86,8 @@ protected:
         ControlsTest::TearDown();
     }
     UserGuide* make() {
-        auto* g = tresk::testsupport::asOpeningOf("UserGuide", [&] { return UserGuide::create(); });
-        EXPECT_TRUE(g->initLayer());
-        scene->addChild(g);
+        auto* g = tresk::testsupport::openedWholeOnScene<UserGuide>(scene, "", 0);
+        EXPECT_NE(g, nullptr);
         // Every action records its name and the node it was run with.
         auto rec = [this](const std::string& name) {
             return [this, name](engine::Ref* s, T t) {
@@ -377,7 +377,7 @@ TEST_F(UserGuideTest, AnOverlayOpenedAtAPressedProgressDrawsWhatThePressedOneSho
             const engine::RefPtr<engine::Node> held(fresh);
             EXPECT_EQ(drawn(fresh), drawn(g));
         }
-        g->removeFromParent();
+        tresk::testsupport::closeAsPress(g);
     }
 }
 
@@ -442,7 +442,7 @@ TEST_F(UserGuideTest, BackKeyActsAsTheLobbysExitWhileVisible) {
     d.dispatchKey(engine::KeyCode::Back, false);
     EXPECT_EQ(guide.calls, Ops{"exit"});
     EXPECT_EQ(later, 0);
-    g->setVisible(false);
+    tresk::testsupport::asSceneStep([g] { g->setVisible(false); });
     d.dispatchKey(engine::KeyCode::Back, false);
     EXPECT_EQ(guide.calls, Ops{"exit"});
     EXPECT_EQ(later, 1);

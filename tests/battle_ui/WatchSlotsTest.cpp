@@ -129,9 +129,9 @@ TEST_F(ObserverHudTest, TheLayerMakesTheWindowTheMakersGiveAndDrivesIt) {
     WatchHudMakers real([](bool) -> engine::Node* { return nullptr; });
     korvo_util::Neighbour<HudPanelMakers>::swap(&real);
     RoleInfoManager::s_Instance.m_watching = true;
-    UILayer* layer = tresk::testsupport::asOpeningOf("UILayer", [&] { return UILayer::create(false); });
+    UILayer* layer = tresk::testsupport::openedOnScene<UILayer>(
+        stage, "", 0, [](bool tutorial) { return UILayer::create(tutorial); }, false);
     ASSERT_NE(layer, nullptr);
-    stage->addChild(layer);
     auto* ob = dynamic_cast<BattleHUD_OB*>(layer->getChildByName(BattleHUD_OB::kName));
     ASSERT_NE(ob, nullptr);
     // The times as the scene sets them: the window reads the match clock's.
@@ -141,7 +141,7 @@ TEST_F(ObserverHudTest, TheLayerMakesTheWindowTheMakersGiveAndDrivesIt) {
     EXPECT_EQ(textOf(at(ob, "Root/Node_MT/Top/Other/Time")), "01:30");
     MatchClock::Instance().reset();
     layer->deInit();
-    layer->removeFromParent();
+    tresk::testsupport::closeAsPress(layer);
     RoleInfoManager::s_Instance.m_watching = false;
     korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
 }

@@ -70,9 +70,9 @@ TEST_F(DrawnWholePetFight, EachWindowRedrawsWhatItDrawsOfItsStoresKeepingThePlay
     auto openTeams = [this, teams](const std::vector<std::vector<int>>& list) {
         return [this, teams, list]() -> engine::Node* {
             teams(list, 0);
-            auto* s = CPetFightingNewArrayed::create();
-            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingNewArrayed", [&] { return s->initLayer(); }));
-            scene->addChild(s, kHubZ, CPetFightingNewArrayed::kClassName);
+            auto* s = tresk::testsupport::openedWholeOnScene<CPetFightingNewArrayed>(
+                scene, CPetFightingNewArrayed::kClassName, kHubZ);
+            EXPECT_NE(s, nullptr);
             return s;
         };
     };

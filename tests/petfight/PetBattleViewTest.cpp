@@ -94,12 +94,16 @@ protected:
     // The hub as the lobby opens it, over the model as it stands; an open one goes first.
     // In the press of the lobby's pet button.
     void openHub() {
-        tresk::testsupport::asPressOf(scene, [&] {
-            if (hub != nullptr) hub->removeFromParentAndCleanup(true);
-            hub = CPetFightingIdle::create();
-            EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] { return hub->initLayer(false); }));
-            scene->addChild(hub, 100, "CPetFightingIdleView");
-        });
+        if (hub != nullptr)
+            tresk::testsupport::asPressOf(scene, [&] { hub->removeFromParentAndCleanup(true); });
+        hub = tresk::testsupport::openedInPressOf<CPetFightingIdle>(
+            scene, scene, "CPetFightingIdleView", 100,
+            [](bool openStayingPrize) -> CPetFightingIdle* {
+                CPetFightingIdle* made = CPetFightingIdle::create();
+                return made != nullptr && made->initLayer(openStayingPrize) ? made : nullptr;
+            },
+            false);
+        EXPECT_NE(hub, nullptr);
     }
     engine::Node* hubAt(const std::string& path) const {
         engine::Node* n = nodes::child(hub->getRoot(), path);

@@ -38,6 +38,7 @@
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
 #include "tests/petfight/PetFightTestKit.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "testkit/AppWays.h"
 #include "tests/support/UiTexts.h"

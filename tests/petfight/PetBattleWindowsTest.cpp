@@ -54,9 +54,12 @@ class PetBattleStartTest : public PetBattleWindowsTest {
 protected:
     CPetFightingBattleStart* open(int kind, int enemy, const PetFightingCheckpoint& c) {
         tresk::testsupport::closeAsPress(view->getChildByName(CPetFightingBattleStart::kClassName));
-        auto* s = CPetFightingBattleStart::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingBattleStart", [&] { return s->initLayer(kind, enemy, c); }));
-        view->addChild(s, 0, CPetFightingBattleStart::kClassName);
+        auto* s = tresk::testsupport::openedAsWindowOnScene<CPetFightingBattleStart>(
+            view, CPetFightingBattleStart::kClassName, 0, [&]() -> CPetFightingBattleStart* {
+                auto* made = CPetFightingBattleStart::create();
+                return made != nullptr && made->initLayer(kind, enemy, c) ? made : nullptr;
+            });
+        EXPECT_NE(s, nullptr);
         return s;
     }
     bool onView() const { return view->getChildByName(CPetFightingBattleStart::kClassName) != nullptr; }
@@ -147,9 +150,12 @@ TEST_F(PetBattleStartTest, ALayoutWithoutItsAnimationEndsOnTheNextFrame) {
     engine::FileUtils::getInstance().setSearchPaths({h.scratchDir().string()});
     Heard ended;
     ended.hear(events().PetFightingBattleStart);
-    auto* s = CPetFightingBattleStart::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingBattleStart", [&] { return s->initLayer(0, kEnemy, kStage); }));
-    view->addChild(s, 0, CPetFightingBattleStart::kClassName);
+    auto* s = tresk::testsupport::openedAsWindowOnScene<CPetFightingBattleStart>(
+        view, CPetFightingBattleStart::kClassName, 0, [&]() -> CPetFightingBattleStart* {
+            auto* made = CPetFightingBattleStart::create();
+            return made != nullptr && made->initLayer(0, kEnemy, kStage) ? made : nullptr;
+        });
+    ASSERT_NE(s, nullptr);
     EXPECT_TRUE(ended.values.empty());
     h.frames(2);
     EXPECT_EQ(ended.values.size(), 1u);
@@ -166,15 +172,21 @@ protected:
         mush()->holdCombShow = true;  // the hub holds popups back while a battle plays
     }
     CPetFightingResult* win(const PetFightingBattleResult& r, int rounds = 3) {
-        auto* w = CPetFightingResult::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingResult", [&] { return w->initLayer(rounds, r); }));
-        view->addChild(w, 0, CPetFightingResult::kClassName);
+        auto* w = tresk::testsupport::openedAsWindowOnScene<CPetFightingResult>(
+            view, CPetFightingResult::kClassName, 0, [&]() -> CPetFightingResult* {
+                auto* made = CPetFightingResult::create();
+                return made != nullptr && made->initLayer(rounds, r) ? made : nullptr;
+            });
+        EXPECT_NE(w, nullptr);
         return w;
     }
     CPetFightingResultFailed* lost(const PetFightingBattleResult& r, const PetFightingCheckpoint& c) {
-        auto* w = CPetFightingResultFailed::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingResultFailed", [&] { return w->initLayer(3, r, c); }));
-        view->addChild(w, 0, CPetFightingResultFailed::kClassName);
+        auto* w = tresk::testsupport::openedAsWindowOnScene<CPetFightingResultFailed>(
+            view, CPetFightingResultFailed::kClassName, 0, [&]() -> CPetFightingResultFailed* {
+                auto* made = CPetFightingResultFailed::create();
+                return made != nullptr && made->initLayer(3, r, c) ? made : nullptr;
+            });
+        EXPECT_NE(w, nullptr);
         return w;
     }
     // The window the playback opens for the result.
@@ -279,9 +291,13 @@ TEST_F(PetBattleResultTest, EachCloseFiresItsValueOnceAndLetsPopupsShowAgain) {
 TEST_F(PetBattleResultTest, OneBackKeyClosesOneWindow) {
     win(battle(0, true));
     h.step();
-    auto* top = CPetFightingResult::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingResult", [&] { return top->initLayer(1, battle(1, true)); }));
-    view->addChild(top, 1, "top");
+    const PetFightingBattleResult second = battle(1, true);
+    auto* top = tresk::testsupport::openedAsWindowOnScene<CPetFightingResult>(
+        view, "top", 1, [&]() -> CPetFightingResult* {
+            auto* made = CPetFightingResult::create();
+            return made != nullptr && made->initLayer(1, second) ? made : nullptr;
+        });
+    ASSERT_NE(top, nullptr);
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(closed.values, std::vector<int>{-2}) << "the top window took the key and stopped it";
     EXPECT_NE(view->getChildByName(CPetFightingResult::kClassName), nullptr);
@@ -429,9 +445,14 @@ TEST_F(PetMushCombTest, OnlyTheTwoHighestGradesGlowEachInItsColour) {
                           Case{5, false, false}}) {
         const MushRoomGodItemData shown = component(10 + c.grade, c.grade);
         spriteFrames({shown.icon});
-        auto* p = CPetFightingShowMushComb::create();
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingShowMushComb", [&] { return p->initLayer(shown.uid); }));
-        scene->addChild(p, 700, "probe");
+        auto* p = tresk::testsupport::openedOnScene<CPetFightingShowMushComb>(
+            scene, "probe", 700,
+            [](int componentUid) -> CPetFightingShowMushComb* {
+                auto* made = CPetFightingShowMushComb::create();
+                return made != nullptr && made->initLayer(componentUid) ? made : nullptr;
+            },
+            shown.uid);
+        ASSERT_NE(p, nullptr);
         EXPECT_EQ(textOf(at(p->getRoot(), "Root/Name")), shown.name);
         EXPECT_EQ(glowing(at(p->getRoot(), "Root/Item/Effects_Violet")), c.violet) << c.grade;
         EXPECT_EQ(glowing(at(p->getRoot(), "Root/Item/Effects_Orange")), c.orange) << c.grade;
@@ -439,7 +460,7 @@ TEST_F(PetMushCombTest, OnlyTheTwoHighestGradesGlowEachInItsColour) {
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->getTextureFile(), shown.icon);
         EXPECT_GE(at(p->getRoot(), "Root/Skill/List")->getChildrenCount(), 2) << "the fight line and a skill";
-        scene->removeChildByName("probe", true);
+        tresk::testsupport::closeAsPress(p);
     }
 }
 
@@ -466,8 +487,8 @@ TEST_F(PetMushCombTest, TheGoButtonLeavesFirstThenOpensTheHubsMushroomGodWindow)
     });
     lobbyCalls.onPetButton = [&] {
         order.push_back(std::string("pet button, popup ") + (popup() != nullptr ? "open" : "gone"));
-        auto* hub = CPetFightingIdle::create();
-        scene->addChild(hub, 5, CPetFightingShowMushComb::kHubName);
+        tresk::testsupport::openedInPressOf<CPetFightingIdle>(
+            scene, scene, CPetFightingShowMushComb::kHubName, 5, [] { return CPetFightingIdle::create(); });
     };
     mush()->combQueue = {component(1, 3)};
     mush()->showMushGodComb();

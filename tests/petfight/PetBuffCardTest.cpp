@@ -37,9 +37,9 @@ protected:
     CPetFightingBuffCard* openCards() {
         hub = engine::Node::create();
         scene->addChild(hub, 100, "CPetFightingIdleView");
-        auto* w = CPetFightingBuffCard::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingBuffCard", [&] { return w->initLayer(); }));
-        hub->addChild(w, 0, CPetFightingBuffCard::kClassName);
+        auto* w = tresk::testsupport::openedWholeOnScene<CPetFightingBuffCard>(
+            hub, CPetFightingBuffCard::kClassName, 0);
+        EXPECT_NE(w, nullptr);
         return w;
     }
     bool cardsOpen() const { return hub->getChildByName(CPetFightingBuffCard::kClassName) != nullptr; }

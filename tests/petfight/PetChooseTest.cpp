@@ -99,12 +99,9 @@ protected:
     Choose* openChoose(int teamIndex = 0) {
         hub = engine::Node::create();
         scene->addChild(hub, 100, "CPetFightingIdleView");
-        return tresk::testsupport::asOpeningOf(Choose::kClassName, [&] {
-            auto* s = Choose::create();
-            EXPECT_TRUE(tresk::testsupport::asOpeningOf("Choose", [&] { return s->initLayer(teamIndex); }));
-            hub->addChild(s, 0, Choose::kClassName);
-            return s;
-        });
+        Choose* s = tresk::testsupport::openedWholeOnScene<Choose>(hub, Choose::kClassName, 0, teamIndex);
+        EXPECT_NE(s, nullptr);
+        return s;
     }
     bool chooseOpen() const { return hub != nullptr && hub->getChildByName(Choose::kClassName) != nullptr; }
 
@@ -841,9 +838,8 @@ TEST_F(PetChooseTest, APetWithoutItsDataRowShowsOnlyItsIcon) {
     const_cast<config::skill::EnhanceLevelConfig*>(level)->HeroConfigId = 1;  // no such data row
     own();
     team({0, 1}, 8);
-    auto* popup = CPetFightingPetInfo::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingPetInfo", [&] { return popup->initLayer(pet(1)); }));
-    scene->addChild(popup);
+    auto* popup = tresk::testsupport::openedWholeOnScene<CPetFightingPetInfo>(scene, "", 0, pet(1));
+    ASSERT_NE(popup, nullptr);
     const auto layout = CPetFightingPetInfo::create();
     ASSERT_TRUE(layout->initLayer(0));
     for (const char* path : {"Root/Wnd/Title", "Root/Wnd/Tips", "Root/Wnd/Power", "Root/Wnd/PetClass/Cell_1/Num"})
@@ -863,9 +859,9 @@ protected:
         }
     }
     CPetFightingTeamInfo* openInfo(int teamIndex = 0) {
-        auto* p = CPetFightingTeamInfo::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingTeamInfo", [&] { return p->initLayer(teamIndex); }));
-        scene->addChild(p, 0, CPetFightingTeamInfo::kClassName);
+        auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingTeamInfo>(
+            scene, CPetFightingTeamInfo::kClassName, 0, teamIndex);
+        EXPECT_NE(p, nullptr);
         return p;
     }
     // Per row: its tag text and the pet ids of its cells (0 for a cell without a record).

@@ -537,12 +537,9 @@ TEST_F(PetFightHubTest, AHubRemovedWithItsParentClearsTheFlagButKeepsTheMusic) {
     state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     auto* lobby = engine::Node::create();
     scene->addChild(lobby);
-    CPetFightingIdle* hub = nullptr;
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] {
-        hub = CPetFightingIdle::create();
-        return hub->initLayer(true);
-    }));
-    lobby->addChild(hub, kHubZ, "CPetFightingIdleView");
+    CPetFightingIdle* hub = tresk::testsupport::openedWholeInPressOf<CPetFightingIdle>(
+        lobby, lobby, "CPetFightingIdleView", kHubZ, true);
+    ASSERT_NE(hub, nullptr);
     EXPECT_TRUE(sm().m_bPurgeBlocked);
     // The lobby goes in its scene's leave.
     tresk::testsupport::asSceneLeave([lobby] { lobby->removeFromParentAndCleanup(true); });

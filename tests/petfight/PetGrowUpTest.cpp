@@ -883,8 +883,9 @@ TEST_F(PetGrowUpTest, TheAppOpensTheScreenWholeAndACopyFromItsRecordDrawsTheSame
 TEST_F(PetGrowUpTest, TheHubOpensTheScreenThroughTheAppsAnswers) {
     cards(std::vector<PetSpec>(2));
     team({});
-    CPetFightingIdle* hub = tresk::testsupport::asOpeningOf("CPetFightingIdle", [] { return CPetFightingIdle::create(); });
-    scene->addChild(hub, 5, "CPetFightingIdleView");
+    CPetFightingIdle* hub = tresk::testsupport::openedInPressOf<CPetFightingIdle>(
+        scene, scene, "CPetFightingIdleView", 5, [] { return CPetFightingIdle::create(); });
+    ASSERT_NE(hub, nullptr);
     auto screen = [hub] {
         return dynamic_cast<CPetFightingPetGrowUp*>(hub->getChildByName(CPetFightingPetGrowUp::kClassName));
     };
@@ -928,9 +929,15 @@ protected:
     ~StepSuccTest() override { engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(sheetFile); }
     std::string sheetFile;
     CPetGrowUpStepSucc* popup(int i) {
-        CPetGrowUpStepSucc* p = CPetGrowUpStepSucc::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetGrowUpStepSucc", [&] { return p->initLayer(record(i)); }));
-        scene->addChild(p, 20, CPetGrowUpStepSucc::kClassName);
+        // Opened empty and set up on the pet's card, as the growth screen does on the step's answer.
+        CPetGrowUpStepSucc* p = tresk::testsupport::asSceneEntry([&]() -> CPetGrowUpStepSucc* {
+            auto* made = ui::neighbours::openWindow<CPetGrowUpStepSucc>(
+                scene, [] { return CPetGrowUpStepSucc::create(); });
+            if (made == nullptr || !made->initLayer(record(i))) return nullptr;
+            scene->addChild(made, 20, CPetGrowUpStepSucc::kClassName);
+            return made;
+        });
+        EXPECT_NE(p, nullptr);
         return p;
     }
     static std::string frame(CPetGrowUpStepSucc* p, int star) {

@@ -112,9 +112,9 @@ protected:
             hub = engine::Node::create();
             scene->addChild(hub, 100, "CPetFightingIdleView");
         }
-        auto* s = CPetFightingHeroChoose::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingHeroChoose", [&] { return s->initLayer(team); }));
-        hub->addChild(s, 0, CPetFightingHeroChoose::kClassName);
+        auto* s = tresk::testsupport::openedWholeOnScene<CPetFightingHeroChoose>(
+            hub, CPetFightingHeroChoose::kClassName, 0, team);
+        EXPECT_NE(s, nullptr);
         return s;
     }
     bool choiceOpen() const {
@@ -238,7 +238,7 @@ TEST_F(HeroChooseTest, AChoiceThatCannotBeMadeIsDisabledAndTheHandlerRefusesToo)
         EXPECT_TRUE(choiceOpen());
         EXPECT_EQ(heard.count["anim"], 0);
         EXPECT_EQ(model().team(0)->heroIds, std::vector<int32_t>{kHeroA});
-        s->removeFromParentAndCleanup(true);
+        tresk::testsupport::closeAsPress(s);
     }
     EXPECT_TRUE(sent<pto::logic::CSavePetFightArray>().empty());
 }
@@ -463,9 +463,9 @@ TEST_F(HeroChooseTest, TheSkillPopupArrowsStopAtTheEnds) {
                           Case{1, "Root/Wnd/Btn_R", 2, "skill 10"}, Case{3, "Root/Wnd/Btn_L", 2, "skill 10"},
                           Case{2, "Root/Wnd/Btn_R", 3, ""}}) {
         SCOPED_TRACE(c.star);
-        auto* info = CPetFightingHeroInfo::create();
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingHeroInfo", [&] { return info->initLayer(c.star, kHeroA); }));
-        scene->addChild(info, 0, CPetFightingHeroInfo::kClassName);
+        auto* info = tresk::testsupport::openedWholeOnScene<CPetFightingHeroInfo>(
+            scene, CPetFightingHeroInfo::kClassName, 0, c.star, kHeroA);
+        ASSERT_NE(info, nullptr);
         engine::Node* title = node(info->getRoot(), "Root/Wnd/Title");
         nodes::setText(title, "stale");
         nodes::setText(node(info->getRoot(), "Root/Wnd/Tips"), "stale");
@@ -481,9 +481,9 @@ TEST_F(HeroChooseTest, TheSkillPopupArrowsStopAtTheEnds) {
 }
 
 TEST_F(HeroChooseTest, TheSkillPopupKeepsTheNameOfAnUnknownCard) {
-    auto* info = CPetFightingHeroInfo::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingHeroInfo", [&] { return info->initLayer(1, 2990170); }));
-    scene->addChild(info, 0, CPetFightingHeroInfo::kClassName);
+    auto* info = tresk::testsupport::openedWholeOnScene<CPetFightingHeroInfo>(
+        scene, CPetFightingHeroInfo::kClassName, 0, 1, 2990170);
+    ASSERT_NE(info, nullptr);
     nodes::setText(node(info->getRoot(), "Root/Wnd/Card/Name"), "kept");
     press(node(info->getRoot(), "Root/Wnd/Btn_R"));
     EXPECT_EQ(textOf(node(info->getRoot(), "Root/Wnd/Card/Name")), "kept");

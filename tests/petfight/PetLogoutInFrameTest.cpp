@@ -26,11 +26,12 @@ public:
         ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h.step(); }), 1);
         ASSERT_EQ(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(0)), nullptr) << "the cards went";
     }
-    engine::Node* onHub(engine::Node* screen, const char* name) {
+    // The screen opened whole on a hub stand-in named as the lobby's hub.
+    template <class Window, class... Args>
+    Window* onHub(const char* name, const Args&... args) {
         hub = engine::Node::create();
         scene->addChild(hub, 100, "CPetFightingIdleView");
-        hub->addChild(screen, 0, name);
-        return screen;
+        return tresk::testsupport::openedWholeOnScene<Window>(hub, name, 0, args...);
     }
 };
 
@@ -52,10 +53,12 @@ using T = PetLogoutInFrameTest;
 const Case kCases[] = {
         {"pet choice",
          [](PetLogoutInFrameTest& t) {
-             auto* s = Choose::create();
-             EXPECT_TRUE(tresk::testsupport::asOpeningOf("Choose", [&] { return s->initLayer(0); }));
-             EXPECT_EQ(s->getPool().size(), static_cast<size_t>(kPets));
-             return t.onHub(s, Choose::kClassName);
+             auto* s = t.onHub<Choose>(Choose::kClassName, 0);
+             EXPECT_NE(s, nullptr);
+             if (s != nullptr) {
+                 EXPECT_EQ(s->getPool().size(), static_cast<size_t>(kPets));
+             }
+             return static_cast<engine::Node*>(s);
          },
          [](engine::Node* n) {
              auto* s = dynamic_cast<Choose*>(n);
@@ -90,10 +93,10 @@ const Case kCases[] = {
          }},
         {"growth screen",
          [](PetLogoutInFrameTest& t) {
-             auto* s = GrowUp::create();
-             EXPECT_TRUE(tresk::testsupport::asOpeningOf("GrowUp", [&] { return s->initLayer(0, 0, 0); }));
+             auto* s = t.onHub<GrowUp>(GrowUp::kClassName, 0, 0, 0);
+             EXPECT_NE(s, nullptr);
+             if (s == nullptr) return static_cast<engine::Node*>(nullptr);
              EXPECT_EQ(s->getDisplayed().size(), static_cast<size_t>(kPets));
-             t.onHub(s, GrowUp::kClassName);
              // The hold starts before the logout: its ticks come after it.
              auto* up = dynamic_cast<engine::ui::Widget*>(T::node(s->getRoot(), "Root/Panel_LevelTab/Btn_LevelUp"));
              if (up != nullptr) tresk::testsupport::asPressOf(up, [up] { up->getTouchEventListener()(up, TouchEventType::Began); });
@@ -128,7 +131,7 @@ TEST_P(PetLogoutInFrameTest, TheScreenTouchedAndTickedAfterTheLogoutFindsNoCardA
         run(2.f);
         c.drawsEmpty(screen);
         EXPECT_EQ(tip(), "") << "nothing was asked of the server";
-        scene->removeAllChildren();
+        tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         screen->release();
         h.step();
     }

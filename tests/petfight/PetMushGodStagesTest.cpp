@@ -107,9 +107,9 @@ protected:
     }
 
     CPetFightingActiveStage* openStages(int buff = 0) {
-        auto* w = CPetFightingActiveStage::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("CPetFightingActiveStage", [&] { return w->initLayer(buff); }));
-        scene->addChild(w, 0, CPetFightingActiveStage::kClassName);
+        auto* w = tresk::testsupport::openedWholeOnScene<CPetFightingActiveStage>(
+            scene, CPetFightingActiveStage::kClassName, 0, buff);
+        EXPECT_NE(w, nullptr);
         return w;
     }
     static engine::Node* stageCell(CPetFightingActiveStage* w, int i) {
@@ -118,9 +118,8 @@ protected:
     }
     static Page* pageOf(CPetFightingActiveStage* w) { return dynamic_cast<Page*>(w->getChildByName(Page::kClassName)); }
     Page* openPage(int stage, int buff = 0) {
-        auto* p = Page::create();
-        EXPECT_TRUE(tresk::testsupport::asOpeningOf("Page", [&] { return p->initLayer(stage, buff); }));
-        scene->addChild(p, 0, Page::kClassName);
+        auto* p = tresk::testsupport::openedWholeOnScene<Page>(scene, Page::kClassName, 0, stage, buff);
+        EXPECT_NE(p, nullptr);
         return p;
     }
     static engine::Node* card(Page* p, int i) {

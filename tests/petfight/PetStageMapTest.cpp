@@ -8,6 +8,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "tests/petfight/PetStagePopupsFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/CPetFightingMap.h"
@@ -26,14 +27,15 @@ protected:
         maps(2);
         model().guidePassed = true;
         state({}, {{1, 25, 1, 0}, {1, 4, 2, 0}});
-        CPetFightingIdle* idle = nullptr;
-        if (!tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] {
-                idle = CPetFightingIdle::create();
-                return idle->initLayer(1, 4, 2, false, SweepPara{});
-            }))
-            return nullptr;
-        scene->addChild(idle, kHubZ, "CPetFightingIdleView");
-        return idle;
+        return tresk::testsupport::openedOnScene<CPetFightingIdle>(
+            scene, "CPetFightingIdleView", kHubZ,
+            [](int map, int stage, int difficulty) -> CPetFightingIdle* {
+                CPetFightingIdle* made = CPetFightingIdle::create();
+                return made != nullptr && made->initLayer(map, stage, difficulty, false, SweepPara{})
+                           ? made
+                           : nullptr;
+            },
+            1, 4, 2);
     }
     CPetFightingUnlock* openUnlock(bool hide = false, int stage = kStage) {
         return openWhole<CPetFightingUnlock>(CPetFightingUnlock::kClassName, 4, stage, hide);

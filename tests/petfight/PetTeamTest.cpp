@@ -32,6 +32,19 @@ void touchRow(CPetFightingNewArrayed* s, int row, const engine::Vec2& at) {
     tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(s->getTable(), cell, &touch); });
 }
 
+// The upgrade popup on a pet's card id, as the team screen opens it (0: on no card).
+CPetFightingUpgradeLevel* openUpgrade(engine::Node* scene, const std::string& name, int petId) {
+    return tresk::testsupport::openedOnScene<CPetFightingUpgradeLevel>(
+        scene, name, 0,
+        [](int id) -> CPetFightingUpgradeLevel* {
+            CPetFightingUpgradeLevel* made = CPetFightingUpgradeLevel::create();
+            return made != nullptr && made->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(id))
+                       ? made
+                       : nullptr;
+        },
+        petId);
+}
+
 engine::Vec2 hotCentre(CPetFightingNewArrayed* s, int position) {
     engine::Node* hot = slotOf(s, position)->getChildByName("Btn_Hot");
     const engine::Rect box = hot->getWorldBoundingBox();
@@ -747,9 +760,8 @@ TEST_F(PetTeamTest, ThePowerBreakdownCutsEachPartAndSumsTheCutParts) {
         a->set_mushroomgodhp(c.god);
         m.add_unlockpositions(0);
         serverSends(m);
-        auto* p = CPetFightingPowerInfo::create();
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingPowerInfo::kClassName, [&] { return p->initLayer(0); }));
-        scene->addChild(p);
+        auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingPowerInfo>(scene, "", 0, 0);
+        ASSERT_NE(p, nullptr);
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_3/Num_3")), c.heroText);
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_2/Num_2")), c.petText);
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_4/Num_4")), c.godText);
@@ -821,9 +833,8 @@ TEST_F(PetTeamTest, TheGeneralAdviceTakesTheBestOwnedPetAndTheFirstWeakestHero) 
     pto::logic::EnhanceInfo e = never->info;
     e.set_level(0);
     never->setInfo(e);
-    auto* p = CPetFightingUpgradePowder::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return p->initLayer(); }));
-    scene->addChild(p);
+    auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingUpgradePowder>(scene, "", 0);
+    ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getAdvisedPet(), pet(7));
     EXPECT_EQ(p->getAdvisedHero(), kHeroA);
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Advice_3/Panel_1/Title")), "T94005");
@@ -834,9 +845,9 @@ TEST_F(PetTeamTest, TheGeneralAdviceTakesTheBestOwnedPetAndTheFirstWeakestHero) 
 TEST_F(PetTeamTest, BothAdviceButtonsOfAPanelRunItsActionOnce) {
     cards();
     for (const char* button : {"Button_1", "Btn_Enter"}) {
-        auto* p = CPetFightingUpgradePowder::create();
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return p->initLayer(); }));
-        scene->addChild(p, 0, CPetFightingUpgradePowder::kClassName);
+        auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingUpgradePowder>(
+            scene, CPetFightingUpgradePowder::kClassName, 0);
+        ASSERT_NE(p, nullptr);
         rooms.calls.clear();
         press(node(p->getRoot(), std::string("Root/Wnd/Advice_2/Panel_1/") + button));
         EXPECT_EQ(rooms.calls.size(), 1u) << button;
@@ -882,16 +893,14 @@ TEST_F(PetTeamTest, TheScreenAndItsPopupsFollowAMoveOfTheTeamInUseItDidNotAskFor
 
 TEST_F(PetTeamTest, EnhanceAdviceOpensTheAbilityWindowOnlyForAPetWithACard) {
     cards();
-    auto* none = CPetFightingUpgradeLevel::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradeLevel::kClassName, [&] { return none->initLayer(nullptr); }));
-    scene->addChild(none, 0, "None");
+    auto* none = openUpgrade(scene, "None", 0);
+    ASSERT_NE(none, nullptr);
     press(node(none->getRoot(), "Root/Wnd/Advice_2/Panel_1/Button_1"));
     EXPECT_EQ(scene->getChildByName("None"), nullptr);
     EXPECT_EQ(scene->getChildByName("EnhancePanel"), nullptr);
 
-    auto* one = CPetFightingUpgradeLevel::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradeLevel::kClassName, [&] { return one->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))); }));
-    scene->addChild(one, 0, "One");
+    auto* one = openUpgrade(scene, "One", pet(2));
+    ASSERT_NE(one, nullptr);
     press(node(one->getRoot(), "Root/Wnd/Advice_2/Panel_1/Btn_Enter"));
     EXPECT_EQ(scene->getChildByName("One"), nullptr);
     EXPECT_NE(scene->getChildByName("EnhancePanel"), nullptr);
@@ -910,9 +919,8 @@ TEST_F(PetTeamTest, TheHeroJumpUsesTheLastMatchingHeroRow) {
     hero(12, true, true);
     hero(13, false, true);
     hero(14, true, false);
-    auto* p = CPetFightingUpgradePowder::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return p->initLayer(); }));
-    scene->addChild(p);
+    auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingUpgradePowder>(scene, "", 0);
+    ASSERT_NE(p, nullptr);
     press(node(p->getRoot(), "Root/Wnd/Advice_2/Panel_1/Button_1"));
     EXPECT_EQ(rooms.calls.back(), "Jump 3000 12");
 }
@@ -925,9 +933,8 @@ TEST_F(PetTeamTest, TheUnlockAdviceTellsAnOpenTeamScreenOrTheHubAndNothingWithou
     int& opened = heard.count["189"];
     int& created = heard.count["190"];
     auto unlockAdvice = [&] {
-        auto* p = CPetFightingUpgradePowder::create();
-        ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return p->initLayer(); }));
-        scene->addChild(p, 0, "Advice");
+        auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingUpgradePowder>(scene, "Advice", 0);
+        ASSERT_NE(p, nullptr);
         press(node(p->getRoot(), "Root/Wnd/Advice_3/Panel_1/Btn_Enter"));
         EXPECT_EQ(scene->getChildByName("Advice"), nullptr);
     };
@@ -949,9 +956,8 @@ TEST_F(PetTeamTest, TheUnlockAdviceTellsAnOpenTeamScreenOrTheHubAndNothingWithou
 TEST_F(PetTeamTest, PetGrowthAdviceOpensTheGrowthScreenOnTheHubOnly) {
     cards();
     teams({{{0}, 10}, {{1}, 10}}, 3, 1);
-    auto* general = CPetFightingUpgradePowder::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return general->initLayer(); }));
-    scene->addChild(general);
+    auto* general = tresk::testsupport::openedWholeOnScene<CPetFightingUpgradePowder>(scene, "", 0);
+    ASSERT_NE(general, nullptr);
     press(node(general->getRoot(), "Root/Wnd/Advice_4/Panel_1/Button_1"));
     EXPECT_TRUE(windows.calls.empty());  // no hub
 
@@ -966,9 +972,8 @@ TEST_F(PetTeamTest, PetGrowthAdviceOpensTheGrowthScreenOnTheHubOnly) {
     EXPECT_NE(hub->getChildByName("CPetFightingPetGrowUp"), nullptr);
     EXPECT_EQ(s->getChildByName(CPetFightingUpgradeLevel::kClassName), nullptr);
 
-    general = CPetFightingUpgradePowder::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return general->initLayer(); }));
-    scene->addChild(general);
+    general = tresk::testsupport::openedWholeOnScene<CPetFightingUpgradePowder>(scene, "", 0);
+    ASSERT_NE(general, nullptr);
     press(node(general->getRoot(), "Root/Wnd/Advice_4/Panel_1/Button_1"));
     EXPECT_EQ(windows.calls.back(), "PetGrowUp 0 none 0");
 }
@@ -1000,9 +1005,8 @@ TEST_F(PetTeamTest, ThePetAdviceLooksItsPetUpAfterACardSync) {
     press(node(popup->getRoot(), "Root/Wnd/Advice_1/Panel_1/Btn_Enter"));
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"PetGrowUp 1 " + std::to_string(pet(1)) + " 0"}));
 
-    auto* lone = CPetFightingUpgradeLevel::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradeLevel::kClassName, [&] { return lone->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))); }));
-    scene->addChild(lone, 0, "Lone");
+    auto* lone = openUpgrade(scene, "Lone", pet(2));
+    ASSERT_NE(lone, nullptr);
     serverSends(pto::logic::SSyncEnhanceInfo());
     EXPECT_EQ(scene->getChildByName("Lone"), nullptr);
     EXPECT_TRUE(h.logs.contains("pet card " + std::to_string(pet(2)) + " is gone from the card store"));
@@ -1010,14 +1014,12 @@ TEST_F(PetTeamTest, ThePetAdviceLooksItsPetUpAfterACardSync) {
 
 TEST_F(PetTeamTest, AdvicePopupsCloseOnTheBackdropAndTheBackKey) {
     cards();
-    auto* a = CPetFightingUpgradePowder::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradePowder::kClassName, [&] { return a->initLayer(); }));
-    scene->addChild(a, 0, "A");
+    auto* a = tresk::testsupport::openedWholeOnScene<CPetFightingUpgradePowder>(scene, "A", 0);
+    ASSERT_NE(a, nullptr);
     press(node(a->getRoot(), "Root/Space"));
     EXPECT_EQ(scene->getChildByName("A"), nullptr);
-    auto* b = CPetFightingUpgradeLevel::create();
-    ASSERT_TRUE(tresk::testsupport::asOpeningOf(CPetFightingUpgradeLevel::kClassName, [&] { return b->initLayer(nullptr); }));
-    scene->addChild(b, 0, "B");
+    auto* b = openUpgrade(scene, "B", 0);
+    ASSERT_NE(b, nullptr);
     h.step();
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(scene->getChildByName("B"), nullptr);
@@ -1038,11 +1040,9 @@ TEST_F(PetTeamTest, TheAppBuildsTheTeamScreenAndTheHubOpensItOnItsUnlock) {
     EXPECT_NE(dynamic_cast<CPetFightingNewArrayed*>(w)->getRoot(), nullptr);
     EXPECT_EQ(rooms.calls.front(), "CoinBar 8 2 1");
 
-    CPetFightingIdle* idle = tresk::testsupport::asOpeningOf("CPetFightingIdle", [&] {
-        CPetFightingIdle* made = CPetFightingIdle::create();
-        scene->addChild(made, 100, "Idle");
-        return made;
-    });
+    CPetFightingIdle* idle = tresk::testsupport::openedInPressOf<CPetFightingIdle>(
+        scene, scene, "Idle", 100, [] { return CPetFightingIdle::create(); });
+    ASSERT_NE(idle, nullptr);
     fire(&LogicEventSystem::CreateUnlockSiteView);
     auto* s = dynamic_cast<CPetFightingNewArrayed*>(idle->getChildByName(CPetFightingNewArrayed::kClassName));
     ASSERT_NE(s, nullptr);

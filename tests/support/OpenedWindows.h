@@ -12,8 +12,12 @@
 //   });
 //   auto* box = tresk::testsupport::openedInPressOf<BuyConform>(bag, bag, "BuyConform", 10,
 //       [](int itemId) { return BuyConform::create(itemId); }, 1001);
+//   // The same maker as the first, create() then initLayer() on the arguments:
+//   bag = tresk::testsupport::openedWholeOnScene<CBagView>(scene, "BagView", 0);
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/Node.h"
 #include "testkit/AppWays.h"
@@ -21,14 +25,40 @@
 
 namespace tresk::testsupport {
 
+namespace opened {
+// An empty name keeps the name the window gave itself, and with z 0 its own order too.
+inline void addTo(engine::Node* parent, engine::Node* window, int z, const std::string& name) {
+    if (window == nullptr) return;
+    if (!name.empty())
+        parent->addChild(window, z, name);
+    else if (z != 0)
+        parent->addChild(window, z);
+    else
+        parent->addChild(window);
+}
+// The makers the app's own are: the window's create(), then its initLayer on the arguments.
+template <class Window, class... Args>
+Window* whole(const Args&... args) {
+    Window* w = Window::create();
+    if (w == nullptr) return nullptr;
+    if constexpr (std::is_void_v<decltype(w->initLayer(args...))>) {
+        w->initLayer(args...);
+        return w;
+    } else {
+        return w->initLayer(args...) ? w : nullptr;
+    }
+}
+}  // namespace opened
+
 // A window the running scene opens on entering (a scene's own window, a fixture's subject),
-// owned by `parent`'s window or scene and added to `parent` under `name`; null when the opening
-// was refused or the maker answered none.
+// owned by `parent`'s window or scene and added to `parent` under `name` (empty: the window's
+// own name, and with z 0 its own order); null when the opening was refused or the maker
+// answered none.
 template <class Window, class Make, class... Args>
 auto openedOnScene(engine::Node* parent, const std::string& name, int z, Make make, const Args&... args) {
     return asSceneEntry([&] {
         auto* window = ui::neighbours::openWindow<Window>(parent, make, args...);
-        if (window != nullptr) parent->addChild(window, z, name);
+        opened::addTo(parent, window, z, name);
         return window;
     });
 }
@@ -40,7 +70,7 @@ auto openedInPressOf(engine::Node* owner, engine::Node* parent, const std::strin
                      const Args&... args) {
     return asPressOf(owner, [&] {
         auto* window = ui::neighbours::openWindow<Window>(owner, make, args...);
-        if (window != nullptr) parent->addChild(window, z, name);
+        opened::addTo(parent, window, z, name);
         return window;
     });
 }
@@ -57,6 +87,43 @@ auto openedRoomOnScene(engine::Node* parent, const std::string& className, const
             return decltype(room){nullptr};
         parent->addChild(room, z, name);
         return room;
+    });
+}
+
+// openedOnScene with the app's maker, made whole on the arguments; an empty name keeps the
+// window's own.
+template <class Window, class... Args>
+Window* openedWholeOnScene(engine::Node* parent, const std::string& name, int z, const Args&... args) {
+    return asSceneEntry([&]() -> Window* {
+        Window* window = ui::neighbours::openWindow<Window>(
+            parent, [](const auto&... a) { return opened::whole<Window>(a...); }, args...);
+        opened::addTo(parent, window, z, name);
+        return window;
+    });
+}
+
+// openedInPressOf with the app's maker, as above.
+template <class Window, class... Args>
+Window* openedWholeInPressOf(engine::Node* owner, engine::Node* parent, const std::string& name, int z,
+                             const Args&... args) {
+    return asPressOf(owner, [&]() -> Window* {
+        Window* window = ui::neighbours::openWindow<Window>(
+            owner, [](const auto&... a) { return opened::whole<Window>(a...); }, args...);
+        opened::addTo(parent, window, z, name);
+        return window;
+    });
+}
+
+// A window the app opens on what no record can hold (a battle's result, a server's reply), as
+// ui::neighbours::openAsWindow opens it: recorded by its class, with no copy made again from the
+// record; on the scene's entry, added to `parent` under `name`; null as above.
+template <class Window, class Make>
+Window* openedAsWindowOnScene(engine::Node* parent, const std::string& name, int z, Make&& make) {
+    return asSceneEntry([&]() -> Window* {
+        engine::Node* window = ui::neighbours::openAsWindow(ui::neighbours::opening::typeName<Window>(),
+                                                            std::forward<Make>(make), parent);
+        opened::addTo(parent, window, z, name);
+        return static_cast<Window*>(window);
     });
 }
 

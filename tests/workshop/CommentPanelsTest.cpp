@@ -33,9 +33,19 @@ std::string text(int id, const std::string& arg = "") {
 class CommentPanels : public CommentsTest {
 protected:
     Panel* openPanel(uint64_t mapId, const std::string& old, int oldScore, bool direct, engine::Node* parent = nullptr) {
-        Panel* p = tresk::testsupport::asOpeningOf("CTextValueEditPanelForComment", [&] { return Panel::create(); });
-        p->initLayer(mapId, old, oldScore, direct);
-        workshop::kit::addWindow(parent != nullptr ? parent : scene_, p, Panel::kChildName);
+        engine::Node* under = parent != nullptr ? parent : scene_;
+        // Replacing an older panel of the name, as the detail page's comment button does.
+        Panel* p = tresk::testsupport::asSceneEntry([&] {
+            Panel* made = ui::neighbours::openWindow<Panel>(
+                under,
+                [](uint64_t map, const std::string& content, int score, bool send) {
+                    return tresk::testsupport::opened::whole<Panel>(map, content, score, send);
+                },
+                mapId, old, oldScore, direct);
+            workshop::kit::addWindow(under, made, Panel::kChildName);
+            return made;
+        });
+        EXPECT_NE(p, nullptr);
         return p;
     }
     static std::vector<std::string> icons(Panel* p) {
@@ -344,9 +354,19 @@ TEST_F(DirectSend, AReplyAfterThePanelClosedOnlyFreesThePair) {
 class ReportPanel : public CommentsTest {
 protected:
     CReportForComment* openReport(CReportForComment::ReportType type, int commentId = 42) {
-        auto* p = tresk::testsupport::asOpeningOf("CReportForComment", [&] { return CReportForComment::create(); });
-        p->initLayer(kMap, commentId, "Nia", type, type == CReportForComment::MapReport ? "author-1" : "");
-        workshop::kit::addWindow(scene_, p, CReportForComment::kChildName);
+        auto* p = tresk::testsupport::asSceneEntry([&] {
+            CReportForComment* made = ui::neighbours::openWindow<CReportForComment>(
+                scene_,
+                [](uint64_t map, int comment, const std::string& name, CReportForComment::ReportType kind,
+                   const std::string& author) {
+                    return tresk::testsupport::opened::whole<CReportForComment>(map, comment, name, kind,
+                                                                                author);
+                },
+                kMap, commentId, "Nia", type, type == CReportForComment::MapReport ? "author-1" : "");
+            workshop::kit::addWindow(scene_, made, CReportForComment::kChildName);
+            return made;
+        });
+        EXPECT_NE(p, nullptr);
         return p;
     }
     static void tick(CReportForComment* p, std::initializer_list<int> boxes) {

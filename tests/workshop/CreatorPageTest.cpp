@@ -194,8 +194,9 @@ TEST_F(CreatorPage, APageOpenedOnANamedCreatorDrawsThatCreator) {
     const Case cases[] = {{"u300", "Bo#5", "from Bo", 1}, {"u200", "Ann#77", "text 100231", 0}, {"u9", "", "text 100231", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.creator);
-        View* v = tresk::testsupport::asOpeningOf("CreativePlayerInfoView", [&] { return View::create(); });
-        parent->addChild(v, 0, View::kClassName);
+        View* v = tresk::testsupport::openedOnScene<View>(parent, View::kClassName, 0,
+                                                          [] { return View::create(); });
+        EXPECT_NE(v, nullptr);
         v->initUI(false, 1, c.creator);
         EXPECT_EQ(v->creatorId, c.creator);
         EXPECT_EQ(textOf(v, "Root/Player/AuthorName"), c.name);

@@ -34,10 +34,17 @@ protected:
         chat()->fastChats[1].push_back(f);
     }
     Popup* openPopup(Popup::PANELTYPE type, uint64_t mapId = 0) {
-        Popup* p = tresk::testsupport::asOpeningOf("PlayerInfoPopUpPanel", [&] { return Popup::create(); });
-        p->initMapInfo(mapId);
-        p->showPanel(type);
-        parent->addChild(p, 0, Popup::kClassName);
+        Popup* p = tresk::testsupport::openedOnScene<Popup>(
+            parent, Popup::kClassName, 0,
+            [](Popup::PANELTYPE panel, uint64_t map) {
+                Popup* made = Popup::create();
+                if (made == nullptr) return made;
+                made->initMapInfo(map);
+                made->showPanel(panel);
+                return made;
+            },
+            type, mapId);
+        EXPECT_NE(p, nullptr);
         return p;
     }
     using CreatorPageTest::at;

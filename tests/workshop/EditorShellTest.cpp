@@ -82,7 +82,8 @@ struct StickView : WorkshopEditorMapView {
 };
 struct Parts : workshop::EditorPartsCalls {
     WorkshopEditorPanel* makeMapEditorPanel() override {
-        made = engine::createObject<WorkshopEditorPanel>();
+        made = ui::neighbours::openWindow<WorkshopEditorPanel>(
+            nullptr, [] { return engine::createObject<WorkshopEditorPanel>(); });
         return made;
     }
     WorkshopEditorPanel* made = nullptr;
@@ -127,8 +128,9 @@ protected:
         }
         // The map view is the shell's neighbour in the scene, as the editor scene places it.
         if (view != nullptr) scene_->addChild(view, 0);
-        Shell* shell = tresk::testsupport::asOpeningOf("WorkshopEditorUILayer", [&] { return Shell::create(); });
-        scene_->addChild(shell, 1);
+        Shell* shell =
+            tresk::testsupport::openedOnScene<Shell>(scene_, "", 1, [] { return Shell::create(); });
+        EXPECT_NE(shell, nullptr);
         return shell;
     }
     static WorkshopConfigHUD* settings(Shell* shell) {
@@ -257,7 +259,11 @@ TEST_F(EditorShell, TheStickReachesTheMapViewOncePerNewDirection) {
 
     Parts parts;
     workshop::EditorParts::swap(&parts);
-    engine::RefPtr<StickView> view(engine::createObject<StickView>());
+    // Opened as the editor scene opens its map view on entering.
+    engine::RefPtr<StickView> view(tresk::testsupport::asSceneEntry([] {
+        return ui::neighbours::openWindow<StickView>(nullptr,
+                                                     [] { return engine::createObject<StickView>(); });
+    }));
     Shell* shell = openShell(false, view.get());
     ASSERT_NE(parts.made, nullptr);
     EXPECT_EQ(shell->mapEditorPanel(), parts.made);

@@ -38,11 +38,20 @@ protected:
     }
     // On the workshop's current map, as the openers choose it.
     Window* openWindow(int room, const std::string& inviter) {
-        Window* w = tresk::testsupport::asOpeningOf("CustomMapInfoHUD", [&] { return Window::create(room, inviter, mgr().CurPick()); });
+        const data::WorkshopMapPick pick = mgr().CurPick();
+        Window* w = tresk::testsupport::asSceneEntry([&]() -> Window* {
+            Window* made = ui::neighbours::openWindow<Window>(
+                parent,
+                [](int group, const std::string& from, uint64_t mapId, bool test, int version) {
+                    return Window::create(group, from, data::WorkshopMapPick{mapId, test, version});
+                },
+                room, inviter, pick.mapId, pick.test, pick.version);
+            if (made == nullptr) return nullptr;
+            made->UpdateCustomMapUI();
+            parent->addChild(made, 200, Window::kChildName);
+            return made;
+        });
         EXPECT_NE(w, nullptr);
-        if (w == nullptr) return nullptr;
-        w->UpdateCustomMapUI();
-        parent->addChild(w, 200, Window::kChildName);
         return w;
     }
     static engine::Node* at(Window* w, const std::string& path) { return nodes::child(w->rootNode(), "Root/Wnd/" + path); }
@@ -358,9 +367,9 @@ TEST_F(EnterMap, AnOfficialMapOffersOnlyEnter) {
     conf->Text1 = "first rule";
     conf->Rule2 = "second rule";
     conf->MapIcon = "Gui/Image/btn_yellow.png";
-    Window* w = tresk::testsupport::asOpeningOf("CustomMapInfoHUD", [&] { return Window::create(8, ""); });
+    Window* w = tresk::testsupport::openedOnScene<Window>(
+        parent, Window::kChildName, 0, [](int group) { return Window::create(group, ""); }, 8);
     ASSERT_NE(w, nullptr);
-    parent->addChild(w, 0, Window::kChildName);
     w->UpdateOfficialMapUI(nullptr);
     EXPECT_TRUE(shownAt(w, "Btn_Enter"));
     for (const char* hidden : {"Btn_Star", "Btn_Info", "Btn_Download"}) EXPECT_FALSE(shownAt(w, hidden)) << hidden;
@@ -388,9 +397,9 @@ TEST_F(EnterMap, InfoReplacesAnOpenDetailPageAndTheBackKeyCloses) {
 }
 
 TEST_F(EnterMap, TheVersionWindowHasNoRowsAndTakesAPassword) {
-    CustomMapVersionHUD* v = tresk::testsupport::asOpeningOf("CustomMapVersionHUD", [&] { return CustomMapVersionHUD::create(); });
+    CustomMapVersionHUD* v = tresk::testsupport::openedOnScene<CustomMapVersionHUD>(
+        parent, CustomMapVersionHUD::kChildName, 0, [] { return CustomMapVersionHUD::create(); });
     ASSERT_NE(v, nullptr);
-    parent->addChild(v, 0, CustomMapVersionHUD::kChildName);
     ASSERT_NE(v->versionTableView(), nullptr);
     EXPECT_EQ(v->numberOfCellsInTableView(v->versionTableView()), 0);
     EXPECT_EQ(v->versionTableView()->cellAtIndex(0), nullptr);

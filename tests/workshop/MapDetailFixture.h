@@ -19,6 +19,7 @@
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace workshoptest {
 

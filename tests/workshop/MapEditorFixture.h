@@ -25,6 +25,7 @@
 #include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/MapEditorOperationRecord.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace mapeditortest {
 

@@ -73,7 +73,10 @@ struct MapView : WorkshopEditorMapView {};
 
 // The map view when the test wants one, and the panel as the app makes it.
 struct MapPanelParts : workshop::EditorPartsCalls {
-    WorkshopEditorMapView* makeMapView() override { return withView ? engine::createObject<MapView>() : nullptr; }
+    WorkshopEditorMapView* makeMapView() override {
+        if (!withView) return nullptr;
+        return ui::neighbours::openWindow<MapView>(nullptr, [] { return engine::createObject<MapView>(); });
+    }
     WorkshopEditorPanel* makeMapEditorPanel() override {
         return ui::neighbours::openWindow<MapEditorUILayer>(nullptr, [] { return MapEditorUILayer::create(); });
     }

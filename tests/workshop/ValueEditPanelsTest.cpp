@@ -57,26 +57,32 @@ protected:
         done_.reset();
         ScreensTest::TearDown();
     }
-    template <class T>
-    T* add(T* panel) {
-        host_->addChild(panel, 0, ValueEditPanelBase::kChildName);
-        return panel;
-    }
+    // Each panel opened whole on its figures, as the editor's rows open it on a record's.
     NumberValueEditPanel* number(float lo, float hi, float value, float def, float scale = 1.f, bool percent = false) {
-        auto* p = tresk::testsupport::asOpeningOf("NumberValueEditPanel", [&] { return NumberValueEditPanel::create(); });
-        EXPECT_TRUE(p->initLayer(lo, hi, 1.f, value, percent, false, "Speed", "How fast", def, scale)) << logs();
-        return add(p);
+        auto* p = tresk::testsupport::openedWholeOnScene<NumberValueEditPanel>(
+            host_, ValueEditPanelBase::kChildName, 0, lo, hi, 1.f, value, percent, false, "Speed", "How fast",
+            def, scale);
+        EXPECT_NE(p, nullptr) << logs();
+        return p;
     }
     EnumValueEditPanel* list(int maxSelect, int entries) {
-        auto* p = tresk::testsupport::asOpeningOf("EnumValueEditPanel", [&] { return EnumValueEditPanel::create(); });
-        EXPECT_TRUE(p->initLayer("Pick", "One or more", maxSelect));
-        for (int i = 0; i < entries; ++i) p->addEnumValue("entry" + std::to_string(i), false);
-        return add(p);
+        auto* p = tresk::testsupport::openedOnScene<EnumValueEditPanel>(
+            host_, ValueEditPanelBase::kChildName, 0,
+            [](int most, int count) -> EnumValueEditPanel* {
+                EnumValueEditPanel* made = EnumValueEditPanel::create();
+                if (made == nullptr || !made->initLayer("Pick", "One or more", most)) return nullptr;
+                for (int i = 0; i < count; ++i) made->addEnumValue("entry" + std::to_string(i), false);
+                return made;
+            },
+            maxSelect, entries);
+        EXPECT_NE(p, nullptr);
+        return p;
     }
     TextValueEditPanel* text(const std::string& start, int limit) {
-        auto* p = tresk::testsupport::asOpeningOf("TextValueEditPanel", [&] { return TextValueEditPanel::create(); });
-        EXPECT_TRUE(p->initLayer(start, "Name", "The map's name", "New map", limit));
-        return add(p);
+        auto* p = tresk::testsupport::openedWholeOnScene<TextValueEditPanel>(
+            host_, ValueEditPanelBase::kChildName, 0, start, "Name", "The map's name", "New map", limit);
+        EXPECT_NE(p, nullptr);
+        return p;
     }
     static void type(engine::ui::TextField* f, const std::string& s) {
         f->attachWithIME();

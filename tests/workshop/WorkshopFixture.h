@@ -22,6 +22,7 @@
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/workshop/WorkshopTables.h"
 #include "workshop/model/WorkshopMgr.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace workshoptest {
 

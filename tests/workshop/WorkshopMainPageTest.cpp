@@ -146,12 +146,11 @@ protected:
     }
     static void fireCoverDownload() { events()->CoverIconDownload->FireEvent(engine::doors::key(), LogicEventArgs(), true); }
     Main* openPage() {
-        return tresk::testsupport::asOpeningOf(Main::kHallName, [&] {
-            Main* page = tresk::testsupport::asOpeningOf("WorkshopMainUILayer", [&] { return Main::create(); });
-            EXPECT_NE(page, nullptr);
-            if (page != nullptr) parent->addChild(page, 0, Main::kHallName);
-            return page;
-        });
+        // In the press of the lobby's workshop button.
+        Main* page = tresk::testsupport::openedInPressOf<Main>(parent, parent, Main::kHallName, 0,
+                                                               [] { return Main::create(); });
+        EXPECT_NE(page, nullptr);
+        return page;
     }
     static engine::Node* at(Main* p, const std::string& path) { return nodes::child(p->pageNode(), path); }
     static engine::ui::TableViewCell* row(Main* p, long r) { return p->mapTableView()->cellAtIndex(r); }
@@ -238,9 +237,9 @@ TEST_F(MainPage, CreateAsksForTheAgreementOnceAndStopsAtTheLimit) {
     harness_.key(engine::KeyCode::Back);
     EXPECT_NE(page->pageNode()->getChildByName(Agreement::kChildName), nullptr);
     // An older dialog is replaced by a fresh 8 x 8 one.
-    Dialog* old = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
-    old->initLayer(3, 3, false);
-    page->pageNode()->addChild(old, 0, Dialog::kNewMapName);
+    Dialog* old =
+        tresk::testsupport::openedWholeOnScene<Dialog>(page->pageNode(), Dialog::kNewMapName, 0, 3, 3, false);
+    EXPECT_NE(old, nullptr);
     ended(nodes::child(agreement->rootNode(), "Root/Wnd/Btn_Commit"));
     EXPECT_EQ(page->pageNode()->getChildByName(Agreement::kChildName), nullptr);
     Dialog* fresh = dialogOf(page->pageNode());
@@ -463,9 +462,9 @@ TEST_F(MainPage, TheDialogPresetsStoresAndEntersByMode) {
         SCOPED_TRACE(c.w * 100 + c.h);
         const int before = ownMapCount();
         const int sceneEntries = editorEntries();
-        Dialog* d = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
-        ASSERT_TRUE(d->initLayer(c.w, c.h, c.reset));
-        parent->addChild(d, 0, c.reset ? Dialog::kResetName : Dialog::kNewMapName);
+        Dialog* d = tresk::testsupport::openedWholeOnScene<Dialog>(
+            parent, c.reset ? Dialog::kResetName : Dialog::kNewMapName, 0, c.w, c.h, c.reset);
+        ASSERT_NE(d, nullptr);
         EXPECT_EQ(num(d, 0), c.wText);
         EXPECT_EQ(num(d, 1), c.hText);
         EXPECT_EQ(nodes::getText(nodes::child(d->rootNode(), "Root/Wnd/Title")), c.reset ? "resize" : "new map");
@@ -486,9 +485,8 @@ TEST_F(MainPage, TheDialogPresetsStoresAndEntersByMode) {
 
     // Every preset comes back unchanged.
     for (int b = 1; b <= 15; ++b) {
-        Dialog* d = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
-        ASSERT_TRUE(d->initLayer(b, 16 - b, true));
-        parent->addChild(d);
+        Dialog* d = tresk::testsupport::openedWholeOnScene<Dialog>(parent, "", 0, b, 16 - b, true);
+        ASSERT_NE(d, nullptr);
         ended(nodes::child(d->rootNode(), "Root/Wnd/Btn_Yes"));
         EXPECT_EQ(stored(WorkshopMgr::CREATED_MAP_WIDTH_KEY), b);
         EXPECT_EQ(stored(WorkshopMgr::CREATED_MAP_HEIGHT_KEY), 16 - b);
@@ -496,9 +494,8 @@ TEST_F(MainPage, TheDialogPresetsStoresAndEntersByMode) {
 }
 
 TEST_F(MainPage, TheDialogsSlidersCloseAndBackKey) {
-    Dialog* d = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
-    ASSERT_TRUE(d->initLayer(8, 8, false));
-    parent->addChild(d, 0, Dialog::kNewMapName);
+    Dialog* d = tresk::testsupport::openedWholeOnScene<Dialog>(parent, Dialog::kNewMapName, 0, 8, 8, false);
+    ASSERT_NE(d, nullptr);
     const std::pair<int, const char*> slides[] = {{0, "4"}, {7, "4"}, {8, "8"}, {50, "32"}, {100, "60"}};
     for (const auto& [percent, text] : slides) {
         slider(d, 1)->setPercent(percent);
@@ -508,9 +505,8 @@ TEST_F(MainPage, TheDialogsSlidersCloseAndBackKey) {
     }
     ended(nodes::child(d->rootNode(), "Root/Wnd/Btn_Close"));
     EXPECT_EQ(parent->getChildByName(Dialog::kNewMapName), nullptr);
-    Dialog* e = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
-    ASSERT_TRUE(e->initLayer(3, 3, true));
-    parent->addChild(e, 0, Dialog::kResetName);
+    Dialog* e = tresk::testsupport::openedWholeOnScene<Dialog>(parent, Dialog::kResetName, 0, 3, 3, true);
+    ASSERT_NE(e, nullptr);
     harness_.key(engine::KeyCode::Back);
     EXPECT_EQ(parent->getChildByName(Dialog::kResetName), nullptr);
     EXPECT_EQ(stored(WorkshopMgr::CREATED_MAP_WIDTH_KEY), -1);
@@ -518,9 +514,8 @@ TEST_F(MainPage, TheDialogsSlidersCloseAndBackKey) {
 
     // Without a loaded index a new map cannot be made: the dialog stays, nothing stored.
     mgr().Deinit();
-    Dialog* f = tresk::testsupport::asOpeningOf("CreateCustomMapHUD", [&] { return Dialog::create(); });
-    ASSERT_TRUE(f->initLayer(8, 8, false));
-    parent->addChild(f, 0, Dialog::kNewMapName);
+    Dialog* f = tresk::testsupport::openedWholeOnScene<Dialog>(parent, Dialog::kNewMapName, 0, 8, 8, false);
+    ASSERT_NE(f, nullptr);
     ended(nodes::child(f->rootNode(), "Root/Wnd/Btn_Yes"));
     EXPECT_NE(parent->getChildByName(Dialog::kNewMapName), nullptr);
     EXPECT_EQ(stored(WorkshopMgr::CREATED_MAP_WIDTH_KEY), -1);

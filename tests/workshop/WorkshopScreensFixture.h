@@ -11,6 +11,7 @@
 #include "engine/media/LayoutKinds.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace workshoptest {
 
