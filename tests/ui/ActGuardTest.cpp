@@ -192,7 +192,7 @@ TEST_F(ActGuardTest, ANoticeMayActAndARedrawOfTheSameEventMayNot) {
     });
     data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
     EXPECT_TRUE(shown);
-    PopBoxesManager::Instance()->hideSingleButtonBox();
+    tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideSingleButtonBox(); });
     window->misdeed = [](GuardedWindow&) { PopBoxesManager::Instance()->showSingleButtonBox("invited"); };
     ExpectActFaults expected;
     storeChanged();
@@ -215,7 +215,7 @@ TEST_F(ActGuardTest, AnEventOfTheScenesOwnLeaveReachesNoNoticeDoorOfIt) {
     });
     data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
     ASSERT_EQ(heard, 1) << "heard while its scene runs";
-    PopBoxesManager::Instance()->hideSingleButtonBox();
+    tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideSingleButtonBox(); });
     auto* teller = ExitTeller::create();
     teller->markWindowRoot();
     scene->addChild(teller, 5, "ExitTeller");

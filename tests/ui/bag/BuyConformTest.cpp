@@ -24,6 +24,7 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "testkit/AppWays.h"
 
 namespace buyconformtest {
 
@@ -260,7 +261,7 @@ TEST_F(BuyConformTest, BelowOneUnitThePressAsksForARechargeOrTheStore) {
     for (int mode : {3, 1, 0}) {
         SCOPED_TRACE(mode);
         MessageTip::deinit();
-        PopBoxesManager::Instance()->hideConfirmBox();
+        tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
         BuyConform* d = openItem(mode);
         engine::Node* r = d->getRoot();
         tap(r, "Wnd/SelectNum/Btn_U");
