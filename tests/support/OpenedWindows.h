@@ -45,4 +45,11 @@ auto openedInPressOf(engine::Node* owner, engine::Node* parent, const std::strin
     });
 }
 
+// A double's stand-in for a window of `className`, made where the app's answer opens the real
+// one: a plain layer opened and recorded under that class (no copy is made from it); null when
+// the opening is refused where it runs.
+inline engine::Node* standInWindow(const std::string& className) {
+    return ui::neighbours::openAsWindow(className, [] { return engine::Layer::create(); });
+}
+
 }  // namespace tresk::testsupport
