@@ -11,6 +11,7 @@
 #include "engine/CustomProperty.h"
 #include "engine/Node.h"
 #include "engine/Timeline.h"
+#include "engine/WindowPart.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
@@ -106,7 +107,27 @@ std::map<std::string, LayoutLoader::KindFactory>& extraKinds() {
     return kinds;
 }
 
+// The root of a layout a scene adds straight to itself, built as a part of that scene.
+class ScenePartLayout : public Layout, public ScenePart {
+public:
+    static ScenePartLayout* create() { return createObject<ScenePartLayout>(); }
+};
+
+// Set while a scene part's root is built: the root comes in the part form of its kind.
+bool g_rootAsScenePart = false;
+
+Node* makeScenePart(const std::string& kind) {
+    if (kind == "Node") return ScenePartNode::create();
+    if (kind == "Layer") return ScenePartLayer::create();
+    if (kind == "Layout" || kind == "Panel") return ScenePartLayout::create();
+    bad("a scene part's root must be a Node, Layer or Layout, not '" + kind + "'");
+}
+
 Node* makeNode(const std::string& kind, const Json& o) {
+    if (g_rootAsScenePart) {
+        g_rootAsScenePart = false;
+        return makeScenePart(kind);
+    }
     auto it = extraKinds().find(kind);
     if (it != extraKinds().end()) {
         Node* n = it->second(LayoutFields(&o));
@@ -305,6 +326,7 @@ Node* buildNode(const Json& o, int depth) {
     RefPtr<Timeline> timeline;
     Node* n = nullptr;
     if (auto file = str(o, "embed")) {
+        if (g_rootAsScenePart) bad("a scene part's root cannot be an embedded layout");
         n = buildEmbedded(*file, depth, timeline);
     } else {
         auto kind = str(o, "kind");
@@ -498,7 +520,8 @@ void LayoutLoader::registerKind(const std::string& kind, KindFactory factory) {
     extraKinds()[kind] = std::move(factory);
 }
 
-Node* LayoutLoader::createNodeFromString(const std::string& json, const std::string& source) {
+namespace {
+Node* buildFromString(const std::string& json, const std::string& source, bool asScenePart) {
     rapidjson::Document doc;
     if (!parse(json, source, doc)) return nullptr;
     const Json* root = member(doc, "root");
@@ -514,9 +537,11 @@ Node* LayoutLoader::createNodeFromString(const std::string& json, const std::str
     size_t* outerCount = g_nodeCount;
     g_pending = &pending;
     g_nodeCount = &nodeCount;
+    g_rootAsScenePart = asScenePart;
     try {
         built = buildNode(*root, 0);
     } catch (const BadLayout& e) {
+        g_rootAsScenePart = false;
         g_pending = outer;
         g_nodeCount = outerCount;
         engine::log("LayoutLoader: %s: %s", source.c_str(), e.what.c_str());
@@ -526,6 +551,15 @@ Node* LayoutLoader::createNodeFromString(const std::string& json, const std::str
     g_nodeCount = outerCount;
     for (auto& p : pending) p.node->runAction(p.timeline.get());
     return built;
+}
+}  // namespace
+
+Node* LayoutLoader::createNodeFromString(const std::string& json, const std::string& source) {
+    return buildFromString(json, source, false);
+}
+
+Node* LayoutLoader::createScenePartFromString(const std::string& json, const std::string& source) {
+    return buildFromString(json, source, true);
 }
 
 Timeline* LayoutLoader::createTimelineFromString(const std::string& json, const std::string& source) {
@@ -542,6 +576,11 @@ Timeline* LayoutLoader::createTimelineFromString(const std::string& json, const 
 Node* LayoutLoader::createNode(const std::string& path) {
     auto s = readLayout(path);
     return s ? createNodeFromString(*s, path) : nullptr;
+}
+
+Node* LayoutLoader::createScenePart(const std::string& path) {
+    auto s = readLayout(path);
+    return s ? createScenePartFromString(*s, path) : nullptr;
 }
 
 Timeline* LayoutLoader::createTimeline(const std::string& path) {

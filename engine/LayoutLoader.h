@@ -34,11 +34,16 @@ class LayoutLoader {
 public:
     // The root node, autoreleased.
     static Node* createNode(const std::string& path);
+    // The root node built as a part of the scene that adds it straight to itself (its own
+    // layout, a box's, a bar's): of type engine::ScenePart, a Node, Layer or Layout as the file
+    // says. A root of another kind, or an embedded one, fails to load.
+    static Node* createScenePart(const std::string& path);
     // The layout's timeline, autoreleased; null also when the file has none.
     static Timeline* createTimeline(const std::string& path);
 
     // The same from a document in memory; `source` names it in log lines.
     static Node* createNodeFromString(const std::string& json, const std::string& source);
+    static Node* createScenePartFromString(const std::string& json, const std::string& source);
     static Timeline* createTimelineFromString(const std::string& json, const std::string& source);
 
     // Adds (or replaces) a node kind: the factory returns a new autoreleased node from the

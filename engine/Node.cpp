@@ -278,8 +278,16 @@ void met(const Node& layer) {
                       "draws inside its window");
 }
 
-// Counted only, in the app too, until every scene's own parts say what they are.
-void metOnScene(const Node&) { ++g_countedSceneNodes; }
+void metOnScene(const Node& node) {
+    if (!g_faults) {
+        ++g_countedSceneNodes;
+        return;
+    }
+    acts::windowFault("windows: " + node.className() + (node.getName().empty() ? "" : " \"" + node.getName() + "\"") +
+                      " was added straight to a scene without an opening: open it through the one opening "
+                      "(ui/neighbours/WindowOpening.h), or make it a part of its scene by its type "
+                      "(engine::ScenePart, HelpFunc::CreateScenePart for a layout)");
+}
 }  // namespace
 
 }  // namespace unopened
@@ -309,19 +317,21 @@ bool Node::isUnopenedSceneNode() const {
     return dynamic_cast<const WindowPart*>(this) == nullptr && !isUnopenedLayer();
 }
 
+bool Node::isUnopened() const { return isUnopenedLayer() || isUnopenedSceneNode(); }
+
 std::string Node::nameWindowOf(const void* node) {
     return node == nullptr ? std::string() : static_cast<const Node*>(node)->owningWindow()->windowName();
 }
 
 void Node::setVisible(bool v) {
-    if (!v && visible_ && running_ && (windowRoot_ || (unopened::faults() && isUnopenedLayer())) &&
+    if (!v && visible_ && running_ && (windowRoot_ || (unopened::faults() && isUnopened())) &&
         !acts::allow(acts::Act::Hide, windowName()))
         return;
     visible_ = v;
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-    if (child->running_ && (child->windowRoot_ || (unopened::faults() && child->isUnopenedLayer())) &&
+    if (child->running_ && (child->windowRoot_ || (unopened::faults() && child->isUnopened())) &&
         !acts::allow(acts::Act::Close, child->windowName()))
         return;
     child->retain();

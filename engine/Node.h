@@ -198,9 +198,12 @@ public:
     bool isUnopenedLayer() const;
     // A node added straight to a scene with no opening record that says by its type neither that
     // it is a part of the scene (engine/WindowPart.h) nor that it is a window: whatever its class,
-    // a plain layer or a layout's root as much as window code's own. Counted as it comes up in a
-    // running scene (engine/UnopenedLayers.h).
+    // a plain layer or a layout's root as much as window code's own. Up in a running scene it is
+    // a fault as an unopened layer is (engine/UnopenedLayers.h), its close, removal and hiding
+    // acts the same way.
     bool isUnopenedSceneNode() const;
+    // Either of the two.
+    bool isUnopened() const;
     // The node's most derived class is one of the engine's own (a plain layer, a widget).
     bool isEngineClass() const;
     // The window a node belongs to: its nearest window root, else the scene's child that holds

@@ -20,6 +20,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/ScrollView.h"
@@ -411,9 +412,11 @@ void FreshOpen::Impl::settle() {
     answerAll();
 }
 
-// Only a box a press brings up is answered: one an opening or a message brought up is closed.
+// Only a box a press brings up is answered: one an opening or a message brought up is closed,
+// by a press as a player takes it down (a box's close is an act).
 void FreshOpen::Impl::closeBoxes() {
     if (PopBoxesManager* boxes = PopBoxesManager::existing()) {
+        const engine::acts::Scope press(engine::doors::key(), engine::acts::Context::Press, "the shown boxes");
         boxes->hideConfirmBox();
         boxes->hideSingleButtonBox();
         boxes->hideNetErrorBox();

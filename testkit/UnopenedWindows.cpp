@@ -6,7 +6,7 @@
 
 namespace tresk::testkit {
 
-bool UnopenedWindows::unopened(const engine::Node* node) { return node != nullptr && node->isUnopenedLayer(); }
+bool UnopenedWindows::unopened(const engine::Node* node) { return node != nullptr && node->isUnopened(); }
 
 void UnopenedWindows::look(const engine::Node* root) {
     if (root == nullptr) return;

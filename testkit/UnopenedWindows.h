@@ -2,7 +2,8 @@
 
 // The layers of window code up in a scene that no opening made a window (ui/neighbours/
 // WindowOpening.h): a layer class of its own (an engine::Layer subclass outside the engine) with
-// no opening record that is no part by type (engine::WindowPart). Each is a fault where it enters
+// no opening record that is no part by type (engine::WindowPart), and any node added straight to
+// a scene without one that is no part of the scene by type (engine::ScenePart). Each is a fault where it enters
 // its scene (the guard's fault sink); this counts them by class, over every look, for the
 // monkey's table and the fresh-open check's report.
 
@@ -26,7 +27,7 @@ public:
     // "<prefix>layers up without an opening: N in K classes" and a line per class.
     std::string table(const std::string& prefix) const;
 
-    // Whether the node is such a layer (engine::Node::isUnopenedLayer).
+    // Whether the node is such a layer or scene node (engine::Node::isUnopened).
     static bool unopened(const engine::Node* node);
 
 private:

@@ -127,7 +127,7 @@ void StartScene::onEnter() {
     SceneManager* sm = SceneManager::Instance();
     if (sm->m_bQuickRelogin) engine::FontAtlasCache::purgeCachedData();
 
-    m_pLogin = HelpFunc::CreateUINode(kLayout, false);
+    m_pLogin = HelpFunc::CreateScenePart(kLayout, false);
     if (m_pLogin != nullptr) {
         addChild(m_pLogin, 0, "login");
         HelpFunc::AutoResize(m_pLogin);

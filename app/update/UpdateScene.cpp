@@ -202,7 +202,7 @@ void UpdateScene::onEnter() {
     manager().init();
     m_iRetryCount = 0;
 
-    m_pRootNode = HelpFunc::CreateUINode(kLayout, false);
+    m_pRootNode = HelpFunc::CreateScenePart(kLayout, false);
     if (m_pRootNode != nullptr) {
         HelpFunc::ResetRootSize(m_pRootNode);
         if (engine::Node* root = m_pRootNode->getChildByName("Root")) HelpFunc::RePosAsMM(root);

@@ -3,7 +3,8 @@
 // The battle's world layer: the tiled map with its beach border, one view per battle object
 // in a key-sorted registry (item views pooled by config id), the logic events turned into
 // view calls, and the camera that keeps the followed hero at the screen centre. It reads the
-// model and never changes it.
+// model and never changes it. A part of the battle scene, no window: the scene adds it straight
+// to itself under the HUD.
 
 #include <array>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "engine/Node.h"
 #include "engine/Types.h"
+#include "engine/WindowPart.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
 #include "util/Seams.h"
@@ -84,7 +86,7 @@ struct BeachInputs {
     int mapType = 0;
 };
 
-class GameLayer : public engine::Node, public ILogicEventHandler {
+class GameLayer : public engine::Node, public engine::ScenePart, public ILogicEventHandler {
 public:
     static constexpr int kRegistryReserve = 5000;
     static constexpr float kTile = 64.f;

@@ -853,7 +853,7 @@ TEST_F(GuildWindows, EditWindows) {
     release(at(w->customRoot(), "Root/Guild_Edit/Btn_Build"));
     EXPECT_EQ(boxText(), "T217");
     EXPECT_EQ(sentNow<pto::guild::CGuildRenameRequire>().size(), 1u);
-    PopBoxesManager::Instance()->hideConfirmBox();
+    tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
 
     // Declarations of 80, 81 and none.
     release(at(w->page(0), "Info/GuildTxt/Btn_Edit"));
@@ -1058,7 +1058,7 @@ TEST_F(GuildWindows, GuildListAndCreation) {
     booty(499);
     release(at(page, "Btn_Build"));
     EXPECT_EQ(boxText(), "T217");
-    PopBoxesManager::Instance()->hideConfirmBox();
+    tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
     booty(500);
     release(at(page, "Btn_Build"));
     EXPECT_EQ(lastTip(), "T15035");

@@ -170,7 +170,7 @@ TEST_F(ProfileActions, RelationButtonsAndCopyInTheOwnAndTheOtherWindow) {
         EXPECT_EQ(chats.calls.size(), c.chats);
         tresk::testsupport::asPressOf(w, [&] { w->onClickBlock(nullptr, profilelinks::Touch::Ended); });
         EXPECT_EQ(confirmShown(), !c.own);
-        if (confirmShown()) PopBoxesManager::Instance()->hideConfirmBox();
+        if (confirmShown()) tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
 
         MessageTip::deinit();
         release(at(page0(), "LikeBar/Btn_Like"));

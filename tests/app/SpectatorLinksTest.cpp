@@ -322,7 +322,7 @@ TEST_F(SpectatorLinks, ATapOnARankStarTicksNothing) {
             if (!box->isVisible()) continue;
             events.touchBegan(1, centre(box));
             events.touchEnded(1, centre(box));
-            if (confirmShown()) PopBoxesManager::Instance()->m_pConfirmBox->onClickCancel(nullptr, profilelinks::Touch::Ended);
+            if (confirmShown()) tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickCancel(nullptr, profilelinks::Touch::Ended); });
         }
         EXPECT_EQ(boxes(k), cases[i].boxes);
     }

@@ -287,7 +287,7 @@ TEST_F(StartSceneTest, RetryLimitsByTheFallbackCount) {
         h.step();
         EXPECT_EQ(confirm(), "T14");
         const size_t again = http.requests().size();
-        boxes()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+        tresk::testsupport::asPressOf("the box", [&] { boxes()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
         EXPECT_EQ(scene()->m_iAddressRetry, 0);
         ASSERT_TRUE(LoopbackTcpServer::waitUntil([&] { return !addressPaths(again).empty(); }));
         EXPECT_EQ(addressPaths(again)[0], "/main");
@@ -369,14 +369,14 @@ TEST_F(StartSceneTest, OutcomePrompts) {
 
     // Closed, with the remaining maintenance time.
     http.route("/a", {200, R"({"status":0,"promptInfo":"closed","maintainNeedSecond":3725})"});
-    boxes()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf("the box", [&] { boxes()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended); });
     ASSERT_TRUE(settle());
     EXPECT_EQ(confirm(), "closed");
     EXPECT_EQ(confirm2(), "1h 2m");
 
     // The client must update first.
     http.route("/a", {200, R"({"needLoad":1,"status":1,"ip":"127.0.0.1","port":1})"});
-    boxes()->m_pConfirmBox->onClickCancel(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf("the box", [&] { boxes()->m_pConfirmBox->onClickCancel(nullptr, TouchEventType::Ended); });
     ASSERT_TRUE(settle());
     EXPECT_EQ(confirm(), "T8000");
     EXPECT_FALSE(LogicNet::Instance()->isBusy());
@@ -523,7 +523,7 @@ TEST_F(ConnectedStart, LoginResultCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code));
         clearTip();
-        boxes()->hideNetErrorBox();
+        tresk::testsupport::asPressOf("the box", [&] { boxes()->hideNetErrorBox(); });
         scene()->sdkHasCallBack();  // a reply awaited
         result(c.code);
         EXPECT_EQ(tip(), c.tip);
@@ -644,7 +644,7 @@ TEST_F(ConnectedStart, TheOverseasBackKeyAsksBeforeQuitting) {
     enterStart();
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(confirm(), "T2010");
-    boxes()->m_pConfirmBox->onClickCancel(nullptr, TouchEventType::Ended);
+    tresk::testsupport::asPressOf("the box", [&] { boxes()->m_pConfirmBox->onClickCancel(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(confirm(), "");
 }
 

@@ -134,7 +134,8 @@ protected:
         addRes(kBrokenRes, "Armature/missing.ExportJson", "Armature/knight_legs.ExportJson");
         addRes(kEmptyRes, "");
         stage = engine::Scene::create();
-        world = engine::Node::create();
+        // The world's holder as the battle's own: a part of its scene.
+        world = engine::ScenePartNode::create();
         stage->addChild(world);
         tresk::testsupport::asLaunchOf(stage, [&] { d.runWithScene(stage); });
         d.mainLoop(0.f);

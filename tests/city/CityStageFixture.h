@@ -16,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/media/LayoutKinds.h"
+#include "engine/WindowPart.h"
 #include "testkit/AppWays.h"
 #include "tests/city/CityVisitFixture.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -58,8 +59,9 @@ protected:
     engine::Scene* scene = nullptr;
 };
 
-// Stands in for the map layer as the queue's target: notes each hand-over.
-class HandOverLog : public engine::Node {
+// Stands in for the map layer, a part of the city scene, as the queue's target: notes each
+// hand-over.
+class HandOverLog : public engine::Node, public engine::ScenePart {
 public:
     static HandOverLog* create() {
         auto* n = new HandOverLog();

@@ -7,6 +7,7 @@
 #include "engine/media/Label.h"
 #include "testkit/AppWays.h"
 #include "tests/city/CityStageFixture.h"
+#include "tests/support/ActFaults.h"
 
 namespace citytest {
 namespace {
@@ -147,6 +148,7 @@ TEST_F(CityViewQueue, TaskWithoutTargetOrCallbackFinishesSilently) {
 class CityViewPlayerTest : public CityStageTest {};
 
 TEST_F(CityViewPlayerTest, NameLabelBeforeAndAfterBindingAndAcrossRebuilds) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     CityPlayer* p = add("u42", 120, 80);
     CityViewPlayer* v = CityViewPlayer::create();
     scene->addChild(v);
@@ -176,6 +178,7 @@ TEST_F(CityViewPlayerTest, NameLabelBeforeAndAfterBindingAndAcrossRebuilds) {
 }
 
 TEST_F(CityViewPlayerTest, EmotesByTag) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     CityPlayer* p = add("u1");
     CityViewPlayer* v = CityViewPlayer::create();
     scene->addChild(v);

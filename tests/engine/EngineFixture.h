@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
+#include "tests/support/ActFaults.h"
 
 // Window code starts a timer, an action or a switch in a context of its own, most often its
 // window's opening, which the timer or action carries into each run. A test that starts one
@@ -30,6 +31,9 @@ decltype(auto) inPress(F&& pressed) {
 // Starts every test with an empty director and leaves it empty, so no node outlives its test.
 class EngineTest : public ::testing::Test {
 protected:
+    // The engine's own tests put its bare nodes straight on their scenes: no window code.
+    const tresk::testsupport::AllowUnopened bareNodes{"the engine's own nodes on the test's scene, no window code"};
+
     void SetUp() override {
         auto& d = engine::Director::getInstance();
         d.reset();

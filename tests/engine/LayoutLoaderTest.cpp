@@ -4,6 +4,7 @@
 #include "engine/CustomProperty.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
+#include "engine/WindowPart.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/media/MediaState.h"
@@ -259,4 +260,44 @@ TEST_F(LayoutLoaderTest, CustomPropertyTextIsKeptClonedAndForgottenWithItsNode) 
         EXPECT_EQ(getCustomProperty(fresh), "") << i;
         AutoreleasePool::getInstance().clear();
     }
+}
+
+// A layout a scene adds straight to itself comes with its root a part of the scene by type, of
+// the kind the file names; only the root is, and a root that can have no such form fails to load
+// without leaving the form to the next layout loaded.
+TEST_F(LayoutLoaderTest, AScenePartsRootIsAPartOfTheSceneOfItsOwnKind) {
+    struct Case {
+        const char* kind;
+        bool isLayer;
+        bool isLayout;
+    };
+    const Case cases[] = {{"Node", false, false}, {"Layer", true, false}, {"Layout", false, true}, {"Panel", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string json = std::string(R"({"root": {"kind": ")") + c.kind +
+                                 R"(", "name": "Box", "tag": 4, "children": [{"kind": "Layout", "name": "Root"}]}})";
+        Node* root = LayoutLoader::createScenePartFromString(json, "case");
+        ASSERT_NE(root, nullptr);
+        EXPECT_NE(dynamic_cast<ScenePart*>(root), nullptr);
+        EXPECT_EQ(dynamic_cast<Layer*>(root) != nullptr, c.isLayer);
+        EXPECT_EQ(dynamic_cast<engine::ui::Layout*>(root) != nullptr, c.isLayout);
+        EXPECT_EQ(root->getName(), "Box");
+        EXPECT_EQ(root->getTag(), 4);
+        Node* inner = root->getChildByName("Root");
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(dynamic_cast<ScenePart*>(inner), nullptr);
+        EXPECT_EQ(dynamic_cast<ScenePart*>(LayoutLoader::createNodeFromString(json, "plain")), nullptr);
+    }
+    for (const char* bad : {R"({"root": {"kind": "Button"}})", R"({"root": {"embed": "Gui/Plain.csb"}})",
+                            R"({"root": {"name": "no kind"}})"}) {
+        SCOPED_TRACE(bad);
+        logLines.clear();
+        EXPECT_EQ(LayoutLoader::createScenePartFromString(bad, "case"), nullptr);
+        EXPECT_FALSE(logLines.empty());
+        // The next layout loaded is an ordinary one, its root too.
+        Node* next = LayoutLoader::createNodeFromString(R"({"root": {"kind": "Node"}})", "next");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(dynamic_cast<ScenePart*>(next), nullptr);
+    }
+    AutoreleasePool::getInstance().clear();
 }

@@ -14,6 +14,7 @@
 #include "ui/common/HelpFunc.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "util/Neighbour.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -149,6 +150,7 @@ TEST_F(LobbyTest, IdleHintComesForNewPlayersOnly) {
 }
 
 TEST_F(LobbyTest, TopWindowWalk) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     EXPECT_EQ(MainScene::GetTopWin(200), nullptr);
     MainScene* s = enter(false);
     EXPECT_EQ(MainScene::GetTopWin(200), s);
@@ -166,6 +168,7 @@ TEST_F(LobbyTest, TopWindowWalk) {
 }
 
 TEST_F(LobbyTest, CoveringWindowsAndTheFirstWinMask) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(false);
     EXPECT_FALSE(s->isOtherPanelCoverTheMainScene());
     s->addChild(engine::Layer::create(), 0, "bagforsell");
@@ -188,6 +191,7 @@ TEST_F(LobbyTest, CoveringWindowsAndTheFirstWinMask) {
 }
 
 TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     // The gift as a stand-in opens it: any layer will do here.
     int made = 0;
     ui::neighbours::WindowMakers::install("PlayerBackGift", [&made] {

@@ -12,6 +12,7 @@
 #include "ui/neighbours/RewardPopupSlots.h"
 #include "tests/lobby/GrowupFixture.h"
 #include "tests/support/OpenedWindows.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -356,6 +357,7 @@ TEST_F(GrowupLevelTest, PagesArePreloadedOnePerHalfSecondThenTheTimerStops) {
 }
 
 TEST_F(GrowupLevelTest, AClaimWhileTheRewardPopupIsOpenSendsNothing) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     levelTasks(2);
     enterLobby();
     taskInfo({{321, 1, 5}});

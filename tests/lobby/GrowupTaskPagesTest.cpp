@@ -6,6 +6,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "tests/lobby/GrowupFixture.h"
 #include "ui/lobby/LobbyWindows.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -199,6 +200,7 @@ TEST_F(GrowupTaskPagesTest, TheGoButtonJumpsByTheTaskRecordAndClosesTheWindow) {
 }
 
 TEST_F(GrowupTaskPagesTest, ThePetUpgradeTaskStartsItsTutorialOnlyWhenSwitchedOnAndNotStarted) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     task<MainlineTaskConfig>(780320, 5, {7001}, 2300);
     enterLobby();
     jumps.opens = [this] { lobby()->addChild(engine::Layer::create(), 10, "EnhancePanel"); };
@@ -241,6 +243,7 @@ TEST_F(GrowupTaskPagesTest, ARefusedTutorialStepShowsNoWaitingBox) {
 // guide: the server's answer ends it, and so do that window's close and a lost connection, so
 // the box never stays over the next window nor hides the box of the next one's own request.
 TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShowsTheGuide) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     task<MainlineTaskConfig>(780320, 5, {7001}, 2300);
     enterLobby();
     CUserGuideMgr::Instance()->Init();  // the guide's syncs, as the app listens

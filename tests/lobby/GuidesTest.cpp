@@ -14,6 +14,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/store/VIPView.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -44,6 +45,7 @@ protected:
 };
 
 TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
@@ -100,6 +102,7 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
 // The tutorial holds other popups back by its steps and by its overlay shown on the lobby; the
 // lobby judges the overlay, so the activity list's notice is held there, not by the store.
 TEST_F(GuidesTest, TheTutorialsStepsAndItsShownOverlayHoldThePopupsBack) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto* store = CUserGuideMgr::Instance();
@@ -131,6 +134,7 @@ TEST_F(GuidesTest, TheTutorialsStepsAndItsShownOverlayHoldThePopupsBack) {
 }
 
 TEST_F(GuidesTest, ARefusedStepOfATutorialIsToldToThePlayer) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(true);  // disconnected: the step's send is refused
     ASSERT_NE(s, nullptr);
     CUserGuideMgr::Instance()->mainStep = 6;
@@ -206,6 +210,7 @@ TEST_F(GuidesTest, TheUpgradeGuideShowsOnlyWhenEveryConditionHolds) {
 }
 
 TEST_F(GuidesTest, TheExperienceCardGuideAndItsChoices) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto& events = *Singleton<LogicEventSystem>::ms_Singleton;

@@ -26,6 +26,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
 #include "tests/support/OpenedWindows.h"
+#include "testkit/AppWays.h"
 
 namespace heroupgradetest {
 
@@ -254,7 +255,7 @@ TEST_F(UpgradeFlow, AffordabilityOfAPlainAndAGoOnAttempt) {
         if (c.box != 0) {
             EXPECT_TRUE(confirmShown(c.box));
         }
-        PopBoxesManager::Instance()->hideConfirmBox();
+        tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
     }
 }
 

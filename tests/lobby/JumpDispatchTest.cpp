@@ -15,6 +15,7 @@
 #include "ui/neighbours/GameCenterCalls.h"
 #include "ui/neighbours/JumpTargetCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -445,6 +446,7 @@ TEST_F(JumpTest, BattlePagesSelectTheMatchEntry) {
 }
 
 TEST_F(JumpTest, CloseCodeRemovesOnlyANodeWithAParent) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     engine::RefPtr<engine::Node> child(engine::Node::create());

@@ -47,6 +47,7 @@
 #include "ui/scene/SceneEntry.h"
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/InsideAFrame.h"
 #include "tests/support/StandInOpenings.h"
 
@@ -187,7 +188,7 @@ protected:
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&enhance);
         ui::neighbours::SeasonSlots::get().makeSeasonResult = [this](const engine::Node*) -> engine::Node* {
             ++views.seasonWindows;
-            return engine::Layer::create();
+            return tresk::testsupport::standInWindow("SeasonResult");
         };
         for (const char* cls : {"DifficultyHUD", "MatchingView", "GroupInvite", "GameLobby", "CustomMapInfoHUD"}) {
             std::string name = cls;
@@ -212,8 +213,7 @@ protected:
             ui::neighbours::RoomMakers::install(
                 cls, {[this, name](const pto::room::SGroupOpen&, const std::string& layout) -> engine::Node* {
                           windows.push_back(name + " " + layout);
-                          auto* l = engine::Layer::create();
-                          return l;
+                          return tresk::testsupport::standInWindow(name);
                       },
                       name == "CreateTeam" || name == "CreateTeamActivity"});
         }

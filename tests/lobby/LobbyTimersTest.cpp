@@ -19,6 +19,7 @@
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/common/UiEvents.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -362,6 +363,7 @@ TEST_F(TimersTest, PiecesPlayOneAfterAnotherASecondApart) {
 }
 
 TEST_F(TimersTest, OpenGiftWindowsReplayTheirOpeningAndTheFightRewardHintShowsOnce) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     RoleInfoManager::s_Instance.m_newFightRewardBox = 1;
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);

@@ -12,6 +12,7 @@
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/LeaveProbe.h"
 #include "ui/common/PopBoxesManager.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -122,6 +123,7 @@ TEST_F(LobbyTest, LastMatchTypeFileBytesAndBadFiles) {
 }
 
 TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     ASSERT_TRUE(h->connect());
     MainScene* s = enter(false);
     IntArgs seconds;
@@ -151,6 +153,7 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
 }
 
 TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(false);  // disconnected: every send is refused
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(pressLobby([] { return MainScene::CreateGroupTeam(SMapInfo(50223), ""); }));

@@ -15,6 +15,7 @@
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/store/SalePopups.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(PanelReturnsTest, TheKeyBannerOffersTheChestOnlyWithKeysAndBoxesLeft) {
     };
     for (const Case& c : {Case{1, 1, 9, false}, Case{0, 2, 2, false}, Case{1, 3, 6, true}}) {
         SCOPED_TRACE(std::to_string(c.opened) + "/" + std::to_string(c.limit) + " keys " + std::to_string(c.keys));
-        PopBoxesManager::Instance()->hideConfirmBox();
+        tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
         box().unlockState = 1;
         box().openBoxTimes = c.opened;
         box().openBoxLimit = c.limit;
@@ -78,7 +79,7 @@ TEST_F(PanelReturnsTest, TheKeyBannerOffersTheChestOnlyWithKeysAndBoxesLeft) {
     tresk::testsupport::asPressOf(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), [&] { PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, kEnded); });
     EXPECT_NE(s->getChildByName("JewelBox"), nullptr);
     // Other names, in another case, do nothing.
-    PopBoxesManager::Instance()->hideConfirmBox();
+    tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
     closed("newkey");
     closed("GetItemPanel");
     EXPECT_FALSE(confirmShown());
@@ -279,6 +280,7 @@ TEST_F(PanelReturnsTest, TheWebShareHandsItsTextsOverInTheirOrder) {
 }
 
 TEST_F(PanelReturnsTest, TheNewGrowthTaskTipWaitsASecondAndShowsOnlyInARoom) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto& events = *Singleton<LogicEventSystem>::ms_Singleton;

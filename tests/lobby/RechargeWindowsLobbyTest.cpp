@@ -32,6 +32,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RechargeAsk.h"
 #include "util/Notices.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -428,6 +429,7 @@ TEST_F(RechargeWindowsLobbyTest, AnInfoBoxShowsOverTheSceneOnScreen) {
 // The player joined a guild: the lobby closes its creation window, when up, and asks for the
 // guild's details; with none up it leaves the notice unshown.
 TEST_F(RechargeWindowsLobbyTest, AGuildJoinedClosesTheCreationWindowAndAsksForTheGuild) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
@@ -441,6 +443,7 @@ TEST_F(RechargeWindowsLobbyTest, AGuildJoinedClosesTheCreationWindowAndAsksForTh
 
 // Two workshop maps in conflict: the lobby's one-button box, whose button closes the hall.
 TEST_F(RechargeWindowsLobbyTest, TheSameMapConflictBoxClosesTheWorkshopHall) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto* games = engine::Layer::create();

@@ -28,6 +28,7 @@
 #include "user/user.pb.h"
 #include "vip/vip.pb.h"
 #include "tests/support/FireSet.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -279,6 +280,7 @@ TEST_F(RightBarTest, AClaimsAnswerIsNoAnswerToTheAchievementList) {
 }
 
 TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto* icon = engine::Node::create();
@@ -372,6 +374,7 @@ TEST_F(RightBarTest, ThePayButtonTellsThePageWhetherAProductIsPending) {
 }
 
 TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     ShopOpenArgs shop;

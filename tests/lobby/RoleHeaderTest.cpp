@@ -16,6 +16,7 @@
 #include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "vip/vip.pb.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -170,6 +171,7 @@ TEST_F(RoleHeaderTest, RewardBoxPointCountsUnopenedBoxes) {
 }
 
 TEST_F(RoleHeaderTest, RankChangeWaitsWhileCoveredThenSwapsOnTheChangeEvent) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     auto& role = RoleInfoManager::s_Instance;
     addFrames({"tier_two", "tier_three"});
     role.m_fightLevelIcons = {{2, "tier_two"}, {3, "tier_three"}};

@@ -11,6 +11,7 @@
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/features/teamroom/CreateTeamActivity.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -122,6 +123,7 @@ TEST_F(LobbyTest, AMapWithItsOwnLevelDataLoadsItFirst) {
 // An invitation for another player, one that names no map (nothing could join it) and one
 // that comes while the player is busy open nothing.
 TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(false);
     CTeamMgr::Instance()->clearInvitations();
     fireGroupInvite("U2");
@@ -144,6 +146,7 @@ TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
 // The lobby takes down the invitation list it opened when a group opens, and no list of that
 // name another opener put up (it is that opener's to close).
 TEST_F(LobbyTest, AGroupOpeningTakesDownOnlyTheInvitationListTheLobbyOpened) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(false);
     CTeamMgr::Instance()->clearInvitations();
     const engine::RefPtr<engine::Node> other(engine::Layer::create());
@@ -168,6 +171,7 @@ TEST_F(LobbyTest, AGroupOpeningTakesDownOnlyTheInvitationListTheLobbyOpened) {
 }
 
 TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     // The enter-map window as the workshop makes it: for the room, with the inviter.
     struct Screens : ui::neighbours::WorkshopScreensCalls {
         engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId, const data::WorkshopMapPick&) override {
@@ -230,6 +234,7 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
 // The map detail page's wait: the data within it closes an open page and opens the new one under
 // the remembered parent on the next frame.
 TEST_F(LobbyTest, TheMapDetailWaitReplacesThePageUnderTheRememberedParent) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     struct Screens : ui::neighbours::WorkshopScreensCalls {
         void openCustomMapDetailInfo(engine::Node* parent) override { calls.push_back(parent); }
         void closeCustomMapDetailInfo() override { calls.push_back(nullptr); }
@@ -279,6 +284,7 @@ TEST_F(LobbyTest, AMapDetailForNoIdIsNotAskedAndHoldsNoLaterOne) {
 // The wait holds its parent: a parent closed meanwhile drops the opening, and the end of the wait
 // lets the parent go.
 TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     struct Screens : ui::neighbours::WorkshopScreensCalls {
         void openCustomMapDetailInfo(engine::Node* parent) override {
             opened.push_back(parent != nullptr ? parent->getName() : std::string("top"));
@@ -346,6 +352,7 @@ struct MapWindowCount : ui::neighbours::WorkshopScreensCalls {
 // naming none (a collect, a delete, an upload), leaves the wait up and the workshop's current map
 // as it was, and the asked map's update then opens its page or room window.
 TEST_F(LobbyTest, AMapWaitTakesOnlyTheUpdateOfItsOwnMap) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MapWindowCount screens;
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&screens);
     MainScene* s = enter(false);

@@ -11,6 +11,7 @@
 #include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
+#include "tests/support/ActFaults.h"
 
 namespace lobbytest {
 namespace {
@@ -86,6 +87,7 @@ protected:
 };
 
 TEST_F(SocialTest, PrivateMessagesShowTheStripUnlessTheChatIsOpen) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     message(3, "hi");  // no new messages counted: nothing
@@ -112,6 +114,7 @@ TEST_F(SocialTest, PrivateMessagesShowTheStripUnlessTheChatIsOpen) {
 
 // The chat window and the mail box tell the lobby they closed: lines still unread show the strip.
 TEST_F(SocialTest, AChatOrMailBoxClosedOverUnreadLinesShowsTheStrip) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto closed = [](const char* name) {
@@ -186,6 +189,7 @@ TEST_F(SocialTest, TheMailPointCountsUnreadMail) {
 }
 
 TEST_F(SocialTest, GoldenHornPassesAndBothBars) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     struct Case {
         float bar, text;
         int n;

@@ -63,6 +63,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowOpening.h"
+#include "tests/support/ActFaults.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TRESK_MONKEY_ASAN 1
@@ -287,6 +288,9 @@ TEST(MonkeyStep, AWindowABoxYesClosedGoesInThePressThatClosedIt) {
 TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
     tresk::testkit::Monkey monkey(stepOptions());
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    // The box's owner stands bare on the scene, added and taken down by hand (after the launch,
+    // which makes such a node a fault).
+    const tresk::testsupport::AllowUnopened bare("a stand-in owner of the boxes, added straight to the scene");
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     ASSERT_NE(scene, nullptr);
     const struct {

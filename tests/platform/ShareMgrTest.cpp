@@ -14,6 +14,7 @@
 #include "platform/SDKManager_Android.h"
 #include "platform/ShareMgr.h"
 #include "tests/platform/PlatformFixture.h"
+#include "tests/support/ActFaults.h"
 
 namespace platformtest {
 namespace {
@@ -123,6 +124,7 @@ TEST_F(ShareTest, TheConfigurationCarriesBothPlatformsAndNoCredentialIsLogged) {
 }
 
 TEST_F(ShareTest, ScreenshotSavedAtTheWindowOrFrameSizeAndFailedSaves) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     auto& d = engine::Director::getInstance();
     d.setOpenGLView(engine::GLView::createWithRect("t", engine::Rect(0, 0, 1600, 1200)));
     d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ExactFit);

@@ -10,6 +10,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "data/StoreSlots.h"
 #include "net/ProtocolMap.h"
+#include "tests/support/ActFaults.h"
 
 namespace scenetest {
 namespace {
@@ -134,6 +135,7 @@ protected:
 };
 
 TEST_F(HeadIconTest, OnlyTouchEndedActs) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     enter(Scene_Main);
     CommonScene* scene = current();
     widget->setStringTag("u1");
@@ -174,6 +176,7 @@ TEST_F(HeadIconTest, FollowTogglesAndAnEmptyTagSendsNothing) {
 }
 
 TEST_F(HeadIconTest, PetDetailTakesTheIntegerTag) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     enter(Scene_Main);
     CommonScene* scene = current();
     widget->setTag(42);

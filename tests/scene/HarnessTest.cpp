@@ -5,6 +5,7 @@
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/BackKeyListener.h"
+#include "tests/support/ActFaults.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ TEST(ScreenTestHarness, SettingsClockInputAndLogs) {
 }
 
 TEST(BackKeyListener, ActsOnlyWhileTheNodeAndEveryAncestorAreVisibleAndStopsTheEvent) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     ScreenTestHarness h;
     engine::Scene* scene = engine::Scene::create();
     h.runScene(scene);

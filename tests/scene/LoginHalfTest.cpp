@@ -24,6 +24,7 @@
 #include "user/user.pb.h"
 #include "util/GameUserInfo.h"
 #include "tests/support/InsideAFrame.h"
+#include "tests/support/ActFaults.h"
 
 namespace scenetest {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(LoginHalfTest, LoginAnswersByTypeAndScene) {
         }
         EXPECT_EQ(SceneManager::m_LoginData.token == "tok", c.storesData);
         EXPECT_EQ(PopBoxesManager::Instance()->m_pConfirmBox->isVisible(), c.bindRefusedBox);
-        PopBoxesManager::Instance()->hideConfirmBox();
+        tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
     }
 }
 
@@ -439,6 +440,7 @@ TEST_F(LoginHalfTest, TheSecondLogoutAnswerOfAnAccountSwitchPressesPlay) {
 // before the switch. A tap queued for the frame (a match button, a buy) must reach none of its
 // windows, or it acts for the session that has just gone; the new scene takes taps again.
 TEST_F(LoginHalfTest, TheTapQueuedInTheLogoutsFrameReachesNoWindowOfTheOldScene) {
+    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     enter(Scene_Main);
     engine::Scene* old = engine::Director::getInstance().getRunningScene();
     ASSERT_NE(old, nullptr);

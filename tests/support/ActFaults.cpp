@@ -70,8 +70,9 @@ class ActFaultListener : public testing::EmptyTestEventListener {
     void OnTestProgramStart(const testing::UnitTest&) override {
         engine::acts::setFaultSink(&noteActFault);
         // Where windows are still made and added by hand, the layers of window code among them
-        // that come up without an opening are counted here, and a fault only in the tests that
-        // turn the rule on. Elsewhere they fail their test, as in the app.
+        // and the nodes added straight to a scene that come up without an opening are counted
+        // here, and a fault only in the tests that turn the rule on. Elsewhere they fail their
+        // test, as in the app.
         engine::unopened::setFaults(engine::doors::key(), !kUnopenedCounted);
     }
     void OnTestProgramEnd(const testing::UnitTest&) override {

@@ -127,4 +127,11 @@ Window* openedAsWindowOnScene(engine::Node* parent, const std::string& name, int
     });
 }
 
+// A double's stand-in for a window of `className`, made where the app's answer opens the real
+// one: a plain layer opened and recorded under that class (no copy is made from it); null when
+// the opening is refused where it runs.
+inline engine::Node* standInWindow(const std::string& className) {
+    return ui::neighbours::openAsWindow(className, [] { return engine::Layer::create(); });
+}
+
 }  // namespace tresk::testsupport

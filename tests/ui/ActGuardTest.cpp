@@ -192,7 +192,7 @@ TEST_F(ActGuardTest, ANoticeMayActAndARedrawOfTheSameEventMayNot) {
     });
     data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
     EXPECT_TRUE(shown);
-    PopBoxesManager::Instance()->hideSingleButtonBox();
+    tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideSingleButtonBox(); });
     window->misdeed = [](GuardedWindow&) { PopBoxesManager::Instance()->showSingleButtonBox("invited"); };
     ExpectActFaults expected;
     storeChanged();
@@ -215,7 +215,7 @@ TEST_F(ActGuardTest, AnEventOfTheScenesOwnLeaveReachesNoNoticeDoorOfIt) {
     });
     data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
     ASSERT_EQ(heard, 1) << "heard while its scene runs";
-    PopBoxesManager::Instance()->hideSingleButtonBox();
+    tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideSingleButtonBox(); });
     ASSERT_NE(tresk::testsupport::openedOnScene<ExitTeller>(scene, "ExitTeller", 5, [] { return ExitTeller::create(); }), nullptr);
     h->runScene(uitest::TestCommonScene::create());
     EXPECT_EQ(heard, 1);

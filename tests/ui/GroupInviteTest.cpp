@@ -200,7 +200,7 @@ TEST_F(GroupInviteTest, AnotherMatchAreaAsksFirstAndCancelKeepsTheRow) {
     auto* box = PopBoxesManager::Instance();
     ASSERT_TRUE(box->isExistShowingBox());
     EXPECT_TRUE(lobby.calls.empty() || lobby.calls.back().rfind("accept", 0) != 0);
-    box->hideConfirmBox();
+    tresk::testsupport::asPressOf("the box", [&] { box->hideConfirmBox(); });
     EXPECT_EQ(inviters(), (std::vector<std::string>{"ann", "bob"}));
 }
 
@@ -309,7 +309,7 @@ TEST_F(GroupInviteTest, TheMatchAreaBoxNamesTheGroupOrTheWorkshopMapsWindow) {
         EXPECT_EQ(subject->field, c.field);
         EXPECT_EQ(subject->id, c.id);
         EXPECT_EQ(subject->opens, c.opens);
-        boxes->hideConfirmBox();
+        tresk::testsupport::asPressOf("the box", [&] { boxes->hideConfirmBox(); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -8,6 +9,9 @@
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "engine/EventListener.h"
+#include "engine/WindowPart.h"
+#include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
@@ -88,6 +92,9 @@ TEST_F(PopBoxes, BuiltHiddenOnTheSceneAtTheirDepths) {
         EXPECT_EQ(r->getParent(), scene);
         EXPECT_FALSE(r->isVisible());
         EXPECT_EQ(r->getTag(), -11235);
+        // The manager's parts of the scene, no window: nothing else on a scene may come up so.
+        EXPECT_NE(dynamic_cast<engine::ScenePart*>(r), nullptr);
+        EXPECT_FALSE(r->isWindowRoot());
     }
     EXPECT_EQ(roots[0]->getLocalZOrder(), 10000);
     for (int i = 1; i < 4; ++i) EXPECT_EQ(roots[i]->getLocalZOrder(), 10001);
@@ -227,7 +234,7 @@ TEST_F(PopBoxes, ConfirmBoxTextsAndCaptions) {
             acts(), "Other?", [&other] { ++other; }, [&other] { ++other; });
     });
     EXPECT_EQ(text(r, "Root/Wnd/Tips"), "Sell it?");
-    boxes->hideConfirmBox();
+    tresk::testsupport::asPressOf(scene, [&] { boxes->hideConfirmBox(); });
     EXPECT_FALSE(r->isVisible());
     EXPECT_EQ(sure + cancel + other, 0);  // hiding runs nothing
 
@@ -705,6 +712,50 @@ TEST_F(PopBoxes, OnASceneBeingLeftNoBoxOpensOrActs) {
     }
     EXPECT_FALSE(singleRoot()->isVisible());
     EXPECT_TRUE(logs.contains("the scene is being left"));
+}
+
+// A box's close is an act as a window's is: a redraw that would take a box down leaves it up
+// with what it asks about, and says so; a press takes it down.
+TEST_F(PopBoxes, ARedrawCannotCloseABox) {
+    struct Case {
+        const char* box;
+        std::function<void()> show;
+        std::function<void()> hide;
+        std::function<engine::Node*()> root;
+        std::function<const BoxSubjectNames*()> subject;
+    };
+    const Case cases[] = {
+        {"confirm box", [this] { boxes->showConfirmBox(acts(), "Buy?", onSure, onCancel); },
+         [this] { boxes->hideConfirmBox(); }, [this] { return confirmRoot(); },
+         [this] { return boxes->shownConfirmSubject(); }},
+        {"single-button box", [this] { boxes->showSingleButtonBox(acts(), "Kicked", onSure); },
+         [this] { boxes->hideSingleButtonBox(); }, [this] { return singleRoot(); },
+         [this] { return boxes->shownSingleButtonSubject(); }},
+        {"net-error box", [this] { boxes->showNetErrorBox(acts(), "Lost", onSure, onCancel); },
+         [this] { boxes->hideNetErrorBox(); }, [this] { return boxes->m_pNetErrorBox->getRoot(); },
+         [this] { return boxes->shownNetErrorSubject(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        tresk::testsupport::asPressOf(scene, c.show);
+        ASSERT_TRUE(c.root()->isVisible());
+        {
+            tresk::testsupport::ExpectActFaults expected;
+            {
+                const engine::acts::Scope redraw(engine::doors::key(), engine::acts::Context::Redraw, "Shop");
+                c.hide();
+            }
+            ASSERT_EQ(expected.lines().size(), 1u);
+            EXPECT_NE(expected.lines()[0].find(std::string("the close of ") + c.box), std::string::npos)
+                << expected.lines()[0];
+        }
+        EXPECT_TRUE(c.root()->isVisible());
+        EXPECT_NE(c.subject(), nullptr) << "it still asks about what it asked";
+        tresk::testsupport::asPressOf(scene, c.hide);
+        EXPECT_FALSE(c.root()->isVisible());
+        EXPECT_EQ(c.subject(), nullptr);
+    }
+    EXPECT_EQ(sure + cancel, 0);
 }
 
 }  // namespace

@@ -367,7 +367,7 @@ TEST_F(Languages, ConfirmingWritesTheChoiceSetsTheFontsAndEntersTheStartScene) {
         choose(p, c.name);
         ASSERT_TRUE(box()->isVisible()) << c.name;
         EXPECT_EQ(p->getPendingLanguage(), c.value);
-        box()->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        tresk::testsupport::asPressOf("the box", [&] { box()->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
         EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey("LanguageSelect", 1), c.value);
         EXPECT_EQ(engine::getCurrentLanguage(), c.value);
         EXPECT_EQ(engine::ui::FontSettings::getDefaultFontName(), c.defaultFont);

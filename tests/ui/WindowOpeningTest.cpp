@@ -431,50 +431,68 @@ TEST_F(WindowOpeningTest, ALayerUpWithoutTheOpeningIsAFaultWhereverItEntersButAP
     EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("StrayPopup came up in a scene without an opening")));
 }
 
-// Straight on a scene, a node is counted whatever its class (a plain layer, a holder, a layout's
-// root) unless it came through the opening or says it is a part of the scene; inside a window
-// only layers of window code are looked at.
-TEST_F(WindowOpeningTest, ANodeAddedStraightToASceneWithoutTheOpeningIsCountedButAScenePartOrAWindowIsNot) {
+// Straight on a scene, a node is a fault whatever its class (a plain layer, a holder, a layout's
+// root) unless it came through the opening or says by its type it is a part of the scene; inside
+// a window only layers of window code are looked at. Under the allowance it is counted instead.
+TEST_F(WindowOpeningTest, ANodeAddedStraightToASceneWithoutTheOpeningIsAFaultButAScenePartOrAWindowIsNot) {
+    const engine::unopened::FaultsOn on(engine::doors::key());
     struct Case {
         const char* what;
         std::function<engine::Node*()> make;
         bool onScene;
-        uint64_t counted;
+        bool fault;
     };
     const Case cases[] = {
-        {"a plain holder", [] { return engine::Node::create(); }, true, 1},
-        {"a plain layer", [] { return engine::Layer::create(); }, true, 1},
-        {"a part of the scene", [] { return engine::ScenePartLayer::create(); }, true, 0},
-        {"a holder part of the scene", [] { return engine::ScenePartNode::create(); }, true, 0},
-        {"a window", [this] { return openShopPopup(owner, 1, Tab::Items, "x"); }, true, 0},
-        {"a plain holder inside a window", [] { return engine::Node::create(); }, false, 0},
+        {"a plain holder", [] { return engine::Node::create(); }, true, true},
+        {"a plain layer", [] { return engine::Layer::create(); }, true, true},
+        {"a part of the scene", [] { return engine::ScenePartLayer::create(); }, true, false},
+        {"a holder part of the scene", [] { return engine::ScenePartNode::create(); }, true, false},
+        {"a window", [this] { return openShopPopup(owner, 1, Tab::Items, "x"); }, true, false},
+        {"a plain holder inside a window", [] { return engine::Node::create(); }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Node* n = c.make();
         ASSERT_NE(n, nullptr);
-        const uint64_t before = engine::unopened::countedSceneNodes();
+        n->setName("Added");
+        ExpectActFaults expected;
         tresk::testsupport::asPressOf(owner, [&] { (c.onScene ? static_cast<engine::Node*>(scene) : owner)->addChild(n); });
-        EXPECT_EQ(engine::unopened::countedSceneNodes() - before, c.counted);
+        if (c.fault)
+            EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("\"Added\" was added straight to a scene without an opening")));
+        else
+            EXPECT_TRUE(expected.lines().empty());
         tresk::testsupport::closeAsPress(n);
     }
-    // Met where it comes up: one added before its scene runs is counted as the scene enters.
-    engine::Scene* next = engine::Scene::create();
-    next->addChild(engine::Node::create());
+    // Met where it comes up: one added before its scene runs is a fault as the scene enters.
+    {
+        ExpectActFaults expected;
+        engine::Scene* next = engine::Scene::create();
+        next->addChild(engine::Node::create());
+        tresk::testsupport::asPressOf(owner, [&] { director().pushScene(next); });
+        EXPECT_TRUE(expected.lines().empty()) << "not up yet";
+        director().mainLoop(0.f);
+        EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("Node was added straight to a scene without an opening")));
+    }
+    // A test that builds one bare on purpose counts it.
+    const tresk::testsupport::AllowUnopened bare("a bare holder on the scene, as the case builds it");
+    ExpectActFaults expected;
     const uint64_t before = engine::unopened::countedSceneNodes();
-    tresk::testsupport::asPressOf(owner, [&] { director().pushScene(next); });
-    director().mainLoop(0.f);
+    engine::Node* counted = engine::Node::create();
+    tresk::testsupport::asPressOf(owner, [&] { director().getRunningScene()->addChild(counted); });
     EXPECT_EQ(engine::unopened::countedSceneNodes() - before, 1u);
+    EXPECT_TRUE(expected.lines().empty());
 }
 
-TEST_F(WindowOpeningTest, ARedrawCanNeitherCloseNorHideALayerUpWithoutTheOpening) {
+TEST_F(WindowOpeningTest, ARedrawCanNeitherCloseNorHideALayerOrASceneNodeUpWithoutTheOpening) {
     const engine::unopened::FaultsOn on(engine::doors::key());
     ExpectActFaults expected;
     StrayPopup* stray = StrayPopup::create();
     StrayCell* cell = StrayCell::create();
+    engine::Node* bare = engine::Node::create();
     tresk::testsupport::asPressOf(owner, [&] {
         owner->addChild(stray, 5, "Stray");
         owner->addChild(cell, 6, "Cell");
+        scene->addChild(bare, 7, "Bare");
     });
     expected.clear();
     {
@@ -483,15 +501,22 @@ TEST_F(WindowOpeningTest, ARedrawCanNeitherCloseNorHideALayerUpWithoutTheOpening
         stray->removeFromParent();
         // A part goes with its window's redraw.
         cell->setVisible(false);
+        bare->removeFromParent();
     }
     EXPECT_EQ(stray->getParent(), owner) << "the close in a redraw is refused";
     EXPECT_TRUE(stray->isVisible());
     EXPECT_FALSE(cell->isVisible());
+    EXPECT_EQ(bare->getParent(), scene);
     EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("the hiding of Stray in the redraw of Shop"),
-                                              HasSubstr("the close of Stray in the redraw of Shop")));
+                                              HasSubstr("the close of Stray in the redraw of Shop"),
+                                              HasSubstr("the close of Bare in the redraw of Shop")));
     expected.clear();
-    tresk::testsupport::asPressOf(stray, [&] { stray->removeFromParent(); });
+    tresk::testsupport::asPressOf(stray, [&] {
+        stray->removeFromParent();
+        bare->removeFromParent();
+    });
     EXPECT_EQ(owner->getChildByName("Stray"), nullptr);
+    EXPECT_EQ(scene->getChildByName("Bare"), nullptr);
     EXPECT_TRUE(expected.lines().empty());
 }
 

@@ -294,7 +294,7 @@ TEST_F(RankingPage, TheSettingsButtonChecksReleaseAndCreatorLevel) {
         tresk::testsupport::asPressOf(p, [&] { p->onClickRankingBtn(at(p, "Root/Page/EditButton/Btn_RankList")); });
         EXPECT_EQ(views.tips, c.tip ? std::vector<std::string>{c.tip} : std::vector<std::string>{});
         EXPECT_EQ(shownBox(), c.box ? c.box : "");
-        PopBoxesManager::Instance()->hideSingleButtonBox();
+        tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideSingleButtonBox(); });
         EXPECT_EQ(panelOf(p) != nullptr, c.opens);
         tresk::testsupport::closeAsPress(p);
     }

@@ -21,17 +21,24 @@ void place(engine::Node* node, float x, float y) {
     if (node != nullptr) node->setPosition(x, y);
 }
 
-}  // namespace
-
-engine::Node* HelpFunc::CreateUINode(const std::string& path, bool center) {
-    engine::Node* root = engine::LayoutLoader::createNode(path);
+engine::Node* placedRoot(engine::Node* root, bool center) {
     if (root == nullptr) return nullptr;
     if (center) {
         const engine::Size& size = root->getContentSize();
         root->setPosition((renderW() - size.width) / 2.f, (renderH() - size.height) / 2.f);
     }
-    root->setTag(kLayoutRootTag);
+    root->setTag(HelpFunc::kLayoutRootTag);
     return root;
+}
+
+}  // namespace
+
+engine::Node* HelpFunc::CreateUINode(const std::string& path, bool center) {
+    return placedRoot(engine::LayoutLoader::createNode(path), center);
+}
+
+engine::Node* HelpFunc::CreateScenePart(const std::string& path, bool center) {
+    return placedRoot(engine::LayoutLoader::createScenePart(path), center);
 }
 
 void HelpFunc::ResetRootSize(engine::Node* node) {

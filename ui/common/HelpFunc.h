@@ -25,6 +25,10 @@ public:
     // The loaded layout's root, tagged, or null when the file does not load. Centring places the
     // root at half the difference between the render size and its content size.
     static engine::Node* CreateUINode(const std::string& path, bool center);
+    // The same for a layout the running scene adds straight to itself and that is no window (its
+    // own root, a bar, a box of the box manager): the root is a part of the scene by its type
+    // (engine::ScenePart).
+    static engine::Node* CreateScenePart(const std::string& path, bool center);
     static void ResetRootSize(engine::Node* node);
     // Sizes the node to the render size and refreshes the layout of its direct child widgets.
     static void AutoResize(engine::Node* node);

@@ -21,14 +21,15 @@ namespace {
 
 using engine::ui::TouchEventType;
 
-// Builds the layout centred and puts it on the running scene at depth z; null without either.
+// Builds the layout centred and puts it on the running scene at depth z, as a part of the scene:
+// the manager's box, never a window; null without either.
 engine::Node* buildRoot(const char* layout, int z) {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     if (scene == nullptr) {
         engine::log("PopBoxesManager: no running scene for %s", layout);
         return nullptr;
     }
-    engine::Node* root = HelpFunc::CreateUINode(layout, true);
+    engine::Node* root = HelpFunc::CreateScenePart(layout, true);
     if (root == nullptr) {
         engine::log("PopBoxesManager: %s does not load; the box is not built", layout);
         return nullptr;
@@ -56,11 +57,20 @@ bool cut(const engine::RefPtr<engine::Node>& root, const char* what) {
     return true;
 }
 
+// A box is the manager's part of its scene, no window, but its close is an act as a window's is
+// (engine/base/Acts.h): refused in a redraw and in a scene being left. False, and the box still
+// up, when it is refused; true when it is down.
+bool closeRoot(const engine::RefPtr<engine::Node>& root, const char* box) {
+    if (!nodes::shown(root.get())) return true;
+    if (!engine::acts::allow(engine::acts::Act::Close, box)) return false;
+    root->setVisible(false);
+    return true;
+}
+
 // Hides the root when shown, then runs a copy of the callback: the callback may show this box
 // again, which replaces the stored callbacks while the copy runs.
-void close(const engine::RefPtr<engine::Node>& root, const BoxCallback& stored) {
-    if (cut(root, "box's answer")) return;
-    if (nodes::shown(root.get())) root->setVisible(false);
+void close(const engine::RefPtr<engine::Node>& root, const char* box, const BoxCallback& stored) {
+    if (cut(root, "box's answer") || !closeRoot(root, box)) return;
     BoxCallback cb = stored;
     if (cb) cb();
 }
@@ -76,9 +86,9 @@ void answer(const engine::RefPtr<engine::Node>& root, BoxHeldSubject& subject, c
     if (passes && callback && lastYes != nullptr && subject.names() != nullptr) *lastYes = *subject.names();
     subject.forget();
     if (passes) {
-        close(root, callback);
-    } else if (nodes::shown(root.get())) {
-        root->setVisible(false);
+        close(root, box, callback);
+    } else {
+        closeRoot(root, box);
     }
 }
 
@@ -188,6 +198,7 @@ void LinkingBox::show(const char* text) {
 }
 
 void LinkingBox::hide() {
+    // Its waits' end is the act (PopBoxesManager::releaseLinkingBox).
     if (!nodes::shown(m_pRoot.get())) return;
     m_pRoot->setVisible(false);
     if (m_pAnimation) m_pAnimation->clearTracks();
@@ -241,8 +252,7 @@ void NetErrorBox::show(BoxSubject subject, const char* text, const BoxCallback& 
 }
 
 void NetErrorBox::hide() {
-    if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
-    m_subject.forget();
+    if (closeRoot(m_pRoot, "net-error box")) m_subject.forget();
 }
 
 bool NetErrorBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
@@ -315,8 +325,7 @@ void ConfirmBox::show(BoxSubject subject, const char* text, const BoxCallback& s
 }
 
 void ConfirmBox::hide() {
-    if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
-    m_subject.forget();
+    if (closeRoot(m_pRoot, "confirm box")) m_subject.forget();
 }
 
 bool ConfirmBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
@@ -387,8 +396,7 @@ void SingleButtonBox::show(BoxSubject subject, const char* text, const BoxCallba
 }
 
 void SingleButtonBox::hide() {
-    if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
-    m_subject.forget();
+    if (closeRoot(m_pRoot, "single-button box")) m_subject.forget();
 }
 
 bool SingleButtonBox::isVisible() const { return nodes::shown(m_pRoot.get()); }

@@ -1,9 +1,11 @@
 #pragma once
 
 // The four modal boxes every common scene carries: the linking (waiting) box, the net-error
-// box, the confirm box and the single-button box. Built hidden when a scene is entered, then
-// only shown and hidden; a request never creates a node. Once the scene is being left (cut),
-// no box opens and no box's answer acts.
+// box, the confirm box and the single-button box. Built hidden when a scene is entered, as the
+// manager's parts of the scene (engine::ScenePart), then only shown and hidden; a request never
+// creates a node. A box's show and its close are acts as a window's open and close are
+// (engine/base/Acts.h): refused in a redraw, where the box stays as it was. Once the scene is
+// being left (cut), no box opens and no box's answer acts.
 
 #include <functional>
 #include <optional>

@@ -289,7 +289,7 @@ void MainScene::onEnter() {
     CTeamMgr::ClearTeamMessages();
 
     const char* layout = ReadIniConfig::USE_NEW_MAINSCENE ? "Gui/MainScene_01.csb" : "Gui/MainScene.csb";
-    m_pRootNode = HelpFunc::CreateUINode(layout, false);
+    m_pRootNode = HelpFunc::CreateScenePart(layout, false);
     if (m_pRootNode == nullptr) {
         engine::log("MainScene: layout %s could not be loaded; the lobby shows nothing\n", layout);
     } else {

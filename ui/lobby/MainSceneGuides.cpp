@@ -202,7 +202,7 @@ void MainScene::showUpgradeGuide() {
     if (stores().firstHeroTotalLevel(total) && total == kHeroUpgradeDoneLevel) return;
     const auto needed = static_cast<uint32_t>(data::serverSettingInt(kUpgradeGuideLevelRow, 0));
     if (static_cast<uint32_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) < needed) return;
-    engine::Node* node = HelpFunc::CreateUINode(kUpgradeGuideLayout, true);
+    engine::Node* node = HelpFunc::CreateScenePart(kUpgradeGuideLayout, true);
     if (node == nullptr) {
         engine::log("MainScene: %s is missing; no upgrade guide\n", kUpgradeGuideLayout);
         return;

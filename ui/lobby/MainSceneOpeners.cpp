@@ -18,6 +18,7 @@
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/lobby/MainSceneNeighbours.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
@@ -34,6 +35,24 @@ constexpr int kHeroUpgradeLevelRow = 6000240;
 constexpr const char* kLuckBagLayout = "Gui/Anniversary_Share.csb";
 
 using lobby::panelInit;
+
+// The anniversary luck bag's popup: a window of the lobby holding its layout, whose buttons
+// the lobby binds (its Go opens the share page over it).
+class LuckBagLayer : public engine::Layer {
+public:
+    // Null when its layout does not load.
+    static LuckBagLayer* create() {
+        engine::Node* layout = HelpFunc::CreateUINode(kLuckBagLayout, true);
+        if (layout == nullptr) {
+            engine::log("MainScene: %s is missing; no luck bag\n", kLuckBagLayout);
+            return nullptr;
+        }
+        LuckBagLayer* layer = engine::createObject<LuckBagLayer>();
+        if (layer != nullptr) layer->addChild(layout, 0, "Layout");
+        return layer;
+    }
+    engine::Node* layout() const { return getChildByName("Layout"); }
+};
 
 }  // namespace
 
@@ -111,12 +130,10 @@ void MainScene::touchLuckBag(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     removeChildByName("LuckBagLayer", true);
     m_pLuckBagWebNode = nullptr;
-    engine::Node* layer = HelpFunc::CreateUINode(kLuckBagLayout, true);
-    if (layer == nullptr) {
-        engine::log("MainScene: %s is missing; no luck bag\n", kLuckBagLayout);
-        return;
-    }
-    CommonScene::addChild(layer, 100, engine::Node::kInvalidTag, "LuckBagLayer");
+    LuckBagLayer* window = ui::neighbours::openWindow<LuckBagLayer>(this, [] { return LuckBagLayer::create(); });
+    if (window == nullptr) return;
+    CommonScene::addChild(window, 100, engine::Node::kInvalidTag, "LuckBagLayer");
+    engine::Node* layer = window->layout();
     m_pLuckBagWebNode = layer;
     if (auto* close = dynamic_cast<engine::ui::Widget*>(layer->getChildByPath("Root/Wnd/Title/Btn_Close"))) {
         close->addTouchEventListener([this](engine::Ref* s, Phase t) { onTouchLuckBagBack(s, t); });

@@ -411,7 +411,7 @@ void MainScene::onGetOnTheRankingList() {
     auto& workshop = korvo_util::Neighbour<data::WorkshopNeighbour>::get();
     const pto::mapeditor::SUpdateMapRank* notice = workshop.pendingMapRank();
     if (notice == nullptr) return;
-    engine::Node* tip = HelpFunc::CreateUINode("Gui/CreativeWorkshop_RankList_Tips.csb", true);
+    engine::Node* tip = HelpFunc::CreateScenePart("Gui/CreativeWorkshop_RankList_Tips.csb", true);
     if (tip == nullptr) {
         engine::log("MainScene: the ranking tip layout is missing; the notice waits\n");
         return;

@@ -324,7 +324,7 @@ void MainScene::wireWidgets() {
 }
 
 void MainScene::wireSmallMatching() {
-    m_pSmallMatching = HelpFunc::CreateUINode("Gui/RedPacket_Small.csb", true);
+    m_pSmallMatching = HelpFunc::CreateScenePart("Gui/RedPacket_Small.csb", true);
     if (m_pSmallMatching == nullptr) {
         engine::log("MainScene: Gui/RedPacket_Small.csb could not be loaded; no small matching strip\n");
         return;

@@ -12,6 +12,7 @@
 #include "ui/features/bag/BagQuikeSellView.h"
 #include "tests/support/RecordCopy.h"
 #include "ui/features/bag/BagUseView.h"
+#include "testkit/AppWays.h"
 
 namespace bagviewtest {
 namespace {
@@ -430,7 +431,7 @@ TEST_F(BagViewTest, ABoxsYesActsOnTheItemItNamedOrOnNothingOnceItLeft) {
         }
         EXPECT_EQ(h.logs.count("left the bag") > logged, c.itemLeaves);
         calls.log.clear();
-        PopBoxesManager::Instance()->hideConfirmBox();
+        tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
         sync({{named, 0}, {other, 0}});
         // The player closes the bag; the rest goes with it.
         tresk::testsupport::closeAsPress(bag);

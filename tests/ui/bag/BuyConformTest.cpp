@@ -26,6 +26,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "config/TableConfigs.h"
 #include "tests/support/OpenedWindows.h"
+#include "testkit/AppWays.h"
 
 namespace buyconformtest {
 
@@ -278,7 +279,7 @@ TEST_F(BuyConformTest, BelowOneUnitThePressAsksForARechargeOrTheStore) {
     for (int mode : {3, 1, 0}) {
         SCOPED_TRACE(mode);
         MessageTip::deinit();
-        PopBoxesManager::Instance()->hideConfirmBox();
+        tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
         BuyConform* d = openItem(mode);
         engine::Node* r = d->getRoot();
         tap(r, "Wnd/SelectNum/Btn_U");

@@ -374,7 +374,7 @@ TEST_F(EquipMaking, TheAddButtonsOpenTheChooserTheBoxOrTheWayToGetTheItem) {
     EXPECT_EQ(confirmText(), "none of T120050 Boots");
 
     // The ore's button leads to where it is found.
-    PopBoxesManager::Instance()->hideConfirmBox();
+    tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
     setItem(equiptest::kOre, 0);
     view->setMakingEquip(34);
     press(cell(2)->getChildByPath("Btn_1"));

@@ -14,6 +14,7 @@
 #include "ui/features/bag/BuyConform.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "testkit/AppWays.h"
 
 namespace marketbuytest {
 
@@ -153,7 +154,7 @@ TEST_F(MarketBuyWindowTest, RefusedPurchasesSendNothing) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].goods.goodsid());
         MessageTip::deinit();
-        PopBoxesManager::Instance()->hideConfirmBox();
+        tresk::testsupport::asPressOf("the box", [&] { PopBoxesManager::Instance()->hideConfirmBox(); });
         touchCell(hud, static_cast<long>(i));
         tap(panel(), kBuy);
         EXPECT_EQ(tipText(), cases[i].tip);

@@ -9,6 +9,7 @@
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/task/AssignTaskDataManager.h"
+#include "engine/WindowPart.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
@@ -41,8 +42,8 @@ ui::common::AskKind<UserGuideEventArgs>& grGuideAsk() {
 
 // The tutorial step's asker, a child of the window that shows the guide: its wait ends with
 // the answer, a lost connection or that window, so a window closed before the answer leaves no
-// box over the next one.
-class GrGuideWait : public engine::Node {
+// box over the next one. A part of that window, drawing nothing of its own.
+class GrGuideWait : public engine::Node, public engine::WindowPart {
 public:
     const char* getKind() const override { return "GrowupGuideWait"; }
     bool ask(const std::string& wait) {
