@@ -76,12 +76,6 @@ int petId(WindowSetUpDraws& draws) {
 const std::map<std::string, SetUp>& setUps() {
     static const std::map<std::string, SetUp> table = {
         // What the pet fighting hub opens on a server's reply or a record.
-        {"CPetFightingSweepResultView",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             pto::logic::SPetFightPveSweep reply;
-             d.fill(reply);
-             return petFight().initSweepResult(w, reply, d.tableId(), d.tableId(), d.serverInt());
-         }},
         {"CPetFightingView",
          [](engine::Node* w, WindowSetUpDraws& d) {
              pto::logic::PetFightBalanceResult result;
@@ -153,6 +147,15 @@ const std::map<std::string, Opening>& openings() {
              const bool target = d.below(2) == 0;
              return WindowMakers::open(cls, owner, cell(d), d.tableId(), d.below(2) == 0, d.below(2) == 0,
                                        d.below(2) == 0, target ? d.tableId() : -1, target ? 1 + d.below(20) : 0);
+         }},
+        // The sweep result view, on the store's last sweep reply (or one before it) and a target.
+        {"CPetFightingSweepResultView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const bool target = d.below(2) == 0;
+             const uint32_t last = CPetFightingModel::Instance()->sweepSerial();
+             const uint32_t serial = last > 0 && d.below(4) == 0 ? last - 1 : last;
+             return WindowMakers::open(cls, owner, d.tableId(), target ? d.tableId() : -1,
+                                       target ? 1 + d.below(20) : -1, serial);
          }},
         {"CPetFightingUnlock",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {

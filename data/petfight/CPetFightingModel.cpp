@@ -195,6 +195,7 @@ bool CPetFightingModel::Init() {
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSGetPetExpStayPrize));
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSUpdateUseTeamIdx));
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSShowPetFightStayPrize));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSPetFightPveSweep));
     if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->EnhanceInfoUpdate.RegisterCallback(engine::doors::key(), this,
                                                    [this](const LogicEventArgs& a) { return _onEnhanceInfoUpdate(a); });
@@ -259,6 +260,10 @@ void CPetFightingModel::Clear() {
     DailyMushroomGodPvpNum = 0;
     mushGodPvpUser = MushroomGodPvpUserInfo();
     lastBattleStage = {1, 1, 1, 0};
+    const bool swept = m_sweepSerial != 0;
+    m_lastSweep.Clear();
+    m_sweepSerial = 0;
+    if (swept) data::fireEvent(&LogicEventSystem::PetSweepUpdate);
     m_teamCards.clear();
     // The team windows still open hold this account's teams: they redraw from the empty model.
     data::fireEvent(&LogicEventSystem::PVEArrayedChange);
@@ -356,6 +361,14 @@ void CPetFightingModel::_processSGetPetFightStayPrize(const pto::logic::SGetPetF
     // The loot collected: what the windows show of the stay starts again, its boxes empty.
     stayLootItems.clear();
     data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
+}
+
+// Kept before the asker hears it: the result view it opens, and one already up, draw it from here.
+void CPetFightingModel::_processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& m) {
+    m_lastSweep = m;
+    ++m_sweepSerial;
+    data::fireEvent(&LogicEventSystem::PetSweepUpdate);
+    data::fireAnswer(m_lastSweep);
 }
 
 void CPetFightingModel::_processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& m) {

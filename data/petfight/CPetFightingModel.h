@@ -192,6 +192,7 @@ public:
     void _processSGetPetExpStayPrize(const pto::logic::SGetPetExpStayPrize& m);
     void _processSUpdateUseTeamIdx(const pto::logic::SUpdateUseTeamIdx& m);
     void _processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& m);
+    void _processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& m);
     bool _onEnhanceInfoUpdate(const LogicEventArgs& args);
 
     // --- lookups
@@ -324,6 +325,10 @@ public:
     bool guideHidden = false;
     // Written by the hub, read by the battle playback.
     PetFightingCheckpoint lastBattleStage{1, 1, 1, 0};
+    // The last sweep's reply, whoever asked for it, and its number: replies count from 1 since
+    // the store was made or cleared, 0 before any (null then).
+    const pto::logic::SPetFightPveSweep* lastSweep() const { return m_sweepSerial != 0 ? &m_lastSweep : nullptr; }
+    uint32_t sweepSerial() const { return m_sweepSerial; }
     int32_t mapOpenCount = 0;
     int32_t loseNum = 0;
     int64_t RefreshStamp = 0;
@@ -372,6 +377,8 @@ private:
     void afterTeamEdit();
 
     std::vector<data::LogicLink::Registration> m_registrations;
+    pto::logic::SPetFightPveSweep m_lastSweep;
+    uint32_t m_sweepSerial = 0;
     LogicEventSystem* m_subscribed = nullptr;
     // The teams' resolved card ids as last drawn (index, pets, 0, heroes, -1 per team): ids,
     // since the store may free the records they were read from.

@@ -226,7 +226,14 @@ TEST_F(PetStayCheckTest, ThePetWeaponLowersTheShownPowerAndRaisesTheHourlyGains)
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Loot_2/Item_2/Num")), "5");
 }
 
-TEST_F(PetStayCheckTest, SweepRepliesOpenTheResultViewThenRefreshItWithWhatTheTargetStillLacks) {
+// How the result view up on the popup was opened; "" for none.
+std::string resultOpening(CPetFightingStayCheck* p) {
+    engine::Node* view = p->getChildByName(CPetFightingStayCheck::kResultName);
+    if (view == nullptr) return "";
+    return view->windowRecord() != nullptr ? view->windowRecord()->describe() : "(no record)";
+}
+
+TEST_F(PetStayCheckTest, TheAnswerToASweepOpensTheResultViewOnTheStageTheTargetAndTheStoresReply) {
     bag({{kTicket, 9}, {kTarget, 4}});
     CPetFightingStayCheck* p = open({kTarget, 10});
     pto::logic::SPetFightPveSweep reply;
@@ -234,17 +241,21 @@ TEST_F(PetStayCheckTest, SweepRepliesOpenTheResultViewThenRefreshItWithWhatTheTa
     reply.mutable_prize(0)->mutable_prize(0)->set_itemnum(2);
     reply.mutable_notice()->set_opttype(0);
     serverSends(reply);
-    EXPECT_TRUE(windows.calls.empty()) << "nobody asked";
+    EXPECT_EQ(resultOpening(p), "") << "nobody asked";
+    ASSERT_NE(model().lastSweep(), nullptr) << "the store keeps every reply";
+    EXPECT_EQ(model().sweepSerial(), 1u);
     press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply);
-    ASSERT_EQ(windows.calls, std::vector<std::string>{"init 1 9307 1001 6"});
-    EXPECT_NE(p->getChildByName(CPetFightingStayCheck::kResultName), nullptr);
-    bag({{kTarget, 8}});
+    EXPECT_EQ(resultOpening(p),
+              "CPetFightingSweepResultView(int 9307, int 1001, int 10, unsigned int 2) by CPetFightingStayCheck");
+    engine::Node* view = p->getChildByName(CPetFightingStayCheck::kResultName);
     reply.add_prize();
     press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply);
-    EXPECT_EQ(windows.calls.back(), "refresh 2 9307 1001 2");
-    EXPECT_EQ(windows.calls.size(), 2u);
+    // The view up draws the new reply itself: the same window, opened as it was.
+    EXPECT_EQ(p->getChildByName(CPetFightingStayCheck::kResultName), view);
+    EXPECT_EQ(model().lastSweep()->prize_size(), 2);
+    EXPECT_EQ(model().sweepSerial(), 3u);
 }
 
 // Stage A swept, its popup replaced by stage B's before the reply: A's loot is used up by A's
@@ -260,12 +271,11 @@ TEST_F(PetStayCheckTest, AReplacedPopupsLateSweepReplyIsNotShownAsTheNewerPopups
     pto::logic::SPetFightPveSweep reply;
     reply.mutable_notice()->set_opttype(0);
     serverSends(reply);
-    EXPECT_TRUE(windows.calls.empty()) << "the replaced popup's reply";
-    EXPECT_EQ(second->getChildByName(CPetFightingStayCheck::kResultName), nullptr);
+    EXPECT_EQ(resultOpening(second), "") << "the replaced popup's reply";
     press(node(second->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply);
-    ASSERT_EQ(windows.calls, std::vector<std::string>{"init 0 9307 1001 3"});
-    EXPECT_NE(second->getChildByName(CPetFightingStayCheck::kResultName), nullptr);
+    EXPECT_EQ(resultOpening(second),
+              "CPetFightingSweepResultView(int 9307, int 1001, int 3, unsigned int 2) by CPetFightingStayCheck");
 }
 
 TEST_F(PetStayCheckTest, SweepRequestsRepeatOnceOrFiveAndIgnoreOtherCountsAndOtherRecords) {

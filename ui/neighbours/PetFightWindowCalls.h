@@ -14,7 +14,6 @@ class Node;
 }
 namespace pto::logic {
 class PetFightBalanceResult;
-class SPetFightPveSweep;
 }
 struct PetFightingCheckpoint;
 
@@ -25,20 +24,9 @@ public:
     virtual ~PetFightWindowCalls() = default;
 
     // (The windows the hub, the team screen, the map chooser and the mushroom-god stages open,
-    // and the pet information popup, come up whole on their arguments through
-    // WindowMakers::open: PetFightWindowAnswer.cpp.)
+    // the pet information popup and the sweep result view come up whole on their arguments
+    // through WindowMakers::open: PetFightWindowAnswer.cpp.)
 
-    // The sweep result view ("CPetFightingSweepResultView") the stay popup opens on a sweep
-    // reply, and its refresh on the next reply; missing is what the target still lacks.
-    virtual bool initSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
-                                 int targetItemId, int missing) {
-        SEAM_DEFAULT();
-        return true;
-    }
-    virtual void refreshSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply,
-                                    int stageConfigId, int targetItemId, int missing) {
-        SEAM_DEFAULT();
-    }
     // The hub's battle playback ("CPetFightingView"): initLayer, then
     // initProcessSPetFightPveBalance(result, checkpoint, opponent).
     virtual bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,

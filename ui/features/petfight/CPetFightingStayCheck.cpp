@@ -36,12 +36,16 @@ using ui::neighbours::Neighbour;
 
 int ownedTickets() { return ItemManager::s_pItemManager.getItemNum(CPetFightingStayCheck::kTicketItem); }
 
-// A stage's sweep; its reply names no stage, so the oldest sweep out takes it, and a popup closed
-// before its reply uses the reply up.
-using SweepAsk = ui::common::AskKind<pto::logic::SPetFightPveSweep>;
+// A stage's sweep, answered once the pet fighting store kept the reply; it names no stage, so
+// the oldest sweep out takes it, and a popup closed before its reply uses the reply up.
+using SweepAnswer = MessageArgs<pto::logic::SPetFightPveSweep>;
+using SweepAsk = ui::common::AskKind<SweepAnswer>;
 SweepAsk& sweepAsk() {
-    static SweepAsk kind("a stage's sweep", SweepAsk::FromMessage{},
-                         [](const pto::logic::SPetFightPveSweep&) { return std::optional(ui::common::Answers::nothing()); });
+    static SweepAsk kind("a stage's sweep", &LogicEventSystem::StoreAnswer,
+                         [](const SweepAnswer& a) -> std::optional<ui::common::Answers> {
+                             if (a.message == nullptr) return std::nullopt;
+                             return ui::common::Answers::nothing();
+                         });
     return kind;
 }
 
@@ -217,7 +221,7 @@ void CPetFightingStayCheck::sendSweep(const config::petfight::PveStageConfig& r,
         m.set_targetitemnum(static_cast<uint32_t>(targetMissing));
     }
     if (!sweepAsk().ask(m_asker, stageConfigId, m,
-                        [this](const pto::logic::SPetFightPveSweep& reply) { processSPetFightPveSweep(reply); },
+                        [this](const SweepAnswer&) { showSweepResult(); },
                         {.sayRefused = false})) {
         engine::log("%s: the sweep of stage %d was not sent", kClassName, r.Id);
         MessageTip::CreateTips(nodes::text(kTextRefused));
@@ -269,16 +273,11 @@ void CPetFightingStayCheck::onClickSweepEvent(const LogicEventArgs& args) {
         onClickSweepButton(nullptr, Phase::Ended);
 }
 
-void CPetFightingStayCheck::processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& reply) {
-    const int missing =
-        sweepTarget.targetItemNum - ItemManager::s_pItemManager.getItemNum(sweepTarget.targetItemId);
-    auto& windows = Neighbour<ui::neighbours::PetFightWindowCalls>::get();
-    if (engine::Node* shown = getChildByName(kResultName)) {
-        windows.refreshSweepResult(shown, reply, stageConfigId, sweepTarget.targetItemId, missing);
-        return;
-    }
-    engine::Node* view = ui::neighbours::WindowMakers::make(kResultName);
-    if (view == nullptr) return;
-    if (!windows.initSweepResult(view, reply, stageConfigId, sweepTarget.targetItemId, missing)) return;
-    addChild(view, 0, kResultName);
+void CPetFightingStayCheck::showSweepResult() {
+    // A view up draws the store's new reply itself.
+    if (getChildByName(kResultName) != nullptr) return;
+    engine::Node* view = ui::neighbours::WindowMakers::open(kResultName, this, stageConfigId, sweepTarget.targetItemId,
+                                                            sweepTarget.targetItemNum,
+                                                            CPetFightingModel::Instance()->sweepSerial());
+    if (view != nullptr) addChild(view, 0, kResultName);
 }

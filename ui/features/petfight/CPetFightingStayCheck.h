@@ -1,8 +1,8 @@
 #pragma once
 
 // The popup of one open stage of the hub: what staying there brings, the enemy, the sweep
-// tickets, and the stay, sweep once, sweep five times and ticket store actions. It also takes
-// the server's sweep reply and hands it to the sweep result view, which asks for repeats.
+// tickets, and the stay, sweep once, sweep five times and ticket store actions. The answer to its
+// sweep opens the sweep result view, which asks for repeats.
 
 #include <string>
 #include <vector>
@@ -58,7 +58,8 @@ public:
     void onClickAddSweepButton(engine::Ref* sender, engine::ui::TouchEventType type);
     // The egg result window's sweep again (1 or 5 passes), as the buttons do.
     void onClickSweepEvent(const LogicEventArgs& args);
-    void processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& reply);
+    // The result view of the sweep the store just kept, on this stage and target; one up redraws.
+    void showSweepResult();
 
     // The loot list of a stage: the running activity's items first when one of its entries
     // matches the stage, then the stay prize's items not already listed. Each entry says

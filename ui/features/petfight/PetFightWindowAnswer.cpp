@@ -34,17 +34,7 @@ public:
     void openUnlockSiteView(engine::Node* window) override {
         if (auto* screen = dynamic_cast<CPetFightingNewArrayed*>(window)) screen->openUnlockSiteView();
     }
-    // --- the sweep result view and the battle playback, set up on a server's reply
-    bool initSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
-                         int targetItemId, int missing) override {
-        auto* view = dynamic_cast<CPetFightingSweepResultView*>(window);
-        return view != nullptr && view->initLayer(reply, stageConfigId, targetItemId, missing);
-    }
-    void refreshSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
-                            int targetItemId, int missing) override {
-        if (auto* view = dynamic_cast<CPetFightingSweepResultView*>(window))
-            view->refreshUI(reply, stageConfigId, targetItemId, missing);
-    }
+    // --- the battle playback, set up on a server's reply
     bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,
                         const PetFightingCheckpoint& checkpoint, const std::string& opponent) override {
         auto* view = dynamic_cast<CPetFightingView*>(window);
@@ -105,7 +95,12 @@ void installPetFightWindowAnswer() {
     // The new-component popup, on the component's uid.
     WindowMakers::installOpening<CPetFightingShowMushComb>(
         [](int componentUid) { return whole<CPetFightingShowMushComb>(componentUid); });
-    installMaker<CPetFightingSweepResultView>();
+    // The sweep result view, on its stage, its target (id and count wanted) and the number of the
+    // store's sweep reply it was opened for.
+    WindowMakers::installOpening<CPetFightingSweepResultView>(
+        [](int stageConfigId, int targetItemId, int targetItemNum, uint32_t sweepSerial) {
+            return whole<CPetFightingSweepResultView>(stageConfigId, targetItemId, targetItemNum, sweepSerial);
+        });
     // The pet information popup, on the pet a widget shows, by its card id.
     WindowMakers::installOpening<CPetFightingPetInfo>([](int petId) { return whole<CPetFightingPetInfo>(petId); });
     installMaker<CPetFightingView>();
