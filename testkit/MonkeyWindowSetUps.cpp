@@ -146,7 +146,7 @@ const std::map<std::string, Opening>& openings() {
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              const bool target = d.below(2) == 0;
              return WindowMakers::open(cls, owner, cell(d), d.tableId(), d.below(2) == 0, d.below(2) == 0,
-                                       d.below(2) == 0, target ? d.tableId() : -1, target ? 1 + d.below(20) : 0);
+                                       target ? d.tableId() : -1, target ? 1 + d.below(20) : 0);
          }},
         // The sweep result view, on the store's last sweep reply (or one before it) and a target.
         {"CPetFightingSweepResultView",

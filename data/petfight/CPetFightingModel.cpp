@@ -452,6 +452,16 @@ PetFightingCheckpoint CPetFightingModel::getHurdlesProgress(int difficulty) cons
     return {1, 0, difficulty, 0};
 }
 
+std::string CPetFightingModel::whyNoStay(const PetFightingCheckpoint& c) const {
+    if (c.difficulty < 1 || c.difficulty > 3 || c.stage < 1) return "the stage is no stage of the mode";
+    const PetFightingCheckpoint p = getHurdlesProgress(c.difficulty);
+    const bool won = c.map < p.map || (c.map == p.map && c.stage <= p.stage);
+    if (!won) return "the stage is not won yet";
+    if (c.samePlace(PveStayStage) && PveStayStamp != 0) return "the team stays on the stage already";
+    if (c.samePlace(SearchStage) && StartSearchStamp > 0) return "the stage is being searched";
+    return "";
+}
+
 void CPetFightingModel::buildStageLookups() {
     stageConfigIds.clear();
     stagePets.clear();

@@ -197,6 +197,9 @@ public:
 
     // --- lookups
     PetFightingCheckpoint getHurdlesProgress(int difficulty) const;
+    // Why the team may not start staying on stage `c` now, "" when it may: only a stage won at
+    // its difficulty, and neither the one it stays on nor the one being searched.
+    std::string whyNoStay(const PetFightingCheckpoint& c) const;
     int getHurdlesConfigId(const PetFightingCheckpoint& c);
     int getMushGodHurdlesConfigId(const PetFightingCheckpoint& c);
     std::vector<int32_t> getHurdlesPets(const PetFightingCheckpoint& c);

@@ -94,9 +94,9 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
         installStandInOpening<"CPetFightingStayingPrize">([] { return opened("StayingPrize"); });
         installStandInOpening<"CPetFightingActiveStage">([](int buff) { return opened("ActiveStage " + to_string(buff)); });
         installStandInOpening<"CPetFightingStayCheck">(
-            [](int index, int id, bool actions, bool stay, bool flag, int target, int) {
+            [](int index, int id, bool actions, bool flag, int target, int) {
                 return opened("StayCheck " + to_string(index) + " " + to_string(id) + " " + to_string(actions) +
-                              to_string(stay) + to_string(flag) + " " + to_string(target));
+                              to_string(flag) + " " + to_string(target));
             });
         installStandInOpening<"CPetFightingUnlock">([](int index, int id, bool flag) {
             return opened("Unlock " + to_string(index) + " " + to_string(id) + " " + to_string(flag));

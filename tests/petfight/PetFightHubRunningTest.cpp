@@ -465,13 +465,13 @@ TEST_F(PetFightRunningTest, TheStageActionFollowsTheCellsState) {
     const int64_t ago = nowMs() - 5000;
     const Case cases[] = {
         {"the next open stage", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 10, "", 1},
-        {"another open stage", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 5, "StayCheck 5 9306 110 5", 0},
+        {"another open stage", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 5, "StayCheck 5 9306 10 5", 0},
         {"a locked stage", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 15, "Unlock 15 9316 0", 0},
-        {"current, staying", {3, 4, 2}, ago, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 100 5", 0},
-        {"current, the stay stage without a stamp", {3, 4, 2}, 0, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 000 5", 0},
-        {"current, searched", {1, 0, 1}, 0, {3, 4, 2}, {3, 4, 2}, 3, "StayCheck 3 9304 000 5", 0},
-        {"current, neither", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 110 5", 0},
-        {"current, battle ready", {1, 0, 1}, 0, {1, 0, 1}, {0, 0, 0}, 10, "StayCheck 10 9311 000 5", 0},
+        {"current, staying", {3, 4, 2}, ago, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 10 5", 0},
+        {"current, the stay stage without a stamp", {3, 4, 2}, 0, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 00 5", 0},
+        {"current, searched", {1, 0, 1}, 0, {3, 4, 2}, {3, 4, 2}, 3, "StayCheck 3 9304 00 5", 0},
+        {"current, neither", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 10 5", 0},
+        {"current, battle ready", {1, 0, 1}, 0, {1, 0, 1}, {0, 0, 0}, 10, "StayCheck 10 9311 00 5", 0},
     };
     for (const Case& c : cases) {
         state({{1, 0, 1}, {3, 10, 2}}, c.stay, c.stayStamp, c.search, c.search.stage > 0 ? ago : 0);
@@ -531,7 +531,7 @@ TEST_F(PetFightRunningTest, ATouchActsOnlyInsideAVisibleCellsNormalWithAnIndexUp
         tresk::testsupport::asPressOf(hub, [&] { hub->tableCellTouched(hub->getStageTable(), cell, touchAt(at)); });
         EXPECT_EQ(hub->getChildByName("CPetFightingStayCheck") != nullptr, c.opens) << c.what;
         if (c.opens) {
-            EXPECT_EQ(windows.calls.back(), "StayCheck 5 9306 110 -1") << c.what << ": no sweep target";
+            EXPECT_EQ(windows.calls.back(), "StayCheck 5 9306 10 -1") << c.what << ": no sweep target";
         }
     }
 }

@@ -44,7 +44,7 @@ protected:
     // The stay popup of the bench's stage with a target of ten kTarget items, owning `owned`.
     CPetFightingStayCheck* stayPopup(int owned = 4, int tickets = 9) {
         bag({{kTicket, tickets}, {kTarget, owned}});
-        return openWhole<CPetFightingStayCheck>(CPetFightingStayCheck::kClassName, 6, kStage, true, true, false, kTarget, 10);
+        return openWhole<CPetFightingStayCheck>(CPetFightingStayCheck::kClassName, 6, kStage, true, false, kTarget, 10);
     }
     CPetFightingSweepResultView* viewOn(CPetFightingStayCheck* popup) {
         return dynamic_cast<CPetFightingSweepResultView*>(

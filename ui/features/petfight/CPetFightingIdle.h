@@ -175,8 +175,7 @@ public:
     int getCellState(int index);
     int getBarState();
     void openStayingCheckUi(SweepPara para, int index);
-    void openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool stayEnabled, bool flag,
-                                        SweepPara para);
+    void openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool flag, SweepPara para);
     void openPetFightingUnlockConfirmView(int index, int stageConfigId);
     void updateTaskRedPoint();
     void searchNextHurdles();

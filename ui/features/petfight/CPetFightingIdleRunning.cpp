@@ -380,29 +380,28 @@ void CPetFightingIdle::stageAction(int i, SweepPara para) {
                 targetStage = c;
                 return;
             }
-            openPetFightingStayConfirmView(i, id, true, true, false, para);
+            openPetFightingStayConfirmView(i, id, true, false, para);
             return;
         case 1:
             openPetFightingUnlockConfirmView(i, id);
             return;
         default:
+            // Which actions the popup shows; whether it offers the stay is the store's rule.
             if (c.samePlace(stayStage)) {
                 const bool staying = stayStamp != 0;
-                openPetFightingStayConfirmView(i, id, staying, false, false, para);
+                openPetFightingStayConfirmView(i, id, staying, false, para);
             } else if (c.samePlace(searchStage)) {
-                openPetFightingStayConfirmView(i, id, false, false, false, para);
-            } else if (barState != 0) {
-                openPetFightingStayConfirmView(i, id, true, true, false, para);
+                openPetFightingStayConfirmView(i, id, false, false, para);
             } else {
-                openPetFightingStayConfirmView(i, id, false, false, false, para);
+                openPetFightingStayConfirmView(i, id, barState != 0, false, para);
             }
             return;
     }
 }
 
-void CPetFightingIdle::openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool stayEnabled,
-                                                      bool, SweepPara para) {
-    openWindow("CPetFightingStayCheck", index, stageConfigId, showActions, stayEnabled, false, para.targetItemId,
+void CPetFightingIdle::openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool,
+                                                      SweepPara para) {
+    openWindow("CPetFightingStayCheck", index, stageConfigId, showActions, false, para.targetItemId,
                para.targetItemNum);
 }
 

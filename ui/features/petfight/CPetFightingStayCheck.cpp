@@ -14,6 +14,7 @@
 #include "logic/logic.pb.h"
 #include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -68,8 +69,7 @@ const config::petfight::PveStageConfig* CPetFightingStayCheck::stage() const {
     return zeph::xconf::TableConfigs::get<config::petfight::PveStageConfig>(stageConfigId);
 }
 
-bool CPetFightingStayCheck::initLayer(int stageIndex, int configId, bool showActions, bool stayEnabled, bool,
-                                      SweepPara para) {
+bool CPetFightingStayCheck::initLayer(int stageIndex, int configId, bool showActions, bool, SweepPara para) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     index = stageIndex;
@@ -89,11 +89,7 @@ bool CPetFightingStayCheck::initLayer(int stageIndex, int configId, bool showAct
     nodes::show(five, showActions);
     nodes::bindTouchAt(rootNode, "Root/Wnd/Mop_Up/Btn",
                        [this](engine::Ref* s, Phase t) { onClickAddSweepButton(s, t); });
-    if (!stayEnabled && yes != nullptr) {
-        HelpFunc::SetButtonBright(yes, false);
-        nodes::disableTouch(yes);
-        nodes::setTextAt(yes, "Tag", nodes::text(kTextStayDisabled));
-    }
+    stayTag = nodes::getText(nodes::child(yes, "Tag"));
     m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
@@ -122,8 +118,25 @@ std::vector<CPetFightingStayCheck::LootEntry> CPetFightingStayCheck::lootList(
     return out;
 }
 
+std::string CPetFightingStayCheck::whyNoStay() const {
+    const config::petfight::PveStageConfig* r = stage();
+    if (r == nullptr) return "the stage has no record";
+    return CPetFightingModel::Instance()->whyNoStay({r->StageId, r->SubStageId, r->Difficulty, 0});
+}
+
+void CPetFightingStayCheck::drawStay() {
+    engine::Node* yes = nodes::child(rootNode, "Root/Wnd/Btn_Yes");
+    auto* button = dynamic_cast<engine::ui::Widget*>(yes);
+    if (button == nullptr) return;
+    const bool offered = whyNoStay().empty();
+    HelpFunc::SetButtonBright(yes, offered);
+    button->setTouchEnabled(offered);
+    nodes::setTextAt(yes, "Tag", offered ? stayTag : nodes::text(kTextStayDisabled));
+}
+
 void CPetFightingStayCheck::initUI() {
     showTicketCount();
+    drawStay();
     const config::petfight::PveStageConfig* r = stage();
     if (r == nullptr) {
         engine::log("%s: stage record %d does not exist; nothing filled", kClassName, stageConfigId);
@@ -184,6 +197,8 @@ void CPetFightingStayCheck::onClickCloseButton(engine::Ref*, Phase type) {
 
 void CPetFightingStayCheck::onClickYesButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
+    // Judged again at the press: a sync, a stay or a search since the draw may refuse it.
+    if (!ui::common::confirmHolds(this, [this] { return whyNoStay(); })) return;
     // Kept alive across the event: a handler may replace this popup.
     retain();
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {

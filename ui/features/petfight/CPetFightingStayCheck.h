@@ -44,8 +44,9 @@ public:
     CPetFightingStayCheck();
     const char* getKind() const override { return kClassName; }
 
-    // The third flag has no effect; the hub passes false.
-    bool initLayer(int index, int stageConfigId, bool showActions, bool stayEnabled, bool, SweepPara para);
+    // The flag has no effect; the hub passes false. Whether the stay is offered is the store's
+    // to say, at each draw and at the press.
+    bool initLayer(int index, int stageConfigId, bool showActions, bool, SweepPara para);
     // The stage's loot (the activity's first), its island bonuses, the enemy and the tickets owned.
     void initUI();
     void refreshUI() {}
@@ -78,6 +79,10 @@ public:
 
 private:
     const config::petfight::PveStageConfig* stage() const;
+    // Why this stage may not be stayed on now, "" when it may (the pet fight store's rule).
+    std::string whyNoStay() const;
+    // The stay button greyed, untouchable and tagged while the store refuses the stay.
+    void drawStay();
     void showTicketCount();
     // The way to the ticket store while the sweep still lacks `needed` tickets.
     void showNoTicketsBox(int needed);
@@ -88,15 +93,17 @@ private:
     int index = 0;
     int stageConfigId = 0;
     SweepPara sweepTarget{-1, -1};
+    std::string stayTag;  // the stay button's tag as the layout has it
 
     ui::common::Asker m_asker{kClassName, this};
     ui::common::NoticeDoor m_notices{this};
-    // The tickets owned, the activity's loot and the island's bonuses. Last: it leaves the sets
+    // The tickets owned, the activity's loot, the island's bonuses and whether the stay is
+    // offered (the progress, the stay and the search). Last: it leaves the sets
     // before the rest of the window goes.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] {
                                         if (rootNode != nullptr) initUI();
                                     },
                                     {&LogicEventSystem::SweepCountChange, &LogicEventSystem::PVEArrayedChange,
-                                     &LogicEventSystem::WeaponIslandTip}};
+                                     &LogicEventSystem::WeaponIslandTip, &LogicEventSystem::PetFightHurdlesUpdate}};
 };

@@ -68,12 +68,11 @@ void installPetFightWindowAnswer() {
     WindowMakers::installOpening<CPetFightingPetGrowUp>(
         [](int team, int petId, int flag) { return whole<CPetFightingPetGrowUp>(team, petId, flag); });
     WindowMakers::installOpening<CPetFightingMap>([](int difficulty) { return whole<CPetFightingMap>(difficulty); });
-    WindowMakers::installOpening<CPetFightingStayCheck>([](int index, int stageConfigId, bool showActions,
-                                                           bool stayEnabled, bool flag, int targetItemId,
-                                                           int targetItemNum) {
-        return whole<CPetFightingStayCheck>(index, stageConfigId, showActions, stayEnabled, flag,
-                                            SweepPara{targetItemId, targetItemNum});
-    });
+    WindowMakers::installOpening<CPetFightingStayCheck>(
+        [](int index, int stageConfigId, bool showActions, bool flag, int targetItemId, int targetItemNum) {
+            return whole<CPetFightingStayCheck>(index, stageConfigId, showActions, flag,
+                                                SweepPara{targetItemId, targetItemNum});
+        });
     WindowMakers::installOpening<CPetFightingUnlock>(
         [](int index, int stageConfigId, bool hideLoot) { return whole<CPetFightingUnlock>(index, stageConfigId, hideLoot); });
     WindowMakers::installOpening<CPetFightingActivePrize>(
