@@ -195,7 +195,6 @@ bool CPetFightingModel::Init() {
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSGetPetExpStayPrize));
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSUpdateUseTeamIdx));
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSShowPetFightStayPrize));
-    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSPetFightPveSweep));
     if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->EnhanceInfoUpdate.RegisterCallback(engine::doors::key(), this,
                                                    [this](const LogicEventArgs& a) { return _onEnhanceInfoUpdate(a); });
@@ -364,11 +363,10 @@ void CPetFightingModel::_processSGetPetFightStayPrize(const pto::logic::SGetPetF
 }
 
 // Kept before the asker hears it: the result view it opens, and one already up, draw it from here.
-void CPetFightingModel::_processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& m) {
-    m_lastSweep = m;
+void CPetFightingModel::keepSweep(const pto::logic::SPetFightPveSweep& reply) {
+    m_lastSweep = reply;
     ++m_sweepSerial;
     data::fireEvent(&LogicEventSystem::PetSweepUpdate);
-    data::fireAnswer(m_lastSweep);
 }
 
 void CPetFightingModel::_processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& m) {

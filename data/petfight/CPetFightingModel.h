@@ -192,7 +192,6 @@ public:
     void _processSGetPetExpStayPrize(const pto::logic::SGetPetExpStayPrize& m);
     void _processSUpdateUseTeamIdx(const pto::logic::SUpdateUseTeamIdx& m);
     void _processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& m);
-    void _processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& m);
     bool _onEnhanceInfoUpdate(const LogicEventArgs& args);
 
     // --- lookups
@@ -328,10 +327,12 @@ public:
     bool guideHidden = false;
     // Written by the hub, read by the battle playback.
     PetFightingCheckpoint lastBattleStage{1, 1, 1, 0};
-    // The last sweep's reply, whoever asked for it, and its number: replies count from 1 since
-    // the store was made or cleared, 0 before any (null then).
+    // The last sweep's reply and its number: replies count from 1 since the store was made or
+    // cleared, 0 before any (null then). The sweep's ask kind, which takes the reply while a
+    // sweep is out, hands each one here before its asker reacts.
     const pto::logic::SPetFightPveSweep* lastSweep() const { return m_sweepSerial != 0 ? &m_lastSweep : nullptr; }
     uint32_t sweepSerial() const { return m_sweepSerial; }
+    void keepSweep(const pto::logic::SPetFightPveSweep& reply);
     int32_t mapOpenCount = 0;
     int32_t loseNum = 0;
     int64_t RefreshStamp = 0;

@@ -263,20 +263,20 @@ TEST_F(PetStayCheckTest, TheAnswerToASweepOpensTheResultViewOnTheStageTheTargetA
     reply.mutable_notice()->set_opttype(0);
     serverSends(reply);
     EXPECT_EQ(resultOpening(p), "") << "nobody asked";
-    ASSERT_NE(model().lastSweep(), nullptr) << "the store keeps every reply";
-    EXPECT_EQ(model().sweepSerial(), 1u);
+    EXPECT_EQ(model().lastSweep(), nullptr) << "nobody asked";
     press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply);
     EXPECT_EQ(resultOpening(p),
-              "CPetFightingSweepResultView(int 9307, int 1001, int 10, unsigned int 2) by CPetFightingStayCheck");
+              "CPetFightingSweepResultView(int 9307, int 1001, int 10, unsigned int 1) by CPetFightingStayCheck");
     engine::Node* view = p->getChildByName(CPetFightingStayCheck::kResultName);
     reply.add_prize();
     press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply);
     // The view up draws the new reply itself: the same window, opened as it was.
     EXPECT_EQ(p->getChildByName(CPetFightingStayCheck::kResultName), view);
+    ASSERT_NE(model().lastSweep(), nullptr);
     EXPECT_EQ(model().lastSweep()->prize_size(), 2);
-    EXPECT_EQ(model().sweepSerial(), 3u);
+    EXPECT_EQ(model().sweepSerial(), 2u);
 }
 
 // Stage A swept, its popup replaced by stage B's before the reply: A's loot is used up by A's

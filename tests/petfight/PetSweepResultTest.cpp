@@ -53,9 +53,13 @@ protected:
     // The reply kept by the store, then a view of its own on it on the hub stand-in, for what
     // needs no stay popup: a target of `wanted` items of `target`.
     CPetFightingSweepResultView* openView(const pto::logic::SPetFightPveSweep& r, int target = -1, int wanted = -1) {
-        serverSends(r);
+        keep(r);
         return openWhole<CPetFightingSweepResultView>(CPetFightingSweepResultView::kClassName, kStage, target, wanted,
                                                       model().sweepSerial());
+    }
+    // A sweep reply as the sweep's ask hands it to the store, whoever asked.
+    static void keep(const pto::logic::SPetFightPveSweep& r) {
+        tresk::testsupport::asHandlingOf("pto.logic.SPetFightPveSweep", [&] { model().keepSweep(r); });
     }
     static engine::Node* rowAt(CPetFightingSweepResultView* v, size_t i) {
         auto* list = dynamic_cast<engine::ui::ListView*>(node(v->getRoot(), "Root/Wnd/List"));
@@ -188,7 +192,7 @@ TEST_F(PetSweepResultTest, TheTargetTextTellsWhatTheBagLacksAndAReachedTargetOnl
         for (size_t i = 1; i < run.steps.size(); ++i) {
             const Step& s = run.steps[i];
             bag({{kTarget, s.owned}});
-            if (s.sweeps) serverSends(reply({{{kTarget, s.gained}}}));
+            if (s.sweeps) keep(reply({{{kTarget, s.gained}}}));
             EXPECT_EQ(tagText(v), s.shown) << run.what << ", step " << i;
             // Whatever came since, a copy opened as it was draws what it draws.
             tresk::testsupport::expectCopyDrawsAsWindow(v, hub());
@@ -220,7 +224,7 @@ TEST_F(PetSweepResultTest, RowsEnterOneAfterAnotherAndARefreshStartsOverAtTheFir
     EXPECT_EQ(visibleRows(), (std::vector<bool>{true, true, true, false, false}));
 
     // The next reply, whoever asked for it, starts the rows over.
-    serverSends(reply({{{kLootB, 1}}, {{kLootC, 1}}, {{kLootD, 1}}}));
+    keep(reply({{{kLootB, 1}}, {{kLootC, 1}}, {{kLootD, 1}}}));
     EXPECT_EQ(visibleRows(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(v->getNextRow(), 1);
     ASSERT_TRUE(untilShown(1));
@@ -231,10 +235,10 @@ TEST_F(PetSweepResultTest, RowsEnterOneAfterAnotherAndARefreshStartsOverAtTheFir
 }
 
 TEST_F(PetSweepResultTest, ContinueClosesWithoutConvertedItemsAndOtherwiseOpensTheEggWindowAndStays) {
-    // Without conversions continue and the back key close the view. (A reply without its notice
-    // never parses: the notice is required.)
-    {
-        const pto::logic::SPetFightPveSweep r = reply({{{kLootA, 1}}});
+    // Without conversions (or without a notice at all) continue and the back key close the view.
+    pto::logic::SPetFightPveSweep bare = reply({{{kLootA, 1}}});
+    bare.clear_notice();
+    for (const auto& r : {reply({{{kLootA, 1}}}), bare}) {
         for (bool back : {false, true}) {
             CPetFightingSweepResultView* v = openView(r);
             ASSERT_NE(v, nullptr);

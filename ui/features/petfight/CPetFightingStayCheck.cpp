@@ -37,16 +37,14 @@ using ui::neighbours::Neighbour;
 
 int ownedTickets() { return ItemManager::s_pItemManager.getItemNum(CPetFightingStayCheck::kTicketItem); }
 
-// A stage's sweep, answered once the pet fighting store kept the reply; it names no stage, so
-// the oldest sweep out takes it, and a popup closed before its reply uses the reply up.
-using SweepAnswer = MessageArgs<pto::logic::SPetFightPveSweep>;
-using SweepAsk = ui::common::AskKind<SweepAnswer>;
+// A stage's sweep; its reply names no stage, so the oldest sweep out takes it, and a popup closed
+// before its reply uses the reply up. Whoever takes it, the reply is the pet fight store's first.
+using SweepAsk = ui::common::AskKind<pto::logic::SPetFightPveSweep>;
 SweepAsk& sweepAsk() {
-    static SweepAsk kind("a stage's sweep", &LogicEventSystem::StoreAnswer,
-                         [](const SweepAnswer& a) -> std::optional<ui::common::Answers> {
-                             if (a.message == nullptr) return std::nullopt;
-                             return ui::common::Answers::nothing();
-                         });
+    static SweepAsk kind("a stage's sweep", SweepAsk::FromMessage{}, [](const pto::logic::SPetFightPveSweep& reply) {
+        CPetFightingModel::Instance()->keepSweep(reply);
+        return std::optional(ui::common::Answers::nothing());
+    });
     return kind;
 }
 
@@ -236,7 +234,7 @@ void CPetFightingStayCheck::sendSweep(const config::petfight::PveStageConfig& r,
         m.set_targetitemnum(static_cast<uint32_t>(targetMissing));
     }
     if (!sweepAsk().ask(m_asker, stageConfigId, m,
-                        [this](const SweepAnswer&) { showSweepResult(); },
+                        [this](const pto::logic::SPetFightPveSweep&) { showSweepResult(); },
                         {.sayRefused = false})) {
         engine::log("%s: the sweep of stage %d was not sent", kClassName, r.Id);
         MessageTip::CreateTips(nodes::text(kTextRefused));
