@@ -263,6 +263,8 @@ void CPetFightingModel::Clear() {
     m_lastSweep.Clear();
     m_sweepSerial = 0;
     if (swept) data::fireEvent(&LogicEventSystem::PetSweepUpdate);
+    m_lastBattle = PetFightBattleReply();
+    m_battleSerial = 0;
     m_teamCards.clear();
     // The team windows still open hold this account's teams: they redraw from the empty model.
     data::fireEvent(&LogicEventSystem::PVEArrayedChange);
@@ -448,6 +450,25 @@ PetFightingCheckpoint CPetFightingModel::getHurdlesProgress(int difficulty) cons
     const auto i = static_cast<size_t>(difficulty - 1);
     if (i < PveProgress.size()) return PveProgress[i];
     return {1, 0, difficulty, 0};
+}
+
+void CPetFightingModel::keepBattle(const pto::logic::SPetFightPveBalance& reply) {
+    PetFightBattleReply b;
+    b.result = reply.result();
+    if (reply.has_stage()) {
+        b.checkpoint = PetFightingCheckpoint::fromStage(reply.stage());
+        b.checkpoint.spare = reply.stage().has_type() ? static_cast<int32_t>(reply.stage().type()) : 0;
+    }
+    m_lastBattle = std::move(b);
+    ++m_battleSerial;
+}
+
+void CPetFightingModel::keepBattle(const pto::logic::SPetFightMushroomGodPvpBalance& reply) {
+    PetFightBattleReply b;
+    b.result = reply.result();
+    b.opponentId = reply.has_guid() ? reply.guid() : std::string();
+    m_lastBattle = std::move(b);
+    ++m_battleSerial;
 }
 
 std::string CPetFightingModel::whyNoStay(const PetFightingCheckpoint& c) const {

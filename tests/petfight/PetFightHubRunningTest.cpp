@@ -819,6 +819,7 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
             put(m.mutable_stage(), {3, 11, 2});
             if (withType) m.mutable_stage()->set_type(pto::logic::PET_FIGHT_PVE_TYPE_1);
         }
+        petfightkit::keepBattle(m);
         tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightPveBalance(m); });
     };
     balance(false, false);
@@ -838,6 +839,7 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
     pto::logic::SPetFightMushroomGodPvpBalance pvp;
     *pvp.mutable_result() = result();
     pvp.set_guid("rival-7");
+    petfightkit::keepBattle(pvp);
     tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightMushroomGodPvpBalance(pvp); });
     EXPECT_EQ(windows.calls.back(), "View 0 1,1,1,0 'rival-7'");
     EXPECT_FALSE(MushRoomGodItemDataManager::Instance()->holdCombShow) << "only the stage reply holds them back";
@@ -854,7 +856,7 @@ TEST_F(PetFightRunningTest, ABalanceWithoutARunningSceneOrPlaybackShowsNothing) 
     tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightPveBalance(m); });
     EXPECT_TRUE(h.logs.contains("no battle playback"));
     EXPECT_EQ(hub->getChildByName("CPetFightingView"), nullptr);
-    ui::neighbours::WindowMakers::install("CPetFightingView", [] { return engine::Node::create(); });
+    Windows::installStandIns();
 
     // Without a running scene the result is ignored.
     hub->retain();

@@ -24,7 +24,6 @@
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/neighbours/WindowNames.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"

@@ -34,20 +34,7 @@ public:
     void openUnlockSiteView(engine::Node* window) override {
         if (auto* screen = dynamic_cast<CPetFightingNewArrayed*>(window)) screen->openUnlockSiteView();
     }
-    // --- the battle playback, set up on a server's reply
-    bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,
-                        const PetFightingCheckpoint& checkpoint, const std::string& opponent) override {
-        auto* view = dynamic_cast<CPetFightingView*>(window);
-        if (view == nullptr || !view->initLayer()) return false;
-        view->initProcessSPetFightPveBalance(result, checkpoint, opponent);
-        return true;
-    }
 };
-
-template <class T>
-void installMaker() {
-    ui::neighbours::WindowMakers::install<T>([]() -> engine::Node* { return T::create(); });
-}
 
 // A window made and set up by its initLayer on the arguments, or null when that failed.
 template <class T, class... Args>
@@ -102,7 +89,9 @@ void installPetFightWindowAnswer() {
         });
     // The pet information popup, on the pet a widget shows, by its card id.
     WindowMakers::installOpening<CPetFightingPetInfo>([](int petId) { return whole<CPetFightingPetInfo>(petId); });
-    installMaker<CPetFightingView>();
+    // The battle playback, on the number of the store's battle it plays.
+    WindowMakers::installOpening<CPetFightingView>(
+        [](uint32_t battleSerial) { return whole<CPetFightingView>(battleSerial); });
     // Another player's mushroom god, on the player's id.
     WindowMakers::installOpening<CPetFightingMushGodCommonView>(
         [](const std::string& guid) { return whole<CPetFightingMushGodCommonView>(guid); });
