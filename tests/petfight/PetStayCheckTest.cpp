@@ -18,21 +18,16 @@ protected:
     }
     // The bench's stage (map 3, stage 7, difficulty 2) won: map 3 is won to stage `won`.
     void wonTo(int won) { state({}, {{1, 0, 1}, {3, won, 2}}); }
+    // A stay or a search begun a second ago on that stage.
     void staysOn(int map, int stage, int difficulty) {
         pto::logic::SPetFightStayPve m;
-        auto* s = m.mutable_stage();
-        s->set_stageid(static_cast<uint32_t>(map));
-        s->set_substageid(static_cast<uint32_t>(stage));
-        s->set_difficult(static_cast<pto::logic::PET_FIGHT_DIFFICULT>(difficulty));
+        petfightkit::put(m.mutable_stage(), {map, stage, difficulty});
         m.set_startstamp(static_cast<uint64_t>(nowMs() - 1000));
         serverSends(m);
     }
     void searches(int map, int stage, int difficulty) {
         pto::logic::SPetFightSearch m;
-        auto* s = m.mutable_searchstage();
-        s->set_stageid(static_cast<uint32_t>(map));
-        s->set_substageid(static_cast<uint32_t>(stage));
-        s->set_difficult(static_cast<pto::logic::PET_FIGHT_DIFFICULT>(difficulty));
+        petfightkit::put(m.mutable_searchstage(), {map, stage, difficulty});
         m.set_startsearchstamp(static_cast<uint64_t>(nowMs() - 1000));
         serverSends(m);
     }
