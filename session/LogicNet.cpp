@@ -263,11 +263,13 @@ bool LogicNet::isUp() { return m_connected.load() && GetValidConnection() != nul
 namespace {
 std::atomic<uint64_t> logicSendsRefusedCount{0};
 std::atomic<uint64_t> backgroundSendsRefusedCount{0};
+std::atomic<uint64_t> backgroundSendsTakenCount{0};
 thread_local int backgroundSends = 0;
 }  // namespace
 
 uint64_t logicSendsRefused() { return logicSendsRefusedCount.load(); }
 uint64_t logicBackgroundSendsRefused() { return backgroundSendsRefusedCount.load(); }
+uint64_t logicBackgroundSendsTaken() { return backgroundSendsTakenCount.load(); }
 BackgroundSends::BackgroundSends() { ++backgroundSends; }
 BackgroundSends::~BackgroundSends() { --backgroundSends; }
 
@@ -292,6 +294,7 @@ bool LogicNet::sendMessage(int id, const pto::Message& message) {
         return false;
     }
     c->framesSent++;
+    if (backgroundSends > 0) backgroundSendsTakenCount++;
     return true;
 }
 

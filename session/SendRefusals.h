@@ -8,6 +8,9 @@
 // while a BackgroundSends lives on the thread) is only logged, so its refusals count apart.
 uint64_t logicSendsRefused();
 uint64_t logicBackgroundSendsRefused();
+// The refreshes the player did not ask for that the connection took, since start: what a check of
+// a press's own sends leaves out.
+uint64_t logicBackgroundSendsTaken();
 
 class BackgroundSends {
 public:

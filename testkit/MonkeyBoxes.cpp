@@ -6,9 +6,11 @@
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "session/SendRefusals.h"
 #include "testkit/AppWays.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyBoxes.h"
+
 #include "testkit/MonkeyPressWays.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
@@ -112,6 +114,9 @@ bool MonkeyBoxState::judgeBoxYes(const std::vector<Frame>& sent, const std::vect
         // A box naming only its owner and the window its Yes opens: what it sent is that
         // window's opener asking, judged by whether that window came up on the answers.
         if (seen.named && !seen.opens.empty()) return true;
+        // Refreshes nobody asked for (the lobby's background requests) went out meanwhile; they
+        // are no send of the Yes.
+        if (sent.size() <= quietSends) return false;
         noteUnnamedYes(ownerName);
         return false;
     }
@@ -220,6 +225,7 @@ std::string MonkeyBoxState::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     const std::string word = words[static_cast<int>(answer)];
     needs_.note(std::string(b.kind) + " over " + ownerName + ": " + word + how);
     server_.takeRequests();
+    const uint64_t quietBefore = logicBackgroundSendsTaken();
     const char* path = answer == Monkey::BoxAnswer::Yes ? b.yes : answer == Monkey::BoxAnswer::No ? b.no : answer == Monkey::BoxAnswer::Close ? b.close : "";
     engine::Node* button = *path != '\0' && monkeyShownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
     const engine::Scene* pressedIn = windows_.running();
@@ -240,6 +246,7 @@ std::string MonkeyBoxState::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     const std::vector<std::string> log = stepLog_.stop();
     int waited = 0;
     if (answer == Monkey::BoxAnswer::Yes) sentAfterYes(sends, pressedIn, log, waited);
+    quietSends = static_cast<size_t>(logicBackgroundSendsTaken() - quietBefore);
     const std::vector<Frame>& asked = sends.all;
     const std::vector<Frame> own = sends.owned();
     if (waited > 0 && !asked.empty()) how += ", sent " + std::to_string(waited) + " frames later";

@@ -89,6 +89,7 @@ struct MonkeyBoxState {
     };
     std::map<std::string, Yes> yes;
     int yesUnnamed = 0;  // Yes presses that sent while their box named no subject
+    size_t quietSends = 0;  // the background refreshes sent while the last answer was judged
     std::set<std::string> yesUnnamedOwners;
     // Owner-only boxes whose Yes asked and opened the window the box names, by owner and window.
     std::map<std::string, int> yesOpened;

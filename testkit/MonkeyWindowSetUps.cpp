@@ -24,7 +24,6 @@
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetFightWindowCalls.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 
 namespace tresk::testkit {
@@ -34,7 +33,6 @@ namespace {
 using ui::neighbours::Neighbour;
 using SetUp = std::function<bool(engine::Node*, WindowSetUpDraws&)>;
 
-ui::neighbours::PetFightWindowCalls& petFight() { return Neighbour<ui::neighbours::PetFightWindowCalls>::get(); }
 
 // The openers' small arguments: a pet team of the team screen's four, a difficulty, a map, a
 // holy-pet site and its level, a stage cell.
@@ -75,23 +73,6 @@ int petId(WindowSetUpDraws& draws) {
 
 const std::map<std::string, SetUp>& setUps() {
     static const std::map<std::string, SetUp> table = {
-        // What the pet fighting hub opens on a server's reply or a record.
-        {"CPetFightingSweepResultView",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             pto::logic::SPetFightPveSweep reply;
-             d.fill(reply);
-             return petFight().initSweepResult(w, reply, d.tableId(), d.tableId(), d.serverInt());
-         }},
-        {"CPetFightingView",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             pto::logic::PetFightBalanceResult result;
-             d.fill(result);
-             PetFightingCheckpoint at;
-             at.map = mapNumber(d);
-             at.stage = cell(d);
-             at.difficulty = difficulty(d);
-             return petFight().initBattleView(w, result, at, d.below(2) == 0 ? "" : "m" + std::to_string(d.below(1000)));
-         }},
         // The profile's photo windows and the invite window.
         // The match screens.
     };
@@ -152,7 +133,22 @@ const std::map<std::string, Opening>& openings() {
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
              const bool target = d.below(2) == 0;
              return WindowMakers::open(cls, owner, cell(d), d.tableId(), d.below(2) == 0, d.below(2) == 0,
-                                       d.below(2) == 0, target ? d.tableId() : -1, target ? 1 + d.below(20) : 0);
+                                       target ? d.tableId() : -1, target ? 1 + d.below(20) : 0);
+         }},
+        // The battle playback, on the store's last battle (or one before it).
+        {"CPetFightingView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const uint32_t last = CPetFightingModel::Instance()->battleSerial();
+             return WindowMakers::open(cls, owner, last > 0 && d.below(4) == 0 ? last - 1 : last);
+         }},
+        // The sweep result view, on the store's last sweep reply (or one before it) and a target.
+        {"CPetFightingSweepResultView",
+         [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {
+             const bool target = d.below(2) == 0;
+             const uint32_t last = CPetFightingModel::Instance()->sweepSerial();
+             const uint32_t serial = last > 0 && d.below(4) == 0 ? last - 1 : last;
+             return WindowMakers::open(cls, owner, d.tableId(), target ? d.tableId() : -1,
+                                       target ? 1 + d.below(20) : -1, serial);
          }},
         {"CPetFightingUnlock",
          [](const std::string& cls, const engine::Node* owner, WindowSetUpDraws& d) {

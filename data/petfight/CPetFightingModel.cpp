@@ -259,6 +259,12 @@ void CPetFightingModel::Clear() {
     DailyMushroomGodPvpNum = 0;
     mushGodPvpUser = MushroomGodPvpUserInfo();
     lastBattleStage = {1, 1, 1, 0};
+    const bool swept = m_sweepSerial != 0;
+    m_lastSweep.Clear();
+    m_sweepSerial = 0;
+    if (swept) data::fireEvent(&LogicEventSystem::PetSweepUpdate);
+    m_lastBattle = PetFightBattleReply();
+    m_battleSerial = 0;
     m_teamCards.clear();
     // The team windows still open hold this account's teams: they redraw from the empty model.
     data::fireEvent(&LogicEventSystem::PVEArrayedChange);
@@ -358,6 +364,13 @@ void CPetFightingModel::_processSGetPetFightStayPrize(const pto::logic::SGetPetF
     data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
 }
 
+// Kept before the asker hears it: the result view it opens, and one already up, draw it from here.
+void CPetFightingModel::keepSweep(const pto::logic::SPetFightPveSweep& reply) {
+    m_lastSweep = reply;
+    ++m_sweepSerial;
+    data::fireEvent(&LogicEventSystem::PetSweepUpdate);
+}
+
 void CPetFightingModel::_processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& m) {
     stayLootItems.clear();
     for (const auto& e : m.list()) stayLootItems.emplace_back(toInt32(e.itemid()), static_cast<int64_t>(e.count()));
@@ -437,6 +450,35 @@ PetFightingCheckpoint CPetFightingModel::getHurdlesProgress(int difficulty) cons
     const auto i = static_cast<size_t>(difficulty - 1);
     if (i < PveProgress.size()) return PveProgress[i];
     return {1, 0, difficulty, 0};
+}
+
+void CPetFightingModel::keepBattle(const pto::logic::SPetFightPveBalance& reply) {
+    PetFightBattleReply b;
+    b.result = reply.result();
+    if (reply.has_stage()) {
+        b.checkpoint = PetFightingCheckpoint::fromStage(reply.stage());
+        b.checkpoint.spare = reply.stage().has_type() ? static_cast<int32_t>(reply.stage().type()) : 0;
+    }
+    m_lastBattle = std::move(b);
+    ++m_battleSerial;
+}
+
+void CPetFightingModel::keepBattle(const pto::logic::SPetFightMushroomGodPvpBalance& reply) {
+    PetFightBattleReply b;
+    b.result = reply.result();
+    b.opponentId = reply.has_guid() ? reply.guid() : std::string();
+    m_lastBattle = std::move(b);
+    ++m_battleSerial;
+}
+
+std::string CPetFightingModel::whyNoStay(const PetFightingCheckpoint& c) const {
+    if (c.difficulty < 1 || c.difficulty > 3 || c.stage < 1) return "the stage is no stage of the mode";
+    const PetFightingCheckpoint p = getHurdlesProgress(c.difficulty);
+    const bool won = c.map < p.map || (c.map == p.map && c.stage <= p.stage);
+    if (!won) return "the stage is not won yet";
+    if (c.samePlace(PveStayStage) && PveStayStamp != 0) return "the team stays on the stage already";
+    if (c.samePlace(SearchStage) && StartSearchStamp > 0) return "the stage is being searched";
+    return "";
 }
 
 void CPetFightingModel::buildStageLookups() {

@@ -54,6 +54,14 @@ struct PetFightingCheckpoint {
 // bits, so a server's map number or a table's never overflows it.
 inline int64_t stageRowKey(int64_t map, int64_t difficulty) { return map * 1000 + difficulty; }
 
+// A battle the server computed, as the playback shows it: a stage's (its checkpoint, the type
+// in `spare`) or a mushroom god duel's (on {1, 1, 1, 0}, with the opponent's id).
+struct PetFightBattleReply {
+    pto::logic::PetFightBalanceResult result;
+    PetFightingCheckpoint checkpoint{1, 1, 1, 0};
+    std::string opponentId;
+};
+
 // One first-round trigger rule of a team.
 struct PetFightTriggerRate {
     int32_t rate = 0;
@@ -196,6 +204,9 @@ public:
 
     // --- lookups
     PetFightingCheckpoint getHurdlesProgress(int difficulty) const;
+    // Why the team may not start staying on stage `c` now, "" when it may: only a stage won at
+    // its difficulty, and neither the one it stays on nor the one being searched.
+    std::string whyNoStay(const PetFightingCheckpoint& c) const;
     int getHurdlesConfigId(const PetFightingCheckpoint& c);
     int getMushGodHurdlesConfigId(const PetFightingCheckpoint& c);
     std::vector<int32_t> getHurdlesPets(const PetFightingCheckpoint& c);
@@ -324,6 +335,18 @@ public:
     bool guideHidden = false;
     // Written by the hub, read by the battle playback.
     PetFightingCheckpoint lastBattleStage{1, 1, 1, 0};
+    // The last sweep's reply and its number: replies count from 1 since the store was made or
+    // cleared, 0 before any (null then). The sweep's ask kind, which takes the reply while a
+    // sweep is out, hands each one here before its asker reacts.
+    const pto::logic::SPetFightPveSweep* lastSweep() const { return m_sweepSerial != 0 ? &m_lastSweep : nullptr; }
+    uint32_t sweepSerial() const { return m_sweepSerial; }
+    void keepSweep(const pto::logic::SPetFightPveSweep& reply);
+    // The last battle's result and its number, as for the sweep; the battle's and the duel's
+    // ask kinds hand each one here.
+    const PetFightBattleReply* lastBattle() const { return m_battleSerial != 0 ? &m_lastBattle : nullptr; }
+    uint32_t battleSerial() const { return m_battleSerial; }
+    void keepBattle(const pto::logic::SPetFightPveBalance& reply);
+    void keepBattle(const pto::logic::SPetFightMushroomGodPvpBalance& reply);
     int32_t mapOpenCount = 0;
     int32_t loseNum = 0;
     int64_t RefreshStamp = 0;
@@ -372,6 +395,10 @@ private:
     void afterTeamEdit();
 
     std::vector<data::LogicLink::Registration> m_registrations;
+    pto::logic::SPetFightPveSweep m_lastSweep;
+    uint32_t m_sweepSerial = 0;
+    PetFightBattleReply m_lastBattle;
+    uint32_t m_battleSerial = 0;
     LogicEventSystem* m_subscribed = nullptr;
     // The teams' resolved card ids as last drawn (index, pets, 0, heroes, -1 per team): ids,
     // since the store may free the records they were read from.

@@ -1984,12 +1984,12 @@ const std::vector<SeedReach>& seedReach() {
         {4, {kQuit, kJoin, kUse, kRoomList, kPhoto}},
         {8, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
 #else
-        {2, {kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
-        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {2, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
+        {4, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
 #endif
         {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {7, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {10, {kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList, kPhoto}},
     };
     return table;
 }

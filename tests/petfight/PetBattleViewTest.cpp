@@ -14,6 +14,7 @@
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/features/petfight/CPetFightingBattleStart.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/CPetFightingResult.h"
@@ -113,13 +114,17 @@ protected:
     CPetFightingView* shownView() const { return dynamic_cast<CPetFightingView*>(hub->getChildByName(kViewName)); }
     // The result as the battle's ask hands it to the hub, in that ask's reaction.
     CPetFightingView* stage(const fix::Battle& b, int type = 0) {
+        const auto reply = fix::pve(b, 3, 7, 2, type);
+        petfightkit::keepBattle(reply);
         tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub),
-                                         [&] { hub->processSPetFightPveBalance(fix::pve(b, 3, 7, 2, type)); });
+                                         [&] { hub->processSPetFightPveBalance(reply); });
         return shownView();
     }
     CPetFightingView* pvp(const fix::Battle& b) {
+        const auto reply = fix::pvp(b);
+        petfightkit::keepBattle(reply);
         tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub),
-                                         [&] { hub->processSPetFightMushroomGodPvpBalance(fix::pvp(b)); });
+                                         [&] { hub->processSPetFightMushroomGodPvpBalance(reply); });
         return shownView();
     }
     // Frames until the versus screen has ended.
@@ -212,6 +217,30 @@ TEST_F(PetBattleViewTest, APlayerGoneMidBattleDrawsThePanelsAsAViewOpenedThen) {
     EXPECT_EQ(textAt(v, "Root/Player_1/Name"), "Me");
     EXPECT_EQ(textAt(v, "Root/Player_1/Power"), "40");
     EXPECT_EQ(textAt(v, "Root/Player_2/Power"), foePower);
+}
+
+// The playback opens on the number of the store's battle: a copy made from its record plays the
+// same battle and draws as it does, after the player changed too; one on a battle the store no
+// longer holds plays nothing.
+TEST_F(PetBattleViewTest, ThePlaybackOpensOnTheStoresBattleSoACopyDrawsAsIt) {
+    CPetFightingView* v = stage(fix::stageWin());
+    ASSERT_NE(v, nullptr);
+    const uint32_t serial = CPetFightingModel::Instance()->battleSerial();
+    ASSERT_NE(v->windowRecord(), nullptr);
+    EXPECT_EQ(v->windowRecord()->describe(),
+              "CPetFightingView(unsigned int " + std::to_string(serial) + ") by CPetFightingIdle");
+    EXPECT_FALSE(v->record().players.empty());
+    self("Someone else", 4);
+    tresk::testsupport::expectCopyDrawsAsWindow(v, hub);
+
+    h.logs.clear();
+    engine::RefPtr<engine::Node> stale = tresk::testsupport::asPressOf(hub, [&] {
+        return engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::open(kViewName, hub, serial + 7));
+    });
+    auto* none = dynamic_cast<CPetFightingView*>(stale.get());
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->record().players.empty());
+    EXPECT_TRUE(h.logs.contains("holds no battle"));
 }
 
 TEST_F(PetBattleViewTest, TheScreenShowsBothSidesFromTheRecord) {

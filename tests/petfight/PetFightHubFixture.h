@@ -65,10 +65,15 @@ inline constexpr int kHubZ = 100;
 // set up with): each is a stand-in opened under its class's name.
 struct Windows : ui::neighbours::PetFightWindowCalls {
     std::vector<std::string> calls;
-    bool initBattleView(engine::Node*, const pto::logic::PetFightBalanceResult& result, const PetFightingCheckpoint& c,
-                        const std::string& opponent) override {
-        return note("View " + std::to_string(result.players_size()) + " " + std::to_string(c.map) + "," + std::to_string(c.stage) + "," + std::to_string(c.difficulty) +
-                    "," + std::to_string(c.spare) + " '" + opponent + "'");
+    // The battle the playback was opened on, as the store holds it.
+    static std::string battleOf(uint32_t serial) {
+        const CPetFightingModel& store = *CPetFightingModel::Instance();
+        const PetFightBattleReply* b = store.lastBattle();
+        if (b == nullptr || store.battleSerial() != serial) return "View of no battle " + std::to_string(serial);
+        const PetFightingCheckpoint& c = b->checkpoint;
+        return "View " + std::to_string(b->result.players_size()) + " " + std::to_string(c.map) + "," +
+               std::to_string(c.stage) + "," + std::to_string(c.difficulty) + "," + std::to_string(c.spare) + " '" +
+               b->opponentId + "'";
     }
     bool note(const std::string& c) {
         calls.push_back(c);
@@ -94,15 +99,16 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
         installStandInOpening<"CPetFightingStayingPrize">([] { return opened("StayingPrize"); });
         installStandInOpening<"CPetFightingActiveStage">([](int buff) { return opened("ActiveStage " + to_string(buff)); });
         installStandInOpening<"CPetFightingStayCheck">(
-            [](int index, int id, bool actions, bool stay, bool flag, int target, int) {
+            [](int index, int id, bool actions, bool flag, int target, int) {
                 return opened("StayCheck " + to_string(index) + " " + to_string(id) + " " + to_string(actions) +
-                              to_string(stay) + to_string(flag) + " " + to_string(target));
+                              to_string(flag) + " " + to_string(target));
             });
         installStandInOpening<"CPetFightingUnlock">([](int index, int id, bool flag) {
             return opened("Unlock " + to_string(index) + " " + to_string(id) + " " + to_string(flag));
         });
         installStandInOpening<"CPetFightingNextMap">(
             [](int map, int difficulty) { return opened("NextMap " + to_string(map) + " " + to_string(difficulty)); });
+        installStandInOpening<"CPetFightingView">([](uint32_t serial) { return opened(battleOf(serial)); });
     }
 };
 
@@ -142,7 +148,6 @@ protected:
         }
         app::installLinks();
         previousWindows = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&windows);
-        ui::neighbours::WindowMakers::install("CPetFightingView", [] { return engine::Node::create(); });
         Windows::bench = &windows;
         Windows::installStandIns();
         data::DataStores::init();

@@ -465,13 +465,13 @@ TEST_F(PetFightRunningTest, TheStageActionFollowsTheCellsState) {
     const int64_t ago = nowMs() - 5000;
     const Case cases[] = {
         {"the next open stage", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 10, "", 1},
-        {"another open stage", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 5, "StayCheck 5 9306 110 5", 0},
+        {"another open stage", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 5, "StayCheck 5 9306 10 5", 0},
         {"a locked stage", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 15, "Unlock 15 9316 0", 0},
-        {"current, staying", {3, 4, 2}, ago, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 100 5", 0},
-        {"current, the stay stage without a stamp", {3, 4, 2}, 0, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 000 5", 0},
-        {"current, searched", {1, 0, 1}, 0, {3, 4, 2}, {3, 4, 2}, 3, "StayCheck 3 9304 000 5", 0},
-        {"current, neither", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 110 5", 0},
-        {"current, battle ready", {1, 0, 1}, 0, {1, 0, 1}, {0, 0, 0}, 10, "StayCheck 10 9311 000 5", 0},
+        {"current, staying", {3, 4, 2}, ago, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 10 5", 0},
+        {"current, the stay stage without a stamp", {3, 4, 2}, 0, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 00 5", 0},
+        {"current, searched", {1, 0, 1}, 0, {3, 4, 2}, {3, 4, 2}, 3, "StayCheck 3 9304 00 5", 0},
+        {"current, neither", {1, 0, 1}, 0, {1, 0, 1}, {3, 4, 2}, 3, "StayCheck 3 9304 10 5", 0},
+        {"current, battle ready", {1, 0, 1}, 0, {1, 0, 1}, {0, 0, 0}, 10, "StayCheck 10 9311 00 5", 0},
     };
     for (const Case& c : cases) {
         state({{1, 0, 1}, {3, 10, 2}}, c.stay, c.stayStamp, c.search, c.search.stage > 0 ? ago : 0);
@@ -531,7 +531,7 @@ TEST_F(PetFightRunningTest, ATouchActsOnlyInsideAVisibleCellsNormalWithAnIndexUp
         tresk::testsupport::asPressOf(hub, [&] { hub->tableCellTouched(hub->getStageTable(), cell, touchAt(at)); });
         EXPECT_EQ(hub->getChildByName("CPetFightingStayCheck") != nullptr, c.opens) << c.what;
         if (c.opens) {
-            EXPECT_EQ(windows.calls.back(), "StayCheck 5 9306 110 -1") << c.what << ": no sweep target";
+            EXPECT_EQ(windows.calls.back(), "StayCheck 5 9306 10 -1") << c.what << ": no sweep target";
         }
     }
 }
@@ -819,6 +819,7 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
             put(m.mutable_stage(), {3, 11, 2});
             if (withType) m.mutable_stage()->set_type(pto::logic::PET_FIGHT_PVE_TYPE_1);
         }
+        petfightkit::keepBattle(m);
         tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightPveBalance(m); });
     };
     balance(false, false);
@@ -838,6 +839,7 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
     pto::logic::SPetFightMushroomGodPvpBalance pvp;
     *pvp.mutable_result() = result();
     pvp.set_guid("rival-7");
+    petfightkit::keepBattle(pvp);
     tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightMushroomGodPvpBalance(pvp); });
     EXPECT_EQ(windows.calls.back(), "View 0 1,1,1,0 'rival-7'");
     EXPECT_FALSE(MushRoomGodItemDataManager::Instance()->holdCombShow) << "only the stage reply holds them back";
@@ -854,7 +856,7 @@ TEST_F(PetFightRunningTest, ABalanceWithoutARunningSceneOrPlaybackShowsNothing) 
     tresk::testsupport::asReactionOf(engine::Node::nameWindowOf(hub), [&] { hub->processSPetFightPveBalance(m); });
     EXPECT_TRUE(h.logs.contains("no battle playback"));
     EXPECT_EQ(hub->getChildByName("CPetFightingView"), nullptr);
-    ui::neighbours::WindowMakers::install("CPetFightingView", [] { return engine::Node::create(); });
+    Windows::installStandIns();
 
     // Without a running scene the result is ignored.
     hub->retain();

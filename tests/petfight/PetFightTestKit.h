@@ -53,6 +53,13 @@ bool sendAsMarker(const M& marker) {
 }
 inline bool sendOrderMarker() { return sendAsMarker(pto::logic::CResetPetFightPveLoseNum()); }
 
+// A battle's result kept by the pet fight store, as its ask kind hands it over in the handling of
+// the message, for a test that then runs the asker's reaction itself.
+template <class M>
+void keepBattle(const M& reply) {
+    tresk::testsupport::asHandlingOf(reply.GetTypeName(), [&] { CPetFightingModel::Instance()->keepBattle(reply); });
+}
+
 struct Widgets {
     static void press(engine::Node* n) {
         auto* w = dynamic_cast<engine::ui::Widget*>(n);

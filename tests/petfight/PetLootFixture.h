@@ -19,9 +19,6 @@ class PetLootTest : public PetStagePopupsTest {
 protected:
     PetLootTest() {
         Neighbour<ui::neighbours::PetFightWindowCalls>::swap(windows.app);
-        ui::neighbours::WindowMakers::install(CPetFightingSweepResultView::kClassName, [] {
-            return static_cast<engine::Node*>(CPetFightingSweepResultView::create());
-        });
         const std::pair<int, const char*> texts[] = {
             {471, "D#1 #2 #3"},      {472, "H#1 #2 #3"},       {473, "M#1 #2"},       {474, "S#1"},
             {93002, "loot tips"},    {93004, "month card?"},   {94019, "#1 min ago"}, {94020, "#1 h ago"},
@@ -31,7 +28,7 @@ protected:
         for (const auto& [id, t] : texts) tresk::testsupport::addUiText(id, t);
     }
     ~PetLootTest() override {
-        // The base bench puts its own double back and removes the sweep view's maker.
+        // The base bench puts its own double back.
         Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&windows);
     }
 

@@ -502,7 +502,7 @@ TEST_F(PetStageMapTest, TheStagePopupsOpenWholeOnTheirArgumentsAndACopyFromTheRe
     } cases[] = {
         {"CPetFightingStayCheck",
          [&]() -> engine::Node* {
-             return openWhole<CPetFightingStayCheck>("CPetFightingStayCheck", 3, kStage, true, true, false, -1, -1);
+             return openWhole<CPetFightingStayCheck>("CPetFightingStayCheck", 3, kStage, true, false, -1, -1);
          }},
         {"CPetFightingUnlock", [&]() -> engine::Node* { return openUnlock(); }},
         {"CPetFightingMap", [&]() -> engine::Node* { return openMap(2); }},

@@ -2,8 +2,8 @@
 
 // The bench of the stage popups and the map chooser: the app's links on a loopback server,
 // items, the pet fighting model and the pet weapon filled by server frames or table rows, one
-// stage of map 3 at difficulty 2 with its stay prize, and recording doubles of the store, the
-// coin bar and the sweep result view.
+// stage of map 3 at difficulty 2 with its stay prize, and recording doubles of the store and the
+// coin bar.
 
 #include <gtest/gtest.h>
 
@@ -57,23 +57,9 @@ inline constexpr int kLootA = 2001, kLootB = 2002, kLootC = 2003, kLootD = 2004,
 inline constexpr int kActX = 3001, kActY = 3002;
 inline constexpr int kHubZ = 100;
 
-// The sweep result view's set-ups, recorded; the other calls go to the app's answer.
+// The pet window calls' double: each goes to the app's answer.
 struct Windows : ui::neighbours::PetFightWindowCalls {
     ui::neighbours::PetFightWindowCalls* app = nullptr;
-    std::vector<std::string> calls;
-    static std::string args(const pto::logic::SPetFightPveSweep& reply, int stage, int target, int missing) {
-        return std::to_string(reply.prize_size()) + " " + std::to_string(stage) + " " +
-               std::to_string(target) + " " + std::to_string(missing);
-    }
-    bool initSweepResult(engine::Node*, const pto::logic::SPetFightPveSweep& reply, int stage, int target,
-                         int missing) override {
-        calls.push_back("init " + args(reply, stage, target, missing));
-        return true;
-    }
-    void refreshSweepResult(engine::Node*, const pto::logic::SPetFightPveSweep& reply, int stage, int target,
-                            int missing) override {
-        calls.push_back("refresh " + args(reply, stage, target, missing));
-    }
 };
 
 using Rooms = petfightkit::RecordingRooms;
@@ -129,8 +115,6 @@ protected:
         app::installLinks();
         windows.app = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(&windows);
         previousRooms = Neighbour<ui::neighbours::ActivityRoomCalls>::swap(&rooms);
-        ui::neighbours::WindowMakers::install("CPetFightingSweepResultView",
-                                              [] { return engine::Node::create(); });
         data::DataStores::init();
         data::DataStores::clearData();
         CEnhanceMgr::destroyInstance();
@@ -147,7 +131,6 @@ protected:
         tresk::testsupport::asSceneLeave([this] { scene->removeAllChildren(); });
         h.step();
         PopBoxesManager::Instance()->deInit();
-        ui::neighbours::WindowMakers::remove("CPetFightingSweepResultView");
         Neighbour<ui::neighbours::ActivityRoomCalls>::swap(previousRooms);
         Neighbour<ui::neighbours::PetFightWindowCalls>::swap(windows.app);
         PetWeaponDataManager::Instance()->clear();

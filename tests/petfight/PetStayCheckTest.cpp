@@ -1,6 +1,8 @@
 // The stay popup of one stage against a loopback server: its sweeps and the no-tickets box, the
 // loot list with a stay-prize activity, the shown power and hourly gains, the sweep replies and
 // the result view, repeats from the result view, the ticket count, the stay and the back key.
+#include <functional>
+
 #include "tests/petfight/PetStagePopupsFixture.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/features/petfight/CPetFightingStayCheck.h"
@@ -10,10 +12,24 @@ namespace {
 
 class PetStayCheckTest : public PetStagePopupsTest {
 protected:
-    CPetFightingStayCheck* open(SweepPara target = {}, bool actions = true, bool stay = true,
-                                int stage = kStage, int index = 6) {
-        return openWhole<CPetFightingStayCheck>(CPetFightingStayCheck::kClassName, index, stage, actions, stay, false,
+    CPetFightingStayCheck* open(SweepPara target = {}, bool actions = true, int stage = kStage, int index = 6) {
+        return openWhole<CPetFightingStayCheck>(CPetFightingStayCheck::kClassName, index, stage, actions, false,
                                                 target.targetItemId, target.targetItemNum);
+    }
+    // The bench's stage (map 3, stage 7, difficulty 2) won: map 3 is won to stage `won`.
+    void wonTo(int won) { state({}, {{1, 0, 1}, {3, won, 2}}); }
+    // A stay or a search begun a second ago on that stage.
+    void staysOn(int map, int stage, int difficulty) {
+        pto::logic::SPetFightStayPve m;
+        petfightkit::put(m.mutable_stage(), {map, stage, difficulty});
+        m.set_startstamp(static_cast<uint64_t>(nowMs() - 1000));
+        serverSends(m);
+    }
+    void searches(int map, int stage, int difficulty) {
+        pto::logic::SPetFightSearch m;
+        petfightkit::put(m.mutable_searchstage(), {map, stage, difficulty});
+        m.set_startsearchstamp(static_cast<uint64_t>(nowMs() - 1000));
+        serverSends(m);
     }
     static void fireSweepRequest(int n) {
         IntArgs a;
@@ -114,7 +130,7 @@ TEST_F(PetStayCheckTest, TheNoTicketsBoxAndThePlusButtonOpenTheStoreAtTheTicket)
 
 TEST_F(PetStayCheckTest, AStageWithoutRecordFillsNothingAndSendsNothing) {
     bag({{kTicket, 9}});
-    CPetFightingStayCheck* p = open({kTarget, 10}, true, true, 424242);
+    CPetFightingStayCheck* p = open({kTarget, 10}, true, 424242);
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Enemy/Name")), "name");
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Enemy/Power")), "power");
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Loot_2/Item_1/Num")), "0");
@@ -226,7 +242,14 @@ TEST_F(PetStayCheckTest, ThePetWeaponLowersTheShownPowerAndRaisesTheHourlyGains)
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Loot_2/Item_2/Num")), "5");
 }
 
-TEST_F(PetStayCheckTest, SweepRepliesOpenTheResultViewThenRefreshItWithWhatTheTargetStillLacks) {
+// How the result view up on the popup was opened; "" for none.
+std::string resultOpening(CPetFightingStayCheck* p) {
+    engine::Node* view = p->getChildByName(CPetFightingStayCheck::kResultName);
+    if (view == nullptr) return "";
+    return view->windowRecord() != nullptr ? view->windowRecord()->describe() : "(no record)";
+}
+
+TEST_F(PetStayCheckTest, TheAnswerToASweepOpensTheResultViewOnTheStageTheTargetAndTheStoresReply) {
     bag({{kTicket, 9}, {kTarget, 4}});
     CPetFightingStayCheck* p = open({kTarget, 10});
     pto::logic::SPetFightPveSweep reply;
@@ -234,17 +257,21 @@ TEST_F(PetStayCheckTest, SweepRepliesOpenTheResultViewThenRefreshItWithWhatTheTa
     reply.mutable_prize(0)->mutable_prize(0)->set_itemnum(2);
     reply.mutable_notice()->set_opttype(0);
     serverSends(reply);
-    EXPECT_TRUE(windows.calls.empty()) << "nobody asked";
+    EXPECT_EQ(resultOpening(p), "") << "nobody asked";
+    EXPECT_EQ(model().lastSweep(), nullptr) << "nobody asked";
     press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply);
-    ASSERT_EQ(windows.calls, std::vector<std::string>{"init 1 9307 1001 6"});
-    EXPECT_NE(p->getChildByName(CPetFightingStayCheck::kResultName), nullptr);
-    bag({{kTarget, 8}});
+    EXPECT_EQ(resultOpening(p),
+              "CPetFightingSweepResultView(int 9307, int 1001, int 10, unsigned int 1) by CPetFightingStayCheck");
+    engine::Node* view = p->getChildByName(CPetFightingStayCheck::kResultName);
     reply.add_prize();
     press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply);
-    EXPECT_EQ(windows.calls.back(), "refresh 2 9307 1001 2");
-    EXPECT_EQ(windows.calls.size(), 2u);
+    // The view up draws the new reply itself: the same window, opened as it was.
+    EXPECT_EQ(p->getChildByName(CPetFightingStayCheck::kResultName), view);
+    ASSERT_NE(model().lastSweep(), nullptr);
+    EXPECT_EQ(model().lastSweep()->prize_size(), 2);
+    EXPECT_EQ(model().sweepSerial(), 2u);
 }
 
 // Stage A swept, its popup replaced by stage B's before the reply: A's loot is used up by A's
@@ -254,18 +281,17 @@ TEST_F(PetStayCheckTest, AReplacedPopupsLateSweepReplyIsNotShownAsTheNewerPopups
     CPetFightingStayCheck* first = open();
     first->retain();  // outlives its removal, as a popup held elsewhere would
     press(node(first->getRoot(), "Root/Wnd/Btn_Mop_Up"));
-    CPetFightingStayCheck* second = open({kTarget, 3}, true, true, kStage, 9);
+    CPetFightingStayCheck* second = open({kTarget, 3}, true, kStage, 9);
     first->release();  // the replaced popup goes now
     h.step();
     pto::logic::SPetFightPveSweep reply;
     reply.mutable_notice()->set_opttype(0);
     serverSends(reply);
-    EXPECT_TRUE(windows.calls.empty()) << "the replaced popup's reply";
-    EXPECT_EQ(second->getChildByName(CPetFightingStayCheck::kResultName), nullptr);
+    EXPECT_EQ(resultOpening(second), "") << "the replaced popup's reply";
     press(node(second->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply);
-    ASSERT_EQ(windows.calls, std::vector<std::string>{"init 0 9307 1001 3"});
-    EXPECT_NE(second->getChildByName(CPetFightingStayCheck::kResultName), nullptr);
+    EXPECT_EQ(resultOpening(second),
+              "CPetFightingSweepResultView(int 9307, int 1001, int 3, unsigned int 2) by CPetFightingStayCheck");
 }
 
 TEST_F(PetStayCheckTest, SweepRequestsRepeatOnceOrFiveAndIgnoreOtherCountsAndOtherRecords) {
@@ -301,7 +327,8 @@ TEST_F(PetStayCheckTest, ANewTicketCountRedrawsTheTickets) {
 TEST_F(PetStayCheckTest, StayFiresTheIndexAndCloses) {
     Heard stay;
     stay.hear(events().PVEConfirmStay);
-    CPetFightingStayCheck* p = open({}, true, true, kStage, 6);
+    wonTo(10);
+    CPetFightingStayCheck* p = open({}, true, kStage, 6);
     EXPECT_TRUE(nodes::shown(node(p->getRoot(), "Root/Wnd/Btn_Yes")));
     press(node(p->getRoot(), "Root/Wnd/Btn_Yes"));
     EXPECT_EQ(stay.count, 1);
@@ -310,14 +337,16 @@ TEST_F(PetStayCheckTest, StayFiresTheIndexAndCloses) {
 }
 
 TEST_F(PetStayCheckTest, StayDisabledIsGreyedActionsHiddenAndTheBackKeyClosesOnce) {
-    CPetFightingStayCheck* p = open({}, true, false);
+    wonTo(6);  // the stage is not won
+    CPetFightingStayCheck* p = open({}, true);
     auto* yes = dynamic_cast<engine::ui::Widget*>(node(p->getRoot(), "Root/Wnd/Btn_Yes"));
     ASSERT_NE(yes, nullptr);
     EXPECT_FALSE(yes->isBright());
     EXPECT_FALSE(yes->isTouchEnabled());
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Wnd/Btn_Yes/Tag")), "T90020");
 
-    CPetFightingStayCheck* q = open({}, false, true);
+    wonTo(10);
+    CPetFightingStayCheck* q = open({}, false);
     for (const char* path : {"Root/Wnd/Btn_Yes", "Root/Wnd/Btn_Mop_Up", "Root/Wnd/Btn_Mop_Up_2"})
         EXPECT_FALSE(nodes::shown(node(q->getRoot(), path))) << path;
     EXPECT_EQ(textOf(node(q->getRoot(), "Root/Wnd/Btn_Yes/Tag")), "stay");
@@ -333,15 +362,54 @@ TEST_F(PetStayCheckTest, StayDisabledIsGreyedActionsHiddenAndTheBackKeyClosesOnc
     EXPECT_FALSE(underClosed);
 }
 
+// The popup opened while the stay was offered; what the stores hold changes before its Yes. The
+// press judges them then: a refusal sends nothing and tells why; the button is drawn by the same
+// rule.
+TEST_F(PetStayCheckTest, StayJudgesTheStoresAtThePressAndARefusalSendsNothingAndTellsWhy) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* why;  // "" the stay goes
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, ""},
+        {"staying elsewhere", [this] { staysOn(3, 2, 2); }, ""},
+        {"searching elsewhere", [this] { searches(3, 11, 2); }, ""},
+        {"the progress synced below the stage", [this] { wonTo(5); }, "the stage is not won yet"},
+        {"a stay begun on the stage", [this] { staysOn(3, 7, 2); }, "the team stays on the stage already"},
+        {"a search begun on the stage", [this] { searches(3, 7, 2); }, "the stage is being searched"},
+    };
+    for (const Case& c : cases) {
+        wonTo(10);
+        staysOn(1, 0, 1);
+        searches(1, 0, 1);
+        Heard stay;
+        stay.hear(events().PVEConfirmStay);
+        CPetFightingStayCheck* p = open({}, true, kStage, 6);
+        ASSERT_NE(p, nullptr) << c.what;
+        engine::Node* yes = node(p->getRoot(), "Root/Wnd/Btn_Yes");
+        ASSERT_TRUE(enabled(yes) && bright(yes)) << c.what << ": offered at the opening";
+        MessageTip::deinit();
+        c.change();
+        const bool goes = std::string(c.why).empty();
+        EXPECT_EQ(bright(yes), goes) << c.what;
+        EXPECT_EQ(textOf(node(yes, "Tag")), goes ? "stay" : "T90020") << c.what;
+        press(yes);
+        EXPECT_EQ(stay.count, goes ? 1 : 0) << c.what;
+        EXPECT_EQ(tip(), goes ? "" : c.why) << c.what;
+        EXPECT_EQ(hub()->getChildByName(CPetFightingStayCheck::kClassName) == nullptr, goes) << c.what;
+    }
+}
+
 TEST_F(PetStayCheckTest, TheAppOpensThePopupForTheHubOnItsStageAndSweepTarget) {
-    CPetFightingStayCheck* p = open(SweepPara{kTarget, 10}, true, true, kStage, 3);
+    CPetFightingStayCheck* p = open(SweepPara{kTarget, 10}, true, kStage, 3);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getIndex(), 3);
     EXPECT_EQ(p->getSweepTarget().targetItemId, kTarget);
     EXPECT_EQ(p->getSweepTarget().targetItemNum, 10);
     ASSERT_NE(p->windowRecord(), nullptr);
     EXPECT_EQ(p->windowRecord()->describe(),
-              "CPetFightingStayCheck(int 3, int " + std::to_string(kStage) + ", bool true, bool true, bool false, int " +
+              "CPetFightingStayCheck(int 3, int " + std::to_string(kStage) + ", bool true, bool false, int " +
                   std::to_string(kTarget) + ", int 10) by Node");
 }
 

@@ -7,6 +7,7 @@
 #include "data/StoreEvents.h"
 #include "ui/common/UiEvents.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/petfight/PetLootFixture.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
 #include "ui/features/petfight/CPetFightingStayCheck.h"
@@ -43,17 +44,22 @@ protected:
     // The stay popup of the bench's stage with a target of ten kTarget items, owning `owned`.
     CPetFightingStayCheck* stayPopup(int owned = 4, int tickets = 9) {
         bag({{kTicket, tickets}, {kTarget, owned}});
-        return openWhole<CPetFightingStayCheck>(CPetFightingStayCheck::kClassName, 6, kStage, true, true, false, kTarget, 10);
+        return openWhole<CPetFightingStayCheck>(CPetFightingStayCheck::kClassName, 6, kStage, true, false, kTarget, 10);
     }
     CPetFightingSweepResultView* viewOn(CPetFightingStayCheck* popup) {
         return dynamic_cast<CPetFightingSweepResultView*>(
             popup->getChildByName(CPetFightingSweepResultView::kClassName));
     }
-    // A view of its own on the hub stand-in, for what needs no stay popup.
-    CPetFightingSweepResultView* openView(const pto::logic::SPetFightPveSweep& r, int target = -1, int remaining = -1) {
-        return openOnHub<CPetFightingSweepResultView>(CPetFightingSweepResultView::kClassName, [&](engine::Node* w) {
-            return answer().initSweepResult(w, r, kStage, target, remaining);
-        });
+    // The reply kept by the store, then a view of its own on it on the hub stand-in, for what
+    // needs no stay popup: a target of `wanted` items of `target`.
+    CPetFightingSweepResultView* openView(const pto::logic::SPetFightPveSweep& r, int target = -1, int wanted = -1) {
+        keep(r);
+        return openWhole<CPetFightingSweepResultView>(CPetFightingSweepResultView::kClassName, kStage, target, wanted,
+                                                      model().sweepSerial());
+    }
+    // A sweep reply as the sweep's ask hands it to the store, whoever asked.
+    static void keep(const pto::logic::SPetFightPveSweep& r) {
+        tresk::testsupport::asHandlingOf("pto.logic.SPetFightPveSweep", [&] { model().keepSweep(r); });
     }
     static engine::Node* rowAt(CPetFightingSweepResultView* v, size_t i) {
         auto* list = dynamic_cast<engine::ui::ListView*>(node(v->getRoot(), "Root/Wnd/List"));
@@ -152,28 +158,44 @@ TEST_F(PetSweepResultTest, TheReplyOpensTheViewOnTheStayPopupWithARowPerPassOfAt
     EXPECT_EQ(tagText(v), "1 passes, item 1001: 0 got, 6 left");
 }
 
-TEST_F(PetSweepResultTest, TheTargetTextShowsOnceWhenReachedAndNeverWithoutATarget) {
-    const auto r = reply({{{kTarget, 2}}});
+// Each step: the bag's target count, then (unless `sweeps` is false) a reply giving `gained`.
+TEST_F(PetSweepResultTest, TheTargetTextTellsWhatTheBagLacksAndAReachedTargetOnlyAtTheReplyThatReachedIt) {
     struct Step {
-        int target, remaining;
+        int owned;
+        bool sweeps;
+        int gained;
         const char* shown;
     };
-    const std::vector<std::vector<Step>> runs = {
-        {{kTarget, 3, "1 passes, item 1001: 2 got, 3 left"},
-         {kTarget, 0, "1 passes, item 1001: 2 got, 0 left"},
-         {kTarget, 2, "(hidden)"},
-         {kTarget, 0, "(hidden)"}},
-        {{-1, -1, "(hidden)"}, {-1, -1, "(hidden)"}},
-        {{kTarget, -3, "(hidden)"}, {kTarget, 1, "1 passes, item 1001: 2 got, 1 left"}},
-        {{777777, 1, "1 passes, : 0 got, 1 left"}},
+    struct Run {
+        const char* what;
+        int target, wanted;
+        std::vector<Step> steps;
     };
-    for (const auto& run : runs) {
-        CPetFightingSweepResultView* v = openView(r, run[0].target, run[0].remaining);
+    const Run runs[] = {
+        {"reached, then nothing more",
+         kTarget, 5,
+         {{2, false, 2, "1 passes, item 1001: 2 got, 3 left"},
+          {5, true, 2, "1 passes, item 1001: 2 got, 0 left"},
+          {5, true, 0, "(hidden)"},
+          {3, false, 0, "1 passes, item 1001: 0 got, 2 left"}}},
+        {"reached before the first reply", kTarget, 4, {{4, false, 0, "1 passes, item 1001: 0 got, 0 left"}}},
+        {"no target", -1, -1, {{0, false, 2, "(hidden)"}, {0, true, 2, "(hidden)"}}},
+        {"past the target", kTarget, 5, {{8, false, 2, "(hidden)"}, {4, false, 2, "1 passes, item 1001: 2 got, 1 left"}}},
+        {"a target without a record", 777777, 1, {{0, false, 2, "1 passes, : 0 got, 1 left"}}},
+    };
+    for (const Run& run : runs) {
+        const Step& first = run.steps.front();
+        bag({{kTarget, first.owned}});
+        CPetFightingSweepResultView* v = openView(reply({{{kTarget, first.gained}}}), run.target, run.wanted);
         ASSERT_NE(v, nullptr);
-        EXPECT_EQ(tagText(v), run[0].shown) << run[0].remaining;
-        for (size_t i = 1; i < run.size(); ++i) {
-            tresk::testsupport::asRedrawOf(v, [&] { v->refreshUI(r, kStage, run[i].target, run[i].remaining); });
-            EXPECT_EQ(tagText(v), run[i].shown) << "refresh " << i;
+        EXPECT_EQ(tagText(v), first.shown) << run.what;
+        for (size_t i = 1; i < run.steps.size(); ++i) {
+            const Step& s = run.steps[i];
+            bag({{kTarget, s.owned}});
+            if (s.sweeps) keep(reply({{{kTarget, s.gained}}}));
+            EXPECT_EQ(tagText(v), s.shown) << run.what << ", step " << i;
+            // Whatever came since, a copy opened as it was draws what it draws.
+            tresk::testsupport::expectCopyDrawsAsWindow(v, hub());
         }
     }
 }
@@ -201,7 +223,8 @@ TEST_F(PetSweepResultTest, RowsEnterOneAfterAnotherAndARefreshStartsOverAtTheFir
     ASSERT_TRUE(untilShown(2));
     EXPECT_EQ(visibleRows(), (std::vector<bool>{true, true, true, false, false}));
 
-    tresk::testsupport::asRedrawOf(v, [&] { v->refreshUI(reply({{{kLootB, 1}}, {{kLootC, 1}}, {{kLootD, 1}}}), kStage, -1, -1); });
+    // The next reply, whoever asked for it, starts the rows over.
+    keep(reply({{{kLootB, 1}}, {{kLootC, 1}}, {{kLootD, 1}}}));
     EXPECT_EQ(visibleRows(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(v->getNextRow(), 1);
     ASSERT_TRUE(untilShown(1));

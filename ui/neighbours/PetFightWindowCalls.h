@@ -1,22 +1,13 @@
 #pragma once
 
-// The pet fighting windows that the model's widgets and the pet screens open by class name
-// through WindowMakers and set up on a server's reply or a record, and their set-up calls. Each pet window issue adds its calls here; one
-// answer (ui/features/petfight/PetFightWindowAnswer.cpp) answers them all. The defaults let a
-// made window open as it is.
+// What the pet fighting windows do on a window up that its opener cannot include; one answer
+// (ui/features/petfight/PetFightWindowAnswer.cpp) answers them all.
 
 #include "util/Seams.h"
-
-#include <string>
 
 namespace engine {
 class Node;
 }
-namespace pto::logic {
-class PetFightBalanceResult;
-class SPetFightPveSweep;
-}
-struct PetFightingCheckpoint;
 
 namespace ui::neighbours {
 
@@ -25,27 +16,8 @@ public:
     virtual ~PetFightWindowCalls() = default;
 
     // (The windows the hub, the team screen, the map chooser and the mushroom-god stages open,
-    // and the pet information popup, come up whole on their arguments through
-    // WindowMakers::open: PetFightWindowAnswer.cpp.)
-
-    // The sweep result view ("CPetFightingSweepResultView") the stay popup opens on a sweep
-    // reply, and its refresh on the next reply; missing is what the target still lacks.
-    virtual bool initSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
-                                 int targetItemId, int missing) {
-        SEAM_DEFAULT();
-        return true;
-    }
-    virtual void refreshSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply,
-                                    int stageConfigId, int targetItemId, int missing) {
-        SEAM_DEFAULT();
-    }
-    // The hub's battle playback ("CPetFightingView"): initLayer, then
-    // initProcessSPetFightPveBalance(result, checkpoint, opponent).
-    virtual bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,
-                                const PetFightingCheckpoint& checkpoint, const std::string& opponent) {
-        SEAM_DEFAULT();
-        return true;
-    }
+    // the pet information popup, the sweep result view and the battle playback come up whole on
+    // their arguments through WindowMakers::open: PetFightWindowAnswer.cpp.)
 
     // --- the team screen's position unlock, on a screen up
     virtual void openUnlockSiteView(engine::Node* window) { SEAM_DEFAULT(); }

@@ -552,7 +552,7 @@ void CPetFightingIdle::onClickMapButton(engine::Ref*, Phase type) {
 void CPetFightingIdle::onClickSearchButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int id = model().getHurdlesConfigId({currentMap, selectedStage + 1, currentDifficulty, 0});
-    openPetFightingStayConfirmView(selectedStage, id, false, true, false, SweepPara{});
+    openPetFightingStayConfirmView(selectedStage, id, false, false, SweepPara{});
 }
 
 void CPetFightingIdle::onClickLookButton(engine::Ref*, Phase type) {

@@ -175,8 +175,7 @@ public:
     int getCellState(int index);
     int getBarState();
     void openStayingCheckUi(SweepPara para, int index);
-    void openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool stayEnabled, bool flag,
-                                        SweepPara para);
+    void openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool flag, SweepPara para);
     void openPetFightingUnlockConfirmView(int index, int stageConfigId);
     void updateTaskRedPoint();
     void searchNextHurdles();
@@ -184,8 +183,8 @@ public:
     // connection refused the send.
     bool sendDataToSever();
     bool sendCurSearchData();
-    // A battle's result played back on the hub; it comes through the ask of the window that
-    // started the battle (the hub, or a page of it).
+    // A battle's result played back on the hub, as the store kept it; it comes through the ask
+    // of the window that started the battle (the hub, or a page of it).
     void processSPetFightPveBalance(const pto::logic::SPetFightPveBalance& m);
     void processSPetFightMushroomGodPvpBalance(const pto::logic::SPetFightMushroomGodPvpBalance& m);
     // The hub a page opened on it belongs to, null for none.
@@ -275,9 +274,8 @@ private:
     void stageAction(int index, SweepPara para);
     // The staying loot of the staying time: packages counted, time left and percent of the next.
     void showLoot(int64_t elapsedSeconds);
-    // Opens the battle playback on the hub; false when no playback is installed.
-    bool openBattleView(const pto::logic::PetFightBalanceResult& result, const PetFightingCheckpoint& checkpoint,
-                        const std::string& opponent);
+    // Opens the battle playback on the store's last battle; false when no playback is installed.
+    bool openBattleView();
     void showPower();
     void leavePetFighting();
     void dropBattleRequest();

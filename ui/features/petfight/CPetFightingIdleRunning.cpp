@@ -33,7 +33,6 @@
 #include "ui/features/petfight/PetFightBattleAsks.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"
 #include "util/SaturatingCast.h"
@@ -59,10 +58,6 @@ const std::string kResetTimePath = "Root/Preview/Bar/Time";
 const std::string kResetCostPath = "Root/Preview/Bar/Btn_Battle/Cost";
 const std::string kBattleTagPath = "Root/Preview/Bar/Btn_Battle/Tag";
 const std::string kMushGodPointPath = "Root/Preview/Btn_Loot/Point";
-
-ui::neighbours::PetFightWindowCalls& idleWindows() {
-    return ui::neighbours::Neighbour<ui::neighbours::PetFightWindowCalls>::get();
-}
 
 pto::logic::PET_FIGHT_DIFFICULT idleDifficulty(int d) {
     return pto::logic::PET_FIGHT_DIFFICULT_IsValid(d) ? static_cast<pto::logic::PET_FIGHT_DIFFICULT>(d)
@@ -92,18 +87,25 @@ const A* idleArgs(const LogicEventArgs& args, const char* event) {
 
 namespace petfight {
 
-// A battle's result names nothing of its request; the connection answers in order.
+// A battle's result names nothing of its request; the connection answers in order. Whoever
+// takes it, the result is the pet fight store's first, which the playback draws.
 ui::common::AskKind<pto::logic::SPetFightPveBalance>& battleAsk() {
     static ui::common::AskKind<pto::logic::SPetFightPveBalance> kind(
         "a pet battle", ui::common::AskKind<pto::logic::SPetFightPveBalance>::FromMessage{},
-        [](const pto::logic::SPetFightPveBalance&) { return std::optional(ui::common::Answers::nothing()); });
+        [](const pto::logic::SPetFightPveBalance& reply) {
+            CPetFightingModel::Instance()->keepBattle(reply);
+            return std::optional(ui::common::Answers::nothing());
+        });
     return kind;
 }
 
 ui::common::AskKind<pto::logic::SPetFightMushroomGodPvpBalance>& duelAsk() {
     static ui::common::AskKind<pto::logic::SPetFightMushroomGodPvpBalance> kind(
         "a mushroom god duel", ui::common::AskKind<pto::logic::SPetFightMushroomGodPvpBalance>::FromMessage{},
-        [](const pto::logic::SPetFightMushroomGodPvpBalance&) { return std::optional(ui::common::Answers::nothing()); });
+        [](const pto::logic::SPetFightMushroomGodPvpBalance& reply) {
+            CPetFightingModel::Instance()->keepBattle(reply);
+            return std::optional(ui::common::Answers::nothing());
+        });
     return kind;
 }
 
@@ -380,29 +382,28 @@ void CPetFightingIdle::stageAction(int i, SweepPara para) {
                 targetStage = c;
                 return;
             }
-            openPetFightingStayConfirmView(i, id, true, true, false, para);
+            openPetFightingStayConfirmView(i, id, true, false, para);
             return;
         case 1:
             openPetFightingUnlockConfirmView(i, id);
             return;
         default:
+            // Which actions the popup shows; whether it offers the stay is the store's rule.
             if (c.samePlace(stayStage)) {
                 const bool staying = stayStamp != 0;
-                openPetFightingStayConfirmView(i, id, staying, false, false, para);
+                openPetFightingStayConfirmView(i, id, staying, false, para);
             } else if (c.samePlace(searchStage)) {
-                openPetFightingStayConfirmView(i, id, false, false, false, para);
-            } else if (barState != 0) {
-                openPetFightingStayConfirmView(i, id, true, true, false, para);
+                openPetFightingStayConfirmView(i, id, false, false, para);
             } else {
-                openPetFightingStayConfirmView(i, id, false, false, false, para);
+                openPetFightingStayConfirmView(i, id, barState != 0, false, para);
             }
             return;
     }
 }
 
-void CPetFightingIdle::openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool stayEnabled,
-                                                      bool, SweepPara para) {
-    openWindow("CPetFightingStayCheck", index, stageConfigId, showActions, stayEnabled, false, para.targetItemId,
+void CPetFightingIdle::openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool,
+                                                      SweepPara para) {
+    openWindow("CPetFightingStayCheck", index, stageConfigId, showActions, false, para.targetItemId,
                para.targetItemNum);
 }
 
@@ -507,16 +508,14 @@ void CPetFightingIdle::searchNextHurdles() {
 
 // --- battle results
 
-bool CPetFightingIdle::openBattleView(const pto::logic::PetFightBalanceResult& result,
-                                      const PetFightingCheckpoint& checkpoint, const std::string& opponent) {
+bool CPetFightingIdle::openBattleView() {
     removeChildByName("CPetFightingView", true);
-    engine::Node* w = ui::neighbours::WindowMakers::make("CPetFightingView");
+    engine::Node* w =
+        ui::neighbours::WindowMakers::open("CPetFightingView", this, CPetFightingModel::Instance()->battleSerial());
     if (w == nullptr) {
         engine::log("CPetFightingIdle: no battle playback to show the result");
         return false;
     }
-    if (!idleWindows().initBattleView(w, result, checkpoint, opponent))
-        return false;
     addChild(w, kViewZ, "CPetFightingView");
     return true;
 }
@@ -527,22 +526,17 @@ CPetFightingIdle* CPetFightingIdle::hubOf(engine::Node* page) {
     return nullptr;
 }
 
-void CPetFightingIdle::processSPetFightPveBalance(const pto::logic::SPetFightPveBalance& m) {
+void CPetFightingIdle::processSPetFightPveBalance(const pto::logic::SPetFightPveBalance&) {
     if (engine::Director::getInstance().getRunningScene() == nullptr) return;
-    PetFightingCheckpoint checkpoint{1, 1, 1, 0};
-    if (m.has_stage()) {
-        checkpoint = PetFightingCheckpoint::fromStage(m.stage());
-        checkpoint.spare = m.stage().has_type() ? static_cast<int32_t>(m.stage().type()) : 0;
-    }
-    openBattleView(m.result(), checkpoint, "");
+    openBattleView();
     // Newly combined mushroom gods wait for the playback.
     MushRoomGodItemDataManager::Instance()->holdCombShow = true;
     data::StoreSlots::sceneManager().trackEvent("PetFight_3", "");
 }
 
-void CPetFightingIdle::processSPetFightMushroomGodPvpBalance(const pto::logic::SPetFightMushroomGodPvpBalance& m) {
+void CPetFightingIdle::processSPetFightMushroomGodPvpBalance(const pto::logic::SPetFightMushroomGodPvpBalance&) {
     if (engine::Director::getInstance().getRunningScene() == nullptr) return;
-    openBattleView(m.result(), {1, 1, 1, 0}, m.has_guid() ? m.guid() : std::string());
+    openBattleView();
 }
 
 // --- the level-reward tasks

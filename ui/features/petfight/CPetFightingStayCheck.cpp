@@ -14,6 +14,7 @@
 #include "logic/logic.pb.h"
 #include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -23,7 +24,6 @@
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/neighbours/WindowNames.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"
@@ -37,11 +37,13 @@ using ui::neighbours::Neighbour;
 int ownedTickets() { return ItemManager::s_pItemManager.getItemNum(CPetFightingStayCheck::kTicketItem); }
 
 // A stage's sweep; its reply names no stage, so the oldest sweep out takes it, and a popup closed
-// before its reply uses the reply up.
+// before its reply uses the reply up. Whoever takes it, the reply is the pet fight store's first.
 using SweepAsk = ui::common::AskKind<pto::logic::SPetFightPveSweep>;
 SweepAsk& sweepAsk() {
-    static SweepAsk kind("a stage's sweep", SweepAsk::FromMessage{},
-                         [](const pto::logic::SPetFightPveSweep&) { return std::optional(ui::common::Answers::nothing()); });
+    static SweepAsk kind("a stage's sweep", SweepAsk::FromMessage{}, [](const pto::logic::SPetFightPveSweep& reply) {
+        CPetFightingModel::Instance()->keepSweep(reply);
+        return std::optional(ui::common::Answers::nothing());
+    });
     return kind;
 }
 
@@ -64,8 +66,7 @@ const config::petfight::PveStageConfig* CPetFightingStayCheck::stage() const {
     return zeph::xconf::TableConfigs::get<config::petfight::PveStageConfig>(stageConfigId);
 }
 
-bool CPetFightingStayCheck::initLayer(int stageIndex, int configId, bool showActions, bool stayEnabled, bool,
-                                      SweepPara para) {
+bool CPetFightingStayCheck::initLayer(int stageIndex, int configId, bool showActions, bool, SweepPara para) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     index = stageIndex;
@@ -85,11 +86,7 @@ bool CPetFightingStayCheck::initLayer(int stageIndex, int configId, bool showAct
     nodes::show(five, showActions);
     nodes::bindTouchAt(rootNode, "Root/Wnd/Mop_Up/Btn",
                        [this](engine::Ref* s, Phase t) { onClickAddSweepButton(s, t); });
-    if (!stayEnabled && yes != nullptr) {
-        HelpFunc::SetButtonBright(yes, false);
-        nodes::disableTouch(yes);
-        nodes::setTextAt(yes, "Tag", nodes::text(kTextStayDisabled));
-    }
+    stayTag = nodes::getText(nodes::child(yes, "Tag"));
     m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
@@ -118,8 +115,25 @@ std::vector<CPetFightingStayCheck::LootEntry> CPetFightingStayCheck::lootList(
     return out;
 }
 
+std::string CPetFightingStayCheck::whyNoStay() const {
+    const config::petfight::PveStageConfig* r = stage();
+    if (r == nullptr) return "the stage has no record";
+    return CPetFightingModel::Instance()->whyNoStay({r->StageId, r->SubStageId, r->Difficulty, 0});
+}
+
+void CPetFightingStayCheck::drawStay() {
+    engine::Node* yes = nodes::child(rootNode, "Root/Wnd/Btn_Yes");
+    auto* button = dynamic_cast<engine::ui::Widget*>(yes);
+    if (button == nullptr) return;
+    const bool offered = whyNoStay().empty();
+    HelpFunc::SetButtonBright(yes, offered);
+    button->setTouchEnabled(offered);
+    nodes::setTextAt(yes, "Tag", offered ? stayTag : nodes::text(kTextStayDisabled));
+}
+
 void CPetFightingStayCheck::initUI() {
     showTicketCount();
+    drawStay();
     const config::petfight::PveStageConfig* r = stage();
     if (r == nullptr) {
         engine::log("%s: stage record %d does not exist; nothing filled", kClassName, stageConfigId);
@@ -180,6 +194,8 @@ void CPetFightingStayCheck::onClickCloseButton(engine::Ref*, Phase type) {
 
 void CPetFightingStayCheck::onClickYesButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
+    // Judged again at the press: a sync, a stay or a search since the draw may refuse it.
+    if (!ui::common::confirmHolds(this, [this] { return whyNoStay(); })) return;
     // Kept alive across the event: a handler may replace this popup.
     retain();
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
@@ -217,7 +233,7 @@ void CPetFightingStayCheck::sendSweep(const config::petfight::PveStageConfig& r,
         m.set_targetitemnum(static_cast<uint32_t>(targetMissing));
     }
     if (!sweepAsk().ask(m_asker, stageConfigId, m,
-                        [this](const pto::logic::SPetFightPveSweep& reply) { processSPetFightPveSweep(reply); },
+                        [this](const pto::logic::SPetFightPveSweep&) { showSweepResult(); },
                         {.sayRefused = false})) {
         engine::log("%s: the sweep of stage %d was not sent", kClassName, r.Id);
         MessageTip::CreateTips(nodes::text(kTextRefused));
@@ -269,16 +285,11 @@ void CPetFightingStayCheck::onClickSweepEvent(const LogicEventArgs& args) {
         onClickSweepButton(nullptr, Phase::Ended);
 }
 
-void CPetFightingStayCheck::processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& reply) {
-    const int missing =
-        sweepTarget.targetItemNum - ItemManager::s_pItemManager.getItemNum(sweepTarget.targetItemId);
-    auto& windows = Neighbour<ui::neighbours::PetFightWindowCalls>::get();
-    if (engine::Node* shown = getChildByName(kResultName)) {
-        windows.refreshSweepResult(shown, reply, stageConfigId, sweepTarget.targetItemId, missing);
-        return;
-    }
-    engine::Node* view = ui::neighbours::WindowMakers::make(kResultName);
-    if (view == nullptr) return;
-    if (!windows.initSweepResult(view, reply, stageConfigId, sweepTarget.targetItemId, missing)) return;
-    addChild(view, 0, kResultName);
+void CPetFightingStayCheck::showSweepResult() {
+    // A view up draws the store's new reply itself.
+    if (getChildByName(kResultName) != nullptr) return;
+    engine::Node* view = ui::neighbours::WindowMakers::open(kResultName, this, stageConfigId, sweepTarget.targetItemId,
+                                                            sweepTarget.targetItemNum,
+                                                            CPetFightingModel::Instance()->sweepSerial());
+    if (view != nullptr) addChild(view, 0, kResultName);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The popup of one open stage of the hub: what staying there brings, the enemy, the sweep
-// tickets, and the stay, sweep once, sweep five times and ticket store actions. It also takes
-// the server's sweep reply and hands it to the sweep result view, which asks for repeats.
+// tickets, and the stay, sweep once, sweep five times and ticket store actions. The answer to its
+// sweep opens the sweep result view, which asks for repeats.
 
 #include <string>
 #include <vector>
@@ -44,8 +44,9 @@ public:
     CPetFightingStayCheck();
     const char* getKind() const override { return kClassName; }
 
-    // The third flag has no effect; the hub passes false.
-    bool initLayer(int index, int stageConfigId, bool showActions, bool stayEnabled, bool, SweepPara para);
+    // The flag has no effect; the hub passes false. Whether the stay is offered is the store's
+    // to say, at each draw and at the press.
+    bool initLayer(int index, int stageConfigId, bool showActions, bool, SweepPara para);
     // The stage's loot (the activity's first), its island bonuses, the enemy and the tickets owned.
     void initUI();
     void refreshUI() {}
@@ -58,7 +59,8 @@ public:
     void onClickAddSweepButton(engine::Ref* sender, engine::ui::TouchEventType type);
     // The egg result window's sweep again (1 or 5 passes), as the buttons do.
     void onClickSweepEvent(const LogicEventArgs& args);
-    void processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& reply);
+    // The result view of the sweep the store just kept, on this stage and target; one up redraws.
+    void showSweepResult();
 
     // The loot list of a stage: the running activity's items first when one of its entries
     // matches the stage, then the stay prize's items not already listed. Each entry says
@@ -77,6 +79,10 @@ public:
 
 private:
     const config::petfight::PveStageConfig* stage() const;
+    // Why this stage may not be stayed on now, "" when it may (the pet fight store's rule).
+    std::string whyNoStay() const;
+    // The stay button greyed, untouchable and tagged while the store refuses the stay.
+    void drawStay();
     void showTicketCount();
     // The way to the ticket store while the sweep still lacks `needed` tickets.
     void showNoTicketsBox(int needed);
@@ -87,15 +93,17 @@ private:
     int index = 0;
     int stageConfigId = 0;
     SweepPara sweepTarget{-1, -1};
+    std::string stayTag;  // the stay button's tag as the layout has it
 
     ui::common::Asker m_asker{kClassName, this};
     ui::common::NoticeDoor m_notices{this};
-    // The tickets owned, the activity's loot and the island's bonuses. Last: it leaves the sets
+    // The tickets owned, the activity's loot, the island's bonuses and whether the stay is
+    // offered (the progress, the stay and the search). Last: it leaves the sets
     // before the rest of the window goes.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] {
                                         if (rootNode != nullptr) initUI();
                                     },
                                     {&LogicEventSystem::SweepCountChange, &LogicEventSystem::PVEArrayedChange,
-                                     &LogicEventSystem::WeaponIslandTip}};
+                                     &LogicEventSystem::WeaponIslandTip, &LogicEventSystem::PetFightHurdlesUpdate}};
 };

@@ -7,6 +7,7 @@
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "data/item/ItemManager.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/ui/ScrollView.h"
@@ -55,14 +56,13 @@ void CPetFightingSweepResultView::onClickCloseSweepView() {
     removeFromParentAndCleanup(true);
 }
 
-bool CPetFightingSweepResultView::initLayer(const pto::logic::SPetFightPveSweep& sweep, int configId, int target,
-                                            int remaining) {
+bool CPetFightingSweepResultView::initLayer(int configId, int target, int wanted, uint32_t sweepSerial) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     stageConfigId = configId;
     targetItemId = target;
-    targetRemaining = remaining;
-    synItems(sweep);
+    targetItemNum = wanted;
+    openedSerial = sweepSerial;
 
     list = nodes::childAs<engine::ui::ListView>(rootNode, "Root/Wnd/List");
     cellTemplate = nodes::childAs<engine::ui::Widget>(rootNode, "Root/Wnd/Cell");
@@ -79,18 +79,27 @@ bool CPetFightingSweepResultView::initLayer(const pto::logic::SPetFightPveSweep&
         rootNode->runAction(t);
         t->play("Birth", false);
     }
-    _refreshUI();
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { onClickContinueButton(nullptr, Phase::Ended); });
     return true;
 }
 
-void CPetFightingSweepResultView::refreshUI(const pto::logic::SPetFightPveSweep& sweep, int configId, int target,
-                                            int remaining) {
-    stageConfigId = configId;
-    targetItemId = target;
-    targetRemaining = remaining;
-    synItems(sweep);
-    _refreshUI();
+const pto::backpack::SOptItemNotice* CPetFightingSweepResultView::getNotice() const {
+    const pto::logic::SPetFightPveSweep* sweep = CPetFightingModel::Instance()->lastSweep();
+    if (sweep == nullptr || eggShownSerial == rowsSerial) return nullptr;
+    return &sweep->notice();
+}
+
+void CPetFightingSweepResultView::drawView() {
+    const CPetFightingModel& store = *CPetFightingModel::Instance();
+    if (!rowsBuilt || store.sweepSerial() != rowsSerial) {
+        rowsBuilt = true;
+        rowsSerial = store.sweepSerial();
+        const pto::logic::SPetFightPveSweep* sweep = store.lastSweep();
+        synItems(sweep != nullptr ? *sweep : pto::logic::SPetFightPveSweep::default_instance());
+        _refreshUI();
+    }
+    drawTag();
 }
 
 void CPetFightingSweepResultView::sortPass(std::vector<StItem2>& pass) {
@@ -100,8 +109,6 @@ void CPetFightingSweepResultView::sortPass(std::vector<StItem2>& pass) {
 }
 
 void CPetFightingSweepResultView::synItems(const pto::logic::SPetFightPveSweep& sweep) {
-    notice = std::make_unique<pto::backpack::SOptItemNotice>(sweep.has_notice() ? sweep.notice()
-                                                                                 : pto::backpack::SOptItemNotice());
     passes.clear();
     targetGained = 0;
     for (const auto& group : sweep.prize()) {
@@ -130,10 +137,16 @@ void CPetFightingSweepResultView::_refreshUI() {
         nextRow = 0;
         _playAction();
     }
+}
 
+void CPetFightingSweepResultView::drawTag() {
     engine::Node* tag = nodes::child(rootNode, "Root/Btn/Tag");
     if (tag == nullptr) return;
-    if (targetRemaining < 0 || !targetTagAllowed) {
+    // What the target still lacks, by the bag now. Reached, it is told by the reply that reached
+    // it (or the first one shown), not again by later ones.
+    const int64_t remaining = int64_t{targetItemNum} - ItemManager::s_pItemManager.getItemNum(targetItemId);
+    const bool told = remaining > 0 || targetGained > 0 || rowsSerial == openedSerial;
+    if (remaining < 0 || !told) {
         tag->setVisible(false);
         return;
     }
@@ -141,9 +154,7 @@ void CPetFightingSweepResultView::_refreshUI() {
     tag->setVisible(true);
     nodes::setText(tag, TextFormatUtil::getSingleton()->formatText(
                             nodes::text(kTextTarget), static_cast<int>(passes.size()),
-                            item != nullptr ? item->Name : std::string(), targetGained, targetRemaining));
-    // Shown once, when the target is reached; later refreshes keep it hidden.
-    if (targetRemaining == 0) targetTagAllowed = false;
+                            item != nullptr ? item->Name : std::string(), targetGained, remaining));
 }
 
 void CPetFightingSweepResultView::_setCell1(engine::Node* node, int index, const std::vector<StItem2>& items) {
@@ -184,9 +195,11 @@ void CPetFightingSweepResultView::_playAction() {
 
 void CPetFightingSweepResultView::onClickContinueButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
+    const pto::backpack::SOptItemNotice* notice = getNotice();
     if (notice != nullptr && notice->convitemlist_size() > 0) {
         showPetEggResult();
-        notice.reset();
+        // Its converted items were shown: the next continue closes.
+        eggShownSerial = rowsSerial;
         return;
     }
     removeFromParentAndCleanup(true);
@@ -196,7 +209,7 @@ void CPetFightingSweepResultView::showPetEggResult() {
     removeChildByName(kEggResultName, true);
     engine::Node* result = ui::neighbours::WindowMakers::make(kEggResultName);
     if (result == nullptr) return;
-    ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().updateEggResult(result, notice.get(), true);
+    ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().updateEggResult(result, getNotice(), true);
     addChild(result, 0, kEggResultName);
 }
 

@@ -2,7 +2,10 @@
 
 // What a sweep brought: one row per pass with up to four items (the target item first), rows
 // entering one after another, how far the target item has come, sweeping again once or five
-// times, and on continue the converted items in the pet egg result window.
+// times, and on continue the converted items in the pet egg result window. It opens on the stage,
+// the target (id and count wanted) and the number of the sweep reply it was opened for, and
+// draws the pet fighting store's last sweep reply and the bag at each draw: a later reply
+// starts its rows over.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 class LogicEventSystem;
 namespace engine {
@@ -54,10 +58,8 @@ public:
     ~CPetFightingSweepResultView() override;
     const char* getKind() const override { return kClassName; }
 
-    bool initLayer(const pto::logic::SPetFightPveSweep& sweep, int stageConfigId, int targetItemId,
-                   int targetRemaining);
-    void refreshUI(const pto::logic::SPetFightPveSweep& sweep, int stageConfigId, int targetItemId,
-                   int targetRemaining);
+    // The target {-1, -1} is none; `sweepSerial` is the store's number of the reply that opened it.
+    bool initLayer(int stageConfigId, int targetItemId, int targetItemNum, uint32_t sweepSerial);
     void synItems(const pto::logic::SPetFightPveSweep& sweep);
 
     void onClickContinueButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -73,12 +75,17 @@ public:
 
     engine::Node* getRoot() const { return rootNode; }
     const std::vector<std::vector<StItem2>>& getPasses() const { return passes; }
-    const pto::backpack::SOptItemNotice* getNotice() const { return notice.get(); }
+    // The shown reply's item notice while its converted items wait for continue; null after.
+    const pto::backpack::SOptItemNotice* getNotice() const;
     int getNextRow() const { return nextRow; }
     int64_t getTargetGained() const { return targetGained; }
 
 private:
+    // The one draw: the rows anew when the store holds another reply than they show, the tag
+    // from the bag.
+    void drawView();
     void _refreshUI();
+    void drawTag();
     void _setCell1(engine::Node* node, int index, const std::vector<StItem2>& items);
     void _playAction();
 
@@ -89,11 +96,17 @@ private:
     std::vector<std::vector<StItem2>> passes;
     int32_t nextRow = -1;
     int32_t stageConfigId = 0;
-    std::unique_ptr<pto::backpack::SOptItemNotice> notice;
     int64_t targetGained = 0;
     int32_t targetItemId = -1;
-    int32_t targetRemaining = -1;
-    bool targetTagAllowed = true;
+    int32_t targetItemNum = -1;
+    uint32_t openedSerial = 0;
+    // The store's reply the rows show; the one whose converted items the egg window showed.
+    uint32_t rowsSerial = 0;
+    uint32_t eggShownSerial = 0;
+    bool rowsBuilt = false;
 
     ui::common::NoticeDoor m_notices{this};
+    // Last: it leaves the sets before the rest of the window goes.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawView(); },
+                                    {&LogicEventSystem::PetSweepUpdate, &LogicEventSystem::ItemCountsChange}};
 };

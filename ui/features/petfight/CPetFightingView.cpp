@@ -152,6 +152,20 @@ bool CPetFightingView::initLayer() {
     return true;
 }
 
+bool CPetFightingView::initLayer(uint32_t battleSerial) {
+    if (!initLayer()) return false;
+    const CPetFightingModel& store = pvModel();
+    const PetFightBattleReply* battle = store.lastBattle();
+    if (battle == nullptr || store.battleSerial() != battleSerial) {
+        engine::log("%s: the store holds no battle %u; nothing is played", kClassName, battleSerial);
+        static const PetFightBattleReply none;
+        battle = &none;
+    }
+    // The playback steps through its own record of the battle, which the store never changes.
+    initProcessSPetFightPveBalance(battle->result, battle->checkpoint, battle->opponentId);
+    return true;
+}
+
 void CPetFightingView::initBackground() {
     engine::Node* root = nodes::child(rootNode_, "Root");
     if (root == nullptr) return;

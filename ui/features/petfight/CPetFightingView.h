@@ -2,8 +2,8 @@
 
 // The pet battle playback: the battle screen (`Gui/PetPVE_BattleHUD_0.csb`) with both player
 // panels, teams and hero models, the versus screen, then every step of the server's battle
-// shown by its presentation, and the win or fail window. Made by class name
-// ("CPetFightingView") for the hub, which hands it the battle.
+// shown by its presentation, and the win or fail window. Opened by the hub on the number of the
+// pet fight store's battle it shows.
 
 #include <array>
 #include <string>
@@ -58,6 +58,9 @@ public:
 
     // Builds the screen; false when the layout is missing.
     bool initLayer();
+    // Builds the screen and plays the store's battle of that number (nothing, logged, when the
+    // store holds another or none).
+    bool initLayer(uint32_t battleSerial);
     // Converts the battle, fills the screen and starts the playback with the versus screen.
     void initProcessSPetFightPveBalance(const pto::logic::PetFightBalanceResult& result,
                                         const PetFightingCheckpoint& checkpoint, const std::string& opponentId);

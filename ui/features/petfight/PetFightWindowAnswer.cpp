@@ -34,30 +34,7 @@ public:
     void openUnlockSiteView(engine::Node* window) override {
         if (auto* screen = dynamic_cast<CPetFightingNewArrayed*>(window)) screen->openUnlockSiteView();
     }
-    // --- the sweep result view and the battle playback, set up on a server's reply
-    bool initSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
-                         int targetItemId, int missing) override {
-        auto* view = dynamic_cast<CPetFightingSweepResultView*>(window);
-        return view != nullptr && view->initLayer(reply, stageConfigId, targetItemId, missing);
-    }
-    void refreshSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
-                            int targetItemId, int missing) override {
-        if (auto* view = dynamic_cast<CPetFightingSweepResultView*>(window))
-            view->refreshUI(reply, stageConfigId, targetItemId, missing);
-    }
-    bool initBattleView(engine::Node* window, const pto::logic::PetFightBalanceResult& result,
-                        const PetFightingCheckpoint& checkpoint, const std::string& opponent) override {
-        auto* view = dynamic_cast<CPetFightingView*>(window);
-        if (view == nullptr || !view->initLayer()) return false;
-        view->initProcessSPetFightPveBalance(result, checkpoint, opponent);
-        return true;
-    }
 };
-
-template <class T>
-void installMaker() {
-    ui::neighbours::WindowMakers::install<T>([]() -> engine::Node* { return T::create(); });
-}
 
 // A window made and set up by its initLayer on the arguments, or null when that failed.
 template <class T, class... Args>
@@ -78,12 +55,11 @@ void installPetFightWindowAnswer() {
     WindowMakers::installOpening<CPetFightingPetGrowUp>(
         [](int team, int petId, int flag) { return whole<CPetFightingPetGrowUp>(team, petId, flag); });
     WindowMakers::installOpening<CPetFightingMap>([](int difficulty) { return whole<CPetFightingMap>(difficulty); });
-    WindowMakers::installOpening<CPetFightingStayCheck>([](int index, int stageConfigId, bool showActions,
-                                                           bool stayEnabled, bool flag, int targetItemId,
-                                                           int targetItemNum) {
-        return whole<CPetFightingStayCheck>(index, stageConfigId, showActions, stayEnabled, flag,
-                                            SweepPara{targetItemId, targetItemNum});
-    });
+    WindowMakers::installOpening<CPetFightingStayCheck>(
+        [](int index, int stageConfigId, bool showActions, bool flag, int targetItemId, int targetItemNum) {
+            return whole<CPetFightingStayCheck>(index, stageConfigId, showActions, flag,
+                                                SweepPara{targetItemId, targetItemNum});
+        });
     WindowMakers::installOpening<CPetFightingUnlock>(
         [](int index, int stageConfigId, bool hideLoot) { return whole<CPetFightingUnlock>(index, stageConfigId, hideLoot); });
     WindowMakers::installOpening<CPetFightingActivePrize>(
@@ -105,10 +81,17 @@ void installPetFightWindowAnswer() {
     // The new-component popup, on the component's uid.
     WindowMakers::installOpening<CPetFightingShowMushComb>(
         [](int componentUid) { return whole<CPetFightingShowMushComb>(componentUid); });
-    installMaker<CPetFightingSweepResultView>();
+    // The sweep result view, on its stage, its target (id and count wanted) and the number of the
+    // store's sweep reply it was opened for.
+    WindowMakers::installOpening<CPetFightingSweepResultView>(
+        [](int stageConfigId, int targetItemId, int targetItemNum, uint32_t sweepSerial) {
+            return whole<CPetFightingSweepResultView>(stageConfigId, targetItemId, targetItemNum, sweepSerial);
+        });
     // The pet information popup, on the pet a widget shows, by its card id.
     WindowMakers::installOpening<CPetFightingPetInfo>([](int petId) { return whole<CPetFightingPetInfo>(petId); });
-    installMaker<CPetFightingView>();
+    // The battle playback, on the number of the store's battle it plays.
+    WindowMakers::installOpening<CPetFightingView>(
+        [](uint32_t battleSerial) { return whole<CPetFightingView>(battleSerial); });
     // Another player's mushroom god, on the player's id.
     WindowMakers::installOpening<CPetFightingMushGodCommonView>(
         [](const std::string& guid) { return whole<CPetFightingMushGodCommonView>(guid); });
