@@ -28,6 +28,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/WindowPart.h"
 #include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
@@ -700,12 +701,12 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         return setUpWindow(cls, n, *subject);
     })
                                            : panelInitOf(window, cls);
-    // On the scene, so the copy takes the taps its window took; a holder of its own, so nothing
-    // finds it by name (the child's scene is gone with it).
+    // On the scene, so the copy takes the taps its window took; a holder of its own (a part of the
+    // scene by type, not a window), so nothing finds it by name (the child's scene is gone with it).
     engine::Scene* scene = windows_.running();
     // Held: a copy's press may take the app out of the scene, which the next frame frees.
     const engine::RefPtr<engine::Node> heldScene(scene);
-    const engine::RefPtr<engine::Node> holder(engine::Node::create());
+    const engine::RefPtr<engine::Node> holder(engine::ScenePartNode::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
     // The copy's asks are answered from the last message of their kind: an ask out before it
