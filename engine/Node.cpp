@@ -249,6 +249,9 @@ namespace unopened {
 
 namespace {
 bool g_faults = true;
+// The nodes added straight to a scene have their own switch, under the layers' one: a test
+// executable that opens its windows as the app does may still build scene nodes by hand.
+bool g_sceneNodeFaults = true;
 uint64_t g_counted = 0;
 uint64_t g_countedSceneNodes = 0;
 std::map<std::string, uint64_t>& byClass() {
@@ -259,12 +262,20 @@ std::map<std::string, uint64_t>& byClass() {
 
 bool faults() { return g_faults; }
 void setFaults(const doors::Key&, bool fault) { g_faults = fault; }
+bool sceneNodeFaults() { return g_faults && g_sceneNodeFaults; }
+void setSceneNodeFaults(const doors::Key&, bool fault) { g_sceneNodeFaults = fault; }
 uint64_t counted() { return g_counted; }
 const std::map<std::string, uint64_t>& countedByClass() { return byClass(); }
 uint64_t countedSceneNodes() { return g_countedSceneNodes; }
 
-FaultsOn::FaultsOn(const doors::Key&) : before_(g_faults) { g_faults = true; }
-FaultsOn::~FaultsOn() { g_faults = before_; }
+FaultsOn::FaultsOn(const doors::Key&) : before_(g_faults), beforeSceneNodes_(g_sceneNodeFaults) {
+    g_faults = true;
+    g_sceneNodeFaults = true;
+}
+FaultsOn::~FaultsOn() {
+    g_faults = before_;
+    g_sceneNodeFaults = beforeSceneNodes_;
+}
 
 namespace {
 void met(const Node& layer) {
@@ -279,7 +290,7 @@ void met(const Node& layer) {
 }
 
 void metOnScene(const Node& node) {
-    if (!g_faults) {
+    if (!sceneNodeFaults()) {
         ++g_countedSceneNodes;
         return;
     }
@@ -319,19 +330,23 @@ bool Node::isUnopenedSceneNode() const {
 
 bool Node::isUnopened() const { return isUnopenedLayer() || isUnopenedSceneNode(); }
 
+bool Node::isUnopenedFaulted() const {
+    return (unopened::faults() && isUnopenedLayer()) || (unopened::sceneNodeFaults() && isUnopenedSceneNode());
+}
+
 std::string Node::nameWindowOf(const void* node) {
     return node == nullptr ? std::string() : static_cast<const Node*>(node)->owningWindow()->windowName();
 }
 
 void Node::setVisible(bool v) {
-    if (!v && visible_ && running_ && (windowRoot_ || (unopened::faults() && isUnopened())) &&
+    if (!v && visible_ && running_ && (windowRoot_ || isUnopenedFaulted()) &&
         !acts::allow(acts::Act::Hide, windowName()))
         return;
     visible_ = v;
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-    if (child->running_ && (child->windowRoot_ || (unopened::faults() && child->isUnopened())) &&
+    if (child->running_ && (child->windowRoot_ || child->isUnopenedFaulted()) &&
         !acts::allow(acts::Act::Close, child->windowName()))
         return;
     child->retain();

@@ -204,6 +204,9 @@ public:
     bool isUnopenedSceneNode() const;
     // Either of the two.
     bool isUnopened() const;
+    // Either of the two where it is a fault now (engine/UnopenedLayers.h), so its close and hiding
+    // are acts.
+    bool isUnopenedFaulted() const;
     // The node's most derived class is one of the engine's own (a plain layer, a widget).
     bool isEngineClass() const;
     // The window a node belongs to: its nearest window root, else the scene's child that holds

@@ -19,6 +19,9 @@ namespace engine::unopened {
 
 bool faults();
 void setFaults(const doors::Key&, bool fault);
+// The nodes added straight to a scene: a fault only where faults() is on too.
+bool sceneNodeFaults();
+void setSceneNodeFaults(const doors::Key&, bool fault);
 // How many came up while they were only counted.
 uint64_t counted();
 // The same, by the layer's class, to tell which windows are still made by hand.
@@ -37,6 +40,7 @@ public:
 
 private:
     bool before_;
+    bool beforeSceneNodes_;
 };
 
 }  // namespace engine::unopened

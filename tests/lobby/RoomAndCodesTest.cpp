@@ -2,6 +2,7 @@
 // codes.
 
 #include "config/common/CommonRecords.h"
+#include "engine/WindowPart.h"
 #include "engine/base/DoorKeyRing.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "tests/support/StandInOpenings.h"
@@ -263,7 +264,8 @@ TEST_F(LobbyTest, TheMapDetailWaitReplacesThePageUnderTheRememberedParent) {
 // No answer names map 0: a detail asked for it is refused with a line, and holds no later page.
 TEST_F(LobbyTest, AMapDetailForNoIdIsNotAskedAndHoldsNoLaterOne) {
     MainScene* s = enter(false);
-    engine::Node* hall = engine::Node::create();
+    // The parent the page would open in: a part of the scene here, no window of its own.
+    engine::Node* hall = engine::ScenePartNode::create();
     s->addChild(hall);
     const size_t before = workshop.calls.size();
     h->logs.clear();

@@ -49,6 +49,8 @@ AllowUnopened::~AllowUnopened() {
 // Set for each executable by the build (tests/CMakeLists.txt): true where some windows are
 // still made and added by hand.
 extern const bool kUnopenedCounted;
+// The same for the nodes added straight to a scene (tests/CMakeLists.txt).
+extern const bool kSceneNodesCounted;
 
 namespace {
 
@@ -62,10 +64,15 @@ void printCounts(const char* what, const std::map<std::string, uint64_t>& counts
 }
 
 class ActFaultListener : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { m_atStart = engine::unopened::counted(); }
+    void OnTestStart(const testing::TestInfo&) override {
+        m_atStart = engine::unopened::counted();
+        m_sceneNodesAtStart = engine::unopened::countedSceneNodes();
+    }
     void OnTestEnd(const testing::TestInfo& test) override {
         const uint64_t n = engine::unopened::counted() - m_atStart;
         if (n != 0) m_bySuite[test.test_suite_name()] += n;
+        const uint64_t nodes = engine::unopened::countedSceneNodes() - m_sceneNodesAtStart;
+        if (nodes != 0) m_sceneNodesBySuite[test.test_suite_name()] += nodes;
     }
     void OnTestProgramStart(const testing::UnitTest&) override {
         engine::acts::setFaultSink(&noteActFault);
@@ -74,6 +81,7 @@ class ActFaultListener : public testing::EmptyTestEventListener {
         // here, and a fault only in the tests that turn the rule on. Elsewhere they fail their
         // test, as in the app.
         engine::unopened::setFaults(engine::doors::key(), !kUnopenedCounted);
+        engine::unopened::setSceneNodeFaults(engine::doors::key(), !kSceneNodesCounted);
     }
     void OnTestProgramEnd(const testing::UnitTest&) override {
         engine::acts::setFaultSink(nullptr);
@@ -90,10 +98,13 @@ class ActFaultListener : public testing::EmptyTestEventListener {
             printCounts("test suite", m_bySuite);
             printCounts("class", engine::unopened::countedByClass());
         }
+        if (onScenes != 0) printCounts("test suite, of the nodes added straight to a scene", m_sceneNodesBySuite);
     }
 
     uint64_t m_atStart = 0;
+    uint64_t m_sceneNodesAtStart = 0;
     std::map<std::string, uint64_t> m_bySuite;
+    std::map<std::string, uint64_t> m_sceneNodesBySuite;
 };
 
 [[maybe_unused]] const bool kListening = [] {
