@@ -332,5 +332,6 @@
     X(SlotMachineChange, Store)           /* 316 LogicEventArgs */ \
     X(TeamInvitesChange, Store)           /* 317 LogicEventArgs */ \
     X(SessionResumed, Store)              /* 318 LogicEventArgs */ \
-    X(PraiseOfferUpdate, Store)           /* 319 StringArgs */
+    X(PraiseOfferUpdate, Store)           /* 319 StringArgs */ \
+    X(UserGuidePartUpdate, Store)         /* 320 LogicEventArgs */
 // clang-format on

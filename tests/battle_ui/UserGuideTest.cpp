@@ -137,6 +137,24 @@ protected:
             if (c->isVisible()) out.push_back(c->getName());
         return out;
     }
+    // The visible windows of "Root" with their tags and their clicks' tags and cards.
+    static Ops drawn(UserGuide* g) {
+        Ops out;
+        for (engine::Node* c : g->guideRoot->getChildByName("Root")->getChildren()) {
+            if (!c->isVisible()) continue;
+            engine::Node* k = c->getChildByName("Click");
+            out.push_back(c->getName() + " tag " + std::to_string(c->getTag()) +
+                          (k != nullptr ? " click " + std::to_string(k->getTag()) + (k->getUserData() ? " card" : "") : ""));
+        }
+        return out;
+    }
+    // The click of the visible window that has one.
+    engine::ui::Widget* shownClick(UserGuide* g) {
+        engine::ui::Widget* found = nullptr;
+        for (engine::Node* c : g->guideRoot->getChildByName("Root")->getChildren())
+            if (c->isVisible() && c->getChildByName("Click") != nullptr) found = click(g, c->getName());
+        return found;
+    }
     engine::ui::Widget* click(UserGuide* g, const std::string& window) {
         return g->guideRoot->getChildByPathAs<engine::ui::Widget>("Root/" + window + "/Click");
     }
@@ -345,16 +363,6 @@ TEST_F(UserGuideTest, AnOverlayOpenedAtAPressedProgressDrawsWhatThePressedOneSho
         int presses;
         std::vector<int> tasks;
     } walks[] = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}};
-    auto drawn = [](UserGuide* g) {
-        Ops out;
-        for (engine::Node* c : g->guideRoot->getChildByName("Root")->getChildren()) {
-            if (!c->isVisible()) continue;
-            engine::Node* k = c->getChildByName("Click");
-            out.push_back(c->getName() + " tag " + std::to_string(c->getTag()) +
-                          (k != nullptr ? " click " + std::to_string(k->getTag()) + (k->getUserData() ? " card" : "") : ""));
-        }
-        return out;
-    };
     for (const Walk& w : walks) {
         UserGuide* g = make();
         at(w.type, 0);
@@ -378,6 +386,35 @@ TEST_F(UserGuideTest, AnOverlayOpenedAtAPressedProgressDrawsWhatThePressedOneSho
             EXPECT_EQ(drawn(fresh), drawn(g));
         }
         g->removeFromParent();
+    }
+}
+
+// Two overlays follow the one tutorial (the lobby's and one opened again from its record): a
+// press on either moves the store's part, and both draw it.
+TEST_F(UserGuideTest, TwoOverlaysDrawThePartEitherOnesPressMovedTo) {
+    struct Walk {
+        int type;
+        int presses;
+        std::vector<int> tasks;
+    } walks[] = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}};
+    for (const Walk& w : walks) {
+        UserGuide* one = make();
+        UserGuide* other = make();
+        at(w.type, 0);
+        if (!w.tasks.empty()) levelTasks(w.tasks);
+        for (UserGuide* g : {one, other}) tresk::testsupport::asOpeningOf("UserGuide", [&] { g->followLobbySteps(); });
+        for (int k = 0; k < w.presses; ++k) {
+            const auto before = progress();
+            SCOPED_TRACE(std::to_string(before.first) + "," + std::to_string(before.second) + " pressed");
+            UserGuide* pressed = k % 2 == 0 ? one : other;
+            engine::ui::Widget* c = shownClick(pressed);
+            ASSERT_NE(c, nullptr);
+            press(c);
+            EXPECT_NE(progress(), before);
+            EXPECT_EQ(drawn(one), drawn(other));
+        }
+        one->removeFromParent();
+        other->removeFromParent();
     }
 }
 
