@@ -137,6 +137,14 @@ protected:
             if (c->isVisible()) out.push_back(c->getName());
         return out;
     }
+    // Walks of presses from a step's start (with the level tasks' states where the step reads
+    // them) through the parts of the tutorial's steps.
+    struct Walk {
+        int type;
+        int presses;
+        std::vector<int> tasks;
+    };
+    const std::vector<Walk> kWalks = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}};
     // The visible windows of "Root" with their tags and their clicks' tags and cards.
     static Ops drawn(UserGuide* g) {
         Ops out;
@@ -358,12 +366,7 @@ TEST_F(UserGuideTest, TheHandedLevelClaimClaimsOnlyAClaimableStation) {
 // What a press leaves is the progress's own hint: an overlay opened at the progress a walk of
 // presses reached draws what the pressed one shows (the page, its tags, its card).
 TEST_F(UserGuideTest, AnOverlayOpenedAtAPressedProgressDrawsWhatThePressedOneShows) {
-    struct Walk {
-        int type;
-        int presses;
-        std::vector<int> tasks;
-    } walks[] = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}};
-    for (const Walk& w : walks) {
+    for (const Walk& w : kWalks) {
         UserGuide* g = make();
         at(w.type, 0);
         if (!w.tasks.empty()) levelTasks(w.tasks);
@@ -392,12 +395,7 @@ TEST_F(UserGuideTest, AnOverlayOpenedAtAPressedProgressDrawsWhatThePressedOneSho
 // Two overlays follow the one tutorial (the lobby's and one opened again from its record): a
 // press on either moves the store's part, and both draw it.
 TEST_F(UserGuideTest, TwoOverlaysDrawThePartEitherOnesPressMovedTo) {
-    struct Walk {
-        int type;
-        int presses;
-        std::vector<int> tasks;
-    } walks[] = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}};
-    for (const Walk& w : walks) {
+    for (const Walk& w : kWalks) {
         UserGuide* one = make();
         UserGuide* other = make();
         at(w.type, 0);
