@@ -230,7 +230,7 @@ void UserGuide::ShowGoToBattle() {
 void UserGuide::onClickBattleButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || !Guide::get().hasMainScene()) return;
     RunFunction(newBattleAction);
-    progress().subStep = 0;
+    progress().setSubStep(0);
     HideAllWnd();
     if (ReadIniConfig::USE_NEW_MAINSCENE) return;
     if (engine::Node* w = window("Root/FirstBattle_2")) {
@@ -283,7 +283,8 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
     auto& g = progress();
     auto& links = Guide::get();
     auto* pressed = dynamic_cast<engine::Node*>(sender);
-    g.subStep += 1;
+    // Through the store, so that every overlay draws the part the press moved to.
+    g.setSubStep(g.subStep + 1);
     const int type0 = g.mainStep;
     const int sub = g.subStep;
     auto is = [&](int t, int s) { return type0 == t && sub == s; };
@@ -293,13 +294,13 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
     } else if (is(1, 3)) {
         links.enhance(kFirstPet);
         upload(2);
-        g.subStep += 2;
+        g.setSubStep(g.subStep + 2);
     } else if (is(2, 2)) {
         choose(window("Root/FirstUnlockAbility_3"), kFirstPet);
     } else if (is(2, 3)) {
         links.chooseEnhance(kFirstPet);
         upload(3);
-        g.subStep = kStepDone;
+        g.setSubStep(kStepDone);
         if (pressed != nullptr) pressed->setTag(kChosenTag);
         RunFunction(goAbilityWndAction);
     } else if (is(4, 2)) {
@@ -307,13 +308,13 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
     } else if (is(4, 3)) {
         RunFunction(enhanceAbilityAction);
         upload(-1);
-        g.subStep += 2;
+        g.setSubStep(g.subStep + 2);
     } else if (is(5, 2)) {
         choose(window("Root/FirstUnlockAbility_3"), kSecondPet);
     } else if (is(5, 3)) {
         links.chooseEnhance(kSecondPet);
         upload(-1);
-        g.subStep = kStepDone;
+        g.setSubStep(kStepDone);
         if (pressed != nullptr) pressed->setTag(kChosenTag);
         RunFunction(goAbilityWndAction);
     } else if (is(8, 1)) {
@@ -321,7 +322,7 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
     } else if (is(8, 2)) {
         RunFunction(getLevelRewardAction);
         upload(-1);
-        g.subStep += 1;
+        g.setSubStep(g.subStep + 1);
     } else if (is(9, 1)) {
         // On to the second reward once the first one was taken.
         if (links.levelTaskCount() < 2 || links.levelTaskState(0) != kTaskClaimed) {
@@ -333,7 +334,7 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
     } else if (is(9, 2)) {
         RunFunction(getLevelRewardAction);
         upload(-1);
-        g.subStep = kStepDone;
+        g.setSubStep(kStepDone);
     } else if (is(10, 1)) {
         RunFunction(goAbilityWndAction);
         RunFunction(goAbilityPetWndAction);

@@ -141,5 +141,6 @@ private:
     void drawStepHint();
 
     engine::RefPtr<engine::EventListenerKeyboard> m_keyListener;
-    ui::common::RedrawDoor m_lobbySteps{this, [this] { drawStepHint(); }, {&LogicEventSystem::UserGuideUpdate}};
+    ui::common::RedrawDoor m_lobbySteps{
+        this, [this] { drawStepHint(); }, {&LogicEventSystem::UserGuideUpdate, &LogicEventSystem::UserGuidePartUpdate}};
 };

@@ -83,6 +83,7 @@ bool CUserGuideMgr::sendStep(int step, int type) {
 }
 
 bool CUserGuideMgr::UploadGuideStep(int step) {
+    const bool moved = step < 0 || step != mainStep;
     if (step < 0) {
         step = mainStep + 1;
         subStep = 0;
@@ -91,7 +92,15 @@ bool CUserGuideMgr::UploadGuideStep(int step) {
         subStep = 0;
         mainStep = step;
     }
-    return sendStep(step, 0);
+    const bool sent = sendStep(step, 0);
+    if (moved) data::fireEvent(&LogicEventSystem::UserGuidePartUpdate, LogicEventArgs());
+    return sent;
+}
+
+void CUserGuideMgr::setSubStep(int sub) {
+    if (sub == subStep) return;
+    subStep = sub;
+    data::fireEvent(&LogicEventSystem::UserGuidePartUpdate, LogicEventArgs());
 }
 
 void CUserGuideMgr::restartStep() {

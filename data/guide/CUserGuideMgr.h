@@ -38,6 +38,9 @@ public:
     // The step starts again from its first part (the player left the guided window): the
     // windows that follow the guide hear it.
     void restartStep();
+    // The step moves on to another part (a press on a tutorial overlay): every overlay, which
+    // draws the step's part, hears it; the windows that start a step's tutorial do not.
+    void setSubStep(int sub);
     // False when the connection refused the step; the press that sent it tells the player.
     bool setHeroUpgradeStep(int step);
     bool setFrameIconStep(int step);

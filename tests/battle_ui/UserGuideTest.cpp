@@ -137,6 +137,32 @@ protected:
             if (c->isVisible()) out.push_back(c->getName());
         return out;
     }
+    // Walks of presses from a step's start (with the level tasks' states where the step reads
+    // them) through the parts of the tutorial's steps.
+    struct Walk {
+        int type;
+        int presses;
+        std::vector<int> tasks;
+    };
+    const std::vector<Walk> kWalks = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}};
+    // The visible windows of "Root" with their tags and their clicks' tags and cards.
+    static Ops drawn(UserGuide* g) {
+        Ops out;
+        for (engine::Node* c : g->guideRoot->getChildByName("Root")->getChildren()) {
+            if (!c->isVisible()) continue;
+            engine::Node* k = c->getChildByName("Click");
+            out.push_back(c->getName() + " tag " + std::to_string(c->getTag()) +
+                          (k != nullptr ? " click " + std::to_string(k->getTag()) + (k->getUserData() ? " card" : "") : ""));
+        }
+        return out;
+    }
+    // The click of the visible window that has one.
+    engine::ui::Widget* shownClick(UserGuide* g) {
+        engine::ui::Widget* found = nullptr;
+        for (engine::Node* c : g->guideRoot->getChildByName("Root")->getChildren())
+            if (c->isVisible() && c->getChildByName("Click") != nullptr) found = click(g, c->getName());
+        return found;
+    }
     engine::ui::Widget* click(UserGuide* g, const std::string& window) {
         return g->guideRoot->getChildByPathAs<engine::ui::Widget>("Root/" + window + "/Click");
     }
@@ -340,22 +366,7 @@ TEST_F(UserGuideTest, TheHandedLevelClaimClaimsOnlyAClaimableStation) {
 // What a press leaves is the progress's own hint: an overlay opened at the progress a walk of
 // presses reached draws what the pressed one shows (the page, its tags, its card).
 TEST_F(UserGuideTest, AnOverlayOpenedAtAPressedProgressDrawsWhatThePressedOneShows) {
-    struct Walk {
-        int type;
-        int presses;
-        std::vector<int> tasks;
-    } walks[] = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}};
-    auto drawn = [](UserGuide* g) {
-        Ops out;
-        for (engine::Node* c : g->guideRoot->getChildByName("Root")->getChildren()) {
-            if (!c->isVisible()) continue;
-            engine::Node* k = c->getChildByName("Click");
-            out.push_back(c->getName() + " tag " + std::to_string(c->getTag()) +
-                          (k != nullptr ? " click " + std::to_string(k->getTag()) + (k->getUserData() ? " card" : "") : ""));
-        }
-        return out;
-    };
-    for (const Walk& w : walks) {
+    for (const Walk& w : kWalks) {
         UserGuide* g = make();
         at(w.type, 0);
         if (!w.tasks.empty()) levelTasks(w.tasks);
@@ -378,6 +389,30 @@ TEST_F(UserGuideTest, AnOverlayOpenedAtAPressedProgressDrawsWhatThePressedOneSho
             EXPECT_EQ(drawn(fresh), drawn(g));
         }
         tresk::testsupport::closeAsPress(g);
+    }
+}
+
+// Two overlays follow the one tutorial (the lobby's and one opened again from its record): a
+// press on either moves the store's part, and both draw it.
+TEST_F(UserGuideTest, TwoOverlaysDrawThePartEitherOnesPressMovedTo) {
+    for (const Walk& w : kWalks) {
+        UserGuide* one = make();
+        UserGuide* other = make();
+        at(w.type, 0);
+        if (!w.tasks.empty()) levelTasks(w.tasks);
+        for (UserGuide* g : {one, other}) tresk::testsupport::asOpeningOf("UserGuide", [&] { g->followLobbySteps(); });
+        for (int k = 0; k < w.presses; ++k) {
+            const auto before = progress();
+            SCOPED_TRACE(std::to_string(before.first) + "," + std::to_string(before.second) + " pressed");
+            UserGuide* pressed = k % 2 == 0 ? one : other;
+            engine::ui::Widget* c = shownClick(pressed);
+            ASSERT_NE(c, nullptr);
+            press(c);
+            EXPECT_NE(progress(), before);
+            EXPECT_EQ(drawn(one), drawn(other));
+        }
+        one->removeFromParent();
+        other->removeFromParent();
     }
 }
 

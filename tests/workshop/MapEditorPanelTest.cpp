@@ -266,7 +266,7 @@ protected:
 TEST_F(MapEditorPanel, EachToolShowsItsPanelsAndTheCheckedBoxStaysCheckedWithoutAnEvent) {
     Panel* panel = enter();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->m_eCurTool, Panel::EDIT_TOOL_BRUSH);
+    EXPECT_EQ(panel->currentTool(), Panel::EDIT_TOOL_BRUSH);
     EXPECT_EQ(panel->rootNode()->getParent(), panel);
     EXPECT_EQ(scene_->shell()->activePanel(), panel);
 
@@ -287,7 +287,7 @@ TEST_F(MapEditorPanel, EachToolShowsItsPanelsAndTheCheckedBoxStaysCheckedWithout
         SCOPED_TRACE(s.tool);
         fired_.seen.clear();
         tapOn(panel->toolBox(s.tool));
-        EXPECT_EQ(panel->m_eCurTool, s.tool);
+        EXPECT_EQ(panel->currentTool(), s.tool);
         for (int i = 0; i < Panel::kToolCount; ++i) {
             engine::ui::CheckBox* box = panel->toolBox(i);
             EXPECT_EQ(box->isSelected(), i == s.tool) << i;
@@ -403,7 +403,7 @@ TEST_F(MapEditorPanel, TestPlayNeedsABornPointAndATeamThenStartsASingleGameOfThe
         if (!c.bornPoint) {
             EXPECT_EQ(lastTip(), "text 100182");
             EXPECT_EQ(fired_.seen.front(), "no born point");
-            EXPECT_EQ(panel->m_eCurTool, Panel::EDIT_TOOL_BRUSH);
+            EXPECT_EQ(panel->currentTool(), Panel::EDIT_TOOL_BRUSH);
             EXPECT_EQ(panel->currentEntityType(), 0);
             EXPECT_EQ(panel->chosenEntityId(), t::kBornPoint);
             const int row = model()->GetIndexByEntityId(t::kBornPoint);
@@ -413,7 +413,7 @@ TEST_F(MapEditorPanel, TestPlayNeedsABornPointAndATeamThenStartsASingleGameOfThe
             EXPECT_EQ(lastTip(), "text 100183");
             EXPECT_EQ(fired_.seen, (std::vector<std::string>{"no team"}));
             EXPECT_EQ(scene_->shell()->currentTab(), WorkshopEditorUILayer::kTabPlayEditor);
-            EXPECT_EQ(panel->m_eCurTool, Panel::EDIT_TOOL_SELECT);
+            EXPECT_EQ(panel->currentTool(), Panel::EDIT_TOOL_SELECT);
         } else {
             me::DataEditorLevelData expected;
             mgr().m_pDataEditorMgr->SaveCurLvlToProto(&expected);
@@ -661,6 +661,52 @@ TEST_F(MapEditorPanel, TwoPanelsOfOneEditorDrawItsOneZoom) {
             EXPECT_EQ(textOf(p->zoomTip(), "Tag"), std::to_string(c.percent) + "%");
         }
     }
+}
+
+// The tool is the editor model's: two panels of one editor show the one tool and its panels at
+// their next frame, whichever panel chose it, and a panel opened again opens on it.
+TEST_F(MapEditorPanel, TwoPanelsOfOneEditorDrawItsOneTool) {
+    Panel* panel = enter();
+    ASSERT_NE(panel, nullptr);
+    const engine::WindowRecord record = *panel->windowRecord();
+    engine::Node* holder = engine::Node::create();
+    scene_->addChild(holder, 10);
+    auto openAgain = [&] {
+        auto* made = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
+            "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
+        if (made != nullptr) holder->addChild(made);
+        return made;
+    };
+    Panel* again = openAgain();
+    ASSERT_NE(again, nullptr);
+    struct Case {
+        Panel* pressed;
+        Panel::EDIT_TOOL_TYPE tool;
+        bool entityPanel, attributes;
+    };
+    const Case cases[] = {{again, Panel::EDIT_TOOL_SELECT, false, true},
+                          {panel, Panel::EDIT_TOOL_ERASER, false, false},
+                          {again, Panel::EDIT_TOOL_BRUSH, true, false},
+                          {panel, Panel::EDIT_TOOL_SELECT, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        tapOn(c.pressed->toolBox(c.tool));
+        harness_.step();
+        for (Panel* p : {panel, again}) {
+            SCOPED_TRACE(p == panel ? "the first" : "the second");
+            EXPECT_EQ(p->currentTool(), c.tool);
+            for (int i = 0; i < Panel::kToolCount; ++i) EXPECT_EQ(p->toolBox(i)->isSelected(), i == c.tool) << i;
+            EXPECT_EQ(p->entityPanel()->isVisible(), c.entityPanel);
+            EXPECT_EQ(p->attriPanel()->isVisible(), c.attributes);
+        }
+    }
+    Panel* third = openAgain();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->currentTool(), Panel::EDIT_TOOL_SELECT);
+    EXPECT_TRUE(third->toolBox(Panel::EDIT_TOOL_SELECT)->isSelected());
+    EXPECT_FALSE(third->toolBox(Panel::EDIT_TOOL_BRUSH)->isSelected());
+    EXPECT_TRUE(third->attriPanel()->isVisible());
+    EXPECT_FALSE(third->entityPanel()->isVisible());
 }
 
 TEST_F(MapEditorPanel, ZoomOutsideAMapViewDoesNothing) {

@@ -305,6 +305,7 @@ bool MapEditorMgr::LoadDataFromProto(const pto::mapeditor::MapEditorData& data) 
     MapUnitData::s_EntityKeyCounter = 0;
     ClearOperationRecord();
     m_iBrushEntityId = 0;
+    m_iEditTool = 0;
     int64_t budget = kMaxDocumentUnits;
     for (const auto& entry : data.datalist()) {
         auto level = std::make_unique<LevelData>();

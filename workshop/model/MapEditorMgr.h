@@ -243,6 +243,9 @@ public:
     float m_fScale = 1.f;
     std::optional<int32_t> m_zoomPercent;
     int32_t m_iBrushEntityId = 0;
+    // The tool the editor's map panels show and its map view paints with (brush 0, eraser 1,
+    // select 2, combine 3): the editor's, so every panel of it, and one opened again, shows it.
+    int32_t m_iEditTool = 0;
     std::vector<std::unique_ptr<OperationRecord_Base>> m_vecOperationRecord;
     int32_t m_iRecordPos = 0;
     std::map<int, std::vector<const EntityConfig*>> m_mapTypeList;

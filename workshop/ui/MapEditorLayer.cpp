@@ -550,7 +550,7 @@ int MapEditorLayer::currentTool() const {
     auto* scene = dynamic_cast<WorkshopEditorScene*>(SceneManager::Instance()->getCreativeWorkshopScene());
     WorkshopEditorUILayer* shell = scene != nullptr ? scene->shell() : nullptr;
     auto* panel = shell != nullptr ? dynamic_cast<MapEditorUILayer*>(shell->mapEditorPanel()) : nullptr;
-    return panel != nullptr ? panel->m_eCurTool : -1;
+    return panel != nullptr ? panel->currentTool() : -1;
 }
 
 bool MapEditorLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {

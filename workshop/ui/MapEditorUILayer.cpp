@@ -112,7 +112,7 @@ void MapEditorUILayer::initUI() {
     initEntityPanel();
     initBasicAttriPanel();
     initStick();
-    onSelectTool_impl(EDIT_TOOL_BRUSH);
+    drawTool();
 }
 
 void MapEditorUILayer::initBasicUI() {
@@ -229,7 +229,31 @@ void MapEditorUILayer::setPanelsForTool(bool entityPanel, bool attriPanel) {
     nodes::show(m_pAttriPanel, attriPanel);
 }
 
+MapEditorUILayer::EDIT_TOOL_TYPE MapEditorUILayer::currentTool() const {
+    const MapEditorMgr* editor = model();
+    if (editor == nullptr) return m_eOwnTool;
+    const int tool = editor->m_iEditTool;
+    return tool >= 0 && tool < kToolCount ? static_cast<EDIT_TOOL_TYPE>(tool) : EDIT_TOOL_BRUSH;
+}
+
 void MapEditorUILayer::onSelectTool_impl(EDIT_TOOL_TYPE tool) {
+    const bool changed = tool != currentTool();
+    if (MapEditorMgr* editor = model()) editor->m_iEditTool = tool;
+    else m_eOwnTool = tool;
+    drawTool();
+    if (!changed) return;
+    if (auto* bus = events()) {
+        if (tool == EDIT_TOOL_SELECT) {
+            Int3Args none;
+            none.value1 = none.value2 = none.value3 = -1;
+            bus->MapEditorEntitySelect.FireEvent(none);
+        }
+        bus->MapEditorToolSelect.FireEvent(LogicEventArgs());
+    }
+}
+
+void MapEditorUILayer::drawTool() {
+    const EDIT_TOOL_TYPE tool = currentTool();
     for (int i = 0; i < kToolCount; ++i) {
         engine::ui::CheckBox* box = m_pToolCheckBox[i];
         if (box == nullptr) continue;
@@ -239,8 +263,8 @@ void MapEditorUILayer::onSelectTool_impl(EDIT_TOOL_TYPE tool) {
         nodes::showAt(box, "On", on);
         nodes::showAt(box, "Sprite_1", on);
     }
-    if (tool == m_eCurTool) return;
-    m_eCurTool = tool;
+    if (tool == m_eDrawnTool) return;
+    m_eDrawnTool = tool;
     switch (tool) {
         case EDIT_TOOL_BRUSH:
             setPanelsForTool(true, false);
@@ -258,16 +282,10 @@ void MapEditorUILayer::onSelectTool_impl(EDIT_TOOL_TYPE tool) {
             break;
         case EDIT_TOOL_SELECT:
             setPanelsForTool(false, true);
-            if (auto* bus = events()) {
-                Int3Args none;
-                none.value1 = none.value2 = none.value3 = -1;
-                bus->MapEditorEntitySelect.FireEvent(none);
-            }
             m_iEditAttriIndex = -1;
             break;
         default: break;
     }
-    if (auto* bus = events()) bus->MapEditorToolSelect.FireEvent(LogicEventArgs());
 }
 
 // ---------------------------------------------------------------- palette
@@ -532,7 +550,7 @@ void MapEditorUILayer::onClickPlay(engine::Ref*, TouchEventType type) {
 }
 
 bool MapEditorUILayer::onNoBornPoint(const LogicEventArgs&) {
-    if (m_eCurTool != EDIT_TOOL_BRUSH) onSelectTool_impl(EDIT_TOOL_BRUSH);
+    if (currentTool() != EDIT_TOOL_BRUSH) onSelectTool_impl(EDIT_TOOL_BRUSH);
     SelectEntityInEntityPanel(MapEditorMgr::kBornPointId);
     return true;
 }
@@ -626,6 +644,7 @@ void MapEditorUILayer::drawZoom() {
 
 void MapEditorUILayer::update(float dt) {
     drawZoom();
+    drawTool();
     if (!m_bZoomTipCountdown || m_pZoomTips == nullptr) return;
     m_fZoomTipCountdown -= dt;
     if (m_fZoomTipCountdown > 0.f) return;

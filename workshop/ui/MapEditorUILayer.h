@@ -161,7 +161,8 @@ public:
     virtual long numberOfCellsInTableView_SelectorTableView(engine::ui::TableView* table);
 
     // ---- read by the map view, the shell and tests
-    EDIT_TOOL_TYPE m_eCurTool = EDIT_TOOL_NONE;
+    // The editor model's tool (the panel's own while no editor is there).
+    EDIT_TOOL_TYPE currentTool() const;
     engine::Node* rootNode() const { return m_pRoot; }
     engine::ui::CheckBox* toolBox(int i) const { return i >= 0 && i < kToolCount ? m_pToolCheckBox[i] : nullptr; }
     engine::ui::TableView* entityTable() const { return m_pEntityTableView; }
@@ -207,6 +208,9 @@ private:
     // The slider and the tip's percent as the editor model holds the zoom now (another panel's
     // zoom too).
     void drawZoom();
+    // The tool boxes as the editor's tool is now, and the panels of a tool this panel did not
+    // show yet (a combine keeps the panels of the tool before it).
+    void drawTool();
     // The workshop's editor as it is now (the attribute panel looks at its level): a logout frees
     // it while the scene still runs out its frame, so it is never kept.
     static MapEditorMgr* model();
@@ -218,6 +222,10 @@ private:
 
     engine::Node* m_pRoot = nullptr;
     engine::ui::CheckBox* m_pToolCheckBox[kToolCount] = {};
+    // The tool whose panels this panel shows.
+    EDIT_TOOL_TYPE m_eDrawnTool = EDIT_TOOL_NONE;
+    // The tool while no editor is there to hold it.
+    EDIT_TOOL_TYPE m_eOwnTool = EDIT_TOOL_BRUSH;
     bool m_bSelectFirst = false;
     engine::ui::TableView* m_pEntityTableView = nullptr;
     int m_iCurEntityType = 0;
