@@ -411,8 +411,8 @@ TEST_F(UserGuideTest, TwoOverlaysDrawThePartEitherOnesPressMovedTo) {
             EXPECT_NE(progress(), before);
             EXPECT_EQ(drawn(one), drawn(other));
         }
-        one->removeFromParent();
-        other->removeFromParent();
+        tresk::testsupport::closeAsPress(one);
+        tresk::testsupport::closeAsPress(other);
     }
 }
 
