@@ -1984,7 +1984,7 @@ const std::vector<SeedReach>& seedReach() {
         {4, {kQuit, kJoin, kUse, kRoomList, kPhoto}},
         {8, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
 #else
-        {2, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
+        {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {4, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
 #endif
         {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
