@@ -60,9 +60,11 @@ constexpr int kAnswerRounds = 6;
 constexpr size_t kNamed = 3;
 // The longest frame a copy's ageing takes.
 constexpr int64_t kAgeStepMs = 2500;
-// A copy and its window settle in checks this many frames apart, until this many checks in a
-// row find nothing changed on either, for this many checks at most (eight seconds).
-constexpr int kSettleCheckFrames = 6, kSettleQuietChecks = 2, kSettleChecks = 40;
+// A copy and its window settle in checks this many frames apart (a fifth of a second), until
+// this many checks in a row find nothing changed on either, for this many checks at most
+// (eight seconds). Once something changed, the quiet stretch is a second: an animation may
+// pause between its steps (a reel at each cell it lands on).
+constexpr int kSettleCheckFrames = 6, kSettleQuietChecks = 2, kSettleQuietChecksAfterChange = 5, kSettleChecks = 40;
 // The child's status when a copy's press took the app out of the walk's scene, or took down a
 // window still to be compared.
 constexpr int kSceneLeft = 4;
@@ -91,6 +93,21 @@ std::set<std::string> changedPaths(const Drawn& before, const Drawn& after) {
         if (it != was.end()) was.erase(it);
     }
     for (const auto& gone : was) out.insert(gone.first);
+    return out;
+}
+
+// The paths of the window's own nodes (not those of a window below it) that run a per-frame update.
+std::set<std::string> updatingIn(const engine::Node* window, const std::set<std::string>& classes) {
+    const engine::Scheduler& scheduler = engine::Director::getInstance().getScheduler();
+    std::set<std::string> out;
+    std::vector<const engine::Node*> todo{window};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        if (scheduler.isUpdateScheduled(n)) out.insert(pathTo(window, n));
+        for (const engine::Node* c : n->Node::getChildren())
+            if (!c->isWindowRoot() && !classes.count(monkeyClassOf(c))) todo.push_back(c);
+    }
     return out;
 }
 
@@ -962,7 +979,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     // loop of its own, a clock faster than the quiet stretch) is left out by path and counted.
     Drawn agedNow = ownDraw(window, classes), freshNow = ownDraw(copy.get(), classes);
     std::set<std::string> changing;
-    for (int check = 0, quiet = 0; quiet < kSettleQuietChecks; ++check) {
+    bool changed = false;
+    for (int check = 0, quiet = 0; quiet < (changed ? kSettleQuietChecksAfterChange : kSettleQuietChecks); ++check) {
         if (check == kSettleChecks) {
             moving = static_cast<int>(changing.size());
             break;
@@ -971,7 +989,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         Drawn agedThen = ownDraw(window, classes), freshThen = ownDraw(copy.get(), classes);
         changing = changedPaths(agedNow, agedThen);
         for (const std::string& path : changedPaths(freshNow, freshThen)) changing.insert(path);
-        quiet = changing.empty() ? quiet + 1 : 0;
+        // A per-frame update one side runs and the other not is an animation under way there
+        // that may draw nothing until it ends (a reel that only marks the cells it lands on).
+        const bool sameUpdates = updatingIn(window, classes) == updatingIn(copy.get(), classes);
+        quiet = changing.empty() && sameUpdates ? quiet + 1 : 0;
+        changed = changed || !changing.empty() || !sameUpdates;
         agedNow = std::move(agedThen);
         freshNow = std::move(freshThen);
     }

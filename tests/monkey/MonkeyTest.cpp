@@ -1442,10 +1442,12 @@ TEST(MonkeyStep, ACopyIsScrolledAsItsWindowBeforeTheComparison) {
 }
 
 // A window whose button spins a reel one step a frame, for `spin` frames (for ever at 0), and
-// then marks the won cell (as the lottery's draw does).
+// then marks the won cell (as the lottery's draw does). One that draws its spin shows each step
+// and runs its update for as long as it is up; one that does not runs it only while it spins.
 class MonkeyFreshReel : public engine::Layer {
 public:
     static inline int spin = 0;
+    static inline bool drawsItsSpin = true;
     static MonkeyFreshReel* create() { return engine::createObject<MonkeyFreshReel>(); }
     bool init() override {
         if (!engine::Layer::init()) return false;
@@ -1458,16 +1460,19 @@ public:
         addButton(this, "Btn_Draw", [this] {
             spinning_ = true;
             step_ = 0;
+            if (!drawsItsSpin) scheduleUpdate();
         });
-        scheduleUpdate();
+        if (drawsItsSpin) scheduleUpdate();
         return true;
     }
     void update(float) override {
         if (!spinning_) return;
-        reel_->setString(std::to_string(++step_ % 10));
+        ++step_;
+        if (drawsItsSpin) reel_->setString(std::to_string(step_ % 10));
         if (spin == 0 || step_ < spin) return;
         spinning_ = false;
         won_->setTag(1);
+        if (!drawsItsSpin) unscheduleUpdate();
     }
     bool landed() const { return won_->getTag() == 1; }
 
@@ -1479,25 +1484,29 @@ private:
 };
 
 // A draw's animation steps each frame: a copy that lived the window's life in long frames is
-// still spinning where its window landed, or the window is still spinning at the comparison.
-// Both are aged in the same frames until they settle; a reel that never stops is left out at
-// the bound, counted, and the comparison ends.
+// still spinning where its window landed, or the window lands while it is compared. Both are
+// aged in the same frames until they settle, whether the spin is drawn or only its end; a reel
+// that never stops is left out at the bound, counted, and the comparison ends.
 TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirAnimationsSettle) {
     const std::string name = "MonkeyFreshReel";
     installMaker<MonkeyFreshReel>();
     const struct {
         const char* what;
+        bool drawsItsSpin;
         int spin, framesBefore;
         bool landedBefore;
     } cases[] = {
-        {"landed before the comparison", 90, 120, true},
-        {"landing while it is compared", 90, 88, false},
-        {"spinning at the comparison", 90, 10, false},
-        {"spinning for ever", 0, 10, false},
+        {"landed before the comparison", true, 90, 120, true},
+        {"landing while it is compared", true, 90, 88, false},
+        {"spinning at the comparison", true, 90, 10, false},
+        {"spinning for ever", true, 0, 10, false},
+        {"landed before the comparison, its spin not drawn", false, 150, 180, true},
+        {"landing while it is compared, its spin not drawn", false, 90, 88, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MonkeyFreshReel::spin = c.spin;
+        MonkeyFreshReel::drawsItsSpin = c.drawsItsSpin;
         tresk::testkit::Monkey monkey(countOptions({name}));
         ASSERT_TRUE(monkey.launch()) << monkey.failure();
         monkey.openAsApp(name);
