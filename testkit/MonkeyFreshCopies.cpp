@@ -62,9 +62,9 @@ constexpr size_t kNamed = 3;
 constexpr int64_t kAgeStepMs = 2500;
 // A copy and its window settle in checks this many frames apart (a fifth of a second), until
 // this many checks in a row find nothing changed on either, for this many checks at most
-// (eight seconds). Once something changed, the quiet stretch is a second: an animation may
+// (four seconds). Once something changed, the quiet stretch is a second: an animation may
 // pause between its steps (a reel at each cell it lands on).
-constexpr int kSettleCheckFrames = 6, kSettleQuietChecks = 2, kSettleQuietChecksAfterChange = 5, kSettleChecks = 40;
+constexpr int kSettleCheckFrames = 6, kSettleQuietChecks = 2, kSettleQuietChecksAfterChange = 5, kSettleChecks = 20;
 // The child's status when a copy's press took the app out of the walk's scene, or took down a
 // window still to be compared.
 constexpr int kSceneLeft = 4;
@@ -591,10 +591,15 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
                     if (compared[j].first->getParent() != standsIn[j] || !compared[j].first->isRunning()) return false;
                 return true;
             };
+            // What each window drew at the fork: the child's frames run every window up while the
+            // ones before it are compared.
+            std::vector<Drawn> atFork;
+            for (const auto& c : compared) atFork.push_back(ownDraw(c.first.get(), needs_.makerSet()));
             for (size_t k = from; k < compared.size(); ++k) {
                 std::string differences;
                 int skipped = 0, moving = 0;
-                const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences, skipped, moving);
+                const bool made =
+                    compareWithCopy(compared[k].first.get(), compared[k].second, atFork[k], differences, skipped, moving);
                 const std::string line = std::to_string(k) + (made ? " copy " : " none ") + std::to_string(skipped) + " " +
                                          std::to_string(moving) + " " + oneLine(differences) + "\n";
                 for (size_t at = 0; at < line.size();) {
@@ -727,8 +732,8 @@ engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, e
     return made;
 }
 
-bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences, int& skipped,
-                                           int& moving) {
+bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork,
+                                           std::string& differences, int& skipped, int& moving) {
     const std::set<std::string>& classes = needs_.makerSet();
     const auto seen = openings.find(window);
     const std::shared_ptr<FreshSubject> subject = seen != openings.end() ? seen->second.subject : nullptr;
@@ -1002,6 +1007,13 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const Drawn agedLater = ownDraw(window, classes), freshLater = ownDraw(copy.get(), classes);
     std::set<std::string> skip = clockRewritten(aged, agedLater);
     skip.insert(changing.begin(), changing.end());
+    // A text the child's frames rewrote on the window before its copy opened is the child's
+    // time (a clock, a reading of a connection the child's frames let go), as one the clock
+    // rewrites later is: a window that stops being the one updated once its copy is (the
+    // battle's HUD) shows no more change of it to find.
+    for (const std::string& path : clockRewritten(atFork, before))
+        for (const DrawnNode& d : before)
+            if (d.path == path && d.line.rfind("Text ", 0) == 0 && skip.insert(path).second) ++moving;
     for (const std::string& path : clockRewritten(fresh, freshLater)) skip.insert(path);
     childFrame(0.25f);
     const Drawn agedLast = ownDraw(window, classes);

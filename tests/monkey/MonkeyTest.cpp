@@ -1500,7 +1500,7 @@ TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirAnimationsSettle) {
         {"landing while it is compared", true, 90, 88, false},
         {"spinning at the comparison", true, 90, 10, false},
         {"spinning for ever", true, 0, 10, false},
-        {"landed before the comparison, its spin not drawn", false, 150, 180, true},
+        {"landed before the comparison, its spin not drawn", false, 90, 120, true},
         {"landing while it is compared, its spin not drawn", false, 90, 88, false},
     };
     for (const auto& c : cases) {
