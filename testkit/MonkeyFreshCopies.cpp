@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -60,6 +61,11 @@ constexpr int kAnswerRounds = 6;
 constexpr size_t kNamed = 3;
 // The longest frame a copy's ageing takes.
 constexpr int64_t kAgeStepMs = 2500;
+// A copy and its window settle in checks this many frames apart (a fifth of a second), until
+// this many checks in a row find nothing changed on either, for this many checks at most
+// (four seconds). Once something changed, the quiet stretch is a second: an animation may
+// pause between its steps (a reel at each cell it lands on).
+constexpr int kSettleCheckFrames = 6, kSettleQuietChecks = 2, kSettleQuietChecksAfterChange = 5, kSettleChecks = 20;
 // The child's status when a copy's press took the app out of the walk's scene, or took down a
 // window still to be compared.
 constexpr int kSceneLeft = 4;
@@ -75,6 +81,35 @@ void windowsBelow(const engine::Node* n, const std::set<std::string>& classes, s
         }
         windowsBelow(c, classes, out);
     }
+}
+
+// The paths drawn otherwise in `after` than in `before`, or drawn in one of them only.
+std::set<std::string> changedPaths(const Drawn& before, const Drawn& after) {
+    std::map<std::string, const std::string*> was;
+    for (const DrawnNode& d : before) was[d.path] = &d.line;
+    std::set<std::string> out;
+    for (const DrawnNode& d : after) {
+        const auto it = was.find(d.path);
+        if (it == was.end() || *it->second != d.line) out.insert(d.path);
+        if (it != was.end()) was.erase(it);
+    }
+    for (const auto& gone : was) out.insert(gone.first);
+    return out;
+}
+
+// The paths of the window's own nodes (not those of a window below it) that run a per-frame update.
+std::set<std::string> updatingIn(const engine::Node* window, const std::set<std::string>& classes) {
+    const engine::Scheduler& scheduler = engine::Director::getInstance().getScheduler();
+    std::set<std::string> out;
+    std::vector<const engine::Node*> todo{window};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        if (scheduler.isUpdateScheduled(n)) out.insert(pathTo(window, n));
+        for (const engine::Node* c : n->Node::getChildren())
+            if (!c->isWindowRoot() && !classes.count(monkeyClassOf(c))) todo.push_back(c);
+    }
+    return out;
 }
 
 Drawn ownDraw(const engine::Node* window, const std::set<std::string>& classes) {
@@ -557,12 +592,17 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
                     if (compared[j].first->getParent() != standsIn[j] || !compared[j].first->isRunning()) return false;
                 return true;
             };
+            // What each window drew at the fork: the child's frames run every window up while the
+            // ones before it are compared.
+            std::vector<Drawn> atFork;
+            for (const auto& c : compared) atFork.push_back(ownDraw(c.first.get(), needs_.makerSet()));
             for (size_t k = from; k < compared.size(); ++k) {
                 std::string differences;
-                int skipped = 0;
-                const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences, skipped);
+                int skipped = 0, moving = 0;
+                const bool made =
+                    compareWithCopy(compared[k].first.get(), compared[k].second, atFork[k], differences, skipped, moving);
                 const std::string line = std::to_string(k) + (made ? " copy " : " none ") + std::to_string(skipped) + " " +
-                                         oneLine(differences) + "\n";
+                                         std::to_string(moving) + " " + oneLine(differences) + "\n";
                 for (size_t at = 0; at < line.size();) {
                     const ssize_t n = ::write(fds[1], line.data() + at, line.size() - at);
                     if (n <= 0 && errno != EINTR) ::_exit(3);
@@ -605,9 +645,9 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         while (std::getline(lines, line)) {
             std::istringstream row(line);
             size_t k = 0;
-            int skipped = 0;
+            int skipped = 0, moving = 0;
             std::string verdict;
-            if (!(row >> k >> verdict >> skipped) || k >= compared.size()) continue;
+            if (!(row >> k >> verdict >> skipped >> moving) || k >= compared.size()) continue;
             std::string differences;
             std::getline(row, differences);
             if (!differences.empty() && differences[0] == ' ') differences.erase(0, 1);
@@ -615,6 +655,7 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             const std::string& cls = compared[k].second;
             MonkeyFreshCopyState::Runs& runs = this->runs[cls];
             runs.tapsSkipped += skipped;
+            runs.stillMoving += moving;
             if (verdict != "copy") {
                 ++runs.copyNotOpened;
                 continue;
@@ -692,7 +733,8 @@ engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, e
     return made;
 }
 
-bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences, int& skipped) {
+bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork,
+                                           std::string& differences, int& skipped, int& moving) {
     const std::set<std::string>& classes = needs_.makerSet();
     const auto seen = openings.find(window);
     const std::shared_ptr<FreshSubject> subject = seen != openings.end() ? seen->second.subject : nullptr;
@@ -937,11 +979,42 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         childFrame(kMonkeyFrame);
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();
     }
-    const Drawn aged = withTaken(ownDraw(window, classes), before, placed, copy.get()),
-                fresh = ownDraw(copy.get(), classes);
+    // Both aged in the same frames until neither's draw changes: an animation a press began (a
+    // reel that steps each frame) lands on the window, which lived its frames on the walk, and on
+    // the copy, which lived its life in long ones. Bounded: what still changes at the bound (a
+    // loop of its own, a clock faster than the quiet stretch) is left out by path and counted.
+    Drawn agedNow = ownDraw(window, classes), freshNow = ownDraw(copy.get(), classes);
+    std::set<std::string> changing;
+    bool changed = false;
+    for (int check = 0, quiet = 0; quiet < (changed ? kSettleQuietChecksAfterChange : kSettleQuietChecks); ++check) {
+        if (check == kSettleChecks) {
+            moving = static_cast<int>(changing.size());
+            break;
+        }
+        for (int f = 0; f < kSettleCheckFrames; ++f) childFrame(kMonkeyFrame);
+        Drawn agedThen = ownDraw(window, classes), freshThen = ownDraw(copy.get(), classes);
+        changing = changedPaths(agedNow, agedThen);
+        for (const std::string& path : changedPaths(freshNow, freshThen)) changing.insert(path);
+        // A per-frame update one side runs and the other not is an animation under way there
+        // that may draw nothing until it ends (a reel that only marks the cells it lands on).
+        const bool sameUpdates = updatingIn(window, classes) == updatingIn(copy.get(), classes);
+        quiet = changing.empty() && sameUpdates ? quiet + 1 : 0;
+        changed = changed || !changing.empty() || !sameUpdates;
+        agedNow = std::move(agedThen);
+        freshNow = std::move(freshThen);
+    }
+    const Drawn aged = withTaken(std::move(agedNow), before, placed, copy.get()), fresh = std::move(freshNow);
     childFrame(1.f);
     const Drawn agedLater = ownDraw(window, classes), freshLater = ownDraw(copy.get(), classes);
     std::set<std::string> skip = clockRewritten(aged, agedLater);
+    skip.insert(changing.begin(), changing.end());
+    // A text the child's frames rewrote on the window before its copy opened is the child's
+    // time (a clock, a reading of a connection the child's frames let go), as one the clock
+    // rewrites later is: a window that stops being the one updated once its copy is (the
+    // battle's HUD) shows no more change of it to find.
+    for (const std::string& path : clockRewritten(atFork, before))
+        for (const DrawnNode& d : before)
+            if (d.path == path && d.line.rfind("Text ", 0) == 0 && skip.insert(path).second) ++moving;
     for (const std::string& path : clockRewritten(fresh, freshLater)) skip.insert(path);
     childFrame(0.25f);
     const Drawn agedLast = ownDraw(window, classes);
@@ -963,7 +1036,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     return true;
 }
 std::string MonkeyFreshCopyState::table() const {
-    int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0, noRecord = 0, skipped = 0, afterSkip = 0;
+    int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0, noRecord = 0, skipped = 0, afterSkip = 0, moving = 0;
     std::string differing, unrecorded;
     for (const auto& [cls, r] : runs) {
         compared += r.compared;
@@ -974,6 +1047,7 @@ std::string MonkeyFreshCopyState::table() const {
         noRecord += r.noRecord;
         skipped += r.tapsSkipped;
         afterSkip += r.differedAfterSkip;
+        moving += r.stillMoving;
         if (r.differed > 0) differing += (differing.empty() ? "" : ", ") + cls + " " + std::to_string(r.differed);
         if (r.noRecord > 0) unrecorded += (unrecorded.empty() ? "" : ", ") + cls + " " + std::to_string(r.noRecord);
     }
@@ -985,7 +1059,8 @@ std::string MonkeyFreshCopyState::table() const {
                     ", touched off the record " + std::to_string(offRecord) +
                     "; no copy opened " + std::to_string(notOpened) +
                     "; taps whose widget the copy does not hold at that place, not taken by it " + std::to_string(skipped) +
-                    " (windows that differed after one " + std::to_string(afterSkip) + ")\n";
+                    " (windows that differed after one " + std::to_string(afterSkip) + ")" +
+                    "; nodes still changing when aged to the bound, not compared " + std::to_string(moving) + "\n";
     for (const std::string& d : differences) t += "monkey:   fresh copy " + d + "\n";
     return t;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "testkit/FreshOpenDraw.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyFaults.h"
 #include "testkit/MonkeyHandOver.h"
@@ -91,6 +92,9 @@ struct MonkeyFreshCopyState {
         // Windows that differed from a copy that did not take all their taps: the copy was not
         // brought where its window is, so what differs is not the window's.
         int differedAfterSkip = 0;
+        // The nodes that still changed on a window or its copy when both had been aged together
+        // to the bound, not compared (a loop of their own, a clock faster than the quiet stretch).
+        int stillMoving = 0;
     };
     std::map<std::string, Runs> runs;
     // The presses on each window since it opened, which a copy takes too, in their order: a tap
@@ -197,7 +201,10 @@ private:
     using Schema = MonkeyMessages::Schema;
     // The differences of one window from its copy, "" when none; false when no copy was made.
     // `skipped` counts the window's taps the copy did not take.
-    bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences, int& skipped);
+    // `atFork`: the window's draw when the child was forked. `moving`: the nodes left out for
+    // still changing when the two were aged to the bound, or for the child's own time.
+    bool compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork, std::string& differences,
+                         int& skipped, int& moving);
     // Whether a copy of the window is made from its record: one with a record that makes a copy,
     // in the count mode. The windows that differ from such a copy are not all mended yet, so the
     // mode that fails on a difference still makes its copies by class name.

@@ -1445,6 +1445,93 @@ TEST(MonkeyStep, ACopyIsScrolledAsItsWindowBeforeTheComparison) {
     ui::neighbours::WindowMakers::remove(name);
 }
 
+// A window whose button spins a reel one step a frame, for `spin` frames (for ever at 0), and
+// then marks the won cell (as the lottery's draw does). One that draws its spin shows each step
+// and runs its update for as long as it is up; one that does not runs it only while it spins.
+class MonkeyFreshReel : public engine::Layer {
+public:
+    static inline int spin = 0;
+    static inline bool drawsItsSpin = true;
+    static MonkeyFreshReel* create() { return engine::createObject<MonkeyFreshReel>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        reel_ = engine::ui::Text::create();
+        reel_->setName("Reel");
+        addChild(reel_);
+        won_ = engine::ui::Text::create();
+        won_->setName("Won");
+        addChild(won_);
+        addButton(this, "Btn_Draw", [this] {
+            spinning_ = true;
+            step_ = 0;
+            if (!drawsItsSpin) scheduleUpdate();
+        });
+        if (drawsItsSpin) scheduleUpdate();
+        return true;
+    }
+    void update(float) override {
+        if (!spinning_) return;
+        ++step_;
+        if (drawsItsSpin) reel_->setString(std::to_string(step_ % 10));
+        if (spin == 0 || step_ < spin) return;
+        spinning_ = false;
+        won_->setTag(1);
+        if (!drawsItsSpin) unscheduleUpdate();
+    }
+    bool landed() const { return won_->getTag() == 1; }
+
+private:
+    engine::ui::Text* reel_ = nullptr;
+    engine::ui::Text* won_ = nullptr;
+    bool spinning_ = false;
+    int step_ = 0;
+};
+
+// A draw's animation steps each frame: a copy that lived the window's life in long frames is
+// still spinning where its window landed, or the window lands while it is compared. Both are
+// aged in the same frames until they settle, whether the spin is drawn or only its end; a reel
+// that never stops is left out at the bound, counted, and the comparison ends.
+TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirAnimationsSettle) {
+    const std::string name = "MonkeyFreshReel";
+    installMaker<MonkeyFreshReel>();
+    const struct {
+        const char* what;
+        bool drawsItsSpin;
+        int spin, framesBefore;
+        bool landedBefore;
+    } cases[] = {
+        {"landed before the comparison", true, 90, 120, true},
+        {"landing while it is compared", true, 90, 88, false},
+        {"spinning at the comparison", true, 90, 10, false},
+        {"spinning for ever", true, 0, 10, false},
+        {"landed before the comparison, its spin not drawn", false, 90, 120, true},
+        {"landing while it is compared, its spin not drawn", false, 90, 88, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MonkeyFreshReel::spin = c.spin;
+        MonkeyFreshReel::drawsItsSpin = c.drawsItsSpin;
+        tresk::testkit::Monkey monkey(countOptions({name}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(name);
+        const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+        ASSERT_EQ(up.size(), 1u);
+        const auto* window = dynamic_cast<const MonkeyFreshReel*>(up.front().get());
+        ASSERT_NE(window, nullptr);
+        engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Draw");
+        ASSERT_NE(button, nullptr);
+        tapAsTheWalk(monkey, button);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        for (int f = 0; f < c.framesBefore; ++f) in.frame();
+        ASSERT_EQ(window->landed(), c.landedBefore);
+        monkey.fullSync("SSyncEnhanceInfo");
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].stillMoving > 0, c.spin == 0) << in.copies.table();
+    }
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window that shows the choice a chooser opened into it made, and the chooser: its one button
 // tells the window under it (as the pet hub's map chooser tells the hub).
 class MonkeyFreshChoosing : public engine::Node {
