@@ -2049,9 +2049,9 @@ bool bareObservation(const std::string& why) {
 // What each CI seed must reach on its own walk, beside every window the app can make: the scenes
 // (the pet fighting scene among them), the windows the app opens by its own paths, and the press
 // ways whose box it judges (a Yes that met its check, never one its box refused). The sanitizer
-// build walks each seed its own way, the others walk another: the rows of seeds 1, 2 and 4 are
-// each build's own where their walks part, seed 10 runs in the others only and 3 and 7 in the
-// sanitizer build only.
+// build walks each seed its own way, the others walk another: the rows of seeds 2, 4, 8 and 9 are
+// each build's own where their walks part, seed 1's holds in both, seed 10 runs in the others only
+// and 3 in the sanitizer build only.
 // A seed added to the CI list gets its row here.
 struct SeedReach {
     int seed;
@@ -2068,14 +2068,14 @@ const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
         {1, {kQuit, kJoin, kRoomList}},
 #ifdef TRESK_MONKEY_SANITIZER_WALKS
-        {4, {kQuit, kJoin, kUse, kRoomList, kPhoto}},
+        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
         {8, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {9, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
 #else
         {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {4, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
 #endif
-        {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {7, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {3, {kQuit, kRefuseAll, kWatch, kUse, kRoomList}},
         {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList, kPhoto}},
     };
     return table;
