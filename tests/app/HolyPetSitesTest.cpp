@@ -20,6 +20,7 @@
 #include "testkit/AppWays.h"
 #include "tests/app/EnhanceProbe.h"
 #include "tests/data/EnhanceFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/NodeHelpers.h"

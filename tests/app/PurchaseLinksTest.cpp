@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/CommonRulerTipsView.h"

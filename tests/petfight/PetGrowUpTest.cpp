@@ -1,6 +1,7 @@
 // The pet growth screen against a loopback server: the grid, its filters and order, the pages,
 // the level page's states, the level-up and step-up requests by tap and by hold, the progress
 // bar, the answers, the step-up popup and the screen's events.
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/petfight/PetGrowUpFixture.h"
 
