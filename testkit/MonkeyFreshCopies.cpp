@@ -178,6 +178,12 @@ bool shownInside(const engine::Node* n, const engine::Node* window) {
     return n == window;
 }
 
+// The copy goes as a player closes a window, in a press of it: what its close does (a wait it
+// ends, a send) is then judged as on the walk, not refused for want of a context.
+void takeDown(engine::Node* holder, engine::Node* copy) {
+    tresk::testsupport::asPressOf(copy, [holder] { holder->removeFromParent(); });
+}
+
 // A report line holds one window's verdict: its text's own line breaks are written as \n.
 std::string oneLine(std::string t) {
     for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2)) t.replace(at, 1, "\\n");
@@ -596,13 +602,23 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             // ones before it are compared.
             std::vector<Drawn> atFork;
             for (const auto& c : compared) atFork.push_back(ownDraw(c.first.get(), needs_.makerSet()));
+            // A fault met while a copy is made (a refused act, a node up without an opening) is
+            // the report's as on the walk: it goes back with the copy's verdict.
+            size_t faultsSent = faults_.found.size();
             for (size_t k = from; k < compared.size(); ++k) {
                 std::string differences;
                 int skipped = 0, moving = 0;
                 const bool made =
                     compareWithCopy(compared[k].first.get(), compared[k].second, atFork[k], differences, skipped, moving);
-                const std::string line = std::to_string(k) + (made ? " copy " : " none ") + std::to_string(skipped) + " " +
-                                         std::to_string(moving) + " " + oneLine(differences) + "\n";
+                std::string line;
+                for (; faultsSent < faults_.found.size(); ++faultsSent) {
+                    const Monkey::Fault& f = faults_.found[faultsSent];
+                    if (f.known) continue;
+                    line += std::to_string(k) + " fault 0 0 " + oneLine(f.window) + "\t" + oneLine(f.shape) + "\t" +
+                            oneLine(f.detail) + "\n";
+                }
+                line += std::to_string(k) + (made ? " copy " : " none ") + std::to_string(skipped) + " " +
+                        std::to_string(moving) + " " + oneLine(differences) + "\n";
                 for (size_t at = 0; at < line.size();) {
                     const ssize_t n = ::write(fds[1], line.data() + at, line.size() - at);
                     if (n <= 0 && errno != EINTR) ::_exit(3);
@@ -651,8 +667,15 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             std::string differences;
             std::getline(row, differences);
             if (!differences.empty() && differences[0] == ' ') differences.erase(0, 1);
-            done = k + 1;
             const std::string& cls = compared[k].second;
+            if (verdict == "fault") {
+                const size_t a = differences.find('\t'), b = a == std::string::npos ? a : differences.find('\t', a + 1);
+                if (b == std::string::npos) continue;
+                faults_.fault(differences.substr(0, a), "fresh copy of " + cls + ": " + differences.substr(a + 1, b - a - 1),
+                              differences.substr(b + 1));
+                continue;
+            }
+            done = k + 1;
             MonkeyFreshCopyState::Runs& runs = this->runs[cls];
             runs.tapsSkipped += skipped;
             runs.stillMoving += moving;
@@ -754,7 +777,13 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     // The copy's asks are answered from the last message of their kind: an ask out before it
     // opened (its window's, still unanswered on the walk, or an earlier copy's) would take that
     // answer as the older, and react on a window the walk never changed.
-    ui::common::AskKindBase::forgetEvery();
+    // Their waits end as a closed connection's handling ends them: the walk's windows get no
+    // answer here.
+    {
+        const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling,
+                                           "the fresh copy's start: the walk's asks are forgotten");
+        ui::common::AskKindBase::forgetEvery();
+    }
     const int64_t comparedAt = MonkeyClocks::appMs;
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
@@ -968,7 +997,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             differences = (taps->paths[tapIndex].empty() ? std::string("its touch ") + std::to_string(tapIndex + 1)
                                                          : taps->paths[tapIndex]) +
                           ": the window's press left it in its scene, the copy's took the app out of it";
-            holder->removeFromParent();
+            takeDown(holder.get(), copy.get());
             return true;
         }
     }
@@ -1032,7 +1061,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                        (diffs[k].aged.empty() ? "nothing" : "'" + diffs[k].aged + "'") + ", a copy opened now " +
                        (diffs[k].fresh.empty() ? "nothing" : "'" + diffs[k].fresh + "'");
     if (diffs.size() > kNamed) differences += "; and " + std::to_string(diffs.size() - kNamed) + " more";
-    holder->removeFromParent();
+    takeDown(holder.get(), copy.get());
     return true;
 }
 std::string MonkeyFreshCopyState::table() const {

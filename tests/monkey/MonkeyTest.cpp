@@ -682,6 +682,54 @@ TEST(MonkeyStep, AWindowThatDoesNotRedrawOnASyncDiffersFromAFreshCopy) {
     }
 }
 
+// A window whose second making sends inside a redraw: the walk's window opens clean, and only its
+// fresh copy, made in the comparison's child, meets the refused act.
+class MonkeyCopyRedrawSender : public engine::Layer {
+public:
+    static MonkeyCopyRedrawSender* create() { return engine::createObject<MonkeyCopyRedrawSender>(); }
+    static int& made() {
+        static int n = 0;
+        return n;
+    }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        if (++made() > 1) {
+            const engine::acts::Scope redraw(engine::doors::key(), engine::acts::Context::Redraw, "MonkeyCopyRedrawSender");
+            pto::backpack::CUseItem use;
+            use.mutable_info()->set_itemid(9);
+            use.mutable_info()->set_itemnum(1);
+            data::LogicLink::send(use);
+        }
+        return true;
+    }
+};
+
+// A fault a copy meets in the comparison's child is the report's as one on the walk is: the child
+// hands it back with the copy's verdict.
+TEST(MonkeyStep, AFaultAFreshCopyMeetsReachesTheReport) {
+    const std::string name = "MonkeyCopyRedrawSender";
+    MonkeyCopyRedrawSender::made() = 0;
+    ui::neighbours::WindowMakers::install(name, []() -> engine::Node* { return MonkeyCopyRedrawSender::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    ASSERT_EQ(MonkeyCopyRedrawSender::made(), 1);
+    auto ofTheCopy = [&] {
+        std::vector<tresk::testkit::Monkey::Fault> out;
+        for (const auto& f : monkey.faults())
+            if (f.shape.find("fresh copy of " + name) != std::string::npos) out.push_back(f);
+        return out;
+    };
+    for (int k = 0; k < 4 && ofTheCopy().empty(); ++k) monkey.fullSync("SSyncEnhanceInfo");
+    const auto found = ofTheCopy();
+    ASSERT_FALSE(found.empty()) << "the copy's refused send never reached the report";
+    EXPECT_EQ(found.front().window, name);
+    EXPECT_NE(found.front().detail.find("refused"), std::string::npos) << found.front().detail;
+    EXPECT_EQ(MonkeyCopyRedrawSender::made(), 1) << "the copies are made in a child of their own";
+}
+
 // A window that asks for a map's ranking at its opening and shows its page once the answer comes.
 class MonkeyFreshAsking : public engine::Layer {
 public:
