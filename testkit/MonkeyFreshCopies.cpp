@@ -178,11 +178,28 @@ bool shownInside(const engine::Node* n, const engine::Node* window) {
     return n == window;
 }
 
-// The copy goes as a player closes a window, in a press of it: what its close does (a wait it
-// ends, a send) is then judged as on the walk, not refused for want of a context.
-void takeDown(engine::Node* holder, engine::Node* copy) {
-    tresk::testsupport::asPressOf(copy, [holder] { holder->removeFromParent(); });
-}
+// However its comparison ends, the copy goes as a player closes a window, in a press of it, and
+// its last reference with it: what its close and its destructor do (a wait they end, a send) is
+// then judged as on the walk, not refused for want of a context.
+class CopyGoesInAPress {
+public:
+    CopyGoesInAPress(const engine::RefPtr<engine::Node>& holder, engine::RefPtr<engine::Node>& copy)
+        : holder_(holder), copy_(copy) {}
+    ~CopyGoesInAPress() {
+        if (!copy_) return;
+        tresk::testsupport::asPressOf(copy_.get(), [this] {
+            holder_->removeFromParent();
+            holder_->removeAllChildren();
+            copy_.reset();
+        });
+    }
+    CopyGoesInAPress(const CopyGoesInAPress&) = delete;
+    CopyGoesInAPress& operator=(const CopyGoesInAPress&) = delete;
+
+private:
+    const engine::RefPtr<engine::Node>& holder_;
+    engine::RefPtr<engine::Node>& copy_;
+};
 
 // A report line holds one window's verdict: its text's own line breaks are written as \n.
 std::string oneLine(std::string t) {
@@ -788,12 +805,13 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
     // One without a record opens by its maker, in an opening of its own as the app's opener runs it.
-    const engine::RefPtr<engine::Node> copy(
+    engine::RefPtr<engine::Node> copy(
         fromRecord(window) ? copyFromRecord(window, holder.get(), cls, subject)
                            : tresk::testsupport::asOpeningOf(cls, [&] {
                                  return lobby::addWindow(holder.get(), cls, window->getName(), window->getLocalZOrder(), init);
                              }));
     if (!copy) return false;
+    const CopyGoesInAPress goes(holder, copy);
     copy->setTag(window->getTag());
     // Its asks answered from the state that followed: the last message of the answer's kind.
     auto answer = [&] {
@@ -997,7 +1015,6 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             differences = (taps->paths[tapIndex].empty() ? std::string("its touch ") + std::to_string(tapIndex + 1)
                                                          : taps->paths[tapIndex]) +
                           ": the window's press left it in its scene, the copy's took the app out of it";
-            takeDown(holder.get(), copy.get());
             return true;
         }
     }
@@ -1061,7 +1078,6 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                        (diffs[k].aged.empty() ? "nothing" : "'" + diffs[k].aged + "'") + ", a copy opened now " +
                        (diffs[k].fresh.empty() ? "nothing" : "'" + diffs[k].fresh + "'");
     if (diffs.size() > kNamed) differences += "; and " + std::to_string(diffs.size() - kNamed) + " more";
-    takeDown(holder.get(), copy.get());
     return true;
 }
 std::string MonkeyFreshCopyState::table() const {
