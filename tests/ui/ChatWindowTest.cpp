@@ -759,4 +759,40 @@ TEST_F(ChatTest, ConversationItemsDrawTheStoreAsAWindowOpenedThenDoes) {
     }
 }
 
+// Until the player picks a channel the window shows the one it would open on now: a team formed
+// or left moves it as a fresh copy would open; a channel the player picked stays.
+TEST_F(ChatTest, TheChannelShownFollowsTheTeamUntilThePlayerPicksOne) {
+    auto team = [this](int members) {
+        pto::room::SGroupMemberInfo m;
+        m.set_groupid(42);
+        for (int i = 0; i < members; ++i) {
+            auto* r = m.add_members();
+            r->set_userid("member" + std::to_string(i));
+            r->set_position(static_cast<uint32_t>(i));
+            r->set_iscaptain(i == 0);
+        }
+        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::room::SGroupMemberInfo>(), m));
+        h->handleAll();
+        h->frames(2);
+        ASSERT_EQ(CTeamMgr::Instance()->getGroupMemberNum(), members);
+    };
+    CTeamMgr::Instance()->Init();  // the team store hears its messages, whatever a test before did
+    CTeamMgr::Instance()->m_memberNum = 1;
+    Chat* w = openLobby(0, false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->publicSubTab(), 0);
+    const std::pair<int, int> steps[] = {{2, 3}, {1, 0}, {3, 3}, {0, 0}};
+    for (const auto& [members, shown] : steps) {
+        SCOPED_TRACE(members);
+        team(members);
+        EXPECT_EQ(w->publicSubTab(), shown);
+        EXPECT_EQ(shownAt(w->root(), "Root/Wnd/Public/Cell_4"), members > 1);
+        tresk::testsupport::expectCopyDrawsAsWindow(w, scene);
+    }
+    press(w->root(), "Root/Wnd/Public/Cell_1/Back");
+    team(2);
+    EXPECT_EQ(w->publicSubTab(), 0) << "the world channel the player picked stays";
+    tresk::testsupport::closeAsPress(w);
+}
+
 }  // namespace chattest

@@ -218,12 +218,8 @@ bool Chat::initLayer(int tab, int publicSubTab, bool hideInvitations) {
     }
 
     initChatList();
-    if (chosen == CHAT_TAB_PUBLIC) {
-        if (groupMembers() > 1)
-            sub = 3;
-        else if (sub == 3)
-            sub = 0;
-    }
+    m_askedPublicTab = sub;
+    if (chosen == CHAT_TAB_PUBLIC) sub = defaultPublicTab();
     initTab(chosen, sub);
     m_redraw.open();
     if (engine::Timeline* birth = engine::LayoutLoader::createTimeline(kLayout)) {
@@ -509,6 +505,7 @@ void Chat::onClickTabButton(engine::Ref* sender, TouchEventType type) {
 
 void Chat::onClickPublicTabButton(engine::Ref* sender, TouchEventType type) {
     if (!released(type)) return;
+    m_publicPicked = true;
     changePublicTab(nodes::tagOf(sender));
     freshTableView(true);
 }
@@ -597,8 +594,18 @@ void Chat::onClickMsgHistoryButton(engine::Ref*, TouchEventType type) {
 
 // --- events
 
+// The channel a window opened now shows: the team's while in a team, else the one asked for (the
+// team's asked for without a team is the world's).
+int Chat::defaultPublicTab() const {
+    if (groupMembers() > 1) return 3;
+    return m_askedPublicTab == 3 ? 0 : m_askedPublicTab;
+}
+
 void Chat::drawChat() {
     if (m_going) return;
+    // Until the player picks a channel, the window shows the one it would open on now: a team
+    // joined or left moves it (a voice line being recorded keeps it until it ends).
+    if (!m_publicPicked && !m_recording && m_publicTab != defaultPublicTab()) changePublicTab(defaultPublicTab());
     // Until the player chooses one the tab shows the list's first conversation, as it does when
     // it opens; one the list no longer holds (a logout emptied it) is no partner to send to, and
     // the first is shown then too, unless the player removed the one shown.

@@ -77,6 +77,7 @@ public:
     bool initLayer(int tab, int publicSubTab, bool hideInvitations);
     void initChatList();
     void initTab(ChatTabType tab, int publicSubTab);
+    int defaultPublicTab() const;
 
     // --- tabs and lists
     void changeTab(ChatTabType tab);
@@ -255,6 +256,9 @@ private:
     // The player chose the conversation shown (its item, a new chat): it stays while the list
     // moves. Until then the tab shows the list's first one, as a window opened now does.
     bool m_picked = false;
+    // The channel the opening asked for, and whether the player chose one since.
+    int m_askedPublicTab = 0;
+    bool m_publicPicked = false;
     // Set once the window is going (deinit): it draws nothing more.
     bool m_going = false;
     ui::common::RedrawDoor m_redraw{this, [this] { drawChat(); },
