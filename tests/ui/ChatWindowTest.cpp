@@ -4,6 +4,7 @@
 #include "tests/ui/ChatFixture.h"
 #include "tests/support/RecordCopy.h"
 
+#include "engine/base/Acts.h"
 #include "engine/base/Language.h"
 #include "guild/guild.pb.h"
 #include "room/room.pb.h"
@@ -792,6 +793,32 @@ TEST_F(ChatTest, TheChannelShownFollowsTheTeamUntilThePlayerPicksOne) {
     press(w->root(), "Root/Wnd/Public/Cell_1/Back");
     team(2);
     EXPECT_EQ(w->publicSubTab(), 0) << "the world channel the player picked stays";
+    tresk::testsupport::closeAsPress(w);
+}
+
+// A line that comes into the conversation shown is read, but the store is told so by the window's
+// own update, never in the draw that shows it: what the store's notice makes others do (the lobby's
+// unread strip) would be refused in a draw.
+TEST_F(ChatTest, ALineThatComesIntoTheConversationShownIsMarkedReadOutsideTheDraw) {
+    serve(privateLine("ann", "me", "hi from ann", 1700000000000));
+    serve(privateLine("bob", "me", "hi from bob", 1700000001000));
+    Chat* w = openRoom(1, 0);
+    ASSERT_NE(w, nullptr);
+    const std::string shown = w->currentTarget(1);
+    ASSERT_FALSE(shown.empty());
+    std::vector<std::string> heardIn;
+    ILogicEventHandler listener;
+    events()->ChatMessageUpdate.RegisterCallback(engine::doors::key(), &listener, [&heardIn](const LogicEventArgs&) {
+        const auto running = engine::acts::current();
+        heardIn.push_back(running ? running->describe() : "no context");
+        return true;
+    });
+    serve(privateLine(shown, "me", "one more", 1700000003000));
+    h->frames(2);
+    EXPECT_EQ(chat().FindChatInfo(shown)->NewMessageCount(), 0) << "the line shown is read";
+    EXPECT_EQ(w->numberOfCellsInTableView(w->table()), static_cast<long>(chat().FindChatInfo(shown)->cells.size()));
+    for (const std::string& in : heardIn) EXPECT_EQ(in.find("redraw"), std::string::npos) << in;
+    events()->ChatMessageUpdate.UnRegisterCallback(engine::doors::key(), &listener);
     tresk::testsupport::closeAsPress(w);
 }
 

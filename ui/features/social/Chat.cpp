@@ -380,7 +380,7 @@ int Chat::getChatTypeByPublicType(int subTab) {
 
 SChatInfo* Chat::currentConversation() { return store().FindChatInfo(m_target[1]); }
 
-void Chat::showChatContent(const std::string& userId) {
+void Chat::showChatContent(const std::string& userId, bool markRead) {
     if (m_tab != CHAT_TAB_PRIVATE) return;
     const std::string id = userId.empty() ? m_target[1] : userId;
     if (!userId.empty()) {
@@ -393,7 +393,10 @@ void Chat::showChatContent(const std::string& userId) {
         freshTableView(true);
     }
     enableChatButtons(!id.empty());
-    loadConnectionInfos(id);
+    if (markRead)
+        loadConnectionInfos(id);
+    else
+        drawConnections(id);
 }
 
 void Chat::loadConnectionInfos(const std::string& userId, bool) {
@@ -469,6 +472,12 @@ void Chat::followVoiceIcon(engine::Node* widget) {
 
 void Chat::update(float dt) {
     if (m_voiceStarted) updateVoice(dt);
+    // New lines that came into the conversation shown are read: the store is told here, not in
+    // the draw that showed them, so what its notice makes others do is no draw's.
+    if (m_tab == CHAT_TAB_PRIVATE && !m_going) {
+        const SChatInfo* shown = currentConversation();
+        if (shown != nullptr && shown->NewMessageCount() != 0) store().markConversationRead(shown->userId);
+    }
     if (m_goldenRecheckIn > 0.f) {
         m_goldenRecheckIn -= dt;
         if (m_goldenRecheckIn <= 0.f) showGoldenHornMessages();
@@ -603,9 +612,10 @@ int Chat::defaultPublicTab() const {
 
 void Chat::drawChat() {
     if (m_going) return;
-    // Until the player picks a channel, the window shows the one it would open on now: a team
+    // Until the player picks a channel, the public tab shows the one it would open on now: a team
     // joined or left moves it (a voice line being recorded keeps it until it ends).
-    if (!m_publicPicked && !m_recording && m_publicTab != defaultPublicTab()) changePublicTab(defaultPublicTab());
+    if (m_tab == CHAT_TAB_PUBLIC && !m_publicPicked && !m_recording && m_publicTab != defaultPublicTab())
+        changePublicTab(defaultPublicTab());
     // Until the player chooses one the tab shows the list's first conversation, as it does when
     // it opens; one the list no longer holds (a logout emptied it) is no partner to send to, and
     // the first is shown then too, unless the player removed the one shown.
@@ -627,7 +637,8 @@ void Chat::drawChat() {
     m_linesDrawn = held;
     if (m_tab == CHAT_TAB_PRIVATE && came) {
         if (m_target[1].empty()) freshTableView(true);
-        showChatContent("");
+        // A draw changes no store: the lines it shows are marked read by the window's own update.
+        showChatContent("", false);
     } else {
         freshTableView(false);
         // The items show every conversation's last line, unread count and time as they are now.

@@ -85,7 +85,7 @@ public:
     void freshTableView(bool toNewest);
     std::vector<std::unique_ptr<SGlobalMsgCell>>* getMessagesByTab(int subTab);
     static int getChatTypeByPublicType(int subTab);
-    void showChatContent(const std::string& userId);
+    void showChatContent(const std::string& userId, bool markRead = true);
     void loadConnectionInfos(const std::string& userId, bool unused = false);
     // The conversation items as the store holds them now, `selected`'s marked; nothing is read.
     void drawConnections(const std::string& selected);
