@@ -381,8 +381,8 @@ protected:
     }
     // A chooser in `mode` over a parent window in the lobby.
     SocialChannelHUD* openChooser(MainScene* s, SOCIAL_CHANNEL_HUD_TYPE mode) {
-        // The window the chooser opens over (a stand-in: the battle result's share).
-        parent = tresk::testsupport::holderOnScene(s, "ResultShareWindow", 100, "Parent");
+        // The window the chooser opens in (a stand-in).
+        parent = tresk::testsupport::holderOnScene(s, "ParentWindow", 100, "Parent");
         EXPECT_NE(parent, nullptr);
         SocialChannelHUD* c = tresk::testsupport::openedInPressOf<SocialChannelHUD>(
             parent, parent, "SocialChannelHUD", 0,
