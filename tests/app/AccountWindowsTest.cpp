@@ -27,6 +27,7 @@
 #include "platform/AntiAddictionMgr.h"
 #include "platform/SDKManager.h"
 #include "session/NetworkStatusManager.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/battle_scene/SceneFixture.h"
@@ -143,8 +144,8 @@ TEST_F(AccountWindows, ASecondShowBuildsNothingAndTheBackKeyCloses) {
 TEST_F(AccountWindows, TheStoreBindingPromptOpensABuiltWindowInsideTheRecharge) {
     enterWithSdk();
     EXPECT_FALSE(data::StoreNotices<data::BindChannelNotice>::post(engine::doors::key(), {})) << "no recharge window: nothing to bind in";
-    auto* recharge = engine::Layer::create();
-    lobby()->addChild(recharge, 0, "Recharge");
+    engine::Node* recharge = tresk::testsupport::holderOnScene(lobby(), "RechargeHUD", 0, "Recharge");
+    ASSERT_NE(recharge, nullptr);
     EXPECT_TRUE(data::StoreNotices<data::BindChannelNotice>::post(engine::doors::key(), {}));
     auto* bind = dynamic_cast<BindChannelHUD*>(recharge->getChildByName("BindChannel"));
     ASSERT_NE(bind, nullptr);

@@ -17,6 +17,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/AsyncTasks.h"
+#include "engine/WindowPart.h"
 #include "engine/Director.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
@@ -26,6 +27,7 @@
 #include "events/LogicEventSystem.h"
 #include "protocol/PtoRegistry.h"
 #include "session/SessionLinks.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -309,7 +311,10 @@ protected:
         previousLobby = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobby);
         h.runScene(engine::Scene::create());
         strip = engine::ui::Widget::create();
-        h.runningScene()->addChild(strip);
+        // Inside the lobby's own layout, a part of its scene (a stand-in).
+        engine::Node* layout = engine::ScenePartNode::create();
+        h.runningScene()->addChild(layout);
+        layout->addChild(strip);
         strip->setContentSize({200, 40});
         strip->setTouchEnabled(true);
         strip->setPosition({100, 100});

@@ -17,6 +17,7 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "recharge/recharge.pb.h"
 #include "shop/shop.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/LogicMessages.h"
@@ -142,8 +143,8 @@ TEST_F(MarketLinks, TheLobbysStorePointFollowsTheFreeGoods) {
     EXPECT_TRUE(nodes::shown(point));
 
     // Taking the free goods in the market's buy panel clears it.
-    engine::Node* storeView = engine::Node::create();
-    lobby()->addChild(storeView, 200, MarketHUD::kStoreViewName);
+    engine::Node* storeView = tresk::testsupport::holderOnScene(lobby(), "CStoreView", 200, MarketHUD::kStoreViewName);
+    ASSERT_NE(storeView, nullptr);
     MarketHUD* hud = market();
     ASSERT_NE(hud, nullptr);
     tresk::testsupport::asPressOf(hud, [&] { hud->showBuyWindow(0); });  // a touch on the goods
@@ -226,7 +227,7 @@ TEST_F(MarketLinks, AnOfferBoxActsOnlyWhileWhatItOfferedToCoverIsShort) {
         tresk::testsupport::deliverEncoded(shop);
         MarketHUD* hud = market();
         ASSERT_NE(hud, nullptr);
-        lobby()->addChild(engine::Node::create(), 200, MarketHUD::kStoreViewName);
+        ASSERT_NE(tresk::testsupport::holderOnScene(lobby(), "CStoreView", 200, MarketHUD::kStoreViewName), nullptr);
         if (c.kind == kRefresh) {
             tresk::testsupport::asPressOf(
                 hud, [&] { hud->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended); });

@@ -27,6 +27,7 @@
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "logic2/logic2.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/GainedItems.h"
 #include "tests/support/StoreTips.h"
 #include "testkit/AppWays.h"
@@ -625,8 +626,8 @@ TEST_F(MushRoomGodLinks, ClosingWaitsForAManualMixAndTheBackKeyIsSwallowedDuring
 
 TEST_F(MushRoomGodLinks, TheOverviewButtonOpensTheHubsActiveStagesAndCloses) {
     MushRoomGodHUD* hud = open();
-    auto* hubNode = engine::Node::create();
-    scene->addChild(hubNode, 0, "CPetFightingIdleView");
+    engine::Node* hubNode = tresk::testsupport::holderOnScene(scene, "CPetFightingIdleView", 0, "CPetFightingIdleView");
+    ASSERT_NE(hubNode, nullptr);
     press(hud, kGod + "/Panel_Overview/But_Get");
     EXPECT_EQ(hub.activeStageOpened, std::vector<engine::Node*>{hubNode});
     EXPECT_FALSE(isOpen());

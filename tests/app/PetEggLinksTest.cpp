@@ -31,6 +31,7 @@
 #include "events/LogicEventSystem.h"
 #include "common/common.pb.h"
 #include "shop/shop.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -436,8 +437,8 @@ TEST_F(PetEggLinks, ClosingOverTheIslandAsksForItsDataAgain) {
     EXPECT_EQ(scene->getChildByName("PetEggView"), nullptr);
     EXPECT_TRUE(lobby.jumps.empty());
     EXPECT_EQ(lobby.giftAnimations, 1);
-    auto* island = engine::Node::create();
-    scene->addChild(island, 0, "WeaponView");
+    engine::Node* island = tresk::testsupport::holderOnScene(scene, "WeaponView", 0, "WeaponView");
+    ASSERT_NE(island, nullptr);
     view = openMachine();
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(scene->getChildByName("PetEggView"), nullptr);

@@ -469,7 +469,8 @@ constexpr int kSkin3 = 4200170;  // no record of the player
 struct HubOpener : ui::neighbours::LobbyJumpCalls {
     void touchOpener(const std::string& name, int) override {
         opened.push_back(name);
-        if (lobby != nullptr && makesHub) lobby->addChild(Node::create(), 0, "CPetFightingIdleView");
+        if (lobby != nullptr && makesHub)
+            lobby->addChild(tresk::testsupport::standInWindow("CPetFightingIdleView"), 0, "CPetFightingIdleView");
     }
     Node* lobby = nullptr;
     bool makesHub = true;

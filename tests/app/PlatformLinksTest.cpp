@@ -25,6 +25,7 @@
 #include "platform/SDKManager.h"
 #include "platform/VoiceMgr.h"
 #include "recharge/recharge.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "tests/app/AppRoad.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -318,7 +319,7 @@ TEST_F(PlatformLinksTest, ThePlayTimeLimitReachesTheLobby) {
     // The platform's answer, read in the scene manager's step.
     tresk::testsupport::asSceneStep([] { AntiAddictionMgr::s_Instance.StartAntiAddiction(true); });
     EXPECT_FALSE(h.logs.contains(forwarded));  // no profile window open
-    lobby->addChild(engine::Node::create(), 0, "RoleInfo");
+    ASSERT_NE(tresk::testsupport::holderOnScene(lobby, "RoleInfoHUD", 0, "RoleInfo"), nullptr);
     // The platform's answer, read in the scene manager's step.
     tresk::testsupport::asSceneStep([] { AntiAddictionMgr::s_Instance.StartAntiAddiction(false); });
     EXPECT_EQ(h.logs.count(forwarded), 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Answers.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "assign/assign.pb.h"
 #include "common/common.pb.h"
@@ -288,7 +289,7 @@ TEST_F(ProfileActions, ChatOpensOnlyWithAFanAsTheLobbysChatPanel) {
     EXPECT_EQ(lobby()->getChildByName("ChatPanel"), nullptr);
 
     friendList(2, {friendRecord("V1", 2, "Viewed")});
-    lobby()->addChild(engine::Node::create(), 1, "ChatPanel");
+    ASSERT_NE(tresk::testsupport::holderOnScene(lobby(), "Chat", 1, "ChatPanel"), nullptr);
     release(at(page0(), "BtnBar/Btn_4"));
     EXPECT_EQ(chats.calls, (std::vector<std::string>{"makeChat -1 0 0", "createNewChat V1 Viewed 7 1 3"}));
     EXPECT_EQ(chats.lastVip, "4 frozen");

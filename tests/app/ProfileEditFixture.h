@@ -89,8 +89,8 @@ protected:
         u->set_userlevel(userLevel);
         if (!customHeadIcon.empty()) u->set_customheadicon(customHeadIcon);
         serverSends(m);
-        profile = engine::Layer::create();
-        lobby()->addChild(profile, 300, "RoleInfo");
+        profile = tresk::testsupport::holderOnScene(lobby(), "RoleInfoHUD", 300, "RoleInfo");
+        ASSERT_NE(profile, nullptr);
         ui::common::addBackKeyListener(profile, [this] {
             profile->removeFromParentAndCleanup(true);
             profile = nullptr;

@@ -177,7 +177,7 @@ struct RecordingChats : ui::neighbours::ChatWindowCalls {
     std::vector<std::string> calls;
     engine::Node* makeChat(int kind, int channel, bool compact) override {
         calls.push_back("makeChat " + std::to_string(kind) + " " + std::to_string(channel) + " " + std::to_string(compact));
-        return engine::Layer::create();
+        return tresk::testsupport::standInWindow("Chat");
     }
     void createNewChat(engine::Node*, const std::string& userId, const std::string& name, unsigned headIcon, int sex,
                        int onlineStatus, int vipLevel, bool frozen) override {

@@ -13,6 +13,7 @@
 #include "common/common.pb.h"
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/LogicMessages.h"
 #include "tests/support/RecordCopy.h"
 #include "testkit/AppWays.h"
@@ -239,8 +240,8 @@ TEST_F(ProfileWindow, CloseButtonAndBackKeyActOnlyAfterTheFirstSecondAndTheKeyIs
     enterConnected();
     // A listener below the window sees the back key only when the window lets it pass.
     int passed = 0;
-    engine::Node* below = engine::Node::create();
-    lobby()->addChild(below, -10);
+    engine::Node* below = tresk::testsupport::holderOnScene(lobby(), "Friend", -10);
+    ASSERT_NE(below, nullptr);
     ui::common::addBackKeyListener(below, [&passed] { ++passed; });
 
     for (bool useKey : {false, true}) {

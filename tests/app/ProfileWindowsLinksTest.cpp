@@ -16,6 +16,7 @@
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Timeline.h"
+#include "engine/WindowPart.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
 #include "engine/ui/ScrollView.h"
@@ -23,6 +24,7 @@
 #include "events/LogicEventSystem.h"
 #include "friends/friends.pb.h"
 #include "platform/DeviceManager.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/support/RecordCopy.h"
@@ -45,8 +47,8 @@ using pto::friends::FriendInfo;
 // The friends window until it lands: its find-friend button makes the window by class name
 // and adds it as a plain child.
 engine::Node* openFindFriend(engine::Node* lobby) {
-    engine::Layer* friendsWindow = engine::Layer::create();
-    lobby->addChild(friendsWindow, 100, "Friend");
+    engine::Node* friendsWindow = tresk::testsupport::holderOnScene(lobby, "Friend", 100, "Friend");
+    if (friendsWindow == nullptr) return nullptr;
     // The friends window's search tab.
     engine::Node* search = tresk::testsupport::asPressOf(
         friendsWindow, [] { return ui::neighbours::WindowMakers::make("SearchFriend"); });
@@ -321,7 +323,13 @@ protected:
         engine::Node* head = engine::Node::create();
         head->setContentSize(engine::Size(100, 100));
         head->setPosition(at);
-        s->addChild(head, 50, "HeadCell");
+        // Inside the lobby's own layout, a part of its scene (a stand-in).
+        engine::Node* layout = s->getChildByName("LobbyLayout");
+        if (layout == nullptr) {
+            layout = engine::ScenePartNode::create();
+            s->addChild(layout, 50, "LobbyLayout");
+        }
+        layout->addChild(head, 50, "HeadCell");
         storeview::setHeadIcon(RoleInfoManager::s_Instance, head, 1, userId, "", 2, false, 0, false);
         return head->getChildByPath("Cell/Btn_Hot");
     }
@@ -372,7 +380,7 @@ TEST_F(QuickOperationLinks, AHeadTappedInTheLobbyOpensTheBarWithTheActionsThatAp
         // The backdrop closes it.
         release(at(bar()->root(), "Root/Space"));
         EXPECT_EQ(bar(), nullptr);
-        tresk::testsupport::closeAsPress(s->getChildByName("HeadCell"));
+        tresk::testsupport::closeAsPress(s->getChildByPath("LobbyLayout/HeadCell"));
     }
 }
 
@@ -457,7 +465,7 @@ TEST_F(QuickOperationLinks, TheActionsSendOpenTheChatOrRefuseAndThenClose) {
             tresk::testsupport::closeAsPress(s->getChildByName("RoleInfo"));
         }
         EXPECT_EQ(bar(), nullptr);
-        tresk::testsupport::closeAsPress(s->getChildByName("HeadCell"));
+        tresk::testsupport::closeAsPress(s->getChildByPath("LobbyLayout/HeadCell"));
     }
     marker();
     auto roles = sent<pto::common::CGetRoleInfo>();
@@ -477,7 +485,7 @@ TEST_F(QuickOperationLinks, TheActionsSendOpenTheChatOrRefuseAndThenClose) {
     SChatInfo* record = CChatDataMgr::Instance()->GetChatInfoByUserId("fan", false);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->name, "Fanny#12");
-    tresk::testsupport::closeAsPress(s->getChildByName("HeadCell"));
+    tresk::testsupport::closeAsPress(s->getChildByPath("LobbyLayout/HeadCell"));
 
     // The fan leaves while the bar is up: the bar offers what applies now, no chat, and its first
     // button follows instead.

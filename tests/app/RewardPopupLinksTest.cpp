@@ -803,7 +803,9 @@ TEST_F(JewelBoxLinks, TheFirstChestOpensTheGuideOnlyForTheChestWindowThatOpenedI
         JewelBox* chest = openChest();
         ASSERT_NE(chest, nullptr);
         h.step(1.1f);
-        if (c.teamRoom) scene->addChild(engine::Node::create(), 0, "CreateTeam");
+        if (c.teamRoom) {
+            ASSERT_NE(tresk::testsupport::holderOnScene(scene, "CreateTeam", 0, "CreateTeam"), nullptr);
+        }
         if (c.asked) {
             tapOpen(chest);
             ASSERT_TRUE(chest->isOpening());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/common.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "config/Role/RewardRecords.h"
 #include "config/TableConfigs.h"
@@ -380,8 +381,9 @@ protected:
     }
     // A chooser in `mode` over a parent window in the lobby.
     SocialChannelHUD* openChooser(MainScene* s, SOCIAL_CHANNEL_HUD_TYPE mode) {
-        parent = engine::Layer::create();
-        s->addChild(parent, 100, "Parent");
+        // The window the chooser opens in (a stand-in).
+        parent = tresk::testsupport::holderOnScene(s, "ParentWindow", 100, "Parent");
+        EXPECT_NE(parent, nullptr);
         SocialChannelHUD* c = tresk::testsupport::openedInPressOf<SocialChannelHUD>(
             parent, parent, "SocialChannelHUD", 0,
             [](SOCIAL_CHANNEL_HUD_TYPE kind) {
@@ -486,8 +488,8 @@ TEST_F(ShareChoosersTest, TheScreenshotModeHasTheResultScreenCaptureAndGivesItBa
 
 TEST_F(ShareChoosersTest, TheFriendGroupsInviteOnChannelOneWithTheirOwnFilters) {
     MainScene* s = enterWithSdk();
-    engine::Node* invite = engine::Layer::create();
-    s->addChild(invite, 100, "InviteFBHUD");
+    engine::Node* invite = tresk::testsupport::holderOnScene(s, "InviteFBHUD", 100, "InviteFBHUD");
+    ASSERT_NE(invite, nullptr);
     engine::Node* made = tresk::testsupport::asOpeningOf(
         "SelectFBFriendTypeHUD", [] { return ui::neighbours::WindowMakers::make("SelectFBFriendTypeHUD"); });
     auto* chooser = dynamic_cast<SelectFBFriendTypeHUD*>(made);

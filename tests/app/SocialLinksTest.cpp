@@ -282,7 +282,10 @@ protected:
     FollowButtonTest() {
         h.runScene(engine::Scene::create());
         row = engine::Node::create();
-        h.runningScene()->addChild(row);
+        // Inside the profile window that lays the row out (a stand-in).
+        engine::Node* window = tresk::testsupport::holderOnScene(h.runningScene(), "RoleInfoHUD");
+        EXPECT_NE(window, nullptr);
+        if (window != nullptr) window->addChild(row);
         root = engine::ui::Widget::create();
         root->setName("Root");
         root->setContentSize({80, 40});

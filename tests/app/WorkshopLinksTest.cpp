@@ -34,6 +34,7 @@
 #include "platform/ImagePickerEntries.h"
 #include "session/LogicNet.h"
 #include "session/NetworkStatusManager.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "tests/support/LoopbackTcpServer.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -530,8 +531,9 @@ TEST_F(WorkshopLinks, TheMapDetailPageOpensAndClosesThroughTheApp) {
     tresk::testsupport::asPressOf(main, [&] { screens.closeCustomMapDetailInfo(); });
     EXPECT_FALSE(rooms.mapDetailOpen());
 
-    engine::Node* lobby = engine::Node::create();
-    main->addChild(lobby);
+    // The room lobby the page opens in (a stand-in).
+    engine::Node* lobby = tresk::testsupport::holderOnScene(main, "GameLobby");
+    ASSERT_NE(lobby, nullptr);
     tresk::testsupport::asPressOf(lobby, [&] { rooms.openMapDetail(lobby); });
     EXPECT_NE(lobby->getChildByName(CustomMapDetailInfoHUD::WND_NAME), nullptr);
     EXPECT_TRUE(rooms.mapDetailOpen());

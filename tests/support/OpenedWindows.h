@@ -128,10 +128,23 @@ Window* openedAsWindowOnScene(engine::Node* parent, const std::string& name, int
 }
 
 // A double's stand-in for a window of `className`, made where the app's answer opens the real
-// one: a plain layer opened and recorded under that class (no copy is made from it); null when
-// the opening is refused where it runs.
-inline engine::Node* standInWindow(const std::string& className) {
-    return ui::neighbours::openAsWindow(className, [] { return engine::Layer::create(); });
+// one: a plain layer opened and recorded under that class (no copy is made from it), owned by
+// `owner` where the app's answer is handed one; null when the opening is refused where it runs.
+inline engine::Node* standInWindow(const std::string& className, const engine::Node* owner = nullptr) {
+    return ui::neighbours::openAsWindow(className, [] { return engine::Layer::create(); }, owner);
+}
+
+// A stand-in for the window that holds what a test shows inside it (a bar, a panel's layout, a
+// list), as the app holds it: a plain layer opened on the scene's entry under the class of the
+// app's window that holds the part, added to `parent` under `name`; the test adds its part to it
+// as its child. Null when the opening is refused.
+inline engine::Node* holderOnScene(engine::Node* parent, const std::string& className, int z = 0,
+                                   const std::string& name = std::string()) {
+    return asSceneEntry([&] {
+        engine::Node* holder = standInWindow(className);
+        opened::addTo(parent, holder, z, name);
+        return holder;
+    });
 }
 
 }  // namespace tresk::testsupport

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "tests/support/FireSet.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -210,22 +211,25 @@ TEST_F(AskTest, ForgettingEveryAskEndsTheWaitsAndLeavesTheNextAnswerToTheNextAsk
 // nothing: its answer is used up by its ask, not handed to a newer one. One moved to another
 // parent, or one that asked before it was ever shown, still reacts.
 TEST_F(AskTest, AWindowThatLeftTheScreenReactsToNothing) {
+    // Each a stand-in window opened as the app opens one; all but the unshown one go up.
     struct Window {
-        engine::RefPtr<engine::Node> node{engine::Node::create()};
+        engine::RefPtr<engine::Node> node{
+            tresk::testsupport::asSceneEntry([] { return tresk::testsupport::standInWindow("AskingWindow"); })};
         Asker asker{"window", node.get()};
     };
     int closedDrew = 0, newerDrew = 0, movedDrew = 0, unshownDrew = 0;
     Window closed, newer, moved, unshown;
-    scene->addChild(closed.node.get());
-    scene->addChild(newer.node.get());
-    scene->addChild(moved.node.get());
+    for (Window* w : {&closed, &newer, &moved}) {
+        ASSERT_NE(w->node.get(), nullptr);
+        scene->addChild(w->node.get());
+    }
     tresk::testsupport::asPressOf("the asking window", [&] {
         pieceAsk().ask(closed.asker, 0, sent, [&](const Int2Args&) { ++closedDrew; });
     });
     tresk::testsupport::asPressOf("the asking window", [&] {
         pieceAsk().ask(newer.asker, 0, sent, [&](const Int2Args&) { ++newerDrew; });
     });
-    closed.node->removeFromParent();
+    tresk::testsupport::closeAsPress(closed.node.get());
     fire(&LogicEventSystem::PiecesInfoUpdate, 0);
     EXPECT_EQ(closedDrew, 0);
     EXPECT_EQ(newerDrew, 0) << "the closed window's answer went to a newer ask";
@@ -239,8 +243,10 @@ TEST_F(AskTest, AWindowThatLeftTheScreenReactsToNothing) {
     tresk::testsupport::asPressOf("the asking window", [&] {
         pieceAsk().ask(unshown.asker, 4, sent, [&](const Int2Args&) { ++unshownDrew; });
     });
-    moved.node->removeFromParent();
-    newer.node->addChild(moved.node.get());
+    tresk::testsupport::asPressOf(moved.node.get(), [&] {
+        moved.node->removeFromParent();
+        newer.node->addChild(moved.node.get());
+    });
     fire(&LogicEventSystem::PiecesInfoUpdate, 3);
     fire(&LogicEventSystem::PiecesInfoUpdate, 4);
     EXPECT_EQ(movedDrew, 1);

@@ -15,6 +15,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ActFaults.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/BoxSceneTest.h"
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -39,9 +40,8 @@ class DoorsMeanTest : public uitest::BoxSceneTest {
 protected:
     void SetUp() override {
         BoxSceneTest::SetUp();
-        window = engine::Layer::create();
-        window->markWindowRoot();
-        scene->addChild(window, 10, "Listener");
+        window = tresk::testsupport::holderOnScene(scene, "Listener", 10, "Listener");
+        ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
         for (data::LogicLink::Registration& r : stores) data::LogicLink::off(engine::doors::key(), r);
@@ -61,7 +61,7 @@ protected:
         data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<M>(), &m);
     }
 
-    engine::Layer* window = nullptr;
+    engine::Node* window = nullptr;
     std::vector<data::LogicLink::Registration> stores;
 };
 

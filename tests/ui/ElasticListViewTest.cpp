@@ -6,6 +6,7 @@
 #include "battle/ui/ElasticListView.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/UiFixture.h"
 
 namespace {
@@ -21,7 +22,10 @@ protected:
         auto* scene = startCommonScene();
         list = engine::ui::ListView::create();
         list->setContentSize(engine::Size(400.f, 700.f));
-        scene->addChild(list);
+        // Inside the window that holds the list (a stand-in).
+        engine::Node* window = tresk::testsupport::holderOnScene(scene, "ListWindow");
+        ASSERT_NE(window, nullptr);
+        window->addChild(list);
         view.m_listView = list;
     }
     void TearDown() override {

@@ -21,6 +21,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "rank/rank.pb.h"
 #include "room/room.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/roomlobby/GameLobby.h"
@@ -619,8 +620,11 @@ TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
 }
 
 TEST_F(GameLobbyTest, PaintersCoverMarksAndScores) {
+    // The painted nodes inside the room lobby that holds its cells (a stand-in).
+    engine::Node* cells = tresk::testsupport::holderOnScene(scene, "GameLobby");
+    ASSERT_NE(cells, nullptr);
     engine::Node* medal = engine::Node::create();
-    scene->addChild(medal);
+    cells->addChild(medal);
     for (int k = 1; k <= 5; ++k) medal->addChild(engine::Node::create(), 0, "Tag_" + std::to_string(k));
     const std::pair<int, const char*> marks[] = {{1, "Tag_1"}, {2, "Tag_3"}, {3, "Tag_4"}, {4, "Tag_2"},
                                                  {0, "Tag_5"}, {5, "Tag_5"}, {-1, "Tag_5"}};
@@ -632,7 +636,7 @@ TEST_F(GameLobbyTest, PaintersCoverMarksAndScores) {
         }
     }
     engine::Node* grade = engine::Node::create();
-    scene->addChild(grade);
+    cells->addChild(grade);
     grade->addChild(engine::Node::create(), 0, "Tips");
     engine::Node* mushroom = engine::Node::create();
     grade->addChild(mushroom, 0, "Mushroom");

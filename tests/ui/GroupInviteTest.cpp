@@ -387,8 +387,9 @@ TEST_F(GroupInviteTest, ARefusalThatIsNotSentKeepsTheRow) {
 TEST_F(GroupInviteTest, BackKeyClosesOnlyWhatIsShownAndOtherwisePassesOn) {
     add(invite("ann", 7));
     int passedOn = 0;
-    auto* below = engine::Layer::create();
-    scene->addChild(below, 0);
+    // The lobby's window under the invite (a stand-in), listening for the key too.
+    engine::Node* below = tresk::testsupport::holderOnScene(scene, "MainScene");
+    ASSERT_NE(below, nullptr);
     auto* l = engine::EventListenerKeyboard::create();
     l->onKeyReleased = [&](engine::KeyCode, engine::Event* e) {
         if (!e->isStopped()) ++passedOn;

@@ -135,8 +135,8 @@ TEST_F(MatchingViewTest, CancelButtonAndBackKeySendOnlyWhileShown) {
     EXPECT_NE(scene->getChildByName("SennaruMatchingView"), nullptr);  // stays until the owner closes it
 
     // A listener above it that stops the key, then a hidden window: nothing more goes out.
-    auto* top = engine::Layer::create();
-    scene->addChild(top, 500);
+    engine::Node* top = tresk::testsupport::holderOnScene(scene, "KeyTakingWindow", 500);
+    ASSERT_NE(top, nullptr);
     auto* l = engine::EventListenerKeyboard::create();
     l->onKeyReleased = [](engine::KeyCode, engine::Event* e) { e->stopPropagation(); };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, top);

@@ -18,6 +18,7 @@
 #include "testkit/AppWays.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/support/ActFaults.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
@@ -62,6 +63,12 @@ protected:
     void key(engine::KeyCode k) { director().getEventDispatcher().dispatchKey(k, false); }
     // A box whose answers act, owned by the running scene, with nothing else to re-check.
     BoxSubject acts() { return {director().getRunningScene(), BoxRecheck::nothingElse()}; }
+    // A window a box can be about (a stand-in of its class), up on the scene under that name.
+    engine::Node* windowOnScene(const char* className) {
+        engine::Node* window = tresk::testsupport::holderOnScene(scene, className, 0, className);
+        EXPECT_NE(window, nullptr) << className;
+        return window;
+    }
 
     uitest::TestCommonScene* scene = nullptr;
     PopBoxesManager* boxes = nullptr;
@@ -181,8 +188,11 @@ TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
 }
 
 TEST_F(PopBoxes, RepeatForeverTurnsOncePerSecond) {
+    // The turning picture inside the linking box, a part of the scene (a stand-in).
+    auto* box = engine::ScenePartNode::create();
+    scene->addChild(box);
     auto* n = engine::Node::create();
-    scene->addChild(n);
+    box->addChild(n);
     // As the linking box starts its turn when it shows.
     tresk::testsupport::asOpeningOf("LinkingBox", [&] { LinkingBox::repeatForever(n); });
     frames(3, 0.25f);
@@ -503,8 +513,7 @@ TEST_F(PopBoxes, AnAnswerThatActsReChecksItsWindowAndItsSubject) {
         SCOPED_TRACE(c.what);
         sure = cancel = 0;
         MessageTip::deinit();
-        engine::Node* window = engine::Node::create();
-        scene->addChild(window, 0, "GuildMainHUD");
+        engine::Node* window = windowOnScene("GuildMainHUD");
         std::string why = "";
         BoxSubject subject{window, "targetid", "m7", [&why] { return why; }};
         if (c.kind == kSingle)
@@ -523,7 +532,7 @@ TEST_F(PopBoxes, AnAnswerThatActsReChecksItsWindowAndItsSubject) {
         EXPECT_EQ(shown->owner, "GuildMainHUD");
         EXPECT_EQ(shown->field, "targetid");
         EXPECT_EQ(shown->id, "m7");
-        if (c.windowGoes) window->removeFromParentAndCleanup(true);
+        if (c.windowGoes) tresk::testsupport::closeAsPress(window);
         why = c.why;
         engine::Node* root = c.kind == kSingle     ? singleRoot()
                              : c.kind == kNetError ? boxes->m_pNetErrorBox->getRoot()
@@ -552,7 +561,7 @@ TEST_F(PopBoxes, AnAnswerThatActsReChecksItsWindowAndItsSubject) {
         if (acts && c.kind == kConfirm && c.press == kYes) {
             EXPECT_EQ(boxes->m_pConfirmBox->lastYes().field + " " + boxes->m_pConfirmBox->lastYes().id, "targetid m7");
         }
-        if (window->getParent() != nullptr) window->removeFromParentAndCleanup(true);
+        if (window->getParent() != nullptr) tresk::testsupport::closeAsPress(window);
     }
 }
 
@@ -560,13 +569,12 @@ TEST_F(PopBoxes, AnAnswerThatActsReChecksItsWindowAndItsSubject) {
 // became of the box's window; a box that only informs names nothing and runs nothing.
 TEST_F(PopBoxes, AnAnswerThatOnlyClosesReChecksNothing) {
     MessageTip::deinit();
-    engine::Node* gone = engine::Node::create();
-    scene->addChild(gone, 0, "GameScene");
+    engine::Node* gone = windowOnScene("GameScene");
     tresk::testsupport::asPressOf(scene, [&] {
         boxes->showConfirmBox({gone, "matchid", "9", [] { return std::string("the match ended"); }}, "Leave?",
                               onSure);
     });
-    gone->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(gone);
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_FALSE(confirmRoot()->isVisible());
     EXPECT_EQ(tresk::testsupport::shownTip(), "");
@@ -589,8 +597,7 @@ TEST_F(PopBoxes, AnAnswerThatOnlyClosesReChecksNothing) {
     EXPECT_EQ(tresk::testsupport::shownTip(), "");
     // A box whose Yes opens a window names that window and no field, and re-checks as any.
     std::string why = "the keys no longer open the chest";
-    engine::Node* window = engine::Node::create();
-    scene->addChild(window, 0, "MainScene");
+    engine::Node* window = windowOnScene("MainScene");
     tresk::testsupport::asPressOf(scene, [&] {
         boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }),
                               "Open the chest?", onSure, onCancel);
@@ -609,7 +616,7 @@ TEST_F(PopBoxes, AnAnswerThatOnlyClosesReChecksNothing) {
     });
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
     EXPECT_EQ(sure, 1);
-    window->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(window);
 }
 
 // A box that names a record is not built without a re-check of it: nothingElse() goes only to
@@ -670,10 +677,8 @@ TEST_F(PopBoxes, ABoxAboutARecordThatReadsNothingOfItIsAFaultAndItsAnswersDoNoth
 
 // A box already up keeps its own subject when another asks to open over it.
 TEST_F(PopBoxes, ABoxUpKeepsItsSubject) {
-    engine::Node* first = engine::Node::create();
-    engine::Node* second = engine::Node::create();
-    scene->addChild(first, 0, "First");
-    scene->addChild(second, 0, "Second");
+    engine::Node* first = windowOnScene("First");
+    engine::Node* second = windowOnScene("Second");
     const BoxRecheck holds([] { return std::string(); });
     tresk::testsupport::asPressOf(scene, [&] {
         boxes->showConfirmBox({first, "guildid", "1", holds}, "One", onSure, onCancel);

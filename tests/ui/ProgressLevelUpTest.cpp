@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Controls.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/ProgressLevelUp.h"
 
@@ -17,7 +18,10 @@ protected:
     engine::ui::LoadingBar* bar() {
         auto* scene = startCommonScene();
         auto* b = engine::ui::LoadingBar::create();
-        scene->addChild(b);
+        // Inside the lobby's window, whose team panel runs it (a stand-in).
+        engine::Node* lobby = tresk::testsupport::holderOnScene(scene, "MainScene");
+        EXPECT_NE(lobby, nullptr);
+        if (lobby != nullptr) lobby->addChild(b);
         return b;
     }
     // Percent after each of n steps of dt.

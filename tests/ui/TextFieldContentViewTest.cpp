@@ -2,6 +2,7 @@
 
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/TextFieldContentView.h"
 #include "testkit/AppWays.h"
@@ -21,7 +22,10 @@ protected:
     }
     TextField* attachedField(const std::string& text) {
         auto* f = TextField::create();
-        scene->addChild(f);
+        // Inside the window whose field the box mirrors (a stand-in).
+        engine::Node* window = tresk::testsupport::holderOnScene(scene, "FieldWindow");
+        EXPECT_NE(window, nullptr);
+        if (window != nullptr) window->addChild(f);
         f->setString(text);
         f->attachWithIME();
         return f;

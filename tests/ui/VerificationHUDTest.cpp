@@ -170,14 +170,14 @@ TEST_F(RealName, TheBackKeyActsOnlyWhenVisibleAndNotTakenAlready) {
     EXPECT_TRUE(entryOpen());
     tresk::testsupport::asPressOf(w, [&] { w->setVisible(true); });
     // A listener above the window takes the key first.
-    auto* top = engine::Node::create();
-    scene->addChild(top, 10);
+    engine::Node* top = tresk::testsupport::holderOnScene(scene, "KeyTakingWindow", 10);
+    ASSERT_NE(top, nullptr);
     auto* taker = engine::EventListenerKeyboard::create();
     taker->onKeyReleased = [](engine::KeyCode, engine::Event* e) { e->stopPropagation(); };
     director().getEventDispatcher().addEventListenerWithSceneGraphPriority(taker, top);
     key(engine::KeyCode::Back);
     EXPECT_TRUE(entryOpen());
-    top->removeFromParent();
+    tresk::testsupport::closeAsPress(top);
     key(engine::KeyCode::Back);
     EXPECT_FALSE(entryOpen());
 }

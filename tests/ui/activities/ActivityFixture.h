@@ -26,6 +26,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "testkit/AppWays.h"
 #include "tests/ui/UiFixture.h"
@@ -111,9 +112,9 @@ public:
 class Web : public ui::neighbours::GameCenterCalls {
 public:
     explicit Web(Calls& c) : calls(c) {}
-    engine::Node* create(ui::neighbours::OpenedIn<GameCenter>, const std::string& url) override {
+    engine::Node* create(ui::neighbours::OpenedIn<GameCenter> in, const std::string& url) override {
         calls.log.push_back("GameCenter " + url);
-        return engine::Node::create();
+        return tresk::testsupport::standInWindow("GameCenter", in.get());
     }
     Calls& calls;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "activity/activity.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "common/common.pb.h"
 #include "config/activity/ActivityRecords.h"
@@ -1042,8 +1043,9 @@ TEST_F(ShareRoadTest, ShareTakesTheScreenshotOneFrameLaterAndStoresASuccess) {
 // The share hides the lobby's notice bar until its screenshot; the back key before that frame
 // takes the panel and the screenshot away, and the bar must come back with them.
 TEST_F(ShareRoadTest, ThePanelClosedBeforeItsScreenshotGivesTheLobbyItsNoticeBarBack) {
-    engine::Node* notice = engine::Node::create();
-    scene->addChild(notice, 0, NoticeLayer::kRootName);
+    // The lobby's notice bar (a stand-in), opened as the lobby opens it.
+    engine::Node* notice = tresk::testsupport::holderOnScene(scene, "NoticeLayer", 0, NoticeLayer::kRootName);
+    ASSERT_NE(notice, nullptr);
     AnniversaryPanel* hub = open(AnniversaryPanel::kReportTab);
     tresk::testsupport::asPressOf(hub,
                                   [&] { hub->onClickReportShareButton(nullptr, TouchEventType::Ended); });
@@ -1052,7 +1054,7 @@ TEST_F(ShareRoadTest, ThePanelClosedBeforeItsScreenshotGivesTheLobbyItsNoticeBar
     ASSERT_EQ(scene->getChildByName(AnniversaryPanel::kClassName), nullptr);
     h.step();
     EXPECT_TRUE(notice->isVisible());
-    scene->removeChild(notice, true);
+    tresk::testsupport::closeAsPress(notice);
 }
 
 

@@ -618,14 +618,15 @@ TEST_F(EnhancePieces, ADialogOpenedAgainForAnItemForgetsTheCard) {
 }
 
 TEST_F(EnhancePieces, TheBackKeyClosesOnlyAShownDialog) {
-    engine::Node* holder = engine::Node::create();
-    scene->addChild(holder);
+    // The window the dialog opens in (a stand-in), hidden by a press as a covering one hides it.
+    engine::Node* holder = tresk::testsupport::holderOnScene(scene, "EnhancePanel");
+    ASSERT_NE(holder, nullptr);
     BuyConform* d = openEnhance(card.config->Id, holder);
     ASSERT_NE(d, nullptr);
-    holder->setVisible(false);
+    tresk::testsupport::asPressOf(holder, [&] { holder->setVisible(false); });
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(d->getParent(), holder);
-    holder->setVisible(true);
+    tresk::testsupport::asPressOf(holder, [&] { holder->setVisible(true); });
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(holder->getChildrenCount(), 0u);
 }

@@ -37,6 +37,7 @@
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PveStageCalls.h"
 #include "tests/support/FireSet.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace coinbartest {
 
@@ -137,13 +138,16 @@ protected:
         Neighbour<ui::neighbours::LobbyMatchCalls>::install(nullptr);
     }
 
-    // A bar on the scene at its top right corner, shown with the types as the window that holds
-    // it shows it: in the opening of the scene it stands on.
+    // A bar at the scene's top right corner inside the window that holds it (the bag's, a
+    // stand-in), shown with the types as that window shows it: in the opening of the scene it
+    // stands on.
     CoinBar* showBar(int t1, int t2, int t3, bool animate = true) {
         tresk::testsupport::asSceneEntry([&] {
             if (!bar) {
                 bar = CoinBar::create();
-                scene->addChild(bar.get(), 999, "CoinBar");
+                engine::Node* holder = tresk::testsupport::holderOnScene(scene, "CBagView");
+                ASSERT_NE(holder, nullptr);
+                holder->addChild(bar.get(), 999, "CoinBar");
                 bar->setPosition({1334, 750});
             }
             bar->show(static_cast<COINBAR_TYPE>(t1), static_cast<COINBAR_TYPE>(t2), static_cast<COINBAR_TYPE>(t3),

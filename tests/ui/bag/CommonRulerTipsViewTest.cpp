@@ -129,14 +129,15 @@ TEST_F(RulesPopup, TheBackKeyClosesAShownPopupAndIsConsumed) {
     behind->onKeyReleased = [&below](engine::KeyCode, engine::Event*) { ++below; };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(behind, 1);
 
-    engine::Node* panel = engine::Node::create();
-    scene->addChild(panel);
+    // The window the popup opens in (a stand-in), hidden by a press as a covering one hides it.
+    engine::Node* panel = tresk::testsupport::holderOnScene(scene, "CreateTeam");
+    ASSERT_NE(panel, nullptr);
     CommonRulerTipsView* v = open(1, panel);
-    panel->setVisible(false);
+    tresk::testsupport::asPressOf(panel, [&] { panel->setVisible(false); });
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(v->getParent(), panel) << "hidden with its panel";
     EXPECT_EQ(below, 1);
-    panel->setVisible(true);
+    tresk::testsupport::asPressOf(panel, [&] { panel->setVisible(true); });
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(panel->getChildrenCount(), 0u);
     EXPECT_EQ(below, 1) << "consumed";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/bag/BagFixture.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/features/bag/ItemAddSubtractBar.h"
@@ -30,12 +31,17 @@ protected:
         engine::Node* root = HelpFunc::CreateUINode(layout, false);
         EXPECT_NE(root, nullptr) << layout;
         if (root == nullptr) return nullptr;
-        scene->addChild(root);
+        // The layout inside the dialog that holds the bar (a stand-in for the purchase's).
+        if (dialog == nullptr) dialog = tresk::testsupport::holderOnScene(scene, "BuyConform");
+        EXPECT_NE(dialog, nullptr);
+        if (dialog == nullptr) return nullptr;
+        dialog->addChild(root);
         return root->getChildByName("SelectNum");
     }
     void ticks(int n) { h.frames(n, bagtest::kTick); }
     int shown() { return std::stoi(textAt(box, "Num")); }
 
+    engine::Node* dialog = nullptr;
     engine::Node* box = load("Gui/ItemBar_Full.csb");
 };
 

@@ -17,6 +17,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/Timeline.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "tests/support/FireSet.h"
 #include "ui/common/BackKeyListener.h"
@@ -575,8 +576,8 @@ TEST_F(EquipmentScreen, BackKeyClosesOnlyWhenVisibleAndNotStopped) {
     EXPECT_EQ(view->getParent(), scene);
     view->setVisible(true);
     // A listener registered later on a node drawn above takes the key first and stops it.
-    Node* top = Node::create();
-    scene->addChild(top, 10);
+    Node* top = tresk::testsupport::holderOnScene(scene, "KeyTakingWindow", 10);
+    ASSERT_NE(top, nullptr);
     auto* stopper = ui::common::addBackKeyListener(top, [] {});
     ASSERT_NE(stopper, nullptr);
     h.key(engine::KeyCode::Back);

@@ -520,10 +520,14 @@ protected:
         tag->setName("Tag");
         b->addChild(tag);
         b->setStringTag(r.userId);
-        scene->addChild(b);
+        // The row's button inside the friends' window that lists it (a stand-in).
+        if (friendsWindow == nullptr) friendsWindow = tresk::testsupport::holderOnScene(scene, "InviteFriendView");
+        EXPECT_NE(friendsWindow, nullptr);
+        if (friendsWindow != nullptr) friendsWindow->addChild(b);
         return b;
     }
     Room2::MonotonicClock previousMono = nullptr;
+    engine::Node* friendsWindow = nullptr;
 };
 
 TEST_F(CustomRoomInviteTest, FullRoomAndTheRepeatGuard) {

@@ -55,7 +55,7 @@ TEST_F(TeamPanelBoxesTest, ProgressAndTargetOfBothKindsNeverDivideByZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         panel.reset();
-        tresk::testsupport::closeAsPress(scene->getChildByName("Hero_Info"));
+        tresk::testsupport::closeAsPress(container);
         RoleInfoManager::s_Instance.clear();
         if (c.kind1Keys != nullptr) registerSetting(20240, c.kind1Keys);
         if (c.kind2Keys != nullptr) registerSetting(1040240, c.kind2Keys);

@@ -26,6 +26,7 @@
 #include "ui/neighbours/TeamPanelCalls.h"
 #include "ui/features/teamroom/CreateTeamComponentView.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace paneltest {
 
@@ -92,8 +93,13 @@ struct FakeModels : ui::neighbours::TeamPanelCalls {
     void jumpUIByType(int type, const std::string& value) override {
         jumps.push_back(std::to_string(type) + " " + value);
     }
-    engine::Node* createSwitchGameMode() override { return engine::Node::create(); }
-    engine::Node* createEntertainmentMode() override { return engine::Node::create(); }
+    // Stand-ins opened as the app's makers open the real windows.
+    engine::Node* createSwitchGameMode() override {
+        return tresk::testsupport::standInWindow("CreateTeamSwitchGameMode");
+    }
+    engine::Node* createEntertainmentMode() override {
+        return tresk::testsupport::standInWindow("CreateTeamEntertainmentMode");
+    }
 };
 
 struct OwnCards : ui::neighbours::EnhanceCalls {
@@ -190,13 +196,17 @@ protected:
         MatchFlowTest::TearDown();
     }
 
-    // The panel on the layout the lobby's new layout embeds.
+    // The panel on the layout the lobby's new layout embeds, inside the lobby's window (a
+    // stand-in).
     Panel* build() {
+        engine::Node* lobby = scene->getChildByName("Lobby");
+        if (lobby == nullptr) lobby = tresk::testsupport::holderOnScene(scene, "MainScene", 10, "Lobby");
+        EXPECT_NE(lobby, nullptr);
         // The lobby's opening builds its team panel.
         tresk::testsupport::asOpeningOf("Hero_Team", [&] {
             container = HelpFunc::CreateUINode("Gui/Hero_Team.csb", false);
             EXPECT_NE(container, nullptr);
-            scene->addChild(container, 10, "Hero_Info");
+            if (lobby != nullptr) lobby->addChild(container, 10, "Hero_Info");
             panel = std::make_unique<Panel>();
             panel->initLayer(container);
         });

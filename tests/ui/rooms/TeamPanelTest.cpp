@@ -16,7 +16,7 @@ struct RulesRoom : FakeTeamRoom {
     std::vector<int> rules;
     engine::Node* createRuleTips(int id) override {
         rules.push_back(id);
-        return engine::Node::create();
+        return tresk::testsupport::standInWindow("CommonRulerTipsView");
     }
 };
 
@@ -151,7 +151,10 @@ TEST_F(TeamPanelTest, ASwitchedMapChangesTheModeUnlessRefused) {
     };
     for (const Case& c : {Case{"refused", 0, 2}, Case{"absent", -1, 1}, Case{"accepted", 1, 6}}) {
         SCOPED_TRACE(c.name);
-        scene->addChild(engine::Node::create(), 0, "CreateTeamSwitchGameMode");
+        // The switch window up, as the panel's mode press opens it.
+        tresk::testsupport::asPressOf(container, [&] {
+            scene->addChild(tresk::testsupport::standInWindow("CreateTeamSwitchGameMode"), 0, "CreateTeamSwitchGameMode");
+        });
         pto::room2::SSwitchMap m;
         m.set_mapid(c.mode == 6 ? 480223 : 20223);
         if (c.result >= 0) m.set_result(c.result == 1);
@@ -190,7 +193,7 @@ TEST_F(TeamPanelTest, ModeInfoAndItsRulesFollowTheDefaultMapOfTheMode) {
     // A mode that has a record but no default map opens nothing and leaves the table alone.
     panel.reset();
     tresk::testsupport::closeAsPress(scene->getChildByName("CommonRulerTipsView"));
-    tresk::testsupport::closeAsPress(scene->getChildByName("Hero_Info"));
+    tresk::testsupport::closeAsPress(container);
     addMode(150, addMap(30223, 5, 2), "mode5", 9005);
     CTeamMgr::Instance()->m_mapType = 5;
     p = build();

@@ -13,6 +13,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/store/StoreWindowViews.h"
 #include "testkit/AppWays.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace malltest {
 namespace {
@@ -435,8 +436,9 @@ TEST_F(CStoreViewTest, StoreJumpsSelectByItemOrId) {
 TEST_F(CStoreViewTest, ADrawLocksTabsCloseAndBackKeyButConsumesTheKey) {
     open(STORE_TAB_RECOMMEND);
     int keysBelow = 0;
-    engine::Node* below = engine::Node::create();
-    scene->addChild(below, 0, "below");
+    // The lobby's window under the store (a stand-in), listening for the key too.
+    engine::Node* below = tresk::testsupport::holderOnScene(scene, "MainScene", 0, "below");
+    ASSERT_NE(below, nullptr);
     ui::common::addBackKeyListener(below, [&] { ++keysBelow; });
     h.frames(30);
 

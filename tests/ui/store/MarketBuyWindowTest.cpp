@@ -341,7 +341,7 @@ TEST_F(MarketBuyWindowTest, AStoreViewGoneWithThePanelLeavesNothingBehind) {
     MarketHUD* hud = openHud(pto::shop::ShopType_0, "", scene);
     touchCell(hud, 0);
     ASSERT_NE(hud->getBuyWindow(), nullptr);
-    storeView->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(storeView);
     storeView = nullptr;
     h.frames(2);
     EXPECT_EQ(hud->getBuyWindow(), nullptr);
@@ -362,13 +362,13 @@ TEST_F(MarketBuyWindowTest, AStoreViewGoneWithThePanelLeavesNothingBehind) {
 TEST_F(MarketBuyWindowTest, APanelOutlivingItsWindowReachesNothingAndTheNextWindowBuys) {
     setBalance(ItemManager::kCoin, 100);
     openPrivate({goods(1, "10", 5, 0)});
-    engine::Node* room = engine::Node::create();
-    scene->addChild(room, 100, "room");
+    engine::Node* room = tresk::testsupport::holderOnScene(scene, "CreateTeam", 100, "room");
+    ASSERT_NE(room, nullptr);
     MarketHUD* hud = openHud(pto::shop::ShopType_0, "", room);
     touchCell(hud, 0);
     ASSERT_NE(panel(), nullptr);
     engine::RefPtr<engine::Node> orphan(panel());
-    room->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(room);
     h.frames(2);  // the window is freed with the frame's pool
     ASSERT_EQ(panel(), orphan.get());
     ASSERT_TRUE(orphan->isVisible());

@@ -105,8 +105,8 @@ protected:
         previousSink = data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
             sent.push_back({id, m.SerializePartialAsString()});
         });
-        storeView = engine::Node::create();
-        scene->addChild(storeView, 200, MarketHUD::kStoreViewName);
+        // The store window the market's buy panel opens in (a stand-in).
+        storeView = tresk::testsupport::holderOnScene(scene, "CStoreView", 200, MarketHUD::kStoreViewName);
     }
     ~MarketTest() override {
         data::LogicLink::setSendSink(previousSink);

@@ -10,6 +10,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/ui/store/StoreViewFixture.h"
 #include "ui/store/RankTiers.h"
 
@@ -69,12 +70,14 @@ protected:
         scene_ = engine::Scene::create();
         tresk::testsupport::asLaunchOf(scene_, [&] { d.runWithScene(scene_); });
         d.mainLoop(0.f);
-        tresk::testsupport::closeAsPress(holder);
-        scene_->addChild(holder);
+        // The cells inside the profile window that draws the tiers (a stand-in).
+        window_ = tresk::testsupport::holderOnScene(scene_, "RoleInfoHUD");
+        EXPECT_NE(window_, nullptr);
+        if (window_ != nullptr) window_->addChild(holder);
         d.mainLoop(0.f);
     }
     ~RankTiers() override {
-        tresk::testsupport::closeAsPress(holder);
+        tresk::testsupport::closeAsPress(window_);
         engine::Director::getInstance().reset();
         role.m_openFightLevels.clear();
     }
@@ -110,6 +113,7 @@ protected:
 
     RoleInfoManager& role = RoleInfoManager::s_Instance;
     engine::Scene* scene_ = nullptr;
+    engine::Node* window_ = nullptr;
 };
 
 Node* styleTwo() {
