@@ -107,8 +107,8 @@ TEST_F(OverlayTest, ReadyCountdownChoice) {
 // ---------------------------------------------------------------- damage numbers
 
 TEST_F(OverlayTest, DamageNumbersOnePerHitRemovedAtTheirLastFrame) {
-    Node* hud = Node::create();
-    stage->addChild(hud);
+    Node* hud = hudWindow();
+    ASSERT_NE(hud, nullptr);
     Node* container = Node::create();
     hud->addChild(container, 0, BattleHUD_PveDamage::kContainerName);
     const engine::Size win(1280, 720);
@@ -165,8 +165,8 @@ TEST_F(OverlayTest, HowToPlayTextsByMapKindAndOneWindowAtATime) {
         const char* intro;
         const char* rule;
     };
-    Node* hud = Node::create();
-    stage->addChild(hud);
+    Node* hud = hudWindow();
+    ASSERT_NE(hud, nullptr);
     for (const Case& c : std::vector<Case>{{SMapInfo::kCustom, nullptr, "Build and race", "First to the flag wins"},
                                            {SMapInfo::kMapFile, row, "Build and race", "First to the flag wins"},
                                            {SMapInfo::kOfficial, row, "Last one standing", "Stay in the zone"},
@@ -203,7 +203,7 @@ TEST_F(OverlayTest, HowToPlayTextsByMapKindAndOneWindowAtATime) {
     // A window hidden with its parent does not take the key.
     BattleHUD_HowToPlay* w =
         tresk::testsupport::asPressOf(hud, [hud] { return BattleHUD_HowToPlay::openIn(hud); });
-    hud->setVisible(false);
+    tresk::testsupport::asSceneStep([hud] { hud->setVisible(false); });  // the scene hides its HUD
     press();
     EXPECT_EQ(hud->getChildByName(BattleHUD_HowToPlay::kName), w);
     hud->setVisible(true);

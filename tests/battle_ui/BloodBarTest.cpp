@@ -123,7 +123,7 @@ TEST_F(OverlayTest, SegmentLinesMarkSixtyHpUpToTenLines) {
 TEST_F(OverlayTest, SegmentLinesAreKeptAndHiddenWhenTheMaximumFalls) {
     BloodBar* b = bar();
     Node* lineLayer = Node::create();
-    stage->addChild(lineLayer);
+    world->addChild(lineLayer);  // as the world layer holds the bars' lines
     b->setMax(600);
     b->handOverSegmentLines(lineLayer);
     tresk::testsupport::asSceneStep([&] { b->update(0.f); });

@@ -16,6 +16,7 @@
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrame.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace controlstest {
 namespace {
@@ -53,13 +54,19 @@ protected:
         PlayerInfoManager::Instance().clear();
         me = add(1, 0.f, 0.f);
         links.mainKey = me->getKey();
-        hud = tresk::testsupport::asOpeningOf("MapIndicatorHUD", [&] { return MapIndicatorHUD::create(); });
+        // Opened as the battle's HUD opens it, in the HUD's building.
+        hud = tresk::testsupport::asOpeningOf("UILayer", [] {
+            return ui::neighbours::openWindow<MapIndicatorHUD>(nullptr, [] { return MapIndicatorHUD::create(); });
+        });
+        ASSERT_NE(hud, nullptr);
         hud->retain();
         hud->m_rootNode->setContentSize(engine::Size(1000, 600));
     }
     void TearDown() override {
-        hud->deInit();
-        hud->release();
+        if (hud != nullptr) {
+            hud->deInit();
+            hud->release();
+        }
         for (auto* v : owned) v->release();
         PlayerInfoManager::Instance().clear();
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();

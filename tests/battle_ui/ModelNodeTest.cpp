@@ -41,15 +41,17 @@ protected:
     ModelNode* make(const std::string& main, const std::string& second, ActionStyle mainStyle = kStyleFront,
                     ActionStyle secondStyle = kStyleFront, bool showExtra = false, const std::string& right = "",
                     const std::string& left = "") {
-        // A model is made in the opening of the result screen that shows it.
+        // A model is made in the opening of the result screen that shows it, inside that screen.
+        if (screen == nullptr) screen = tresk::testsupport::standInWindowOnScene(h.runningScene(), "BattleResultMVP");
         return tresk::testsupport::asOpeningOf("BattleResultMVP", [&] {
             ModelNode* m = ModelNode::create();
             EXPECT_NE(m, nullptr);
             EXPECT_TRUE(m->initNode(main, second, right, left, 2.f, showExtra, mainStyle, secondStyle, true, false));
-            h.runningScene()->addChild(m);
+            screen->addChild(m);
             return m;
         });
     }
+    engine::Node* screen = nullptr;
     static engine::Node* holder(const ModelNode* m) { return m->getChildren().empty() ? nullptr : m->getChildren()[0]; }
 };
 

@@ -9,7 +9,8 @@ using namespace resulttest;
 class ModelOutlineTest : public ResultTest {
 protected:
     ModelOutline* makeOutline(int models) {
-        // The models are made in the opening of the result screen that shows them.
+        // The models are made in the opening of the result screen that shows them, inside it.
+        engine::Node* screen = tresk::testsupport::standInWindowOnScene(h.runningScene(), "BattleResultMVP");
         return tresk::testsupport::asOpeningOf("BattleResultMVP", [&] {
             ModelOutline* o = engine::createObject<ModelOutline>();
             EXPECT_NE(o, nullptr);
@@ -18,7 +19,7 @@ protected:
                 m->initNode("Models/hero.c3b", "", "", "", 1.f, false, kStyleShow, kStyleShow, true, false);
                 o->addChild(m);
             }
-            h.runningScene()->addChild(o);
+            screen->addChild(o);
             return o;
         });
     }

@@ -17,12 +17,14 @@
 #include "battle/view/ViewLinks.h"
 #include "config/common/CommonRecords.h"
 #include "engine/Director.h"
+#include "engine/WindowPart.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/media/LayoutKinds.h"
 #include "engine/media/MediaState.h"
 #include "engine/media/SpriteFrame.h"
 #include "tests/battle/WorldFixture.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace overlaytest {
 
@@ -80,6 +82,9 @@ protected:
         Overlays::swap(&links);
         ViewScene::swap(&scene);
         stage = engine::Scene::create();
+        // The bars' holder as the battle's world layer holds them: a part of its scene.
+        world = engine::ScenePartNode::create();
+        stage->addChild(world);
         tresk::testsupport::asLaunchOf(stage, [&] { d.runWithScene(stage); });
         d.mainLoop(0.f);
     }
@@ -111,10 +116,13 @@ protected:
         return tresk::testsupport::asSceneEntry([&] {
             BloodBar* b = BloodBar::create();
             b->initWith(relation, camp, key, type);
-            stage->addChild(b);
+            world->addChild(b);
             return b;
         });
     }
+    // A stand-in for the battle's HUD window, opened on the stage as the scene opens it, for the
+    // overlays that live inside it.
+    engine::Node* hudWindow() { return tresk::testsupport::standInWindowOnScene(stage, "UILayer"); }
     // Takes a bar off the stage and lets the frame's autorelease pool go, so it is destroyed.
     static void drop(BloodBar* b) {
         b->removeFromParent();
@@ -148,6 +156,7 @@ protected:
     OverlayDouble links;
     SceneDouble scene;
     engine::Scene* stage = nullptr;
+    engine::Node* world = nullptr;
     std::vector<std::string> logLines;
 
 private:

@@ -150,7 +150,7 @@ protected:
         previousKind = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&lobbyKind);
         auto& popups = ui::neighbours::RewardPopupSlots::get();
         previousPopups = popups;
-        popups.makeItemsPopup = [] { return engine::Node::create(); };
+        popups.makeItemsPopup = [] { return tresk::testsupport::standInWindow("GetItemsCommon"); };
         popups.isItemsPopup = [](engine::Node* n) { return n != nullptr; };
         popups.updateItemsPopup = [this](engine::Node*, const pto::backpack::SOptItemNotice& n) {
             std::string line;
@@ -170,8 +170,7 @@ protected:
         lobby::hearStoreNotices(*scene);  // the test scene stands in for the lobby
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
         EXPECT_TRUE(h.connect());
-        view = engine::Node::create();
-        scene->addChild(view, 10, kViewName);
+        view = battleViewStandIn();
     }
     ~PetBattleWindowsTest() override {
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
@@ -284,6 +283,11 @@ protected:
         return done();
     }
     static LogicEventSystem& events() { return *Singleton<LogicEventSystem>::ms_Singleton; }
+    // A stand-in for the battle view the result windows open over, opened on the scene under its
+    // class name as the hub names it.
+    engine::Node* battleViewStandIn() {
+        return tresk::testsupport::standInWindowOnScene(scene, kViewName, kViewName, 10);
+    }
 
     ScreenTestHarness h;
     Rooms rooms;

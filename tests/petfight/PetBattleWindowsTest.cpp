@@ -318,8 +318,7 @@ TEST_F(PetBattleResultTest, APlaybackThatRemovesItsViewOnTheEventLeavesNothingDa
     EXPECT_EQ(view->getParent(), nullptr);
     EXPECT_TRUE(view->getChildren().empty());
     view->release();
-    view = engine::Node::create();
-    scene->addChild(view, 10, kViewName);
+    view = battleViewStandIn();
 
     CPetFightingResultFailed* f = lost(battle(0, false), kStage);
     view->retain();

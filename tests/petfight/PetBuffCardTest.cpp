@@ -35,8 +35,7 @@ protected:
         serverSends(m);
     }
     CPetFightingBuffCard* openCards() {
-        hub = engine::Node::create();
-        scene->addChild(hub, 100, "CPetFightingIdleView");
+        hub = petfightkit::hubStandIn(scene, 100);
         auto* w = tresk::testsupport::openedWholeOnScene<CPetFightingBuffCard>(
             hub, CPetFightingBuffCard::kClassName, 0);
         EXPECT_NE(w, nullptr);

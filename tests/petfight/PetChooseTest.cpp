@@ -97,8 +97,7 @@ protected:
     }
 
     Choose* openChoose(int teamIndex = 0) {
-        hub = engine::Node::create();
-        scene->addChild(hub, 100, "CPetFightingIdleView");
+        hub = petfightkit::hubStandIn(scene, 100);
         Choose* s = tresk::testsupport::openedWholeOnScene<Choose>(hub, Choose::kClassName, 0, teamIndex);
         EXPECT_NE(s, nullptr);
         return s;
@@ -649,7 +648,7 @@ TEST_F(PetChooseTest, EditsATeamAnswerReplacedAreNotSaved) {
         team({2, 1}, 8);
         EXPECT_EQ(teamIds(s), ids({2, 1}));
         if (viaParent) {
-            hub->removeFromParentAndCleanup(true);
+            tresk::testsupport::closeAsPress(hub);
             hub = nullptr;
             h.step();
         } else {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "engine/WindowPart.h"
 #include "engine/base/FileUtils.h"
 #include "engine/media/Armature.h"
 #include "engine/media/TiledMap.h"
@@ -271,13 +272,14 @@ TEST_F(PetFightHubTest, OnlyAnUnstoppedBackKeyReleaseCloses) {
     // An earlier listener stops the release.
     auto* stopper = engine::EventListenerKeyboard::create();
     stopper->onKeyReleased = [](engine::KeyCode, engine::Event* e) { e->stopPropagation(); };
-    auto* top = engine::Node::create();
-    scene->addChild(top, 1000);
+    // A window over the hub.
+    engine::Node* top = tresk::testsupport::standInWindowOnScene(scene, "CBagView", "", 1000);
+    ASSERT_NE(top, nullptr);
     d.addEventListenerWithSceneGraphPriority(stopper, top);
     d.dispatchKey(engine::KeyCode::Back, false);
     h.step();
     EXPECT_TRUE(hubOpen()) << "stopped earlier";
-    top->removeFromParentAndCleanup(true);
+    tresk::testsupport::closeAsPress(top);
     h.key(engine::KeyCode::Back);
     h.step();
     EXPECT_FALSE(hubOpen());
@@ -535,7 +537,8 @@ TEST_F(PetFightHubTest, ARefusedStatusOfTheHubShowsTheNotSentTip) {
 
 TEST_F(PetFightHubTest, AHubRemovedWithItsParentClearsTheFlagButKeepsTheMusic) {
     state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
-    auto* lobby = engine::Node::create();
+    // The lobby's root, a part of its scene.
+    auto* lobby = engine::ScenePartNode::create();
     scene->addChild(lobby);
     CPetFightingIdle* hub = tresk::testsupport::openedWholeInPressOf<CPetFightingIdle>(
         lobby, lobby, "CPetFightingIdleView", kHubZ, true);
@@ -669,9 +672,13 @@ TEST_F(PetFightHubTest, SceneSevenRebuildsItsOneHubAndNeverOpensTheStayingPrize)
         for (engine::Node* c : seven->getChildren()) n += c->getName() == "CPetFightingIdle";
         return n;
     };
+    auto& d = engine::Director::getInstance();
+    // Entered as the app enters a scene it switches to; entered again when a scene pushed over it
+    // goes.
+    tresk::testsupport::asLaunchOf(seven, [&] { d.pushScene(seven); });
+    h.step(0.f);
     for (int entry = 0; entry < 2; ++entry) {
-        // Entered as the app enters a scene it switches to.
-        tresk::testsupport::asLaunchOf(seven, [&] { scene->addChild(seven); });
+        ASSERT_EQ(h.runningScene(), seven) << entry;
         EXPECT_EQ(hubs(), 1) << entry;
         auto* hub = dynamic_cast<CPetFightingIdle*>(seven->getChildByName("CPetFightingIdle"));
         ASSERT_NE(hub, nullptr);
@@ -679,8 +686,19 @@ TEST_F(PetFightHubTest, SceneSevenRebuildsItsOneHubAndNeverOpensTheStayingPrize)
         EXPECT_EQ(hub->getCurrentMap(), 2);
         run(0.3f);
         EXPECT_EQ(hub->getChildByName("CPetFightingStayingPrize"), nullptr);
-        tresk::testsupport::closeAsPress(seven);
+        if (entry == 0) {
+            engine::Scene* over = engine::Scene::create();
+            tresk::testsupport::asPressOf(hub, [&] { d.pushScene(over); });
+            h.step(0.f);
+            ASSERT_EQ(h.runningScene(), over);
+            tresk::testsupport::asPressOf(over, [&] { d.popScene(); });
+            h.step(0.f);
+        }
     }
+    // Left for the scene below it.
+    tresk::testsupport::asPressOf(seven, [&] { d.popScene(); });
+    h.step(0.f);
+    ASSERT_EQ(h.runningScene(), scene);
     EXPECT_TRUE(model().openStayingPrizeView);
     EXPECT_TRUE(windows.calls.empty());
     seven->removeAllChildren();

@@ -23,6 +23,7 @@
 #include "data/LogicLink.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Node.h"
+#include "tests/support/OpenedWindows.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 
 namespace petfightkit {
@@ -43,6 +44,12 @@ struct RecordingRooms : ui::neighbours::ActivityRoomCalls {
 // The test's scene stands in for one that hosts the hub (the lobby or the pet fighting scene):
 // it declares their leave messages.
 inline void hostsTheHub(engine::Scene* scene) { scene->setLeaveMessages(CPetFightingModel::hubLeaveMessages()); }
+
+// A stand-in for the hub the pet screens open on: a window of the hub's class on the scene, named
+// as the lobby names its hub.
+inline engine::Node* hubStandIn(engine::Node* scene, int z) {
+    return tresk::testsupport::standInWindowOnScene(scene, "CPetFightingIdle", "CPetFightingIdleView", z);
+}
 
 // A marker sent last arrives last: the test's own word on the connection, sent as a press of no
 // scene sends one (the scene may be cut by then), so what the app sent before it is at the server.

@@ -109,8 +109,7 @@ protected:
 
     CPetFightingHeroChoose* openChoice(int team = 0) {
         if (hub == nullptr) {
-            hub = engine::Node::create();
-            scene->addChild(hub, 100, "CPetFightingIdleView");
+            hub = petfightkit::hubStandIn(scene, 100);
         }
         auto* s = tresk::testsupport::openedWholeOnScene<CPetFightingHeroChoose>(
             hub, CPetFightingHeroChoose::kClassName, 0, team);

@@ -297,8 +297,8 @@ TEST_F(PetLevelRewardTest, CloseAndTheBackKeyTellTheHubFirstAndAHiddenViewLeaves
     // Hidden by a press on the hub under it.
     tresk::testsupport::asPressOf(hub(), [v] { v->setVisible(false); });
     bool underClosed = false;
-    engine::Node* under = engine::Node::create();
-    scene->addChild(under, 0, "under");
+    engine::Node* under = tresk::testsupport::standInWindowOnScene(scene, "CBagView", "under", 0);
+    ASSERT_NE(under, nullptr);
     ui::common::addBackKeyListener(under, [&underClosed] { underClosed = true; });
     Heard closed;
     closed.hear(events().PetFightingTaskClosed);

@@ -29,8 +29,7 @@ public:
     // The screen opened whole on a hub stand-in named as the lobby's hub.
     template <class Window, class... Args>
     Window* onHub(const char* name, const Args&... args) {
-        hub = engine::Node::create();
-        scene->addChild(hub, 100, "CPetFightingIdleView");
+        hub = petfightkit::hubStandIn(scene, 100);
         return tresk::testsupport::openedWholeOnScene<Window>(hub, name, 0, args...);
     }
 };

@@ -567,8 +567,7 @@ TEST_F(MushGodStagesTest, TheWindowOpensTheAppsPageWhoseFightReachesTheServer) {
     stageRow(1, 7, "seven");
     subStages(7, 2);
     stages({7}, {{7, 0, 1}});
-    auto* hub = engine::Node::create();
-    scene->addChild(hub, 100, "CPetFightingIdleView");
+    engine::Node* hub = petfightkit::hubStandIn(scene, 100);
     // Opened by the hub in its button's press.
     engine::Node* w = tresk::testsupport::asPressOf(hub, [&]() -> engine::Node* {
         engine::Node* made = ui::neighbours::WindowMakers::open(CPetFightingActiveStage::kClassName, hub, 0);

@@ -265,10 +265,7 @@ protected:
     }
     engine::Node* hub() {
         engine::Node* n = scene->getChildByName("CPetFightingIdleView");
-        if (n == nullptr) {
-            n = engine::Node::create();
-            scene->addChild(n, kHubZ, "CPetFightingIdleView");
-        }
+        if (n == nullptr) n = petfightkit::hubStandIn(scene, kHubZ);
         return n;
     }
     static LogicEventSystem& events() { return *Singleton<LogicEventSystem>::ms_Singleton; }

@@ -352,10 +352,10 @@ TEST_F(PetStayCheckTest, StayDisabledIsGreyedActionsHiddenAndTheBackKeyClosesOnc
     EXPECT_EQ(textOf(node(q->getRoot(), "Root/Wnd/Btn_Yes/Tag")), "stay");
 
     // A window under the popup stays open: one press closes only the topmost.
-    engine::Node* under = engine::Node::create();
+    engine::Node* under = tresk::testsupport::standInWindowOnScene(scene, "CBagView", "under", 1);
+    ASSERT_NE(under, nullptr);
     bool underClosed = false;
     ui::common::addBackKeyListener(under, [&underClosed] { underClosed = true; });
-    scene->addChild(under, 1, "under");
     h.step();
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(hub()->getChildByName(CPetFightingStayCheck::kClassName), nullptr);
@@ -410,7 +410,7 @@ TEST_F(PetStayCheckTest, TheAppOpensThePopupForTheHubOnItsStageAndSweepTarget) {
     ASSERT_NE(p->windowRecord(), nullptr);
     EXPECT_EQ(p->windowRecord()->describe(),
               "CPetFightingStayCheck(int 3, int " + std::to_string(kStage) + ", bool true, bool false, int " +
-                  std::to_string(kTarget) + ", int 10) by Node");
+                  std::to_string(kTarget) + ", int 10) by Layer");  // the hub's stand-in
 }
 
 }  // namespace

@@ -331,10 +331,7 @@ protected:
     // The team screen on a hub stand-in named as the lobby's hub.
     CPetFightingNewArrayed* open() {
         hub = scene->getChildByName("CPetFightingIdleView");
-        if (hub == nullptr) {
-            hub = engine::Node::create();
-            scene->addChild(hub, 100, "CPetFightingIdleView");
-        }
+        if (hub == nullptr) hub = petfightkit::hubStandIn(scene, 100);
         auto* s = tresk::testsupport::openedInPressOf<CPetFightingNewArrayed>(
             hub, hub, CPetFightingNewArrayed::kClassName, 0, []() -> CPetFightingNewArrayed* {
                 CPetFightingNewArrayed* made = CPetFightingNewArrayed::create();

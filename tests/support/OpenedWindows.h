@@ -147,4 +147,16 @@ inline engine::Node* holderOnScene(engine::Node* parent, const std::string& clas
     });
 }
 
+// standInWindow on the running scene's entry, added to `parent` under `name` (empty: none, and
+// with z 0 its own order): a stand-in for a window the scene opens, for the parts a test puts
+// inside it; null as above.
+inline engine::Node* standInWindowOnScene(engine::Node* parent, const std::string& className,
+                                          const std::string& name = std::string(), int z = 0) {
+    return asSceneEntry([&] {
+        engine::Node* window = standInWindow(className);
+        opened::addTo(parent, window, z, name);
+        return window;
+    });
+}
+
 }  // namespace tresk::testsupport

@@ -10,6 +10,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/workshop/CommentsFixture.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/BattleResultCalls.h"
@@ -242,8 +243,8 @@ protected:
         app::installLinks();
         game_ = enterGameScene();
         ASSERT_NE(game_, nullptr);
-        result_ = engine::Node::create();
-        game_->addChild(result_, 10, "BattleResult");
+        result_ = tresk::testsupport::standInWindowOnScene(game_, "BattleResult2", "BattleResult", 10);
+        ASSERT_NE(result_, nullptr);
     }
     void TearDown() override {
         // The game scene hands the HUD makers back as it goes, before the app's links go.

@@ -3,6 +3,7 @@
 #include "data/avatar/AvatarCalls.h"
 #include "testkit/AppWays.h"
 #include "engine/Director.h"
+#include "engine/WindowPart.h"
 #include "engine/media/LayoutKinds.h"
 #include "engine/ui/Controls.h"
 #include "tests/ui/UiFixture.h"
@@ -31,7 +32,8 @@ protected:
         scene = uitest::TestCommonScene::create();
         scene->tipsShown = &views.tips;
         harness_.runScene(scene);
-        parent = engine::Node::create();
+        // The lobby's root the window opens under: a part of its scene.
+        parent = engine::ScenePartNode::create();
         scene->addChild(parent);
     }
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/WindowPart.h"
 #include "testkit/AppWays.h"
 #include "engine/Event.h"
 #include "engine/ui/Controls.h"
@@ -584,7 +585,7 @@ TEST_F(CommentPage, OneMapsCommentsRequestDrawsEveryLivePageOfItAndAClosedPagesA
         } else {
             first->setTab(1);
         }
-        engine::Node* other = engine::Node::create();
+        engine::Node* other = engine::ScenePartNode::create();  // another root of the scene
         scene->addChild(other);
         Page* second = open(other);
         ASSERT_NE(second, nullptr);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/WindowPart.h"
 #include "engine/media/LayoutKinds.h"
 #include "engine/ui/Controls.h"
 #include "net/ProtocolMap.h"
@@ -41,7 +42,8 @@ protected:
         SceneManager::Instance()->m_pCurScene = scene;
         SceneManager::Instance()->m_eSceneType = Scene_Main;
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
-        parent = engine::Node::create();
+        // The lobby's root the pages open under: a part of its scene.
+        parent = engine::ScenePartNode::create();
         scene->addChild(parent);
         for (int id : {100158, 100159, 100172, 100186, 100187, 100188, 100235, 100259})
             tresk::testsupport::addUiText(id, "text " + std::to_string(id));

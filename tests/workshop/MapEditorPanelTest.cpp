@@ -620,12 +620,10 @@ TEST_F(MapEditorPanel, APanelMadeAgainFromItsRecordTakesItsZoomTipDownAlone) {
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isWindowRoot());
     const engine::WindowRecord record = *panel->windowRecord();
-    engine::Node* holder = engine::Node::create();
-    scene_->addChild(holder, 10);
     auto* again = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
         "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
     ASSERT_NE(again, nullptr);
-    holder->addChild(again);
+    scene_->addChild(again, 10);
     panel_ = again;
     tapOn(button("Node_MB/Zoom/Btn_Down"));
     EXPECT_EQ(again->zoomSlider()->getPercent(), 99);
@@ -641,12 +639,10 @@ TEST_F(MapEditorPanel, TwoPanelsOfOneEditorDrawItsOneZoom) {
     Panel* panel = enter();
     ASSERT_NE(panel, nullptr);
     const engine::WindowRecord record = *panel->windowRecord();
-    engine::Node* holder = engine::Node::create();
-    scene_->addChild(holder, 10);
     auto* again = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
         "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
     ASSERT_NE(again, nullptr);
-    holder->addChild(again);
+    scene_->addChild(again, 10);
     struct Case {
         Panel* pressed;
         int percent;
@@ -669,12 +665,10 @@ TEST_F(MapEditorPanel, TwoPanelsOfOneEditorDrawItsOneTool) {
     Panel* panel = enter();
     ASSERT_NE(panel, nullptr);
     const engine::WindowRecord record = *panel->windowRecord();
-    engine::Node* holder = engine::Node::create();
-    scene_->addChild(holder, 10);
     auto openAgain = [&] {
         auto* made = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
             "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
-        if (made != nullptr) holder->addChild(made);
+        if (made != nullptr) scene_->addChild(made, 10);
         return made;
     };
     Panel* again = openAgain();

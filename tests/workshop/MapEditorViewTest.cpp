@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/view/AnimationDataMgr.h"
+#include "engine/WindowPart.h"
 #include "testkit/AppWays.h"
 #include "testkit/FreshOpenDraw.h"
 #include "battle/view/LayerNode.h"
@@ -696,7 +697,8 @@ TEST_F(MapEditorView, ColourChangesReachEveryKindOfPartAndRecover) {
 TEST_F(MapEditorView, TheRenderTestKeepsAHundredPointMargin) {
     ASSERT_NE(enter(), nullptr);
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("Gui/editor.plist");
-    engine::Node* parent = engine::Node::create();
+    // The map's background the marker stands on: a part of the editor's scene.
+    engine::Node* parent = engine::ScenePartNode::create();
     scene_->addChild(parent);
     View* marker = View::create();
     ASSERT_TRUE(marker->createTmpEntity(View::COMBINED_AREA_RES_PATH));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppLinks.h"
+#include "engine/WindowPart.h"
 #include "testkit/AppWays.h"
 #include "battle/match/DataEditorMgr.h"
 #include "battle/match/LogicPlayMgr.h"
@@ -337,7 +338,7 @@ TEST_F(ModHUDTest, TheBackKeyClosesAndAWindowReplacesTheOlderOne) {
     EXPECT_EQ(scene_->getChildrenCount(), 1u);
     // Another child under the name is no module window and stays.
     engine::Node* other = engine::Node::create();
-    engine::Node* holder = engine::Node::create();
+    engine::Node* holder = engine::ScenePartNode::create();  // a root of the scene
     scene_->addChild(holder);
     holder->addChild(other, 0, ModHUD::kChildName);
     ModHUD* added = tresk::testsupport::asOpeningOf("ModHUD", [&] { return ModHUD::Open(holder); });

@@ -8,6 +8,7 @@
 #include "config/TableConfigs.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/WindowPart.h"
 #include "engine/media/LayoutKinds.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -24,9 +25,10 @@ protected:
     }
     void TearDown() override { zeph::xconf::TableConfigs::releaseAllForTesting(); }
 
-    // A plain node on the scene to open windows under, added above everything before it.
+    // A holder on the scene to open windows under, added above everything before it: a part of
+    // the scene, as the lobby's root the screens open over is.
     engine::Node* parent(int z = 0) {
-        engine::Node* n = engine::Node::create();
+        engine::Node* n = engine::ScenePartNode::create();
         scene_->addChild(n, z);
         return n;
     }
