@@ -88,9 +88,12 @@ void RankingListManager::unregisterHandlers() {
 }
 
 void RankingListManager::clear() {
+    const bool hadTimeLimited = m_timeLimitedRankInfo != nullptr;
     m_timeLimitedRankInfo.reset();
     m_petWeaponFriendRankList.clear();
     clearHasData();
+    // A page still up draws the ranking gone, as one opened now does.
+    if (hadTimeLimited) data::fireEvent(&LogicEventSystem::TimeLimitedRankUpdate);
 }
 
 void RankingListManager::clearHasData() {

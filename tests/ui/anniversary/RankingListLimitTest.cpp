@@ -164,6 +164,26 @@ TEST_F(RankingListLimitTest, TheCountdownEmptiesOnceTheRefreshEndHasPassed) {
     EXPECT_EQ(textAt(p->getRoot(), "Root/Time/CountDown_Last"), "ends in ");
 }
 
+// The ranking gone (a logout's clear), the page at once shows what a page opened now shows: no
+// countdown, no rows, no rewards.
+TEST_F(RankingListLimitTest, ThePageShowsWhatAFreshPageShowsOnceTheRankingIsGone) {
+    auto info = limitInfo(71, now() + 2500);
+    addBand(info, 1, 1, 2);
+    tresk::testsupport::deliverEncoded(info);
+    list(71, {"u1", "u2"});
+    Page* p = page();
+    ASSERT_EQ(textAt(p->getRoot(), "Root/Time/CountDown_Last"), "ends in 00:00:02");
+    ASSERT_EQ(p->numberOfCellsInTableView(p->table()), 2);
+    ranks().clear();
+    Page* fresh = page();
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Time/CountDown_Last"), textAt(fresh->getRoot(), "Root/Time/CountDown_Last"));
+    EXPECT_EQ(p->numberOfCellsInTableView(p->table()), fresh->numberOfCellsInTableView(fresh->table()));
+    auto rewards = [](Page* of) {
+        return nodes::childAs<engine::ui::ListView>(of->getRoot(), "Root/Reward/List")->getItems().size();
+    };
+    EXPECT_EQ(rewards(p), rewards(fresh));
+}
+
 TEST_F(RankingListLimitTest, AListArrivingForThePagesTypeShowsItsRowsTitlesAndOwnRank) {
     tresk::testsupport::deliverEncoded(limitInfo());
     list(71, {"a", "b"}, -1);

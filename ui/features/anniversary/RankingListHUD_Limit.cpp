@@ -16,6 +16,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
 #include "friends/friends.pb.h"
@@ -69,6 +70,8 @@ void RankingListHUD_Limit::build() {
     }
     addChild(m_root, 0, kRootName);
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) m_root->runAction(t);
+    if (auto* countdown = nodes::childAs<engine::ui::Text>(m_root, "Root/Time/CountDown_Last"))
+        m_countdownIdle = countdown->getString();
     m_rowTemplate = nodes::child(m_root, "Root/Table/Cell");
     nodes::show(m_rowTemplate, false);
     engine::Node* list = nodes::child(m_root, "Root/Table/List");
@@ -99,7 +102,14 @@ void RankingListHUD_Limit::show() {
 
 void RankingListHUD_Limit::refreshRankInfo() {
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
-    if (info == nullptr) return;
+    if (info == nullptr) {
+        // The ranking gone: no time, rows nor rewards, as a page opened now shows.
+        updateTime(0.f);
+        m_rowCount = 0;
+        if (m_table != nullptr) m_table->reloadData();
+        if (auto* list = nodes::childAs<engine::ui::ListView>(m_root, "Root/Reward/List")) list->removeAllItems();
+        return;
+    }
     m_rankType = info->ranktype();
     // The page asks for the global list only: that is the one it shows.
     if (rlh_store().getHasData(m_rankType, true)) updateRankingList(m_rankType, true);
@@ -151,7 +161,11 @@ void RankingListHUD_Limit::fillRewards() {
 
 void RankingListHUD_Limit::updateTime(float) {
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
-    if (info == nullptr) return;
+    // With the ranking gone (a logout's clear) the time shows what the window opened now shows.
+    if (info == nullptr) {
+        nodes::setTextAt(m_root, "Root/Time/CountDown_Last", m_countdownIdle);
+        return;
+    }
     const long now = static_cast<long>(CTimeMgr::Instance()->GetCurTime());
     const std::string left = CTimeMgr::getCountDownTime(now, static_cast<long>(data::toInt64(info->refreshendtime())), false);
     nodes::setTextAt(m_root, "Root/Time/CountDown_Last",

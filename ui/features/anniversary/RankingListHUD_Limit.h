@@ -5,6 +5,7 @@
 // the end of the ranking's period. The hub owns it and removes it; it has no close control.
 
 #include <map>
+#include <string>
 
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
@@ -63,6 +64,8 @@ private:
     void fillRewards();
 
     engine::Node* m_root = nullptr;
+    // The time's text as the layout holds it, shown while there is no ranking.
+    std::string m_countdownIdle;
     engine::ui::TableView* m_table = nullptr;
     engine::Node* m_rowTemplate = nullptr;
     int m_rankType = 0;
