@@ -697,7 +697,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();
     if (std::find(makers.begin(), makers.end(), cls) == makers.end() && app == nullptr && owned == nullptr) {
         out = openInside(cls, subject, depth);
-        if (out.notYet && depth == 0) out.why += " (it opens on " + argumentsOf(cls) + ")";
+        if (!out.cause.empty() && depth == 0) out.why += " (it opens on " + argumentsOf(cls) + ")";
         return out;
     }
     const Placement place = placementOf(cls, kWindowZ);
