@@ -20,6 +20,7 @@
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyOpeners.h"
 #include "testkit/MonkeyWindowSetUps.h"
 #include "ui/neighbours/OpeningWays.h"
 
@@ -350,6 +351,17 @@ struct FreshOpen::Impl {
     std::vector<int> battleMaps();
     std::string enterBattle(int map);
     Opened openInBattle(const std::string& cls);
+
+    // ------------------------------------------------ the lobby's openers (FreshOpenOpeners.cpp)
+
+    // What the lobby's openers open, found once in a process by running each on the run's
+    // state, in a launch of its own (made before any class's, so that no class's state holds
+    // what the survey did), the state rebuilt before each: by class, the first opener and tag
+    // that opened it.
+    static void surveyLobby(const Options& options);
+    // The opening of a lobby window of that class, or null.
+    static const LobbyOpening* lobbyOpeningOf(const std::string& cls);
+    void surveyOpeners(std::map<std::string, LobbyOpening>& out);
 };
 
 }  // namespace tresk::testkit

@@ -525,7 +525,10 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
 
 // ------------------------------------------------------------------ the public face
 
-FreshOpen::FreshOpen(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+FreshOpen::FreshOpen(Options options) {
+    Impl::surveyLobby(options);
+    impl_ = std::make_unique<Impl>(std::move(options));
+}
 
 FreshOpen::~FreshOpen() = default;
 
