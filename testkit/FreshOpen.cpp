@@ -648,19 +648,23 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         out.how = "through the lobby's own opener";
         return out;
     }
-    // A lobby window comes through the opener the survey saw open it; a room, as the lobby makes
-    // it on the server's group-open message (an opener's room is one of many a copy cannot share
-    // the lobby with).
+    // A lobby window comes through the opener or button the survey saw open it. A room comes as
+    // the lobby makes it on the server's group-open message (an opener's room is one of many a
+    // copy cannot share the lobby with), and a window with a public opener of its own through
+    // that, on the values its parameters name (a button opens one page of it).
     const bool room = ui::neighbours::RoomMakers::find(cls) != nullptr;
-    const LobbyOpening* byOpener = room ? nullptr : lobbyOpeningOf(cls);
+    bool publicOpener = false;
+    for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
+        publicOpener = publicOpener || !ui::neighbours::OpeningWays::waysTo(m.site).empty();
+    const LobbyOpening* byOpener = room || publicOpener ? nullptr : lobbyOpeningOf(cls);
     const AppWindow* app = appWindowOf(cls);
-    const bool lobbyWindow = byOpener != nullptr || app != nullptr;
-    const OwnedWindow* owned = lobbyWindow ? nullptr : ownedWindowOf(cls);
-    if (room && !lobbyWindow && owned == nullptr) return openRoom(cls, subject);
     if (byOpener != nullptr) {
         const engine::RefPtr<engine::Node> before(home->getChildByName(byOpener->name));
         mi->server.takeRequests();
-        testsupport::asPressOf(home, [&] { GuiJumpManager::runOpener(*home, byOpener->opener, byOpener->tag); });
+        if (!byOpener->opener.empty())
+            testsupport::asPressOf(home, [&] { GuiJumpManager::runOpener(*home, byOpener->opener, byOpener->tag); });
+        else if (engine::Node* target = nodeAt(home, byOpener->press))
+            press(topOf(target), nullptr, target);
         frame();
         answerAll();
         frame();
@@ -668,11 +672,18 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         if (w != nullptr && w != before.get() && monkeyClassOf(w) == cls) {
             out.window = engine::RefPtr<engine::Node>(w);
             out.top = engine::RefPtr<engine::Node>(topOf(w));
-            out.how = "through its opener " + byOpener->opener;
+            out.how = byOpener->opener.empty() ? "by the press of the lobby's '" + byOpener->press + "'"
+                                               : "through its opener " + byOpener->opener;
             return out;
         }
-        out.how = "its opener " + byOpener->opener + " opened nothing, ";
+        // Opened nothing on this state: the class is reached as though no opener had opened it.
+        out.how = (byOpener->opener.empty() ? "the lobby's '" + byOpener->press + "'" : "its opener " + byOpener->opener) +
+                  " opened nothing, ";
+        byOpener = nullptr;
     }
+    const bool lobbyWindow = byOpener != nullptr || app != nullptr;
+    const OwnedWindow* owned = lobbyWindow ? nullptr : ownedWindowOf(cls);
+    if (room && !lobbyWindow && owned == nullptr) return openRoom(cls, subject);
     if (sceneOwnWindow(cls)) {
         // Every scene makes it for itself: the scene's own made again as the scene makes it, or
         // (while that one is aside) a copy beside it, made the same way under its name.

@@ -362,6 +362,10 @@ struct FreshOpen::Impl {
     // The opening of a lobby window of that class, or null.
     static const LobbyOpening* lobbyOpeningOf(const std::string& cls);
     void surveyOpeners(std::map<std::string, LobbyOpening>& out);
+    // One act on the lobby, on the state rebuilt: each window it brought up noted as `how` opens
+    // it (the first way to a class kept); false when it brought none.
+    bool surveyOne(const std::function<void(MainScene& home)>& act, const LobbyOpening& how,
+                   std::map<std::string, LobbyOpening>& out);
 };
 
 }  // namespace tresk::testkit

@@ -27,10 +27,12 @@ struct AppWindow {
 const std::vector<AppWindow>& appWindows();
 
 // A window a lobby opener opened when it ran: its class, the child name and z the lobby added it
-// under, and the opener and the sender's tag that opened it.
+// under, and the opener and the sender's tag that opened it; or (no opener) the path of the
+// lobby's own widget whose press opened it.
 struct LobbyOpening {
     std::string className, name, opener;
     int z = 0, tag = 0;
+    std::string press;
 };
 
 // A window another one adds as its child, or the lobby as a popup: the owner's class (kLobby
