@@ -648,26 +648,42 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         out.how = "through the lobby's own opener";
         return out;
     }
+    // A lobby window comes through the opener or button the survey saw open it. A room comes as
+    // the lobby makes it on the server's group-open message (an opener's room is one of many a
+    // copy cannot share the lobby with), and a window with a public opener of its own through
+    // that, on the values its parameters name (a button opens one page of it).
+    const bool room = ui::neighbours::RoomMakers::find(cls) != nullptr;
+    bool publicOpener = false;
+    for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
+        publicOpener = publicOpener || !ui::neighbours::OpeningWays::waysTo(m.site).empty();
+    const LobbyOpening* byOpener = room || publicOpener ? nullptr : lobbyOpeningOf(cls);
     const AppWindow* app = appWindowOf(cls);
-    const OwnedWindow* owned = app == nullptr ? ownedWindowOf(cls) : nullptr;
-    if (ui::neighbours::RoomMakers::find(cls) != nullptr && app == nullptr && owned == nullptr)
-        return openRoom(cls, subject);
-    if (app != nullptr && *app->opener != '\0') {
-        const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
+    if (byOpener != nullptr) {
+        const engine::RefPtr<engine::Node> before(home->getChildByName(byOpener->name));
         mi->server.takeRequests();
-        testsupport::asPressOf(home, [&] { GuiJumpManager::runOpener(*home, app->opener, app->tag); });
+        if (!byOpener->opener.empty())
+            testsupport::asPressOf(home, [&] { GuiJumpManager::runOpener(*home, byOpener->opener, byOpener->tag); });
+        else if (engine::Node* target = nodeAt(home, byOpener->press))
+            press(topOf(target), nullptr, target);
         frame();
         answerAll();
         frame();
-        engine::Node* w = home->getChildByName(app->name);
+        engine::Node* w = home->getChildByName(byOpener->name);
         if (w != nullptr && w != before.get() && monkeyClassOf(w) == cls) {
             out.window = engine::RefPtr<engine::Node>(w);
             out.top = engine::RefPtr<engine::Node>(topOf(w));
-            out.how = std::string("through its opener ") + app->opener;
+            out.how = byOpener->opener.empty() ? "by the press of the lobby's '" + byOpener->press + "'"
+                                               : "through its opener " + byOpener->opener;
             return out;
         }
-        out.how = std::string("its opener ") + app->opener + " opened nothing, ";
+        // Opened nothing on this state: the class is reached as though no opener had opened it.
+        out.how = (byOpener->opener.empty() ? "the lobby's '" + byOpener->press + "'" : "its opener " + byOpener->opener) +
+                  " opened nothing, ";
+        byOpener = nullptr;
     }
+    const bool lobbyWindow = byOpener != nullptr || app != nullptr;
+    const OwnedWindow* owned = lobbyWindow ? nullptr : ownedWindowOf(cls);
+    if (room && !lobbyWindow && owned == nullptr) return openRoom(cls, subject);
     if (sceneOwnWindow(cls)) {
         // Every scene makes it for itself: the scene's own made again as the scene makes it, or
         // (while that one is aside) a copy beside it, made the same way under its name.
@@ -695,12 +711,17 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         return out;
     }
     const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();
-    if (std::find(makers.begin(), makers.end(), cls) == makers.end() && app == nullptr && owned == nullptr) {
+    if (std::find(makers.begin(), makers.end(), cls) == makers.end() && !lobbyWindow && owned == nullptr) {
         out = openInside(cls, subject, depth);
-        if (out.notYet && depth == 0) out.why += " (it opens on " + argumentsOf(cls) + ")";
+        if (!out.cause.empty() && depth == 0) out.why += " (it opens on " + argumentsOf(cls) + ")";
         return out;
     }
-    const Placement place = placementOf(cls, kWindowZ);
+    Placement place = placementOf(cls, kWindowZ);
+    if (byOpener != nullptr) {
+        place.holder = Placement::kLobby;
+        place.name = byOpener->name;
+        place.z = byOpener->z;
+    }
     engine::Node* holder = place.holder == Placement::kLobby ? static_cast<engine::Node*>(home) : s;
     const std::string& childName = place.name;
     const int z = place.z;

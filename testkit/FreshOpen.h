@@ -115,13 +115,23 @@ public:
     static constexpr const char* kPressSends = "a press that sends what a copy's press does not";
     static constexpr const char* kBoxSends = "a box's answer that sends what a copy's does not";
     static constexpr const char* kSubjectGone = "a window up on a subject no copy opens on any more";
+    // Why a class present was not run, when the check cannot yet reach it (ClassRun::cause).
+    static constexpr const char* kNoPressOpens = "no press of its owner opened it, on the states and to the depth tried";
+    static constexpr const char* kOwnerNotReached = "no owner of it was reached";
+    static constexpr const char* kOutsideWindows = "the app opens it in code of no window the check opens";
+    static constexpr const char* kWaysOpenNone = "the app's ways to it opened none on the values tried";
+    static constexpr const char* kPressGone =
+        "the press that opened it is no more offered on the state the aged window's press left";
+    static constexpr const char* kCauses[] = {kNoPressOpens, kOwnerNotReached, kOutsideWindows, kWaysOpenNone,
+                                              kPressGone};
     struct ClassRun {
         std::string window;
         bool opened = false;  // false: the one fault says why
         std::string why;      // why it was not opened
-        // Not run because the check cannot yet open the class from its record: its one fault is
-        // counted apart, a fault of the run only with TRESK_FRESH_OPEN_EVERY_CLASS=1.
-        bool notYet = false;
+        // Not run because the check cannot yet reach the class by the app's ways: one of
+        // kCauses, "" for a class run or one that failed to open. Its one fault is counted apart
+        // under it, a fault of the run only with TRESK_FRESH_OPEN_EVERY_CLASS=1.
+        std::string cause;
         std::string how;      // how it opened (its opener, by name into its owner...)
         int groups = 0;       // groups applied
         int pressGroups = 0;  // groups whose presses were compared
@@ -160,6 +170,23 @@ public:
     std::vector<std::string> groups() const;
     // The class through every group (launching first when not launched).
     ClassRun runClass(const std::string& className);
+
+    // The classes present against the runs: those run, those not run counted by their cause
+    // (in kCauses order, each with its classes), and those neither run nor counted (a class
+    // present with no run, or one not run for no cause of kCauses): each of those fails the check.
+    // Apart: the classes whose run found faults (a failure to open among them).
+    struct Tally {
+        std::vector<std::string> run;
+        std::vector<std::pair<std::string, std::vector<std::string>>> byCause;
+        std::vector<std::string> uncounted, faulty;
+        // Clean: every class present run without a fault. Not every class: the rest counted under
+        // a cause, which fails the check only when every class is asked to run.
+        enum Verdict { kClean, kNotEveryClass, kFails };
+        Verdict verdict(bool everyClass) const;
+    };
+    static Tally tally(const std::vector<std::string>& present, const std::vector<ClassRun>& runs);
+    // The tally's lines: the classes not run by cause, and "classes run R / present P".
+    static std::string tallyLines(const Tally& t, size_t present);
 
     // One line per fault, and the counts: the classes no store's change moves (apart, those no
     // change moves at all), and the median and least changes, moving changes and states a class

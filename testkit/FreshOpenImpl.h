@@ -20,6 +20,7 @@
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyOpeners.h"
 #include "testkit/MonkeyWindowSetUps.h"
 #include "ui/neighbours/OpeningWays.h"
 
@@ -199,9 +200,10 @@ struct FreshOpen::Impl {
     struct Opened {
         engine::RefPtr<engine::Node> window, top;  // the window, and its node on the scene
         std::string how, why;                      // how it opened, or why not
-        // Not opened because the check cannot yet make this class from its record (why says on
-        // what the app opens it), as against a window that fails to open.
-        bool notYet = false;
+        // Not opened because the check cannot yet reach this class by the app's ways (why says
+        // on what the app opens it): one of FreshOpen::kCauses, as against a window that fails
+        // to open ("").
+        std::string cause;
     };
     // A class the app opens only inside its own windows (FreshOpenInside.cpp): the owner whose
     // code opens it, the presses on the owner that opened it (none for one its owner's opening or
@@ -221,7 +223,7 @@ struct FreshOpen::Impl {
         // which its record cannot hold, so its copy is reached as it was, its ask answered from
         // the state then.
         bool onAnswer = false;
-        std::string failed;  // why no way reached it, once tried
+        std::string failed, failedCause;  // why no way reached it, once tried, and its cause
         // Opened by a way of the app's (ui/neighbours/OpeningWays.h), in the running scene: its
         // function and the values it was run on.
         std::string byWay;
@@ -275,7 +277,7 @@ struct FreshOpen::Impl {
         std::unique_ptr<FreshSubject> subject;
         std::vector<std::string> presses;  // the local presses, paths in the window
         std::string how, why;
-        bool notYet = false;  // as Opened::notYet
+        std::string cause;  // as Opened::cause
         Drawn first;  // what a copy draws on the first state, its presses made
         // Its own clock (timers and actions) held from its opening: a window whose own clock
         // takes it down before the opening settles (a number that goes at its animation's end).
@@ -304,8 +306,8 @@ struct FreshOpen::Impl {
 
     Plan plan(const std::string& cls);
     bool openSide(Plan& p, Side& side, std::string& why);
-    // The last openSide's window was not opened as the check cannot reach it (Opened::notYet).
-    bool sideNotYet = false;
+    // The last openSide's window was not opened as the check cannot reach it (Opened::cause).
+    std::string sideCause;
     // Aside: the side's node on the scene renamed, so an opening by name neither replaces nor
     // finds it; back: its name again.
     static void aside(Side& side);
@@ -349,6 +351,21 @@ struct FreshOpen::Impl {
     std::vector<int> battleMaps();
     std::string enterBattle(int map);
     Opened openInBattle(const std::string& cls);
+
+    // ------------------------------------------------ the lobby's openers (FreshOpenOpeners.cpp)
+
+    // What the lobby's openers open, found once in a process by running each on the run's
+    // state, in a launch of its own (made before any class's, so that no class's state holds
+    // what the survey did), the state rebuilt before each: by class, the first opener and tag
+    // that opened it.
+    static void surveyLobby(const Options& options);
+    // The opening of a lobby window of that class, or null.
+    static const LobbyOpening* lobbyOpeningOf(const std::string& cls);
+    void surveyOpeners(std::map<std::string, LobbyOpening>& out);
+    // One act on the lobby, on the state rebuilt: each window it brought up noted as `how` opens
+    // it (the first way to a class kept); false when it brought none.
+    bool surveyOne(const std::function<void(MainScene& home)>& act, const LobbyOpening& how,
+                   std::map<std::string, LobbyOpening>& out);
 };
 
 }  // namespace tresk::testkit

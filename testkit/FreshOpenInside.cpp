@@ -369,7 +369,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openByWay(const std::string& cls) {
     // None of the values tried brought it up: the check cannot reach it yet, as against a
     // window that fails to open.
     out.why = "the app's ways to it opened none (" + tried + ")";
-    out.notYet = true;
+    out.cause = FreshOpen::kWaysOpenNone;
     return out;
 }
 
@@ -397,8 +397,9 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             sites += (sites.empty() ? "" : "; ") + (m.site.empty() ? std::string("(no function)") : m.site);
         out.why = "the app opens it inside its own windows alone, in code of no window the check opens (" +
                   (sites.empty() ? std::string("no opening registered") : sites) + ")";
-        out.notYet = true;
+        out.cause = FreshOpen::kOutsideWindows;
         insideWays[cls].failed = out.why;
+        insideWays[cls].failedCause = out.cause;
         return out;
     }
     if (depth > 4) {
@@ -407,10 +408,11 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
     }
     if (const auto done = insideWays.find(cls); done != insideWays.end() && !done->second.failed.empty()) {
         out.why = done->second.failed;
-        out.notYet = true;
+        out.cause = done->second.failedCause;
         return out;
     }
     std::string tried;
+    bool ownerReached = false;  // an owner opened, and its presses were tried
     for (const std::string& ownerCls : owners) {
         auto known = insideWays.find(cls);
         if (known != insideWays.end() && !known->second.owner.empty() && known->second.owner != ownerCls) continue;
@@ -472,7 +474,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                 // that fails to open.
                 if (target != nullptr && !shown(target) && openingCopy && way.onAnswer) {
                     out.why += ": its widget is hidden on the state the aged window's press left";
-                    out.notYet = true;
+                    out.cause = FreshOpen::kPressGone;
                 }
                 return out;
             }
@@ -589,6 +591,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             if (next.size() > kStates) next.resize(kStates);
             states = std::move(next);
         }
+        ownerReached = true;
         tried += (tried.empty() ? "" : "; ") + std::string("no press of ") + ownerCls + " opened it (" +
                  std::to_string(made) + " presses to a depth of " + std::to_string(kPressDepth) + ")";
     }
@@ -597,8 +600,9 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
     // Its way known, its owner did not open on this state (the room a change ended): this state's.
     if (const auto known = insideWays.find(cls); known != insideWays.end() && !known->second.owner.empty())
         return out;
-    out.notYet = true;
+    out.cause = ownerReached ? FreshOpen::kNoPressOpens : FreshOpen::kOwnerNotReached;
     insideWays[cls].failed = out.why;
+    insideWays[cls].failedCause = out.cause;
     return out;
 }
 

@@ -88,7 +88,7 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     p.subject->rewind();
     side.openedAt = MonkeyClocks::appMs;
     Opened w = open(p.cls, *p.subject, 0);
-    sideNotYet = w.notYet;
+    sideCause = w.cause;
     if (!w.window) {
         why = w.why;
         return false;
@@ -137,7 +137,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
     }
     if (!w.window) {
         p.why = w.why.empty() ? "it did not open" : w.why;
-        p.notYet = w.notYet;
+        p.cause = w.cause;
         return p;
     }
     p.how = w.how;
@@ -218,7 +218,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
                                                                            : std::string());
         if (unpressed == p.presses.end()) {
             p.why = "it did not open again: " + why;
-            p.notYet = sideNotYet;
+            p.cause = sideCause;
             return p;
         }
         p.rowPicks.erase(*unpressed);
@@ -525,7 +525,10 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
 
 // ------------------------------------------------------------------ the public face
 
-FreshOpen::FreshOpen(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+FreshOpen::FreshOpen(Options options) {
+    Impl::surveyLobby(options);
+    impl_ = std::make_unique<Impl>(std::move(options));
+}
 
 FreshOpen::~FreshOpen() = default;
 
@@ -572,7 +575,7 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     Impl::Plan p = i.plan(className);
     // A press on its owner may need a record the plain state lacks (an item of a kind, a past
     // season, a pending reward): the class is run on every store filled.
-    if (!p.why.empty() && p.notYet && !Impl::ownersOf(className).empty() && i.atHome() && i.fillStores()) {
+    if (!p.why.empty() && !p.cause.empty() && !Impl::ownersOf(className).empty() && i.atHome() && i.fillStores()) {
         p = i.plan(className);
         if (p.why.empty()) {
             p.how += ", every store filled";
@@ -581,7 +584,7 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
         }
     }
     if (!p.why.empty()) {
-        run.notYet = p.notYet;
+        run.cause = p.cause;
         run.why = p.why;
         run.faults.push_back(
             {className, "(none)", "(opening)", "it cannot be opened: " + p.why, "", kCannotOpen});
@@ -611,6 +614,59 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     i.closeWindows();
     unopenedFaults();
     return run;
+}
+
+FreshOpen::Tally FreshOpen::tally(const std::vector<std::string>& present, const std::vector<ClassRun>& runs) {
+    Tally t;
+    for (const char* cause : kCauses) t.byCause.push_back({cause, {}});
+    for (const std::string& cls : present) {
+        const auto r = std::find_if(runs.begin(), runs.end(), [&](const ClassRun& c) { return c.window == cls; });
+        if (r == runs.end()) {
+            t.uncounted.push_back(cls);
+            continue;
+        }
+        // One that failed to open is a fault of its own; one not reached is counted by its cause.
+        if (r->cause.empty() && !r->faults.empty()) t.faulty.push_back(cls);
+        if (r->opened) {
+            t.run.push_back(cls);
+            continue;
+        }
+        if (r->cause.empty()) {
+            if (r->faults.empty()) t.uncounted.push_back(cls);
+            continue;
+        }
+        const auto counted = std::find_if(t.byCause.begin(), t.byCause.end(),
+                                          [&](const auto& c) { return c.first == r->cause; });
+        if (counted == t.byCause.end())
+            t.uncounted.push_back(cls);
+        else
+            counted->second.push_back(cls);
+    }
+    return t;
+}
+
+FreshOpen::Tally::Verdict FreshOpen::Tally::verdict(bool everyClass) const {
+    size_t counted = 0;
+    for (const auto& [cause, classes] : byCause) counted += classes.size();
+    if (!uncounted.empty() || !faulty.empty() || (everyClass && counted > 0)) return kFails;
+    return counted > 0 ? kNotEveryClass : kClean;
+}
+
+std::string FreshOpen::tallyLines(const Tally& t, size_t present) {
+    std::string out;
+    for (const auto& [cause, classes] : t.byCause) {
+        if (classes.empty()) continue;
+        out += "fresh-open: not run, " + std::to_string(classes.size()) + ": " + cause + ":";
+        for (const std::string& c : classes) out += " " + c;
+        out += "\n";
+    }
+    if (!t.uncounted.empty()) {
+        out += "fresh-open: not run and counted under no cause, " + std::to_string(t.uncounted.size()) + ":";
+        for (const std::string& c : t.uncounted) out += " " + c;
+        out += "\n";
+    }
+    out += "fresh-open: classes run " + std::to_string(t.run.size()) + " / present " + std::to_string(present) + "\n";
+    return out;
 }
 
 std::string FreshOpen::report(const std::vector<ClassRun>& runs) { return faultLines(runs) + summary(runs); }

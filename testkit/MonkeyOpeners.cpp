@@ -155,15 +155,6 @@ const AppWindow* appWindowOf(const std::string& className) {
     return nullptr;
 }
 
-std::vector<std::string> lobbyOpeners() {
-    std::vector<std::string> out;
-    std::set<std::string> seen;
-    for (const AppWindow& w : appWindows())
-        if (*w.opener != '\0' && GuiJumpManager::knowsOpener(w.opener) && seen.insert(w.opener).second)
-            out.emplace_back(w.opener);
-    return out;
-}
-
 std::set<std::string> jumpWindows(int code, const GuiJumpManager::Plan& plan) {
     using Plan = GuiJumpManager::Plan;
     switch (plan.kind) {

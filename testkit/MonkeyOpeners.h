@@ -26,6 +26,15 @@ struct AppWindow {
 // Every lobby window the app opens by name.
 const std::vector<AppWindow>& appWindows();
 
+// A window a lobby opener opened when it ran: its class, the child name and z the lobby added it
+// under, and the opener and the sender's tag that opened it; or (no opener) the path of the
+// lobby's own widget whose press opened it.
+struct LobbyOpening {
+    std::string className, name, opener;
+    int z = 0, tag = 0;
+    std::string press;
+};
+
 // A window another one adds as its child, or the lobby as a popup: the owner's class (kLobby
 // or kScene for those), the name and z the owner adds it under.
 struct OwnedWindow {
@@ -53,8 +62,6 @@ Placement placementOf(const std::string& className, int sceneZ);
 bool sceneOwnWindow(const std::string& className);
 // The class's entry, or null for a window the app opens elsewhere (a feature window's child).
 const AppWindow* appWindowOf(const std::string& className);
-// Every lobby opener a tap runs, once each (those the dispatcher knows).
-std::vector<std::string> lobbyOpeners();
 // The window classes a jump code's plan names: the windows its opener opens, the card panel,
 // the store, the anniversary panel. A room a code asks for by a group request is the one the
 // lobby chooses for the map it asks (found from the request), so it is not here; a code that

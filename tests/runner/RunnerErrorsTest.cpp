@@ -558,7 +558,7 @@ TEST_F(RunnerErrors, TheRoadCompletesFromAnyWorkingFolder) {
     EXPECT_NE(r.output.find("road: completed"), std::string::npos) << r.output;
 }
 
-// A class the fresh-open check cannot yet reach is named with why and counted as
+// A class the fresh-open check cannot yet reach is named with why and counted under its cause as
 // not run: 77 (ctest's skipped) beside a class that runs clean, a failure only when every class
 // is asked to run.
 TEST_F(RunnerErrors, AFreshOpenClassNotYetOpenedIsNamedAndFailsOnlyWhenEveryClassIsAsked) {
@@ -575,6 +575,10 @@ TEST_F(RunnerErrors, AFreshOpenClassNotYetOpenedIsNamedAndFailsOnlyWhenEveryClas
         const Streams r = runnerStreams(args, at("stderr.txt"), w.env);
         EXPECT_EQ(r.status, w.status) << w.env << r.out << r.err;
         EXPECT_NE(r.out.find(named), std::string::npos) << w.env << r.out;
+        EXPECT_NE(r.out.find("fresh-open: not run, 1: the app's ways to it opened none on the values tried: "
+                             "CAdPictureView\n"),
+                  std::string::npos)
+            << w.env << r.out;
         EXPECT_NE(r.out.find("fresh-open: classes run 1 / present "), std::string::npos) << w.env << r.out;
         EXPECT_EQ(r.out.find("not run: BuyConform"), std::string::npos) << w.env << r.out;
         EXPECT_EQ(r.err.find("fresh-open: not clean") != std::string::npos, w.status == 1) << w.env << r.err;

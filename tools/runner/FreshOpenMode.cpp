@@ -143,21 +143,15 @@ int runFreshOpenMode(int argc, char** argv) {
         std::fflush(stdout);
     }
     std::printf("%s", tresk::testkit::FreshOpen::summary(runs).c_str());
-    // The classes are the build's: each one present that did not run is named with why. One the
-    // check cannot yet open from its record fails the run only with TRESK_FRESH_OPEN_EVERY_CLASS=1
-    // (CI does not set it until the check opens every class so); without it the run ends with
-    // kNotEveryClass when it is otherwise clean, which ctest counts as skipped.
+    // The classes are the build's: each one present that did not run is named with why, and
+    // counted under its cause. One the check cannot yet reach fails the run only with
+    // TRESK_FRESH_OPEN_EVERY_CLASS=1 (CI does not set it until the check reaches every class);
+    // without it the run ends with kNotEveryClass when it is otherwise clean, which ctest counts
+    // as skipped. One asked and neither run nor counted under a cause fails it always.
     const char* every = std::getenv("TRESK_FRESH_OPEN_EVERY_CLASS");
     const bool everyClass = every != nullptr && std::string(every) == "1";
-    long run = 0, notYet = 0;
-    for (const auto& r : runs) {
-        if (r.opened) {
-            ++run;
-        } else {
-            notYet += r.notYet;
-            std::printf("fresh-open: not run: %s: %s\n", r.window.c_str(), r.why.c_str());
-        }
-    }
+    for (const auto& r : runs)
+        if (!r.opened) std::printf("fresh-open: not run: %s: %s\n", r.window.c_str(), r.why.c_str());
     // Each class runs in a launch of its own: a class's count is the most one launch met.
     std::map<std::string, int> unopened;
     for (const auto& r : runs)
@@ -166,17 +160,20 @@ int runFreshOpenMode(int argc, char** argv) {
     for (const auto& [cls, n] : unopened) layers += n;
     std::printf("fresh-open: layers up without an opening: %ld in %zu classes\n", layers, unopened.size());
     for (const auto& [cls, n] : unopened) std::printf("fresh-open:   %s %d\n", cls.c_str(), n);
-    std::printf("fresh-open: classes run %ld / present %zu%s\n", run, all.size(),
-                classes.size() == all.size() ? "" : (" (" + std::to_string(classes.size()) + " asked)").c_str());
-    bool clean = true;
-    for (const auto& r : runs) clean = clean && (r.opened || (r.notYet && !everyClass)) && (r.notYet || r.faults.empty());
-    if (!clean) {
+    const tresk::testkit::FreshOpen::Tally tally = tresk::testkit::FreshOpen::tally(classes, runs);
+    std::string lines = tresk::testkit::FreshOpen::tallyLines(tally, all.size());
+    if (classes.size() != all.size()) lines.insert(lines.size() - 1, " (" + std::to_string(classes.size()) + " asked)");
+    std::printf("%s", lines.c_str());
+    long notYet = 0;
+    for (const auto& [cause, named] : tally.byCause) notYet += static_cast<long>(named.size());
+    const tresk::testkit::FreshOpen::Tally::Verdict verdict = tally.verdict(everyClass);
+    if (verdict == tresk::testkit::FreshOpen::Tally::kFails) {
         runner::error("fresh-open: not clean");
         return runner::finish(1);
     }
-    if (notYet > 0) {
-        std::printf("runner: fresh-open: clean in the classes run; %ld not run, as the check cannot yet open them "
-                    "from their record (TRESK_FRESH_OPEN_EVERY_CLASS=1 fails on them)\n",
+    if (verdict == tresk::testkit::FreshOpen::Tally::kNotEveryClass) {
+        std::printf("runner: fresh-open: clean in the classes run; %ld not run, as the check cannot yet reach them "
+                    "by the app's ways (TRESK_FRESH_OPEN_EVERY_CLASS=1 fails on them)\n",
                     notYet);
         return runner::finish(kNotEveryClass);
     }

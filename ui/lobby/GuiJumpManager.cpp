@@ -278,6 +278,12 @@ MainScene* GuiJumpManager::runningLobby() {
 
 bool GuiJumpManager::knowsOpener(const std::string& name) { return gjOpeners().count(name) != 0; }
 
+std::vector<std::string> GuiJumpManager::openerNames() {
+    std::vector<std::string> out;
+    for (const auto& [name, run] : gjOpeners()) out.push_back(name);
+    return out;
+}
+
 bool GuiJumpManager::runOpener(MainScene& lobby, const std::string& name, int tag) {
     auto it = gjOpeners().find(name);
     if (it == gjOpeners().end()) return false;

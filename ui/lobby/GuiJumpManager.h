@@ -59,6 +59,8 @@ public:
     // false for a name it does not know.
     static bool runOpener(MainScene& lobby, const std::string& name, int tag);
     static bool knowsOpener(const std::string& name);
+    // Every opener runOpener knows, in name order.
+    static std::vector<std::string> openerNames();
     // A plan's step (a tab, a page, a hero) on a window of the kind it names; nothing for another.
     static void runStep(engine::Node* child, const Plan& plan);
     // Told of each step a jump ran, on the window it ran on: how a tool makes a copy of that
