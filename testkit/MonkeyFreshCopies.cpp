@@ -1004,6 +1004,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         // drop ended them there.
         if (taps->cut.count(nt - 1)) {
             asked = queuedNow();
+            const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling,
+                                               "the fresh copy's cut: the closed connection ends its asks");
             ui::common::AskKindBase::endEvery();
         }
         childFrame(kMonkeyFrame);
@@ -1019,8 +1021,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
     }
     liveUntil(comparedAt);
-    // Scrolled as its window is, a frame for what follows the scroll (the window held).
-    if (carryScrolls(window, window, copy.get(), classes) > 0) {
+    // Scrolled as its window is, as the player's drag scrolls it, in a press of the copy (a row a
+    // scroll brings in may start its own animation), a frame for what follows (the window held).
+    int scrolled = 0;
+    tresk::testsupport::asPressOf(copy.get(), [&] { scrolled = carryScrolls(window, window, copy.get(), classes); });
+    if (scrolled > 0) {
         const std::vector<engine::RefPtr<engine::Node>> held = hold(window);
         childFrame(kMonkeyFrame);
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();

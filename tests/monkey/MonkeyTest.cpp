@@ -786,6 +786,56 @@ TEST(MonkeyStep, ACopysAskWaitsWhileTheSameRequestIsOutOnTheWalk) {
     tresk::testsupport::asPressOf(window, [window] { window->removeFromParent(); });
 }
 
+// A window whose list starts a little animation on each row it brings into view.
+class MonkeyScrolledCells : public engine::Layer, public engine::ui::TableViewDataSource {
+public:
+    static MonkeyScrolledCells* create() { return engine::createObject<MonkeyScrolledCells>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        table_ = engine::ui::TableView::create(this, {100.f, 100.f});
+        table_->setName("List");
+        table_->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+        addChild(table_);
+        table_->reloadData();
+        return true;
+    }
+    engine::ui::TableView* table() const { return table_; }
+    engine::Size cellSizeForTable(engine::ui::TableView*) override { return {100.f, 20.f}; }
+    long numberOfCellsInTableView(engine::ui::TableView*) override { return 40; }
+    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long) override {
+        engine::ui::TableViewCell* cell = table->dequeueCell();
+        if (cell == nullptr) cell = engine::ui::TableViewCell::create();
+        cell->runAction(engine::ScaleTo::create(0.2f, 1.1f));
+        return cell;
+    }
+
+private:
+    engine::ui::TableView* table_ = nullptr;
+};
+
+// The copy is scrolled as the player scrolled the window, as a drag does it: the rows that scroll
+// brings in start their animations in a press of the copy, never in no context.
+TEST(MonkeyStep, ACopyScrolledAsItsWindowStartsItsRowsAnimationsInAPress) {
+    const std::string name = "MonkeyScrolledCells";
+    ui::neighbours::WindowMakers::install(name, []() -> engine::Node* { return MonkeyScrolledCells::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    o.windows = {name};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    monkey.openAsApp(name);
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    auto* window = dynamic_cast<MonkeyScrolledCells*>(scene->getChildByName(name));
+    ASSERT_NE(window, nullptr);
+    tresk::testsupport::asPressOf(window, [window] {
+        window->table()->setContentOffset(window->table()->minContainerOffset() * 0.5f, false);
+    });
+    in.copies.compareFreshCopies("sync");
+    EXPECT_EQ(in.copies.runs[name].compared, 1);
+    for (const auto& f : monkey.faults()) EXPECT_EQ(f.shape.find("fresh copy of " + name), std::string::npos) << f.detail;
+}
+
 // A window with one tab: a lock over it while the tab is locked (read at its opening), whose press
 // shows a tip only; the tab's own press chooses it.
 class MonkeyFreshLockedTab : public engine::Node {
@@ -930,8 +980,8 @@ TEST(MonkeyStep, ACopysPressThatLeavesTheSceneIsItsDifferenceNotTheEndOfTheCompa
     ui::neighbours::WindowMakers::remove(name);
 }
 
-// A window whose press asks for the live list and shows what became of its ask: the answer, or
-// the end a closed connection gives it.
+// A window whose press asks for the live list, a wait box up meanwhile, and shows what became of
+// its ask: the answer, or the end a closed connection gives it.
 class MonkeyFreshAskCut : public engine::Layer {
 public:
     static MonkeyFreshAskCut* create() { return engine::createObject<MonkeyFreshAskCut>(); }
@@ -944,7 +994,7 @@ public:
             state_->setString("waiting");
             ui::common::liveListAsk().ask(
                 asker_, {}, pto::room::CMatchObListRequire(), [this](const LogicEventArgs&) { state_->setString("answered"); },
-                {.ended = [this] { state_->setString("ended"); }});
+                {.wait = "asking", .ended = [this] { state_->setString("ended"); }});
         });
         return true;
     }
@@ -955,7 +1005,8 @@ private:
 };
 
 // A press whose request a drop cut: the drop ended its ask on the walk, so its copy's ask ends
-// too rather than waiting on (the live window's tab, seed 113).
+// too rather than waiting on (the live window's tab, seed 113), and its wait box goes as the
+// closed connection's handling takes it down, not in no context.
 TEST(MonkeyStep, ACopysAskOfAPressADropCutEndsAsTheWindowsDid) {
     const std::string name = "MonkeyFreshAskCut";
     installMaker<MonkeyFreshAskCut>();
@@ -983,6 +1034,7 @@ TEST(MonkeyStep, ACopysAskOfAPressADropCutEndsAsTheWindowsDid) {
     const std::string table = in.copies.table();
     EXPECT_NE(table.find("differed: 0;"), std::string::npos) << table;
     EXPECT_EQ(table.find("compared with a fresh copy: 0,"), std::string::npos) << table;
+    for (const auto& f : monkey.faults()) EXPECT_EQ(f.shape.find("fresh copy of " + name), std::string::npos) << f.detail;
     ui::neighbours::WindowMakers::remove(name);
 }
 
