@@ -1126,6 +1126,65 @@ TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyS
     ui::neighbours::WindowMakers::remove(under);
 }
 
+// A window of two pages, opened on the second, each with a button that does nothing; it writes
+// the page the player turned to, as a window that follows its pages' turns.
+class MonkeyFreshTurnedPages : public engine::Layer {
+public:
+    static MonkeyFreshTurnedPages* create() { return engine::createObject<MonkeyFreshTurnedPages>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        pages_ = engine::ui::PageView::create();
+        pages_->setName("Pages");
+        pages_->setContentSize(engine::Size(1000.f, 700.f));
+        addChild(pages_);
+        for (int i = 0; i < 2; ++i) {
+            auto* page = engine::ui::Layout::create();
+            page->setName("Page_" + std::to_string(i + 1));
+            page->setContentSize(engine::Size(1000.f, 700.f));
+            addButton(page, "Go", [] {});
+            pages_->addPage(page);
+        }
+        pages_->setCurrentPageIndex(1);
+        turned_ = engine::ui::Text::create();
+        turned_->setName("Turned");
+        addChild(turned_);
+        pages_->addEventListener([this](engine::Ref*, engine::ui::PageView::EventType) {
+            turned_->setString(std::to_string(pages_->getCurrentPageIndex()));
+        });
+        return true;
+    }
+    engine::ui::PageView* pages() const { return pages_; }
+
+private:
+    engine::ui::PageView* pages_ = nullptr;
+    engine::ui::Text* turned_ = nullptr;
+};
+
+// A tap on a page's button that moves out before it ends presses nothing, but the page view
+// takes the move as a drag and turns its page: the copy is dragged alike and turns with it.
+TEST(MonkeyStep, ATapMovedOutOverAPageViewTurnsTheCopysPageToo) {
+    const std::string name = "MonkeyFreshTurnedPages";
+    installMaker<MonkeyFreshTurnedPages>();
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    auto* window = dynamic_cast<MonkeyFreshTurnedPages*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    auto* button = dynamic_cast<engine::ui::Widget*>(window->pages()->getPages()[1]->getChildByName("Go"));
+    ASSERT_NE(button, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), true);
+    in.copies.tapping = nullptr;
+    ASSERT_EQ(window->pages()->getCurrentPageIndex(), 0);
+    monkey.fullSync("SSyncEnhanceInfo");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window listing a store's entries (a list the test changes), each row a press that picks
 // it; it follows the store at each frame and keeps its pick while its entry stays. A notice the
 // store raises shows over the list, and its own press takes it down.
