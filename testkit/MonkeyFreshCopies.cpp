@@ -179,11 +179,11 @@ bool shownInside(const engine::Node* n, const engine::Node* window) {
 }
 
 // Whether a tap on `n` moved out before it ends still acts: a slider follows the touch out to its
-// end, and a page view that holds `n` takes the move as a drag and turns its page, which its
-// window hears (its pick of a page) beyond where its pages are scrolled to.
+// end, and a page view, tapped or holding `n`, takes the move as a drag and turns its page, which
+// its window hears (its pick of a page) beyond where its pages are scrolled to.
 bool followsTouchOut(const engine::Node* n) {
     if (dynamic_cast<const engine::ui::Slider*>(n) != nullptr) return true;
-    for (const engine::Node* a = n->getParent(); a != nullptr; a = a->getParent()) {
+    for (const engine::Node* a = n; a != nullptr; a = a->getParent()) {
         if (dynamic_cast<const engine::ui::PageView*>(a) != nullptr) return true;
         if (a->isWindowRoot()) break;
     }

@@ -1160,28 +1160,32 @@ private:
     engine::ui::Text* turned_ = nullptr;
 };
 
-// A tap on a page's button that moves out before it ends presses nothing, but the page view
-// takes the move as a drag and turns its page: the copy is dragged alike and turns with it.
+// A tap moved out before it ends presses nothing, but a page view, tapped or holding the tapped
+// button, takes the move as a drag and turns its page: the copy is dragged alike and turns too.
 TEST(MonkeyStep, ATapMovedOutOverAPageViewTurnsTheCopysPageToo) {
     const std::string name = "MonkeyFreshTurnedPages";
     installMaker<MonkeyFreshTurnedPages>();
-    tresk::testkit::Monkey monkey(countOptions({name}));
-    ASSERT_TRUE(monkey.launch()) << monkey.failure();
-    monkey.openAsApp(name);
-    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
-    ASSERT_EQ(up.size(), 1u);
-    auto* window = dynamic_cast<MonkeyFreshTurnedPages*>(up.front().get());
-    ASSERT_NE(window, nullptr);
-    auto* button = dynamic_cast<engine::ui::Widget*>(window->pages()->getPages()[1]->getChildByName("Go"));
-    ASSERT_NE(button, nullptr);
-    tresk::testkit::Monkey::Impl& in = monkey.inside();
-    in.copies.tapping = button;
-    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), true);
-    in.copies.tapping = nullptr;
-    ASSERT_EQ(window->pages()->getCurrentPageIndex(), 0);
-    monkey.fullSync("SSyncEnhanceInfo");
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    for (const bool onTheButton : {true, false}) {
+        SCOPED_TRACE(onTheButton ? "on a page's button" : "on the page view");
+        tresk::testkit::Monkey monkey(countOptions({name}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(name);
+        const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+        ASSERT_EQ(up.size(), 1u);
+        auto* window = dynamic_cast<MonkeyFreshTurnedPages*>(up.front().get());
+        ASSERT_NE(window, nullptr);
+        engine::ui::Widget* tapped = window->pages();
+        if (onTheButton) tapped = dynamic_cast<engine::ui::Widget*>(window->pages()->getPages()[1]->getChildByName("Go"));
+        ASSERT_NE(tapped, nullptr);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        in.copies.tapping = tapped;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(tapped), true);
+        in.copies.tapping = nullptr;
+        ASSERT_EQ(window->pages()->getCurrentPageIndex(), 0);
+        monkey.fullSync("SSyncEnhanceInfo");
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    }
     ui::neighbours::WindowMakers::remove(name);
 }
 
