@@ -178,6 +178,18 @@ bool shownInside(const engine::Node* n, const engine::Node* window) {
     return n == window;
 }
 
+// Whether a tap on `n` moved out before it ends still acts: a slider follows the touch out to its
+// end, and a page view, tapped or holding `n`, takes the move as a drag and turns its page, which
+// its window hears (its pick of a page) beyond where its pages are scrolled to.
+bool followsTouchOut(const engine::Node* n) {
+    if (dynamic_cast<const engine::ui::Slider*>(n) != nullptr) return true;
+    for (const engine::Node* a = n; a != nullptr; a = a->getParent()) {
+        if (dynamic_cast<const engine::ui::PageView*>(a) != nullptr) return true;
+        if (a->isWindowRoot()) break;
+    }
+    return false;
+}
+
 // However its comparison ends, the copy goes as a player closes a window, in a press of it, and
 // its last reference with it: what its close and its destructor do (a wait they end, a send) is
 // then judged as on the walk, not refused for want of a context.
@@ -337,9 +349,9 @@ void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
 
 void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
-    // A tap moved out before it ends presses nothing, but on a slider, which follows the touch
-    // out to its end: that one is the slider's, and its copy's is moved out too.
-    if (tapping != nullptr && moveOut && dynamic_cast<const engine::ui::Slider*>(tapping) == nullptr) return;
+    // A tap moved out before it ends presses nothing, but where the touch is followed out (a
+    // slider, a page view's drag): that one is noted, and its copy's is moved out too.
+    if (tapping != nullptr && moveOut && !followsTouchOut(tapping)) return;
     if (tapping != nullptr) {
         // The widgets the touch went to. Another window over the tapped one (a form its button
         // opened over it, the lobby's wait overlay) may take it: the press is that window's, and

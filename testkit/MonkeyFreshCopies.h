@@ -109,7 +109,8 @@ struct MonkeyFreshCopyState {
         std::vector<int64_t> at;  // each tap's time (the app's clock)
         // The taps whose requests a dropped connection cut (their asks ended unanswered).
         std::set<size_t> cut;
-        // The taps moved out before they ended (on a slider, which follows the touch out).
+        // The taps moved out before they ended where the touch is followed out (a slider, a page
+        // view's drag).
         std::set<size_t> movedOut;
         // The presses during which a device setting changed, with what each setting they changed
         // held before (none: it was not set): a copy opens on what they wrote, so it takes such a

@@ -16,6 +16,7 @@
 #include "logic/logic.pb.h"
 #include "tests/app/EnhanceProbe.h"
 #include "tests/data/EnhanceFixture.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "testkit/AppWays.h"
 #include "ui/common/NodeHelpers.h"
@@ -214,6 +215,27 @@ TEST_F(EnhancePanelLinks, SelectionFiltersAndTheEmptyHint) {
     press("Root/Pack/TabBar/Tab_4");
     EXPECT_TRUE(nodes::shown(at("Root/Pack/Empty")));
     EXPECT_EQ(nodes::getText(at("Root/Pack/Empty/Tips")), "t1554");
+}
+
+// The pet tab's empty hint goes with the tab: back on an empty card tab the line is the
+// layout's own, as on a window opened on that tab now.
+TEST_F(EnhancePanelLinks, TheEmptyHintLeavesWithThePetTab) {
+    syncAll({cardsOf(kCardBase, 100, 3)});
+    openCollect(1);
+    ASSERT_NE(panel(), nullptr);
+    ASSERT_EQ(panel()->m_curTab, 1);
+    ASSERT_TRUE(nodes::shown(at("Root/Pack/Empty")));
+    const std::string own = nodes::getText(at("Root/Pack/Empty/Tips"));
+    press("Root/BtnBar/Tab_3");
+    ASSERT_EQ(panel()->m_curTab, EnhancePanel::kPetTab);
+    press("Root/Pack/TabBar/Tab_4");  // a grade without pets
+    ASSERT_TRUE(nodes::shown(at("Root/Pack/Empty")));
+    ASSERT_EQ(nodes::getText(at("Root/Pack/Empty/Tips")), "t1554");
+    press("Root/BtnBar/Tab_2");
+    ASSERT_EQ(panel()->m_curTab, 1);
+    EXPECT_TRUE(nodes::shown(at("Root/Pack/Empty")));
+    EXPECT_EQ(nodes::getText(at("Root/Pack/Empty/Tips")), own);
+    tresk::testsupport::expectCopyDrawsAsWindow(panel(), lobby.scene);
 }
 
 TEST_F(EnhancePanelLinks, RowsCarriedRowAndTouches) {

@@ -14,6 +14,10 @@
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "tests/support/OpenedWindows.h"
+#include "engine/Director.h"
+#include "net/Message.h"
+#include "session/NetworkStatusManager.h"
+#include "user/user.pb.h"
 #include "tests/support/LogicMessages.h"
 #include "tests/support/RecordCopy.h"
 #include "testkit/AppWays.h"
@@ -636,6 +640,29 @@ TEST_F(ProfileWindow, TheChannelLineGoesWithTheGmLines) {
     for (engine::Node* c : at(page0(), "Info")->getChildren()) lines += c->getName() == "GGChannelID";
     EXPECT_EQ(lines, 1);
     ReadIniConfig::OPEN_GM = false;
+}
+
+// The GM switch the server sends while the profile is up turns its GM lines on and off there, as
+// on a profile opened after it.
+TEST_F(ProfileWindow, TheServersGmSwitchRedrawsTheOpenProfile) {
+    enterConnected();
+    RoleInfoHUD* w = openOwn();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(shownAt(page0(), "Info/G_Id"));
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        pto::StockMessage<pto::user::SGMSwitch> sw;
+        sw.get()->set_gmswitch(on);
+        tresk::testsupport::asHandlingOf("pto.user.SGMSwitch",
+                                         [&] { NetworkStatusManager::getSingleton()->processSGMSwitch(&sw, nullptr); });
+        ASSERT_EQ(ReadIniConfig::OPEN_GM, on);
+        ASSERT_EQ(window(), w);
+        EXPECT_EQ(shownAt(page0(), "Info/G_Id"), on);
+        EXPECT_EQ(shownAt(page0(), "Info/MatchPoint"), on);
+        EXPECT_EQ(at(page0(), "Info/GGChannelID") != nullptr, on);
+        tresk::testsupport::expectCopyDrawsAsWindow(w, lobby());
+    }
+    engine::Director::getInstance().setDisplayStats(false);
 }
 
 TEST_F(ProfileWindow, TheOwnCountersComeFromTheEnhanceStoresRules) {

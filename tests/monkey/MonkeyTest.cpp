@@ -1126,6 +1126,69 @@ TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyS
     ui::neighbours::WindowMakers::remove(under);
 }
 
+// A window of two pages, opened on the second, each with a button that does nothing; it writes
+// the page the player turned to, as a window that follows its pages' turns.
+class MonkeyFreshTurnedPages : public engine::Layer {
+public:
+    static MonkeyFreshTurnedPages* create() { return engine::createObject<MonkeyFreshTurnedPages>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        pages_ = engine::ui::PageView::create();
+        pages_->setName("Pages");
+        pages_->setContentSize(engine::Size(1000.f, 700.f));
+        addChild(pages_);
+        for (int i = 0; i < 2; ++i) {
+            auto* page = engine::ui::Layout::create();
+            page->setName("Page_" + std::to_string(i + 1));
+            page->setContentSize(engine::Size(1000.f, 700.f));
+            addButton(page, "Go", [] {});
+            pages_->addPage(page);
+        }
+        pages_->setCurrentPageIndex(1);
+        turned_ = engine::ui::Text::create();
+        turned_->setName("Turned");
+        addChild(turned_);
+        pages_->addEventListener([this](engine::Ref*, engine::ui::PageView::EventType) {
+            turned_->setString(std::to_string(pages_->getCurrentPageIndex()));
+        });
+        return true;
+    }
+    engine::ui::PageView* pages() const { return pages_; }
+
+private:
+    engine::ui::PageView* pages_ = nullptr;
+    engine::ui::Text* turned_ = nullptr;
+};
+
+// A tap moved out before it ends presses nothing, but a page view, tapped or holding the tapped
+// button, takes the move as a drag and turns its page: the copy is dragged alike and turns too.
+TEST(MonkeyStep, ATapMovedOutOverAPageViewTurnsTheCopysPageToo) {
+    const std::string name = "MonkeyFreshTurnedPages";
+    installMaker<MonkeyFreshTurnedPages>();
+    for (const bool onTheButton : {true, false}) {
+        SCOPED_TRACE(onTheButton ? "on a page's button" : "on the page view");
+        tresk::testkit::Monkey monkey(countOptions({name}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(name);
+        const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+        ASSERT_EQ(up.size(), 1u);
+        auto* window = dynamic_cast<MonkeyFreshTurnedPages*>(up.front().get());
+        ASSERT_NE(window, nullptr);
+        engine::ui::Widget* tapped = window->pages();
+        if (onTheButton) tapped = dynamic_cast<engine::ui::Widget*>(window->pages()->getPages()[1]->getChildByName("Go"));
+        ASSERT_NE(tapped, nullptr);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        in.copies.tapping = tapped;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(tapped), true);
+        in.copies.tapping = nullptr;
+        ASSERT_EQ(window->pages()->getCurrentPageIndex(), 0);
+        monkey.fullSync("SSyncEnhanceInfo");
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    }
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window listing a store's entries (a list the test changes), each row a press that picks
 // it; it follows the store at each frame and keeps its pick while its entry stays. A notice the
 // store raises shows over the list, and its own press takes it down.

@@ -813,8 +813,9 @@ TEST_F(ReportTest, FirstViewComputesStoresAndShowsTheGuide) {
     EXPECT_EQ(report(hub, "Root/Page_3/Num_Battle"), "9");
     EXPECT_EQ(report(hub, "Root/Page_3/Num_Kill"), "40");
     EXPECT_EQ(report(hub, "Root/Page_3/Num_Rate"), "77%");
-    // No favourite of its own: the overall rate times 1 + 0.1 x the injected 0.5.
-    EXPECT_EQ(report(hub, "Root/Page_5/Num_Winrate_B"), "80.85%");
+    // No favourite of its own: the overall rate times 1 + 0.1 x the injected 0.5, 80.85, shown
+    // as it is kept, by its whole part.
+    EXPECT_EQ(report(hub, "Root/Page_5/Num_Winrate_B"), "80.00%");
     EXPECT_EQ(report(hub, "Root/Page_5/Name_Hero_B"), "Default");
     auto& ud = engine::UserDefault::getInstance();
     EXPECT_TRUE(ud.getBoolForKey("UDIsReadReport10001"));
@@ -926,6 +927,34 @@ TEST_F(ReportTest, ALaterViewShowsTheStoredFigures) {
     // Fixed at the first view, not drawn again.
     EXPECT_EQ(report(hub, "Root/Page_5/Num_Winrate_B"), "80.00%");
     EXPECT_FALSE(shownAt(hub, "Anniversary_Guide"));
+}
+
+// The role's id that comes after the panel opened names the account whose report it is: the
+// open report shows and keeps that account's figures, as a panel opened now does.
+TEST_F(ReportTest, TheRolesIdComingAfterTheOpeningNamesTheReportsAccount) {
+    RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    self.userId.clear();
+    AnniversaryPanel* hub = open(AnniversaryPanel::kReportTab);
+    ASSERT_EQ(report(hub, "Root/Page_2/Num_Season"), "1");
+    pto::common::SSynRoleInfo role;
+    role.set_isself(true);
+    role.mutable_userinfo()->set_userid("10002");
+    auto* c = role.mutable_competiotioninfo();
+    c->set_level(1);
+    c->set_levelexp(0);
+    for (uint32_t season : {1u, 2u}) {
+        auto* h = c->add_historylevelinfos();
+        h->set_seasonid(season);
+        h->set_level(3);
+        h->set_star(2);
+    }
+    tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo", [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
+    ASSERT_EQ(self.userId, "10002");
+    ASSERT_EQ(self.historyLevels.size(), 2u);
+    EXPECT_EQ(hub->reportKey("UDGameNum"), "UDGameNum10002");
+    EXPECT_EQ(report(hub, "Root/Page_2/Num_Season"), "2");
+    EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey("UDGameNum10002", -1), 2);
+    tresk::testsupport::expectCopyDrawsAsWindow(hub, scene);
 }
 
 TEST_F(ReportTest, NoBattlesReadZeroPercent) {

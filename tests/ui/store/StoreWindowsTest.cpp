@@ -42,6 +42,7 @@
 #include "ui/store/SalePopups.h"
 #include "ui/store/StoreWindowViews.h"
 #include "ui/store/VIPView.h"
+#include "tests/support/RecordCopy.h"
 #include "vip/vip.pb.h"
 
 namespace {
@@ -344,6 +345,25 @@ TEST_F(StoreWindows, VipLimitedGiftsAndTheFrozenRule) {
     // Grey gift items above level 0 only.
     EXPECT_TRUE(page0->getChildByPathAs<engine::ui::Widget>("Root/Gift_bg/Item1/Item/Icon")->isBright());
     EXPECT_FALSE(page1->getChildByPathAs<engine::ui::Widget>("Root/Gift_bg/Item1/Item/Icon")->isBright());
+}
+
+// A freeze lifted while the window is up lights its gifts again, as on a window opened now.
+TEST_F(StoreWindows, AnUnfrozenVipLightsTheOpenWindowsGifts) {
+    vipInfo(2, 400, true, {2, 2, 2, 2});
+    VIPView* v = open(made([] { return VIPView::create(); }));
+    auto gift = [&](const char* path) {
+        Node* page = v->getPageView()->getPages()[1]->getChildByName("page");
+        return page != nullptr ? page->getChildByPathAs<engine::ui::Widget>(std::string("Root/Gift_bg/Item1/Item/") + path)
+                               : nullptr;
+    };
+    ASSERT_NE(gift("Icon"), nullptr);
+    ASSERT_FALSE(gift("Icon")->isBright());
+    vipInfo(2, 400, false, {2, 2, 2, 2});
+    for (const char* path : {"Icon", "Type"}) {
+        ASSERT_NE(gift(path), nullptr) << path;
+        EXPECT_TRUE(gift(path)->isBright()) << path;
+    }
+    tresk::testsupport::expectCopyDrawsAsWindow(v, nullptr);
 }
 
 TEST_F(StoreWindows, VipBuyingSendsOnlyWithEnoughBootyAndReportsARefusedSend) {

@@ -115,6 +115,9 @@ void AnniversaryPanel::drawPanel() {
     refreshCellJigsaw();
     refreshPagePray();
     for (int i : {1, 2, 3, 5}) refreshTabsEnable(i, m_endTimes[i]);
+    // The report reads the role at each draw; drawn only while its tab is up, as its first view
+    // is what it keeps.
+    if (m_selectedTab == kReportTab) refreshPageReport();
     drawReportGuide();
 }
 

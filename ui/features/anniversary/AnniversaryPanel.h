@@ -165,8 +165,9 @@ public:
     int jigsawFinished() const { return m_jigsawFinished; }
     bool hasCurrentTask() const { return m_hasCurrentTask; }
     int selectedReportPage() const { return m_reportPage; }
-    // The fourteen persisted names of the report, built with the guide.
-    const std::string& reportKey(const std::string& word) const;
+    // One of the fourteen persisted names of the report, for the account logged in now (an
+    // account whose id comes after the panel opened reads its own); empty for another word.
+    std::string reportKey(const std::string& word) const;
 
 private:
     struct Milestone {
@@ -234,7 +235,6 @@ private:
     engine::Node* m_reportRoot = nullptr;
     engine::Node* m_guide = nullptr;
     int m_reportPage = 0;
-    std::vector<std::pair<std::string, std::string>> m_reportKeys;
 
     // A lucky draw that comes after the opening gets its page here: a page is a window of its
     // own, which a redraw may not open.

@@ -3,6 +3,7 @@
 // picture share (the sharing look drawn one frame before the screenshot).
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -88,11 +89,10 @@ void AnniversaryPanel::setRandomSource(RandomSource source) { report_randomSlot(
 
 engine::Node* AnniversaryPanel::reportNode(const std::string& path) const { return nodes::child(m_reportRoot, path); }
 
-const std::string& AnniversaryPanel::reportKey(const std::string& word) const {
-    static const std::string none;
-    for (const auto& [w, key] : m_reportKeys)
-        if (w == word) return key;
-    return none;
+std::string AnniversaryPanel::reportKey(const std::string& word) const {
+    for (const char* w : kReportWords)
+        if (word == w) return word + RoleInfoManager::s_Instance.m_selfInfo.userId;
+    return {};
 }
 
 void AnniversaryPanel::initPageReport() {
@@ -157,9 +157,6 @@ void AnniversaryPanel::initAnniversaryGuide() {
     const bool early = open != nullptr &&
                        static_cast<uint64_t>(self.createTime) * 1000ULL < open->openstarttime();
     if (early && lobby.anniversaryRunning() && lobby.anniversaryReportAsked()) nodes::show(reportTab, true);
-
-    m_reportKeys.clear();
-    for (const char* word : kReportWords) m_reportKeys.emplace_back(word, word + self.userId);
 }
 
 void AnniversaryPanel::onClickReportTabsButton(engine::Ref* sender, TouchEventType type) {
@@ -326,8 +323,9 @@ void AnniversaryPanel::refreshPageReport() {
     }
     double shownRate = heroRate != 0.0 ? heroRate : rate * (1.0 + 0.1 * report_random());
     if (shownRate > 100.0) shownRate = 100.0;
-    // A read report keeps the rate fixed at its first view.
-    if (read) shownRate = stored("UDWinRateB");
+    // The rate is kept as its whole part, and every view shows what is kept, the first too: a
+    // redraw of the panel that first showed it shows what a panel opened later does.
+    shownRate = read ? stored("UDWinRateB") : std::floor(shownRate);
 
     for (const char* n : {"Root/Page_5/Icon_Back_A", "Root/Page_5/Tips_4_A", "Root/Page_5/Tips_5_A",
                           "Root/Page_5/Tips_6_A", "Root/Page_5/Btn_Share_A"})

@@ -243,6 +243,7 @@ bool EnhancePanel::initLayer(EnhancePageType page, int tab, int secondTab, int e
         }
     }
     Node* pack = at("Root/Pack");
+    m_emptyTips = nodes::getText(at("Root/Pack/Empty/Tips"));
     if (Node* cell = at("Root/Pack/Cell")) {
         cell->setVisible(false);
         m_cellSize = cell->getContentSize();
@@ -684,8 +685,10 @@ void EnhancePanel::setListViewBackGround() {
         empty->setVisible(false);
         return;
     }
-    if (m_pageType == ENHANCE_PAGE_ABILITY && m_curTab == kPetTab)
-        nodes::setTextAt(empty, "Tips", nodes::text(emptyListText(m_petFilter)));
+    // Each draw writes the line: the pet filter's words on the pet tab, the layout's own
+    // elsewhere, so that a tab left for another keeps none of its words.
+    const bool petWords = m_pageType == ENHANCE_PAGE_ABILITY && m_curTab == kPetTab;
+    nodes::setTextAt(empty, "Tips", petWords ? nodes::text(emptyListText(m_petFilter)) : m_emptyTips);
 }
 
 void EnhancePanel::onRedPointUpdate() {

@@ -222,6 +222,8 @@ public:
     int64_t m_countdownEnd = 0;
     bool m_guideHand = false;
     PetFilterType m_petFilter = PET_FILTER_ALL;
+    // The empty list's line as the layout has it, for the tabs with no words of their own.
+    std::string m_emptyTips;
     CardList m_filteredPets;
     // The holy-pet site state: the selected site (1 or 2, 0 before a choice) and the shown pet's
     // site costs.

@@ -217,5 +217,5 @@ private:
                                      &LogicEventSystem::CustomHeadIconInfo, &LogicEventSystem::RechargeOpen,
                                      &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::OpenAchievement,
                                      &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::ProfileRecordChange,
-                                     &LogicEventSystem::ViewedRoleUpdate}};
+                                     &LogicEventSystem::ViewedRoleUpdate, &LogicEventSystem::GMSwitch}};
 };
