@@ -722,13 +722,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         holder = owner.window.get();
         out.how += "into its owner " + std::string(place.owner) + " (" + owner.how + "), ";
     }
-    const lobby::WindowInit init =
-        hasWindowSetUp(cls)
-            ? lobby::WindowInit([&cls, &subject](engine::Node* n) {
-                  subject.scope(cls);
-                  return setUpWindow(cls, n, subject);
-              })
-            : lobby::panelInit(cls.c_str());
+    const lobby::WindowInit init = lobby::panelInit(cls.c_str());
     mi->server.takeRequests();
     // In a press of its holder, as the holder's button opens it.
     engine::Node* w = testsupport::asPressOf(holder, [&] {

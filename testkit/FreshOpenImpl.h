@@ -30,10 +30,10 @@ namespace tresk::testkit {
 // Pauses the nodes of a tree not paused already, kept alive for the caller to resume.
 std::vector<engine::RefPtr<engine::Node>> hold(engine::Node* root);
 
-// The subject a class is opened on: the draws its set-up takes (a pet, a stage, a server's
+// The subject a class is opened on: the draws its opening takes (a pet, a stage, a server's
 // reply), taken from the seed once and the same again for every copy. Each class of the chain
 // (the window and the owners it opens in) has draws of its own: an owner opened through its
-// app's opener on one side and through its set-up on the other moves no draw of the window's.
+// app's opener on one side and on drawn arguments on the other moves no draw of the window's.
 class FreshSubject : public WindowSetUpDraws {
 public:
     explicit FreshSubject(WindowSetUpDraws& source) : source_(source) {}
@@ -46,7 +46,7 @@ public:
     void fill(google::protobuf::MessageLite& out) override;
     int heldId(const std::function<int(WindowSetUpDraws&)>& pick) override;
     std::string heldText(const std::function<std::string(WindowSetUpDraws&)>& pick) override;
-    // The draws that follow are the set-up's of that class.
+    // The draws that follow are the opening's of that class.
     void scope(const std::string& cls);
     // The next opening takes the same draws from the start.
     void rewind();

@@ -72,7 +72,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
         return choices.oneOf(v);
     }
 
-    // What the window set-ups draw from.
+    // What the windows opened on drawn arguments draw from.
     int below(int n) override;
     int cardId() override;
     int tableId() override;

@@ -31,7 +31,6 @@ namespace tresk::testkit {
 namespace {
 
 using ui::neighbours::Neighbour;
-using SetUp = std::function<bool(engine::Node*, WindowSetUpDraws&)>;
 
 
 // The openers' small arguments: a pet team of the team screen's four, a difficulty, a map, a
@@ -69,14 +68,6 @@ int petId(WindowSetUpDraws& draws) {
         const SEnhanceInfoWithConfig* r = petRecord(d);
         return r != nullptr && r->config != nullptr && d.below(4) != 0 ? r->config->Id : d.cardId();
     });
-}
-
-const std::map<std::string, SetUp>& setUps() {
-    static const std::map<std::string, SetUp> table = {
-        // The profile's photo windows and the invite window.
-        // The match screens.
-    };
-    return table;
 }
 
 using Opening = std::function<engine::Node*(const std::string&, const engine::Node*, WindowSetUpDraws&)>;
@@ -367,19 +358,6 @@ engine::Node* openWindowDrawn(const std::string& className, const engine::Node* 
     auto it = openings().find(className);
     if (it != openings().end()) return it->second(className, owner, draws);
     return opensOnNothing(className) ? WindowMakers::open(className, owner) : nullptr;
-}
-
-bool hasWindowSetUp(const std::string& className) { return setUps().count(className) != 0; }
-
-std::vector<std::string> windowSetUpNames() {
-    std::vector<std::string> names;
-    for (const auto& [name, setUp] : setUps()) names.push_back(name);
-    return names;
-}
-
-bool setUpWindow(const std::string& className, engine::Node* window, WindowSetUpDraws& draws) {
-    auto it = setUps().find(className);
-    return it != setUps().end() && it->second(window, draws);
 }
 
 }  // namespace tresk::testkit

@@ -1,9 +1,8 @@
 #pragma once
 
-// The windows the app makes by class name and then sets up through a seam with its opener's
-// arguments (a pet, a team, a stage, a server's reply). Made by name alone they are empty
-// layers with nothing to tap, so the monkey sets each up as its opener does, with arguments
-// drawn from where that opener finds them.
+// The windows the app opens whole by class name on ids, numbers and text (WindowMakers::open),
+// as the monkey and the fresh-open check open them: on arguments drawn where the app's openers
+// find them. The window's record holds them, and its copies are made again from the record.
 
 #include <functional>
 #include <string>
@@ -18,7 +17,7 @@ class MessageLite;
 
 namespace tresk::testkit {
 
-// What a set-up draws its arguments from.
+// What an opening draws its arguments from.
 class WindowSetUpDraws {
 public:
     virtual ~WindowSetUpDraws() = default;
@@ -36,16 +35,7 @@ public:
     virtual std::string heldText(const std::function<std::string(WindowSetUpDraws&)>& pick) { return pick(*this); }
 };
 
-// True when the class has a set-up here; lobby::panelInit sets up the others.
-bool hasWindowSetUp(const std::string& className);
-std::vector<std::string> windowSetUpNames();
-// The class's set-up on a window made by its name; false keeps the window out, as its opener
-// does.
-bool setUpWindow(const std::string& className, engine::Node* window, WindowSetUpDraws& draws);
-
-// The windows the app opens whole on ids, numbers and text (WindowMakers::open): each opened on
-// arguments drawn where its opener finds them, or on none when it has an opening on none. Its
-// record holds them, so a copy is made again from the record, and nothing sets it up after.
+// Whether the class opens on drawn arguments, or on none when it has an opening on none.
 bool hasWindowOpening(const std::string& className);
 // Those opened on drawn arguments.
 std::vector<std::string> windowOpeningNames();

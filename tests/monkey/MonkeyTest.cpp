@@ -155,18 +155,16 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossALogoutAndNamesTheRelogin) {
 #endif
 }
 
-// A window its opener sets up through a seam is set up so by the monkey too, and one its opener
-// opens whole on arguments is opened on arguments drawn so: made by its name alone it would be
-// an empty layer with nothing to tap.
-TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
+// A window its opener opens whole on arguments is opened by the monkey on arguments drawn as the
+// opener finds them: made by its name alone it would be an empty layer with nothing to tap.
+TEST(Monkey, OpensTheWindowsOpenedOnArgumentsAndFindsSomethingToTapInEach) {
     tresk::testkit::Monkey::Options o;
     o.resRoot = TRESK_SOURCE_DIR + "/res";
     o.seed = 1;
     o.progressEvery = 0;
-    o.windows = tresk::testkit::windowSetUpNames();
-    for (const std::string& name : tresk::testkit::windowOpeningNames()) o.windows.push_back(name);
+    o.windows = tresk::testkit::windowOpeningNames();
     o.out = [](const std::string&) {};
-    // The faults found and not mended yet do not end this run: it is about the set-ups.
+    // The faults found and not mended yet do not end this run: it is about the openings.
     o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
     o.stopOnFault = false;
     ASSERT_GE(o.windows.size(), 40u);
@@ -1641,7 +1639,7 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
     engine::Node* chooser = tresk::testsupport::asPressOf(
         window, [&] { return lobby::openWindow(window, inner, inner, 0, lobby::panelInit(inner.c_str())); });
     ASSERT_NE(chooser, nullptr);
-    in.copies.noteInner(window, chooser, inner, inner, 0, nullptr);
+    in.copies.noteInner(window, chooser, inner, inner, 0);
     auto* button = dynamic_cast<engine::ui::Widget*>(chooser->getChildByName("Btn_Choose"));
     ASSERT_NE(button, nullptr);
     in.copies.tapping = button;
@@ -1654,7 +1652,7 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
 
 // The piece purchase the monkey opened on a card it drew, closed, and the mushroom dialog the
 // coin bar opens where it was (often at the freed address, as on seed 6): that dialog is the
-// app's, on a subject of its own, and its copy is never set up on the card of the one before.
+// app's, on its own arguments, and its copy takes nothing noted of the one before.
 TEST(MonkeyStep, AWindowTheAppOpensAtAFreedWindowsAddressTakesNoneOfItsSubject) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer keeps a freed window's address out of reuse";
