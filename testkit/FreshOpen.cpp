@@ -95,10 +95,10 @@ void FreshSubject::fill(google::protobuf::MessageLite& out) {
     ++d.fillAt;
 }
 // Picked on the seed's draws, outside the replayed ones: a copy takes the id alone.
-int FreshSubject::heldId(const std::function<int(WindowSetUpDraws&)>& pick) {
+int FreshSubject::heldId(const std::function<int(OpeningDraws&)>& pick) {
     return replayed(cur_->held, cur_->heldAt, [&] { return pick(source_); });
 }
-std::string FreshSubject::heldText(const std::function<std::string(WindowSetUpDraws&)>& pick) {
+std::string FreshSubject::heldText(const std::function<std::string(OpeningDraws&)>& pick) {
     return replayed(cur_->heldTexts, cur_->heldTextAt, [&] { return pick(source_); });
 }
 void FreshSubject::scope(const std::string& cls) { cur_ = &draws_[cls]; }

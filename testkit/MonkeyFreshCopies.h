@@ -22,7 +22,7 @@
 #include "testkit/MonkeyFaults.h"
 #include "testkit/MonkeyHandOver.h"
 #include "testkit/MonkeyMessages.h"
-#include "testkit/MonkeyWindowSetUps.h"
+#include "testkit/OpeningDraws.h"
 #include "testkit/MonkeyWindows.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -43,7 +43,7 @@ protected:
 struct MonkeyFreshCopyState {
     // `stopOnFault` is set false in the child: a fault a copy meets there is the report's.
     MonkeyFreshCopyState(Monkey::Options::FreshCopies mode, bool& stopOnFault, const int& step, MonkeyMessages& messages,
-                         MonkeyHandOver& server, MonkeyWindowState& windows, MonkeyFaultState& faults, WindowSetUpDraws& draws,
+                         MonkeyHandOver& server, MonkeyWindowState& windows, MonkeyFaultState& faults, OpeningDraws& draws,
                          MonkeyFreshCopyNeeds& needs)
         : mode_(mode), stopOnFault_(stopOnFault), step_(step), messages_(messages), server_(server), windows_(windows),
           faults_(faults), draws_(draws), needs_(needs) {}
@@ -188,7 +188,7 @@ struct MonkeyFreshCopyState {
     void touchBegins();
     void touchEnds();
     // What the windows the monkey opens on drawn arguments draw them from.
-    WindowSetUpDraws& draws() { return draws_; }
+    OpeningDraws& draws() { return draws_; }
     // After a change of the stores, every open window against a copy opened now.
     void compareFreshCopies(const std::string& shape);
 
@@ -224,7 +224,7 @@ private:
     MonkeyHandOver& server_;
     MonkeyWindowState& windows_;
     MonkeyFaultState& faults_;
-    WindowSetUpDraws& draws_;
+    OpeningDraws& draws_;
     MonkeyFreshCopyNeeds& needs_;
 };
 
