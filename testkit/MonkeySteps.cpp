@@ -245,8 +245,9 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
         holder = owners.back().get();
         how += " into " + std::string(place.owner);
     }
-    // Those opened whole on their arguments are opened on arguments drawn as their openers find
-    // them (their record holds them: nothing to replay on a copy).
+    // A window opened whole on its arguments is opened on values drawn by their kinds
+    // (OpeningDraws.h; its record holds them: nothing to replay on a copy), the others are set
+    // up as the lobby sets up its panels.
     const lobby::WindowInit init = lobby::panelInit(name.c_str());
     const engine::RefPtr<engine::Node> before(childName.empty() ? nullptr : holder->getChildByName(childName));
     // Added without a name, as the app adds it: a nameless removal would take another child.
