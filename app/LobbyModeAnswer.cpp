@@ -31,6 +31,7 @@ LobbyModeAnswer g_lobbyModes;
 }  // namespace
 
 void installLobbyModeAnswer() {
+    namespace kind = ui::neighbours::kind;
     ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::install(&g_lobbyModes);
     // The extra modes and the world map open whole, built by themselves.
     ui::neighbours::WindowMakers::installOpening<SelectGame_ExtraPlay>([]() -> engine::Node* {
@@ -39,13 +40,15 @@ void installLobbyModeAnswer() {
     });
     // The creator page opens whole: the own or the last asked for (flag), on a tab, or on a named
     // creator's page.
-    ui::neighbours::WindowMakers::installOpening<CreativePlayerInfoView>([](bool flag, int id) -> engine::Node* {
-        CreativePlayerInfoView* page = CreativePlayerInfoView::create();
-        if (page == nullptr || page->rootNode == nullptr) return nullptr;
-        page->initUI(flag, id);
-        return page;
-    });
-    ui::neighbours::WindowMakers::installOpening<CreativePlayerInfoView>(
+    ui::neighbours::WindowMakers::installOpening<CreativePlayerInfoView, kind::Plain, kind::WindowTab>(
+        [](bool flag, int id) -> engine::Node* {
+            CreativePlayerInfoView* page = CreativePlayerInfoView::create();
+            if (page == nullptr || page->rootNode == nullptr) return nullptr;
+            page->initUI(flag, id);
+            return page;
+        });
+    ui::neighbours::WindowMakers::installOpening<CreativePlayerInfoView, kind::Plain, kind::WindowTab,
+                                                 kind::CreatorId>(
         [](bool flag, int id, const std::string& creator) -> engine::Node* {
             CreativePlayerInfoView* page = CreativePlayerInfoView::create();
             if (page == nullptr || page->rootNode == nullptr) return nullptr;

@@ -95,10 +95,10 @@ void FreshSubject::fill(google::protobuf::MessageLite& out) {
     ++d.fillAt;
 }
 // Picked on the seed's draws, outside the replayed ones: a copy takes the id alone.
-int FreshSubject::heldId(const std::function<int(WindowSetUpDraws&)>& pick) {
+int FreshSubject::heldId(const std::function<int(OpeningDraws&)>& pick) {
     return replayed(cur_->held, cur_->heldAt, [&] { return pick(source_); });
 }
-std::string FreshSubject::heldText(const std::function<std::string(WindowSetUpDraws&)>& pick) {
+std::string FreshSubject::heldText(const std::function<std::string(OpeningDraws&)>& pick) {
     return replayed(cur_->heldTexts, cur_->heldTextAt, [&] { return pick(source_); });
 }
 void FreshSubject::scope(const std::string& cls) { cur_ = &draws_[cls]; }
@@ -743,13 +743,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         holder = owner.window.get();
         out.how += "into its owner " + std::string(place.owner) + " (" + owner.how + "), ";
     }
-    const lobby::WindowInit init =
-        hasWindowSetUp(cls)
-            ? lobby::WindowInit([&cls, &subject](engine::Node* n) {
-                  subject.scope(cls);
-                  return setUpWindow(cls, n, subject);
-              })
-            : lobby::panelInit(cls.c_str());
+    const lobby::WindowInit init = lobby::panelInit(cls.c_str());
     mi->server.takeRequests();
     // In a press of its holder, as the holder's button opens it.
     engine::Node* w = testsupport::asPressOf(holder, [&] {

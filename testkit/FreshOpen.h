@@ -5,7 +5,7 @@
 //
 // For one window class at a time, on the monkey's launch (the real app in the lobby against the
 // scripted servers) and a store state made of the sample root's tables and seeded syncs:
-//   1. the window is opened through its real opener on a subject (the draws its set-up takes,
+//   1. the window is opened through its real opener on a subject (the draws its opening takes,
 //      replayed for every copy) and brought to a local state by the presses the rule below
 //      picks, their asks answered;
 //   2. one group of store messages is applied (a store's handlers, its clear, the reconnect's

@@ -21,7 +21,7 @@
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyOpeners.h"
-#include "testkit/MonkeyWindowSetUps.h"
+#include "testkit/OpeningDraws.h"
 #include "ui/neighbours/OpeningWays.h"
 
 class MainScene;
@@ -31,13 +31,13 @@ namespace tresk::testkit {
 // Pauses the nodes of a tree not paused already, kept alive for the caller to resume.
 std::vector<engine::RefPtr<engine::Node>> hold(engine::Node* root);
 
-// The subject a class is opened on: the draws its set-up takes (a pet, a stage, a server's
+// The subject a class is opened on: the draws its opening takes (a pet, a stage, a server's
 // reply), taken from the seed once and the same again for every copy. Each class of the chain
 // (the window and the owners it opens in) has draws of its own: an owner opened through its
-// app's opener on one side and through its set-up on the other moves no draw of the window's.
-class FreshSubject : public WindowSetUpDraws {
+// app's opener on one side and on drawn arguments on the other moves no draw of the window's.
+class FreshSubject : public OpeningDraws {
 public:
-    explicit FreshSubject(WindowSetUpDraws& source) : source_(source) {}
+    explicit FreshSubject(OpeningDraws& source) : source_(source) {}
     FreshSubject(const FreshSubject&) = delete;
     FreshSubject& operator=(const FreshSubject&) = delete;
     int below(int n) override;
@@ -45,9 +45,9 @@ public:
     int tableId() override;
     int serverInt() override;
     void fill(google::protobuf::MessageLite& out) override;
-    int heldId(const std::function<int(WindowSetUpDraws&)>& pick) override;
-    std::string heldText(const std::function<std::string(WindowSetUpDraws&)>& pick) override;
-    // The draws that follow are the set-up's of that class.
+    int heldId(const std::function<int(OpeningDraws&)>& pick) override;
+    std::string heldText(const std::function<std::string(OpeningDraws&)>& pick) override;
+    // The draws that follow are the opening's of that class.
     void scope(const std::string& cls);
     // The next opening takes the same draws from the start.
     void rewind();
@@ -61,7 +61,7 @@ private:
         size_t at = 0, fillAt = 0, heldAt = 0, heldTextAt = 0;
     };
     int next(const std::function<int()>& draw);
-    WindowSetUpDraws& source_;
+    OpeningDraws& source_;
     std::map<std::string, Draws> draws_;
     Draws* cur_ = &draws_[std::string()];
 };

@@ -127,7 +127,7 @@ void FreshOpen::Impl::back(Side& side) {
 FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
     Plan p;
     p.cls = cls;
-    // The subject: the first of a few drawn that the window opens on (a set-up that finds no
+    // The subject: the first of a few drawn that the window opens on (an opening that finds no
     // record for what it drew opens nothing).
     Opened w;
     for (int tries = 0; tries < kSubjectTries && !w.window; ++tries) {

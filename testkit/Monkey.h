@@ -4,9 +4,9 @@
 // loopback address and logic servers, then driven by a seeded random engine through steps a
 // player and a hostile server could take in any order:
 //   open    a window as the app opens it: through the lobby opener a tap runs (MonkeyOpeners.h),
-//           else under the app's name and z into the window (or onto the lobby) that adds it, set
-//           up as its opener sets it up (MonkeyWindowSetUps.h, else the lobby's panel set-up); or a
-//           jump code, waiting for the window its code names and, when none opens, recording the
+//           else under the app's name and z into the window (or onto the lobby) that adds it,
+//           opened whole on arguments drawn as its opener finds them (OpeningDraws.h), else
+//           set up by the lobby's panel set-up; or a jump code, waiting for the window its code names and, when none opens, recording the
 //           cause (the lobby not running, a tip's id, the lobby's room choice, a request nobody
 //           answers...);
 //   tap     a visible, enabled, touchable widget of the window in front (a shown box is the top),
@@ -115,7 +115,7 @@ public:
     enum class BoxAnswer { Yes, No, Close, BackKey };
 
     // Per window class: opened, tapped and closed; and the opens that came up with a widget to
-    // tap (a window set up as its opener sets it up has some).
+    // tap (a window opened as its opener opens it has some).
     struct Counts {
         int opened = 0, tapped = 0, closed = 0, tappable = 0;
     };

@@ -1,5 +1,5 @@
 // The monkey's fresh copies: after a change of the stores, every open window's draw against a
-// copy of its class opened now on its subject, by the fresh-open check's record and comparison
+// copy of its class opened now as it was opened, by the fresh-open check's record and comparison
 // (FreshOpenDraw.h). In the count mode a window opened with a record is made again from it, as
 // the app opened it and whoever did, and takes its window's presses (taps, touches at a point,
 // the back key); the mode that fails on a difference makes every copy by class name still. The
@@ -221,14 +221,9 @@ std::string oneLine(std::string t) {
 
 }  // namespace
 
-std::function<bool(engine::Node*)> MonkeyFreshCopyState::recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject) {
-    subject = std::make_shared<FreshSubject>(draws_);
-    return [cls, subject](engine::Node* n) { return setUpWindow(cls, n, *subject); };
-}
-
-void MonkeyFreshCopyState::noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
+void MonkeyFreshCopyState::noteOpening(const engine::Node* w, const std::string& cls) {
     noteOpened(w, cls);
-    openings[w] = {cls, subject};
+    openings[w] = {cls};
 }
 
 void MonkeyFreshCopyState::noteOpened(const engine::Node* w, const std::string& cls) {
@@ -285,12 +280,12 @@ void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls
 }
 
 void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner,
-                                     const std::string& name, int z, const std::shared_ptr<FreshSubject>& subject) {
+                                     const std::string& name, int z) {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     takeAddress(holder);
     Inners& in = innersOf[holder];
     if (in.cls != monkeyClassOf(holder)) in = {monkeyClassOf(holder), {}};
-    in.opened.push_back({inner, name, z, subject, MonkeyClocks::appMs, window});
+    in.opened.push_back({inner, name, z, MonkeyClocks::appMs, window});
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
@@ -570,11 +565,6 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             continue;
         }
         if (!hasRecord(w)) ++runs[cls].noRecord;
-        // A window the app opened by a path of its own on a subject the monkey did not draw.
-        if (hasWindowSetUp(cls) && (seen == openings.end() || !seen->second.subject)) {
-            ++runs[cls].ownSubject;
-            continue;
-        }
         bool offRecord = false;
         for (const engine::Node* a = w; a != nullptr && !offRecord; a = a->getParent())
             if (const auto p = pressesOn.find(a); p != pressesOn.end() && p->second.cls == monkeyClassOf(a)) offRecord = p->second.offRecord;
@@ -763,19 +753,13 @@ lobby::WindowInit MonkeyFreshCopyState::panelInitOf(const engine::Node* window, 
     return p != panelInits.end() && p->second.first == cls ? p->second.second : lobby::panelInit(cls.c_str());
 }
 
-engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, engine::Node* holder, const std::string& cls,
-                                                   const std::shared_ptr<FreshSubject>& subject) {
+engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, engine::Node* holder) {
     const engine::WindowRecord& record = *window->windowRecord();
-    // Its opening as the app ran it: the window made again from the record by its owner, and,
-    // for one the monkey opened on a subject it drew, set up on that subject as it was.
+    // Its opening as the app ran it: the window made again from the record by its owner.
     const engine::acts::Scope opening(engine::doors::key(), engine::acts::Context::Opening, record.className);
     engine::Node* made = record.again(record, window->getParent());
     if (made == nullptr) return nullptr;
     const engine::RefPtr<engine::Node> held(made);
-    if (subject) {
-        subject->rewind();
-        if (!setUpWindow(cls, made, *subject)) return nullptr;
-    }
     // Placed, sized and shown as its window is: that is its holder's doing (a page it is
     // embedded in, a scene that shows it while loading), never the window's own draw.
     made->setPosition(window->getPosition());
@@ -788,13 +772,7 @@ engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, e
 bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork,
                                            std::string& differences, int& skipped, int& moving) {
     const std::set<std::string>& classes = needs_.makerSet();
-    const auto seen = openings.find(window);
-    const std::shared_ptr<FreshSubject> subject = seen != openings.end() ? seen->second.subject : nullptr;
-    const lobby::WindowInit init = subject ? lobby::WindowInit([&cls, &subject](engine::Node* n) {
-        subject->rewind();
-        return setUpWindow(cls, n, *subject);
-    })
-                                           : panelInitOf(window, cls);
+    const lobby::WindowInit init = panelInitOf(window, cls);
     // On the scene, so the copy takes the taps its window took; a holder of its own (a part of the
     // scene by type, not a window), so nothing finds it by name (the child's scene is gone with it).
     engine::Scene* scene = windows_.running();
@@ -818,7 +796,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const Placed placed = placedOf(window, before);
     // One without a record opens by its maker, in an opening of its own as the app's opener runs it.
     engine::RefPtr<engine::Node> copy(
-        fromRecord(window) ? copyFromRecord(window, holder.get(), cls, subject)
+        fromRecord(window) ? copyFromRecord(window, holder.get())
                            : tresk::testsupport::asOpeningOf(cls, [&] {
                                  return lobby::addWindow(holder.get(), cls, window->getName(), window->getLocalZOrder(), init);
                              }));
@@ -917,14 +895,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         if (ni < innerCount && innerAt <= jumpAt && innerAt <= tapAt) {
             const MonkeyFreshCopyState::Inner& inner = (*inners)[ni++];
             liveUntil(innerAt);
-            const std::shared_ptr<FreshSubject> innerSubject = inner.subject;
             const std::string innerCls = inner.cls;
-            const lobby::WindowInit innerInit =
-                innerSubject ? lobby::WindowInit([innerCls, innerSubject](engine::Node* n) {
-                    innerSubject->rewind();
-                    return setUpWindow(innerCls, n, *innerSubject);
-                })
-                             : lobby::panelInit(innerCls.c_str());
+            const lobby::WindowInit innerInit = lobby::panelInit(innerCls.c_str());
             // In a press of the copy, as its button opened it on the walk.
             engine::Node* made = tresk::testsupport::asPressOf(copy.get(), [&] {
                 return inner.name.empty() ? lobby::addWindow(copy.get(), innerCls, inner.name, inner.z, innerInit)
@@ -1098,12 +1070,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     return true;
 }
 std::string MonkeyFreshCopyState::table() const {
-    int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0, noRecord = 0, skipped = 0, afterSkip = 0, moving = 0;
+    int compared = 0, differed = 0, offRecord = 0, notOpened = 0, noRecord = 0, skipped = 0, afterSkip = 0, moving = 0;
     std::string differing, unrecorded;
     for (const auto& [cls, r] : runs) {
         compared += r.compared;
         differed += r.differed;
-        own += r.ownSubject;
         notOpened += r.copyNotOpened;
         offRecord += r.offRecord;
         noRecord += r.noRecord;
@@ -1117,8 +1088,7 @@ std::string MonkeyFreshCopyState::table() const {
                     std::to_string(differed) + (differing.empty() ? "" : " (" + differing + ")") +
                     "; windows with no record to make a copy from " + std::to_string(noRecord) +
                     (unrecorded.empty() ? "" : " (" + unrecorded + ")") +
-                    "; of the copies made by class name, not compared: opened by the app on a subject of its own " + std::to_string(own) +
-                    ", touched off the record " + std::to_string(offRecord) +
+                    "; of the copies made by class name, not compared: touched off the record " + std::to_string(offRecord) +
                     "; no copy opened " + std::to_string(notOpened) +
                     "; taps whose widget the copy does not hold at that place, not taken by it " + std::to_string(skipped) +
                     " (windows that differed after one " + std::to_string(afterSkip) + ")" +

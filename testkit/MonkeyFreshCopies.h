@@ -1,10 +1,10 @@
 #pragma once
 
-// The monkey's fresh copies part: the windows it opened by name with the draws their set-up took,
+// The monkey's fresh copies part: the windows it opened by name,
 // the taps each window took since, and per class what the comparisons with a copy found; each
 // open window against a copy made in a forked child. It needs the mode, the step under way, the
 // messages and the servers (a copy's asks answered from what was sent last), the windows seen,
-// the checks, the draws a set-up takes, and of the steps what MonkeyFreshCopyNeeds says.
+// the checks, the draws an opening takes, and of the steps what MonkeyFreshCopyNeeds says.
 
 #include <cstdint>
 #include <functional>
@@ -22,14 +22,13 @@
 #include "testkit/MonkeyFaults.h"
 #include "testkit/MonkeyHandOver.h"
 #include "testkit/MonkeyMessages.h"
-#include "testkit/MonkeyWindowSetUps.h"
+#include "testkit/OpeningDraws.h"
 #include "testkit/MonkeyWindows.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
 
 namespace tresk::testkit {
 
-class FreshSubject;
 
 // What the fresh copies need of the steps.
 class MonkeyFreshCopyNeeds {
@@ -44,16 +43,14 @@ protected:
 struct MonkeyFreshCopyState {
     // `stopOnFault` is set false in the child: a fault a copy meets there is the report's.
     MonkeyFreshCopyState(Monkey::Options::FreshCopies mode, bool& stopOnFault, const int& step, MonkeyMessages& messages,
-                         MonkeyHandOver& server, MonkeyWindowState& windows, MonkeyFaultState& faults, WindowSetUpDraws& draws,
+                         MonkeyHandOver& server, MonkeyWindowState& windows, MonkeyFaultState& faults, OpeningDraws& draws,
                          MonkeyFreshCopyNeeds& needs)
         : mode_(mode), stopOnFault_(stopOnFault), step_(step), messages_(messages), server_(server), windows_(windows),
           faults_(faults), draws_(draws), needs_(needs) {}
 
-    // The windows the monkey opened by name, with the draws their set-up took (none for a
-    // window set up as a panel): what a copy of each is opened on.
+    // The windows the monkey opened by name, by the class it opened them as.
     struct Opening {
         std::string cls;
-        std::shared_ptr<FreshSubject> subject;
     };
     std::map<const engine::Node*, Opening> openings;
     // The windows opened (by the app or the monkey) as panels, with the init each panel was
@@ -66,12 +63,11 @@ struct MonkeyFreshCopyState {
         std::vector<int64_t> at;  // each step's time (the app's clock)
     };
     std::map<const engine::Node*, JumpSteps> jumpSteps;
-    // The windows the monkey opened into each window (its name, z and set-up), in their order:
+    // The windows the monkey opened into each window (its name and z), in their order:
     // opened into a copy the same way, so a tap on one reaches the copy as it reached its window.
     struct Inner {
         std::string cls, name;
         int z = 0;
-        std::shared_ptr<FreshSubject> subject;
         int64_t at = 0;  // the app's clock
         const engine::Node* window = nullptr;  // the window opened, read only while it is up
     };
@@ -81,9 +77,9 @@ struct MonkeyFreshCopyState {
     };
     std::map<const engine::Node*, Inners> innersOf;
     // Per class: the windows compared with a copy, those that differed, and those not compared
-    // (opened by the app on a subject of its own; a copy that did not open).
+    // (touched off the record; a copy that did not open).
     struct Runs {
-        int compared = 0, differed = 0, ownSubject = 0, offRecord = 0, copyNotOpened = 0;
+        int compared = 0, differed = 0, offRecord = 0, copyNotOpened = 0;
         // Windows met with no record a copy is made from (made the old way, by class name).
         int noRecord = 0;
         // The taps and touches a copy did not take: it did not hold their widget (or the entry of
@@ -145,8 +141,8 @@ struct MonkeyFreshCopyState {
     std::vector<const engine::Node*> lastTapOn;  // the windows the last tap was noted on
     std::vector<std::string> differences;  // each one named, when the run goes on past them
 
-    void noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
-    // A window just opened at `w`: what an earlier window at that address left (its subject, its
+    void noteOpening(const engine::Node* w, const std::string& cls);
+    // A window just opened at `w`: what an earlier window at that address left (its class, its
     // taps, its jumps' steps, when it was seen) is not this one's. An address goes to the next
     // window of a class as soon as the last is freed, often within one step.
     void noteOpened(const engine::Node* w, const std::string& cls);
@@ -161,7 +157,7 @@ struct MonkeyFreshCopyState {
                  const engine::Node* took = nullptr);
     // The monkey opened a window of class `inner` into `holder` (under `name` and `z`).
     void noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner, const std::string& name,
-                   int z, const std::shared_ptr<FreshSubject>& subject);
+                   int z);
     void noteSeen(const engine::Node* w, const std::string& cls);
     // A touch of another kind than a tap at `at` (the screen's), or the back key, taken by a
     // node of `taker`'s window (`widget`, a widget of it, when one took it; `took`, the first node
@@ -192,8 +188,8 @@ struct MonkeyFreshCopyState {
     // one changed meanwhile.
     void touchBegins();
     void touchEnds();
-    // The set-up of a class the monkey opens, its draws kept in `subject`.
-    std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
+    // What the windows the monkey opens on drawn arguments draw them from.
+    OpeningDraws& draws() { return draws_; }
     // After a change of the stores, every open window against a copy opened now.
     void compareFreshCopies(const std::string& shape);
 
@@ -211,8 +207,7 @@ private:
     // mode that fails on a difference still makes its copies by class name.
     bool fromRecord(const engine::Node* window) const;
     // A copy of a window with a record, added into `holder` as the window stands in its own.
-    engine::Node* copyFromRecord(const engine::Node* window, engine::Node* holder, const std::string& cls,
-                                 const std::shared_ptr<FreshSubject>& subject);
+    engine::Node* copyFromRecord(const engine::Node* window, engine::Node* holder);
     // The window a touched node is a widget of (the scene for none).
     const engine::Node* touchedWindow(const engine::Node* n);
     // The requests out on the walk when the copies' child was forked (their ids).
@@ -230,7 +225,7 @@ private:
     MonkeyHandOver& server_;
     MonkeyWindowState& windows_;
     MonkeyFaultState& faults_;
-    WindowSetUpDraws& draws_;
+    OpeningDraws& draws_;
     MonkeyFreshCopyNeeds& needs_;
 };
 

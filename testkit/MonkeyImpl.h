@@ -47,7 +47,7 @@
 #include "testkit/MonkeyScenes.h"
 #include "testkit/MonkeySteps.h"
 #include "testkit/MonkeyWatchdog.h"
-#include "testkit/MonkeyWindowSetUps.h"
+#include "testkit/OpeningDraws.h"
 #include "testkit/MonkeyWindows.h"
 #include "testkit/UnopenedWindows.h"
 
@@ -57,7 +57,7 @@ class Scene;
 
 namespace tresk::testkit {
 
-struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
+struct Monkey::Impl : OpeningDraws, MonkeyFrames {
     explicit Impl(Monkey& owner);
 
     Monkey& m;
@@ -72,7 +72,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
         return choices.oneOf(v);
     }
 
-    // What the window set-ups draw from.
+    // What the windows opened on drawn arguments draw from.
     int below(int n) override;
     int cardId() override;
     int tableId() override;

@@ -23,6 +23,12 @@ const std::vector<PressWay::Sync> starCardHeld = {
       {"EnhanceInfo.attachEffect.ExperLvl", "0"}}},
     {"SSynItem", {{std::string("Info[ItemID=") + kStarCard + "].ItemNum", "1"}, {"ShowNewItem", "0"}}},
 };
+// An invitation to the own player into a group on the sample's battle map, as the server's notice
+// brings it: the lobby lists it in the team store and brings up the list.
+const std::vector<PressWay::Sync> invited = {
+    {"SGroupInvite",
+     {{"InviterId", "monkey-inviter"}, {"InviteeId", MM::kPlayer}, {"InviterName", "monkey-inviter"}, {"GroupId", "78"},
+      {"MapInfo.SystemMapInfo.MapId", "1001"}}}};
 // A team in use at the first place, so the team screen shows one to arrange.
 const std::vector<PressWay::Sync> teamInUse = {{"SPetFightArrayInfo", {{"UseTeamIdx", "0"}, {"Infos[Idx=0].Idx", "0"}}}};
 }  // namespace
@@ -62,7 +68,7 @@ const std::vector<PressWay>& pressWays() {
         {"CPetFightingNewArrayed", 0, {"Btn_Auto"}, "arrange the team shown", nullptr, teamInUse},
         {"SpectatorHUD", 0, {"Player_1"}, "watch a live match", nullptr},
         {"SpectatorHUD", 0, {"Player_2"}, "watch a live match", nullptr},
-        {"GroupInvite", 0, {"Btn_Yes"}, "join an invitation", nullptr},
+        {"GroupInvite", 0, {"Btn_Yes"}, "join an invitation", nullptr, invited},
         {"CBagView", 0, {"Tab_4", "Icon#8010110", "Btn_Use"}, "use the selected item", nullptr, starCardHeld},
         {"DifficultyHUD", 7400, {"Match_3", "Btn_Yes"}, "a room of one's own on an official map", "CreateCustomTeam"},
         {"GameLobby", 0, {"Btn_Hot"}, "watch a match from the room list", nullptr, {}, matchInRoomList},

@@ -245,21 +245,17 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
         holder = owners.back().get();
         how += " into " + std::string(place.owner);
     }
-    // Windows their openers set up through a seam are set up here the same way; those opened
-    // whole on their arguments are opened on arguments drawn as their openers find them (their
-    // record holds them: nothing to replay on a copy).
-    std::shared_ptr<FreshSubject> subject;
-    const lobby::WindowInit init = hasWindowSetUp(name) ? lobby::WindowInit(copies.recordedSetUp(name, subject)) : lobby::panelInit(name.c_str());
+    // A window opened whole on its arguments is opened on values drawn by their kinds
+    // (OpeningDraws.h; its record holds them: nothing to replay on a copy), the others are set
+    // up as the lobby sets up its panels.
+    const lobby::WindowInit init = lobby::panelInit(name.c_str());
     const engine::RefPtr<engine::Node> before(childName.empty() ? nullptr : holder->getChildByName(childName));
     // Added without a name, as the app adds it: a nameless removal would take another child.
     // In a press of its holder, as the holder's button opens it.
     engine::Node* w = tresk::testsupport::asPressOf(holder, [&] {
-        if (hasWindowOpening(name)) {
-            std::shared_ptr<FreshSubject> drawn;
-            (void)copies.recordedSetUp(name, drawn);
+        if (hasWindowOpening(name))
             return lobby::openMadeWindow(holder, name, childName, z, !childName.empty(),
-                                         [&](engine::Node* h) { return openWindowDrawn(name, h, *drawn); });
-        }
+                                         [&](engine::Node* h) { return openWindowDrawn(name, h, copies.draws()); });
         return childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
                                  : lobby::openWindow(holder, name, childName, z, init);
     });
@@ -271,8 +267,8 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
     windows.openedByMaker.insert(name);
     windows.makerNull.erase(name);
     windows.windowClass[w] = name;
-    copies.noteOpening(w, name, subject);
-    if (place.holder == Placement::kOwner) copies.noteInner(holder, w, name, childName, z, subject);
+    copies.noteOpening(w, name);
+    if (place.holder == Placement::kOwner) copies.noteInner(holder, w, name, childName, z);
     counts_[name].opened++;
     const engine::RefPtr<engine::Node> opened(w);
     frames_.frames(2);
@@ -687,7 +683,7 @@ std::string MonkeySteps::reconnectDuringRequest() {
     return asked + "; " + back + " with " + messages.names(out) + " out, full syncs, late " + (answered.empty() ? "(none)" : answered);
 }
 
-// A window opened again while its request is out, closed first (its set-up draws another
+// A window opened again while its request is out, closed first (its opening draws another
 // record) or a second of its kind over it, then the late answer to the first: it belongs to the
 // first, whatever the new one draws.
 std::string MonkeySteps::reopenDuringRequest(bool closeFirst) {

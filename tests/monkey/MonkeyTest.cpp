@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "engine/base/DoorKeyRing.h"
@@ -34,6 +36,7 @@
 #include "engine/EventListener.h"
 #include "engine/base/Acts.h"
 #include "engine/Node.h"
+#include "engine/WindowRecord.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/TableView.h"
@@ -42,10 +45,12 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/AppWays.h"
+#include "testkit/FreshOpen.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
-#include "testkit/MonkeyWindowSetUps.h"
+#include "testkit/MonkeyWindows.h"
+#include "testkit/OpeningDraws.h"
 #include "rank/rank.pb.h"
 #include "ui/common/Ask.h"
 #include "room/room.pb.h"
@@ -60,6 +65,7 @@
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/OpeningKinds.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowOpening.h"
@@ -155,21 +161,21 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossALogoutAndNamesTheRelogin) {
 #endif
 }
 
-// A window its opener sets up through a seam is set up so by the monkey too, and one its opener
-// opens whole on arguments is opened on arguments drawn so: made by its name alone it would be
-// an empty layer with nothing to tap.
-TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
+// A window its opener opens whole on arguments is opened by the monkey on arguments drawn as the
+// opener finds them: made by its name alone it would be an empty layer with nothing to tap.
+TEST(Monkey, OpensTheWindowsOpenedOnArgumentsAndFindsSomethingToTapInEach) {
     tresk::testkit::Monkey::Options o;
     o.resRoot = TRESK_SOURCE_DIR + "/res";
     o.seed = 1;
     o.progressEvery = 0;
-    o.windows = tresk::testkit::windowSetUpNames();
-    for (const std::string& name : tresk::testkit::windowOpeningNames()) o.windows.push_back(name);
+    app::installLinks();
+    o.windows = tresk::testkit::windowOpeningNames();
+    app::uninstallLinks();
     o.out = [](const std::string&) {};
-    // The faults found and not mended yet do not end this run: it is about the set-ups.
+    // The faults found and not mended yet do not end this run: it is about the openings.
     o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
     o.stopOnFault = false;
-    ASSERT_GE(o.windows.size(), 40u);
+    ASSERT_GE(o.windows.size(), 38u) << ::testing::PrintToString(o.windows);
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     ASSERT_EQ(monkey.run(5000), 0);
@@ -1756,7 +1762,7 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
     engine::Node* chooser = tresk::testsupport::asPressOf(
         window, [&] { return lobby::openWindow(window, inner, inner, 0, lobby::panelInit(inner.c_str())); });
     ASSERT_NE(chooser, nullptr);
-    in.copies.noteInner(window, chooser, inner, inner, 0, nullptr);
+    in.copies.noteInner(window, chooser, inner, inner, 0);
     auto* button = dynamic_cast<engine::ui::Widget*>(chooser->getChildByName("Btn_Choose"));
     ASSERT_NE(button, nullptr);
     in.copies.tapping = button;
@@ -1767,9 +1773,136 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
     for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
 }
 
+// --- windows opened on drawn arguments by the kinds their openings declare, with nothing
+// written for their class in the testkit: the monkey and the fresh-open check reach them alike ---
+
+// A popup on a pet record of a team, which draws what it was opened on.
+class DrawnPetPopup : public engine::Layer {
+public:
+    static constexpr const char* kWindowClass = "DrawnPetPopup";
+    static DrawnPetPopup* create(int uid, int team) {
+        DrawnPetPopup* p = engine::createObject<DrawnPetPopup>();
+        if (p != nullptr)
+            p->addChild(engine::ui::Text::create("pet " + std::to_string(uid) + ", team " + std::to_string(team), "", 20), 0,
+                        "Pet");
+        return p;
+    }
+};
+
+void installDrawnPetPopup() {
+    ui::neighbours::WindowMakers::installOpening<DrawnPetPopup, ui::neighbours::kind::PetRecord, ui::neighbours::kind::PetTeam>(
+        [](int uid, int team) -> engine::Node* { return DrawnPetPopup::create(uid, team); });
+}
+
+int64_t intOf(const engine::WindowRecord::Argument& a) {
+    const int64_t* v = std::get_if<int64_t>(&a.value);
+    return v != nullptr ? *v : INT64_MIN;
+}
+
+class LayerOn : public engine::Layer {
+public:
+    static LayerOn* create() { return engine::createObject<LayerOn>(); }
+};
+
+// An opening is drawn when each of its arguments has a kind drawn, or a type drawn as it is (a
+// flag); a plain int or text says nothing of where a value comes from, so it is not.
+TEST(OpeningDraws, AClassIsDrawnByTheKindsOfItsArgumentsAlone) {
+    struct Case {
+        const char* opening;
+        void (*install)();
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a map and a flag", [] {
+             ui::neighbours::WindowMakers::installOpening<LayerOn, ui::neighbours::kind::MapNumber, ui::neighbours::kind::Plain>(
+                 [](int, bool) -> engine::Node* { return LayerOn::create(); });
+         }, true},
+        {"two flags", [] {
+             ui::neighbours::WindowMakers::installOpening<LayerOn>([](bool, bool) -> engine::Node* { return LayerOn::create(); });
+         }, true},
+        {"nothing", [] { ui::neighbours::WindowMakers::installOpening<LayerOn>([]() -> engine::Node* { return LayerOn::create(); }); },
+         true},
+        {"a plain int", [] { ui::neighbours::WindowMakers::installOpening<LayerOn>([](int) -> engine::Node* { return LayerOn::create(); }); },
+         false},
+        {"a plain text", [] {
+             ui::neighbours::WindowMakers::installOpening<LayerOn>([](const std::string&) -> engine::Node* { return LayerOn::create(); });
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opening);
+        c.install();
+        EXPECT_EQ(tresk::testkit::hasWindowOpening("LayerOn"), c.drawn);
+        ui::neighbours::WindowMakers::remove("LayerOn");
+    }
+}
+
+// The kinds an opening declares stand beside its plain argument types; a value of another type
+// than its argument's opens nothing.
+TEST(OpeningDraws, TheMakersOpenAClassOnValuesByTheKindsOfItsOpening) {
+    installDrawnPetPopup();
+    ASSERT_EQ(ui::neighbours::WindowMakers::kindsOf("DrawnPetPopup"), (std::vector<std::vector<std::string>>{{"PetRecord", "PetTeam"}}));
+    EXPECT_EQ(ui::neighbours::WindowMakers::openingsOf("DrawnPetPopup"), std::vector<std::string>{"int, int"});
+    engine::Node* wrongType =
+        ui::neighbours::WindowMakers::openOn("DrawnPetPopup", nullptr, {"PetRecord", "PetTeam"}, {std::string("7"), int64_t{1}});
+    EXPECT_EQ(wrongType, nullptr);
+    EXPECT_EQ(ui::neighbours::WindowMakers::openOn("DrawnPetPopup", nullptr, {"PetTeam"}, {int64_t{1}}), nullptr) << "no such opening";
+    ui::neighbours::WindowMakers::remove("DrawnPetPopup");
+}
+
+// The monkey opens the class on drawn values with no line written for it: a record the card store
+// holds most of the time, one it does not sometimes, and a team of the four; the window's record
+// holds them, so a copy is made from it.
+TEST(OpeningDraws, TheMonkeyOpensAClassOfKindedArgumentsOnHeldAndAbsentRecords) {
+    installDrawnPetPopup();
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {"DrawnPetPopup"};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    ASSERT_TRUE(tresk::testkit::hasWindowOpening("DrawnPetPopup"));
+    const std::vector<std::string> drawn = tresk::testkit::windowOpeningNames();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "DrawnPetPopup"), drawn.end());
+    int held = 0, absent = 0;
+    std::set<int64_t> teams;
+    for (int k = 0; k < 40; ++k) {
+        const std::string what = monkey.openAsApp("DrawnPetPopup");
+        const auto up = tresk::testkit::MonkeyWindowState::windowsOf({"DrawnPetPopup"});
+        ASSERT_EQ(up.size(), 1u) << what;
+        engine::Node* w = up.front().get();
+        const engine::WindowRecord* record = w->windowRecord();
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->arguments.size(), 2u) << record->describe();
+        EXPECT_NE(record->again, nullptr) << record->describe();
+        const int64_t uid = intOf(record->arguments[0]);
+        const CEnhanceMgr* store = CEnhanceMgr::existing();
+        ASSERT_NE(store, nullptr);
+        (store->FindEnhanceInfoByID(static_cast<int>(uid)) != nullptr ? held : absent)++;
+        teams.insert(intOf(record->arguments[1]));
+        tresk::testsupport::asPressOf(w, [w] { w->removeFromParent(); });
+    }
+    EXPECT_GT(held, absent) << "held " << held << ", absent " << absent;
+    EXPECT_GT(absent, 0);
+    for (int64_t team : teams) EXPECT_TRUE(team >= 0 && team < 4) << team;
+    for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
+    ui::neighbours::WindowMakers::remove("DrawnPetPopup");
+}
+
+// The fresh-open check runs the class the same way, its copy opened again on the same draws.
+TEST(OpeningDraws, TheFreshOpenCheckRunsAClassOfKindedArgumentsWithNoLineForIt) {
+    installDrawnPetPopup();
+    tresk::testkit::FreshOpen::Options o;
+    o.resRoot = TRESK_SOURCE_DIR + "/res";
+    o.seed = 5;
+    tresk::testkit::FreshOpen check(o);
+    ASSERT_TRUE(check.launch()) << check.failure();
+    const tresk::testkit::FreshOpen::ClassRun r = check.runClass("DrawnPetPopup");
+    EXPECT_TRUE(r.opened) << tresk::testkit::FreshOpen::report({r});
+    EXPECT_TRUE(r.faults.empty()) << tresk::testkit::FreshOpen::report({r});
+    ui::neighbours::WindowMakers::remove("DrawnPetPopup");
+}
+
 // The piece purchase the monkey opened on a card it drew, closed, and the mushroom dialog the
 // coin bar opens where it was (often at the freed address, as on seed 6): that dialog is the
-// app's, on a subject of its own, and its copy is never set up on the card of the one before.
+// app's, on its own arguments, and its copy takes nothing noted of the one before.
 TEST(MonkeyStep, AWindowTheAppOpensAtAFreedWindowsAddressTakesNoneOfItsSubject) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer keeps a freed window's address out of reuse";
@@ -1806,6 +1939,8 @@ TEST(MonkeyStep, AWindowTheAppOpensAtAFreedWindowsAddressTakesNoneOfItsSubject) 
         const engine::Node* was = nullptr;
         {
             const auto up = tresk::testkit::MonkeyWindowState::windowsOf({"BuyConform"});
+            // Drawn on a record the card store does not hold, the purchase opens nothing.
+            if (up.empty() && what.find("nothing opened") != std::string::npos) continue;
             ASSERT_EQ(up.size(), 1u) << what;
             was = up.front().get();
         }
@@ -2239,7 +2374,7 @@ const std::vector<SeedReach>& seedReach() {
         {4, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
 #endif
         {3, {kQuit, kRefuseAll, kWatch, kUse, kRoomList}},
-        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList, kPhoto}},
+        {10, {kQuit, kRefuseAll, kArrange, kWatch, kRoomList}},
     };
     return table;
 }

@@ -8,14 +8,16 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <typeindex>
 #include <vector>
 
+#include "engine/WindowRecord.h"
 #include "engine/base/Log.h"
+#include "ui/neighbours/OpeningKinds.h"
 #include "ui/neighbours/WindowOpening.h"
 #include "util/Seams.h"
 
@@ -50,10 +52,12 @@ public:
     }
     // An opening of the class on the arguments `make` takes (capturing nothing), under the
     // class's name beside its other openings; one on the same argument types replaces it.
-    template <class Window, class Make>
+    // `Kinds`, one per argument when given, say what each holds (OpeningKinds.h).
+    template <class Window, class... Kinds, class Make>
     static void installOpening(Make) {
         (void)declared_;
-        installOpeningOn<Window, Make>(static_cast<typename CallOf<decltype(&Make::operator())>::Args*>(nullptr));
+        installOpeningOn<Window, Make, Kinds...>(
+            static_cast<typename CallOf<decltype(&Make::operator())>::Args*>(nullptr));
     }
     // A stand-in by name (a test's double): it stands for the class whether made bare or opened
     // on arguments (which it drops); its openings are recorded, but no copy is made from the
@@ -120,6 +124,35 @@ public:
             for (const Opening& each : o->second) out.push_back(each.arguments);
         return out;
     }
+    // The kinds of each opening's arguments, in the order of openingsOf: an argument of no kind
+    // by its type ("PetTeam, bool").
+    static std::vector<std::vector<std::string>> kindsOf(const std::string& className) {
+        std::vector<std::vector<std::string>> out;
+        if (const auto o = openings().find(className); o != openings().end())
+            for (const Opening& each : o->second) out.push_back(each.kinds);
+        return out;
+    }
+    // Opens a window of the class through its opening on those kinds, on `values` (one per
+    // argument, as a record keeps them); null for a class with no such opening, for a value of
+    // another type than its argument's, and for an opening refused where it runs.
+    static engine::Node* openOn(const std::string& className, const engine::Node* owner,
+                                const std::vector<std::string>& kinds,
+                                const std::vector<engine::WindowRecord::Value>& values) {
+        (void)declared_;
+        const auto o = openings().find(className);
+        if (o != openings().end())
+            for (const Opening& each : o->second)
+                if (each.kinds == kinds) {
+                    engine::Node* w = each.fromValues(owner, values);
+                    if (w == nullptr && values.size() != kinds.size())
+                        engine::log("WindowMakers: %s takes %zu arguments, not %zu\n", className.c_str(),
+                                    kinds.size(), values.size());
+                    return w;
+                }
+        if (standIns().count(className) != 0) return table()[className](owner);
+        engine::log("WindowMakers: %s has no opening on those kinds\n", className.c_str());
+        return nullptr;
+    }
     // Every class name installed now, by a maker or an opening, in name order.
     static std::vector<std::string> names() {
         std::set<std::string> out;
@@ -144,24 +177,74 @@ private:
     }
     template <class... A>
     using OpenOn = std::function<engine::Node*(const engine::Node* owner, const A&... args)>;
+    using Values = std::vector<engine::WindowRecord::Value>;
     struct Opening {
         std::type_index signature;
         std::string arguments;
         std::shared_ptr<const void> open;  // an OpenOn<A...> of the signature's types
+        std::vector<std::string> kinds;
+        engine::Node* (*fromValues)(const engine::Node* owner, const Values& values) = nullptr;
     };
-    template <class Window, class Make, class... A>
+    // Whether kind K tags an argument of type A.
+    template <class K, class A>
+    static constexpr bool kindFits() {
+        if constexpr (std::is_same_v<K, kind::Plain>)
+            return true;
+        else if constexpr (requires { typename K::Type; })
+            return std::is_same_v<typename K::Type, opening::Stored<A>>;
+        else
+            return false;
+    }
+    template <class K, class A>
+    static std::string kindName() {
+        if constexpr (std::is_same_v<K, kind::Plain>)
+            return opening::typeName<opening::Stored<A>>();
+        else
+            return opening::typeName<K>();
+    }
+    template <class Window, class Make, class... Kinds, class... A>
     static void installOpeningOn(std::tuple<A...>*) {
         static_assert((opening::Argument<A> && ...),
                       "a window opens on ids, numbers, enums and text, never on a record or a pointer into a store");
+        static_assert(sizeof...(Kinds) == 0 || sizeof...(Kinds) == sizeof...(A),
+                      "an opening's kinds name each of its arguments, or none");
+        std::vector<std::string> kinds;
+        if constexpr (sizeof...(Kinds) == 0) {
+            kinds = {opening::typeName<opening::Stored<A>>()...};
+        } else if constexpr (sizeof...(Kinds) == sizeof...(A)) {
+            static_assert((kindFits<Kinds, A>() && ...),
+                          "a kind tags an argument of the plain type it names");
+            kinds = {kindName<Kinds, A>()...};
+        }
         auto open = std::make_shared<const OpenOn<opening::Stored<A>...>>(
             [](const engine::Node* owner, const opening::Stored<A>&... args) -> engine::Node* {
                 return openWindow<Window>(owner, Make{}, args...);
             });
+        auto fromValues = [](const engine::Node* owner, const Values& values) -> engine::Node* {
+            if (values.size() != sizeof...(A)) return nullptr;
+            std::tuple<opening::Stored<A>...> args;
+            bool ok = true;
+            [&]<size_t... I>(std::index_sequence<I...>) {
+                ok = (opening::read(values[I], std::get<I>(args)) && ...);
+            }
+            (std::index_sequence_for<A...>{});
+            if (!ok) {
+                engine::log("WindowMakers: %s opened on a value of another type than its argument's\n",
+                            windowClassName<Window>().c_str());
+                return nullptr;
+            }
+            return std::apply(
+                [owner](const opening::Stored<A>&... a) -> engine::Node* {
+                    return openWindow<Window>(owner, Make{}, a...);
+                },
+                args);
+        };
         if (standIns().erase(windowClassName<Window>()) != 0) table().erase(windowClassName<Window>());
         std::vector<Opening>& each = openings()[windowClassName<Window>()];
         const std::type_index signature = typeid(std::tuple<opening::Stored<A>...>);
         std::erase_if(each, [&](const Opening& o) { return o.signature == signature; });
-        each.push_back({signature, argumentTypes<opening::Stored<A>...>(), std::move(open)});
+        each.push_back({signature, argumentTypes<opening::Stored<A>...>(), std::move(open), std::move(kinds),
+                        +fromValues});
     }
     static std::set<std::string>& standIns() {
         static std::set<std::string> t;

@@ -15,8 +15,10 @@
 namespace enhancewindows {
 
 void installEnhanceWindows() {
+    namespace kind = ui::neighbours::kind;
     // A card obtained opens whole on its card's id; its row is the table's own.
-    ui::neighbours::WindowMakers::installOpening<ShowSkillGet>([](int cardId) -> engine::Node* {
+    ui::neighbours::WindowMakers::installOpening<ShowSkillGet, kind::PetCard>([](int cardId)
+                                                                                  -> engine::Node* {
         ShowSkillGet* p = ShowSkillGet::create();
         return p != nullptr && p->initLayer(zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(cardId), cardId)
                    ? p
@@ -25,7 +27,8 @@ void installEnhanceWindows() {
     ui::neighbours::WindowMakers::install<CExpCardGuideView>([]() -> engine::Node* { return CExpCardGuideView::create(); });
     // The site upgrade opens whole on the pet, its site and the site's level: the costs are the
     // pet's own row, looked up again by a copy.
-    ui::neighbours::WindowMakers::installOpening<HolyPetWndUp>(
+    ui::neighbours::WindowMakers::installOpening<HolyPetWndUp, kind::PetCard, kind::HolySite, kind::SiteLevel,
+                                                 kind::Plain>(
         [](int petId, int site, int siteLevel, bool fromTips) -> engine::Node* {
             const auto* card = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(petId);
             if (card == nullptr) {
@@ -38,12 +41,14 @@ void installEnhanceWindows() {
             return w->initLayer(petId, card->SiteCosts, site, siteLevel, fromTips) ? w : nullptr;
         });
     // The holy-pet switch opens whole on the pet, its site, the site's holy pet and its level.
-    ui::neighbours::WindowMakers::installOpening<SwitchAccessoryPet>(
+    ui::neighbours::WindowMakers::installOpening<SwitchAccessoryPet, kind::PetCard, kind::HolySite,
+                                                 kind::PetCard, kind::SiteLevel>(
         [](int petId, int site, int holyPetId, int siteLevel) -> engine::Node* {
             SwitchAccessoryPet* w = SwitchAccessoryPet::create();
             return w != nullptr && w->initLayer(petId, site, holyPetId, siteLevel) ? w : nullptr;
         });
-    ui::neighbours::WindowMakers::installOpening<SpPetPanel>([](int petId) -> engine::Node* { return SpPetPanel::create(petId); });
+    ui::neighbours::WindowMakers::installOpening<SpPetPanel, kind::PetCard>(
+        [](int petId) -> engine::Node* { return SpPetPanel::create(petId); });
 }
 
 void uninstallEnhanceWindows() {

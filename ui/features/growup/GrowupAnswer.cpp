@@ -10,10 +10,12 @@
 namespace growup {
 
 void installGrowupWindows() {
+    namespace kind = ui::neighbours::kind;
     // The where-to-get view opens whole on a card's or an item's id, whether it counts the card's
     // pieces, whether the id is an item's, and the count needed (-1: none); none for a card
     // without a piece item.
-    ui::neighbours::WindowMakers::installOpening<CJumpView>(
+    ui::neighbours::WindowMakers::installOpening<CJumpView, kind::TableRecord, kind::Plain, kind::Plain,
+                                                 kind::WantedCount>(
         [](int id, bool pieceCounter, bool byItem, int extra) -> engine::Node* {
             CJumpView* view = CJumpView::create();
             if (view == nullptr) return nullptr;

@@ -28,6 +28,7 @@ Answer g_answer;
 }  // namespace
 
 void installLobbyScreens() {
+    namespace kind = ui::neighbours::kind;
     // The difficulty window opens whole, shown.
     WindowMakers::installOpening<DifficultyHUD>([]() -> engine::Node* {
         DifficultyHUD* d = DifficultyHUD::create();
@@ -36,8 +37,10 @@ void installLobbyScreens() {
         return d;
     });
     // The lobby's wait window of a group's search opens whole on its form and expected wait.
-    WindowMakers::installOpening<MatchingView>(
-        [](bool withReturn, int expected) -> engine::Node* { return MatchingView::createOn(withReturn, expected); });
+    WindowMakers::installOpening<MatchingView, kind::Plain, kind::ServerNumber>(
+        [](bool withReturn, int expected) -> engine::Node* {
+            return MatchingView::createOn(withReturn, expected);
+        });
     // The invitation list draws the team store's invitations: it opens whole on nothing.
     WindowMakers::installOpening<GroupInvite>([]() -> engine::Node* { return GroupInvite::create(); });
     WindowMakers::install<MatchSignUpHUD>([]() -> engine::Node* { return MatchSignUpHUD::create(); });

@@ -7,14 +7,18 @@
 namespace petfight {
 
 void installPetFightWindows() {
+    namespace kind = ui::neighbours::kind;
     // The hub opens whole: on whether it asks for the staying prize, or on the stage it points at
     // (a sweep target's item and count, -1 for none).
     ui::neighbours::WindowMakers::installOpening<CPetFightingIdle>([](bool openStayingPrize) -> engine::Node* {
         CPetFightingIdle* hub = CPetFightingIdle::create();
         return hub != nullptr && hub->initLayer(openStayingPrize) ? hub : nullptr;
     });
-    ui::neighbours::WindowMakers::installOpening<CPetFightingIdle>(
-        [](int map, int stage, int difficulty, bool openStayCheck, int sweepItem, int sweepCount) -> engine::Node* {
+    ui::neighbours::WindowMakers::installOpening<CPetFightingIdle, kind::MapNumber, kind::StageCell,
+                                                 kind::Difficulty, kind::Plain, kind::TableRecord,
+                                                 kind::WantedCount>(
+        [](int map, int stage, int difficulty, bool openStayCheck, int sweepItem,
+           int sweepCount) -> engine::Node* {
             CPetFightingIdle* hub = CPetFightingIdle::create();
             return hub != nullptr && hub->initLayer(map, stage, difficulty, openStayCheck, SweepPara{sweepItem, sweepCount})
                        ? hub

@@ -12,13 +12,15 @@
 namespace pets {
 
 void installPetPopups() {
+    namespace kind = ui::neighbours::kind;
     ui::neighbours::WindowMakers::install<PetUpGuideView>([]() -> engine::Node* {
         PetUpGuideView* guide = PetUpGuideView::create();
         return guide->initLayer() ? guide : nullptr;
     });
     // A pet obtained opens whole on its card's id, its place among the popups and whether the
     // enhance panel brought it; its row is the table's own.
-    ui::neighbours::WindowMakers::installOpening<CNewPetShowView>(
+    ui::neighbours::WindowMakers::installOpening<CNewPetShowView, kind::PetCard, kind::PopupIndex,
+                                                 kind::Plain>(
         [](int cardId, int popupIndex, bool fromEnhance) -> engine::Node* {
             CNewPetShowView* p = CNewPetShowView::create();
             return p != nullptr && p->initLayer(zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(cardId), cardId,
@@ -27,7 +29,7 @@ void installPetPopups() {
                        : nullptr;
         });
     // The ability window's skin chooser opens whole on its pet.
-    ui::neighbours::WindowMakers::installOpening<CPetSkin>([](int petId) -> engine::Node* {
+    ui::neighbours::WindowMakers::installOpening<CPetSkin, kind::PetCard>([](int petId) -> engine::Node* {
         CPetSkin* skins = CPetSkin::create();
         return skins != nullptr && skins->initLayer(petId) ? skins : nullptr;
     });

@@ -32,6 +32,7 @@ engine::Node* makePlayerQuickOperation(const std::string& userId, const engine::
 }
 
 void installProfileWindows() {
+    namespace kind = ui::neighbours::kind;
     using ui::neighbours::WindowMakers;
     // The friends window adds it as it comes: built, on its first page.
     WindowMakers::install<SearchFriend>([]() -> engine::Node* {
@@ -40,7 +41,7 @@ void installProfileWindows() {
         return w;
     });
     // The paid praise's confirmation opens whole on the praised player's id.
-    WindowMakers::installOpening<PraiseConform>([](std::string userId) -> engine::Node* {
+    WindowMakers::installOpening<PraiseConform, kind::PraisedPlayer>([](std::string userId) -> engine::Node* {
         PraiseConform* p = PraiseConform::create();
         if (p == nullptr) return nullptr;
         p->initLayer(userId);
@@ -57,12 +58,13 @@ void installProfileWindows() {
     // The lobby's popups, unbuilt: their openers set them up.
     WindowMakers::install<SharePanel>([]() -> engine::Node* { return SharePanel::create(); });
     // The level-up popup opens whole on the new level and the levels gained.
-    WindowMakers::installOpening<UserLevelUp>([](int newLevel, int levelsGained) -> engine::Node* {
-        UserLevelUp* p = UserLevelUp::create();
-        if (p == nullptr) return nullptr;
-        p->initLayer(newLevel, levelsGained);
-        return p->root() != nullptr ? p : nullptr;
-    });
+    WindowMakers::installOpening<UserLevelUp, kind::ServerNumber, kind::ServerNumber>(
+        [](int newLevel, int levelsGained) -> engine::Node* {
+            UserLevelUp* p = UserLevelUp::create();
+            if (p == nullptr) return nullptr;
+            p->initLayer(newLevel, levelsGained);
+            return p->root() != nullptr ? p : nullptr;
+        });
     WindowMakers::install<CourseHUD>([]() -> engine::Node* { return CourseHUD::create(); });
     // The returning player's gift opens on nothing: it draws the item store's shown gift.
     WindowMakers::installOpening<PlayerBackGift>([]() -> engine::Node* {

@@ -25,6 +25,7 @@ ProfileAnswer g_profile;
 }  // namespace
 
 void installRoleInfoWindow() {
+    namespace kind = ui::neighbours::kind;
     // Opened whole: on the own player (whether the lobby's header opened it), or on another
     // player by id, whose card the role store keeps.
     ui::neighbours::WindowMakers::installOpening<RoleInfoHUD>([](bool own) -> engine::Node* {
@@ -33,12 +34,13 @@ void installRoleInfoWindow() {
         w->show(own);
         return w->root() != nullptr ? w : nullptr;
     });
-    ui::neighbours::WindowMakers::installOpening<RoleInfoHUD>([](const std::string& userId) -> engine::Node* {
-        RoleInfoHUD* w = RoleInfoHUD::create();
-        if (w == nullptr) return nullptr;
-        w->showPlayer(userId);
-        return w->root() != nullptr ? w : nullptr;
-    });
+    ui::neighbours::WindowMakers::installOpening<RoleInfoHUD, kind::PlayerId>(
+        [](const std::string& userId) -> engine::Node* {
+            RoleInfoHUD* w = RoleInfoHUD::create();
+            if (w == nullptr) return nullptr;
+            w->showPlayer(userId);
+            return w->root() != nullptr ? w : nullptr;
+        });
     ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::install(&g_profile);
 }
 

@@ -6,10 +6,12 @@
 namespace pveworld {
 
 void installPveWorldWindows() {
-    ui::neighbours::WindowMakers::installOpening<GetEquipView>([](int itemId) -> engine::Node* {
-        GetEquipView* view = GetEquipView::create();
-        return view != nullptr && view->initLayer(itemId) ? view : nullptr;
-    });
+    namespace kind = ui::neighbours::kind;
+    ui::neighbours::WindowMakers::installOpening<GetEquipView, kind::TableRecord>(
+        [](int itemId) -> engine::Node* {
+            GetEquipView* view = GetEquipView::create();
+            return view != nullptr && view->initLayer(itemId) ? view : nullptr;
+        });
 }
 
 void uninstallPveWorldWindows() { ui::neighbours::WindowMakers::remove(GetEquipView::kClassName); }

@@ -104,15 +104,16 @@ engine::Node* built(const Args&... args) {
 }  // namespace
 
 void installSocialWindows() {
+    namespace kind = ui::neighbours::kind;
     using ui::neighbours::WindowMakers;
     // The lobby's social windows open whole: the chat on its tab and whether it is the team's,
     // the notice strip on the kinds of news it shows, the guild windows, the friends window on
     // its following tab, the mail box with no mail selected, the invite window.
-    WindowMakers::installOpening<Chat>([](int tab, bool team) -> engine::Node* {
+    WindowMakers::installOpening<Chat, kind::ChatTab, kind::Plain>([](int tab, bool team) -> engine::Node* {
         Chat* w = Chat::create();
         return w != nullptr && w->initLayer(tab, 0, team) ? w : nullptr;
     });
-    WindowMakers::installOpening<NewFans>([](int kinds) { return built<NewFans>(kinds); });
+    WindowMakers::installOpening<NewFans, kind::NewsKinds>([](int kinds) { return built<NewFans>(kinds); });
     WindowMakers::installOpening<GuildCreateHUD>([] { return shown<GuildCreateHUD>(); });
     WindowMakers::installOpening<GuildMainHUD>([] { return shown<GuildMainHUD>(); });
     WindowMakers::installOpening<Friend>([] { return built<Friend>(); });
@@ -126,10 +127,11 @@ void installSocialWindows() {
         return clip;
     });
     // The photo window opens whole on whose photo and which.
-    ui::neighbours::WindowMakers::installOpening<CustomHeadIconHUD>([](std::string userId, int index) -> engine::Node* {
-        CustomHeadIconHUD* photo = CustomHeadIconHUD::create(userId, index);
-        return photo != nullptr && photo->root() != nullptr ? photo : nullptr;
-    });
+    ui::neighbours::WindowMakers::installOpening<CustomHeadIconHUD, kind::PlayerId, kind::WindowTab>(
+        [](std::string userId, int index) -> engine::Node* {
+            CustomHeadIconHUD* photo = CustomHeadIconHUD::create(userId, index);
+            return photo != nullptr && photo->root() != nullptr ? photo : nullptr;
+        });
     ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::install(&g_avatarWindows);
     installBare<DiscordPanel>();
     ui::neighbours::WindowMakers::install<FeedbackForPay>([] { return makePaymentHelp(); });

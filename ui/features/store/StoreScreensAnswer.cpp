@@ -21,6 +21,7 @@
 namespace storescreens {
 
 void installStoreScreens() {
+    namespace kind = ui::neighbours::kind;
     auto& slots = ui::neighbours::RewardPopupSlots::get();
     slots.makeItemsPopup = []() -> engine::Node* { return ui::neighbours::openWindow<GetItemsCommon>(nullptr, [] { return GetItemsCommon::create(); }); };
     slots.isItemsPopup = [](engine::Node* n) { return dynamic_cast<GetItemsCommon*>(n) != nullptr; };
@@ -36,14 +37,15 @@ void installStoreScreens() {
     ui::neighbours::WindowMakers::install<ItemDetail>([]() -> engine::Node* { return ItemDetail::create(); });
     // The key banner opens whole: on a chest key count, or on a card reward (the guide's or the
     // guild's).
-    ui::neighbours::WindowMakers::installOpening<NewKey>([](int count) -> engine::Node* {
+    ui::neighbours::WindowMakers::installOpening<NewKey, kind::ServerNumber>([](int count) -> engine::Node* {
         NewKey* key = NewKey::create();
         return key != nullptr && key->initLayer(count) ? key : nullptr;
     });
-    ui::neighbours::WindowMakers::installOpening<NewKey>([](int itemId, int count, bool guild) -> engine::Node* {
-        NewKey* key = NewKey::create();
-        return key != nullptr && key->initEnhanceRewardLayer(itemId, count, guild) ? key : nullptr;
-    });
+    ui::neighbours::WindowMakers::installOpening<NewKey, kind::TableRecord, kind::ServerNumber, kind::Plain>(
+        [](int itemId, int count, bool guild) -> engine::Node* {
+            NewKey* key = NewKey::create();
+            return key != nullptr && key->initEnhanceRewardLayer(itemId, count, guild) ? key : nullptr;
+        });
     ui::neighbours::WindowMakers::install<FirstPayHUD>([]() -> engine::Node* { return FirstPayHUD::create(); });
     ui::neighbours::WindowMakers::install<JewelBox>([]() -> engine::Node* { return JewelBox::create(); });
     ui::neighbours::WindowMakers::install<MarketHUD>([]() -> engine::Node* { return MarketHUD::create(); });
