@@ -89,8 +89,9 @@ bool FreshOpen::Impl::surveyOne(const std::function<void(MainScene& home)>& act,
 }
 
 void FreshOpen::Impl::surveyOpeners(std::map<std::string, LobbyOpening>& out) {
-    for (const auto& [opener, tags] : openerTags()) {
-        for (const int tag : tags) {
+    for (const auto& entry : openerTags()) {
+        const std::string& opener = entry.first;
+        for (const int tag : entry.second) {
             LobbyOpening how;
             how.opener = opener;
             how.tag = tag;
