@@ -253,6 +253,22 @@ protected:
         engine::ui::TableViewCell* cell = panel_->attriTable()->cellAtIndex(row);
         return cell != nullptr ? cell->getChildByPath("Cell/Cell_" + std::to_string(n)) : nullptr;
     }
+    // Grass under a unit of three attributes at (4, 4), a unit of four at (5, 5).
+    void paintStackedCells() {
+        paint(t::kGrassA, 4, 4);
+        paint(kThreeAttributes, 4, 4);
+        paint(kFourAttributes, 5, 5);
+    }
+    // A second panel of the editor, made from the record of the first's opening, above it.
+    Panel* openAgain(Panel* panel) {
+        const engine::WindowRecord record = *panel->windowRecord();
+        engine::Node* holder = engine::Node::create();
+        scene_->addChild(holder, 10);
+        auto* made = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
+            "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
+        if (made != nullptr) holder->addChild(made, panel->getLocalZOrder());
+        return made;
+    }
     const me::ParamData& attribute(int layer, int x, int y, int index) const {
         return model()->GetMapUnitData(level(), layer, x, y)->entityInfo.attrilist().paramlist(index);
     }
@@ -717,16 +733,9 @@ TEST_F(MapEditorPanel, TwoPanelsOfOneEditorDrawItsOneTool) {
 TEST_F(MapEditorPanel, TwoPanelsAndACopyDrawOneSelectionAndPalette) {
     Panel* panel = enter();
     ASSERT_NE(panel, nullptr);
-    paint(t::kGrassA, 4, 4);
-    paint(kThreeAttributes, 4, 4);
-    paint(kFourAttributes, 5, 5);
-    const engine::WindowRecord record = *panel->windowRecord();
-    engine::Node* holder = engine::Node::create();
-    scene_->addChild(holder, 10);
-    auto* again = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
-        "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
+    paintStackedCells();
+    Panel* again = openAgain(panel);
     ASSERT_NE(again, nullptr);
-    holder->addChild(again, panel->getLocalZOrder());
     auto in = [](Panel* p, const std::function<void()>& act) { tresk::testsupport::asPressOf(p, act); };
     auto selectAt = [](int layer, int x, int y) {
         Int3Args at;
@@ -894,9 +903,7 @@ TEST_F(MapEditorPanel, TheStickIsHiddenOnTheDesktopPlatform) {
 TEST_F(MapEditorPanel, TheAttributePanelShowsTheSelectedUnitTwoAttributesARow) {
     Panel* panel = enter();
     ASSERT_NE(panel, nullptr);
-    paint(t::kGrassA, 4, 4);
-    paint(kThreeAttributes, 4, 4);
-    paint(kFourAttributes, 5, 5);
+    paintStackedCells();
 
     // An empty cell, a unit without attributes, a unit with three.
     selectCell(0, 7, 7);
