@@ -174,10 +174,9 @@ void UserGuide::drawStepHint() {
         showCard(showWindow("Root/UnlockPet_1"), kSlotPet);
     } else if (is(10, 2)) {
         if (engine::Node* w = showWindow("Root/UnlockPet_2")) w->setTag(kSlotPet);
-    } else if (is(3, kBattleChosen) || is(7, kBattleChosen)) {
-        // The battle is chosen: the old lobby points at its start, the new one at nothing.
-        engine::Node* w = ReadIniConfig::USE_NEW_MAINSCENE ? nullptr : window("Root/FirstBattle_2");
-        if (w != nullptr) {
+    } else if ((is(3, kBattleChosen) || is(7, kBattleChosen)) && !ReadIniConfig::USE_NEW_MAINSCENE) {
+        // The battle is chosen: the old lobby points at its start.
+        if (engine::Node* w = window("Root/FirstBattle_2")) {
             w->setVisible(true);
             setClick(w, &UserGuide::onClickEnterBattleButton);
         }
@@ -237,6 +236,13 @@ void UserGuide::ShowGoToBattle() {
 void UserGuide::onClickBattleButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || !Guide::get().hasMainScene()) return;
     RunFunction(newBattleAction);
+    if (ReadIniConfig::USE_NEW_MAINSCENE) {
+        // The new lobby starts the battle itself: no hint follows, and the step's own shows again
+        // on its next draw.
+        progress().setSubStep(0);
+        HideAllWnd();
+        return;
+    }
     // Through the store, as every other part: each overlay, and one opened now, draws the hint
     // of the chosen battle.
     progress().setSubStep(kBattleChosen);

@@ -243,6 +243,9 @@ TEST_F(UserGuideTest, NewLobbyLayoutHasNoSecondBattleHint) {
     g->ShowGoToBattle();
     press(click(g, "FirstBattle"));
     EXPECT_EQ(shown(g), Ops{"Mask"});  // no enter-battle hint
+    // The step stays at its start: an overlay drawn again (the lobby entered anew without the
+    // battle) shows the battle hint, not a bare mask.
+    EXPECT_EQ(progress(), std::make_pair(3, 0));
 }
 
 TEST_F(UserGuideTest, FirstPetUnlockedThenChosen) {
