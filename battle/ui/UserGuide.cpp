@@ -174,6 +174,12 @@ void UserGuide::drawStepHint() {
         showCard(showWindow("Root/UnlockPet_1"), kSlotPet);
     } else if (is(10, 2)) {
         if (engine::Node* w = showWindow("Root/UnlockPet_2")) w->setTag(kSlotPet);
+    } else if ((is(3, kBattleChosen) || is(7, kBattleChosen)) && !ReadIniConfig::USE_NEW_MAINSCENE) {
+        // The battle is chosen: the old lobby points at its start.
+        if (engine::Node* w = window("Root/FirstBattle_2")) {
+            w->setVisible(true);
+            setClick(w, &UserGuide::onClickEnterBattleButton);
+        }
     } else if (sub == kStepDone && (step == 3 || step == 6 || step == 10)) {
         // The guided window is left by its close: the fight's or the reward's.
         if (engine::Node* w = window("Root/CloseAbility")) {
@@ -230,13 +236,17 @@ void UserGuide::ShowGoToBattle() {
 void UserGuide::onClickBattleButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || !Guide::get().hasMainScene()) return;
     RunFunction(newBattleAction);
-    progress().setSubStep(0);
-    HideAllWnd();
-    if (ReadIniConfig::USE_NEW_MAINSCENE) return;
-    if (engine::Node* w = window("Root/FirstBattle_2")) {
-        w->setVisible(true);
-        setClick(w, &UserGuide::onClickEnterBattleButton);
+    if (ReadIniConfig::USE_NEW_MAINSCENE) {
+        // The new lobby starts the battle itself: no hint follows, and the step's own shows again
+        // on its next draw.
+        progress().setSubStep(0);
+        HideAllWnd();
+        return;
     }
+    // Through the store, as every other part: each overlay, and one opened now, draws the hint
+    // of the chosen battle.
+    progress().setSubStep(kBattleChosen);
+    drawStepHint();
 }
 
 void UserGuide::onClickEnterBattleButton(engine::Ref*, TouchEventType type) {

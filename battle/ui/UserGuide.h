@@ -65,6 +65,9 @@ public:
     static constexpr int kTaskClaimed = 3;
     // The part of a step whose guided window is left by the close hint.
     static constexpr int kStepDone = 100;
+    // The part of a battle step once its battle button was pressed in the old lobby: its enter
+    // hint.
+    static constexpr int kBattleChosen = 1;
     // The tag of a choice's click once its pet was chosen.
     static constexpr int kChosenTag = 2;
 

@@ -998,6 +998,120 @@ TEST_F(GuildWindows, EachGuildBoxActsOnWhatItAskedAboutOrOnNothing) {
     }
 }
 
+// The application and expansion popups' own confirms judge at the press what the guild store
+// holds then: a post that lost the right by a sync, an application withdrawn, the last expansion
+// made meanwhile. A refused press sends nothing and says why; one that holds sends its request.
+TEST_F(GuildWindows, ThePopupsConfirmsJudgeTheGuildAtThePress) {
+    ASSERT_NE(enterConnected(), nullptr);
+    enum Press { kAccept, kRefuse, kRefuseAll, kExpand };
+    enum Change { kNone, kRightLost, kWithdrawn, kLastExpansion };
+    struct Case {
+        const char* what;
+        Press press;
+        Change change;
+        const char* why;  // empty: the press holds
+    };
+    const Case cases[] = {
+        {"accept, the post lost its right", kAccept, kRightLost, "T15028"},
+        {"accept, the application withdrawn", kAccept, kWithdrawn, "the application is no longer there"},
+        {"refuse, the post lost its right", kRefuse, kRightLost, "T15028"},
+        {"refuse all, the post lost its right", kRefuseAll, kRightLost, "T15028"},
+        {"expand, the post lost its right", kExpand, kRightLost, "T15028"},
+        {"expand, the last expansion made meanwhile", kExpand, kLastExpansion, "T15004"},
+        {"accept as shown", kAccept, kNone, ""},
+        {"refuse as shown", kRefuse, kNone, ""},
+        {"refuse all as shown", kRefuseAll, kNone, ""},
+        {"expand as shown", kExpand, kNone, ""},
+    };
+    booty(5000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pto::guild::PBGuildInfo g = guildOf({member("me", 1), member("m1", 0)});
+        g.mutable_levelinfo()->set_dilatimes(2);
+        GuildMainHUD* w = openMain(g);
+        ASSERT_NE(w, nullptr);
+        pto::guild::SGuildApplyInfoResponse apply;
+        apply.mutable_applyinfo()->add_applylist()->mutable_baseinfo()->set_userid("p1");
+        serverSends(apply);
+        if (c.press == kExpand) {
+            release(at(w->page(1), "Btn_Expand"));
+            ASSERT_NE(w->expandRoot(), nullptr);
+            ASSERT_TRUE(w->expandRoot()->isVisible());
+        } else {
+            release(at(w->page(1), "Btn_Apply"));
+            if (c.press == kRefuseAll) release(at(w->applicationRoot(), "Root/Guild_Applicaiton/Btn_Clear"));
+        }
+        engine::ui::TableViewCell* row = c.press == kAccept || c.press == kRefuse ? w->applicantTable()->cellAtIndex(0) : nullptr;
+        if (c.press == kAccept || c.press == kRefuse) {
+            ASSERT_NE(row, nullptr);
+        }
+        if (c.change == kRightLost) {
+            g.mutable_memberlist(0)->set_post(2);  // appoints, expels; answers no application, expands nothing
+            guildArrives(g);
+        } else if (c.change == kLastExpansion) {
+            g.mutable_levelinfo()->set_dilatimes(3);
+            guildArrives(g);
+        } else if (c.change == kWithdrawn) {
+            clans().applyInfo.clear_applylist();
+        }
+        ASSERT_EQ(mainWindow(), w);
+        const int refused = h->logs.count("no longer holds");
+        const size_t opsBefore = ops().size();
+        const size_t expandsBefore = sentNow<pto::guild::CGuildDilatationRequire>().size();
+        switch (c.press) {
+            case kAccept: release(at(row, "Cell_1/Btn_Yes")); break;
+            case kRefuse: release(at(row, "Cell_1/Btn_No")); break;
+            case kRefuseAll: pressSure(); break;
+            case kExpand: release(at(w->expandRoot(), "Root/Guild_Expand/Btn_Expand")); break;
+        }
+        std::vector<pto::guild::CGuildOperationRequire> answered = ops();
+        answered.erase(answered.begin(), answered.begin() + static_cast<std::ptrdiff_t>(opsBefore));
+        const size_t expanded = sentNow<pto::guild::CGuildDilatationRequire>().size() - expandsBefore;
+        if (std::string(c.why).empty()) {
+            EXPECT_EQ(h->logs.count("no longer holds"), refused);
+            if (c.press == kExpand) {
+                EXPECT_EQ(expanded, 1u);
+                EXPECT_TRUE(answered.empty());
+            } else {
+                ASSERT_EQ(answered.size(), 1u);
+                EXPECT_EQ(answered[0].optype(), c.press == kAccept ? 10 : c.press == kRefuse ? 11 : 12);
+                EXPECT_EQ(answered[0].guildid(), 77u);
+                EXPECT_EQ(answered[0].targetid(), c.press == kRefuseAll ? "" : "p1");
+            }
+        } else {
+            EXPECT_TRUE(answered.empty());
+            EXPECT_EQ(expanded, 0u);
+            EXPECT_EQ(h->logs.count("no longer holds"), refused + 1);
+            EXPECT_TRUE(h->logs.contains(c.why));
+        }
+    }
+}
+
+// The expansion popup's price is the next expansion's as the guild store holds it: a sync that
+// moves the count on while the popup shows moves the price with it.
+TEST_F(GuildWindows, TheExpansionPopupsPriceFollowsTheGuild) {
+    ASSERT_NE(enterConnected(), nullptr);
+    pto::guild::PBGuildInfo g = guildOf({member("me", 1)});
+    g.mutable_levelinfo()->set_dilatimes(0);
+    GuildMainHUD* w = openMain(g);
+    ASSERT_NE(w, nullptr);
+    release(at(w->page(1), "Btn_Expand"));
+    ASSERT_NE(w->expandRoot(), nullptr);
+    // The layout's price holder, with the number a price shows in.
+    engine::Node* cost = at(w->expandRoot(), "Root/Guild_Expand/Btn_Expand/Cost");
+    ASSERT_NE(cost, nullptr);
+    auto* num = engine::ui::Text::create();
+    cost->addChild(num, 0, "Num");
+    g.mutable_levelinfo()->set_dilatimes(2);
+    guildArrives(g);
+    h->frames(2);
+    EXPECT_EQ(num->getString(), "900");
+    g.mutable_levelinfo()->set_dilatimes(0);
+    guildArrives(g);
+    h->frames(2);
+    EXPECT_EQ(num->getString(), "300");
+}
+
 TEST_F(GuildWindows, GuildListAndCreation) {
     ASSERT_NE(enterConnected(), nullptr);
     pto::guild::SGuildListRandResponse rand;

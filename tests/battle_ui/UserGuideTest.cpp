@@ -144,7 +144,7 @@ protected:
         int presses;
         std::vector<int> tasks;
     };
-    const std::vector<Walk> kWalks = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}};
+    const std::vector<Walk> kWalks = {{1, 4, {}}, {4, 4, {}}, {8, 4, {3, 2}}, {10, 3, {}}, {3, 1, {}}, {7, 1, {}}};
     // The visible windows of "Root" with their tags and their clicks' tags and cards.
     static Ops drawn(UserGuide* g) {
         Ops out;
@@ -216,7 +216,7 @@ TEST_F(UserGuideTest, BattleHintRunsTheLobbysActionsOnlyWithTheLobby) {
     guide.mainScene = true;
     CUserGuideMgr::Instance()->subStep = 4;
     press(click(g, "FirstBattle"));
-    EXPECT_EQ(progress(), std::make_pair(3, 0));
+    EXPECT_EQ(progress(), std::make_pair(3, UserGuide::kBattleChosen));
     EXPECT_EQ(shown(g), (Ops{"Mask", "FirstBattle_2"}));
     press(click(g, "FirstBattle_2"));
     EXPECT_EQ(guide.calls, (Ops{"newBattle", "gameBegin"}));
@@ -243,6 +243,9 @@ TEST_F(UserGuideTest, NewLobbyLayoutHasNoSecondBattleHint) {
     g->ShowGoToBattle();
     press(click(g, "FirstBattle"));
     EXPECT_EQ(shown(g), Ops{"Mask"});  // no enter-battle hint
+    // The step stays at its start: an overlay drawn again (the lobby entered anew without the
+    // battle) shows the battle hint, not a bare mask.
+    EXPECT_EQ(progress(), std::make_pair(3, 0));
 }
 
 TEST_F(UserGuideTest, FirstPetUnlockedThenChosen) {

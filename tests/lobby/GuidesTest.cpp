@@ -209,6 +209,56 @@ TEST_F(GuidesTest, TheUpgradeGuideShowsOnlyWhenEveryConditionHolds) {
     EXPECT_NE(s->getChildByName("HeroUpgradeHUD"), nullptr);
 }
 
+// The guide's hand judges at the press what it was shown on, as the stores hold it then: a step
+// moved on by a sync or a hero upgraded meanwhile sends nothing, says why and takes the guide down.
+TEST_F(GuidesTest, TheUpgradeGuidesHandSendsOnlyWhileItsGuideStillApplies) {
+    addSetting(10100240, "6");
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(h->connect());
+    struct Case {
+        const char* what;
+        int step, heroLevel;  // what the stores hold at the press
+        const char* why;      // empty: it still applies
+    };
+    // The one that holds comes last: its step is then the only one the server got.
+    const Case cases[] = {
+        {"the step moved on", 5, -1, "the hero guide is at step 5"},
+        {"the step went back to the bag", 1, -1, "the hero guide is at step 1"},
+        {"the first hero upgraded", 0, 25, "the first hero is upgraded already"},
+        {"nothing changed", 0, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tresk::testsupport::closeAsPress(s->getChildByName("UpgradeGuide"));
+        s->m_pUpgradeGuide = nullptr;
+        CUserGuideMgr::Instance()->heroUpgradeStep = 0;
+        RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 9;
+        stores.heroTotalLevel = -1;
+        s->showUpgradeGuide();
+        engine::Node* g = s->m_pUpgradeGuide;
+        ASSERT_NE(g, nullptr);
+        CUserGuideMgr::Instance()->heroUpgradeStep = c.step;
+        stores.heroTotalLevel = c.heroLevel;
+        const int refused = h->logs.count("no longer holds");
+        press(g->getChildByPath("Root/GoWndHero/Click"));
+        h->step();
+        if (std::string(c.why).empty()) {
+            ASSERT_TRUE(h->waitForSent(idOf<pto::common::CUpdateGuideStep>()));
+            const auto sent = h->sentOf<pto::common::CUpdateGuideStep>(idOf<pto::common::CUpdateGuideStep>());
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].step(), 3u);
+            EXPECT_EQ(h->logs.count("no longer holds"), refused);
+            EXPECT_EQ(s->getChildByName("UpgradeGuide"), g);
+        } else {
+            EXPECT_EQ(h->logs.count("no longer holds"), refused + 1);
+            EXPECT_TRUE(h->logs.contains(c.why));
+            EXPECT_EQ(s->getChildByName("UpgradeGuide"), nullptr);
+            EXPECT_EQ(s->m_pUpgradeGuide, nullptr);
+        }
+    }
+}
+
 TEST_F(GuidesTest, TheExperienceCardGuideAndItsChoices) {
     const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();

@@ -155,8 +155,10 @@ TEST_F(ModeButtonsTest, BarWithATeamOnlyOffersToLeaveIt) {
     EXPECT_FALSE(at("Root/BtnBar")->isVisible());
 }
 
-// The leave box names the team of the press; a sync before the Yes that took the player out
-// of it, or left him alone in it, makes the Yes send nothing and say why.
+// The leave box asks about the team of the press; a sync before the Yes that took the player out
+// of it, or left him alone in it, makes the Yes send nothing and say why. The quit it sends
+// carries nothing (no user id: the sender leaves), so the box names no request field: one named
+// "groupid" promised a field the quit does not have.
 TEST_F(ModeButtonsTest, TheLeaveBoxLeavesOnlyTheTeamItAskedAbout) {
     ReadIniConfig::USE_NEW_MAINSCENE = true;
     ASSERT_TRUE(h->connect());
@@ -175,9 +177,9 @@ TEST_F(ModeButtonsTest, TheLeaveBoxLeavesOnlyTheTeamItAskedAbout) {
         Then then;
         const char* why;  // null: the quit is sent
     } cases[] = {
-        {"the other member left", kOtherLeft, "about groupid 31 no longer holds (the team has no other member)"},
-        {"quit from another window", kQuitElsewhere, "about groupid 31 no longer holds (the team has no other member)"},
-        {"another group opened", kNewGroup, "about groupid 31 no longer holds (the player is no longer in team 31)"},
+        {"the other member left", kOtherLeft, "no longer holds (the team has no other member)"},
+        {"quit from another window", kQuitElsewhere, "no longer holds (the team has no other member)"},
+        {"another group opened", kNewGroup, "no longer holds (the player is no longer in team 31)"},
         {"as asked", kNothing, nullptr},
     };
     for (const Case& c : cases) {
@@ -190,7 +192,8 @@ TEST_F(ModeButtonsTest, TheLeaveBoxLeavesOnlyTheTeamItAskedAbout) {
         press(at("Root/BtnBar/Btn_6"));
         const BoxSubjectNames* subject = PopBoxesManager::Instance()->shownConfirmSubject();
         ASSERT_NE(subject, nullptr);
-        EXPECT_EQ(subject->field + " " + subject->id, "groupid 31");
+        EXPECT_EQ(subject->owner, "MainScene");
+        EXPECT_EQ(subject->field + subject->id, "");
         if (c.then == kOtherLeft) team.processSGroupMemberInfo(members(31, 1));
         if (c.then == kQuitElsewhere) team.processSQuitGroup(pto::room::SQuitGroup());
         if (c.then == kNewGroup) {
@@ -205,7 +208,9 @@ TEST_F(ModeButtonsTest, TheLeaveBoxLeavesOnlyTheTeamItAskedAbout) {
     }
     // The one Yes that held sent last: the dropped ones would have reached the server before it.
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
-    EXPECT_EQ(h->sentFrames(idOf<pto::room::CQuitGroup>()).size(), 1u);
+    const auto quits = h->sentOf<pto::room::CQuitGroup>(idOf<pto::room::CQuitGroup>());
+    ASSERT_EQ(quits.size(), 1u);
+    EXPECT_FALSE(quits[0].has_userid());
     team.clearGroupOpenInfo();
     team.m_memberNum = 0;
 }

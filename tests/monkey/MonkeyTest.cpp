@@ -2371,7 +2371,7 @@ const std::vector<SeedReach>& seedReach() {
         {9, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
 #else
         {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {4, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
+        {4, {kQuit, kArrange, kJoin, kRoomList, kPhoto}},
 #endif
         {3, {kQuit, kRefuseAll, kWatch, kUse, kRoomList}},
         {10, {kQuit, kRefuseAll, kArrange, kWatch, kRoomList}},

@@ -14,6 +14,7 @@
 #include "events/LogicEventArgs.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/workshop/MapDetailFixture.h"
 #include "ui/features/rooms/RoomPassward.h"
 #include "ui/lobby/MainScene.h"
@@ -62,10 +63,13 @@ protected:
         ASSERT_TRUE(w->getTouchEventListener());
         tresk::testsupport::asPressOf(w, [&] { w->getTouchEventListener()(w, kEnded); });
     }
-    // A download's end as the manager fires it: named by the address at the front of its list.
+    // A download's end as the manager fires it: named by the address at the front of its list,
+    // which it has taken off the list by then.
     static void downloadEnd(int v) {
-        const auto& list = WorkshopMgr::Instance().m_vecDownloadList;
-        workshop::fireDownloadEnd(v, list.empty() ? std::string() : list.front().strUrl);
+        auto& list = WorkshopMgr::Instance().m_vecDownloadList;
+        const std::string url = list.empty() ? std::string() : list.front().strUrl;
+        if (!list.empty()) list.erase(list.begin());
+        workshop::fireDownloadEnd(v, url);
     }
     bool windowOpen() const { return parent->getChildByName(Window::kChildName) != nullptr; }
     // Types 4321 and enters, or closes.
@@ -128,7 +132,7 @@ TEST_F(EnterMap, TheEndOfADownloadForTheMapOfAClosedWindowSaysNothing) {
     ASSERT_NE(w, nullptr);
     ended(at(w, "Btn_Download"));
     ASSERT_TRUE(w->isDownloading());
-    const auto& list = WorkshopMgr::Instance().m_vecDownloadList;
+    auto& list = WorkshopMgr::Instance().m_vecDownloadList;
     ASSERT_EQ(list.size(), 1u);
     const std::string first = list.front().strUrl;
     tresk::testsupport::closeAsPress(w);
@@ -145,9 +149,31 @@ TEST_F(EnterMap, TheEndOfADownloadForTheMapOfAClosedWindowSaysNothing) {
     ended(at(again, "Btn_Download"));
     ASSERT_EQ(list.size(), 2u);
     ASSERT_TRUE(again->isDownloading());
-    workshop::fireDownloadEnd(0, list.back().strUrl);
+    const std::string second = list.back().strUrl;
+    list.pop_back();
+    workshop::fireDownloadEnd(0, second);
     EXPECT_EQ(views.tips.back(), "text 100187");
     EXPECT_FALSE(again->isDownloading());
+}
+
+// The download is the workshop's: a copy of the window opened while it runs draws it running, as
+// the window does, and both draw the map's size again once the list lets the address go. The
+// window kept its own flag, so its copy showed the size beside the window's running bar.
+TEST_F(EnterMap, ACopyOpenedDuringADownloadDrawsItAsTheWindowDoes) {
+    me::DetailMapInfo d = othersMap(55, "https://maps/55");
+    d.set_mapsize(1536000);
+    ASSERT_TRUE(makeCurrent(d));
+    Window* w = openWindow(8, "");
+    ASSERT_NE(w, nullptr);
+    ended(at(w, "Btn_Download"));
+    harness_.step();
+    ASSERT_TRUE(shownAt(w, "Btn_Download/Bar"));
+    tresk::testsupport::expectCopyDrawsAsWindow(w, parent);
+    downloadEnd(0);
+    harness_.step();
+    EXPECT_FALSE(shownAt(w, "Btn_Download/Bar"));
+    EXPECT_EQ(nodes::getText(at(w, "Btn_Download/Num")), "1500.00KB");
+    tresk::testsupport::expectCopyDrawsAsWindow(w, parent);
 }
 
 TEST_F(EnterMap, TheCollectButtonByOwnerVersionAndLimit) {

@@ -32,6 +32,7 @@
 #include "net/ini/UpdateIniConfig.h"
 #include "room/room.pb.h"
 #include "session/FilePtoHelper.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/support/UiTexts.h"
 #include "tests/workshop/MapEditorTables.h"
 #include "tests/workshop/WorkshopFixture.h"
@@ -251,6 +252,22 @@ protected:
     engine::Node* slot(long row, int n) const {
         engine::ui::TableViewCell* cell = panel_->attriTable()->cellAtIndex(row);
         return cell != nullptr ? cell->getChildByPath("Cell/Cell_" + std::to_string(n)) : nullptr;
+    }
+    // Grass under a unit of three attributes at (4, 4), a unit of four at (5, 5).
+    void paintStackedCells() {
+        paint(t::kGrassA, 4, 4);
+        paint(kThreeAttributes, 4, 4);
+        paint(kFourAttributes, 5, 5);
+    }
+    // A second panel of the editor, made from the record of the first's opening, above it.
+    Panel* openAgain(Panel* panel) {
+        const engine::WindowRecord record = *panel->windowRecord();
+        engine::Node* holder = engine::Node::create();
+        scene_->addChild(holder, 10);
+        auto* made = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
+            "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
+        if (made != nullptr) holder->addChild(made, panel->getLocalZOrder());
+        return made;
     }
     const me::ParamData& attribute(int layer, int x, int y, int index) const {
         return model()->GetMapUnitData(level(), layer, x, y)->entityInfo.attrilist().paramlist(index);
@@ -703,6 +720,91 @@ TEST_F(MapEditorPanel, TwoPanelsOfOneEditorDrawItsOneTool) {
     EXPECT_FALSE(third->entityPanel()->isVisible());
 }
 
+// The palette's tab and pick, its tips window and the selected cell are the editor model's: after
+// a change made in either of two panels of one editor, both draw the same at their next frame,
+// and a copy opened then draws as they do. Each panel kept its own, so a copy opened on the
+// first tab with nothing selected, and the other panel went on showing what it had.
+TEST_F(MapEditorPanel, TwoPanelsAndACopyDrawOneSelectionAndPalette) {
+    Panel* panel = enter();
+    ASSERT_NE(panel, nullptr);
+    paintStackedCells();
+    Panel* again = openAgain(panel);
+    ASSERT_NE(again, nullptr);
+    auto in = [](Panel* p, const std::function<void()>& act) { tresk::testsupport::asPressOf(p, act); };
+    auto selectAt = [](int layer, int x, int y) {
+        Int3Args at;
+        at.value1 = layer;
+        at.value2 = x;
+        at.value3 = y;
+        events()->MapEditorEntitySelect.FireEvent(at);
+    };
+    auto tab = [](Panel* p, int i) { return p->entityPanel()->getChildByName("Tab_" + std::to_string(i + 1)); };
+    // The tree tab's first row belongs to a group: the theme switch moves on in it.
+    const cfg::MapEditorEntityConfig* trees = rows(2).front();
+    ASSERT_GT(trees->GroupId, 0);
+    const int nextTree = model()->GetNextEntityConfigInGroup(trees->GroupId, trees->Id)->Id;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int type, chosen;
+        bool tips;
+        // An icon in the list the tool's panel shows stands for the pick.
+        bool icon = true;
+    };
+    const Step steps[] = {
+        {"a tab in the second", [&] { in(again, [&] { again->onClickSubEntityPage(tab(again, 2), Touch::Ended); }); }, 2,
+         rows(2).front()->Id, false},
+        {"the theme switched in the first",
+         [&] { in(panel, [&] { panel->onClickSwitchTheme(nullptr, Touch::Ended); }); }, 2, nextTree, false},
+        {"its tips in the second", [&] { in(again, [&] { again->onClickEntityInfo(nullptr, Touch::Ended); }); }, 2, nextTree, true},
+        {"another tab's second icon in the first",
+         [&] {
+             in(panel, [&] { panel->onClickSubEntityPage(tab(panel, 1), Touch::Ended); });
+             in(panel, [&] { panel->SelectEntityInEntityPanel(paletteIcon(1)); });
+         },
+         1, rows(1)[1]->Id, true},
+        {"the tips closed and the select tool in the second",
+         [&] {
+             in(again, [&] { again->onClickCloseTipsWnd(nullptr, Touch::Ended); });
+             in(again, [&] { again->onSelectTool_impl(Panel::EDIT_TOOL_SELECT); });
+         },
+         1, rows(1)[1]->Id, false},
+        {"a cell of two units picked on the map", [&] { selectAt(3, 4, 4); }, 1, t::kGrassA, false},
+        {"its upper unit through the first's selector",
+         [&] {
+             engine::ui::TableViewCell* second = panel->selectorTable()->cellAtIndex(1);
+             ASSERT_NE(second, nullptr);
+             in(panel, [&] { panel->SelectEntityInEntityPanel(second->getChildByPath("Cell/Icon")); });
+             selectAt(12, 4, 4);
+         },
+         1, kThreeAttributes, false},
+        {"the combine tool in the first", [&] { in(panel, [&] { panel->onSelectTool_impl(Panel::EDIT_TOOL_COMBINE); }); },
+         1, kThreeAttributes, false},
+        {"the selected unit erased", [&] { model()->ClearMapUnitData(level(), 12, 4, 4); }, 1, kThreeAttributes, false, false},
+        {"the brush in the second", [&] { in(again, [&] { again->onSelectTool_impl(Panel::EDIT_TOOL_BRUSH); }); }, 4,
+         kThreeAttributes, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        harness_.step();
+        for (Panel* p : {panel, again}) {
+            SCOPED_TRACE(p == panel ? "the first" : "the second");
+            EXPECT_EQ(p->currentEntityType(), s.type);
+            EXPECT_EQ(p->chosenEntityId(), s.chosen);
+            EXPECT_EQ(p->tipsWindow()->isVisible(), s.tips);
+            if (!s.icon) continue;
+            ASSERT_NE(p->selectedIcon(), nullptr);
+            EXPECT_EQ(p->selectedIcon()->getTag(), s.chosen);
+            EXPECT_TRUE(marked(p->selectedIcon()));
+        }
+        const auto diffs =
+            tresk::testkit::compareDrawn(tresk::testkit::drawnOf(panel), tresk::testkit::drawnOf(again), {});
+        for (const auto& d : diffs) ADD_FAILURE() << d.path << ": the first '" << d.aged << "', the second '" << d.fresh << "'";
+        tresk::testsupport::expectCopyDrawsAsWindow(panel, panel->getParent());
+    }
+}
+
 TEST_F(MapEditorPanel, ZoomOutsideAMapViewDoesNothing) {
     parts_.withView = false;
     Panel* panel = enter();
@@ -795,9 +897,7 @@ TEST_F(MapEditorPanel, TheStickIsHiddenOnTheDesktopPlatform) {
 TEST_F(MapEditorPanel, TheAttributePanelShowsTheSelectedUnitTwoAttributesARow) {
     Panel* panel = enter();
     ASSERT_NE(panel, nullptr);
-    paint(t::kGrassA, 4, 4);
-    paint(kThreeAttributes, 4, 4);
-    paint(kFourAttributes, 5, 5);
+    paintStackedCells();
 
     // An empty cell, a unit without attributes, a unit with three.
     selectCell(0, 7, 7);

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "net/ini/ReadIniConfig.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/growup/GrowupHUD.h"
@@ -87,6 +88,19 @@ void runTimeline(engine::Node* n, const char* path, int tag, bool loop) {
     if (tag != 0) t->setTag(tag);
     n->runAction(t);
     t->play("animation0", loop);
+}
+
+// Why the hero-upgrade guide does not apply, as the stores hold it now; empty while it does.
+std::string upgradeGuideLapsed() {
+    if (!ReadIniConfig::OPEN_USER_GUIDE) return "the tutorials are off";
+    const int step = CUserGuideMgr::Instance()->heroUpgradeStep;
+    if (step > 4 || step == 1 || step == 2) return "the hero guide is at step " + std::to_string(step);
+    int total = 0;
+    if (stores().firstHeroTotalLevel(total) && total == kHeroUpgradeDoneLevel) return "the first hero is upgraded already";
+    const auto needed = static_cast<uint32_t>(data::serverSettingInt(kUpgradeGuideLevelRow, 0));
+    if (static_cast<uint32_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) < needed)
+        return "the hero guide needs level " + std::to_string(needed);
+    return "";
 }
 
 // The room window, wherever the lobby's top window put it.
@@ -189,19 +203,24 @@ bool MainScene::onUserGuideUpdate(const LogicEventArgs&) {
 
 void MainScene::touchTrainGuide(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
+    // The guide judged as the stores hold it at the press: one whose step moved on, or whose hero
+    // was upgraded, since it showed sends nothing and goes (after its own press).
+    if (!ui::common::confirmHolds(this, [] { return upgradeGuideLapsed(); })) {
+        scheduleOnce(
+            [this](float) {
+                removeChildByName("UpgradeGuide", true);
+                m_pUpgradeGuide = nullptr;
+            },
+            0.f, "upgradeGuideLapsed");
+        return;
+    }
     // The guide event that answers opens the hero window.
     if (!CUserGuideMgr::Instance()->setHeroUpgradeStep(3)) lobby::refusedSend("the hero guide's step");
 }
 
 void MainScene::showUpgradeGuide() {
     if (m_pUpgradeGuide != nullptr && getChildByName("UpgradeGuide") != m_pUpgradeGuide) m_pUpgradeGuide = nullptr;
-    if (!ReadIniConfig::OPEN_USER_GUIDE || m_pUpgradeGuide != nullptr) return;
-    const int step = CUserGuideMgr::Instance()->heroUpgradeStep;
-    if (step > 4 || step == 1 || step == 2) return;
-    int total = 0;
-    if (stores().firstHeroTotalLevel(total) && total == kHeroUpgradeDoneLevel) return;
-    const auto needed = static_cast<uint32_t>(data::serverSettingInt(kUpgradeGuideLevelRow, 0));
-    if (static_cast<uint32_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) < needed) return;
+    if (m_pUpgradeGuide != nullptr || !upgradeGuideLapsed().empty()) return;
     engine::Node* node = HelpFunc::CreateScenePart(kUpgradeGuideLayout, true);
     if (node == nullptr) {
         engine::log("MainScene: %s is missing; no upgrade guide\n", kUpgradeGuideLayout);

@@ -300,8 +300,10 @@ void MainScene::touchBtnBarSpaceBtn(engine::Ref*, engine::ui::TouchEventType typ
 bool MainScene::offerLeaveTeam() {
     if (CTeamMgr::Instance()->getGroupMemberNum() < 2) return false;
     const int32_t group = CTeamMgr::Instance()->m_groupId;
+    // The quit names no group (without a user id it leaves the sender's own), so the box names no
+    // field of it: its Yes re-checks that the player is still in the team it asked about.
     PopBoxesManager::Instance()->showConfirmBox(
-        {this, "groupid", std::to_string(group),
+        {this,
          [group]() -> std::string {
              CTeamMgr* team = CTeamMgr::Instance();
              if (team->m_groupId != group) return "the player is no longer in team " + std::to_string(group);

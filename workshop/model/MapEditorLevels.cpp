@@ -114,6 +114,8 @@ void MapEditorMgr::ChangeLevel(int index) {
     if (next != m_iCurSlot) {
         // The history acts on the current level: records of the old one must not reach the new.
         ClearOperationRecord();
+        // The selected cell is the old level's.
+        ClearSelection();
         // Only a PvE level can be rebuilt; a player's level stays loaded so it is saved whole.
         if (LevelData* old = GetCurLevel(); old != nullptr && old->pveLevelId > 0) old->ClearData(true);
     }
@@ -304,8 +306,7 @@ bool MapEditorMgr::LoadDataFromProto(const pto::mapeditor::MapEditorData& data) 
     m_mapSavedEntityInfo.clear();
     MapUnitData::s_EntityKeyCounter = 0;
     ClearOperationRecord();
-    m_iBrushEntityId = 0;
-    m_iEditTool = 0;
+    ResetEditing();
     int64_t budget = kMaxDocumentUnits;
     for (const auto& entry : data.datalist()) {
         auto level = std::make_unique<LevelData>();

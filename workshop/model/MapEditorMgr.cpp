@@ -126,6 +126,7 @@ bool loadDefaults(DataInfo* out, int id, const Params& params) {
 
 MapEditorMgr::MapEditorMgr() {
     buildCatalogue();
+    ResetEditing();
     MapUnitData::s_EntityKeyCounter = 0;
     if (s_iUnitPixelSize >= 6) m_fScale = static_cast<float>(s_iUnitPixelSize) / kViewUnit;
 }
@@ -148,6 +149,17 @@ void MapEditorMgr::Init() {
     m_strModuleDir = dir + "CombinedEntity/";
     if (!engine::FileOps::createDirectory(m_strModuleDir))
         engine::log("MapEditorMgr::Init: cannot create %s", m_strModuleDir.c_str());
+}
+
+void MapEditorMgr::ResetEditing() {
+    m_iEditTool = 0;
+    m_iPanelTool = 0;
+    m_iPaletteType = 0;
+    m_iTipsEntityId = 0;
+    m_iPaletteRow = 0;
+    auto first = m_mapTypeList.find(0);
+    m_iBrushEntityId = first != m_mapTypeList.end() && !first->second.empty() ? first->second.front()->Id : 0;
+    ClearSelection();
 }
 
 MapEditorMgr::LevelData* MapEditorMgr::GetCurLevel() const {

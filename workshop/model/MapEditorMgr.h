@@ -135,6 +135,10 @@ public:
     MapEditorMgr& operator=(const MapEditorMgr&) = delete;
 
     void Init();
+    // The tool, palette and selection an editor opens on: the brush, the first entity of the
+    // first type, nothing selected.
+    void ResetEditing();
+    void ClearSelection() { m_iSelectedX = m_iSelectedY = m_iSelectedLayer = -1; }
 
     // The level of the current slot, or null.
     LevelData* GetCurLevel() const;
@@ -246,6 +250,19 @@ public:
     // The tool the editor's map panels show and its map view paints with (brush 0, eraser 1,
     // select 2, combine 3): the editor's, so every panel of it, and one opened again, shows it.
     int32_t m_iEditTool = 0;
+    // The tool whose panels the map panels show: a combine keeps those of the tool before it.
+    int32_t m_iPanelTool = 0;
+    // The palette's tab (an entity type) and the entity whose tips window shows (0: none); the
+    // brush above is the palette's pick. The editor's, as the tool is.
+    int32_t m_iPaletteType = 0;
+    int32_t m_iTipsEntityId = 0;
+    // The palette row at the left edge once its tab opened or a pick from outside it (the born
+    // point, the brush coming back) scrolled to it; the player's own scrolling is the panel's.
+    int32_t m_iPaletteRow = 0;
+    // The cell the select tool picked and the layer of its unit whose attributes show (-1: none).
+    int32_t m_iSelectedX = -1;
+    int32_t m_iSelectedY = -1;
+    int32_t m_iSelectedLayer = -1;
     std::vector<std::unique_ptr<OperationRecord_Base>> m_vecOperationRecord;
     int32_t m_iRecordPos = 0;
     std::map<int, std::vector<const EntityConfig*>> m_mapTypeList;

@@ -429,6 +429,8 @@ public:
     // The upload service's reply.
     void parseJSON(const std::string& reply);
     void AddDownloadList(const std::string& url);
+    // The address waits in the download list or is being downloaded.
+    bool IsDownloadQueued(const std::string& url) const;
     void StartDownload(const std::string& url);
     // The running download's progress, 0 to 1; 0 when none runs.
     float CurDownloadProgress() const;

@@ -446,6 +446,12 @@ void WorkshopMgr::AddDownloadList(const std::string& url) {
     m_vecDownloadList.push_back({url, 0});
 }
 
+bool WorkshopMgr::IsDownloadQueued(const std::string& url) const {
+    for (const FileDownloadInfo& d : m_vecDownloadList)
+        if (d.strUrl == url) return true;
+    return false;
+}
+
 void WorkshopMgr::StartDownload(const std::string& url) {
     if (m_pWorkshopMapInfo == nullptr || m_iDownloadState == 1) return;
     if (m_uDownloadTask != 0) downloads().release(m_uDownloadTask);

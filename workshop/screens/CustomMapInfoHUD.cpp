@@ -136,10 +136,16 @@ void CustomMapInfoHUD::UpdateButtonForCustomMap(const me::DetailMapInfo& map) {
     nodes::show(infoButton_, true);
     const bool canDownload = version.canDownload();
     nodes::show(downloadButton_, canDownload);
-    if (canDownload && !isDownloading_) {
+    if (canDownload) {
+        const bool running = isDownloading();
         nodes::show(downloadNumText_, true);
-        nodes::setText(downloadNumText_, workshop::detail::downloadSizeText(map.mapsize()));
-        nodes::show(downloadBar_, false);
+        nodes::show(downloadBar_, running);
+        if (running) {
+            downloadSize_ = map.mapsize();
+            drawProgress();
+        } else {
+            nodes::setText(downloadNumText_, workshop::detail::downloadSizeText(map.mapsize()));
+        }
     }
     nodes::setText(downloadTagText_, nodes::text(kDownloadLabelText));
     if (starButton_ == nullptr) return;
@@ -269,11 +275,7 @@ void CustomMapInfoHUD::onClickDownloadBtn(engine::Ref*) {
             return true;
         },
         [this](const LogicEventArgs& a) { onOwnDownloadEnd(a); });
-    nodes::show(downloadNumText_, true);
-    nodes::show(downloadBar_, true);
-    isDownloading_ = true;
-    me::DetailMapInfo map;
-    downloadSize_ = version.data(&map) ? map.mapsize() : 0;
+    UpdateCustomMapUI();
     const int act = version.versionType() != 0 ? 5 : 6;
     // The download goes on without its report; the player still hears that a send was refused.
     if (!mgr().SendCustomMapOperationCmd(act, map_.mapId, version.localFileName(), 0)) {
@@ -282,8 +284,17 @@ void CustomMapInfoHUD::onClickDownloadBtn(engine::Ref*) {
     }
 }
 
+bool CustomMapInfoHUD::isDownloading() const {
+    if (map_.mapId == 0) return false;
+    const std::string url = view().url();
+    return !url.empty() && mgr().IsDownloadQueued(url);
+}
+
 void CustomMapInfoHUD::update(float) {
-    if (!isDownloading_ || !nodes::shown(downloadButton_)) return;
+    if (nodes::shown(downloadBar_) && nodes::shown(downloadButton_)) drawProgress();
+}
+
+void CustomMapInfoHUD::drawProgress() {
     const float progress = mgr().CurDownloadProgress();
     const double received = static_cast<double>(progress) * static_cast<double>(downloadSize_);
     nodes::setText(downloadNumText_, amountText("%.2fM", received / 1024.0 / 1024.0));
@@ -292,14 +303,9 @@ void CustomMapInfoHUD::update(float) {
 
 void CustomMapInfoHUD::onOwnDownloadEnd(const LogicEventArgs& args) {
     const auto* v = dynamic_cast<const IntArgs*>(&args);
-    isDownloading_ = false;  // the button part shows the size again only when idle
-    if (v != nullptr && v->value == 1) {
-        redraw_.redraw();
-        tip(nodes::text(kDownloadDoneText));
-    } else {
-        tip(nodes::text(kDownloadFailedText));
-    }
-    if (nodes::shown(downloadBar_)) nodes::show(downloadBar_, false);
+    // The button part follows the download list, which no longer holds the address.
+    redraw_.redraw();
+    tip(nodes::text(v != nullptr && v->value == 1 ? kDownloadDoneText : kDownloadFailedText));
 }
 
 void CustomMapInfoHUD::onClickCollectBtn(engine::Ref*) {

@@ -61,13 +61,17 @@ public:
     // The end of the download this window queued.
     void onOwnDownloadEnd(const LogicEventArgs& args);
     void update(float dt) override;
+    // The running download's amount and bar.
+    void drawProgress();
     void deInit();
 
     engine::Node* rootNode() const { return rootNode_; }
     int roomId() const { return roomId_; }
     const std::string& inviterUserId() const { return inviterUserId_; }
     const WorkshopMgr::MapPick& map() const { return map_; }
-    bool isDownloading() const { return isDownloading_; }
+    // The map's address waits in the workshop's download list or is being downloaded: the store's,
+    // so a window opened meanwhile shows the download too.
+    bool isDownloading() const;
 
 private:
     bool build();
@@ -91,7 +95,6 @@ private:
     int roomId_ = 0;
     std::string inviterUserId_;
     WorkshopMgr::MapPick map_;
-    bool isDownloading_ = false;
     // The address of the download this window queued and waits for; empty for none.
     ui::common::Asker asker_{"CustomMapInfoHUD", this};
     // The size of the map being downloaded, for the amount received so far.

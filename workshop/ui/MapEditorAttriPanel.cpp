@@ -54,7 +54,7 @@ void MapEditorUILayer::initBasicAttriPanel() {
 const ParamData* MapEditorUILayer::GetParamData(int index) const {
     if (index < 0 || model() == nullptr) return nullptr;
     const MapEditorMgr::MapUnitData* unit =
-        model()->GetMapUnitData(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY);
+        model()->GetMapUnitData(model()->GetCurLevel(), selectedLayer(), selectedX(), selectedY());
     const pto::mapeditor::DataInfo* list = unitAttributes(unit);
     if (list == nullptr || index >= list->paramlist_size()) return nullptr;
     return &list->paramlist(index);
@@ -91,33 +91,51 @@ void MapEditorUILayer::loadTableView(engine::ui::TableView* view, bool keepTop) 
 
 // ---------------------------------------------------------------- selecting a cell
 
+int MapEditorUILayer::selectedX() const { return model() != nullptr ? model()->m_iSelectedX : -1; }
+int MapEditorUILayer::selectedY() const { return model() != nullptr ? model()->m_iSelectedY : -1; }
+int MapEditorUILayer::selectedLayer() const { return model() != nullptr ? model()->m_iSelectedLayer : -1; }
+
 bool MapEditorUILayer::onSelectEntityInMapEditor(const LogicEventArgs& args) {
     const auto& at = static_cast<const Int3Args&>(args);
-    if (at.value2 == m_iSelectedX && at.value3 == m_iSelectedY) {
-        m_iSelectedLayer = at.value1;
-        if (!m_bSelectorLoaded) {
-            loadTableView(m_pSelectorTableView, false);
-            m_bSelectorLoaded = true;
-        }
-    } else {
-        m_bSelectorLoaded = false;
-        m_bSelectFirst = true;
-        m_iSelectedLayer = at.value1;
-        m_iSelectedX = at.value2;
-        m_iSelectedY = at.value3;
-        loadTableView(m_pSelectorTableView, false);
-        m_bSelectorLoaded = true;
+    MapEditorMgr* editor = model();
+    if (editor == nullptr) return true;
+    const bool newCell = at.value2 != editor->m_iSelectedX || at.value3 != editor->m_iSelectedY;
+    editor->m_iSelectedLayer = at.value1;
+    editor->m_iSelectedX = at.value2;
+    editor->m_iSelectedY = at.value3;
+    // A cell picked anew picks its bottom unit too.
+    if (newCell) {
+        const MapEditorMgr::MapUnitData* bottom = editor->GetMapUnitDataByIndex(editor->GetCurLevel(), at.value2, at.value3, 0);
+        if (bottom != nullptr && MapEditorMgr::EntityConfigOf(bottom->entityInfo.id()) != nullptr)
+            editor->m_iBrushEntityId = MapEditorMgr::DocInt(bottom->entityInfo.id());
     }
-    loadTableView(m_pAttriTableView, false);
+    drawSelection(true);
+    drawPalette();
+    return true;
+}
+
+void MapEditorUILayer::drawSelection(bool force) {
+    const int x = selectedX(), y = selectedY(), layer = selectedLayer();
+    const bool sameCell = x == m_iDrawnX && y == m_iDrawnY;
     const MapEditorMgr::MapUnitData* unit =
-        model() != nullptr
-            ? model()->GetMapUnitData(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY)
-            : nullptr;
+        model() != nullptr ? model()->GetMapUnitData(model()->GetCurLevel(), layer, x, y) : nullptr;
     const pto::mapeditor::DataInfo* list = unitAttributes(unit);
     ATTRI_PANEL_STATE state = ATTRI_PANEL_NO_SELECTION;
     if (unit != nullptr) state = list != nullptr && list->paramlist_size() > 0 ? ATTRI_PANEL_ATTRIBUTES : ATTRI_PANEL_NO_ATTRIBUTE;
+    const int units = model() != nullptr ? model()->GetEntityNumOfUnit(model()->GetCurLevel(), x, y) : 0;
+    // A unit erased, undone or painted on the selected cell changes its selector and state.
+    const bool unitsMoved = units != m_iDrawnUnits;
+    if (!force && sameCell && layer == m_iDrawnLayer && state == m_eAttriPanelState && !unitsMoved) return;
+    m_iDrawnX = x;
+    m_iDrawnY = y;
+    m_iDrawnLayer = layer;
+    if (!sameCell || !m_bSelectorLoaded || unitsMoved) {
+        loadTableView(m_pSelectorTableView, false);
+        m_bSelectorLoaded = true;
+        m_iDrawnUnits = units;
+    }
+    loadTableView(m_pAttriTableView, false);
     showEmptyAttriPanel(state, false);
-    return true;
 }
 
 // ---------------------------------------------------------------- selector list
@@ -128,7 +146,7 @@ engine::Size MapEditorUILayer::tableCellSizeForIndex_SelectorTableView(engine::u
 
 long MapEditorUILayer::numberOfCellsInTableView_SelectorTableView(engine::ui::TableView*) {
     if (model() == nullptr) return 0;
-    return model()->GetEntityNumOfUnit(model()->GetCurLevel(), m_iSelectedX, m_iSelectedY);
+    return model()->GetEntityNumOfUnit(model()->GetCurLevel(), selectedX(), selectedY());
 }
 
 engine::ui::TableViewCell* MapEditorUILayer::tableCellAtIndex_SelectorTableView(engine::ui::TableView* table, long idx) {
@@ -137,17 +155,7 @@ engine::ui::TableViewCell* MapEditorUILayer::tableCellAtIndex_SelectorTableView(
         return cell != nullptr ? cell : engine::ui::TableViewCell::create();
     }
     engine::ui::TableViewCell* cell = ui::common::cellWithCopyOf(table, m_pSelectorCellTemplate, "Cell");
-    engine::Node* icon = cell->getChildByPath("Cell/Icon");
-    const MapEditorMgr::MapUnitData* unit = model()->GetMapUnitDataByIndex(
-        model()->GetCurLevel(), m_iSelectedX, m_iSelectedY, static_cast<int>(idx));
-    const EntityConfig* config =
-        unit != nullptr ? TableConfigs::get<cfg::MapEditorEntityConfig>(MapEditorMgr::DocInt(unit->entityInfo.id())) : nullptr;
-    if (config == nullptr) {
-        if (icon != nullptr) icon->setTag(0);
-        markIcon(icon, false);
-        return cell;
-    }
-    fillIcon(icon, config, idx);
+    fillIcon(cell->getChildByPath("Cell/Icon"), rowConfig(table, idx), false);
     return cell;
 }
 
@@ -162,8 +170,8 @@ void MapEditorUILayer::tableCellTouched_SelectorTableView(engine::ui::TableView*
     if (config == nullptr || bus == nullptr) return;
     Int3Args at;
     at.value1 = config->Layer;
-    at.value2 = m_iSelectedX;
-    at.value3 = m_iSelectedY;
+    at.value2 = selectedX();
+    at.value3 = selectedY();
     bus->MapEditorEntitySelect.FireEvent(at);
 }
 
@@ -176,7 +184,7 @@ engine::Size MapEditorUILayer::tableCellSizeForIndex_AttriTableView(engine::ui::
 long MapEditorUILayer::numberOfCellsInTableView_AttriTableView(engine::ui::TableView*) {
     if (model() == nullptr) return 0;
     const pto::mapeditor::DataInfo* list = unitAttributes(
-        model()->GetMapUnitData(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY));
+        model()->GetMapUnitData(model()->GetCurLevel(), selectedLayer(), selectedX(), selectedY()));
     return list != nullptr ? (list->paramlist_size() + 1) / 2 : 0;
 }
 
@@ -224,8 +232,8 @@ void MapEditorUILayer::tableCellTouched_AttriTableView(engine::ui::TableView*, e
             auto* box = nodes::childAs<engine::ui::CheckBox>(touched, "Check");
             if (box == nullptr || model() == nullptr) break;
             m_iEditAttriIndex = index;
-            model()->SetMapUnitDataAttri(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX,
-                                                 m_iSelectedY, index, !box->isSelected());
+            model()->SetMapUnitDataAttri(model()->GetCurLevel(), selectedLayer(), selectedX(),
+                                                 selectedY(), index, !box->isSelected());
             break;
         }
         default: break;
@@ -273,8 +281,8 @@ void MapEditorUILayer::onClickTextVar(int index, TouchEventType type) {
 
 void MapEditorUILayer::onClickResetAttri(engine::Ref*, TouchEventType type) {
     if (!editor_touch::ended(type) || model() == nullptr) return;
-    model()->ResetMapUnitDataAllAttri(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX,
-                                              m_iSelectedY);
+    model()->ResetMapUnitDataAllAttri(model()->GetCurLevel(), selectedLayer(), selectedX(),
+                                              selectedY());
 }
 
 void MapEditorUILayer::onClickAdvanced(engine::Ref*, TouchEventType) {}
@@ -288,7 +296,7 @@ bool MapEditorUILayer::resultApplies() const {
 
 bool MapEditorUILayer::onNumberValueEditComplete(const LogicEventArgs& args) {
     if (!resultApplies()) return true;
-    model()->SetMapUnitDataAttri(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY,
+    model()->SetMapUnitDataAttri(model()->GetCurLevel(), selectedLayer(), selectedX(), selectedY(),
                                          m_iEditAttriIndex, static_cast<const FloatArgs&>(args).value);
     return true;
 }
@@ -297,14 +305,14 @@ bool MapEditorUILayer::onEnumValueEditComplete(const LogicEventArgs& args) {
     const auto& chosen = static_cast<const IntArrayArgs&>(args).values;
     // A result without a selection has nothing to write.
     if (!resultApplies() || chosen.empty()) return true;
-    model()->SetMapUnitDataAttri(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY,
+    model()->SetMapUnitDataAttri(model()->GetCurLevel(), selectedLayer(), selectedX(), selectedY(),
                                          m_iEditAttriIndex, static_cast<int>(chosen.front()));
     return true;
 }
 
 bool MapEditorUILayer::onTextValueEditComplete(const LogicEventArgs& args) {
     if (!resultApplies()) return true;
-    model()->SetMapUnitDataAttri(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY,
+    model()->SetMapUnitDataAttri(model()->GetCurLevel(), selectedLayer(), selectedX(), selectedY(),
                                          m_iEditAttriIndex, static_cast<const StringArgs&>(args).text);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "workshop/ui/MapEditorUILayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -112,7 +113,11 @@ void MapEditorUILayer::initUI() {
     initEntityPanel();
     initBasicAttriPanel();
     initStick();
+    // The editor model's tool, palette, selection and tips, as every panel of it draws them.
     drawTool();
+    drawPalette();
+    drawSelection(true);
+    drawTips();
 }
 
 void MapEditorUILayer::initBasicUI() {
@@ -187,7 +192,7 @@ void MapEditorUILayer::initEntityPanel() {
     nodes::show(m_pEntityCellTemplate, false);
     m_pEntityTableView = tableFor(nodes::child(m_pEntityPanel, "List"), true);
     nodes::show(m_pEntityPanel, false);
-    initEntityList(0);
+    initEntityList();
 }
 
 void MapEditorUILayer::initStick() {
@@ -236,11 +241,33 @@ MapEditorUILayer::EDIT_TOOL_TYPE MapEditorUILayer::currentTool() const {
     return tool >= 0 && tool < kToolCount ? static_cast<EDIT_TOOL_TYPE>(tool) : EDIT_TOOL_BRUSH;
 }
 
+MapEditorUILayer::EDIT_TOOL_TYPE MapEditorUILayer::panelTool() const {
+    const MapEditorMgr* editor = model();
+    if (editor == nullptr) return m_eOwnTool == EDIT_TOOL_COMBINE ? m_eDrawnTool : m_eOwnTool;
+    const int tool = editor->m_iPanelTool;
+    return tool >= 0 && tool < EDIT_TOOL_COMBINE ? static_cast<EDIT_TOOL_TYPE>(tool) : EDIT_TOOL_BRUSH;
+}
+
 void MapEditorUILayer::onSelectTool_impl(EDIT_TOOL_TYPE tool) {
     const bool changed = tool != currentTool();
-    if (MapEditorMgr* editor = model()) editor->m_iEditTool = tool;
-    else m_eOwnTool = tool;
+    const EDIT_TOOL_TYPE panels = panelTool();
+    if (MapEditorMgr* editor = model()) {
+        editor->m_iEditTool = tool;
+        if (tool != EDIT_TOOL_COMBINE) editor->m_iPanelTool = tool;
+    } else {
+        m_eOwnTool = tool;
+    }
+    // The brush comes back on the palette's pick (its tab opened), or on the tab's first entity.
+    if (tool == EDIT_TOOL_BRUSH && panels != EDIT_TOOL_BRUSH) {
+        if (chosenEntityId() > 0) {
+            SelectEntityInEntityPanel(chosenEntityId());
+        } else if (MapEditorMgr* editor = model()) {
+            const auto* list = paletteList(editor, currentEntityType());
+            if (list != nullptr && !list->empty()) editor->m_iBrushEntityId = list->front()->Id;
+        }
+    }
     drawTool();
+    drawPalette();
     if (!changed) return;
     if (auto* bus = events()) {
         if (tool == EDIT_TOOL_SELECT) {
@@ -263,15 +290,12 @@ void MapEditorUILayer::drawTool() {
         nodes::showAt(box, "On", on);
         nodes::showAt(box, "Sprite_1", on);
     }
-    if (tool == m_eDrawnTool) return;
-    m_eDrawnTool = tool;
-    switch (tool) {
+    const EDIT_TOOL_TYPE panels = panelTool();
+    if (panels == m_eDrawnTool) return;
+    m_eDrawnTool = panels;
+    switch (panels) {
         case EDIT_TOOL_BRUSH:
             setPanelsForTool(true, false);
-            if (m_iChosenEntityId < 1)
-                m_bSelectFirst = true;
-            else
-                SelectEntityInEntityPanel(m_iChosenEntityId);
             m_bSelectorLoaded = false;
             break;
         case EDIT_TOOL_ERASER:
@@ -290,29 +314,36 @@ void MapEditorUILayer::drawTool() {
 
 // ---------------------------------------------------------------- palette
 
-void MapEditorUILayer::initEntityList(int type) {
+int MapEditorUILayer::currentEntityType() const {
+    const MapEditorMgr* editor = model();
+    return editor != nullptr ? editor->m_iPaletteType : 0;
+}
+
+int MapEditorUILayer::chosenEntityId() const {
+    const MapEditorMgr* editor = model();
+    return editor != nullptr ? editor->m_iBrushEntityId : 0;
+}
+
+void MapEditorUILayer::initEntityList() {
     for (int i = 0; i < kEntityTypeCount; ++i) {
         m_pTabBtn[i] = nodes::childAs<engine::ui::Widget>(m_pEntityPanel, "Tab_" + std::to_string(i + 1));
         if (m_pTabBtn[i] == nullptr) continue;
         m_pTabBtn[i]->setTag(i);
         m_pTabBtn[i]->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickSubEntityPage(s, t); });
     }
-    openEntityType(type);
-}
-
-void MapEditorUILayer::openEntityType(int type) {
-    for (int i = 0; i < kEntityTypeCount; ++i) nodes::setBright(m_pTabBtn[i], i != type);
-    m_iCurEntityType = type;
-    m_bSelectFirst = true;
-    if (m_pEntityTableView != nullptr) m_pEntityTableView->reloadData();
 }
 
 void MapEditorUILayer::onClickSubEntityPage(engine::Ref* sender, TouchEventType type) {
     if (!editor_touch::ended(type)) return;
-    m_iSelectedIconId = 0;
-    m_pSelectedIconTable = nullptr;
-    m_iChosenEntityId = 0;
-    openEntityType(nodes::tagOf(sender));
+    MapEditorMgr* editor = model();
+    const int tab = nodes::tagOf(sender);
+    if (editor == nullptr || tab < 0 || tab >= kEntityTypeCount) return;
+    // A tab opens on its first entity.
+    const auto* list = paletteList(editor, tab);
+    editor->m_iPaletteType = tab;
+    editor->m_iBrushEntityId = list != nullptr && !list->empty() ? list->front()->Id : 0;
+    editor->m_iPaletteRow = 0;
+    drawPalette();
 }
 
 void MapEditorUILayer::markIcon(engine::Node* icon, bool marked) {
@@ -323,52 +354,41 @@ void MapEditorUILayer::markIcon(engine::Node* icon, bool marked) {
 }
 
 engine::Node* MapEditorUILayer::selectedIcon() const {
-    engine::ui::TableView* table = m_pSelectedIconTable;
-    if (table == nullptr || m_iSelectedIconId == 0) return nullptr;
-    const char* path = table == m_pEntityTableView ? kEntityIconPath : "Cell/Icon";
-    const long count = table->getDataSource() != nullptr ? table->getDataSource()->numberOfCellsInTableView(table) : 0;
-    for (long i = 0; i < count; ++i) {
-        engine::ui::TableViewCell* cell = table->cellAtIndex(i);
-        engine::Node* icon = cell != nullptr ? cell->getChildByPath(path) : nullptr;
-        if (icon != nullptr && icon->getTag() == m_iSelectedIconId) return icon;
+    const int chosen = chosenEntityId();
+    if (chosen == 0) return nullptr;
+    engine::ui::TableView* shown = m_eDrawnTool == EDIT_TOOL_SELECT ? m_pSelectorTableView : m_pEntityTableView;
+    engine::ui::TableView* other = shown == m_pEntityTableView ? m_pSelectorTableView : m_pEntityTableView;
+    for (engine::ui::TableView* table : {shown, other}) {
+        if (table == nullptr || table->getDataSource() == nullptr) continue;
+        const char* path = table == m_pEntityTableView ? kEntityIconPath : "Cell/Icon";
+        const long count = table->getDataSource()->numberOfCellsInTableView(table);
+        for (long i = 0; i < count; ++i) {
+            engine::ui::TableViewCell* cell = table->cellAtIndex(i);
+            engine::Node* icon = cell != nullptr ? cell->getChildByPath(path) : nullptr;
+            if (icon != nullptr && icon->getTag() == chosen) return icon;
+        }
     }
     return nullptr;
 }
 
 void MapEditorUILayer::SelectEntityInEntityPanel(engine::Node* icon) {
-    if (icon == nullptr || model() == nullptr) return;
+    MapEditorMgr* editor = model();
+    if (icon == nullptr || editor == nullptr) return;
     const EntityConfig* config = entityConfigOf(icon->getTag());
     if (config == nullptr) return;
-    markIcon(selectedIcon(), false);
-    markIcon(icon, true);
-    // The icon lives in a cell of one of the two lists: the one being filled, or the one its
-    // ancestors tell.
-    m_pSelectedIconTable = m_pFillingTable;
-    for (engine::Node* n = icon->getParent(); n != nullptr && m_pSelectedIconTable == nullptr; n = n->getParent()) {
-        if (n == m_pEntityTableView || n == m_pSelectorTableView) {
-            m_pSelectedIconTable = static_cast<engine::ui::TableView*>(n);
-            break;
-        }
-    }
-    m_iSelectedIconId = config->Id;
-    switchTheme(*config);
+    editor->m_iBrushEntityId = config->Id;
+    drawPalette();
 }
 
 void MapEditorUILayer::SelectEntityInEntityPanel(int entityId) {
-    if (model() == nullptr) return;
+    MapEditorMgr* editor = model();
+    if (editor == nullptr) return;
     const EntityConfig* config = entityConfigOf(entityId);
     if (config == nullptr) return;
-    m_iSelectedIconId = 0;
-    m_pSelectedIconTable = nullptr;
-    m_iChosenEntityId = 0;
-    openEntityType(config->EntityType);
-    const int row = model()->GetIndexByEntityId(entityId);
-    if (m_pEntityTableView == nullptr || row < 0) return;
-    const engine::Vec2 offset = m_pEntityTableView->getContentOffset();
-    m_pEntityTableView->setContentOffset(
-        engine::Vec2(-static_cast<float>(row) * sizeOf(m_pEntityCellTemplate).width, offset.y), false);
-    if (engine::ui::TableViewCell* cell = m_pEntityTableView->cellAtIndex(row))
-        SelectEntityInEntityPanel(cell->getChildByPath(kEntityIconPath));
+    editor->m_iPaletteType = config->EntityType;
+    editor->m_iBrushEntityId = config->Id;
+    editor->m_iPaletteRow = std::max(editor->GetIndexByEntityId(entityId), 0);
+    drawPalette();
 }
 
 void MapEditorUILayer::fillThemeTexts(const EntityConfig& config, engine::Node* name, engine::Node* type) {
@@ -382,24 +402,78 @@ void MapEditorUILayer::fillThemeTexts(const EntityConfig& config, engine::Node* 
 }
 
 void MapEditorUILayer::switchTheme(const EntityConfig& config) {
-    m_iChosenEntityId = config.Id;
-    if (model() != nullptr) model()->m_iBrushEntityId = config.Id;
-    if (engine::Node* icon = selectedIcon()) {
-        nodes::loadFrame(icon, config.Icon);
-        icon->setTag(config.Id);
-        m_iSelectedIconId = config.Id;
+    if (MapEditorMgr* editor = model()) editor->m_iBrushEntityId = config.Id;
+    drawPalette();
+}
+
+void MapEditorUILayer::drawPalette() {
+    const int type = currentEntityType();
+    const int chosen = chosenEntityId();
+    const int row = model() != nullptr ? model()->m_iPaletteRow : 0;
+    if (type == m_iDrawnType && chosen == m_iDrawnChosen && row == m_iDrawnRow) return;
+    const bool newTab = type != m_iDrawnType;
+    const bool scrolled = newTab || row != m_iDrawnRow;
+    m_iDrawnType = type;
+    m_iDrawnChosen = chosen;
+    m_iDrawnRow = row;
+    if (newTab) {
+        for (int i = 0; i < kEntityTypeCount; ++i) nodes::setBright(m_pTabBtn[i], i != type);
+        if (m_pEntityTableView != nullptr) m_pEntityTableView->reloadData();
+    } else {
+        refillIcons(m_pEntityTableView);
     }
-    nodes::loadFrame(m_pThemeIcon, config.Icon);
-    fillThemeTexts(config, m_pThemeName, m_pThemeType);
-    const int index = model() != nullptr ? model()->GetEntityIndexInGroup(config.GroupId, config.Id) : -1;
-    const int size = model() != nullptr ? model()->GetGroupSize(config.GroupId) : 0;
+    if (scrolled && m_pEntityTableView != nullptr) {
+        const engine::Vec2 offset = m_pEntityTableView->getContentOffset();
+        m_pEntityTableView->setContentOffset(
+            engine::Vec2(-static_cast<float>(row) * sizeOf(m_pEntityCellTemplate).width, offset.y), false);
+    }
+    refillIcons(m_pSelectorTableView);
+    drawTheme(chosen);
+}
+
+void MapEditorUILayer::drawTheme(int entityId) {
+    const EntityConfig* config = entityConfigOf(entityId);
+    if (config == nullptr) {
+        // No pick (an empty tab): nothing to name or count.
+        nodes::setText(m_pThemeName, "");
+        nodes::setText(m_pThemeType, "");
+        nodes::setText(m_pThemeCounter, "");
+        if (m_pInfoBtn != nullptr) m_pInfoBtn->setTag(0);
+        return;
+    }
+    nodes::loadFrame(m_pThemeIcon, config->Icon);
+    fillThemeTexts(*config, m_pThemeName, m_pThemeType);
+    const int index = model() != nullptr ? model()->GetEntityIndexInGroup(config->GroupId, config->Id) : -1;
+    const int size = model() != nullptr ? model()->GetGroupSize(config->GroupId) : 0;
     nodes::setText(m_pThemeCounter, std::to_string(index + 1) + "/" + std::to_string(size));
-    if (m_pInfoBtn != nullptr) m_pInfoBtn->setTag(config.Id);
+    if (m_pInfoBtn != nullptr) m_pInfoBtn->setTag(config->Id);
+}
+
+const MapEditorUILayer::EntityConfig* MapEditorUILayer::rowConfig(engine::ui::TableView* table, long row) const {
+    const MapEditorMgr* editor = model();
+    if (editor == nullptr || row < 0) return nullptr;
+    if (table == m_pEntityTableView) {
+        const auto* list = paletteList(editor, currentEntityType());
+        return list != nullptr && row < static_cast<long>(list->size()) ? (*list)[static_cast<std::size_t>(row)] : nullptr;
+    }
+    const MapEditorMgr::MapUnitData* unit =
+        editor->GetMapUnitDataByIndex(editor->GetCurLevel(), selectedX(), selectedY(), static_cast<int>(row));
+    return unit != nullptr ? MapEditorMgr::EntityConfigOf(unit->entityInfo.id()) : nullptr;
+}
+
+void MapEditorUILayer::refillIcons(engine::ui::TableView* table) {
+    if (table == nullptr || table->getDataSource() == nullptr) return;
+    const bool palette = table == m_pEntityTableView;
+    const long count = table->getDataSource()->numberOfCellsInTableView(table);
+    for (long i = 0; i < count; ++i) {
+        engine::ui::TableViewCell* cell = table->cellAtIndex(i);
+        if (cell != nullptr) fillIcon(cell->getChildByPath(palette ? kEntityIconPath : "Cell/Icon"), rowConfig(table, i), palette);
+    }
 }
 
 void MapEditorUILayer::onClickSwitchTheme(engine::Ref*, TouchEventType type) {
     if (!editor_touch::ended(type) || model() == nullptr) return;
-    const EntityConfig* chosen = entityConfigOf(m_iChosenEntityId);
+    const EntityConfig* chosen = entityConfigOf(chosenEntityId());
     if (chosen == nullptr) return;
     if (const EntityConfig* next = model()->GetNextEntityConfigInGroup(chosen->GroupId, chosen->Id))
         switchTheme(*next);
@@ -407,8 +481,11 @@ void MapEditorUILayer::onClickSwitchTheme(engine::Ref*, TouchEventType type) {
 
 void MapEditorUILayer::onClickEntityInfo(engine::Ref*, TouchEventType type) {
     if (!editor_touch::ended(type)) return;
-    nodes::show(m_pTipsWnd, true);
-    updateTipsWnd(m_pInfoBtn != nullptr ? m_pInfoBtn->getTag() : 0);
+    MapEditorMgr* editor = model();
+    const int id = m_pInfoBtn != nullptr ? m_pInfoBtn->getTag() : 0;
+    if (editor == nullptr || entityConfigOf(id) == nullptr) return;
+    editor->m_iTipsEntityId = id;
+    drawTips();
 }
 
 void MapEditorUILayer::updateTipsWnd(int entityId) {
@@ -420,23 +497,37 @@ void MapEditorUILayer::updateTipsWnd(int entityId) {
 }
 
 void MapEditorUILayer::onClickCloseTipsWnd(engine::Ref*, TouchEventType type) {
-    if (editor_touch::ended(type)) nodes::show(m_pTipsWnd, false);
+    if (!editor_touch::ended(type)) return;
+    if (MapEditorMgr* editor = model()) editor->m_iTipsEntityId = 0;
+    drawTips();
 }
 
-void MapEditorUILayer::fillIcon(engine::Node* icon, const EntityConfig* config, long row) {
+void MapEditorUILayer::drawTips() {
+    const MapEditorMgr* editor = model();
+    const int id = editor != nullptr ? editor->m_iTipsEntityId : 0;
+    if (id == m_iDrawnTips) return;
+    m_iDrawnTips = id;
+    const bool shown = entityConfigOf(id) != nullptr;
+    nodes::show(m_pTipsWnd, shown);
+    if (shown) updateTipsWnd(id);
+}
+
+void MapEditorUILayer::fillIcon(engine::Node* icon, const EntityConfig* config, bool palette) {
     if (icon == nullptr) return;
-    if (config != nullptr) {
-        nodes::loadFrame(icon, config->Icon);
-        icon->setTag(config->Id);
-    }
-    if (row == 0 && m_bSelectFirst) {
-        SelectEntityInEntityPanel(icon);
-        m_bSelectFirst = false;
-    } else if (config != nullptr && config->Id == m_iChosenEntityId) {
-        SelectEntityInEntityPanel(icon);
-    } else {
+    if (config == nullptr) {
+        icon->setTag(0);
         markIcon(icon, false);
+        return;
     }
+    const int chosen = chosenEntityId();
+    const EntityConfig* shown = config;
+    if (palette && config->GroupId > 0 && config->Id != chosen) {
+        const EntityConfig* pick = entityConfigOf(chosen);
+        if (pick != nullptr && pick->GroupId == config->GroupId) shown = pick;
+    }
+    nodes::loadFrame(icon, shown->Icon);
+    icon->setTag(shown->Id);
+    markIcon(icon, shown->Id == chosen);
 }
 
 engine::Size MapEditorUILayer::tableCellSizeForIndex_EntityTableView(engine::ui::TableView*, long) {
@@ -444,23 +535,17 @@ engine::Size MapEditorUILayer::tableCellSizeForIndex_EntityTableView(engine::ui:
 }
 
 long MapEditorUILayer::numberOfCellsInTableView_EntityTableView(engine::ui::TableView*) {
-    const auto* list = paletteList(model(), m_iCurEntityType);
+    const auto* list = paletteList(model(), currentEntityType());
     return list != nullptr ? static_cast<long>(list->size()) : 0;
 }
 
 engine::ui::TableViewCell* MapEditorUILayer::tableCellAtIndex_EntityTableView(engine::ui::TableView* table, long idx) {
     engine::ui::TableViewCell* cell = ui::common::cellWithCopyOf(table, m_pEntityCellTemplate, "Cell");
     engine::Node* item = cell->getChildByPath(kEntityItemPath);
-    const auto* list = paletteList(model(), m_iCurEntityType);
-    const bool present = list != nullptr && idx >= 0 && idx < static_cast<long>(list->size());
-    nodes::show(item, present);
+    const EntityConfig* config = rowConfig(table, idx);
+    nodes::show(item, config != nullptr);
     nodes::disableTouch(item);
-    engine::Node* icon = nodes::child(item, "Icon");
-    if (!present) {
-        if (icon != nullptr) icon->setTag(0);
-        return cell;
-    }
-    fillIcon(icon, (*list)[static_cast<std::size_t>(idx)], idx);
+    fillIcon(nodes::child(item, "Icon"), config, true);
     return cell;
 }
 
@@ -494,12 +579,9 @@ engine::Size MapEditorUILayer::tableCellSizeForIndex(engine::ui::TableView* tabl
 engine::ui::TableViewCell* MapEditorUILayer::tableCellAtIndex(engine::ui::TableView* table, long idx) {
     if (table == nullptr) return nullptr;
     engine::ui::TableViewCell* cell = nullptr;
-    // A cell being filled is not in its table yet.
-    m_pFillingTable = table;
     if (table == m_pEntityTableView) cell = tableCellAtIndex_EntityTableView(table, idx);
     else if (table == m_pAttriTableView) cell = tableCellAtIndex_AttriTableView(table, idx);
     else if (table == m_pSelectorTableView) cell = tableCellAtIndex_SelectorTableView(table, idx);
-    m_pFillingTable = nullptr;
     if (cell != nullptr) return cell;
     cell = table->dequeueCell();
     return cell != nullptr ? cell : engine::ui::TableViewCell::create();
@@ -645,6 +727,9 @@ void MapEditorUILayer::drawZoom() {
 void MapEditorUILayer::update(float dt) {
     drawZoom();
     drawTool();
+    drawPalette();
+    drawSelection(false);
+    drawTips();
     if (!m_bZoomTipCountdown || m_pZoomTips == nullptr) return;
     m_fZoomTipCountdown -= dt;
     if (m_fZoomTipCountdown > 0.f) return;

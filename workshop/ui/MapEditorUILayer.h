@@ -3,8 +3,10 @@
 // The map editor tab of the editor shell: the tool bar, the entity palette with its five type
 // tabs and the theme strip, the tips window, zoom, the map-scroll stick and the buttons for
 // test play, clearing, saving, undo, redo, guide lines and modules; with the select tool, the
-// attribute panel of the selected map cell. The map view reads the current tool from here and
-// the shell reads the stick. Main thread only.
+// attribute panel of the selected map cell. The tool, the palette's tab and pick, its tips window
+// and the selected cell are the editor model's: every panel draws them from it at each frame, so
+// two panels of one editor, and one opened again, show the same. The map view reads the current
+// tool from here and the shell reads the stick. Main thread only.
 
 #include <string>
 
@@ -85,9 +87,11 @@ public:
     void onSelectTool_impl(EDIT_TOOL_TYPE tool);
 
     // ---- palette and themes
-    void initEntityList(int type);
+    void initEntityList();
     void onClickSubEntityPage(engine::Ref* sender, engine::ui::TouchEventType type);
+    // Picks the entity in the editor model: its tab opens and its row scrolls into view.
     void SelectEntityInEntityPanel(int entityId);
+    // Picks the entity an icon shows.
     void SelectEntityInEntityPanel(engine::Node* icon);
     void switchTheme(const EntityConfig& config);
     void onClickSwitchTheme(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -178,25 +182,40 @@ public:
     engine::Node* stickBase() const { return m_pStickBack; }
     engine::Node* stickKnob() const { return m_pStickCenter; }
     engine::Node* stickArrow() const { return m_pStickArrow; }
-    int currentEntityType() const { return m_iCurEntityType; }
-    int chosenEntityId() const { return m_iChosenEntityId; }
-    int selectedX() const { return m_iSelectedX; }
-    int selectedY() const { return m_iSelectedY; }
-    int selectedLayer() const { return m_iSelectedLayer; }
+    // The editor model's palette tab, its pick (the brush) and selected cell; none without an editor.
+    int currentEntityType() const;
+    int chosenEntityId() const;
+    int selectedX() const;
+    int selectedY() const;
+    int selectedLayer() const;
     int editedAttribute() const { return m_iEditAttriIndex; }
     ATTRI_PANEL_STATE panelState() const { return m_eAttriPanelState; }
     bool selectorLoaded() const { return m_bSelectorLoaded; }
     bool zoomCountingDown() const { return m_bZoomTipCountdown; }
     int stickTouchId() const { return m_iCurTouchID; }
     bool stickTouching() const { return m_bTouching; }
-    // The live icon of the selected entity in the list it was chosen in, or null.
+    // The live icon of the picked entity in the list the tool's panel shows (the palette, or the
+    // selector of the selected cell), or null.
     engine::Node* selectedIcon() const;
 
 private:
     static engine::Size sizeOf(const engine::Node* n);
     // A table in place of a hidden "List" template, scrolling one way.
     engine::ui::TableView* tableFor(engine::Node* list, bool horizontal);
-    void openEntityType(int type);
+    // The palette as the editor model holds it: the tab, the pick's marks and group icons, the
+    // theme strip; only what changed since it was last drawn.
+    void drawPalette();
+    void drawTheme(int entityId);
+    // The icons of the rows in view, filled again in place (a reload would recycle the cells).
+    void refillIcons(engine::ui::TableView* table);
+    // The entity a row of the palette or the selector stands for, or null.
+    const EntityConfig* rowConfig(engine::ui::TableView* table, long row) const;
+    // The selected cell's selector and attributes, and the attribute panel's state, as the model
+    // holds them; `force` reloads the attributes even when the selection is the one drawn.
+    void drawSelection(bool force);
+    void drawTips();
+    // The tool whose panels show, as the model holds it (a combine keeps the panels before it).
+    EDIT_TOOL_TYPE panelTool() const;
     void setPanelsForTool(bool entityPanel, bool attriPanel);
     void fillThemeTexts(const EntityConfig& config, engine::Node* name, engine::Node* type);
     void steer(const engine::Vec2& at);
@@ -217,8 +236,9 @@ private:
     bool resultApplies() const;
     // Marks or unmarks the icon's "Select" sibling.
     static void markIcon(engine::Node* icon, bool marked);
-    // Fills one palette or selector icon and marks it as the lists do.
-    void fillIcon(engine::Node* icon, const EntityConfig* config, long row);
+    // Fills one palette or selector icon with its row's entity and marks the pick; a palette row
+    // of the pick's group shows the pick (the theme strip switched it).
+    void fillIcon(engine::Node* icon, const EntityConfig* config, bool palette);
 
     engine::Node* m_pRoot = nullptr;
     engine::ui::CheckBox* m_pToolCheckBox[kToolCount] = {};
@@ -226,15 +246,17 @@ private:
     EDIT_TOOL_TYPE m_eDrawnTool = EDIT_TOOL_NONE;
     // The tool while no editor is there to hold it.
     EDIT_TOOL_TYPE m_eOwnTool = EDIT_TOOL_BRUSH;
-    bool m_bSelectFirst = false;
     engine::ui::TableView* m_pEntityTableView = nullptr;
-    int m_iCurEntityType = 0;
     engine::ui::Widget* m_pTabBtn[kEntityTypeCount] = {};
-    // The selected icon is kept as its entity id and the table it lives in: a cell of either
-    // table is recycled on every reload.
-    int m_iSelectedIconId = 0;
-    engine::ui::TableView* m_pSelectedIconTable = nullptr;
-    engine::ui::TableView* m_pFillingTable = nullptr;
+    // What this panel drew of the model last (none yet at the opening).
+    int m_iDrawnType = -1;
+    int m_iDrawnChosen = -1;
+    int m_iDrawnRow = -1;
+    int m_iDrawnTips = -1;
+    int m_iDrawnX = -2;
+    int m_iDrawnY = -2;
+    int m_iDrawnLayer = -2;
+    int m_iDrawnUnits = -1;
     engine::Node* m_pThemeNode = nullptr;
     engine::ui::ImageView* m_pThemeIcon = nullptr;
     engine::Node* m_pThemeName = nullptr;
@@ -243,7 +265,6 @@ private:
     engine::ui::Widget* m_pInfoBtn = nullptr;
     engine::Node* m_pEntityPanel = nullptr;
     engine::Node* m_pEntityCellTemplate = nullptr;
-    int m_iChosenEntityId = 0;
 
     engine::Node* m_pStickRoot = nullptr;
     engine::Node* m_pStickBack = nullptr;
@@ -267,9 +288,7 @@ private:
     engine::Node* m_pEmptyTips = nullptr;
     engine::Node* m_pEmptyTips2 = nullptr;
     bool m_bSelectorLoaded = false;
-    int m_iSelectedX = -1;
-    int m_iSelectedY = -1;
-    int m_iSelectedLayer = -1;
+    // The attribute whose value popup this panel opened.
     int m_iEditAttriIndex = -1;
     ATTRI_PANEL_STATE m_eAttriPanelState = ATTRI_PANEL_NO_SELECTION;
 

@@ -201,13 +201,25 @@ void GuildMainHUD::showExpandWindow() {
     }
     m_expandRoot->setVisible(true);
     playOnce(m_expandTimeline, "all_in");
+    drawExpandPrice();
+}
+
+void GuildMainHUD::drawExpandPrice() {
     if (const auto* next = nextExpansion()) showPrice(nodes::child(m_expandRoot, "Root/Guild_Expand/Btn_Expand/Cost"), next->Cost);
 }
 
 void GuildMainHUD::onClickExpandOK(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
+    // The right and the expansion as the guild store holds them at the press: a post lost, or
+    // the last expansion made meanwhile, sends nothing.
+    if (!ui::common::confirmHolds(this, [this]() -> std::string {
+            if (!has(12)) return nodes::text(kTextNoRight);
+            return nextExpansion() != nullptr ? "" : nodes::text(15004);
+        })) {
+        playOnce(m_expandTimeline, "all_out");
+        return;
+    }
     const auto* next = nextExpansion();
-    if (next == nullptr) return;
     if (next->Cost > bootyOwned()) return askRecharge(this, next->Cost);
     if (!sendOrTip(pto::guild::CGuildDilatationRequire(), kMainWindow)) return;
     playOnce(m_expandTimeline, "all_out");
@@ -282,8 +294,14 @@ void GuildMainHUD::onClickApplicationRefuseAll(engine::Ref*, TouchEventType type
     if (type != TouchEventType::Ended) return;
     // The guild the box asked about: none at all once the player has left it meanwhile.
     const uint64_t guildId = ownGuild().guildid();
+    // The right to answer applications is judged at the Yes too: a post taken meanwhile refuses.
     PopBoxesManager::Instance()->showConfirmBox(
-        {this, "guildid", std::to_string(guildId), [guildId] { return guildGone(guildId); }},
+        {this, "guildid", std::to_string(guildId),
+         [this, guildId] {
+             std::string gone = guildGone(guildId);
+             if (gone.empty() && !has(6)) gone = nodes::text(kTextNoRight);
+             return gone;
+         }},
         nodes::text(15048).c_str(),
         [guildId] {
             pto::guild::CGuildOperationRequire m;

@@ -259,6 +259,7 @@ void GuildMainHUD::drawWindow() {
     m_logDrawn = logs;
     // 4. Applicants, and the menu of a member.
     if (nodes::shown(m_applicationRoot)) updateApplicationHUD(true);
+    if (nodes::shown(m_expandRoot)) drawExpandPrice();
     if (nodes::shown(m_operateRoot)) initMemberOperateHUD();
     // 5. Join-approval switch.
     const bool needApply = clans().applyInfo.isneedapply() != 0;

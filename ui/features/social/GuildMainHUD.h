@@ -116,6 +116,8 @@ public:
     void showCustomWindow();
     void showChangeDeclarationWindow();
     void showExpandWindow();
+    // The price of the next expansion as the guild store holds it (a sync may move it on).
+    void drawExpandPrice();
     void showApplicationWindow();
     void hideCustomWindow();
     void hideChangeDeclarationWindow();
