@@ -99,10 +99,15 @@ protected:
         return hero;
     }
     BattleResult_PUBG* openPubg(int key) {
-        auto* s = openOnRecord<BattleResult_PUBG>("BattleResult", 0, key, 2);
+        auto* s = openOnSeat<BattleResult_PUBG>("BattleResult", 0, PlayerInfoManager::Instance().findIndexByKey(key), 2);
         EXPECT_NE(s, nullptr);
         EXPECT_TRUE(built());
         return s;
+    }
+    // The summary as it comes: the role store keeps it, then the screen reacts.
+    static void deliver(BattleResult_PUBG* s, const pto::common::SSyncGameOverInfo& m) {
+        keep(m);
+        RecordScreenTest::deliver(s, m);
     }
     engine::Node* ownCell(BattleResult_PUBG* s) {
         return s->getDataPanel()->getChildByPath("Root/Page/PlayerData/Cell_1");
@@ -196,6 +201,7 @@ TEST_F(ResultLiveHero, TheMasteryIconFollowsTheOwnRecordOfTheHero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RoleInfoManager::s_Instance.m_selfSeasonKDA.clear();
+        forgetSummary();
         if (c.points >= 0) heroRecord(kHero, c.points);
         BattleResult_PUBG* s = openPubg(hero->getKey());
         engine::Node* panel = ownCell(s)->getChildByName("Mastery_Panel");
