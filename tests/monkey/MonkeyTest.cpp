@@ -2120,11 +2120,11 @@ const std::vector<SeedReach>& seedReach() {
         {8, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {9, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
 #else
-        {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {4, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
+        {2, {kQuit, kWatch, kJoin, kUse, kRoomList}},
+        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
 #endif
         {3, {kQuit, kRefuseAll, kWatch, kUse, kRoomList}},
-        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList, kPhoto}},
+        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
     };
     return table;
 }
