@@ -387,9 +387,7 @@ void BattleResult_PUBG::drawScreen() {
 void BattleResult_PUBG::drawSummary() {
     const pto::common::SSyncGameOverInfo* info = summary();
     if (info == nullptr || m_layout == nullptr) return;
-    resultrecord::setRankScore(m_layout, resultrecord::fillAwards(m_layout, *info));
-    if (m_revealed) resultrecord::revealRecord(m_layout, m_rank, true);
-    else resultui::showAt(child(m_layout, resultrecord::kRecord), "List", false);
+    resultrecord::drawSummary(m_layout, *info, m_rank, m_revealed, true);
     fillMastery(*info);
 }
 

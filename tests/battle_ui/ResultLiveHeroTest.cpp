@@ -104,11 +104,6 @@ protected:
         EXPECT_TRUE(built());
         return s;
     }
-    // The summary as it comes: the role store keeps it, then the screen reacts.
-    static void deliver(BattleResult_PUBG* s, const pto::common::SSyncGameOverInfo& m) {
-        keep(m);
-        RecordScreenTest::deliver(s, m);
-    }
     engine::Node* ownCell(BattleResult_PUBG* s) {
         return s->getDataPanel()->getChildByPath("Root/Page/PlayerData/Cell_1");
     }

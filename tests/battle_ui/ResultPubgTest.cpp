@@ -22,11 +22,6 @@ protected:
         EXPECT_EQ(RecordScreenTest::built(), built);
         return s;
     }
-    // The summary as it comes: the role store keeps it, then the screen reacts.
-    static void deliver(BattleResult_PUBG* s, const pto::common::SSyncGameOverInfo& m) {
-        keep(m);
-        RecordScreenTest::deliver(s, m);
-    }
     static engine::Node* cell(BattleResult_PUBG* s, int i) {
         return s->getDataPanel()->getChildByPath("Root/Page/PlayerData/Cell_" + std::to_string(i));
     }

@@ -85,8 +85,10 @@ protected:
                                          [&] { RoleInfoManager::s_Instance.processSSyncGameOverInfo(m); });
     }
     static void forgetSummary() { RoleInfoManager::s_Instance.m_matchSummary.reset(); }
+    // The summary as it comes: the role store keeps it, then the screen reacts.
     template <class S>
     static void deliver(S* screen, const pto::common::SSyncGameOverInfo& m) {
+        keep(m);
         auto view = pto::StockMessage<pto::common::SSyncGameOverInfo>::borrow(const_cast<pto::common::SSyncGameOverInfo&>(m));
         screen->processSSyncGameOverInfo(&view, nullptr);
     }
