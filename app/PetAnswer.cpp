@@ -7,7 +7,6 @@
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/enhance/island/WeaponView.h"
 #include "ui/neighbours/PetCalls.h"
-#include "ui/features/petegg/ResultOfPetEggView.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/CPetFightingStagePopups.h"
 #include "ui/store/PetFightWidgets.h"
@@ -62,9 +61,6 @@ public:
     }
     void openEnhancePanel(int page, int a, int b, int cardId) override {
         EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(page), a, b, cardId);
-    }
-    void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) override {
-        if (auto* view = dynamic_cast<ResultOfPetEggView*>(result)) view->updateLayer(notice, flag);
     }
     // The pet fighting hub the lobby points at a stage and asks for the staying prize.
     void updatePetIdle(engine::Node* hub, int map, int stage, int difficulty, bool flag, int sweep1,

@@ -22,7 +22,7 @@
 class LogicEventSystem {
 public:
     static constexpr std::size_t kValueSetCount = 237;
-    static constexpr std::size_t kPointerSetCount = 85;
+    static constexpr std::size_t kPointerSetCount = 86;
     static constexpr std::size_t kSetCount = kValueSetCount + kPointerSetCount;
 
     // Stores itself in Singleton<LogicEventSystem>::ms_Singleton, then builds the sets in

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::launch(lobby.node);
         lobby.notices = new ui::common::NoticeDoor(lobby.node);
         lobby.notices->onStoreNotice<data::ItemsGainedNotice>(
-            [](const data::ItemsGainedNotice& n) { storeview::showItemsGained(*lobby.node, n.items); });
+            [](const data::ItemsGainedNotice&) { storeview::showItemsGained(*lobby.node); });
         engine::Director::getInstance().mainLoop(0.f);
         storescreens::installStoreScreens();
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);

@@ -193,7 +193,7 @@ void GameScene::subscribe() {
     // Over its result the battle shows the items gained.
     m_sessionNotices->onStoreNotice<data::ItemsGainedNotice>([this](const data::ItemsGainedNotice& n) {
         if (getChildByName("BattleResult") == nullptr) return false;
-        storeview::showItemsGained(*this, n.items);
+        storeview::showItemsGained(*this);
         return true;
     });
     // The match's end told by the battle's windows (the spectator's leave, the scene's reports).

@@ -26,6 +26,7 @@
 #include "events/LogicEventSystem.h"
 #include "friends/friends.pb.h"
 #include "session/BattleNet.h"
+#include "session/NetworkStatusManager.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
 #include "ui/scene/SceneManager.h"
@@ -260,15 +261,20 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
     }
     case battleresult::ResultScreen::BattleRoyale: {
         removeChildByName(choice.childName, true);
+        // On the seat, not the key: a player who comes back is seated again under a new key.
+        const int seat = PlayerInfoManager::Instance().getPlayInfoByKey(choice.entityKey) != nullptr
+                             ? PlayerInfoManager::Instance().findIndexByKey(choice.entityKey)
+                             : BattleResult_PUBG::kNoSeat;
+        const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
         BattleResult_PUBG* screen = ui::neighbours::openWindow<BattleResult_PUBG>(
             this,
-            [](int entityKey, int rank) {
+            [](uint64_t matchId, int seatIndex, int rank) {
                 BattleResult_PUBG* made = BattleResult_PUBG::create();
-                if (made != nullptr && !made->initLayer(entityKey, rank))
-                    engine::log("battle scene: the battle-royale result screen has no record of key %d", entityKey);
+                if (made != nullptr && !made->initLayer(matchId, seatIndex, rank))
+                    engine::log("battle scene: the battle-royale result screen has no record at seat %d", seatIndex);
                 return made;
             },
-            choice.entityKey, choice.rank);
+            net != nullptr ? net->m_ullMatchId : uint64_t{0}, seat, choice.rank);
         if (screen == nullptr) return;
         addChild(screen, choice.zOrder, choice.childName);
         return;

@@ -54,12 +54,17 @@ bool BattleResultBase::initBaseLayer(const std::string& fileName) {
     if (m_baseRegistered) return true;
     m_baseRegistered = true;
     m_notices.onEvent(&LogicEventSystem::FriendOperationNotice, [this](const LogicEventArgs& a) { onPraisePlayer(a); });
-    summaryAsk().join(m_asker, {}, [this](const pto::common::SSyncGameOverInfo& info) { takeSummary(info); });
+    summaryAsk().join(m_asker, {}, [this](const LogicEventArgs&) { takeSummary(); });
     return true;
 }
 
-ui::common::AskKind<pto::common::SSyncGameOverInfo>& BattleResultBase::summaryAsk() {
-    return resultui::matchEndAsk<pto::common::SSyncGameOverInfo>("the match's summary");
+ui::common::AskKind<LogicEventArgs>& BattleResultBase::summaryAsk() {
+    // The role store keeps the summary as the match's latest; every screen waiting hears it.
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "the match's summary", &LogicEventSystem::MatchSummaryUpdate,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); },
+        ui::common::AskKindBase::Reach::kEvery);
+    return kind;
 }
 
 ui::common::AskKind<pto::room::SGameOver>& BattleResultBase::bestPlayersAsk() {
@@ -75,15 +80,16 @@ bool BattleResultBase::askMatchEnd(ui::common::Asker& asker, const std::function
 
 void BattleResultBase::askSummary(const std::function<bool()>& send) {
     if (m_summaryTaken) return;
-    summaryAsk().ask(m_asker, {}, send, [this](const pto::common::SSyncGameOverInfo& info) { takeSummary(info); },
+    summaryAsk().ask(m_asker, {}, send, [this](const LogicEventArgs&) { takeSummary(); },
                      {.keepEarlier = true, .sayRefused = false});
 }
 
-void BattleResultBase::takeSummary(const pto::common::SSyncGameOverInfo& info) {
+void BattleResultBase::takeSummary() {
     // The screen's asks are all answered by the one summary.
-    if (m_summaryTaken) return;
+    const pto::common::SSyncGameOverInfo* info = RoleInfoManager::s_Instance.lastMatchSummary();
+    if (m_summaryTaken || info == nullptr) return;
     m_summaryTaken = true;
-    auto view = pto::StockMessage<pto::common::SSyncGameOverInfo>::borrow(info);
+    auto view = pto::StockMessage<pto::common::SSyncGameOverInfo>::borrow(*info);
     processSSyncGameOverInfo(&view, nullptr);
 }
 

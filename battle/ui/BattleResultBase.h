@@ -124,8 +124,9 @@ public:
 private:
     // The match's summary answers the battle's game-over report, out when the screen opens, and
     // the record screens' polls: it reaches only a screen that waits for it, and once.
-    static ui::common::AskKind<pto::common::SSyncGameOverInfo>& summaryAsk();
-    void takeSummary(const pto::common::SSyncGameOverInfo& info);
+    static ui::common::AskKind<LogicEventArgs>& summaryAsk();
+    // The role store's summary of the match, to the screen once.
+    void takeSummary();
     bool m_summaryTaken = false;
     void askShare(const std::function<bool()>& share);
     ui::common::Asker m_asker{"BattleResultBase", this};

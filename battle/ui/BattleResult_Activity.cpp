@@ -7,6 +7,7 @@
 #include "common/common.pb.h"
 #include "data/role/RoleInfoManager.h"
 #include "net/Message.h"
+#include "session/NetworkStatusManager.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/BattleResultCalls.h"
 
@@ -77,30 +78,57 @@ bool BattleResult_Activity::initLayer(int entityKey, int rank) {
     show(victoryInfo, rank == 1);
     if (victory) resultui::setText(victoryInfo, *victory);
 
-    setVisible(false);
-    scheduleOnce([this](float dt) { delayShow(dt); }, resultrecord::kShowDelay, "delayShow");
+    if (summary() == nullptr) {
+        setVisible(false);
+        scheduleOnce([this](float dt) { delayShow(dt); }, resultrecord::kShowDelay, "delayShow");
+    } else {
+        // The store holds the match's summary already: shown at once, nothing to ask.
+        m_summaryReceived = true;
+    }
     if (scene().hasGameScene()) {
         scene().setViewUpdateScale(0.1f);
         scene().hudBattleEndSetting();
     }
     makeScreenStatic(initHalo(m_layout, "Root/Node_LT/Rank/SpineSlot_Glow"), rank);
     resultrecord::playRankEntrance(m_layout, rank);
+    m_redraw.open();
     return true;
+}
+
+const pto::common::SSyncGameOverInfo* BattleResult_Activity::summary() {
+    const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
+    return RoleInfoManager::s_Instance.matchSummary(net != nullptr ? net->m_ullMatchId : 0);
+}
+
+void BattleResult_Activity::drawSummary() {
+    if (const pto::common::SSyncGameOverInfo* info = summary(); info != nullptr && m_layout != nullptr)
+        resultrecord::drawSummary(m_layout, *info, m_rank, m_revealed, false);
 }
 
 void BattleResult_Activity::delayShow(float) {
     setVisible(true);
+    if (summary() != nullptr) {
+        m_summaryReceived = true;
+        return;
+    }
     // Asked as the screen shows, then again each interval until the summary is in.
     sendCGetGameOverInfo(0.f);
     schedule([this](float dt) { sendCGetGameOverInfo(dt); }, resultrecord::kRequestInterval, "sendCGetGameOverInfo");
 }
 
 void BattleResult_Activity::sendCGetGameOverInfo(float) {
-    resultrecord::requestSummaryTick(this, m_summaryReceived, [this] { askSummary(&resultrecord::sendGameOverRequest); });
+    resultrecord::requestSummaryTick(this, m_summaryReceived || summary() != nullptr,
+                                     [this] { askSummary(&resultrecord::sendGameOverRequest); });
 }
 
-void BattleResult_Activity::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {
-    resultrecord::takeSummary(this, m_layout, message, m_summaryReceived);
+// The summary's arrival (the message is the store's): the screen shows and stops asking; its door
+// draws it.
+void BattleResult_Activity::processSSyncGameOverInfo(pto::Message*, zeph::net::PtoWatcher*) {
+    if (summary() == nullptr) return;
+    m_summaryReceived = true;
+    setVisible(true);
+    unschedule("delayShow");
+    unschedule("sendCGetGameOverInfo");
 }
 
 void BattleResult_Activity::readyToShare(bool ready) {
@@ -115,6 +143,7 @@ void BattleResult_Activity::onCaptureScreenSuccess(engine::Node* node, int rank)
     resultui::showAt(m_layout, "Root/Node_LT/PlayerName", true);
     resultui::showAt(m_layout, "Root/Node_LT/VictoryInfo", true);
     resultrecord::revealRecord(m_layout, m_rank, false);
+    m_revealed = true;
     scheduleOnce(
         [this](float) {
             for (auto* b : m_shareButtons) b->setVisible(true);

@@ -2,9 +2,11 @@
 
 // The result screen of activity maps (the football layout): the own record with the team
 // rank and its animation, the camps' match score, goals and own goals, the activity's victory
-// text and the rewards of the game-over summary, which it asks for every 3 s until it comes.
+// text and the rewards of the role store's latest game-over summary of the match, drawn at each
+// change (a later summary redraws them); until the store holds one it asks every 3 s.
 
 #include "battle/ui/BattleResultBase.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class Widget;
@@ -33,7 +35,14 @@ public:
     bool isSummaryReceived() const { return m_summaryReceived; }
 
 private:
+    // The role store's latest summary of the match on now, or null.
+    static const pto::common::SSyncGameOverInfo* summary();
+    void drawSummary();
+
     bool m_summaryReceived = false;
+    bool m_revealed = false;
     int m_rank = -1;
     engine::ui::Widget* m_backButton = nullptr;
+    // Last: it leaves the sets before the rest of the screen goes.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawSummary(); }, {&LogicEventSystem::MatchSummaryUpdate}};
 };

@@ -77,8 +77,9 @@ std::string BattleResult_PUBG::minutesAndSeconds(int seconds) {
     return buf;
 }
 
-bool BattleResult_PUBG::initLayer(int heroKey, int rank) {
+bool BattleResult_PUBG::initLayer(uint64_t matchId, int seat, int rank) {
     m_rank = rank;
+    m_matchId = matchId;
     if (!initBaseLayer(kScreenshotName)) return false;
     const bool podium = rank <= 3;
     const char* mainFile = podium ? "Gui/BattleResult_PUBG_1.csb" : "Gui/BattleResult_PUBG_2.csb";
@@ -98,12 +99,12 @@ bool BattleResult_PUBG::initLayer(int heroKey, int rank) {
                 [this](engine::Ref* s, TouchEventType t) { onClickHomeButton(s, t); });
         initSkillTips(child(m_dataPanel, "Root/Page/SkillTips"));
     }
-    // No member cells until the team is known (none without the player's record).
-    m_redraw.open();
     m_gameDataButton = dynamic_cast<engine::ui::Widget*>(child(m_layout, "Root/Node_RB/Btn_Exit"));
 
-    const PlayInfo* player = PlayerInfoManager::Instance().getPlayInfoByKey(heroKey);
+    const PlayInfo* player = PlayerInfoManager::Instance().getPlayInfoByIndex(seat);
     if (player == nullptr) {
+        // No member cells: no team without the player's record.
+        m_redraw.open();
         // Without a record nothing else is set up; the data panel's close button is then the
         // only way out, so its opener shows at once.
         if (m_gameDataButton != nullptr) {
@@ -151,10 +152,16 @@ bool BattleResult_PUBG::initLayer(int heroKey, int rank) {
     setText(victory, text(victoryText(rank)));
     show(victory, false);
 
-    setVisible(false);
-    scheduleOnce([this](float dt) { delayShow(dt); }, resultrecord::kShowDelay, "delayShow");
+    if (summary() == nullptr) {
+        setVisible(false);
+        scheduleOnce([this](float dt) { delayShow(dt); }, resultrecord::kShowDelay, "delayShow");
+    } else {
+        // The store holds the match's summary already: shown at once, nothing to ask.
+        m_gameOverInfoReceived = true;
+    }
     makeScreenStatic(initHalo(m_layout, "Root/Node_LT/Rank/SpineSlot_Glow"), rank);
     resultrecord::playRankEntrance(m_layout, rank);
+    m_redraw.open();
     return true;
 }
 
@@ -163,21 +170,21 @@ engine::Node* BattleResult_PUBG::memberCell(int i) const {
 }
 
 const PlayInfo* BattleResult_PUBG::member(int i) const {
-    if (i < 1 || static_cast<size_t>(i) > m_teamKeys.size()) return nullptr;
-    return PlayerInfoManager::Instance().getPlayInfoByKey(m_teamKeys[static_cast<size_t>(i - 1)]);
+    if (i < 1 || static_cast<size_t>(i) > m_teamSeats.size()) return nullptr;
+    return PlayerInfoManager::Instance().getPlayInfoByIndex(m_teamSeats[static_cast<size_t>(i - 1)]);
 }
 
 std::vector<const PlayInfo*> BattleResult_PUBG::getTeamMembers() const {
     std::vector<const PlayInfo*> out;
-    for (size_t i = 1; i <= m_teamKeys.size(); ++i) out.push_back(member(static_cast<int>(i)));
+    for (size_t i = 1; i <= m_teamSeats.size(); ++i) out.push_back(member(static_cast<int>(i)));
     return out;
 }
 
 void BattleResult_PUBG::initTeamPlayerDataPanel() {
-    m_teamKeys.clear();
+    m_teamSeats.clear();
     std::vector<const PlayInfo*> team;
     PlayerInfoManager::Instance().getPlayersInfoByCamp(m_camp, &team);
-    for (const PlayInfo* p : team) m_teamKeys.push_back(p->common.key);
+    for (const PlayInfo* p : team) m_teamSeats.push_back(p->common.seatIndex);
     m_redraw.redraw();
     if (child(m_dataPanel, kPlayerData) == nullptr || team.empty()) return;
     const int teamRank = team.front()->teamRank;
@@ -284,7 +291,7 @@ void BattleResult_PUBG::ChangeReportPraise(bool praise) {
     }
     for (int i = 1; i <= kMembers; ++i) {
         engine::Node* cell = memberCell(i);
-        if (cell == nullptr || static_cast<int>(m_teamKeys.size()) < i) continue;
+        if (cell == nullptr || static_cast<int>(m_teamSeats.size()) < i) continue;
         const PlayInfo* m = member(i);
         const bool own = m != nullptr && isOwn(*m);
         resultui::showAt(cell, "Btn_Like", praise && !own);
@@ -304,7 +311,7 @@ void BattleResult_PUBG::drawMemberCells() {
     for (int i = 1; i <= kMembers; ++i) {
         engine::Node* cell = memberCell(i);
         if (cell == nullptr) continue;
-        const bool exists = static_cast<int>(m_teamKeys.size()) >= i;
+        const bool exists = static_cast<int>(m_teamSeats.size()) >= i;
         cell->setVisible(exists);
         if (const PlayInfo* m = member(i)) styleFollow(cell, *m);
     }
@@ -341,17 +348,47 @@ void BattleResult_PUBG::onClickGameDataButton(engine::Ref*, TouchEventType type)
 
 void BattleResult_PUBG::delayShow(float) {
     setVisible(true);
+    if (summary() != nullptr) {
+        m_gameOverInfoReceived = true;
+        return;
+    }
     // Asked as the screen shows, then again each interval until the summary is in.
     sendCGetGameOverInfo(0.f);
     schedule([this](float dt) { sendCGetGameOverInfo(dt); }, resultrecord::kRequestInterval, "sendCGetGameOverInfo");
 }
 
 void BattleResult_PUBG::sendCGetGameOverInfo(float) {
-    resultrecord::requestSummaryTick(this, m_gameOverInfoReceived, [this] { askSummary(&resultrecord::sendGameOverRequest); });
+    resultrecord::requestSummaryTick(this, m_gameOverInfoReceived || summary() != nullptr,
+                                     [this] { askSummary(&resultrecord::sendGameOverRequest); });
 }
 
-void BattleResult_PUBG::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {
-    if (const auto* info = resultrecord::takeSummary(this, m_layout, message, m_gameOverInfoReceived)) fillMastery(*info);
+const pto::common::SSyncGameOverInfo* BattleResult_PUBG::summary() const {
+    return RoleInfoManager::s_Instance.matchSummary(m_matchId);
+}
+
+void BattleResult_PUBG::processSSyncGameOverInfo(pto::Message*, zeph::net::PtoWatcher*) {
+    if (summary() != nullptr) summaryCame();
+}
+
+void BattleResult_PUBG::summaryCame() {
+    m_gameOverInfoReceived = true;
+    setVisible(true);
+    unschedule("delayShow");
+    unschedule("sendCGetGameOverInfo");
+}
+
+void BattleResult_PUBG::drawScreen() {
+    drawMemberCells();
+    drawSummary();
+}
+
+// Rewards, rank score and the own mastery from the store's summary of the match; the item list
+// stays hidden until the record is revealed, and a summary after it is revealed as it is.
+void BattleResult_PUBG::drawSummary() {
+    const pto::common::SSyncGameOverInfo* info = summary();
+    if (info == nullptr || m_layout == nullptr) return;
+    resultrecord::drawSummary(m_layout, *info, m_rank, m_revealed, true);
+    fillMastery(*info);
 }
 
 void BattleResult_PUBG::fillMastery(const pto::common::SSyncGameOverInfo& info) {
@@ -412,6 +449,7 @@ void BattleResult_PUBG::onCaptureScreenSuccess(engine::Node* node, int value) {
     resultui::showAt(m_layout, "Root/Node_LT/PlayerName", true);
     resultui::showAt(m_layout, "Root/Node_LT/VictoryInfo", true);
     resultrecord::revealRecord(m_layout, m_rank, true);
+    m_revealed = true;
     scheduleOnce(
         [this](float) {
             for (auto* b : m_shareButtons) b->setVisible(true);

@@ -3,9 +3,12 @@
 // The result screen of the battle-royale mode, opened when the own team is out: the own rank,
 // name, kills, fighting time, coins, items and rank-score change, and a game data panel with a
 // cell per team member (at most two) with follow, praise and report, hero, pet and skill icons,
-// the mode's statistics and the own mastery change. It asks for the game-over summary every
-// 3 s until it comes.
+// the mode's statistics and the own mastery change. It opens on the match, the own seat and the
+// rank, and draws the players by seat and the role store's latest summary of the match at each
+// change (a later summary redraws it); until the store holds one it asks every 3 s.
 
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "battle/ui/BattleResultBase.h"
@@ -25,14 +28,16 @@ public:
     static constexpr int kMembers = 2;
     // The tip when the friend store sent nothing (the network error text).
     static constexpr int kNotSentText = 3004;
+    // The seat of a player the player store does not hold.
+    static constexpr int kNoSeat = INT_MIN;
 
     static BattleResult_PUBG* create() { return engine::createObject<BattleResult_PUBG>(); }
     ~BattleResult_PUBG() override;
 
     bool init() override;
-    // False when the base's set-up fails or the hero key is unknown; with an unknown key the
-    // game data button is shown at once, so the panel's close button still leaves the battle.
-    bool initLayer(int heroKey, int rank);
+    // False when the base's set-up fails or no player sits at the seat; then the game data
+    // button is shown at once, so the panel's close button still leaves the battle.
+    bool initLayer(uint64_t matchId, int seat, int rank);
     void initTeamPlayerDataPanel();
     void ChangeReportPraise(bool praise);
     void drawMemberCells();
@@ -42,6 +47,7 @@ public:
     void onClickGameDataButton(engine::Ref* sender, TouchEventType type);
     void delayShow(float);
     void sendCGetGameOverInfo(float);
+    // The summary's arrival (the message is the store's): the screen shows and stops asking.
     void processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher* watcher) override;
     void readyToShare(bool ready) override;
     void onCaptureScreenSuccess(engine::Node* node, int value) override;
@@ -65,18 +71,30 @@ private:
     void fillMemberCell(engine::Node* cell, const PlayInfo& member);
     void styleFollow(engine::Node* cell, const PlayInfo& member);
     void fillMastery(const pto::common::SSyncGameOverInfo& info);
-    // Cell i's member (1-based) looked up by key, or null.
+    // Cell i's member (1-based) looked up by seat, or null.
     const PlayInfo* member(int i) const;
+    // The one draw: the member cells' follow marks, and the store's summary of the match.
+    void drawScreen();
+    void drawSummary();
+    // The role store's latest summary of this screen's match, or null.
+    const pto::common::SSyncGameOverInfo* summary() const;
+    // The summary is in: shown, and no more asks (its door draws it).
+    void summaryCame();
 
     engine::ui::Widget* m_gameDataButton = nullptr;
     engine::ui::Widget* m_dataPanelCloseButton = nullptr;
     engine::Node* m_dataPanel = nullptr;
     bool m_gameOverInfoReceived = false;
+    bool m_revealed = false;
     int m_rank = -1;
     int m_camp = -1;
-    // The members by key: the player store frees a leaver's record in the battle frame that
-    // opened this screen, so a record is looked up at each use.
-    std::vector<int> m_teamKeys;
-    // The member cells, their follow marks by the friend store now.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawMemberCells(); }, {&LogicEventSystem::FriendInfoUpdate}};
+    uint64_t m_matchId = 0;
+    // The members by seat: the player store frees a leaver's record in the battle frame that
+    // opened this screen, and seats one who comes back under a new key, so a record is looked up
+    // at each use.
+    std::vector<int> m_teamSeats;
+    // The member cells, their follow marks by the friend store now, and the match's summary.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawScreen(); },
+                                    {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::MatchSummaryUpdate}};
 };

@@ -113,17 +113,11 @@ void playRankEntrance(engine::Node* layout, int rank) {
     ViewScene::get().playSoundById(231);
 }
 
-const pto::common::SSyncGameOverInfo* takeSummary(engine::Node* screen, engine::Node* layout,
-                                                  pto::Message* message, bool& received) {
-    const auto* info = pto::message_cast<pto::common::SSyncGameOverInfo>(message);
-    if (info == nullptr) return nullptr;
-    const int64_t gain = fillAwards(layout, *info);
-    screen->setVisible(true);
-    resultui::show(listOf(layout), false);
-    received = true;
-    setRankScore(layout, gain);
-    screen->unschedule("delayShow");
-    return info;
+void drawSummary(engine::Node* layout, const pto::common::SSyncGameOverInfo& info, int rank, bool revealed,
+                 bool rankScoreOnlyWithTag) {
+    setRankScore(layout, fillAwards(layout, info));
+    if (revealed) revealRecord(layout, rank, rankScoreOnlyWithTag);
+    else resultui::show(listOf(layout), false);
 }
 
 }  // namespace resultrecord

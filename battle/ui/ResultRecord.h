@@ -42,9 +42,9 @@ void requestSummaryTick(engine::Node* screen, bool received, const std::function
 // sound), then the sound every rank hears.
 void playRankEntrance(engine::Node* layout, int rank);
 
-// The summary's arrival: rewards and rank score into the record, the screen shown, the list
-// hidden until the reveal, the delayed show dropped. Null (nothing done) for another message.
-const pto::common::SSyncGameOverInfo* takeSummary(engine::Node* screen, engine::Node* layout,
-                                                  pto::Message* message, bool& received);
+// The summary into the record: rewards and rank score, the item list hidden until the record is
+// revealed (once it is, revealed again as it is now).
+void drawSummary(engine::Node* layout, const pto::common::SSyncGameOverInfo& info, int rank, bool revealed,
+                 bool rankScoreOnlyWithTag);
 
 }  // namespace resultrecord

@@ -540,10 +540,16 @@ void CEnhanceMgr::UpdateEnhanceOpenInfo(bool fire) {
     if (openInfo.enhanceopeninfos_size() == 0) return;
     const int64_t nowS = enhanceNowMs() / 1000;
     bool flipped = false;
-    for (const auto& o : openInfo.enhanceopeninfos()) {
-        Record* r = FindEnhanceInfoByID(clampId(o.enhanceid()));
+    // A card the list names twice takes its last entry, as the sync does: judged entry by entry,
+    // one past and one to come flipped it at every call, and the lobby's every frame refreshed.
+    // Called every frame, so nothing is allocated: the lists are short.
+    const auto& entries = openInfo.enhanceopeninfos();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        const int id = clampId(it->enhanceid());
+        const bool later = std::any_of(std::next(it), entries.end(), [id](const auto& o) { return clampId(o.enhanceid()) == id; });
+        Record* r = later ? nullptr : FindEnhanceInfoByID(id);
         if (r == nullptr) continue;
-        const bool open = nowS >= o.opentime();
+        const bool open = nowS >= it->opentime();
         if (r->opened != open) {
             r->opened = open;
             flipped = true;

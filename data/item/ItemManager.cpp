@@ -253,7 +253,11 @@ void ItemManager::showItemNotice(const pto::backpack::SOptItemNotice& notice) {
     // The lobby, or a battle scene showing its result, shows the popup: the gain is held until
     // the player has seen it through, so a popup opened again shows it too.
     m_unshownGains.push_back(std::make_unique<pto::backpack::SOptItemNotice>(notice));
-    if (data::StoreNotices<data::ItemsGainedNotice>::post(engine::doors::key(), {notice})) return;
+    if (data::StoreNotices<data::ItemsGainedNotice>::post(engine::doors::key(), {notice})) {
+        // Shown: its new cards are told once, here, however often a popup draws the gain.
+        processingOptItemNotice(notice);
+        return;
+    }
     if (!m_unshownGains.empty()) m_unshownGains.pop_back();
     if (notice.itemlist_size() == 1 && notice.itemlist(0).itemid() == static_cast<uint32_t>(kNoticeItem)) {
         Int2Args args;

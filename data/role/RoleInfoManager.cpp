@@ -23,6 +23,7 @@
 #include "friends/friends.pb.h"
 #include "guild/guild.pb.h"
 #include "rank/rank.pb.h"
+#include "session/NetworkStatusManager.h"
 #include "util/HelpFuncText.h"
 #include "util/KorvoSort.h"
 #include "util/TextFormatUtil.h"
@@ -96,6 +97,7 @@ void RoleInfoManager::init() {
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSSyncMatchAreaInfo));
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSChooseMatchArea));
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSMatchConfigInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSyncGameOverInfo));
 
     m_fightLevels.clear();
     m_fightLevelIcons.clear();
@@ -153,6 +155,8 @@ void RoleInfoManager::clear() {
     m_petFightingAd.reset();
     m_matchAreaInfo.reset();
     m_matchConfig.reset();
+    m_matchSummary.reset();
+    m_matchSummaryMatch = 0;
     m_aiInfos.clear();
     m_watching = false;
     m_referee = false;
@@ -617,6 +621,18 @@ void RoleInfoManager::processSChooseMatchArea(const pto::user::SChooseMatchArea&
     // An open settings panel draws its zone from here; the one that asked closes its list (its ask).
     data::fireEvent(&LogicEventSystem::MatchAreaUpdate);
     data::fireAnswer(m);
+}
+
+void RoleInfoManager::processSSyncGameOverInfo(const pto::common::SSyncGameOverInfo& m) {
+    // The summary names no match: it is of the match the session is in as it comes.
+    const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
+    m_matchSummaryMatch = net != nullptr ? net->m_ullMatchId : 0;
+    m_matchSummary = std::make_unique<pto::common::SSyncGameOverInfo>(m);
+    data::fireEvent(&LogicEventSystem::MatchSummaryUpdate);
+}
+
+const pto::common::SSyncGameOverInfo* RoleInfoManager::matchSummary(uint64_t matchId) const {
+    return m_matchSummary != nullptr && m_matchSummaryMatch == matchId ? m_matchSummary.get() : nullptr;
 }
 
 void RoleInfoManager::processSMatchConfigInfo(const pto::logic::SMatchConfigInfo& m) {

@@ -169,6 +169,13 @@ public:
     void processSSSyncMatchAreaInfo(const pto::user::SSyncMatchAreaInfo& m);
     void processSChooseMatchArea(const pto::user::SChooseMatchArea& m);
     void processSMatchConfigInfo(const pto::logic::SMatchConfigInfo& m);
+    // The game-over summary of the match on now: kept as the match's latest (a later one
+    // replaces it), told by MatchSummaryUpdate.
+    void processSSyncGameOverInfo(const pto::common::SSyncGameOverInfo& m);
+    // The latest summary of that match; null when none came for it.
+    const pto::common::SSyncGameOverInfo* matchSummary(uint64_t matchId) const;
+    // The latest summary, of whichever match it came in.
+    const pto::common::SSyncGameOverInfo* lastMatchSummary() const { return m_matchSummary.get(); }
 
     // The current battle map: from the match's room map info, with the level editor's
     // serialized level (when one is open) for custom and map-file maps.
@@ -241,6 +248,8 @@ public:
     int m_framePort = 0;
     std::map<int, SActivityGameInfo> m_activityGames;
     std::unique_ptr<pto::logic::SMatchConfigInfo> m_matchConfig;
+    std::unique_ptr<pto::common::SSyncGameOverInfo> m_matchSummary;
+    uint64_t m_matchSummaryMatch = 0;
     int m_pveLevelIndex = -1;
     int m_pveLevel = 0;
     std::string m_pveData;

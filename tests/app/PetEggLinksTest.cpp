@@ -20,6 +20,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/petegg/PetEggSystemDataManager.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
@@ -30,9 +31,11 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "common/common.pb.h"
+#include "logic/logic.pb.h"
 #include "shop/shop.pb.h"
 #include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -179,17 +182,31 @@ protected:
             return view;
         });
     }
+    // A sweep's result opens on the pet fight store's number of the reply that brought the
+    // notice, as the sweep result opens it.
     ResultOfPetEggView* openResult(const pto::backpack::SOptItemNotice* notice, bool sweep) {
+        if (sweep) keepSweep(notice);
         return tresk::testsupport::asOpeningOf("ResultOfPetEggView", [&]() -> ResultOfPetEggView* {
-            auto* view = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
+            auto* view = dynamic_cast<ResultOfPetEggView*>(
+                sweep ? ui::neighbours::WindowMakers::open("ResultOfPetEggView", scene,
+                                                           CPetFightingModel::Instance()->sweepSerial())
+                      : ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
             EXPECT_NE(view, nullptr);
             if (view == nullptr) return nullptr;
             scene->addChild(view, 200, "ResultOfPetEggView");
+            if (sweep) return view;
             // An egg result is of the latest opening, as the machine opens it.
-            if (!sweep) view->showDrawOf(eggs().lastOpenType);
-            Neighbour<ui::neighbours::PetCalls>::get().updateEggResult(view, notice, sweep);
+            view->showDrawOf(eggs().lastOpenType);
+            view->updateLayer(notice, false);
             return view;
         });
+    }
+    // A sweep reply bringing the notice, as the sweep's ask hands it to the store.
+    static void keepSweep(const pto::backpack::SOptItemNotice* notice) {
+        pto::logic::SPetFightPveSweep reply;
+        if (notice != nullptr) *reply.mutable_notice() = *notice;
+        tresk::testsupport::asHandlingOf("pto.logic.SPetFightPveSweep",
+                                         [&] { CPetFightingModel::Instance()->keepSweep(reply); });
     }
 
     static engine::ui::Widget* widget(engine::Node* root, const std::string& path) {
@@ -747,6 +764,27 @@ TEST_F(PetEggResults, PagesFollowTheNotice) {
         }
         tresk::testsupport::closeAsPress(scene->getChildByName("ResultOfPetEggView"));
     }
+}
+
+// A sweep's result opens on the store's number of its reply: a later reply while it is up draws
+// that reply's conversions, as a result opened now draws them.
+TEST_F(PetEggResults, ASweepResultDrawsTheStoresLaterReplyAsAFreshOneDoes) {
+    drawn(2, {});
+    pto::backpack::SOptItemNotice first;
+    *first.add_convitemlist() = conv(kPetCardItem, 1, {{kSword, 2}});
+    ResultOfPetEggView* view = openResult(&first, true);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(shownCells(view), 1);
+    const size_t shows = CEnhanceMgr::Instance()->getQueue.size();
+    pto::backpack::SOptItemNotice second;
+    *second.add_convitemlist() = conv(kPetCardItem, 1, {{kSword, 3}});
+    *second.add_convitemlist() = conv(kPetCardItem, 1, {{kSword, 4}});
+    keepSweep(&second);
+    EXPECT_EQ(view->page(), 2);
+    EXPECT_EQ(shownCells(view), 2);
+    // Drawn again, without the pet shows of an arrival.
+    EXPECT_EQ(CEnhanceMgr::Instance()->getQueue.size(), shows);
+    tresk::testsupport::expectCopyDrawsAsWindow(view, scene);
 }
 
 TEST_F(PetEggResults, ThePieceBarMovesToTheNewShare) {

@@ -204,12 +204,15 @@ protected:
         ViewScene::swap(&scene);
         ui::neighbours::BattleResults::swap(&neighbours);
         resetStores();
+        // The role store keeps the match's summary from the logic connection.
+        RoleInfoManager::s_Instance.init();
         h.runScene(TestScene::create());
         tresk::testsupport::asSceneEntry([] { PopBoxesManager::Instance()->init(); });
     }
     void TearDown() override {
         PopBoxesManager::Instance()->deInit();
         engine::Director::getInstance().reset();
+        RoleInfoManager::s_Instance.unregisterHandlers();
         resetStores();
         ui::neighbours::BattleResults::install(nullptr);
         ViewScene::install(nullptr);
@@ -229,6 +232,7 @@ protected:
         role.m_oldLevel = role.m_newLevel = -1;
         role.m_roomFightLevel = 1;
         role.m_protectStarAd.reset();
+        role.m_matchSummary.reset();
         role.m_selfInfo.userId = "me";
         role.m_selfInfo.userLevel = 1;
         role.m_selfInfo.userExp = 0;

@@ -99,7 +99,7 @@ protected:
         return hero;
     }
     BattleResult_PUBG* openPubg(int key) {
-        auto* s = openOnRecord<BattleResult_PUBG>("BattleResult", 0, key, 2);
+        auto* s = openOnSeat<BattleResult_PUBG>("BattleResult", 0, PlayerInfoManager::Instance().findIndexByKey(key), 2);
         EXPECT_NE(s, nullptr);
         EXPECT_TRUE(built());
         return s;
@@ -196,6 +196,7 @@ TEST_F(ResultLiveHero, TheMasteryIconFollowsTheOwnRecordOfTheHero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RoleInfoManager::s_Instance.m_selfSeasonKDA.clear();
+        forgetSummary();
         if (c.points >= 0) heroRecord(kHero, c.points);
         BattleResult_PUBG* s = openPubg(hero->getKey());
         engine::Node* panel = ownCell(s)->getChildByName("Mastery_Panel");

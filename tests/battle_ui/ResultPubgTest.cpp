@@ -2,6 +2,7 @@
 #include "ResultRecordFixture.h"
 #include "battle/ui/BattleResult_PUBG.h"
 #include "engine/base/DoorKeyRing.h"
+#include "tests/support/RecordCopy.h"
 
 using namespace resulttest;
 
@@ -15,8 +16,8 @@ protected:
         addText(12030, "rank #1");
         addText(12031, "kills #1");
     }
-    BattleResult_PUBG* openPubg(int key, int rank, bool built = true) {
-        auto* s = openOnRecord<BattleResult_PUBG>("BattleResult", 0, key, rank);
+    BattleResult_PUBG* openPubg(int seat, int rank, bool built = true) {
+        auto* s = openOnSeat<BattleResult_PUBG>("BattleResult", 0, seat, rank);
         EXPECT_NE(s, nullptr);
         EXPECT_EQ(RecordScreenTest::built(), built);
         return s;
@@ -44,7 +45,7 @@ TEST_F(ResultPubg, RankChoosesLayoutAnimationSoundsAndTexts) {
         SCOPED_TRACE(c.rank);
         scene.sounds.clear();
         addPlayer(0, 1, c.rank, 1)->kills = 6;
-        BattleResult_PUBG* s = openPubg(100, c.rank);
+        BattleResult_PUBG* s = openPubg(0, c.rank);
         engine::Node* layout = s->getLayout();
         EXPECT_EQ(s->getChildByName(c.layout), layout);
         EXPECT_EQ(playing(layout), c.rank < 4 ? "Birth" : "");
@@ -76,7 +77,7 @@ TEST_F(ResultPubg, AloneTheTeamHasOneCellAndItsKills) {
     own->chests = 2;
     own->runes = 3;
     addPlayer(5, 2, 1, 2);
-    BattleResult_PUBG* s = openPubg(100, 2);
+    BattleResult_PUBG* s = openPubg(0, 2);
     EXPECT_TRUE(cell(s, 1)->isVisible());
     EXPECT_FALSE(cell(s, 2)->isVisible());
     EXPECT_EQ(textAt(s->getDataPanel(), "Root/Page/TeamData/Kill"), "kills 4");
@@ -100,7 +101,7 @@ TEST_F(ResultPubg, AloneTheTeamHasOneCellAndItsKills) {
 TEST_F(ResultPubg, TeammatesFollowPraiseAndReport) {
     addPlayer(0, 1, 1, 1);
     PlayInfo* ai = addPlayer(-1, 1, 1, 2, "bot7");
-    BattleResult_PUBG* s = openPubg(100, 1);
+    BattleResult_PUBG* s = openPubg(0, 1);
     const auto& members = s->getTeamMembers();
     ASSERT_EQ(members.size(), 2u);
     engine::Node* mate = cell(s, members[0] == ai ? 1 : 2);
@@ -131,7 +132,7 @@ TEST_F(ResultPubg, TeammatesFollowPraiseAndReport) {
 TEST_F(ResultPubg, PraiseWithoutAnAccountOrUnsentKeepsTheNormalLook) {
     addPlayer(0, 1, 1, 1);
     addPlayer(3, 1, 1, 2, "mate");
-    BattleResult_PUBG* s = openPubg(100, 1);
+    BattleResult_PUBG* s = openPubg(0, 1);
     EXPECT_EQ(stores.followStyled, (std::vector<std::string>{"mate"}));
     engine::Node* like = cell(s, 2)->getChildByPath("Btn_Like/Root");
     stores.sends = false;
@@ -153,7 +154,7 @@ TEST_F(ResultPubg, PraiseWithoutAnAccountOrUnsentKeepsTheNormalLook) {
 TEST_F(ResultPubg, AMateTheStoreDroppedAfterTheScreenOpenedIsReachedByNothing) {
     addPlayer(0, 1, 1, 1);
     addPlayer(3, 1, 1, 2, "mate");
-    BattleResult_PUBG* s = openPubg(100, 1);
+    BattleResult_PUBG* s = openPubg(0, 1);
     ASSERT_EQ(s->getTeamMembers().size(), 2u);
     stores.followStyled.clear();
     PlayerInfoManager::Instance().removePlayerByKey(103);
@@ -193,7 +194,8 @@ TEST_F(ResultPubg, SummaryFillsCoinsItemsRankScoreAndTheOwnMastery) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scoreText);
-        BattleResult_PUBG* s = openPubg(100, 1);
+        forgetSummary();
+        BattleResult_PUBG* s = openPubg(0, 1);
         engine::Node* record = s->getLayout()->getChildByPath("Root/Node_LT/Record");
         resultui::setTextAt(record, "Rank_Score/Num", "");
         deliver(s, summary(c.awards));
@@ -206,7 +208,7 @@ TEST_F(ResultPubg, SummaryFillsCoinsItemsRankScoreAndTheOwnMastery) {
         EXPECT_EQ(shown(record, "List"), c.anyReward && !c.coins);
         tresk::testsupport::closeAsPress(s);
     }
-    BattleResult_PUBG* s = openPubg(100, 1);
+    BattleResult_PUBG* s = openPubg(0, 1);
     // Mastery: the own cell only, and not on map levels 4 or 101.
     auto m = summary({});
     m.mutable_changeproficiency()->set_heroorskinid(9);
@@ -238,14 +240,15 @@ TEST_F(ResultPubg, SummaryFillsCoinsItemsRankScoreAndTheOwnMastery) {
 TEST_F(ResultPubg, AsksUntilTheSummaryComesAndNotAtAllWhenItComesFirst) {
     ASSERT_TRUE(h.connect());
     addPlayer(0, 1, 1, 1);
-    BattleResult_PUBG* s = openPubg(100, 4);
+    BattleResult_PUBG* s = openPubg(0, 4);
     run(2.2f);  // asked as it shows, at 2.1 s
     EXPECT_EQ(requests(), 1u);
     deliver(s, summary({}));
     run(6.0f);
     EXPECT_EQ(requests(), 1u);
     tresk::testsupport::closeAsPress(s);
-    BattleResult_PUBG* early = openPubg(100, 4);
+    forgetSummary();
+    BattleResult_PUBG* early = openPubg(0, 4);
     run(1.0f);
     deliver(early, summary({}));
     EXPECT_TRUE(early->isVisible());
@@ -253,17 +256,69 @@ TEST_F(ResultPubg, AsksUntilTheSummaryComesAndNotAtAllWhenItComesFirst) {
     EXPECT_EQ(requests(), 1u);
 }
 
+// The screen draws the role store's latest summary of its match: a later summary redraws the
+// rewards, the rank score and the mastery, as a screen opened now draws them at once, shown and
+// asking nothing.
+TEST_F(ResultPubg, ALaterSummaryRedrawsAsAScreenOpenedNowDrawsIt) {
+    ASSERT_TRUE(h.connect());
+    addPlayer(0, 1, 1, 1);
+    addPlayer(3, 1, 1, 2);
+    BattleResult_PUBG* s = openPubg(0, 1);
+    deliver(s, summary({{1, 0, {{10110, 30}}}}));
+    auto later = summary({{1, 0, {{10110, 50}}}, {3, 25, {{4001, 1}}}});
+    later.mutable_changeproficiency()->set_heroorskinid(9);
+    later.mutable_changeproficiency()->set_beforeproficiency(10);
+    later.mutable_changeproficiency()->set_afterproficiency(12);
+    later.set_maplevel(3);
+    keep(later);
+    engine::Node* record = s->getLayout()->getChildByPath("Root/Node_LT/Record");
+    EXPECT_EQ(textAt(record, "Reward/Num"), "50");
+    EXPECT_EQ(textAt(record, "Rank_Score/Num"), "+25");
+    EXPECT_EQ(textAt(cell(s, 1)->getChildByName("Mastery_Panel"), "Mastery_plus"), "+2");
+    tresk::testsupport::expectCopyDrawsAsWindow(s, h.runningScene());
+    // Another match's summary is none of this screen's.
+    NetworkStatusManager::getSingleton()->m_ullMatchId = 52;
+    keep(summary({{1, 0, {{10110, 70}}}}));
+    EXPECT_EQ(textAt(record, "Reward/Num"), "50");
+    NetworkStatusManager::getSingleton()->m_ullMatchId = 51;
+    run(8.0f);
+    EXPECT_EQ(requests(), 0u);
+}
+
+// A player who comes back is seated again under a new key: the screen finds its members by seat,
+// as a screen opened now does.
+TEST_F(ResultPubg, AMemberSeatedAgainUnderANewKeyIsStillDrawn) {
+    addPlayer(0, 1, 1, 1);
+    PlayInfo* mate = addPlayer(3, 1, 1, 2, "mate");
+    BattleResult_PUBG* s = openPubg(0, 1);
+    ASSERT_EQ(s->getTeamMembers().size(), 2u);
+    mate->live = false;
+    PlayInfo::DataForInit again;
+    again.common.seatIndex = 3;
+    again.common.key = 203;
+    again.common.camp = 1;
+    again.common.accountId = "mate";
+    again.common.nickName = "P3";
+    PlayerInfoManager::Instance().addPlayer(again);
+    ASSERT_NE(s->getTeamMembers()[1], nullptr);
+    EXPECT_EQ(s->getTeamMembers()[1]->common.key, 203);
+    stores.followStyled.clear();
+    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true);
+    EXPECT_EQ(stores.followStyled, (std::vector<std::string>{"mate"}));
+    tresk::testsupport::expectCopyDrawsAsWindow(s, h.runningScene());
+}
+
 // Without the player's record there is no team: no member cell is drawn, at the opening or on a
 // friend change.
 TEST_F(ResultPubg, NoRecordOfThePlayerDrawsNoMemberCellAtOpeningOrOnAFriendChange) {
-    BattleResult_PUBG* s = openPubg(999, 1, false);
+    BattleResult_PUBG* s = openPubg(9, 1, false);
     for (int i = 1; i <= 2; ++i) EXPECT_FALSE(cell(s, i)->isVisible()) << i;
     Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true);
     for (int i = 1; i <= 2; ++i) EXPECT_FALSE(cell(s, i)->isVisible()) << i;
 }
 
 TEST_F(ResultPubg, UnknownHeroKeyStillLetsThePlayerLeave) {
-    BattleResult_PUBG* s = openPubg(999, 1, false);
+    BattleResult_PUBG* s = openPubg(9, 1, false);
     ASSERT_NE(s->getGameDataButton(), nullptr);
     EXPECT_TRUE(s->getGameDataButton()->isVisible());
     tresk::testsupport::asPressOf(s, [&] { s->onClickGameDataButton(s->getGameDataButton(), kEnded); });
@@ -277,7 +332,7 @@ TEST_F(ResultPubg, UnknownHeroKeyStillLetsThePlayerLeave) {
 
 TEST_F(ResultPubg, ReadyToShareHidesTheDataButtons) {
     addPlayer(0, 1, 1, 1);
-    BattleResult_PUBG* s = openPubg(100, 1);
+    BattleResult_PUBG* s = openPubg(0, 1);
     s->readyToShare(true);
     EXPECT_FALSE(s->getGameDataButton()->isVisible());
     EXPECT_FALSE(shown(s->getDataPanel(), "Root/Page/Btn_Close"));

@@ -41,6 +41,19 @@ protected:
             },
             key, rank);
     }
+    // A result screen on the match, a seat and the rank, as the battle scene opens the
+    // battle-royale screen.
+    template <class Screen>
+    Screen* openOnSeat(const char* name, int z, int seat, int rank) {
+        return tresk::testsupport::openedOnScene<Screen>(
+            h.runningScene(), name, z,
+            [](uint64_t match, int s, int r) -> Screen* {
+                Screen* made = Screen::create();
+                built() = made != nullptr && made->initLayer(match, s, r);
+                return made;
+            },
+            uint64_t{51}, seat, rank);
+    }
     static bool& built() {
         static bool was = false;
         return was;
@@ -65,8 +78,17 @@ protected:
         }
         return m;
     }
+    // A summary as the role store keeps it from the logic connection (the screens waiting for
+    // it hear it then).
+    static void keep(const pto::common::SSyncGameOverInfo& m) {
+        tresk::testsupport::asHandlingOf("pto.common.SSyncGameOverInfo",
+                                         [&] { RoleInfoManager::s_Instance.processSSyncGameOverInfo(m); });
+    }
+    static void forgetSummary() { RoleInfoManager::s_Instance.m_matchSummary.reset(); }
+    // The summary as it comes: the role store keeps it, then the screen reacts.
     template <class S>
     static void deliver(S* screen, const pto::common::SSyncGameOverInfo& m) {
+        keep(m);
         auto view = pto::StockMessage<pto::common::SSyncGameOverInfo>::borrow(const_cast<pto::common::SSyncGameOverInfo&>(m));
         screen->processSSyncGameOverInfo(&view, nullptr);
     }

@@ -176,6 +176,28 @@ TEST_F(BadMessages, ValuesAtTheEndsOfTheirRangesNeitherWrapNorTrap) {
     EXPECT_EQ(enhance.shown.front(), 1001);
 }
 
+// The item store tells a gain's new cards itself when a scene takes the gain to show, once,
+// however often a popup draws the gain after; a gain no scene took tells none.
+TEST_F(BadMessages, AShownGainTellsItsNewCardsOnceAndOneNotShownNone) {
+    struct CountingEnhance : data::EnhanceNeighbour {
+        std::vector<int> shown;
+        void convItemShowEnhanceGet(int id, bool) override { shown.push_back(id); }
+    } enhance;
+    data::Neighbour<data::EnhanceNeighbour>::swap(&enhance);
+    pto::backpack::SOptItemNotice notice;
+    notice.set_opttype(1);
+    auto* conv = notice.add_convitemlist();
+    conv->mutable_srcitem()->set_itemid(650110);
+    conv->mutable_srcitem()->set_itemnums(2);
+    deliver(notice);
+    EXPECT_EQ(views.made, (std::vector<std::string>{"GetItemsCommon", "updateLayer"}));
+    EXPECT_EQ(enhance.shown, (std::vector<int>{1001, 1001}));
+    sceneManager.sceneType = data::kSceneBattle;  // a battle without its result shows none
+    deliver(notice);
+    EXPECT_EQ(enhance.shown.size(), 2u);
+    data::Neighbour<data::EnhanceNeighbour>::install(nullptr);
+}
+
 TEST_F(BadMessages, EarlyMessagesDoWhatTheyCanAndClearNothing) {
     configtest::LogCapture log;
     pto::common::EnhanceInfo enh;  // no id: before the own role it would match the empty one

@@ -280,6 +280,27 @@ TEST_F(EnhanceStore, ATimedCardOpensAtExactlyItsTimeOnce) {
     EXPECT_TRUE(recorder.take().empty());
 }
 
+// A card the open list names twice, once past and once to come, takes its last entry: the
+// lobby's check at every frame finds it as the sync left it and tells nothing.
+TEST_F(EnhanceStore, ACardNamedTwiceInTheOpenListTakesItsLastEntryAndStaysPut) {
+    const uint32_t now = static_cast<uint32_t>(storetest::FakeClock::seconds);
+    for (const bool lastOpen : {false, true}) {
+        SCOPED_TRACE(lastOpen);
+        pto::logic::SEnhanceOpenInfo open;
+        for (const uint32_t at : {lastOpen ? now + 100 : now - 100, lastOpen ? now - 100 : now + 100}) {
+            auto* o = open.add_enhanceopeninfos();
+            o->set_enhanceid(kPetC);
+            o->set_opentime(at);
+        }
+        deliver(open);
+        sync({info(kPetS, 1), info(kPetC, 1)});
+        recorder.take();
+        for (int frame = 0; frame < 3; ++frame) store->UpdateEnhanceOpenInfo(true);
+        EXPECT_TRUE(recorder.take().empty());
+        EXPECT_EQ(store->FindEnhanceInfoByID(kPetC)->opened, lastOpen);
+    }
+}
+
 TEST_F(EnhanceStore, PiecesFromTheBag) {
     setBag(kPieceItem, 4);
     sync({});

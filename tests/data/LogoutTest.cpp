@@ -205,6 +205,9 @@ protected:
         cfg->set_id(n);
         cfg->set_name(who + "-match");
         deliver(config);
+        pto::common::SSyncGameOverInfo summary;
+        summary.set_maplevel(n);
+        deliver(summary);
 
         pto::backpack::SSynItem items;
         for (uint32_t id : {20110u, 800110u, 240110u}) {
@@ -252,6 +255,7 @@ TEST_F(Logout, TheSecondAccountSeesNothingOfTheFirst) {
     for (const char* part : {"alpha-nick", "alpha-friend", "alpha-area", "alpha-match", "alpha-top"})
         EXPECT_NE(roleA.find(part), std::string::npos) << part;
     EXPECT_NE(RoleInfoManager::s_Instance.m_pendingSeasonResult, nullptr);
+    EXPECT_NE(RoleInfoManager::s_Instance.lastMatchSummary(), nullptr);
     EXPECT_TRUE(RoleInfoManager::s_Instance.m_levelUpPending);
     EXPECT_EQ(RoleInfoManager::s_Instance.m_newFightRewardBox, 1);
     EXPECT_FALSE(RoleInfoManager::s_Instance.m_selfSeasonKDA.empty());

@@ -80,7 +80,8 @@ inline std::string describe(const RoleInfoManager& s) {
       << " areas:" << bytesOf(s.m_matchAreaInfo.get()) << " chosen:" << s.m_chosenMatchArea
       << " games:" << s.m_activityGames.size() << " config:" << bytesOf(s.m_matchConfig.get())
       << " close:" << s.m_closeHomeIos << s.m_closeOversea << " ack:" << s.m_ackFightLevel
-      << " rules:" << s.m_battleRoyaleRulesSeen;
+      << " rules:" << s.m_battleRoyaleRulesSeen << " summary:" << bytesOf(s.m_matchSummary.get()) << ','
+      << s.m_matchSummaryMatch;
     return o.str();
 }
 

@@ -40,9 +40,6 @@ struct RecordingPets : ui::neighbours::PetCalls {
     }
     void openPrizeUi(engine::Node*) override { calls.push_back("prize"); }
     void setIsMainSceneOpen(engine::Node*, bool) override { calls.push_back("from lobby"); }
-    void updateEggResult(engine::Node*, const pto::backpack::SOptItemNotice*, bool) override {
-        calls.push_back("egg result");
-    }
     // The hub, the activity prize and the island open whole on their arguments: stand-ins note
     // them here.
     static inline RecordingPets* bench = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
 #include "backpack/backpack.pb.h"
+#include "data/item/ItemManager.h"
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
 #include "config/TableRows.h"
@@ -152,7 +153,11 @@ protected:
         previousPopups = popups;
         popups.makeItemsPopup = [] { return tresk::testsupport::standInWindow("GetItemsCommon"); };
         popups.isItemsPopup = [](engine::Node* n) { return n != nullptr; };
-        popups.updateItemsPopup = [this](engine::Node*, const pto::backpack::SOptItemNotice& n) {
+        popups.updateItemsPopup = [this](engine::Node*) {
+            // The gain the item store took last, as the popup draws it.
+            const auto& gains = ItemManager::s_pItemManager.unshownGains();
+            if (gains.empty()) return;
+            const pto::backpack::SOptItemNotice& n = *gains.back();
             std::string line;
             for (const auto& i : n.itemlist())
                 line += std::to_string(i.itemid()) + "x" + std::to_string(i.itemnums()) + " ";

@@ -756,6 +756,47 @@ TEST_F(PetExchangeTest, AChainIsWorkedThroughClaimedAndExchanged) {
     EXPECT_FALSE(button(e)->isEnabled());
 }
 
+// The popup opens on the pet's id: the bag or the pet's exchanges moving while it is up redraw
+// it as a popup opened now draws, and the press judges by the stores at the press.
+TEST_F(PetExchangeTest, AChangeWhileOpenDrawsAsAFreshPopupAndThePressJudgesNow) {
+    struct Case {
+        const char* name;
+        int ownedAtOpening;
+        std::function<void()> change;
+        int needed;
+        const char* label;
+        bool sends;
+    };
+    const Case cases[] = {
+        {"the pieces come", 49, [this] { items({{kPiece, 50}}); }, 50, "Claim", true},
+        {"the price moves past the bag", 50, [this] { done(0, 3); }, 60, "Taken", false},
+        {"the pieces go", 50, [this] { items({{kPiece, 10}}); }, 50, "Taken", false},
+    };
+    settings(30, 10, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cards({{.grade = 6}});
+        pieceItem(0);
+        items({{kPiece, c.ownedAtOpening}});
+        done(0, 2);
+        CPetFightingPetGrowUp* s = openLife();
+        ASSERT_NE(s, nullptr);
+        CPetGrowUpExchange* e = openExchange(s);
+        ASSERT_NE(e, nullptr);
+        c.change();
+        EXPECT_EQ(e->getNeeded(), c.needed);
+        EXPECT_EQ(at(e, "Root/Wnd_1/Btn/Tag"), c.label);
+        EXPECT_EQ(button(e)->isEnabled(), c.sends);
+        tresk::testsupport::expectCopyDrawsAsWindow(e, s);
+        const size_t before = exchanges().size();
+        touch(button(e), TouchEventType::Ended);
+        flush();
+        EXPECT_EQ(exchanges().size(), before + (c.sends ? 1u : 0u));
+        EXPECT_EQ(s->getChildByName(CPetGrowUpExchange::kClassName) == nullptr, !c.sends);
+        tresk::testsupport::closeAsPress(s);
+    }
+}
+
 TEST_F(PetExchangeTest, PriceAndOwnedEdges) {
     struct Case {
         const char* name;
@@ -846,8 +887,10 @@ TEST_F(PetStoryTest, TheStripHasTheGradesCellsAndOnlyChaptersWithTasksAreDrawn) 
     for (const Case& c : {Case{5, 4, 5, 4}, Case{6, 8, 7, 7}, Case{3, 3, 0, 0}}) {
         SCOPED_TRACE(c.grade);
         restartModel();
-        cards({{.grade = c.grade}});
+        // The tables before the cards, as the app loads them: the model keeps the chains it
+        // read at the first draw.
         chain(0, std::vector<TaskSpec>(static_cast<size_t>(c.tasks)));
+        cards({{.grade = c.grade}});
         tasks({});
         CPetFightingPetGrowUp* s = nullptr;
         CPetGrowUpStory* st = openStory(0, s);
@@ -904,6 +947,23 @@ TEST_F(PetStoryTest, ALockedChapterNamesItsTaskAndAnOpenOneStaysOpenAtTheTop) {
     // The third chapter has no entry: the panel keeps what it showed last.
     touchCell(st, 2);
     EXPECT_EQ(textOf(node(st->getRoot(), "Root/Panel_Story/Text_Title")), "story title 2");
+}
+
+// The story opens on the pet's id: the pet's grade rising while it is up draws the chapters the
+// new grade allows, as a story opened now draws them.
+TEST_F(PetStoryTest, TheGradeRisingWhileOpenDrawsAsAFreshStory) {
+    cards({{.grade = 5}});
+    chain(0, std::vector<TaskSpec>(7));
+    stories(0, 7);
+    tasks({{taskId(0, 1), 10, true}});
+    CPetFightingPetGrowUp* s = nullptr;
+    CPetGrowUpStory* st = openStory(0, s);
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->getChapterCount(), 5);
+    cards({{.grade = 6}});
+    EXPECT_EQ(st->getChapterCount(), 7);
+    EXPECT_EQ(st->numberOfCellsInTableView(st->getTable()), 7);
+    tresk::testsupport::expectCopyDrawsAsWindow(st, s);
 }
 
 TEST_F(PetStoryTest, AThirdLockedChapterAndAReopenBeforeTheHideEnds) {

@@ -92,7 +92,7 @@ public:
             return true;
         });
         m_door.onStoreNotice<data::ItemsGainedNotice>([this](const data::ItemsGainedNotice& n) {
-            storeview::showItemsGained(m_lobby, n.items);
+            storeview::showItemsGained(m_lobby);
         });
         m_door.onStoreNotice<data::RechargeOfferNotice>([this](const data::RechargeOfferNotice& n) {
             auto* scene = dynamic_cast<MainScene*>(&m_lobby);

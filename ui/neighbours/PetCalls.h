@@ -69,9 +69,7 @@ public:
     virtual void openActiveStageUI(engine::Node* hub) { SEAM_DEFAULT(); }
     // (The island opens whole on whose it is and whether the lobby's button opened it.)
     virtual void setIsMainSceneOpen(engine::Node* island, bool open) { SEAM_DEFAULT(); }
-    virtual void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) {
-        SEAM_DEFAULT();
-    }
+    // (A sweep's egg result opens whole on the pet fight store's sweep number.)
     // (Another player's mushroom god opens whole on the player's id, and the new-component popup
     // on the component's uid, through WindowMakers::open.)
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// The items-gained popup as the store views below it reach it: made, recognised and fed a
-// notice through these slots, which its folder fills at start-up. Empty slots make nothing.
+// The items-gained popup as the store views below it reach it: made, recognised and told that
+// the item store holds another gain through these slots, which its folder fills at start-up.
+// Empty slots make nothing.
 
 #include <functional>
 
@@ -10,16 +11,12 @@
 namespace engine {
 class Node;
 }
-namespace pto::backpack {
-class SOptItemNotice;
-}
-
 namespace ui::neighbours {
 
 struct RewardPopupSlots {
     std::function<engine::Node*()> makeItemsPopup;
     std::function<bool(engine::Node*)> isItemsPopup;
-    std::function<void(engine::Node*, const pto::backpack::SOptItemNotice&)> updateItemsPopup;
+    std::function<void(engine::Node*)> updateItemsPopup;
 
     template <class F>
     void forEachSlot(F&& f) const {

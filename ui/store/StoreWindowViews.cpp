@@ -21,14 +21,14 @@ bool isItemsGainedPopup(engine::Node* node) {
     return node != nullptr && is && is(node);
 }
 
-void showItemsGained(engine::Node& scene, const pto::backpack::SOptItemNotice& items) {
+void showItemsGained(engine::Node& scene) {
     auto& popups = ui::neighbours::RewardPopupSlots::get();
     engine::Node* popup = scene.getChildByName("GetItemsCommon");
     if (!isItemsGainedPopup(popup)) {
         popup = popups.makeItemsPopup ? popups.makeItemsPopup() : nullptr;
         if (popup != nullptr) scene.addChild(popup, 600, "GetItemsCommon");
     }
-    if (popup != nullptr && popups.updateItemsPopup) popups.updateItemsPopup(popup, items);
+    if (popup != nullptr && popups.updateItemsPopup) popups.updateItemsPopup(popup);
 }
 
 }  // namespace storeview

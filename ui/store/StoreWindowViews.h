@@ -22,9 +22,10 @@ public:
     static engine::Node* makeMushGodCommonView(const std::string& guid);
 };
 
-// The items-gained popup (through the reward popups' slots, nothing until they are filled):
-// the scene's open one takes the items, else a new one is added as "GetItemsCommon" at z 600.
-void showItemsGained(engine::Node& scene, const pto::backpack::SOptItemNotice& items);
+// The items-gained popup (through the reward popups' slots, nothing until they are filled), on
+// the gains the item store holds unseen: the scene's open one draws them again, else a new one
+// is added as "GetItemsCommon" at z 600.
+void showItemsGained(engine::Node& scene);
 bool isItemsGainedPopup(engine::Node* node);
 
 }  // namespace storeview

@@ -10,6 +10,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/StoreSlots.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "data/item/ItemManager.h"
 #include "data/petegg/PetEggSystemDataManager.h"
 #include "engine/LayoutLoader.h"
@@ -19,6 +20,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
+#include "logic/logic.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -84,6 +86,40 @@ void ResultOfPetEggView::showEggResult(int openType) {
 }
 
 void ResultOfPetEggView::showLastEggResult() { showEggResult(PetEggSystemDataManager::Instance()->lastOpenType); }
+
+std::vector<pto::backpack::SOptItemNotice_ConvItem> ResultOfPetEggView::sweepConversions() {
+    const CPetFightingModel* store = CPetFightingModel::existing();
+    const pto::logic::SPetFightPveSweep* sweep = store != nullptr ? store->lastSweep() : nullptr;
+    if (sweep == nullptr) return {};
+    return {sweep->notice().convitemlist().begin(), sweep->notice().convitemlist().end()};
+}
+
+void ResultOfPetEggView::showSweepResult(uint32_t sweepSerial) {
+    m_sweepResult = true;
+    const CPetFightingModel* store = CPetFightingModel::existing();
+    const uint32_t held = store != nullptr ? store->sweepSerial() : 0;
+    if (held != sweepSerial)
+        engine::log("ResultOfPetEggView: opened on sweep reply %u, the store holds %u; that one is shown", sweepSerial, held);
+    m_sweepDrawn = held;
+    m_fromSweep = true;
+    m_page = 2;
+    m_convItems = sweepConversions();
+    // The reply's pet shows open with the window that shows it first.
+    openPetShows(0);
+    m_redraw.redraw();
+    drawPage(true);
+}
+
+void ResultOfPetEggView::drawSweepResult() {
+    if (!m_sweepResult || rootNode == nullptr) return;
+    const CPetFightingModel* store = CPetFightingModel::existing();
+    const uint32_t held = store != nullptr ? store->sweepSerial() : 0;
+    if (held == m_sweepDrawn) return;
+    m_sweepDrawn = held;
+    m_convItems = sweepConversions();
+    initItems();
+    drawPage(false);
+}
 
 std::string ResultOfPetEggView::eggOpeningKey() {
     const PetEggSystemDataManager& eggs = *PetEggSystemDataManager::Instance();

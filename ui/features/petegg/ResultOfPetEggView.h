@@ -7,6 +7,7 @@
 // shows: the draws again are that machine's, their costs drawn through the redraw door on every
 // change of the egg plans.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     void showEggResult(int openType);
     // The same for the store's last opening's type.
     void showLastEggResult();
+    // A pet stage sweep's conversions: of the pet fight store's last sweep reply, drawn again
+    // when the store holds a later one. `sweepSerial` is the store's number of the reply it was
+    // opened for. The sweep result opens it so.
+    void showSweepResult(uint32_t sweepSerial);
     void showButton();
     void initItems();
     void initLotteryBtns();
@@ -91,6 +96,10 @@ private:
     // An egg result's cells and draws again, once the store holds another opening: the page
     // shown, without the sounds and pet shows of its arrival.
     void drawEggResult();
+    // A sweep result's conversions, once the pet fight store holds another reply, as above.
+    void drawSweepResult();
+    // The conversions of the pet fight store's last sweep reply (none without one).
+    static std::vector<pto::backpack::SOptItemNotice_ConvItem> sweepConversions();
     void drawPage(bool arriving);
     void openPetShows(int firstNew);
     void closeWindow();
@@ -113,12 +122,16 @@ private:
     // An egg machine's result (not a sweep's), and the opening its cells show.
     bool m_eggResult = false;
     std::string m_eggDrawn;
+    // A sweep's result, and the store's number of the reply its cells show.
+    bool m_sweepResult = false;
+    uint32_t m_sweepDrawn = 0;
     // The egg plans sent anew (a free draw used or due, another price), and another opening.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] {
                                         drawEggResult();
+                                        drawSweepResult();
                                         drawButtons();
                                     },
                                     {&LogicEventSystem::OpenPetLottery, &LogicEventSystem::PetEggResult,
-                                     &LogicEventSystem::OpenEggAnimation}};
+                                     &LogicEventSystem::OpenEggAnimation, &LogicEventSystem::PetSweepUpdate}};
 };

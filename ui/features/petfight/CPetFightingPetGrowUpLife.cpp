@@ -287,9 +287,14 @@ void CPetFightingPetGrowUp::onClickMemoriButton(engine::Ref*, Phase type) {
     const SEnhanceInfoWithConfig* pet = selectedPet();
     if (pet == nullptr) return;
     removeChildByName(CPetGrowUpStory::kClassName, true);
-    CPetGrowUpStory* story = ui::neighbours::openWindow<CPetGrowUpStory>(this, [] { return CPetGrowUpStory::create(); });
-    if (story == nullptr) return;
-    if (story->initLayer(pet)) addChild(story, 0, CPetGrowUpStory::kClassName);
+    CPetGrowUpStory* story = ui::neighbours::openWindow<CPetGrowUpStory>(
+        this,
+        [](int card) -> CPetGrowUpStory* {
+            CPetGrowUpStory* made = CPetGrowUpStory::create();
+            return made != nullptr && made->initLayer(card) ? made : nullptr;
+        },
+        pet->storeId());
+    if (story != nullptr) addChild(story, 0, CPetGrowUpStory::kClassName);
     if (pet->config != nullptr) model().setEnhanceStoryRedPointFlag(pet->config->Id, false);
     m_redraw.redraw();
 }
@@ -299,7 +304,12 @@ void CPetFightingPetGrowUp::onClickPieceButton(engine::Ref*, Phase type) {
     const SEnhanceInfoWithConfig* pet = selectedPet();
     if (pet == nullptr) return;
     removeChildByName(CPetGrowUpExchange::kClassName, true);
-    CPetGrowUpExchange* popup = ui::neighbours::openWindow<CPetGrowUpExchange>(this, [] { return CPetGrowUpExchange::create(); });
-    if (popup == nullptr) return;
-    if (popup->initLayer(pet)) addChild(popup, 0, CPetGrowUpExchange::kClassName);
+    CPetGrowUpExchange* popup = ui::neighbours::openWindow<CPetGrowUpExchange>(
+        this,
+        [](int card) -> CPetGrowUpExchange* {
+            CPetGrowUpExchange* made = CPetGrowUpExchange::create();
+            return made != nullptr && made->initLayer(card) ? made : nullptr;
+        },
+        pet->storeId());
+    if (popup != nullptr) addChild(popup, 0, CPetGrowUpExchange::kClassName);
 }

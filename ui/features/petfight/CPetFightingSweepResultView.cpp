@@ -19,7 +19,6 @@
 #include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/neighbours/PetCalls.h"
 #include "ui/store/ItemCells.h"
 #include "util/KorvoSort.h"
 #include "util/TextFormatUtil.h"
@@ -207,9 +206,8 @@ void CPetFightingSweepResultView::onClickContinueButton(engine::Ref*, Phase type
 
 void CPetFightingSweepResultView::showPetEggResult() {
     removeChildByName(kEggResultName, true);
-    engine::Node* result = ui::neighbours::WindowMakers::make(kEggResultName);
+    engine::Node* result = ui::neighbours::WindowMakers::open(kEggResultName, this, rowsSerial);
     if (result == nullptr) return;
-    ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().updateEggResult(result, getNotice(), true);
     addChild(result, 0, kEggResultName);
 }
 

@@ -81,7 +81,7 @@ void CPetGrowUpExchange::cleanup() {
     engine::Layer::cleanup();
 }
 
-bool CPetGrowUpExchange::initLayer(const SEnhanceInfoWithConfig* pet) {
+bool CPetGrowUpExchange::initLayer(int card) {
     rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (rootNode == nullptr) {
         engine::log("CPetGrowUpExchange: %s is missing; no popup", kLayout);
@@ -89,62 +89,72 @@ bool CPetGrowUpExchange::initLayer(const SEnhanceInfoWithConfig* pet) {
     }
     addChild(rootNode, 0, kClassName);
     nodes::showAt(rootNode, "Root/Wnd", false);
-    petCard = pet != nullptr ? static_cast<int>(pet->info.uid()) : 0;
+    petCard = card;
     nodes::bindTouchAt(rootNode, "Root/Wnd_1/Btn_Close", this, &CPetGrowUpExchange::onClickCloseButton);
     nodes::bindTouchAt(rootNode, "Root/Wnd_1/Btn", this, &CPetGrowUpExchange::onClickOkButton);
     nodes::showAt(rootNode, "Root/Wnd_1/Info/Panel_Skill", false);
     nodes::showAt(rootNode, "Root/Wnd_1/Info/Panel_Skin", false);
-    initUI();
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
 
 const SEnhanceInfoWithConfig* CPetGrowUpExchange::currentPet() const { return petgrowth::petRecord(petCard); }
 
-void CPetGrowUpExchange::initUI() {
+CPetGrowUpExchange::Price CPetGrowUpExchange::priceNow() const {
+    Price p;
     const SEnhanceInfoWithConfig* pet = currentPet();
-    if (pet == nullptr) return;
-    engine::Node* wnd = nodes::child(rootNode, "Root/Wnd_1");
-    nodes::setTextAt(wnd, "Title", nodes::text(kTextTitle));
+    if (pet == nullptr) return p;
     const int grade = CEnhanceMgr::cardGrade(pet);
-    needed = settingsOf(grade) != nullptr ? priceOf(firstPriceOf(grade), pet->repeatCostNum, stepOf(grade)) : 0;
-    gain = gainOf(grade);
+    p.needed = settingsOf(grade) != nullptr ? priceOf(firstPriceOf(grade), pet->repeatCostNum, stepOf(grade)) : 0;
+    p.gain = gainOf(grade);
     const auto* piece = pet->config != nullptr ? pet->config->PieceItem : nullptr;
-    owned = piece != nullptr ? ItemManager::s_pItemManager.getItemNum(piece->Id) : 0;
+    p.owned = piece != nullptr ? ItemManager::s_pItemManager.getItemNum(piece->Id) : 0;
+    return p;
+}
 
+void CPetGrowUpExchange::initUI() {
+    engine::Node* wnd = nodes::child(rootNode, "Root/Wnd_1");
+    if (wnd == nullptr) return;
+    // A pet the store no longer holds shows nothing to pay and nothing to gain.
+    const Price p = priceNow();
+    owned = p.owned;
+    needed = p.needed;
+    gain = p.gain;
     auto& f = *TextFormatUtil::getSingleton();
+    nodes::setTextAt(wnd, "Title", nodes::text(kTextTitle));
     nodes::setTextAt(wnd, "Info/Panel_Info/Tag", f.formatText(nodes::text(petgrowth::kTextPieceTag), gain));
     nodes::setTextAt(wnd, "Info/Panel_Tips/Tips", f.formatText(nodes::text(kTextNeeded), needed));
     const int64_t percent = static_cast<int64_t>(owned) * 100 / (needed >= 2 ? needed : 1);
     nodes::setPercent(nodes::child(wnd, "Info/Panel_Progress/ProcessBar"),
                       static_cast<int>(std::min<int64_t>(percent, INT_MAX)));
     nodes::setTextAt(wnd, "Info/Panel_Progress/Tips", f.formatText(nodes::text(petgrowth::kTextProgress), owned, needed));
-    const bool enough = owned >= needed;
+    const bool enough = currentPet() != nullptr && owned >= needed;
     nodes::setTextAt(wnd, "Btn/Tag", nodes::text(enough ? petgrowth::kTextClaim : petgrowth::kTextTaken));
-    if (!enough) {
-        if (auto* button = dynamic_cast<engine::ui::Widget*>(nodes::child(wnd, "Btn"))) button->setEnabled(false);
-        HelpFunc::SetButtonBright(nodes::child(wnd, "Btn"), false);
-    }
+    if (auto* button = dynamic_cast<engine::ui::Widget*>(nodes::child(wnd, "Btn"))) button->setEnabled(enough);
+    HelpFunc::SetButtonBright(nodes::child(wnd, "Btn"), enough);
 }
 
 void CPetGrowUpExchange::onClickOkButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    if (owned < needed) {
+    // Judged by the stores at the press, not by what the last draw showed.
+    const SEnhanceInfoWithConfig* pet = currentPet();
+    const Price p = priceNow();
+    if (pet == nullptr || pet->config == nullptr || p.owned < p.needed) {
         removeFromParentAndCleanup(true);
         return;
     }
-    const SEnhanceInfoWithConfig* pet = currentPet();
-    if (pet == nullptr || pet->config == nullptr) return;
     pto::logic::CPetGrowthRepeatCostPiece m;
     m.set_enhanceuid(static_cast<uint32_t>(pet->config->Id));
     exchangeAsk().ask(m_asker, pet->config->Id, [&m] { return activities::sendOrTip(m, kClassName, "the piece exchange"); },
-                      [this](const PetGrowthArgs& a) { onExchanged(a); }, {.sayRefused = false});
+                      [this, p](const PetGrowthArgs& a) { onExchanged(a, p.needed, p.gain); }, {.sayRefused = false});
 }
 
-void CPetGrowUpExchange::onExchanged(const PetGrowthArgs&) {
+void CPetGrowUpExchange::onExchanged(const PetGrowthArgs&, int paid, int gained) {
+    // The price asked at the press: the answer has moved the store's to the next one.
     if (const SEnhanceInfoWithConfig* pet = currentPet(); pet != nullptr && pet->config != nullptr)
         MessageTip::CreateTips(
-            TextFormatUtil::getSingleton()->formatText(nodes::text(kTextDone), needed, pet->config->Name, gain));
+            TextFormatUtil::getSingleton()->formatText(nodes::text(kTextDone), paid, pet->config->Name, gained));
     removeFromParentAndCleanup(true);
 }
 

@@ -40,14 +40,14 @@ int positionOf(const std::vector<int32_t>& list, int id) {
 
 CPetGrowUpStory* CPetGrowUpStory::create() { return engine::createObject<CPetGrowUpStory>(); }
 
-bool CPetGrowUpStory::initLayer(const SEnhanceInfoWithConfig* pet) {
+bool CPetGrowUpStory::initLayer(int card) {
     rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (rootNode == nullptr) {
         engine::log("CPetGrowUpStory: %s is missing; no popup", kLayout);
         return false;
     }
     addChild(rootNode, 0, kClassName);
-    petCard = pet != nullptr ? static_cast<int>(pet->info.uid()) : 0;
+    petCard = card;
     initdata();
     if (!nodes::bindTouchAt(rootNode, "Root/Btn_Close", this, &CPetGrowUpStory::onClickCloseButton))
         engine::log("CPetGrowUpStory: the layout has no Root/Btn_Close; only the back key closes it");
@@ -56,8 +56,6 @@ bool CPetGrowUpStory::initLayer(const SEnhanceInfoWithConfig* pet) {
         panel->setVisible(false);
         nodes::bindTouchAt(panel, "Btn", this, &CPetGrowUpStory::onClickHideButton);
     }
-    if (pet != nullptr && pet->config != nullptr)
-        nodes::setTextAt(rootNode, "Root/Panel_Title/Tag_Name", pet->config->Name);
 
     engine::Node* strip = nodes::child(rootNode, "Root/Panel_Cell");
     engine::Node* tmpl = nodes::child(strip, "Panel_Cell");
@@ -100,6 +98,10 @@ bool CPetGrowUpStory::initLayer(const SEnhanceInfoWithConfig* pet) {
 }
 
 void CPetGrowUpStory::drawChapters() {
+    initdata();
+    const SEnhanceInfoWithConfig* pet = petgrowth::petRecord(petCard);
+    if (pet != nullptr && pet->config != nullptr)
+        nodes::setTextAt(rootNode, "Root/Panel_Title/Tag_Name", pet->config->Name);
     if (table != nullptr) table->reloadData();
 }
 

@@ -2,7 +2,8 @@
 
 // The story of a pet: a strip of chapter cells, one per growth task the pet's grade allows;
 // chapter i opens once the prize of the pet's i-th growth task is taken, and a tap on an open
-// chapter shows its title and text in the story panel.
+// chapter shows its title and text in the story panel. It opens on the pet's card id and draws
+// the enhance and task stores as they are now.
 
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
     static CPetGrowUpStory* create();
     const char* getKind() const override { return kClassName; }
 
-    bool initLayer(const SEnhanceInfoWithConfig* pet);
+    bool initLayer(int petCard);
     void initdata();
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickHideButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -56,7 +57,8 @@ public:
 private:
     std::vector<int32_t> tasks() const;
     static bool unlocked(int taskId);
-    // The chapter strip anew: a chapter unlocks with its task's prize taken.
+    // The one draw: the pet's name and the chapter strip anew (its grade sets the chapters, a
+    // chapter unlocks with its task's prize taken).
     void drawChapters();
 
     engine::ui::TableView* table = nullptr;
@@ -68,5 +70,8 @@ private:
     engine::Timeline* timeline = nullptr;
     std::vector<const CPetFightingModel::StoryEntry*> stories;
     // Last: it leaves the sets before the rest of the popup goes.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawChapters(); }, {&LogicEventSystem::TaskInfoUpdate}};
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawChapters(); },
+                                    {&LogicEventSystem::TaskInfoUpdate, &LogicEventSystem::EnhanceInfoUpdate,
+                                     &LogicEventSystem::HolyPetSync}};
 };

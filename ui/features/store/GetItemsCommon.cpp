@@ -80,10 +80,9 @@ void GetItemsCommon::onExit() {
     engine::Layer::onExit();
 }
 
-void GetItemsCommon::updateLayer(const SOptItemNotice* notice) {
-    if (notice != nullptr) ItemManager::s_pItemManager.processingOptItemNotice(*notice);
+void GetItemsCommon::showGains() {
     drawPage();
-    if (notice != nullptr) playPageSound();
+    playPageSound();
 }
 
 void GetItemsCommon::playPageSound() {

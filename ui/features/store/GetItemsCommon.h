@@ -30,9 +30,9 @@ public:
     void update(float dt) override;
     void onExit() override;
 
-    // A notice the item store now holds among its unseen gains (its cards told to the enhance
-    // store), then the current page drawn from them all; null only draws it.
-    void updateLayer(const pto::backpack::SOptItemNotice* notice);
+    // The item store holds another gain among its unseen ones: the current page drawn from them
+    // all, with its sound.
+    void showGains();
     void addItem(int srcId, int srcCount, int desId, int desCount);
     void transferConvItem(const pto::backpack::SOptItemNotice_ConvItem& conv);
     bool hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& conv) const;

@@ -25,8 +25,8 @@ void installStoreScreens() {
     auto& slots = ui::neighbours::RewardPopupSlots::get();
     slots.makeItemsPopup = []() -> engine::Node* { return ui::neighbours::openWindow<GetItemsCommon>(nullptr, [] { return GetItemsCommon::create(); }); };
     slots.isItemsPopup = [](engine::Node* n) { return dynamic_cast<GetItemsCommon*>(n) != nullptr; };
-    slots.updateItemsPopup = [](engine::Node* n, const pto::backpack::SOptItemNotice& notice) {
-        if (auto* popup = dynamic_cast<GetItemsCommon*>(n)) popup->updateLayer(&notice);
+    slots.updateItemsPopup = [](engine::Node* n) {
+        if (auto* popup = dynamic_cast<GetItemsCommon*>(n)) popup->showGains();
     };
     auto& pages = StorePageMakers::get().makers;
     pages[StorePageMakers::kBuy] = []() -> StorePage* { return CNewStoreBuyView::create(); };
