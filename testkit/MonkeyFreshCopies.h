@@ -95,6 +95,9 @@ struct MonkeyFreshCopyState {
         // The nodes that still changed on a window or its copy when both had been aged together
         // to the bound, not compared (a loop of their own, a clock faster than the quiet stretch).
         int stillMoving = 0;
+        // The repeating timers on a window or its copy when they were compared (never waited
+        // for: they do not stop), and the one-shot ones still to run when both were aged to the bound.
+        int repeatingTimers = 0, timersAtBound = 0;
     };
     std::map<std::string, Runs> runs;
     // The presses on each window since it opened, which a copy takes too, in their order: a tap
@@ -203,8 +206,9 @@ private:
     // `skipped` counts the window's taps the copy did not take.
     // `atFork`: the window's draw when the child was forked. `moving`: the nodes left out for
     // still changing when the two were aged to the bound, or for the child's own time.
+    // `repeating`, `timersLeft`: the timers of the two not waited for (Runs).
     bool compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork, std::string& differences,
-                         int& skipped, int& moving);
+                         int& skipped, int& moving, int& repeating, int& timersLeft);
     // Whether a copy of the window is made from its record: one with a record that makes a copy,
     // in the count mode. The windows that differ from such a copy are not all mended yet, so the
     // mode that fails on a difference still makes its copies by class name.

@@ -1580,6 +1580,69 @@ TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirAnimationsSettle) {
     ui::neighbours::WindowMakers::remove(name);
 }
 
+// A window the app opens, whose part shows some time after its opening (a result's panel after
+// its delay), or blinks on a repeating timer.
+class MonkeyFreshDelayed : public engine::Layer {
+public:
+    static constexpr float kDelay = 2.1f;
+    static inline bool blinks = false;
+    static MonkeyFreshDelayed* create() { return engine::createObject<MonkeyFreshDelayed>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        auto* part = engine::ui::Text::create();
+        part->setName("Part");
+        part->setString("shown");
+        part->setVisible(false);
+        addChild(part);
+        if (blinks) schedule([part](float) { part->setVisible(!part->isVisible()); }, 0.5f, "blink");
+        else scheduleOnce([part](float) { part->setVisible(true); }, kDelay, "delayShow");
+        return true;
+    }
+};
+
+// The monkey first sees a window the app opened when it compares it: the copy opened then has its
+// whole delay ahead while the window's part is shown, or about to be. The comparison waits for the
+// one-shot timers of both to run; a repeating one never settles, is not waited for, and is counted.
+TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirOneShotTimersRan) {
+    const std::string name = "MonkeyFreshDelayed";
+    installMaker<MonkeyFreshDelayed>();
+    const struct {
+        const char* what;
+        bool blinks;
+        float secondsBefore;
+        bool shownBefore;
+    } cases[] = {
+        {"shown before the comparison", false, 3.f, true},
+        {"shown while it is compared", false, 1.5f, false},
+        {"opened just before the comparison", false, 0.1f, false},
+        {"blinking for ever", true, 0.7f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MonkeyFreshDelayed::blinks = c.blinks;
+        tresk::testkit::Monkey monkey(countOptions({name}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        const engine::RefPtr<engine::Node> window(tresk::testsupport::asPressOf(scene, [scene]() -> engine::Node* {
+            MonkeyFreshDelayed* w = ui::neighbours::openWindow<MonkeyFreshDelayed>(nullptr, [] { return MonkeyFreshDelayed::create(); });
+            if (w != nullptr) scene->addChild(w, 10);
+            return w;
+        }));
+        ASSERT_TRUE(window);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        for (int f = 0; f < static_cast<int>(c.secondsBefore * 30.f + 0.5f); ++f) in.frame();
+        ASSERT_EQ(window->getChildByName("Part")->isVisible(), c.shownBefore);
+        monkey.fullSync("SSyncEnhanceInfo");
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].timersAtBound, 0) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].repeatingTimers > 0, c.blinks) << in.copies.table();
+        tresk::testsupport::asPressOf(window.get(), [&window] { window->removeFromParent(); });
+    }
+    MonkeyFreshDelayed::blinks = false;
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window that shows the choice a chooser opened into it made, and the chooser: its one button
 // tells the window under it (as the pet hub's map chooser tells the hub).
 class MonkeyFreshChoosing : public engine::Node {
