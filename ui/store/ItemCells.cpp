@@ -167,12 +167,12 @@ void setItemNodeView(const ItemManager& items, Node* node, int itemId, int64_t c
     }
     if (Node* super = node->getChildByPath("Super")) super->setVisible(false);
     Node* type = fillFromRow(node, itemId, 7);
-    if (grey) {
-        setBright(node->getChildByPath("Icon"), false);
-        if (Node* quality = node->getChildByPath("Quality"))
-            for (int q = 1; q <= 7; ++q) setBright(quality->getChildByName(std::to_string(q)), false);
-        setBright(type, false);
-    }
+    // Set both ways: a cell drawn again on the same nodes (a redraw after a change) keeps no
+    // dimming of an earlier draw.
+    setBright(node->getChildByPath("Icon"), !grey);
+    if (Node* quality = node->getChildByPath("Quality"))
+        for (int q = 1; q <= 7; ++q) setBright(quality->getChildByName(std::to_string(q)), !grey);
+    setBright(type, !grey);
     bindDetail(node, itemId, showDetail, petDetail);
     for (const char* name : {"Level", "Equip"})
         if (Node* n = node->getChildByName(name)) n->setVisible(false);

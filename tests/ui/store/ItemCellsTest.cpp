@@ -153,6 +153,9 @@ TEST_F(ItemCells, GreyDimsIconFramesAndTypeOnly) {
     Node* other = screenCell();
     storeview::setItemNodeView(store, other, kPlain, 1, false, false, false);
     EXPECT_TRUE(dynamic_cast<engine::ui::Widget*>(other->getChildByName("Icon"))->isBright());
+    // The same cell drawn again on a change (a frozen rank lifted) is bright again, as a new one.
+    storeview::setItemNodeView(store, cell, kPlain, 1, false, false, false);
+    for (const char* path : {"Icon", "Quality/3", "Quality/7", "Type"}) EXPECT_TRUE(bright(path)) << path;
 }
 
 TEST_F(ItemCells, TheHotButtonOpensDetailsOnlyWithALobby) {
