@@ -90,14 +90,15 @@ void RankingListHUD_Limit::show() {
     if (m_root == nullptr) build();
     setVisible(true);
     m_redraw.open();
+    // The countdown reads the store at each tick, whether or not it held the info at the opening.
+    schedule([this](float dt) { updateTime(dt); }, 1.f, kTimeKey);
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
     if (info == nullptr) return;
     rlh_store().sendCGetRankList(static_cast<int>(info->ranktype()));
-    updateTime(0.f);
-    schedule([this](float dt) { updateTime(dt); }, 1.f, kTimeKey);
 }
 
 void RankingListHUD_Limit::refreshRankInfo() {
+    updateTime(0.f);
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
     if (info == nullptr) return;
     m_rankType = info->ranktype();
@@ -149,9 +150,13 @@ void RankingListHUD_Limit::fillRewards() {
     list->doLayout();
 }
 
+// Drawn from the store's info now: without one there is no countdown, not the last one drawn.
 void RankingListHUD_Limit::updateTime(float) {
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
-    if (info == nullptr) return;
+    if (info == nullptr) {
+        nodes::setTextAt(m_root, "Root/Time/CountDown_Last", "");
+        return;
+    }
     const long now = static_cast<long>(CTimeMgr::Instance()->GetCurTime());
     const std::string left = CTimeMgr::getCountDownTime(now, static_cast<long>(data::toInt64(info->refreshendtime())), false);
     nodes::setTextAt(m_root, "Root/Time/CountDown_Last",
