@@ -434,6 +434,14 @@ void MonkeyFreshCopyState::noteLastTapCut() {
             p->second.cut.insert(p->second.paths.size() - 1);
 }
 
+void MonkeyFreshCopyState::noteLastTapOut() {
+    if (mode_ == Monkey::Options::FreshCopies::Off || lastTapOn.empty()) return;
+    const std::set<int> out = server_.outNow();
+    for (const engine::Node* w : lastTapOn)
+        if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty())
+            p->second.outAfter[p->second.paths.size() - 1] = out;
+}
+
 const engine::Node* MonkeyFreshCopyState::touchedWindow(const engine::Node* n) {
     const std::set<std::string>& classes = needs_.makerSet();
     while (n != nullptr && n != windows_.running() && !n->isWindowRoot() && !classes.count(monkeyClassOf(n))) n = n->getParent();
@@ -819,6 +827,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const engine::RefPtr<engine::Node> holder(engine::ScenePartNode::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
+    // While a tap the tap step made is taken again: what was out on the walk right after it.
+    const std::set<int>* outAfterTap = nullptr;
     // The copy's asks are answered from the last message of their kind: an ask out before it
     // opened (its window's, still unanswered on the walk, or an earlier copy's) would take that
     // answer as the older, and react on a window the walk never changed.
@@ -849,8 +859,9 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             asked += asks.size();
             for (const Frame& f : asks) {
                 // The same request still out on the walk: the window waits for its answer, and so
-                // does the copy, which an answer now would bring ahead of it.
-                if (outOnWalk_.count(f.id)) continue;
+                // does the copy, which an answer now would bring ahead of it. Not when the tap
+                // taken again had its request of the kind answered on the walk (a later one is out).
+                if (outOnWalk_.count(f.id) && (outAfterTap == nullptr || outAfterTap->count(f.id))) continue;
                 const Schema* twin = messages_.twinOf(f.id);
                 const std::string* last = twin != nullptr ? server_.lastSent(twin->id) : nullptr;
                 if (last == nullptr) continue;
@@ -1034,8 +1045,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             asked = queuedNow();
             ui::common::AskKindBase::endEvery();
         }
+        const auto out = taps->outAfter.find(tapIndex);
+        outAfterTap = out != taps->outAfter.end() ? &out->second : nullptr;
         childFrame(kMonkeyFrame);
         childFrame(kMonkeyFrame);
+        outAfterTap = nullptr;
         innersGoAfter(tapIndex);
         // The same press took the app out of its scene on the copy, never on the window (it is
         // still up in it): that is their difference, and nothing more of the copy is drawn.

@@ -112,6 +112,10 @@ struct MonkeyFreshCopyState {
         std::vector<int64_t> at;  // each tap's time (the app's clock)
         // The taps whose requests a dropped connection cut (their asks ended unanswered).
         std::set<size_t> cut;
+        // Of the taps the tap step made, the requests out on the walk right after it (by id): a
+        // copy's request of such a tap waits while the same is out on the walk; one its tap's
+        // step answered is answered on the copy, whatever a later tap left out of the same kind.
+        std::map<size_t, std::set<int>> outAfter;
         // The taps moved out before they ended (on a slider, which follows the touch out).
         std::set<size_t> movedOut;
         // The presses during which a device setting changed, with what each setting they changed
@@ -187,6 +191,8 @@ struct MonkeyFreshCopyState {
     // The connection drops with the requests of the last tap out: a copy's asks of that tap go
     // unanswered too.
     void noteLastTapCut();
+    // The tap step is over: what is out on the walk now is what the last tap left unanswered.
+    void noteLastTapOut();
     // The device's back key, pressed and released; the window whose listener took it, still up,
     // is touched off the record.
     void backKey();

@@ -1324,6 +1324,72 @@ void tapAsTheWalk(tresk::testkit::Monkey& monkey, engine::ui::Widget* button) {
     in.copies.tapping = nullptr;
 }
 
+// A window whose button asks for a list and shows its page on the answer.
+class MonkeyFreshAskingTwice : public engine::Layer {
+public:
+    using Answer = MessageArgs<pto::rank::SSendCustomMapRankList>;
+    static MonkeyFreshAskingTwice* create() { return engine::createObject<MonkeyFreshAskingTwice>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        page_ = engine::ui::Text::create();
+        page_->setName("Page");
+        page_->setVisible(false);
+        addChild(page_);
+        addButton(this, "Btn_Ask", [this] {
+            static ui::common::AskKind<Answer> kind("the test's list asked twice", &LogicEventSystem::StoreAnswer,
+                                                    [](const Answer&) { return std::optional(ui::common::Answers::nothing()); });
+            kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); });
+        });
+        return true;
+    }
+    bool shown() const { return page_->isVisible(); }
+
+private:
+    engine::ui::Text* page_ = nullptr;
+    ui::common::Asker asker_{"MonkeyFreshAskingTwice", this};
+};
+
+// A tap whose request the walk answered, then one of the same kind left out: the copy takes the
+// first tap's answer as the window did, and only the second's request waits (the island's visit
+// of one ranking head, then another's left unanswered, seed 5).
+TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileALaterOneOfItsKindIsOut) {
+    const std::string name = "MonkeyFreshAskingTwice";
+    installMaker<MonkeyFreshAskingTwice>();
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    const auto* window = dynamic_cast<const MonkeyFreshAskingTwice*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    // As the tap step makes them: the first answered, the second left out.
+    for (const bool answered : {true, false}) {
+        in.server.takeRequests();
+        engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Ask");
+        ASSERT_NE(button, nullptr);
+        tapAsTheWalk(monkey, button);
+        in.frame();
+        in.frame();
+        if (answered) {
+            const int id = data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>();
+            ASSERT_EQ(in.server.takeRequests().size(), 1u);
+            pto::rank::SSendCustomMapRankList list;
+            list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
+            ASSERT_TRUE(in.server.send(id, list));
+            in.server.answered(data::LogicLink::idOf<pto::rank::CGetCustomMapRank>());
+            in.frame();
+        }
+        in.copies.noteLastTapOut();
+    }
+    ASSERT_TRUE(window->shown());
+    ASSERT_FALSE(in.server.outNow().empty());
+    in.copies.compareFreshCopies("sync");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window with an unseen mark an action runs on for as long as the window is up (a cell's idle
 // shine): taken down with clean-up, the mark is still and fully transparent.
 class MonkeyFreshShining : public engine::Layer {
