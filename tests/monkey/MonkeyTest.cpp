@@ -731,6 +731,19 @@ TEST(MonkeyStep, AFaultAFreshCopyMeetsReachesTheReport) {
 }
 
 // A window that asks for a map's ranking at its opening and shows its page once the answer comes.
+// A button on the window at a fixed place that runs `onPress` when a touch ends on it.
+void addButton(engine::Node* window, const char* name, std::function<void()> onPress) {
+    auto* button = engine::ui::Widget::create();
+    button->setName(name);
+    button->setTouchEnabled(true);
+    button->setContentSize(engine::Size(200.f, 120.f));
+    button->setPosition(engine::Vec2(400.f, 300.f));
+    button->addTouchEventListener([onPress = std::move(onPress)](engine::Ref*, engine::ui::TouchEventType type) {
+        if (type == engine::ui::TouchEventType::Ended) onPress();
+    });
+    window->addChild(button);
+}
+
 class MonkeyFreshAsking : public engine::Layer {
 public:
     using Answer = MessageArgs<pto::rank::SSendCustomMapRankList>;
@@ -741,14 +754,20 @@ public:
         page_->setName("Page");
         page_->setVisible(false);
         addChild(page_);
-        static ui::common::AskKind<Answer> kind("the test's list", &LogicEventSystem::StoreAnswer,
-                                                [](const Answer&) { return std::optional(ui::common::Answers::nothing()); });
-        kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); });
+        if (asksOnPress) addButton(this, "Btn_Ask", [this] { ask(); });
+        else ask();
         return true;
     }
+    // It asks at its opening, or at each press of its button.
+    static inline bool asksOnPress = false;
     bool shown() const { return page_->isVisible(); }
 
 private:
+    void ask() {
+        static ui::common::AskKind<Answer> kind("the test's list", &LogicEventSystem::StoreAnswer,
+                                                [](const Answer&) { return std::optional(ui::common::Answers::nothing()); });
+        kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); });
+    }
     engine::ui::Text* page_ = nullptr;
     ui::common::Asker asker_{"MonkeyFreshAsking", this};
 };
@@ -871,18 +890,6 @@ W* madeWindow(SetUp setUp) {
     return w;
 }
 
-// A button on the window at a fixed place that runs `onPress` when a touch ends on it.
-void addButton(engine::Node* window, const char* name, std::function<void()> onPress) {
-    auto* button = engine::ui::Widget::create();
-    button->setName(name);
-    button->setTouchEnabled(true);
-    button->setContentSize(engine::Size(200.f, 120.f));
-    button->setPosition(engine::Vec2(400.f, 300.f));
-    button->addTouchEventListener([onPress = std::move(onPress)](engine::Ref*, engine::ui::TouchEventType type) {
-        if (type == engine::ui::TouchEventType::Ended) onPress();
-    });
-    window->addChild(button);
-}
 
 // A window whose one button takes the app to a battle once the walk lets it (after the window's
 // own press): a copy made from its record takes that press again, and leaves.
@@ -1324,43 +1331,22 @@ void tapAsTheWalk(tresk::testkit::Monkey& monkey, engine::ui::Widget* button) {
     in.copies.tapping = nullptr;
 }
 
-// A window whose button asks for a list and shows its page on the answer.
-class MonkeyFreshAskingTwice : public engine::Layer {
-public:
-    using Answer = MessageArgs<pto::rank::SSendCustomMapRankList>;
-    static MonkeyFreshAskingTwice* create() { return engine::createObject<MonkeyFreshAskingTwice>(); }
-    bool init() override {
-        if (!engine::Layer::init()) return false;
-        page_ = engine::ui::Text::create();
-        page_->setName("Page");
-        page_->setVisible(false);
-        addChild(page_);
-        addButton(this, "Btn_Ask", [this] {
-            static ui::common::AskKind<Answer> kind("the test's list asked twice", &LogicEventSystem::StoreAnswer,
-                                                    [](const Answer&) { return std::optional(ui::common::Answers::nothing()); });
-            kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); });
-        });
-        return true;
-    }
-    bool shown() const { return page_->isVisible(); }
-
-private:
-    engine::ui::Text* page_ = nullptr;
-    ui::common::Asker asker_{"MonkeyFreshAskingTwice", this};
-};
-
 // A tap whose request the walk answered, then one of the same kind left out: the copy takes the
 // first tap's answer as the window did, and only the second's request waits (the island's visit
 // of one ranking head, then another's left unanswered, seed 5).
 TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileALaterOneOfItsKindIsOut) {
-    const std::string name = "MonkeyFreshAskingTwice";
-    installMaker<MonkeyFreshAskingTwice>();
+    const std::string name = "MonkeyFreshAsking";
+    installMaker<MonkeyFreshAsking>();
+    struct AsksOnPress {
+        AsksOnPress() { MonkeyFreshAsking::asksOnPress = true; }
+        ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = false; }
+    } onPress;
     tresk::testkit::Monkey monkey(countOptions({name}));
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     monkey.openAsApp(name);
     const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
     ASSERT_EQ(up.size(), 1u);
-    const auto* window = dynamic_cast<const MonkeyFreshAskingTwice*>(up.front().get());
+    const auto* window = dynamic_cast<const MonkeyFreshAsking*>(up.front().get());
     ASSERT_NE(window, nullptr);
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     // As the tap step makes them: the first answered, the second left out.
