@@ -140,6 +140,23 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     return findTimer(key, target) != nullptr;
 }
 
+Scheduler::Pending Scheduler::pendingTimers(const void* target) const {
+    Pending out;
+    if (const auto* entries = entriesOf(timersOf_, target)) {
+        for (const TimerEntry* t : *entries) {
+            if (t->dead || t->paused) continue;
+            if (t->repeat != 0) {
+                ++out.repeating;
+                continue;
+            }
+            const double left = t->useDelay ? std::max(0.0, t->delay - t->elapsed) : 0.0;
+            out.onceIn = out.once == 0 ? left : std::min(out.onceIn, left);
+            ++out.once;
+        }
+    }
+    return out;
+}
+
 void Scheduler::unscheduleAllForTarget(const void* target) {
     unscheduleUpdate(target);
     bool marked = false;

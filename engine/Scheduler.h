@@ -65,6 +65,15 @@ public:
     void unschedule(const std::string& key, const void* target);
     bool isScheduled(const std::string& key, const void* target) const;
 
+    // The timers of `target` still to run, paused ones left out: how many run once, the least
+    // time (seconds) before one of them runs, and how many repeat.
+    struct Pending {
+        int once = 0;
+        double onceIn = 0.0;
+        int repeating = 0;
+    };
+    Pending pendingTimers(const void* target) const;
+
     void unscheduleAllForTarget(const void* target);
     void unscheduleAll();
 

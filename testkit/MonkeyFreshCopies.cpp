@@ -66,6 +66,8 @@ constexpr int64_t kAgeStepMs = 2500;
 // (four seconds). Once something changed, the quiet stretch is a second: an animation may
 // pause between its steps (a reel at each cell it lands on).
 constexpr int kSettleCheckFrames = 6, kSettleQuietChecks = 2, kSettleQuietChecksAfterChange = 5, kSettleChecks = 20;
+// How far past a one-shot timer's time the frame that goes to it reaches (seconds).
+constexpr double kTimerReachS = 0.01;
 // The child's status when a copy's press took the app out of the walk's scene, or took down a
 // window still to be compared.
 constexpr int kSceneLeft = 4;
@@ -97,18 +99,40 @@ std::set<std::string> changedPaths(const Drawn& before, const Drawn& after) {
     return out;
 }
 
-// The paths of the window's own nodes (not those of a window below it) that run a per-frame update.
-std::set<std::string> updatingIn(const engine::Node* window, const std::set<std::string>& classes) {
-    const engine::Scheduler& scheduler = engine::Director::getInstance().getScheduler();
-    std::set<std::string> out;
+// Each of the window's own nodes, not those of a window below it.
+template <class Visit>
+void eachOwnNode(const engine::Node* window, const std::set<std::string>& classes, Visit visit) {
     std::vector<const engine::Node*> todo{window};
     while (!todo.empty()) {
         const engine::Node* n = todo.back();
         todo.pop_back();
-        if (scheduler.isUpdateScheduled(n)) out.insert(pathTo(window, n));
+        visit(n);
         for (const engine::Node* c : n->Node::getChildren())
             if (!c->isWindowRoot() && !classes.count(monkeyClassOf(c))) todo.push_back(c);
     }
+}
+
+// The paths of the window's own nodes that run a per-frame update.
+std::set<std::string> updatingIn(const engine::Node* window, const std::set<std::string>& classes) {
+    const engine::Scheduler& scheduler = engine::Director::getInstance().getScheduler();
+    std::set<std::string> out;
+    eachOwnNode(window, classes, [&](const engine::Node* n) {
+        if (scheduler.isUpdateScheduled(n)) out.insert(pathTo(window, n));
+    });
+    return out;
+}
+
+// The timers still to run on the window's own nodes: a one-shot one (a part shown some time
+// after a press) changes the draw once, so a comparison waits for it; a repeating one never stops.
+engine::Scheduler::Pending timersIn(const engine::Node* window, const std::set<std::string>& classes) {
+    const engine::Scheduler& scheduler = engine::Director::getInstance().getScheduler();
+    engine::Scheduler::Pending out;
+    eachOwnNode(window, classes, [&](const engine::Node* n) {
+        const engine::Scheduler::Pending p = scheduler.pendingTimers(n);
+        if (p.once > 0) out.onceIn = out.once == 0 ? p.onceIn : std::min(out.onceIn, p.onceIn);
+        out.once += p.once;
+        out.repeating += p.repeating;
+    });
     return out;
 }
 
@@ -417,6 +441,14 @@ void MonkeyFreshCopyState::noteLastTapCut() {
             p->second.cut.insert(p->second.paths.size() - 1);
 }
 
+void MonkeyFreshCopyState::noteLastTapOut() {
+    if (mode_ == Monkey::Options::FreshCopies::Off || lastTapOn.empty()) return;
+    const std::set<int> out = server_.outNow();
+    for (const engine::Node* w : lastTapOn)
+        if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty())
+            p->second.outAfter[p->second.paths.size() - 1] = out;
+}
+
 const engine::Node* MonkeyFreshCopyState::touchedWindow(const engine::Node* n) {
     const std::set<std::string>& classes = needs_.makerSet();
     while (n != nullptr && n != windows_.running() && !n->isWindowRoot() && !classes.count(monkeyClassOf(n))) n = n->getParent();
@@ -626,18 +658,19 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             size_t faultsSent = faults_.found.size();
             for (size_t k = from; k < compared.size(); ++k) {
                 std::string differences;
-                int skipped = 0, moving = 0;
-                const bool made =
-                    compareWithCopy(compared[k].first.get(), compared[k].second, atFork[k], differences, skipped, moving);
+                int skipped = 0, moving = 0, repeating = 0, timersLeft = 0;
+                const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, atFork[k], differences,
+                                                  skipped, moving, repeating, timersLeft);
                 std::string line;
                 for (; faultsSent < faults_.found.size(); ++faultsSent) {
                     const Monkey::Fault& f = faults_.found[faultsSent];
                     if (f.known) continue;
-                    line += std::to_string(k) + " fault 0 0 " + oneLine(f.window) + "\t" + oneLine(f.shape) + "\t" +
+                    line += std::to_string(k) + " fault 0 0 0 0 " + oneLine(f.window) + "\t" + oneLine(f.shape) + "\t" +
                             oneLine(f.detail) + "\n";
                 }
                 line += std::to_string(k) + (made ? " copy " : " none ") + std::to_string(skipped) + " " +
-                        std::to_string(moving) + " " + oneLine(differences) + "\n";
+                        std::to_string(moving) + " " + std::to_string(repeating) + " " + std::to_string(timersLeft) + " " +
+                        oneLine(differences) + "\n";
                 for (size_t at = 0; at < line.size();) {
                     const ssize_t n = ::write(fds[1], line.data() + at, line.size() - at);
                     if (n <= 0 && errno != EINTR) ::_exit(3);
@@ -680,9 +713,9 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         while (std::getline(lines, line)) {
             std::istringstream row(line);
             size_t k = 0;
-            int skipped = 0, moving = 0;
+            int skipped = 0, moving = 0, repeating = 0, timersLeft = 0;
             std::string verdict;
-            if (!(row >> k >> verdict >> skipped >> moving) || k >= compared.size()) continue;
+            if (!(row >> k >> verdict >> skipped >> moving >> repeating >> timersLeft) || k >= compared.size()) continue;
             std::string differences;
             std::getline(row, differences);
             if (!differences.empty() && differences[0] == ' ') differences.erase(0, 1);
@@ -698,6 +731,8 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             MonkeyFreshCopyState::Runs& runs = this->runs[cls];
             runs.tapsSkipped += skipped;
             runs.stillMoving += moving;
+            runs.repeatingTimers += repeating;
+            runs.timersAtBound += timersLeft;
             if (verdict != "copy") {
                 ++runs.copyNotOpened;
                 continue;
@@ -770,7 +805,8 @@ engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, e
 }
 
 bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork,
-                                           std::string& differences, int& skipped, int& moving) {
+                                           std::string& differences, int& skipped, int& moving, int& repeating,
+                                           int& timersLeft) {
     const std::set<std::string>& classes = needs_.makerSet();
     const lobby::WindowInit init = panelInitOf(window, cls);
     // On the scene, so the copy takes the taps its window took; a holder of its own (a part of the
@@ -781,6 +817,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const engine::RefPtr<engine::Node> holder(engine::ScenePartNode::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
+    // While a tap the tap step made is taken again: what was out on the walk right after it.
+    const std::set<int>* outAfterTap = nullptr;
     // The copy's asks are answered from the last message of their kind: an ask out before it
     // opened (its window's, still unanswered on the walk, or an earlier copy's) would take that
     // answer as the older, and react on a window the walk never changed.
@@ -811,8 +849,9 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             asked += asks.size();
             for (const Frame& f : asks) {
                 // The same request still out on the walk: the window waits for its answer, and so
-                // does the copy, which an answer now would bring ahead of it.
-                if (outOnWalk_.count(f.id)) continue;
+                // does the copy, which an answer now would bring ahead of it. Not when the tap
+                // taken again had its request of the kind answered on the walk (a later one is out).
+                if (outOnWalk_.count(f.id) && (outAfterTap == nullptr || outAfterTap->count(f.id))) continue;
                 const Schema* twin = messages_.twinOf(f.id);
                 const std::string* last = twin != nullptr ? server_.lastSent(twin->id) : nullptr;
                 if (last == nullptr) continue;
@@ -992,8 +1031,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                                                "the fresh copy's cut: the closed connection ends its asks");
             ui::common::AskKindBase::endEvery();
         }
+        const auto out = taps->outAfter.find(tapIndex);
+        outAfterTap = out != taps->outAfter.end() ? &out->second : nullptr;
         childFrame(kMonkeyFrame);
         childFrame(kMonkeyFrame);
+        outAfterTap = nullptr;
         innersGoAfter(tapIndex);
         // The same press took the app out of its scene on the copy, never on the window (it is
         // still up in it): that is their difference, and nothing more of the copy is drawn.
@@ -1018,26 +1060,47 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     // reel that steps each frame) lands on the window, which lived its frames on the walk, and on
     // the copy, which lived its life in long ones. Bounded: what still changes at the bound (a
     // loop of its own, a clock faster than the quiet stretch) is left out by path and counted.
+    // A one-shot timer still to run on either (a part shown some time after the opening, on the
+    // copy that opened later) is waited for too: once nothing else moves, the next check's frame
+    // goes straight to it. A repeating timer never settles: not waited for, counted.
+    auto timersOnBoth = [&] {
+        engine::Scheduler::Pending both = timersIn(window, classes);
+        const engine::Scheduler::Pending ofCopy = timersIn(copy.get(), classes);
+        if (ofCopy.once > 0) both.onceIn = both.once == 0 ? ofCopy.onceIn : std::min(both.onceIn, ofCopy.onceIn);
+        both.once += ofCopy.once;
+        both.repeating += ofCopy.repeating;
+        return both;
+    };
     Drawn agedNow = ownDraw(window, classes), freshNow = ownDraw(copy.get(), classes);
     std::set<std::string> changing;
-    bool changed = false;
+    engine::Scheduler::Pending timers = timersOnBoth();
+    bool changed = false, toTimer = false;
     for (int check = 0, quiet = 0; quiet < (changed ? kSettleQuietChecksAfterChange : kSettleQuietChecks); ++check) {
         if (check == kSettleChecks) {
             moving = static_cast<int>(changing.size());
+            timersLeft = timers.once;
             break;
         }
-        for (int f = 0; f < kSettleCheckFrames; ++f) childFrame(kMonkeyFrame);
+        if (toTimer)
+            childFrame(static_cast<float>(std::clamp(timers.onceIn + kTimerReachS, static_cast<double>(kMonkeyFrame),
+                                                     static_cast<double>(kAgeStepMs) / 1000.0)));
+        else
+            for (int f = 0; f < kSettleCheckFrames; ++f) childFrame(kMonkeyFrame);
         Drawn agedThen = ownDraw(window, classes), freshThen = ownDraw(copy.get(), classes);
         changing = changedPaths(agedNow, agedThen);
         for (const std::string& path : changedPaths(freshNow, freshThen)) changing.insert(path);
         // A per-frame update one side runs and the other not is an animation under way there
         // that may draw nothing until it ends (a reel that only marks the cells it lands on).
         const bool sameUpdates = updatingIn(window, classes) == updatingIn(copy.get(), classes);
-        quiet = changing.empty() && sameUpdates ? quiet + 1 : 0;
-        changed = changed || !changing.empty() || !sameUpdates;
+        timers = timersOnBoth();
+        const bool still = changing.empty() && sameUpdates;
+        quiet = still && timers.once == 0 ? quiet + 1 : 0;
+        changed = changed || !still;
+        toTimer = still && timers.once > 0;
         agedNow = std::move(agedThen);
         freshNow = std::move(freshThen);
     }
+    repeating = timers.repeating;
     const Drawn aged = withTaken(std::move(agedNow), before, placed, copy.get()), fresh = std::move(freshNow);
     childFrame(1.f);
     const Drawn agedLater = ownDraw(window, classes), freshLater = ownDraw(copy.get(), classes);
@@ -1070,7 +1133,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     return true;
 }
 std::string MonkeyFreshCopyState::table() const {
-    int compared = 0, differed = 0, offRecord = 0, notOpened = 0, noRecord = 0, skipped = 0, afterSkip = 0, moving = 0;
+    int compared = 0, differed = 0, offRecord = 0, notOpened = 0, noRecord = 0, skipped = 0, afterSkip = 0, moving = 0,
+        repeating = 0, timersLeft = 0;
     std::string differing, unrecorded;
     for (const auto& [cls, r] : runs) {
         compared += r.compared;
@@ -1081,6 +1145,8 @@ std::string MonkeyFreshCopyState::table() const {
         skipped += r.tapsSkipped;
         afterSkip += r.differedAfterSkip;
         moving += r.stillMoving;
+        repeating += r.repeatingTimers;
+        timersLeft += r.timersAtBound;
         if (r.differed > 0) differing += (differing.empty() ? "" : ", ") + cls + " " + std::to_string(r.differed);
         if (r.noRecord > 0) unrecorded += (unrecorded.empty() ? "" : ", ") + cls + " " + std::to_string(r.noRecord);
     }
@@ -1092,7 +1158,9 @@ std::string MonkeyFreshCopyState::table() const {
                     "; no copy opened " + std::to_string(notOpened) +
                     "; taps whose widget the copy does not hold at that place, not taken by it " + std::to_string(skipped) +
                     " (windows that differed after one " + std::to_string(afterSkip) + ")" +
-                    "; nodes still changing when aged to the bound, not compared " + std::to_string(moving) + "\n";
+                    "; nodes still changing when aged to the bound, not compared " + std::to_string(moving) +
+                    "; repeating timers not waited for " + std::to_string(repeating) +
+                    ", one-shot timers still to run at the bound " + std::to_string(timersLeft) + "\n";
     for (const std::string& d : differences) t += "monkey:   fresh copy " + d + "\n";
     return t;
 }

@@ -91,6 +91,9 @@ struct MonkeyFreshCopyState {
         // The nodes that still changed on a window or its copy when both had been aged together
         // to the bound, not compared (a loop of their own, a clock faster than the quiet stretch).
         int stillMoving = 0;
+        // The repeating timers on a window or its copy when they were compared (never waited
+        // for: they do not stop), and the one-shot ones still to run when both were aged to the bound.
+        int repeatingTimers = 0, timersAtBound = 0;
     };
     std::map<std::string, Runs> runs;
     // The presses on each window since it opened, which a copy takes too, in their order: a tap
@@ -105,6 +108,10 @@ struct MonkeyFreshCopyState {
         std::vector<int64_t> at;  // each tap's time (the app's clock)
         // The taps whose requests a dropped connection cut (their asks ended unanswered).
         std::set<size_t> cut;
+        // Of the taps the tap step made, the requests out on the walk right after it (by id): a
+        // copy's request of such a tap waits while the same is out on the walk; one its tap's
+        // step answered is answered on the copy, whatever a later tap left out of the same kind.
+        std::map<size_t, std::set<int>> outAfter;
         // The taps moved out before they ended where the touch is followed out (a slider, a page
         // view's drag).
         std::set<size_t> movedOut;
@@ -181,6 +188,8 @@ struct MonkeyFreshCopyState {
     // The connection drops with the requests of the last tap out: a copy's asks of that tap go
     // unanswered too.
     void noteLastTapCut();
+    // The tap step is over: what is out on the walk now is what the last tap left unanswered.
+    void noteLastTapOut();
     // The device's back key, pressed and released; the window whose listener took it, still up,
     // is touched off the record.
     void backKey();
@@ -200,8 +209,9 @@ private:
     // `skipped` counts the window's taps the copy did not take.
     // `atFork`: the window's draw when the child was forked. `moving`: the nodes left out for
     // still changing when the two were aged to the bound, or for the child's own time.
+    // `repeating`, `timersLeft`: the timers of the two not waited for (Runs).
     bool compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork, std::string& differences,
-                         int& skipped, int& moving);
+                         int& skipped, int& moving, int& repeating, int& timersLeft);
     // Whether a copy of the window is made from its record: one with a record that makes a copy,
     // in the count mode. The windows that differ from such a copy are not all mended yet, so the
     // mode that fails on a difference still makes its copies by class name.

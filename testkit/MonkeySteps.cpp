@@ -367,6 +367,7 @@ std::string MonkeySteps::tap(bool answer) {
     const std::string answers = answered ? answerRequests(server.takeRequests()) : "";
     lastTapLeftOut_ = !answered;
     lastTapTakes_ = server.takes();
+    copies.noteLastTapOut();
     windows.noteNewWindows(counts_);
     return std::string("tap ") + what + (moveOut ? " (moved out)" : "") + (answers.empty() ? "" : ", answered " + answers);
 }

@@ -429,6 +429,30 @@ TEST_F(MushRoomGodLinks, AFilledSlotOpensItsDetailsAnEmptyOneTheTableOfItsPositi
     EXPECT_TRUE(visible(hud, kGod + "/Panel_Backpack/Empty"));
 }
 
+// The selected slot's page is drawn from what the store places there now: a component placed
+// in the empty slot shown turns its candidates into its details, and one taken out turns them back,
+// as a window opened then and pressed on that slot shows them.
+TEST_F(MushRoomGodLinks, TheSelectedSlotsPageFollowsWhatTheStorePlacesThere) {
+    growth({{1, 0, {3}}, {2, 1, {5}}}, {1});
+    MushRoomGodHUD* hud = open();
+    press(hud, kGod + "/Panel_Mushroon_God/Price_2");
+    ASSERT_TRUE(visible(hud, kGod + "/Panel_Backpack"));
+    const struct {
+        const char* what;
+        std::vector<int> used;
+        bool details;
+    } changes[] = {{"placed", {1, 2}, true}, {"taken out", {1}, false}, {"placed again", {2}, true}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        growth({{1, 0, {3}}, {2, 1, {5}}}, c.used);
+        EXPECT_EQ(visible(hud, kGod + "/Panel_Branch"), c.details);
+        EXPECT_EQ(visible(hud, kGod + "/Panel_Backpack"), !c.details);
+        EXPECT_TRUE(visible(hud, kGod + "/Panel_Mushroon_God"));
+        EXPECT_EQ(hud->selectSlot(), 1);
+    }
+    EXPECT_EQ(textOf(node(hud, kGod + "/Panel_Branch/Info/Count/Num")), "50");
+}
+
 TEST_F(MushRoomGodLinks, UnloadSendsThePositionOnlyAndReplaceOnlyAChosenRow) {
     growth({{1, 0, {3}}, {2, 0, {5}}}, {1});
     MushRoomGodHUD* hud = open();

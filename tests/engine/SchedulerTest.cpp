@@ -228,3 +228,34 @@ TEST(SchedulerTest, PerTargetCallsAmongManyTargetsTouchOnlyTheirTarget) {
     EXPECT_EQ(std::count(ran.begin(), ran.end(), -1), 1);
     EXPECT_EQ(std::count(ran.begin(), ran.end(), 0), 0);
 }
+
+// What waits to run on a target: a one-shot's time left shrinks with the frames and it goes once
+// run; a repeating timer and a paused one never count as about to run once.
+TEST(SchedulerTest, PendingTimersTellTheOneShotsLeftAndTheRepeatingApart) {
+    Scheduler s;
+    int target = 0, other = 0;
+    inOpening([&] {
+        s.scheduleOnce([](float) {}, &target, 1.0f, "soon");
+        s.scheduleOnce([](float) {}, &target, 2.5f, "later");
+        s.schedule([](float) {}, &target, 0.5f, false, "loop");
+        s.schedule([](float) {}, &target, 0.5f, 3, 0.f, false, "three");
+        s.scheduleOnce([](float) {}, &other, 0.2f, "held");
+    });
+    s.pauseTarget(&other);
+    const struct {
+        float frame;
+        int once;
+        double onceIn;
+    } steps[] = {{0.f, 2, 1.0}, {0.25f, 2, 0.75}, {0.75f, 1, 1.5}, {1.5f, 0, 0.0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.frame);
+        if (step.frame > 0.f) s.update(step.frame);
+        const Scheduler::Pending p = s.pendingTimers(&target);
+        EXPECT_EQ(p.once, step.once);
+        EXPECT_NEAR(p.onceIn, step.onceIn, 1e-5);
+        EXPECT_EQ(p.repeating, step.frame < 1.5f ? 2 : 1);
+    }
+    EXPECT_EQ(s.pendingTimers(&other).once, 0);
+    s.resumeTarget(&other);
+    EXPECT_EQ(s.pendingTimers(&other).once, 1);
+}

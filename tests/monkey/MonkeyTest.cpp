@@ -737,6 +737,19 @@ TEST(MonkeyStep, AFaultAFreshCopyMeetsReachesTheReport) {
 }
 
 // A window that asks for a map's ranking at its opening and shows its page once the answer comes.
+// A button on the window at a fixed place that runs `onPress` when a touch ends on it.
+void addButton(engine::Node* window, const char* name, std::function<void()> onPress) {
+    auto* button = engine::ui::Widget::create();
+    button->setName(name);
+    button->setTouchEnabled(true);
+    button->setContentSize(engine::Size(200.f, 120.f));
+    button->setPosition(engine::Vec2(400.f, 300.f));
+    button->addTouchEventListener([onPress = std::move(onPress)](engine::Ref*, engine::ui::TouchEventType type) {
+        if (type == engine::ui::TouchEventType::Ended) onPress();
+    });
+    window->addChild(button);
+}
+
 class MonkeyFreshAsking : public engine::Layer {
 public:
     using Answer = MessageArgs<pto::rank::SSendCustomMapRankList>;
@@ -747,14 +760,20 @@ public:
         page_->setName("Page");
         page_->setVisible(false);
         addChild(page_);
-        static ui::common::AskKind<Answer> kind("the test's list", &LogicEventSystem::StoreAnswer,
-                                                [](const Answer&) { return std::optional(ui::common::Answers::nothing()); });
-        kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); });
+        if (asksOnPress) addButton(this, "Btn_Ask", [this] { ask(); });
+        else ask();
         return true;
     }
+    // It asks at its opening, or at each press of its button.
+    static inline bool asksOnPress = false;
     bool shown() const { return page_->isVisible(); }
 
 private:
+    void ask() {
+        static ui::common::AskKind<Answer> kind("the test's list", &LogicEventSystem::StoreAnswer,
+                                                [](const Answer&) { return std::optional(ui::common::Answers::nothing()); });
+        kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); });
+    }
     engine::ui::Text* page_ = nullptr;
     ui::common::Asker asker_{"MonkeyFreshAsking", this};
 };
@@ -927,18 +946,6 @@ W* madeWindow(SetUp setUp) {
     return w;
 }
 
-// A button on the window at a fixed place that runs `onPress` when a touch ends on it.
-void addButton(engine::Node* window, const char* name, std::function<void()> onPress) {
-    auto* button = engine::ui::Widget::create();
-    button->setName(name);
-    button->setTouchEnabled(true);
-    button->setContentSize(engine::Size(200.f, 120.f));
-    button->setPosition(engine::Vec2(400.f, 300.f));
-    button->addTouchEventListener([onPress = std::move(onPress)](engine::Ref*, engine::ui::TouchEventType type) {
-        if (type == engine::ui::TouchEventType::Ended) onPress();
-    });
-    window->addChild(button);
-}
 
 // A window whose one button takes the app to a battle once the walk lets it (after the window's
 // own press): a copy made from its record takes that press again, and leaves.
@@ -1445,6 +1452,51 @@ void tapAsTheWalk(tresk::testkit::Monkey& monkey, engine::ui::Widget* button) {
     in.copies.tapping = nullptr;
 }
 
+// A tap whose request the walk answered, then one of the same kind left out: the copy takes the
+// first tap's answer as the window did, and only the second's request waits (the island's visit
+// of one ranking head, then another's left unanswered, seed 5).
+TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileALaterOneOfItsKindIsOut) {
+    const std::string name = "MonkeyFreshAsking";
+    installMaker<MonkeyFreshAsking>();
+    struct AsksOnPress {
+        AsksOnPress() { MonkeyFreshAsking::asksOnPress = true; }
+        ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = false; }
+    } onPress;
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    const auto* window = dynamic_cast<const MonkeyFreshAsking*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    // As the tap step makes them: the first answered, the second left out.
+    for (const bool answered : {true, false}) {
+        in.server.takeRequests();
+        engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Ask");
+        ASSERT_NE(button, nullptr);
+        tapAsTheWalk(monkey, button);
+        in.frame();
+        in.frame();
+        if (answered) {
+            const int id = data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>();
+            ASSERT_EQ(in.server.takeRequests().size(), 1u);
+            pto::rank::SSendCustomMapRankList list;
+            list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
+            ASSERT_TRUE(in.server.send(id, list));
+            in.server.answered(data::LogicLink::idOf<pto::rank::CGetCustomMapRank>());
+            in.frame();
+        }
+        in.copies.noteLastTapOut();
+    }
+    ASSERT_TRUE(window->shown());
+    ASSERT_FALSE(in.server.outNow().empty());
+    in.copies.compareFreshCopies("sync");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window with an unseen mark an action runs on for as long as the window is up (a cell's idle
 // shine): taken down with clean-up, the mark is still and fully transparent.
 class MonkeyFreshShining : public engine::Layer {
@@ -1698,6 +1750,69 @@ TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirAnimationsSettle) {
         EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
         EXPECT_EQ(in.copies.runs[name].stillMoving > 0, c.spin == 0) << in.copies.table();
     }
+    ui::neighbours::WindowMakers::remove(name);
+}
+
+// A window the app opens, whose part shows some time after its opening (a result's panel after
+// its delay), or blinks on a repeating timer.
+class MonkeyFreshDelayed : public engine::Layer {
+public:
+    static constexpr float kDelay = 2.1f;
+    static inline bool blinks = false;
+    static MonkeyFreshDelayed* create() { return engine::createObject<MonkeyFreshDelayed>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        auto* part = engine::ui::Text::create();
+        part->setName("Part");
+        part->setString("shown");
+        part->setVisible(false);
+        addChild(part);
+        if (blinks) schedule([part](float) { part->setVisible(!part->isVisible()); }, 0.5f, "blink");
+        else scheduleOnce([part](float) { part->setVisible(true); }, kDelay, "delayShow");
+        return true;
+    }
+};
+
+// The monkey first sees a window the app opened when it compares it: the copy opened then has its
+// whole delay ahead while the window's part is shown, or about to be. The comparison waits for the
+// one-shot timers of both to run; a repeating one never settles, is not waited for, and is counted.
+TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirOneShotTimersRan) {
+    const std::string name = "MonkeyFreshDelayed";
+    installMaker<MonkeyFreshDelayed>();
+    const struct {
+        const char* what;
+        bool blinks;
+        float secondsBefore;
+        bool shownBefore;
+    } cases[] = {
+        {"shown before the comparison", false, 3.f, true},
+        {"shown while it is compared", false, 1.5f, false},
+        {"opened just before the comparison", false, 0.1f, false},
+        {"blinking for ever", true, 0.7f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MonkeyFreshDelayed::blinks = c.blinks;
+        tresk::testkit::Monkey monkey(countOptions({name}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        const engine::RefPtr<engine::Node> window(tresk::testsupport::asPressOf(scene, [scene]() -> engine::Node* {
+            MonkeyFreshDelayed* w = ui::neighbours::openWindow<MonkeyFreshDelayed>(nullptr, [] { return MonkeyFreshDelayed::create(); });
+            if (w != nullptr) scene->addChild(w, 10);
+            return w;
+        }));
+        ASSERT_TRUE(window);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        for (int f = 0; f < static_cast<int>(c.secondsBefore * 30.f + 0.5f); ++f) in.frame();
+        ASSERT_EQ(window->getChildByName("Part")->isVisible(), c.shownBefore);
+        monkey.fullSync("SSyncEnhanceInfo");
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].timersAtBound, 0) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].repeatingTimers > 0, c.blinks) << in.copies.table();
+        tresk::testsupport::asPressOf(window.get(), [&window] { window->removeFromParent(); });
+    }
+    MonkeyFreshDelayed::blinks = false;
     ui::neighbours::WindowMakers::remove(name);
 }
 

@@ -310,6 +310,22 @@ TEST_F(SevenDaysTest, TimesPastTheSignedRangeAreFarOff) {
     }
 }
 
+// The time left is the store's week at each draw: a week that comes while the window is up is
+// counted down at once, as a window opened then draws it, and one that is over shows no time
+// left, not the last one counted.
+TEST_F(SevenDaysTest, TheTimeLeftIsDrawnFromTheWeekTheStoreHoldsNow) {
+    SevenDaysActivityView* v = openQuests();
+    ASSERT_NE(v, nullptr);
+    h->step(1.0f);
+    week(-1000, 86400000 + 2 * 3600000 + 5 * 60000 + 500, {});
+    EXPECT_EQ(textAt(v->root(), "Root/Main/Time/Time"), "190013:1,2,3");
+    week(-3000, -1000, {});
+    EXPECT_EQ(textAt(v->root(), "Root/Main/Time/Time"), "");
+    h->step(1.0f);
+    EXPECT_EQ(textAt(v->root(), "Root/Main/Time/Time"), "");
+    tresk::testsupport::closeAsPress(v);
+}
+
 TEST_F(SevenDaysTest, QuestTimeTextsAndJumps) {
     struct Time {
         int64_t leftMs;

@@ -184,6 +184,18 @@ TEST_F(RankingListLimitTest, ThePageShowsWhatAFreshPageShowsOnceTheRankingIsGone
     EXPECT_EQ(rewards(p), rewards(fresh));
 }
 
+// The countdown is the store's info at each draw and tick: one that comes while the page is up
+// counts down at once and goes on, as on a page opened then.
+TEST_F(RankingListLimitTest, TheCountdownOfAnInfoThatCameWhileThePageIsUpShowsAndTicks) {
+    Page* p = page();
+    ASSERT_EQ(textAt(p->getRoot(), "Root/Time/CountDown_Last"), "");
+    tresk::testsupport::deliverEncoded(limitInfo(71, now() + 2500));
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Time/CountDown_Last"), "ends in 00:00:02");
+    tresk::testsupport::ScreenTestHarness::serverSeconds += 3;
+    h.frames(31);
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Time/CountDown_Last"), "ends in ");
+}
+
 TEST_F(RankingListLimitTest, AListArrivingForThePagesTypeShowsItsRowsTitlesAndOwnRank) {
     tresk::testsupport::deliverEncoded(limitInfo());
     list(71, {"a", "b"}, -1);

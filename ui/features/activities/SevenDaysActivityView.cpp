@@ -93,13 +93,22 @@ void SevenDaysActivityView::initTabGetRewardFlag() {
 }
 
 void SevenDaysActivityView::updateActivityState(float) {
-    const pto::activity::SWeeklyActivity* activity = store().m_weeklyActivity.get();
-    if (activity == nullptr) return;
     const int64_t now = CTimeMgr::Instance()->GetCurTime();
     applyLocks(now);
+    drawTimeLeft(now);
+}
+
+// Drawn from the store at each tick and each redraw: a week that ended or went shows no time
+// left, never the last one counted down.
+void SevenDaysActivityView::drawTimeLeft(int64_t now) {
     engine::Node* time = child(m_rootNode, "Root/Main/Time/Time");
-    const int64_t end = data::toInt64(activity->endtime());
-    if (time == nullptr || end < now) return;
+    if (time == nullptr) return;
+    const pto::activity::SWeeklyActivity* activity = store().m_weeklyActivity.get();
+    const int64_t end = activity != nullptr ? data::toInt64(activity->endtime()) : 0;
+    if (activity == nullptr || end < now) {
+        nodes::setText(time, "");
+        return;
+    }
     const int64_t left = end - now;
     const int64_t days = left / 86400000, hours = (left / 3600000) % 24, minutes = (left / 60000) % 60,
                   seconds = (left / 1000) % 60;
@@ -242,6 +251,7 @@ void SevenDaysActivityView::onClickStageRewardGetButton(engine::Ref* sender) {
 
 void SevenDaysActivityView::drawWeek() {
     initTabBtns();
+    drawTimeLeft(CTimeMgr::Instance()->GetCurTime());
     refreshTaskList();
     initTotalRewords();
 }

@@ -45,6 +45,7 @@ public:
 private:
     void setTabLooks(engine::Node* tab, bool selected);
     void applyLocks(int64_t now);
+    void drawTimeLeft(int64_t now);
 
     engine::Node* m_rootNode = nullptr;
     int m_selectedDay = 1;

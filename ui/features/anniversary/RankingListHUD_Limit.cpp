@@ -70,8 +70,6 @@ void RankingListHUD_Limit::build() {
     }
     addChild(m_root, 0, kRootName);
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) m_root->runAction(t);
-    if (auto* countdown = nodes::childAs<engine::ui::Text>(m_root, "Root/Time/CountDown_Last"))
-        m_countdownIdle = countdown->getString();
     m_rowTemplate = nodes::child(m_root, "Root/Table/Cell");
     nodes::show(m_rowTemplate, false);
     engine::Node* list = nodes::child(m_root, "Root/Table/List");
@@ -93,18 +91,18 @@ void RankingListHUD_Limit::show() {
     if (m_root == nullptr) build();
     setVisible(true);
     m_redraw.open();
+    // The countdown reads the store at each tick, whether or not it held the info at the opening.
+    schedule([this](float dt) { updateTime(dt); }, 1.f, kTimeKey);
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
     if (info == nullptr) return;
     rlh_store().sendCGetRankList(static_cast<int>(info->ranktype()));
-    updateTime(0.f);
-    schedule([this](float dt) { updateTime(dt); }, 1.f, kTimeKey);
 }
 
 void RankingListHUD_Limit::refreshRankInfo() {
+    updateTime(0.f);
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
     if (info == nullptr) {
         // The ranking gone: no time, rows nor rewards, as a page opened now shows.
-        updateTime(0.f);
         m_rowCount = 0;
         if (m_table != nullptr) m_table->reloadData();
         if (auto* list = nodes::childAs<engine::ui::ListView>(m_root, "Root/Reward/List")) list->removeAllItems();
@@ -159,11 +157,11 @@ void RankingListHUD_Limit::fillRewards() {
     list->doLayout();
 }
 
+// Drawn from the store's info now: without one there is no countdown, not the last one drawn.
 void RankingListHUD_Limit::updateTime(float) {
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
-    // With the ranking gone (a logout's clear) the time shows what the window opened now shows.
     if (info == nullptr) {
-        nodes::setTextAt(m_root, "Root/Time/CountDown_Last", m_countdownIdle);
+        nodes::setTextAt(m_root, "Root/Time/CountDown_Last", "");
         return;
     }
     const long now = static_cast<long>(CTimeMgr::Instance()->GetCurTime());

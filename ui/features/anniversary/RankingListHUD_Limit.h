@@ -64,8 +64,6 @@ private:
     void fillRewards();
 
     engine::Node* m_root = nullptr;
-    // The time's text as the layout holds it, shown while there is no ranking.
-    std::string m_countdownIdle;
     engine::ui::TableView* m_table = nullptr;
     engine::Node* m_rowTemplate = nullptr;
     int m_rankType = 0;

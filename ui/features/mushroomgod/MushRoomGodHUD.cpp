@@ -96,7 +96,7 @@ void MushRoomGodHUD::show() {
         // The confirmation takes the key first and sends the god tab back to its resting state.
         ui::common::addBackKeyListener(nodes::child(m_root, "Root/Reconfirm"), [this] {
             m_selectSlot = -1;
-            _SwitchSubLayer(m_slotsPanel, m_overviewPanel);
+            m_godPage = GodPage::Overview;
             updateUI();
         });
     }
@@ -145,6 +145,7 @@ void MushRoomGodHUD::initUI() {
         m_slotWidgets.push_back(w);
     }
     setSelectSolt(-1);
+    m_godPage = GodPage::Overview;
     bindTouch(nodes::child(m_slotsPanel, "Btn_Overview"), &MushRoomGodHUD::onClickMushRoomGod);
 
     nodes::show(m_replacePanel, false);
@@ -185,6 +186,7 @@ void MushRoomGodHUD::updateUI() {
     engine::Node* tabs = nodes::child(m_root, "Root/Panel_Tab");
     for (int tag : {0, 1}) HelpFunc::SetButtonBright(nodes::child(tabs, "Btn_" + std::to_string(tag + 1)), tag != m_curTab);
     if (!nodes::shown(m_panelGod)) return;
+    drawGodPanels();
     setSelectSolt(m_selectSlot);
     _updateSlotsLayer();
     _upDateOverView();
@@ -198,12 +200,17 @@ void MushRoomGodHUD::setSelectSolt(int slot) {
     for (engine::Node* w : m_slotWidgets) nodes::showAt(w, "Select", w->getTag() == slot);
 }
 
-void MushRoomGodHUD::_SwitchSubLayer(engine::Node* left, engine::Node* right) {
+// The god tab's panels from the page and the selected slot as the store holds it now: a slot's
+// page shows its details while something is placed there, its candidates while nothing is.
+void MushRoomGodHUD::drawGodPanels() {
     if (m_panelGod == nullptr) return;
-    if (left != nullptr)
-        for (engine::Node* n : {m_slotsPanel, m_replacePanel}) nodes::show(n, n == left);
-    if (right != nullptr)
-        for (engine::Node* n : {m_overviewPanel, m_branchPanel, m_backpackPanel}) nodes::show(n, n == right);
+    const bool replacing = m_godPage == GodPage::Replace;
+    const bool placed = m_selectSlot >= 0 && store().getMushRoomGodItemBySoltId(m_selectSlot) != nullptr;
+    engine::Node* right = m_godPage == GodPage::Overview ? m_overviewPanel
+                          : !replacing && placed          ? m_branchPanel
+                                                          : m_backpackPanel;
+    for (engine::Node* n : {m_slotsPanel, m_replacePanel}) nodes::show(n, (n == m_replacePanel) == replacing);
+    for (engine::Node* n : {m_overviewPanel, m_branchPanel, m_backpackPanel}) nodes::show(n, n == right);
 }
 
 void MushRoomGodHUD::_updateSlotsLayer() {
@@ -437,14 +444,13 @@ void MushRoomGodHUD::onClickSlot(engine::Ref* sender, TouchEventType type) {
     setSelectSolt(nodes::tagOf(sender));
     // A row chosen for another slot is no choice for this one.
     m_selectedUid = -1;
-    const bool placed = store().getMushRoomGodItemBySoltId(m_selectSlot) != nullptr;
-    _SwitchSubLayer(m_slotsPanel, placed ? m_branchPanel : m_backpackPanel);
+    m_godPage = GodPage::Slot;
     updateUI();
 }
 
 void MushRoomGodHUD::onClickMushRoomGod(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
-    _SwitchSubLayer(m_slotsPanel, m_overviewPanel);
+    m_godPage = GodPage::Overview;
     updateUI();
 }
 
@@ -460,7 +466,7 @@ void MushRoomGodHUD::onClickMoreSlot(engine::Ref*, TouchEventType type) {
 void MushRoomGodHUD::onClickChangeSlot(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     m_selectedUid = -1;
-    _SwitchSubLayer(m_replacePanel, m_backpackPanel);
+    m_godPage = GodPage::Replace;
     updateUI();
     if (m_replacePanel == nullptr || m_timeline == nullptr) return;
     m_replacePanel->stopAllActions();
@@ -475,7 +481,7 @@ void MushRoomGodHUD::onClickPullOutSlot(engine::Ref*, TouchEventType type) {
         mushroomgod::refusedSend("the unload");
         return;
     }
-    _SwitchSubLayer(m_slotsPanel, m_backpackPanel);
+    m_godPage = GodPage::Slot;
     m_waitReplace = false;
     m_selectSlot = -1;
     updateUI();
@@ -499,7 +505,7 @@ void MushRoomGodHUD::onClickBackSlotInfo(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     m_selectSlot = -1;
     m_selectedUid = -1;
-    _SwitchSubLayer(m_slotsPanel, m_overviewPanel);
+    m_godPage = GodPage::Overview;
     updateUI();
 }
 
@@ -518,7 +524,7 @@ bool MushRoomGodHUD::onChangeMushRoomGodSlot(const LogicEventArgs&) {
 
 void MushRoomGodHUD::onOwnSlotChanged(const Int4Args& change) {
     const Int4Args* a = &change;
-    _SwitchSubLayer(m_slotsPanel, m_overviewPanel);
+    m_godPage = GodPage::Overview;
     m_selectedUid = -1;
     m_selectSlot = -1;
     updateUI();

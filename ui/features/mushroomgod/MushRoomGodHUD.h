@@ -71,7 +71,7 @@ public:
     void hide();
     void updateUI();
     void setSelectSolt(int slot);
-    void _SwitchSubLayer(engine::Node* left, engine::Node* right);
+    void drawGodPanels();
     void updateSlotAnim(engine::Node* slot, bool placed, int grade);
     void freshTableView(bool toTop);
     static void updateSkillPanel(engine::Node* panel, const MushRoomGodItemData* component);
@@ -173,6 +173,10 @@ private:
     engine::Node* m_root = nullptr;
     int m_curTab = 0;
     int m_selectSlot = -1;
+    // What the god tab shows beside the slots: the overview, the selected slot, or the
+    // candidates to replace the selected slot's component with.
+    enum class GodPage { Overview, Slot, Replace };
+    GodPage m_godPage = GodPage::Overview;
     // The picked row by its component's uid: a sync refills and re-sorts the candidates.
     int m_selectedUid = -1;
     std::vector<engine::Node*> m_slotWidgets;
