@@ -2485,11 +2485,11 @@ const std::vector<SeedReach>& seedReach() {
         {8, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {9, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
 #else
-        {2, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {4, {kQuit, kArrange, kJoin, kRoomList, kPhoto}},
+        {2, {kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
+        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
 #endif
         {3, {kQuit, kRefuseAll, kWatch, kUse, kRoomList}},
-        {10, {kQuit, kRefuseAll, kArrange, kWatch, kRoomList}},
+        {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
     };
     return table;
 }

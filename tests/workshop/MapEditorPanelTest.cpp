@@ -18,6 +18,7 @@
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/WindowPart.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/WindowRecord.h"
@@ -262,7 +263,7 @@ protected:
     // A second panel of the editor, made from the record of the first's opening, above it.
     Panel* openAgain(Panel* panel) {
         const engine::WindowRecord record = *panel->windowRecord();
-        engine::Node* holder = engine::Node::create();
+        engine::Node* holder = engine::ScenePartNode::create();  // a part of the scene, as the lobby's layout is
         scene_->addChild(holder, 10);
         auto* made = dynamic_cast<Panel*>(tresk::testsupport::asOpeningOf(
             "MapEditorUILayer", [&] { return ui::neighbours::WindowClasses::again(record, panel->getParent()); }));
