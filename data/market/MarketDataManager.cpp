@@ -103,6 +103,8 @@ void MarketDataManager::processSOpenStore(const pto::shop::SOpenStore& message) 
         registerGoods(m_marketGoods);
         data::fireEvent(&LogicEventSystem::NewStoreRedPoint);
         if (m_storePageWaiting) fireShopOpened(0);
+        // A market window up draws the list the server sent, whoever asked for it.
+        data::fireEvent(&LogicEventSystem::StoreOpenNotice);
         break;
     case pto::shop::ShopType_2:
         m_goldHouseGoods.clear();

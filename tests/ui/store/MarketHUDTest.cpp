@@ -12,6 +12,7 @@
 #include "engine/ui/Controls.h"
 #include "testkit/AppWays.h"
 #include "tests/ui/store/MarketFixture.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/common/NodeHelpers.h"
 
 namespace markethudtest {
@@ -182,6 +183,20 @@ TEST_F(MarketHUDTest, ResetButtonShowsTheRefreshesLeftAndTheNextCost) {
         EXPECT_EQ(usable(root, "Root/Group_1/Btn_Reset"), c.usable);
         tresk::testsupport::closeAsPress(hud);
     }
+}
+
+// A list the server sends while the window is up, asked for by no one (a sync), is drawn as a
+// window opened now draws it: the goods and the refresh's price.
+TEST_F(MarketHUDTest, AListTheServerSendsWhileTheWindowIsUpIsDrawn) {
+    openPrivate({});
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    engine::Node* root = hud->getRoot();
+    ASSERT_FALSE(shownAt(root, "Root/Group_1/Btn_Reset/Num"));
+    openPrivate({goods(1, "10", 5, 0), goods(2, "20", 5, 0)}, {{2, 10}, {2, 20}}, 0);
+    EXPECT_TRUE(shownAt(root, "Root/Group_1/Btn_Reset/Num"));
+    EXPECT_EQ(textAt(root, "Root/Group_1/Btn_Reset/Num"), "10");
+    tresk::testsupport::expectCopyDrawsAsWindow(hud, storeView);
+    tresk::testsupport::closeAsPress(hud);
 }
 
 TEST_F(MarketHUDTest, ManualRefreshSendsOncePerReplyAndCooldown) {

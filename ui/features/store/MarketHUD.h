@@ -159,7 +159,7 @@ private:
     std::shared_ptr<MarketHUD*> self_;
     ui::common::RedrawDoor m_redraw{this, [this] { drawShop(); },
                                     {&LogicEventSystem::CurrencyUpdate, &LogicEventSystem::EnhanceInfoUpdate,
-                                     &LogicEventSystem::ItemCountsChange}};
+                                     &LogicEventSystem::ItemCountsChange, &LogicEventSystem::StoreOpenNotice}};
     // The refresh's ask; it ends with the window and with the connection.
     ui::common::Asker m_asker{kClassName, this};
 };
