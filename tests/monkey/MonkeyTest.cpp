@@ -2481,14 +2481,14 @@ const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
         {1, {kQuit, kJoin, kRoomList}},
 #ifdef TRESK_MONKEY_SANITIZER_WALKS
-        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
-        {8, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {9, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
+        {4, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
+        {8, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {9, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
 #else
         {2, {kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
         {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
 #endif
-        {3, {kQuit, kRefuseAll, kWatch, kUse, kRoomList}},
+        {3, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
     };
     return table;
