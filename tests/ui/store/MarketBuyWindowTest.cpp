@@ -229,7 +229,8 @@ TEST_F(MarketBuyWindowTest, AFreeGoodsClearsTheRedPointBeforeTheRequest) {
     EXPECT_EQ(seen.size(), 1u);
 }
 
-// A shop answer replaces the list without the table being redrawn: a row buys what it shows.
+// A shop answer redraws the list, whoever asked for it: a row tapped then buys what it shows now,
+// and a row the list no longer has buys nothing.
 TEST_F(MarketBuyWindowTest, ARowTappedAfterAShopAnswerBuysTheGoodsItShows) {
     setBalance(ItemManager::kCoin, 1000);
     struct Case {
@@ -239,10 +240,10 @@ TEST_F(MarketBuyWindowTest, ARowTappedAfterAShopAnswerBuysTheGoodsItShows) {
         int bought;  // 0: the row opens nothing
     };
     const Case cases[] = {
-        {"private, re-sorted", pto::shop::ShopType_0, {2, 1}, 2},
-        {"private, dropped", pto::shop::ShopType_0, {1, 3}, 0},
-        {"chicken, new period", pto::shop::ShopType_1, {2, 5, 6}, 2},
-        {"chicken, dropped", pto::shop::ShopType_1, {3, 1}, 0},
+        {"private, re-sorted", pto::shop::ShopType_0, {2, 1}, 1},
+        {"private, one left", pto::shop::ShopType_0, {3}, 0},
+        {"chicken, new period", pto::shop::ShopType_1, {2, 5, 6}, 5},
+        {"chicken, one left", pto::shop::ShopType_1, {3}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
