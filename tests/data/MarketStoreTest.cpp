@@ -61,7 +61,7 @@ protected:
         store.m_storePageWaiting = false;
         CStoreDataInfoMgr::Instance()->Clear();
         recorder.watch(events.NewStoreRedPoint, "Market");
-        recorder.watch(events.StoreOpenNotice, "GoldHouse");
+        recorder.watch(events.StoreOpenNotice, "ListCame");
         recorder.watch(events.StoreOpen, "ShopOpened", [](const LogicEventArgs& a) {
             return std::to_string(static_cast<const ShopOpenArgs&>(a).value);
         });
@@ -131,7 +131,7 @@ TEST_F(MarketStore, MarketReplyKeepsCostsFlagsAndRegistersGoods) {
     EXPECT_EQ(store.m_refreshCosts[0].moneynums(), 50);
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(7), 6);  // overwritten
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(8), 6);
-    EXPECT_EQ(recorder.take(), (Events{"Market"}));
+    EXPECT_EQ(recorder.take(), (Events{"Market", "ListCame"}));
 
     bought.set_sellnums(0);
     deliver(open(0, {bought}));
@@ -142,7 +142,7 @@ TEST_F(MarketStore, MarketReplyKeepsCostsFlagsAndRegistersGoods) {
 
     store.m_storePageWaiting = true;
     deliver(open(0, {paid}));
-    EXPECT_EQ(recorder.take(), (Events{"Market", "ShopOpened(0)"}));
+    EXPECT_EQ(recorder.take(), (Events{"Market", "ShopOpened(0)", "ListCame"}));
 }
 
 TEST_F(MarketStore, GoldHouseHidesOwnedCardsBelowGradeThree) {
@@ -162,7 +162,7 @@ TEST_F(MarketStore, GoldHouseHidesOwnedCardsBelowGradeThree) {
     EXPECT_EQ(ids(store.m_goldHouseGoods), (std::vector<int>{2, 5}));
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(1), 0);
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(5), 6);
-    EXPECT_EQ(recorder.take(), (Events{"ShopOpened(2)", "GoldHouse"}));
+    EXPECT_EQ(recorder.take(), (Events{"ShopOpened(2)", "ListCame"}));
 }
 
 TEST_F(MarketStore, ChickenShopRotatesFromTheServerClockAndAnnouncesOnlyWhileWaiting) {
@@ -176,10 +176,10 @@ TEST_F(MarketStore, ChickenShopRotatesFromTheServerClockAndAnnouncesOnlyWhileWai
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(3), 6);
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(4), 0);
     // What draws the goods redraws every time; the shop opens only for a page that waits.
-    EXPECT_EQ(recorder.take(), (Events{"GoldHouse"}));
+    EXPECT_EQ(recorder.take(), (Events{"ListCame"}));
     store.m_storePageWaiting = true;
     deliver(m);
-    EXPECT_EQ(recorder.take(), (Events{"ShopOpened(1)", "GoldHouse"}));
+    EXPECT_EQ(recorder.take(), (Events{"ShopOpened(1)", "ListCame"}));
 }
 
 TEST_F(MarketStore, OtherShopTypesAndLogout) {
