@@ -170,8 +170,11 @@ public:
             return guide != nullptr && guide->initLayer(arg);
         }
         if (className != nullptr && std::strcmp(className, CBagView::kClassName) == 0) {
+            // The argument is an item to select (0: none), as the experience card's guide opens it.
             auto* bag = dynamic_cast<CBagView*>(panel);
-            return bag != nullptr && bag->initLayer();
+            if (bag == nullptr || !bag->initLayer()) return false;
+            if (arg != 0) bag->gotoItem(arg);
+            return true;
         }
         if (className != nullptr && std::strcmp(className, ActivityPanel::kClassName) == 0) {
             auto* activities = dynamic_cast<ActivityPanel*>(panel);
@@ -257,9 +260,6 @@ public:
             return page->getRoot() != nullptr;
         }
         return true;
-    }
-    void bagGotoItem(engine::Node* bag, int itemId) override {
-        if (auto* view = dynamic_cast<CBagView*>(bag)) view->gotoItem(itemId);
     }
     void refreshPanel(const char* className, engine::Node* panel) override {
         if (className == nullptr) return;

@@ -1,5 +1,5 @@
 // The backpack as the lobby reaches it through the app's links: its maker, its opening with
-// the lobby's panel call, the guide's scroll to an item and the dispatcher's tab.
+// the lobby's panel call, its opening on an item and the dispatcher's tab.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,8 @@
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/bag/BagView.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "engine/WindowRecord.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -59,8 +61,26 @@ TEST_F(BagLinks, TheLobbysOpenerGetsTheRealBackpack) {
     EXPECT_EQ(bag->getTabList(0).size(), 2u);
     EXPECT_FALSE(init(engine::Layer::create())) << "another class is kept out";
 
-    tresk::testsupport::asPressOf(bag, [&] { features.bagGotoItem(bag, 7000110); });
+    EXPECT_EQ(bag->getSelection(0), 1000110) << "opened on no item, the list's first";
+}
+
+// The guide opens the bag on an item: the item is the opening's argument, so the window's
+// record holds it and a bag opened again from that record selects the same item.
+TEST_F(BagLinks, ABagOpenedOnAnItemSelectsItAndSoDoesItsCopy) {
+    engine::Scene* scene = h.runningScene();
+    engine::Node* made = tresk::testsupport::asPressOf(scene, [&] {
+        return lobby::openWindow(scene, "CBagView", "BagView", 0, lobby::panelInit("CBagView", 7000110));
+    });
+    auto* bag = dynamic_cast<CBagView*>(made);
+    ASSERT_NE(bag, nullptr);
     EXPECT_EQ(bag->getSelection(0), 7000110);
+    const engine::WindowRecord* record = bag->windowRecord();
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->again, nullptr);
+    engine::Node* again = tresk::testsupport::asPressOf(scene, [&] { return record->again(*record, scene); });
+    auto* copy = dynamic_cast<CBagView*>(again);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getSelection(0), 7000110);
 }
 
 }  // namespace

@@ -42,7 +42,6 @@ struct RecordingFeatures : ui::neighbours::LobbyFeatureCalls {
         calls.push_back("enhance " + std::to_string(page) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
                         std::to_string(card));
     }
-    void bagGotoItem(engine::Node*, int item) override { calls.push_back("bag goto " + std::to_string(item)); }
     void dropGrowupLayoutCache() override { calls.push_back("drop growup cache"); }
     void showNewFansType(engine::Node*, int kind) override { calls.push_back("show tip " + std::to_string(kind)); }
     void hideNewFansType(engine::Node*, int kind) override { calls.push_back("hide tip " + std::to_string(kind)); }

@@ -294,7 +294,7 @@ TEST_F(GuidesTest, TheExperienceCardGuideAndItsChoices) {
     events.ExpCardCreate.FireEvent(other);
     EXPECT_EQ(named(s, "BagView"), 1);
     EXPECT_EQ(features.calls, (std::vector<std::string>{"CExpCardGuideView 60010", "enhance 1 2 0 1020031",
-                                                        "CBagView 0", "bag goto 60010", "CBagView 0", "bag goto 60010"}));
+                                                        "CBagView 60010", "CBagView 60010"}));
 }
 
 TEST_F(GuidesTest, RewardPopupsOnEntering) {

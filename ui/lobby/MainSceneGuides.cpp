@@ -257,9 +257,8 @@ bool MainScene::onClickCreateForExpCard(const LogicEventArgs& args) {
         const auto* row = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(item);
         if (row != nullptr && row->Enhance != nullptr) features().openEnhancePanel(1, 2, 0, row->Enhance->Id);
     } else if (choice == 1) {
-        if (engine::Node* bag = lobby::openWindow(this, "CBagView", "BagView", 0,
-                                                  lobby::panelInit("CBagView")))
-            features().bagGotoItem(bag, item);
+        // Opened on the card, so the bag's record (and a copy made from it) selects it too.
+        lobby::openWindow(this, "CBagView", "BagView", 0, lobby::panelInit("CBagView", item));
     }
     return true;
 }

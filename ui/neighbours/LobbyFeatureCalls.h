@@ -50,8 +50,6 @@ public:
     virtual void refreshPanel(const char* className, engine::Node* panel) { SEAM_DEFAULT(); }
     // The store window (NewStore::openNewStorePublic).
     virtual void openNewStore(int tab, int subTab, int item, bool flag) { SEAM_DEFAULT(); }
-    // The bag window scrolled to an item (CBagView::gotoItem).
-    virtual void bagGotoItem(engine::Node* bag, int itemId) { SEAM_DEFAULT(); }
     // The growth road's layout cache (GrowupLayoutCache::destroyInstance).
     virtual void dropGrowupLayoutCache() { SEAM_DEFAULT(); }
     // The enhance panel (EnhancePanelNameSpace::openEnhancePanelPublic).
