@@ -372,6 +372,30 @@ TEST_F(RewardPopupLinks, ANoticeOnPageTwoAppendsItsConversions) {
     EXPECT_EQ(cell(1)->getStringTag(), "3");
 }
 
+// Page 1 passed by itself while it was empty: items that come later are shown on it, as a
+// popup opened now shows them (the player passing it keeps page 2, as the test above shows).
+TEST_F(RewardPopupLinks, ItemsAfterAnEmptyPageOnePassedByItselfAreShownOnItAsOnAPopupOpenedNow) {
+    send(notice({}, {Conv{kCard, 1, {{kCoins, 500}}}}));
+    h.step(0.02f);
+    ASSERT_EQ(popup()->page(), 2);
+    const std::string conversionsTitle = nodesText(popup()->getRoot(), "Root/_Title/_Tag");
+    send(notice({{kStory, 1}}));
+    ASSERT_EQ(popup()->page(), 1);
+    ASSERT_EQ(cells(), 1u);
+    EXPECT_EQ(cell(0)->getName(), std::to_string(kStory));
+    const engine::RefPtr<engine::Node> made(tresk::testsupport::asOpeningOf("GetItemsCommon", [&] {
+        return ui::neighbours::WindowClasses::again(*popup()->windowRecord(), scene);
+    }));
+    auto* again = dynamic_cast<GetItemsCommon*>(made.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->page(), 1);
+    EXPECT_EQ(nodesText(again->getRoot(), "Root/_Title/_Tag"), nodesText(popup()->getRoot(), "Root/_Title/_Tag"));
+    EXPECT_NE(nodesText(popup()->getRoot(), "Root/_Title/_Tag"), conversionsTitle);
+    // Passed by the player now, the conversions follow.
+    tapAt("Root/Wnd/Btn_Ok");
+    EXPECT_EQ(popup()->page(), 2);
+}
+
 TEST_F(RewardPopupLinks, APopupOpenedAgainShowsEveryGainNotSeenThroughOnEachPage) {
     auto cellsOf = [](const GetItemsCommon* p) {
         std::vector<std::pair<std::string, std::string>> out;

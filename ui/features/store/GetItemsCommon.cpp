@@ -58,6 +58,7 @@ bool GetItemsCommon::init() {
     };
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Ok", onConfirm);
     nodes::bindTouchAt(m_root, "Root/Space", onConfirm);
+    if (engine::Node* title = m_root->getChildByPath("Root/_Title/_Tag")) m_itemsTitle = nodes::getText(title);
     m_cells.setList(nodes::childAs<engine::ui::ListView>(m_root, "Root/Wnd/List"), nodes::child(m_root, "Root/Wnd/Cell"));
     showWIthDelay(kItemsTipDelay);
     scheduleUpdate();
@@ -116,8 +117,14 @@ void GetItemsCommon::drawPage() {
                     addItem(noticeId(conv.srcitem().itemid()), noticeCount(conv.srcitem().itemnums()), noticeId(des.itemid()),
                             noticeCount(des.itemnums()));
     }
+    // Items that came after an empty page 1 passed by itself are shown on it, as a popup opened
+    // now shows them: only the player's own pass keeps page 2.
+    if (m_page == 2 && !m_itemsPassed && m_cells.cellCount() > 0) {
+        m_page = 1;
+        nodes::setTextAt(m_root, "Root/_Title/_Tag", m_itemsTitle);
+    }
     if (m_page == 1) {
-        if (m_cells.cellCount() == 0) scheduleOnce([this](float) { confirm(); }, 0.01f, "DelayEnterNextState");
+        if (m_cells.cellCount() == 0) scheduleOnce([this](float) { advance(false); }, 0.01f, "DelayEnterNextState");
         return;
     }
     removeAllItems();
@@ -170,9 +177,12 @@ void GetItemsCommon::delayShowTip(float) {
 
 void GetItemsCommon::removeAllItems() { m_cells.clear(); }
 
-void GetItemsCommon::confirm() {
+void GetItemsCommon::confirm() { advance(true); }
+
+void GetItemsCommon::advance(bool byPlayer) {
     if (m_page == 3) return;
     if (m_page == 1) {
+        m_itemsPassed = byPlayer;
         showWIthDelay(kItemsTipDelay);
         m_page = 2;
         bool any = false;

@@ -7,6 +7,7 @@
 // popup showed.
 
 #include <memory>
+#include <string>
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
@@ -40,7 +41,7 @@ public:
     void showWIthDelay(float seconds);
     void delayShowTip(float);
     void removeAllItems();
-    // Btn_Ok, Space, the back key and an empty page 1.
+    // Btn_Ok, Space and the back key.
     void confirm();
 
     int page() const { return m_page; }
@@ -51,6 +52,8 @@ public:
 private:
     // The current page, from every gain the item store holds unseen.
     void drawPage();
+    // The next page; an empty page 1 passes by itself (not by the player).
+    void advance(bool byPlayer);
     // The sound of the page shown: its items, or its conversions.
     void playPageSound();
     void transferConvItem(const pto::backpack::SOptItemNotice_ConvItem& conv, int depth);
@@ -58,5 +61,8 @@ private:
 
     engine::Node* m_root = nullptr;
     int m_page = 1;
+    // The player passed page 1; one that passed by itself while empty shows items that come later.
+    bool m_itemsPassed = false;
+    std::string m_itemsTitle;
     rewards::RewardCells m_cells{rewards::CellRules{}};
 };
