@@ -81,6 +81,16 @@ TEST_F(BagLinks, ABagOpenedOnAnItemSelectsItAndSoDoesItsCopy) {
     auto* copy = dynamic_cast<CBagView*>(again);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getSelection(0), 7000110);
+    // The row's marks too: the second slot of the first row, on the window and its copy.
+    for (CBagView* view : {bag, copy}) {
+        engine::Node* row = view->getTable() != nullptr ? view->getTable()->cellAtIndex(0) : nullptr;
+        ASSERT_NE(row, nullptr);
+        engine::Node* first = row->getChildByPath("Cell/Cell_1/Select");
+        engine::Node* second = row->getChildByPath("Cell/Cell_2/Select");
+        ASSERT_TRUE(first != nullptr && second != nullptr);
+        EXPECT_FALSE(first->isVisible());
+        EXPECT_TRUE(second->isVisible());
+    }
 }
 
 }  // namespace

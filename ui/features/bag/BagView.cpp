@@ -624,6 +624,9 @@ void CBagView::gotoItem(int itemId) {
     if (std::find(list.begin(), list.end(), itemId) == list.end()) return;
     currentSelection() = itemId;
     m_chosen[m_currentTab] = true;
+    // Drawn at once as a tap on it draws it; the scroll to its row waits for the table's layout.
+    setItemInfoUI();
+    freshTableView(false);
     scheduleOnce(
         [this](float) {
             const int x = m_selection[m_currentTab];
@@ -640,6 +643,7 @@ void CBagView::gotoItem(int itemId) {
             const float y = H > total ? -(total - H) : -std::max(0.f, total - c * static_cast<float>(row) - H);
             if (m_table != nullptr) m_table->setContentOffset(engine::Vec2(0, y), false);
             setItemInfoUI();
+            freshTableView(false);
         },
         kGotoDelay, kGotoKey);
 }
