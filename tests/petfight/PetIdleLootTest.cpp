@@ -13,6 +13,8 @@
 #include "session/SendRefusals.h"
 #include "tests/petfight/PetLootFixture.h"
 #include "tests/support/RecordCopy.h"
+#include "tests/support/UiTexts.h"
+#include "ui/common/MessageTip.h"
 
 namespace petloot {
 namespace {
@@ -254,6 +256,25 @@ TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheG
         if (expFired) {
             EXPECT_EQ(exp.values, std::vector<int>{c.exp}) << label;
         }
+    }
+}
+
+// The collect that the window's going sends, refused by a closed connection: the player who
+// closed it, or whose new loot window replaced it, is told.
+TEST_F(PetIdleLootTest, ACollectTheConnectionRefusesTellsThePlayer) {
+    tresk::testsupport::addUiText(3004, "refused");
+    for (const std::string how : {"close", "replaced"}) {
+        SCOPED_TRACE(how);
+        CPetFightingStayingPrize* w = openLoot(1, 120, 45, 10);
+        ASSERT_NE(w, nullptr);
+        h.disconnect();
+        if (how == "close") press(node(w->getRoot(), "Root/Wnd/Btn_Close"));
+        if (how == "replaced") tresk::testsupport::closeAsPress(openLoot());
+        h.step();
+        MessageTip* t = MessageTip::getInstance();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(textOf(t->getRoot()->getChildByPath("Root/Cell/Tips")), "refused");
+        ASSERT_TRUE(h.connect());
     }
 }
 

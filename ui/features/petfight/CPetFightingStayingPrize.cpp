@@ -15,6 +15,7 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
@@ -85,8 +86,11 @@ CPetFightingStayingPrize* CPetFightingStayingPrize::create() {
 void CPetFightingStayingPrize::cleanup() {
     if (!m_collected) {
         m_collected = true;
-        if (!data::LogicLink::send(pto::logic::CGetPetFightStayPrize()))
+        if (!data::LogicLink::send(pto::logic::CGetPetFightStayPrize())) {
             engine::log("%s: the collect request was not sent", kClassName);
+            // A player's close or a new loot window tells him; a scene being left shows nothing.
+            if (!engine::acts::currentIsCut()) MessageTip::CreateTips(nodes::text(kTextRefused));
+        }
     }
     m_asker.end();
     PetFightTableWindow::cleanup();
