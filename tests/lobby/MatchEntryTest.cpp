@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/base/FileUtils.h"
@@ -226,29 +227,36 @@ TEST_F(LobbyTest, ALeaveReadInTheLobbysChainRunsNothingMoreOfIt) {
 }
 
 // The server's kick-off of the session (the login answer that switches reconnection off) leaves
-// the lobby by its box's button, pressed in the lobby's chain: nothing more of the lobby runs.
-TEST_F(LobbyTest, AKickOffLeavesTheLobbyRunningNothingMoreOfIt) {
-    ASSERT_TRUE(h->connect());
-    MainScene* s = enter(false);
-    ASSERT_NE(s, nullptr);
-    const engine::RefPtr<MainScene> held(s);
-    LoginCodeEventArgs kicked(6, "", "", "", -1);
-    Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), kicked);
-    NetErrorBox* box = PopBoxesManager::Instance()->m_pNetErrorBox;
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(box->isVisible());
-    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
-                    s,
-                    [box] {
-                        tresk::testsupport::asPressOf(box->getRoot(), [box] {
-                            box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
-                        });
-                    },
-                    [this] { h->step(); }),
-                ::testing::IsEmpty());
-    h->frames(3);
-    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Start);
-    EXPECT_TRUE(h->sentFrames(idOf<pto::logic::CHeroList>()).empty());
+// the lobby by its box's button, pressed in the lobby's chain; the player's logout is read there
+// too: nothing more of the lobby runs.
+TEST_F(LobbyTest, AKickOffOrALogoutLeavesTheLobbyRunningNothingMoreOfIt) {
+    struct Way {
+        const char* name;
+        bool kicked;
+    };
+    for (const Way way : {Way{"the kick-off's box", true}, Way{"a logout", false}}) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(h->connect());
+        MainScene* s = enter(false);
+        ASSERT_NE(s, nullptr);
+        const engine::RefPtr<MainScene> held(s);
+        std::function<void()> leave = [] { SceneManager::logoutCallBack(false); };
+        if (way.kicked) {
+            LoginCodeEventArgs kicked(6, "", "", "", -1);
+            Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), kicked);
+            NetErrorBox* box = PopBoxesManager::Instance()->m_pNetErrorBox;
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isVisible());
+            leave = [box] {
+                tresk::testsupport::asPressOf(box->getRoot(),
+                                              [box] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
+            };
+        }
+        EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(s, leave, [this] { h->step(); }), ::testing::IsEmpty());
+        h->frames(3);
+        EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Start);
+        EXPECT_TRUE(h->sentFrames(idOf<pto::logic::CHeroList>()).empty());
+    }
 }
 
 }  // namespace
