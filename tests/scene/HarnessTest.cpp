@@ -5,7 +5,6 @@
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/BackKeyListener.h"
-#include "tests/support/ActFaults.h"
 #include "tests/support/OpenedWindows.h"
 
 namespace {
