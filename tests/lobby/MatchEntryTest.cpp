@@ -11,6 +11,7 @@
 #include "session/FilePtoHelper.h"
 #include "temp_cpp/temp_cpp.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/LeaveProbe.h"
 #include "ui/common/PopBoxesManager.h"
 #include "tests/support/ActFaults.h"
@@ -123,13 +124,24 @@ TEST_F(LobbyTest, LastMatchTypeFileBytesAndBadFiles) {
     EXPECT_EQ(s->m_nMatchTypeTab, 5);
 }
 
+// A team room the lobby opened and hid (a stand-in of its window), as the minimised matching
+// leaves it.
+engine::Node* hiddenRoom(engine::Scene* s) {
+    return tresk::testsupport::asSceneEntry([s] {
+        engine::Node* room = tresk::testsupport::standInWindow("CreateTeam");
+        if (room == nullptr) return room;
+        room->setVisible(false);
+        s->addChild(room, 100, "CreateTeam");
+        return room;
+    });
+}
+
 TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     ASSERT_TRUE(h->connect());
     MainScene* s = enter(false);
     IntArgs seconds;
     seconds.value = 12;
-    s->addChild(engine::Layer::create(), 100, "DifficultyHUD");
+    tresk::testsupport::standInWindowOnScene(s, "DifficultyHUD", "DifficultyHUD", 100);
     Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(seconds);
     EXPECT_EQ(s->m_nSmallMatchType, 4);
     EXPECT_TRUE(ui::neighbours::Neighbour<ui::neighbours::LobbyCalls>::get().isMatching());
@@ -137,9 +149,8 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
     EXPECT_TRUE(s->m_pSmallMatching->isVisible());
     EXPECT_EQ(s->getChildByName("DifficultyHUD"), nullptr);
 
-    auto* room = engine::Layer::create();
-    room->setVisible(false);
-    s->addChild(room, 100, "CreateTeam");
+    engine::Node* room = hiddenRoom(s);
+    ASSERT_NE(room, nullptr);
     s->m_nMatchTypeTab = 0;
     pressLobby([&] { s->MatchUp(); });
     EXPECT_EQ(tips(), std::vector<int>{2603});
@@ -154,7 +165,6 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
 }
 
 TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(false);  // disconnected: every send is refused
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(pressLobby([] { return MainScene::CreateGroupTeam(SMapInfo(50223), ""); }));
@@ -163,9 +173,8 @@ TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
     EXPECT_FALSE(linkingShown());
     EXPECT_FALSE(pressLobby([] { return MainScene::AcceptMapInvite(1, 5, "U2", 1, 50223, 0); }));
 
-    auto* room = engine::Layer::create();
-    room->setVisible(false);
-    s->addChild(room, 100, "CreateTeam");
+    engine::Node* room = hiddenRoom(s);
+    ASSERT_NE(room, nullptr);
     tresk::testsupport::asPressOf(s, [&] { s->onClickMatchCancel(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(room->isVisible());
     s->m_nMatchTypeTab = 1;
