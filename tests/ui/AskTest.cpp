@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +22,7 @@
 #include "tests/support/FireSet.h"
 #include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
+#include "testkit/LoopbackTcpServer.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -409,19 +405,6 @@ TEST_F(AskTest, AMessageKindTakesItsMessageFromTheConnection) {
     EXPECT_EQ(reacted, 1);
 }
 
-// A port of 127.0.0.1 nobody listens on: bound, then closed.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 struct WebProbe {
     bool succeeded = false;
 };
@@ -431,7 +414,7 @@ struct WebProbe {
 // in none, and what it does is refused.
 TEST_F(AskTest, AWebReplyActsAsTheReactionOfItsAskAndInNoContextIsRefused) {
     static AskKind<WebProbe> web("a web probe", AskKindBase::Reach::kOldest, AskKindBase::Channel::kOther);
-    const std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/probe";
+    const std::string url = "http://127.0.0.1:" + std::to_string(tresk::testsupport::LoopbackTcpServer::closedPort()) + "/probe";
     using engine::net::HttpClient;
     using engine::net::HttpRequest;
     using engine::net::HttpResponse;
