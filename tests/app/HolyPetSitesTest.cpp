@@ -875,6 +875,15 @@ TEST_F(HolyPetSites, SwitchRefusals) {
     EXPECT_TRUE(w->candidates().empty());
     tresk::testsupport::asPressOf(w, [&] { w->onClickYesButton(nullptr, Touch::Ended); });
     EXPECT_TRUE(sent().empty());
+    // Opened on a pet the store holds no card of: its Yes sends nothing and says why.
+    auto* unheld = SwitchAccessoryPet::create();
+    engine::RefPtr<SwitchAccessoryPet> keepUnheld(unheld);
+    ASSERT_TRUE(tresk::testsupport::asOpeningOf("SwitchAccessoryPet",
+                                                [&] { return unheld->initLayer(kProbe, 1, 0, 1); }));
+    MessageTip::deinit();
+    tresk::testsupport::asPressOf(unheld, [&] { unheld->onClickYesButton(nullptr, Touch::Ended); });
+    EXPECT_TRUE(enhanceprobe::tookTip("the pet is no longer held: nothing is sent"));
+    EXPECT_TRUE(sent().empty());
 }
 
 // ---------------------------------------------------------------- the special pet panel

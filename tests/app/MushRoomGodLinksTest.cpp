@@ -403,6 +403,7 @@ TEST_F(MushRoomGodLinks, AStoreReplacedWhileThePickerIsOpenLeavesNothingToPick) 
     tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(probe); });
     tresk::testsupport::asPressOf(list, [&] { list->onClickSure(nullptr, TouchEventType::Ended); });
     EXPECT_EQ(hud->mixUids()[0], -1);
+    EXPECT_EQ(tip(), "the component shown is no longer held: nothing is chosen");
     // Picked again before the next sync: the remembered pick is gone too.
     press(hud, kMixPanel + "/Panel_Part_1/Btn");
     EXPECT_EQ(list->getSelectedUid(), -1);

@@ -468,20 +468,32 @@ TEST_F(WorkshopEditorLinks, TheRoomLobbysWorkshopButtonLeadsThroughTheAgreementI
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey(WorkshopMgr::CREATED_MAP_HEIGHT_KEY, 0), 8);
 }
 
-// A logout read where the app reads it, inside the editor's chain: nothing more of the editor
-// runs, neither its windows' timers nor their store events and web answers.
-TEST_F(WorkshopEditorLinks, ALogoutReadInTheEditorsChainRunsNothingMoreOfIt) {
+// A logout, or the exit to the lobby, read where the app reads it, inside the editor's chain:
+// nothing more of the editor runs, neither its windows' timers nor their store events and web
+// answers.
+TEST_F(WorkshopEditorLinks, ALogoutOrTheExitReadInTheEditorsChainRunsNothingMoreOfIt) {
+    struct Way {
+        const char* name;
+        void (*leave)();
+        int landsOn;
+    };
+    const Way ways[] = {
+        {"the exit to the lobby", [] { SceneManager::Instance()->enterMainScene(false); }, Scene_Main},
+        {"a logout", [] { SceneManager::logoutCallBack(false); }, Scene_Start},
+    };
     ASSERT_TRUE(h.connect());
-    ASSERT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
-    WorkshopEditorScene* editor = enterEditor();
-    ASSERT_NE(editor, nullptr);
-    const engine::RefPtr<WorkshopEditorScene> held(editor);
-    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
-                    editor, [] { SceneManager::logoutCallBack(false); }, [this] { h.step(); }),
-                ::testing::IsEmpty());
-    h.frames(2);
-    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Start);
-    EXPECT_TRUE(h.sentFrames(idOf<pto::logic::CHeroList>()).empty());
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
+        WorkshopEditorScene* editor = enterEditor();
+        ASSERT_NE(editor, nullptr);
+        const engine::RefPtr<WorkshopEditorScene> held(editor);
+        const size_t heroLists = h.sentFrames(idOf<pto::logic::CHeroList>()).size();
+        EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(editor, way.leave, [this] { h.step(); }), ::testing::IsEmpty());
+        h.frames(2);
+        EXPECT_EQ(SceneManager::Instance()->getSceneType(), way.landsOn);
+        EXPECT_EQ(h.sentFrames(idOf<pto::logic::CHeroList>()).size(), heroLists);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/base/Acts.h"
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/config/ConfigTestUtil.h"
 
@@ -275,6 +276,29 @@ TEST_F(BattleNetTest, HostilePacketsAreDropped) {
     ASSERT_TRUE(server.pumpUntil([&] { return net()->m_logicFramesBuilt.load() == 1; }));
     EXPECT_EQ(fetchUnits(), (std::vector<std::string>{"c1"}));
     EXPECT_TRUE(net()->IsConnected());
+}
+
+// A message of the battle connection reaches its handler in the main thread's step of the
+// connection, in no context of the test's: it is handled in the handling of its type, where the
+// match may act.
+TEST_F(BattleNetTest, AMessageIsHandledInTheHandlingOfItsType) {
+    std::vector<std::string> seen;
+    const zeph::net::PtoInvoker::Registered previous = net()->m_invoker.current(engine::doors::key(), 103);
+    const auto own = net()->m_invoker.registerHandler(engine::doors::key(), 103, [&seen](pto::Message*, zeph::net::PtoWatcher*) {
+        seen.push_back(engine::acts::current() ? engine::acts::current()->describe() : "none");
+        seen.push_back(engine::acts::allow(engine::acts::Act::Send, "pto.battle.CBattleReady") ? "may send" : "may not send");
+    });
+    pto::room::SEnterBattle enter;
+    enter.set_seed(1);
+    enter.set_battlestage(0);
+    enter.set_serverframe(0);
+    enter.set_framepersecond(30);
+    enter.set_gamelimittime(0);
+    feed(103, pto::StockMessage<pto::room::SEnterBattle>(new pto::room::SEnterBattle(enter)));
+    ASSERT_FALSE(engine::acts::inContext());
+    net()->UpdateNet();
+    EXPECT_EQ(seen, (std::vector<std::string>{"the handling of pto.room.SEnterBattle", "may send"}));
+    EXPECT_TRUE(net()->m_invoker.putBack(engine::doors::key(), 103, own, previous));
 }
 
 TEST_F(BattleNetTest, ServerFrameIsCountedInLogicFrames) {

@@ -2,12 +2,12 @@
 
 #include "GameCity/View/CityViewBodyNode.h"
 #include "engine/AsyncTasks.h"
+#include "engine/WindowPart.h"
 #include "engine/base/FileUtils.h"
 #include "engine/media/Armature.h"
 #include "engine/media/Label.h"
 #include "testkit/AppWays.h"
 #include "tests/city/CityStageFixture.h"
-#include "tests/support/ActFaults.h"
 
 namespace citytest {
 namespace {
@@ -145,13 +145,20 @@ TEST_F(CityViewQueue, TaskWithoutTargetOrCallbackFinishesSilently) {
     EXPECT_EQ(queue()->outstanding(), 0);
 }
 
-class CityViewPlayerTest : public CityStageTest {};
+class CityViewPlayerTest : public CityStageTest {
+protected:
+    // The city's map the views stand on, a part of its scene as the city's map layer is.
+    engine::Node* mapOnScene() {
+        auto* map = engine::ScenePartNode::create();
+        scene->addChild(map);
+        return map;
+    }
+};
 
 TEST_F(CityViewPlayerTest, NameLabelBeforeAndAfterBindingAndAcrossRebuilds) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     CityPlayer* p = add("u42", 120, 80);
     CityViewPlayer* v = CityViewPlayer::create();
-    scene->addChild(v);
+    mapOnScene()->addChild(v);
     CityEntityResData res;
     v->createPlayerWithData(res, true);
     auto* name = dynamic_cast<engine::Label*>(v->getChildByName("name"));
@@ -178,10 +185,9 @@ TEST_F(CityViewPlayerTest, NameLabelBeforeAndAfterBindingAndAcrossRebuilds) {
 }
 
 TEST_F(CityViewPlayerTest, EmotesByTag) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     CityPlayer* p = add("u1");
     CityViewPlayer* v = CityViewPlayer::create();
-    scene->addChild(v);
+    mapOnScene()->addChild(v);
     v->createPlayerWithData(CityEntityResData(), true);
     // The city's step plays an emote the server asked for: a timer of the map.
     auto emote = [v](int id) { tresk::testsupport::asTimerOf(v, [v, id] { v->playAction(id); }); };

@@ -13,6 +13,7 @@
 #include "session/NetworkStatusManager.h"
 #include "ui/common/HelpFunc.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "util/Neighbour.h"
 #include "tests/support/ActFaults.h"
 
@@ -150,13 +151,12 @@ TEST_F(LobbyTest, IdleHintComesForNewPlayersOnly) {
 }
 
 TEST_F(LobbyTest, TopWindowWalk) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     EXPECT_EQ(MainScene::GetTopWin(200), nullptr);
     MainScene* s = enter(false);
     EXPECT_EQ(MainScene::GetTopWin(200), s);
     // A layout-built popup at a z-order at most z holds the next window.
-    auto* holder = engine::Layer::create();
-    s->addChild(holder, 150, "Popup");
+    engine::Node* holder = tresk::testsupport::standInWindowOnScene(s, "Popup", "Popup", 150);
+    ASSERT_NE(holder, nullptr);
     engine::Node* layout = engine::Node::create();
     layout->setTag(HelpFunc::kLayoutRootTag);
     holder->addChild(layout);
@@ -168,13 +168,12 @@ TEST_F(LobbyTest, TopWindowWalk) {
 }
 
 TEST_F(LobbyTest, CoveringWindowsAndTheFirstWinMask) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(false);
     EXPECT_FALSE(s->isOtherPanelCoverTheMainScene());
-    s->addChild(engine::Layer::create(), 0, "bagforsell");
+    tresk::testsupport::standInWindowOnScene(s, "bagforsell", "bagforsell", 0);
     EXPECT_TRUE(s->isOtherPanelCoverTheMainScene());
     tresk::testsupport::closeAsPress(s->getChildByName("bagforsell"));
-    s->addChild(engine::Layer::create(), 0, "BagForSell");
+    tresk::testsupport::standInWindowOnScene(s, "BagForSell", "BagForSell", 0);
     EXPECT_FALSE(s->isOtherPanelCoverTheMainScene());
 
     ASSERT_NE(s->m_pFirstWinTips, nullptr);
@@ -191,7 +190,6 @@ TEST_F(LobbyTest, CoveringWindowsAndTheFirstWinMask) {
 }
 
 TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     // The gift as a stand-in opens it: any layer will do here.
     int made = 0;
     ui::neighbours::WindowMakers::install("PlayerBackGift", [&made] {
@@ -200,7 +198,7 @@ TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
     });
     auto& items = ItemManager::s_pItemManager;
     MainScene* s = enter(false);
-    s->addChild(engine::Layer::create(), 0, "SevenDays");
+    tresk::testsupport::standInWindowOnScene(s, "SevenDays", "SevenDays", 0);
     items.m_backGiftPending = true;
     items.m_backGiftNotice = std::make_unique<pto::backpack::SOptItemNotice>();
     h->frames(10);

@@ -15,6 +15,7 @@
 #include "config/common/CommonRecords.h"
 #include "engine/Node.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/StandInOpenings.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
@@ -120,8 +121,8 @@ struct RecordingGuide : ui::neighbours::LobbyGuideCalls {
     int made = 0;
     engine::Node* createUserGuide() override {
         ++made;
-        auto* l = engine::Layer::create();
-        return l;
+        // Opened as the app's answer opens the overlay.
+        return tresk::testsupport::standInWindow("UserGuide");
     }
     void setAction(engine::Node*, Action a, Handler h, engine::Node* n) override { actions[a] = {std::move(h), n}; }
 };

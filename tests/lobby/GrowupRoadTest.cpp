@@ -357,7 +357,6 @@ TEST_F(GrowupLevelTest, PagesArePreloadedOnePerHalfSecondThenTheTimerStops) {
 }
 
 TEST_F(GrowupLevelTest, AClaimWhileTheRewardPopupIsOpenSendsNothing) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     levelTasks(2);
     enterLobby();
     taskInfo({{321, 1, 5}});
@@ -365,11 +364,11 @@ TEST_F(GrowupLevelTest, AClaimWhileTheRewardPopupIsOpenSendsNothing) {
     engine::Node* hot = in(map(g, 0), "Level_1/Level/Item/Btn_Hot");
     ASSERT_TRUE(shown(hot));
     EXPECT_EQ(hot->getTag(), 321);
-    auto* popup = engine::Layer::create();
+    engine::Node* popup = tresk::testsupport::standInWindowOnScene(lobby(), "GetItemsCommon", "GetItemsCommon");
+    ASSERT_NE(popup, nullptr);
     auto& isPopup = ui::neighbours::RewardPopupSlots::get().isItemsPopup;
     const auto realIsPopup = isPopup;
     isPopup = [popup](engine::Node* n) { return n == popup; };
-    lobby()->addChild(popup, 0, "GetItemsCommon");
     click(hot);
     h->frames(3);
     EXPECT_TRUE(sent<pto::assign::CGetTaskPrize>().empty());

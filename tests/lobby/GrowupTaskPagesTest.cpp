@@ -7,6 +7,7 @@
 #include "tests/lobby/GrowupFixture.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "tests/support/ActFaults.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace lobbytest {
 namespace {
@@ -200,10 +201,9 @@ TEST_F(GrowupTaskPagesTest, TheGoButtonJumpsByTheTaskRecordAndClosesTheWindow) {
 }
 
 TEST_F(GrowupTaskPagesTest, ThePetUpgradeTaskStartsItsTutorialOnlyWhenSwitchedOnAndNotStarted) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     task<MainlineTaskConfig>(780320, 5, {7001}, 2300);
     enterLobby();
-    jumps.opens = [this] { lobby()->addChild(engine::Layer::create(), 10, "EnhancePanel"); };
+    jumps.opens = [this] { tresk::testsupport::standInWindowOnScene(lobby(), "EnhancePanel", "EnhancePanel", 10); };
     struct Case {
         bool ini;
         int step;
@@ -243,7 +243,6 @@ TEST_F(GrowupTaskPagesTest, ARefusedTutorialStepShowsNoWaitingBox) {
 // guide: the server's answer ends it, and so do that window's close and a lost connection, so
 // the box never stays over the next window nor hides the box of the next one's own request.
 TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShowsTheGuide) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     task<MainlineTaskConfig>(780320, 5, {7001}, 2300);
     enterLobby();
     CUserGuideMgr::Instance()->Init();  // the guide's syncs, as the app listens
@@ -272,8 +271,7 @@ TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShow
         engine::Node* target = nullptr;
         jumps.opens = [&] {
             if (c.then == Then::NoWindow) return;
-            target = engine::Layer::create();
-            lobby()->addChild(target, 10, "EnhancePanel");
+            target = tresk::testsupport::standInWindowOnScene(lobby(), "EnhancePanel", "EnhancePanel", 10);
         };
         GrowupHUD* g = openGrowup();
         ASSERT_NE(g, nullptr);

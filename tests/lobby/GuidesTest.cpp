@@ -15,6 +15,7 @@
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/store/VIPView.h"
 #include "tests/support/ActFaults.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace lobbytest {
 namespace {
@@ -45,7 +46,6 @@ protected:
 };
 
 TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
@@ -60,7 +60,8 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
     auto* store = CUserGuideMgr::Instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        if (s->m_pUserGuide != nullptr) s->m_pUserGuide->setVisible(false);
+        if (s->m_pUserGuide != nullptr)
+            tresk::testsupport::asPressOf(s->m_pUserGuide, [&] { s->m_pUserGuide->setVisible(false); });
         store->mainStep = c.step;
         noticeToLobby([&] { s->showUserGuide(); });
         ASSERT_NE(s->m_pUserGuide, nullptr);
@@ -76,12 +77,12 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
     // The overlay's hand-overs run in its presses.
     tresk::testsupport::asPressOf(s->m_pUserGuide, [&] { guide.actions[Guide::GoReward].first(nullptr, kEnded); });
     EXPECT_TRUE(features.has("GrowupHUD 2"));
-    s->addChild(engine::Node::create(), 0, "EnhancePanel");
+    tresk::testsupport::standInWindowOnScene(s, "EnhancePanel", "EnhancePanel", 0);
     tresk::testsupport::asPressOf(s->m_pUserGuide, [&] { guide.actions[Guide::ExitEnhancePanel].first(nullptr, kEnded); });
     EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
 
     // Step 6 reports the end and shows nothing; the next guide event removes the overlay.
-    s->m_pUserGuide->setVisible(false);
+    tresk::testsupport::asPressOf(s->m_pUserGuide, [&] { s->m_pUserGuide->setVisible(false); });
     store->mainStep = 6;
     noticeToLobby([&] { s->showUserGuide(); });
     EXPECT_FALSE(s->m_pUserGuide->isVisible());
@@ -102,12 +103,11 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
 // The tutorial holds other popups back by its steps and by its overlay shown on the lobby; the
 // lobby judges the overlay, so the activity list's notice is held there, not by the store.
 TEST_F(GuidesTest, TheTutorialsStepsAndItsShownOverlayHoldThePopupsBack) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto* store = CUserGuideMgr::Instance();
-    engine::Node* overlay = engine::Node::create();
-    s->addChild(overlay, 0, "UserGuide");
+    engine::Node* overlay = tresk::testsupport::standInWindowOnScene(s, "UserGuide", "UserGuide");
+    ASSERT_NE(overlay, nullptr);
     struct Case {
         int step;
         int sub;
@@ -125,7 +125,7 @@ TEST_F(GuidesTest, TheTutorialsStepsAndItsShownOverlayHoldThePopupsBack) {
         SCOPED_TRACE(c.step * 10 + c.sub);
         store->mainStep = c.step;
         store->subStep = c.sub;
-        overlay->setVisible(c.overlayShown);
+        tresk::testsupport::asPressOf(overlay, [&] { overlay->setVisible(c.overlayShown); });
         EXPECT_EQ(MainScene::tutorialLetsPopupsShow(*s), c.lets);
         if (!c.lets) {
             EXPECT_FALSE(data::StoreNotices<data::ActivityPanelNotice>::post(engine::doors::key(), {}));
@@ -134,7 +134,6 @@ TEST_F(GuidesTest, TheTutorialsStepsAndItsShownOverlayHoldThePopupsBack) {
 }
 
 TEST_F(GuidesTest, ARefusedStepOfATutorialIsToldToThePlayer) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(true);  // disconnected: the step's send is refused
     ASSERT_NE(s, nullptr);
     CUserGuideMgr::Instance()->mainStep = 6;
@@ -260,7 +259,6 @@ TEST_F(GuidesTest, TheUpgradeGuidesHandSendsOnlyWhileItsGuideStillApplies) {
 }
 
 TEST_F(GuidesTest, TheExperienceCardGuideAndItsChoices) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto& events = *Singleton<LogicEventSystem>::ms_Singleton;
@@ -282,7 +280,7 @@ TEST_F(GuidesTest, TheExperienceCardGuideAndItsChoices) {
     pressLobby([&] { s->openExpCardGuide(); });
     ASSERT_NE(s->getChildByName("pExpCardGuideView"), nullptr);
     EXPECT_EQ(s->getChildByName("pExpCardGuideView")->getLocalZOrder(), 300);
-    s->addChild(engine::Node::create(), 0, "EnhancePanel");
+    tresk::testsupport::standInWindowOnScene(s, "EnhancePanel", "EnhancePanel", 0);
     events.ExpCardCreate.FireEvent(five);
     EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
     IntArgs one;

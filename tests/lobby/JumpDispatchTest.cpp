@@ -16,6 +16,7 @@
 #include "ui/neighbours/JumpTargetCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "tests/support/ActFaults.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace lobbytest {
 namespace {
@@ -446,11 +447,10 @@ TEST_F(JumpTest, BattlePagesSelectTheMatchEntry) {
 }
 
 TEST_F(JumpTest, CloseCodeRemovesOnlyANodeWithAParent) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    engine::RefPtr<engine::Node> child(engine::Node::create());
-    s->addChild(child.get(), 0, "Closable");
+    engine::RefPtr<engine::Node> child(tresk::testsupport::standInWindowOnScene(s, "Closable", "Closable"));
+    ASSERT_NE(child.get(), nullptr);
     jump(50000, "", child.get());
     EXPECT_EQ(s->getChildByName("Closable"), nullptr);
     jump(50000, "", child.get());  // no parent now

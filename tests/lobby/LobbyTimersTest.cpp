@@ -17,6 +17,7 @@
 #include "recharge/recharge.pb.h"
 #include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "ui/common/UiEvents.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "tests/support/ActFaults.h"
@@ -363,7 +364,6 @@ TEST_F(TimersTest, PiecesPlayOneAfterAnotherASecondApart) {
 }
 
 TEST_F(TimersTest, OpenGiftWindowsReplayTheirOpeningAndTheFightRewardHintShowsOnce) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     RoleInfoManager::s_Instance.m_newFightRewardBox = 1;
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
@@ -374,10 +374,9 @@ TEST_F(TimersTest, OpenGiftWindowsReplayTheirOpeningAndTheFightRewardHintShowsOn
     EXPECT_GT(hint->getNumberOfRunningActions(), 0u);
     // Open windows (their layout root under the same name) replay "Birth"; a closed one is skipped.
     for (const char* name : {"FirstPayHUD", "RestrictionView"}) {
-        auto* window = engine::Layer::create();
-        auto* root = engine::Node::create();
-        window->addChild(root, 0, name);
-        s->addChild(window, 0, name);
+        engine::Node* window = tresk::testsupport::standInWindowOnScene(s, name, name);
+        ASSERT_NE(window, nullptr);
+        window->addChild(engine::Node::create(), 0, name);
     }
     pressLobby([&] { s->playRechargeGiftAnimation(); });
     for (const char* name : {"FirstPayHUD", "RestrictionView"}) {

@@ -4,12 +4,14 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/base/FileUtils.h"
 #include "session/FilePtoHelper.h"
 #include "temp_cpp/temp_cpp.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/LeaveProbe.h"
 #include "ui/common/PopBoxesManager.h"
 #include "tests/support/ActFaults.h"
@@ -122,13 +124,24 @@ TEST_F(LobbyTest, LastMatchTypeFileBytesAndBadFiles) {
     EXPECT_EQ(s->m_nMatchTypeTab, 5);
 }
 
+// A team room the lobby opened and hid (a stand-in of its window), as the minimised matching
+// leaves it.
+engine::Node* hiddenRoom(engine::Scene* s) {
+    return tresk::testsupport::asSceneEntry([s] {
+        engine::Node* room = tresk::testsupport::standInWindow("CreateTeam");
+        if (room == nullptr) return room;
+        room->setVisible(false);
+        s->addChild(room, 100, "CreateTeam");
+        return room;
+    });
+}
+
 TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     ASSERT_TRUE(h->connect());
     MainScene* s = enter(false);
     IntArgs seconds;
     seconds.value = 12;
-    s->addChild(engine::Layer::create(), 100, "DifficultyHUD");
+    tresk::testsupport::standInWindowOnScene(s, "DifficultyHUD", "DifficultyHUD", 100);
     Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(seconds);
     EXPECT_EQ(s->m_nSmallMatchType, 4);
     EXPECT_TRUE(ui::neighbours::Neighbour<ui::neighbours::LobbyCalls>::get().isMatching());
@@ -136,9 +149,8 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
     EXPECT_TRUE(s->m_pSmallMatching->isVisible());
     EXPECT_EQ(s->getChildByName("DifficultyHUD"), nullptr);
 
-    auto* room = engine::Layer::create();
-    room->setVisible(false);
-    s->addChild(room, 100, "CreateTeam");
+    engine::Node* room = hiddenRoom(s);
+    ASSERT_NE(room, nullptr);
     s->m_nMatchTypeTab = 0;
     pressLobby([&] { s->MatchUp(); });
     EXPECT_EQ(tips(), std::vector<int>{2603});
@@ -153,7 +165,6 @@ TEST_F(LobbyTest, MinimisedMatchingRefusesOtherPagesAndRestoresItsOwn) {
 }
 
 TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(false);  // disconnected: every send is refused
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(pressLobby([] { return MainScene::CreateGroupTeam(SMapInfo(50223), ""); }));
@@ -162,9 +173,8 @@ TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
     EXPECT_FALSE(linkingShown());
     EXPECT_FALSE(pressLobby([] { return MainScene::AcceptMapInvite(1, 5, "U2", 1, 50223, 0); }));
 
-    auto* room = engine::Layer::create();
-    room->setVisible(false);
-    s->addChild(room, 100, "CreateTeam");
+    engine::Node* room = hiddenRoom(s);
+    ASSERT_NE(room, nullptr);
     tresk::testsupport::asPressOf(s, [&] { s->onClickMatchCancel(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_FALSE(room->isVisible());
     s->m_nMatchTypeTab = 1;
@@ -226,29 +236,36 @@ TEST_F(LobbyTest, ALeaveReadInTheLobbysChainRunsNothingMoreOfIt) {
 }
 
 // The server's kick-off of the session (the login answer that switches reconnection off) leaves
-// the lobby by its box's button, pressed in the lobby's chain: nothing more of the lobby runs.
-TEST_F(LobbyTest, AKickOffLeavesTheLobbyRunningNothingMoreOfIt) {
-    ASSERT_TRUE(h->connect());
-    MainScene* s = enter(false);
-    ASSERT_NE(s, nullptr);
-    const engine::RefPtr<MainScene> held(s);
-    LoginCodeEventArgs kicked(6, "", "", "", -1);
-    Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), kicked);
-    NetErrorBox* box = PopBoxesManager::Instance()->m_pNetErrorBox;
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(box->isVisible());
-    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
-                    s,
-                    [box] {
-                        tresk::testsupport::asPressOf(box->getRoot(), [box] {
-                            box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
-                        });
-                    },
-                    [this] { h->step(); }),
-                ::testing::IsEmpty());
-    h->frames(3);
-    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Start);
-    EXPECT_TRUE(h->sentFrames(idOf<pto::logic::CHeroList>()).empty());
+// the lobby by its box's button, pressed in the lobby's chain; the player's logout is read there
+// too: nothing more of the lobby runs.
+TEST_F(LobbyTest, AKickOffOrALogoutLeavesTheLobbyRunningNothingMoreOfIt) {
+    struct Way {
+        const char* name;
+        bool kicked;
+    };
+    for (const Way way : {Way{"the kick-off's box", true}, Way{"a logout", false}}) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(h->connect());
+        MainScene* s = enter(false);
+        ASSERT_NE(s, nullptr);
+        const engine::RefPtr<MainScene> held(s);
+        std::function<void()> leave = [] { SceneManager::logoutCallBack(false); };
+        if (way.kicked) {
+            LoginCodeEventArgs kicked(6, "", "", "", -1);
+            Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), kicked);
+            NetErrorBox* box = PopBoxesManager::Instance()->m_pNetErrorBox;
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isVisible());
+            leave = [box] {
+                tresk::testsupport::asPressOf(box->getRoot(),
+                                              [box] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
+            };
+        }
+        EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(s, leave, [this] { h->step(); }), ::testing::IsEmpty());
+        h->frames(3);
+        EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Start);
+        EXPECT_TRUE(h->sentFrames(idOf<pto::logic::CHeroList>()).empty());
+    }
 }
 
 }  // namespace

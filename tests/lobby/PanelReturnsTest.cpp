@@ -16,6 +16,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/store/SalePopups.h"
 #include "tests/support/ActFaults.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace lobbytest {
 namespace {
@@ -280,7 +281,6 @@ TEST_F(PanelReturnsTest, TheWebShareHandsItsTextsOverInTheirOrder) {
 }
 
 TEST_F(PanelReturnsTest, TheNewGrowthTaskTipWaitsASecondAndShowsOnlyInARoom) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto& events = *Singleton<LogicEventSystem>::ms_Singleton;
@@ -291,18 +291,18 @@ TEST_F(PanelReturnsTest, TheNewGrowthTaskTipWaitsASecondAndShowsOnlyInARoom) {
     EXPECT_FALSE(stores.newRewardTask);
     EXPECT_FALSE(features.has("NewFans"));
     // A room window deeper in the lobby is not the lobby's room: no tip.
-    auto* holder = engine::Layer::create();
-    s->addChild(holder, 0, "Holder");
-    holder->addChild(engine::Layer::create(), 0, "CreateTeam");
+    engine::Node* holder = tresk::testsupport::standInWindowOnScene(s, "Holder", "Holder");
+    ASSERT_NE(holder, nullptr);
+    tresk::testsupport::standInWindowOnScene(holder, "CreateTeam", "CreateTeam", 0);
     stores.newRewardTask = true;
     events.TaskInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     h->frames(31);
     EXPECT_FALSE(features.has("NewFans"));
     tresk::testsupport::closeAsPress(s->getChildByName("Holder"));
     // In a room, with the growth road open: no tip either.
-    auto* room = engine::Layer::create();
-    s->addChild(room, 10, "CreateTeam");
-    s->addChild(engine::Layer::create(), 0, "GrowupHUD");
+    engine::Node* room = tresk::testsupport::standInWindowOnScene(s, "CreateTeam", "CreateTeam", 10);
+    ASSERT_NE(room, nullptr);
+    tresk::testsupport::standInWindowOnScene(s, "GrowupHUD", "GrowupHUD", 0);
     stores.newRewardTask = true;
     events.TaskInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     h->frames(31);

@@ -22,6 +22,7 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/profile/BindChannelHUD.h"
 #include "ui/features/store/RechargeHUD.h"
@@ -429,12 +430,11 @@ TEST_F(RechargeWindowsLobbyTest, AnInfoBoxShowsOverTheSceneOnScreen) {
 // The player joined a guild: the lobby closes its creation window, when up, and asks for the
 // guild's details; with none up it leaves the notice unshown.
 TEST_F(RechargeWindowsLobbyTest, AGuildJoinedClosesTheCreationWindowAndAsksForTheGuild) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(data::StoreNotices<data::GuildJoinedNotice>::post(engine::doors::key(), {})) << "no creation window up";
-    s->addChild(engine::Layer::create(), 5, "GuildCreateHUD");
+    tresk::testsupport::standInWindowOnScene(s, "GuildCreateHUD", "GuildCreateHUD", 5);
     const size_t asked = h->sentFrames(idOf<pto::guild::CGuildInfoRequire>()).size();
     EXPECT_TRUE(data::StoreNotices<data::GuildJoinedNotice>::post(engine::doors::key(), {}));
     EXPECT_EQ(s->getChildByName("GuildCreateHUD"), nullptr);
@@ -443,12 +443,11 @@ TEST_F(RechargeWindowsLobbyTest, AGuildJoinedClosesTheCreationWindowAndAsksForTh
 
 // Two workshop maps in conflict: the lobby's one-button box, whose button closes the hall.
 TEST_F(RechargeWindowsLobbyTest, TheSameMapConflictBoxClosesTheWorkshopHall) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    auto* games = engine::Layer::create();
-    s->addChild(games, 0, "GameLobby");
-    games->addChild(engine::Layer::create(), 0, "CreativeWorkshopHall");
+    engine::Node* games = tresk::testsupport::standInWindowOnScene(s, "GameLobby", "GameLobby");
+    ASSERT_NE(games, nullptr);
+    tresk::testsupport::standInWindowOnScene(games, "CreativeWorkshopHall", "CreativeWorkshopHall", 0);
     const std::string text = "maps in conflict";
     ASSERT_TRUE(data::StoreNotices<data::SameMapConflictNotice>::post(engine::doors::key(), {text}));
     PopBoxesManager* boxes = PopBoxesManager::Instance();

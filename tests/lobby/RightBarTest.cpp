@@ -19,6 +19,7 @@
 #include "shop/shop.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "tests/support/InsideAFrame.h"
+#include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
 #include "engine/ui/ScrollView.h"
 #include "ui/common/PopBoxesManager.h"
@@ -280,7 +281,6 @@ TEST_F(RightBarTest, AClaimsAnswerIsNoAnswerToTheAchievementList) {
 }
 
 TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto* icon = engine::Node::create();
@@ -298,7 +298,7 @@ TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {
     EXPECT_EQ(s->getChildByName("ItemDetail")->getLocalZOrder(), 999);
     EXPECT_TRUE(features.has("ItemDetail 20110"));
 
-    s->addChild(engine::Node::create(), 0, "EnhancePanel");
+    tresk::testsupport::standInWindowOnScene(s, "EnhancePanel", "EnhancePanel", 0);
     tresk::testsupport::asPressOf(s, [&] { s->onClickExitEnhancePanel(nullptr, kEnded); });
     EXPECT_EQ(s->getChildByName("EnhancePanel"), nullptr);
 
@@ -374,7 +374,6 @@ TEST_F(RightBarTest, ThePayButtonTellsThePageWhetherAProductIsPending) {
 }
 
 TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     ShopOpenArgs shop;
@@ -387,7 +386,7 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
     events().StoreOpen.FireEvent(engine::doors::key(), shop);
     EXPECT_EQ(s->getChildByName("Market"), nullptr);
     EXPECT_TRUE(features.calls.empty());
-    s->addChild(engine::Node::create(), 0, "Market");
+    tresk::testsupport::standInWindowOnScene(s, "Market", "Market", 0);
     events().StoreOpen.FireEvent(engine::doors::key(), shop);
     EXPECT_EQ(named(s, "Market"), 1);
     EXPECT_EQ(features.calls, std::vector<std::string>{"refresh MarketHUD"});

@@ -15,6 +15,7 @@
 #include "friends/friends.pb.h"
 #include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "vip/vip.pb.h"
 #include "tests/support/ActFaults.h"
 
@@ -171,7 +172,6 @@ TEST_F(RoleHeaderTest, RewardBoxPointCountsUnopenedBoxes) {
 }
 
 TEST_F(RoleHeaderTest, RankChangeWaitsWhileCoveredThenSwapsOnTheChangeEvent) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     auto& role = RoleInfoManager::s_Instance;
     addFrames({"tier_two", "tier_three"});
     role.m_fightLevelIcons = {{2, "tier_two"}, {3, "tier_three"}};
@@ -180,8 +180,12 @@ TEST_F(RoleHeaderTest, RankChangeWaitsWhileCoveredThenSwapsOnTheChangeEvent) {
     role.m_fightTierChanged = true;
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    auto* cover = engine::Layer::create();
-    s->CommonScene::addChild(cover, 10, engine::Node::kInvalidTag, "JewelBox");
+    engine::Node* cover = tresk::testsupport::asSceneEntry([s] {
+        engine::Node* box = tresk::testsupport::standInWindow("JewelBox");
+        if (box != nullptr) s->CommonScene::addChild(box, 10, engine::Node::kInvalidTag, "JewelBox");
+        return box;
+    });
+    ASSERT_NE(cover, nullptr);
     for (int i = 0; i < 30; ++i) h->step();
     EXPECT_EQ(iconOf(at("Root/Battle/Btn_5/Icon")), "tier_two");
     EXPECT_TRUE(role.m_fightTierChanged);

@@ -7,6 +7,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/features/teamroom/CreateTeam.h"
@@ -124,7 +125,6 @@ TEST_F(LobbyTest, AMapWithItsOwnLevelDataLoadsItFirst) {
 // An invitation for another player, one that names no map (nothing could join it) and one
 // that comes while the player is busy open nothing.
 TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(false);
     CTeamMgr::Instance()->clearInvitations();
     fireGroupInvite("U2");
@@ -138,7 +138,7 @@ TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
     EXPECT_EQ(std::count(windows.begin(), windows.end(), "GroupInvite"), 1);
     // The list draws the team store's invitations: each is listed there.
     EXPECT_EQ(CTeamMgr::Instance()->invitations().size(), 2u);
-    s->addChild(engine::Layer::create(), 100, "SennaruMatchingView");
+    tresk::testsupport::standInWindowOnScene(s, "SennaruMatchingView", "SennaruMatchingView", 100);
     fireGroupInvite("U1", 1201, "U7");
     EXPECT_EQ(CTeamMgr::Instance()->invitations().size(), 2u);
     CTeamMgr::Instance()->clearInvitations();
@@ -147,11 +147,11 @@ TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
 // The lobby takes down the invitation list it opened when a group opens, and no list of that
 // name another opener put up (it is that opener's to close).
 TEST_F(LobbyTest, AGroupOpeningTakesDownOnlyTheInvitationListTheLobbyOpened) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter(false);
     CTeamMgr::Instance()->clearInvitations();
-    const engine::RefPtr<engine::Node> other(engine::Layer::create());
-    tresk::testsupport::asOpeningOf("GroupInvite", [&] { s->addChild(other.get(), 200, "GroupInvite"); });
+    // Another opener's list, opened as a window of that class.
+    const engine::RefPtr<engine::Node> other(tresk::testsupport::standInWindowOnScene(s, "GroupInvite", "GroupInvite", 200));
+    ASSERT_NE(other.get(), nullptr);
     fireGroupInvite("U1");
     engine::Node* own = nullptr;
     for (engine::Node* c : s->getChildren())
@@ -172,11 +172,12 @@ TEST_F(LobbyTest, AGroupOpeningTakesDownOnlyTheInvitationListTheLobbyOpened) {
 }
 
 TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     // The enter-map window as the workshop makes it: for the room, with the inviter.
     struct Screens : ui::neighbours::WorkshopScreensCalls {
         engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId, const data::WorkshopMapPick&) override {
-            auto* l = engine::Layer::create();
+            // Opened as the workshop's maker opens its window.
+            engine::Node* l = tresk::testsupport::standInWindow("CustomMapInfoHUD");
+            if (l == nullptr) return nullptr;
             l->setTag(roomId);
             l->setStringTag(inviterId);
             return l;
@@ -235,7 +236,6 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
 // The map detail page's wait: the data within it closes an open page and opens the new one under
 // the remembered parent on the next frame.
 TEST_F(LobbyTest, TheMapDetailWaitReplacesThePageUnderTheRememberedParent) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     struct Screens : ui::neighbours::WorkshopScreensCalls {
         void openCustomMapDetailInfo(engine::Node* parent) override { calls.push_back(parent); }
         void closeCustomMapDetailInfo() override { calls.push_back(nullptr); }
@@ -243,8 +243,8 @@ TEST_F(LobbyTest, TheMapDetailWaitReplacesThePageUnderTheRememberedParent) {
     } detail;
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&detail);
     MainScene* s = enter(false);
-    engine::Node* hall = engine::Node::create();
-    s->addChild(hall);
+    engine::Node* hall = tresk::testsupport::standInWindowOnScene(s, "CreativeWorkshopHall");
+    ASSERT_NE(hall, nullptr);
     s->readyToOpenCustomMapDetailInfoHud(uint64_t(1) << 40, hall);
     EXPECT_EQ(workshop.calls.back(), "getMapInfo " + std::to_string(uint64_t(1) << 40) + " 0");
     workshop.known = true;
@@ -286,7 +286,6 @@ TEST_F(LobbyTest, AMapDetailForNoIdIsNotAskedAndHoldsNoLaterOne) {
 // The wait holds its parent: a parent closed meanwhile drops the opening, and the end of the wait
 // lets the parent go.
 TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     struct Screens : ui::neighbours::WorkshopScreensCalls {
         void openCustomMapDetailInfo(engine::Node* parent) override {
             opened.push_back(parent != nullptr ? parent->getName() : std::string("top"));
@@ -304,9 +303,8 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
         Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), data);
     };
 
-    engine::Node* page = engine::Node::create();
-    page->setName("page");
-    s->addChild(page);
+    engine::Node* page = tresk::testsupport::standInWindowOnScene(s, "CreativeWorkshopHall", "page");
+    ASSERT_NE(page, nullptr);
     s->readyToOpenCustomMapDetailInfoHud(uint64_t(1) << 40, page);
     tresk::testsupport::closeAsPress(page);
     h->step();  // the frame's pool takes the page's last reference but the wait's
@@ -317,9 +315,9 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
     EXPECT_TRUE(h->logs.contains("the page that asked for the map detail has closed"));
 
     // The wait running out lets its parent go at once.
-    engine::Node* kept = engine::Node::create();
+    engine::Node* kept = tresk::testsupport::standInWindowOnScene(s, "CreativeWorkshopHall");
+    ASSERT_NE(kept, nullptr);
     engine::RefPtr<engine::Node> mine(kept);
-    s->addChild(kept);
     h->step();  // the creator's reference goes with the frame's pool
     const unsigned before = kept->getReferenceCount();
     s->readyToOpenCustomMapDetailInfoHud(7, kept);
@@ -343,7 +341,7 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
 struct MapWindowCount : ui::neighbours::WorkshopScreensCalls {
     engine::Node* makeCustomMapInfo(int, const std::string&, const data::WorkshopMapPick&) override {
         ++rooms;
-        return engine::Node::create();
+        return tresk::testsupport::standInWindow("CustomMapInfoHUD");
     }
     void openCustomMapDetailInfo(engine::Node*) override { ++pages; }
     void closeCustomMapDetailInfo() override {}
@@ -354,7 +352,6 @@ struct MapWindowCount : ui::neighbours::WorkshopScreensCalls {
 // naming none (a collect, a delete, an upload), leaves the wait up and the workshop's current map
 // as it was, and the asked map's update then opens its page or room window.
 TEST_F(LobbyTest, AMapWaitTakesOnlyTheUpdateOfItsOwnMap) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MapWindowCount screens;
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&screens);
     MainScene* s = enter(false);

@@ -10,6 +10,7 @@
 #include "guild/guild.pb.h"
 #include "tests/support/StandInOpenings.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/OpenedWindows.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "tests/support/ActFaults.h"
 
@@ -87,7 +88,6 @@ protected:
 };
 
 TEST_F(SocialTest, PrivateMessagesShowTheStripUnlessTheChatIsOpen) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     message(3, "hi");  // no new messages counted: nothing
@@ -102,7 +102,7 @@ TEST_F(SocialTest, PrivateMessagesShowTheStripUnlessTheChatIsOpen) {
     message(1, "");
     EXPECT_EQ(features.calls, std::vector<std::string>{"show 2"});
     // With the chat window open: no strip.
-    s->addChild(engine::Layer::create(), 0, "ChatPanel");
+    tresk::testsupport::standInWindowOnScene(s, "ChatPanel", "ChatPanel", 0);
     features.calls.clear();
     message(3, "again");
     EXPECT_TRUE(features.calls.empty());
@@ -114,7 +114,6 @@ TEST_F(SocialTest, PrivateMessagesShowTheStripUnlessTheChatIsOpen) {
 
 // The chat window and the mail box tell the lobby they closed: lines still unread show the strip.
 TEST_F(SocialTest, AChatOrMailBoxClosedOverUnreadLinesShowsTheStrip) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     auto closed = [](const char* name) {
@@ -133,7 +132,7 @@ TEST_F(SocialTest, AChatOrMailBoxClosedOverUnreadLinesShowsTheStrip) {
     // Another window's close, or a chat window still up under the one that closed: no strip.
     features.calls.clear();
     closed("SeasonResult");
-    s->addChild(engine::Layer::create(), 0, "ChatPanel");
+    tresk::testsupport::standInWindowOnScene(s, "ChatPanel", "ChatPanel", 0);
     closed("EmailPanel");
     EXPECT_TRUE(features.calls.empty());
 }
@@ -189,7 +188,6 @@ TEST_F(SocialTest, TheMailPointCountsUnreadMail) {
 }
 
 TEST_F(SocialTest, GoldenHornPassesAndBothBars) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     struct Case {
         float bar, text;
         int n;
@@ -204,8 +202,8 @@ TEST_F(SocialTest, GoldenHornPassesAndBothBars) {
     }
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    auto* lobbyWindow = engine::Layer::create();
-    s->addChild(lobbyWindow, 0, "GameLobby");
+    engine::Node* lobbyWindow = tresk::testsupport::standInWindowOnScene(s, "GameLobby", "GameLobby");
+    ASSERT_NE(lobbyWindow, nullptr);
     auto* lobbyBar = engine::Node::create();
     auto* rect = engine::Node::create();
     auto* txt = engine::ui::Text::create();

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/Application.h"
+#include "engine/WindowPart.h"
 #include "testkit/AppWays.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
@@ -14,7 +15,6 @@
 #include "platform/SDKManager_Android.h"
 #include "platform/ShareMgr.h"
 #include "tests/platform/PlatformFixture.h"
-#include "tests/support/ActFaults.h"
 
 namespace platformtest {
 namespace {
@@ -85,7 +85,8 @@ protected:
     void runScene() {
         auto& d = engine::Director::getInstance();
         engine::Scene* scene = engine::Scene::create();
-        scene->addChild(engine::Node::create());
+        // Something of the scene's own to draw.
+        scene->addChild(engine::ScenePartNode::create());
         tresk::testsupport::asLaunchOf(scene, [&] { d.runWithScene(scene); });
         d.mainLoop(0.f);
     }
@@ -124,7 +125,6 @@ TEST_F(ShareTest, TheConfigurationCarriesBothPlatformsAndNoCredentialIsLogged) {
 }
 
 TEST_F(ShareTest, ScreenshotSavedAtTheWindowOrFrameSizeAndFailedSaves) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     auto& d = engine::Director::getInstance();
     d.setOpenGLView(engine::GLView::createWithRect("t", engine::Rect(0, 0, 1600, 1200)));
     d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ExactFit);

@@ -112,11 +112,12 @@ protected:
         auto& n = CommonSceneNeighbours::get();
         n.makePlayerQuickOperation = [this](const std::string& user, const engine::Vec2& at) -> engine::Node* {
             calls.push_back("quick " + user + " " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
-            return engine::Node::create();
+            // As the app's maker opens it, in the press of the head.
+            return tresk::testsupport::standInWindow("PlayerQuickOperation");
         };
         n.makePetDetail = [this](int pet) -> engine::Node* {
             calls.push_back("pet " + std::to_string(pet));
-            return engine::Node::create();
+            return tresk::testsupport::standInWindow("PetDetail");
         };
         n.isMyFriend = [](const std::string& user, int type) { return user == "friend" && type == 1; };
         n.operateFriend = [this](const std::string& user, int op) {
@@ -135,7 +136,6 @@ protected:
 };
 
 TEST_F(HeadIconTest, OnlyTouchEndedActs) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     enter(Scene_Main);
     CommonScene* scene = current();
     widget->setStringTag("u1");
@@ -176,7 +176,6 @@ TEST_F(HeadIconTest, FollowTogglesAndAnEmptyTagSendsNothing) {
 }
 
 TEST_F(HeadIconTest, PetDetailTakesTheIntegerTag) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     enter(Scene_Main);
     CommonScene* scene = current();
     widget->setTag(42);

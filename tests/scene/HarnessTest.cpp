@@ -5,7 +5,7 @@
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/BackKeyListener.h"
-#include "tests/support/ActFaults.h"
+#include "tests/support/OpenedWindows.h"
 
 namespace {
 
@@ -72,13 +72,12 @@ TEST(ScreenTestHarness, SettingsClockInputAndLogs) {
 }
 
 TEST(BackKeyListener, ActsOnlyWhileTheNodeAndEveryAncestorAreVisibleAndStopsTheEvent) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     ScreenTestHarness h;
     engine::Scene* scene = engine::Scene::create();
     h.runScene(scene);
-    engine::Node* panel = engine::Node::create();
+    engine::Node* panel = tresk::testsupport::holderOnScene(scene, "Panel");
+    ASSERT_NE(panel, nullptr);
     engine::Node* window = engine::Node::create();
-    scene->addChild(panel);
     panel->addChild(window);
     int closes = 0;
     int later = 0;
@@ -87,11 +86,11 @@ TEST(BackKeyListener, ActsOnlyWhileTheNodeAndEveryAncestorAreVisibleAndStopsTheE
     after->onKeyReleased = [&](engine::KeyCode, engine::Event* e) { later += e->isStopped() ? 0 : 1; };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(after, 10);
 
-    panel->setVisible(false);
+    tresk::testsupport::asPressOf(panel, [&] { panel->setVisible(false); });
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(later, 1);
-    panel->setVisible(true);
+    tresk::testsupport::asPressOf(panel, [&] { panel->setVisible(true); });
     h.key(engine::KeyCode::Enter);
     EXPECT_EQ(closes, 0);
     h.key(engine::KeyCode::Back);

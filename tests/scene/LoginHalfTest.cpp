@@ -24,6 +24,7 @@
 #include "user/user.pb.h"
 #include "util/GameUserInfo.h"
 #include "tests/support/InsideAFrame.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/ActFaults.h"
 
 namespace scenetest {
@@ -440,16 +441,18 @@ TEST_F(LoginHalfTest, TheSecondLogoutAnswerOfAnAccountSwitchPressesPlay) {
 // before the switch. A tap queued for the frame (a match button, a buy) must reach none of its
 // windows, or it acts for the session that has just gone; the new scene takes taps again.
 TEST_F(LoginHalfTest, TheTapQueuedInTheLogoutsFrameReachesNoWindowOfTheOldScene) {
-    const tresk::testsupport::AllowUnopened bare("what the test adds straight to its scene by hand");
     enter(Scene_Main);
     engine::Scene* old = engine::Director::getInstance().getRunningScene();
     ASSERT_NE(old, nullptr);
     auto& input = engine::Director::getInstance().getEventDispatcher();
     int oldTaps = 0;
+    // A button of a window the scene opened.
     auto hears = [&input](engine::Node* on, int& taps) {
+        engine::Node* window = tresk::testsupport::holderOnScene(on, "Window");
+        ASSERT_NE(window, nullptr);
         engine::Node* button = engine::Node::create();
         button->setContentSize(engine::Size(100, 100));
-        on->addChild(button);
+        window->addChild(button);
         auto* l = engine::EventListenerTouchOneByOne::create();
         l->onTouchBegan = [&taps, button](engine::Touch* t, engine::Event*) {
             if (!button->getBoundingBox().containsPoint(t->getLocation())) return false;

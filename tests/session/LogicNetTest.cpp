@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "SessionFixture.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "net/NetLooper.h"
 #include "session/SendRefusals.h"
@@ -56,6 +57,26 @@ TEST_F(LogicNetTest, TwoMessagesInOneWriteAreHandledInTwoFramesInArrivalOrder) {
     net()->UpdateNet();  // nothing left
     EXPECT_EQ(handled.size(), 2u);
     EXPECT_TRUE(recorder->log.empty());
+}
+
+// What the server sends comes in by the connection's dispatch, in no context of the test's: its
+// store handles it in the handling of its type, where it may act (send, open).
+TEST_F(LogicNetTest, AMessageIsHandledInTheHandlingOfItsTypeWhereItsStoreMayAct) {
+    std::vector<std::string> seen;
+    net()->m_invoker.registerHandler<SGMSwitch>(engine::doors::key(), [&seen](SGMSwitch*, zeph::net::PtoWatcher*) {
+        seen.push_back(engine::acts::current() ? engine::acts::current()->describe() : "none");
+        seen.push_back(engine::acts::allow(engine::acts::Act::Send, "pto.user.CLogin") ? "may send" : "may not send");
+    });
+    LoopbackTcpServer server;
+    connectTo(server);
+    SGMSwitch gm;
+    gm.set_gmswitch(true);
+    ASSERT_TRUE(server.sendMessage(kSGMSwitch, gm));
+    ASSERT_TRUE(waitUntil([] { return net()->queuedMessages() == 1; }));
+    ASSERT_FALSE(engine::acts::inContext());
+    net()->UpdateNet();
+    EXPECT_EQ(seen, (std::vector<std::string>{"the handling of pto.user.SGMSwitch", "may send"}));
+    EXPECT_FALSE(engine::acts::inContext());
 }
 
 TEST_F(LogicNetTest, AConnectResultTakesItsFrameBeforeWaitingMessages) {

@@ -10,13 +10,19 @@
 
 #include "config/TableConfigs.h"
 #include "data/StoreEvents.h"
+#include "engine/AsyncTasks.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
+#include "tests/support/ActFaults.h"
 #include "tests/support/FireSet.h"
 #include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
+#include "testkit/LoopbackTcpServer.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -397,6 +403,55 @@ TEST_F(AskTest, AMessageKindTakesItsMessageFromTheConnection) {
     ASSERT_TRUE(h->deliver(id, reply));  // nobody asked
     h->handleAll();
     EXPECT_EQ(reacted, 1);
+}
+
+struct WebProbe {
+    bool succeeded = false;
+};
+
+// A web reply comes on the client's pump. Heard through an ask, it runs as the reaction of the
+// asker's ask, which may act; heard by a bare callback of a request sent in no context, it runs
+// in none, and what it does is refused.
+TEST_F(AskTest, AWebReplyActsAsTheReactionOfItsAskAndInNoContextIsRefused) {
+    static AskKind<WebProbe> web("a web probe", AskKindBase::Reach::kOldest, AskKindBase::Channel::kOther);
+    const std::string url = "http://127.0.0.1:" + std::to_string(tresk::testsupport::LoopbackTcpServer::closedPort()) + "/probe";
+    using engine::net::HttpClient;
+    using engine::net::HttpRequest;
+    using engine::net::HttpResponse;
+
+    Asker window("window");
+    std::string reactedIn;
+    bool mayOpen = false;
+    tresk::testsupport::asPressOf("the asking window", [&] {
+        HttpRequest* r = HttpRequest::create();
+        r->setUrl(url);
+        web.answerReplyOf(*r, [](HttpResponse* response) {
+            return std::optional(std::pair(Answers::nothing(), WebProbe{response != nullptr && response->isSucceed()}));
+        });
+        ASSERT_TRUE(web.ask(window, 0, [r] { HttpClient::getInstance().send(r); return true; },
+                            [&](const WebProbe&) {
+                                reactedIn = engine::acts::current() ? engine::acts::current()->describe() : "none";
+                                mayOpen = engine::acts::allow(engine::acts::Act::Open, "the reply's window");
+                            }));
+    });
+    engine::AsyncTasks::getInstance().pump();
+    EXPECT_EQ(reactedIn, "the reaction of window's ask");
+    EXPECT_TRUE(mayOpen);
+    EXPECT_EQ(web.size(), 0u);
+
+    tresk::testsupport::ExpectActFaults expected;
+    bool opened = true;
+    HttpRequest* bare = HttpRequest::create();
+    bare->setUrl(url);
+    bare->setResponseCallback(engine::doors::key(), [&opened](HttpResponse*) {
+        opened = engine::acts::allow(engine::acts::Act::Open, "the reply's window");
+    });
+    HttpClient::getInstance().send(bare);
+    engine::AsyncTasks::getInstance().pump();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(expected.lines().size(), 1u);
+    EXPECT_EQ(expected.lines()[0], "acts: refused the opening of the reply's window in no context: it came in by a way "
+                                   "that names none");
 }
 
 }  // namespace

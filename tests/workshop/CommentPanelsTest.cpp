@@ -337,6 +337,7 @@ TEST_F(DirectSend, WithoutAnAddressNothingIsSentAndNothingMarked) {
     EXPECT_FALSE(pairTaken(cm::REQ_ADD_COMMENT, kMap));
     EXPECT_FALSE(mgr().hasCommentedMap(kMap));
     EXPECT_EQ(result_->getChildByName(Panel::kChildName), p);
+    EXPECT_EQ(tipText(), "text 3004");
 }
 
 TEST_F(DirectSend, AReplyAfterThePanelClosedOnlyFreesThePair) {
@@ -444,6 +445,16 @@ TEST_F(ReportPanel, AMapIsReportedOncePerMark) {
     EXPECT_EQ(sent[0].authorid(), "author-1");
     EXPECT_EQ(sent[0].context(), "copy");
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ReportPanel, ACommentReportWithoutAnAddressSaysItWasNotSentAndStaysOpen) {
+    mgr().m_mapCommentUrl.clear();
+    CReportForComment* p = openReport(CReportForComment::CommentReport, 42);
+    tresk::testsupport::asPressOf(p, [&] { p->onClickOkButton(nullptr, kEnded); });
+    harness_->step();
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(tipText(), "text 3004");
+    EXPECT_TRUE(isOpen());
 }
 
 TEST_F(ReportPanel, ARefusedMapReportTakesNoMarkAndStaysOpen) {

@@ -82,7 +82,11 @@ void CReportForComment::onClickOkButton(engine::Ref*, engine::ui::TouchEventType
     if (type != engine::ui::TouchEventType::Ended) return;
     const std::string text = reasonField != nullptr ? reasonField->getString() : std::string();
     if (reportType == CommentReport) {
-        if (!_CReportComment(reason(), text)) engine::log("CReportForComment: the comment report was not sent");
+        // Not sent (no address or token for the map's area): the panel stays, and says so.
+        if (!_CReportComment(reason(), text)) {
+            engine::log("CReportForComment: the comment report was not sent");
+            reportTip(kSendRefusedTip);
+        }
         return;
     }
     if (reportType != MapReport) return;

@@ -188,8 +188,12 @@ void CTextValueEditPanelForComment::onClickOkButton(engine::Ref*, engine::ui::To
     const std::string text = textField != nullptr ? textField->getString() : std::string();
     if (directSend) {
         // The mark, the dynamic and the tip follow the service's acceptance (the reply).
-        if (!_CAddComment(mapId, static_cast<uint64_t>(score), text))
+        // A press while the comment is out waits for its answer; one that sent nothing says so.
+        const bool waiting = cm::inFlight(asker_, cm::REQ_ADD_COMMENT, mapId);
+        if (!_CAddComment(mapId, static_cast<uint64_t>(score), text) && !waiting) {
             engine::log("CTextValueEditPanelForComment: the comment was not sent");
+            panelTip(kSendRefusedTip);
+        }
         return;
     }
     auto fireEdit = [](uint64_t id, int s, const std::string& t) {

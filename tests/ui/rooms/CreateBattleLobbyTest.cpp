@@ -64,7 +64,7 @@ TEST_F(CreateBattleLobbyTest, CreateOnlyOnAnOpenMapAndOnlyClosesWhenSent) {
     pressAt(w, "CreateBattleLobby/Root/Btn_Yes");
     EXPECT_TRUE(roomLobby.calls.empty());
     EXPECT_TRUE(present());
-    EXPECT_EQ(tipText(), "");
+    EXPECT_EQ(tipText(), "the mode is not open now: no room is made");
     SOpenInfo o;
     o.mapId = 1001;
     CTimeMgr::Instance()->mapOpenInfos.push_back(o);

@@ -17,6 +17,7 @@
 #include "logic/logic.pb.h"
 #include "ui/features/enhance/EnhanceAsks.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -319,10 +320,10 @@ void SwitchAccessoryPet::onClickYesButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     CEnhanceMgr* store = CEnhanceMgr::Instance();
     const SEnhanceInfoWithConfig* pet = store->FindEnhanceInfoByID(m_petId);
-    if (pet == nullptr || pet->config == nullptr) {
-        engine::log("SwitchAccessoryPet: no record of pet %d; nothing sent", m_petId);
+    if (!ui::common::confirmHolds(this, [pet]() -> std::string {
+            return pet != nullptr && pet->config != nullptr ? "" : "the pet is no longer held: nothing is sent";
+        }))
         return;
-    }
     const int64_t now = CTimeMgr::Instance()->GetCurTime();
     if (!holyswitch::owned(pet) && !(pet->info.validtime() >= 1 && pet->info.validtime() > now)) {
         MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatText(nodes::text(1113), pet->config->Name));

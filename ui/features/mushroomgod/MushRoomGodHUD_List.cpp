@@ -8,6 +8,7 @@
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
@@ -268,14 +269,14 @@ void MushRoomGodHUD_List::onClickSure(engine::Ref*, TouchEventType type) {
             firstPickUid = c->uid;
         }
     }
-    // A component gone from the store since it was shown is no choice.
-    if (shownUid >= 0 && recordOf(shownUid) != nullptr) {
+    // A component gone from the store since it was shown is no choice, and the player is told.
+    if (shownUid >= 0 && ui::common::confirmHolds(this, [this]() -> std::string {
+            return recordOf(shownUid) != nullptr ? "" : "the component shown is no longer held: nothing is chosen";
+        })) {
         Int2Args args;
         args.value1 = pickingFirst ? 1 : 2;
         args.value2 = shownUid;
         ui::common::fireUi(&LogicEventSystem::MixMushRoomGodSlotSelect, args);
-    } else if (shownUid >= 0) {
-        engine::log("MushRoomGodHUD_List: component %d is gone; nothing chosen", shownUid);
     }
     hide();
 }

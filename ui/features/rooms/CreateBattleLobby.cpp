@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
@@ -60,9 +61,14 @@ void CreateBattleLobby::onClickGameModeButton(engine::Ref* sender, TouchType typ
 
 void CreateBattleLobby::onClickCreateButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const auto& open = CTimeMgr::Instance()->mapOpenInfos;
     const int mapId = selectedModeMapId;
-    if (std::none_of(open.begin(), open.end(), [mapId](const SOpenInfo& o) { return o.mapId == mapId; })) return;
+    // Open as the clock's store lists it at the press, and the player is told when it is not.
+    if (!ui::common::confirmHolds(this, [mapId]() -> std::string {
+            const auto& open = CTimeMgr::Instance()->mapOpenInfos;
+            const bool listed = std::any_of(open.begin(), open.end(), [mapId](const SOpenInfo& o) { return o.mapId == mapId; });
+            return listed ? "" : "the mode is not open now: no room is made";
+        }))
+        return;
     auto& lobby = korvo_util::Neighbour<ui::neighbours::LobbyMatchCalls>::get();
     if (!lobby.isLobbyScene()) return;
     // A refused request keeps the window, with the not-sent tip.
