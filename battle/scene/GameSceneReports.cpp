@@ -268,13 +268,13 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
         const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
         BattleResult_PUBG* screen = ui::neighbours::openWindow<BattleResult_PUBG>(
             this,
-            [](uint64_t matchId, int seatIndex, int rank) {
+            [](uint64_t matchId, int seatIndex, int rank, int livedSeconds) {
                 BattleResult_PUBG* made = BattleResult_PUBG::create();
-                if (made != nullptr && !made->initLayer(matchId, seatIndex, rank))
+                if (made != nullptr && !made->initLayer(matchId, seatIndex, rank, livedSeconds))
                     engine::log("battle scene: the battle-royale result screen has no record at seat %d", seatIndex);
                 return made;
             },
-            net != nullptr ? net->m_ullMatchId : uint64_t{0}, seat, choice.rank);
+            net != nullptr ? net->m_ullMatchId : uint64_t{0}, seat, choice.rank, BattleResult_PUBG::fightingSeconds());
         if (screen == nullptr) return;
         addChild(screen, choice.zOrder, choice.childName);
         return;
