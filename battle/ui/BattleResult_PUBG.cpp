@@ -402,6 +402,10 @@ void BattleResult_PUBG::drawScreen() {
 void BattleResult_PUBG::drawSummary() {
     const pto::common::SSyncGameOverInfo* info = summary();
     if (info == nullptr || m_layout == nullptr) return;
+    // A screen opened now with the summary in the store shows at once: so does this one, however
+    // the summary came (its timers see the summary and stop asking).
+    m_gameOverInfoReceived = true;
+    setVisible(true);
     resultrecord::drawSummary(m_layout, *info, m_rank, m_revealed, true);
     fillMastery(*info);
 }

@@ -312,6 +312,20 @@ TEST_F(ResultPubg, ALaterSummaryRedrawsAsAScreenOpenedNowDrawsIt) {
     EXPECT_EQ(requests(), 0u);
 }
 
+// A summary the store gets before the screen's delay, whoever asked for it, shows the screen at
+// once, as a screen opened now shows, and nothing more is asked.
+TEST_F(ResultPubg, ASummaryInTheStoreBeforeTheDelayShowsTheScreenAsACopyOpenedNow) {
+    ASSERT_TRUE(h.connect());
+    addPlayer(0, 1, 1, 1);
+    BattleResult_PUBG* s = openPubg(0, 4);
+    EXPECT_FALSE(s->isVisible());
+    keep(summary({{1, 0, {{10110, 30}}}}));
+    EXPECT_TRUE(s->isVisible());
+    tresk::testsupport::expectCopyDrawsAsWindow(s, h.runningScene());
+    run(8.0f);
+    EXPECT_EQ(requests(), 0u);
+}
+
 // A player who comes back is seated again under a new key: the screen finds its members by seat,
 // as a screen opened now does.
 TEST_F(ResultPubg, AMemberSeatedAgainUnderANewKeyIsStillDrawn) {
