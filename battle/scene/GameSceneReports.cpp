@@ -235,7 +235,14 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
     }
     case battleresult::ResultScreen::PvE: {
         removeChildByName(choice.childName, true);
-        BattleResult_PVE* screen = ui::neighbours::openWindow<BattleResult_PVE>(this, [] { return BattleResult_PVE::create(); });
+        const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
+        BattleResult_PVE* screen = ui::neighbours::openWindow<BattleResult_PVE>(
+            this,
+            [](uint64_t matchId) -> BattleResult_PVE* {
+                BattleResult_PVE* made = BattleResult_PVE::create();
+                return made != nullptr && made->initLayer(matchId) ? made : nullptr;
+            },
+            net != nullptr ? net->m_ullMatchId : uint64_t{0});
         if (screen == nullptr) {
             engine::log("battle scene: the PvE result screen did not build");
             return;
