@@ -219,13 +219,14 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
     case battleresult::ResultScreen::None: return;
     case battleresult::ResultScreen::Standard: {
         removeChildByName(choice.childName, true);
+        const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
         BattleResult2* screen = ui::neighbours::openWindow<BattleResult2>(
             this,
-            [](bool showExpBar) -> BattleResult2* {
+            [](bool showExpBar, uint64_t matchId) -> BattleResult2* {
                 BattleResult2* made = BattleResult2::create();
-                return made != nullptr && made->initLayer(showExpBar) ? made : nullptr;
+                return made != nullptr && made->initLayer(showExpBar, matchId) ? made : nullptr;
             },
-            choice.showExpBar);
+            choice.showExpBar, net != nullptr ? net->m_ullMatchId : uint64_t{0});
         if (screen == nullptr) {
             engine::log("battle scene: the result screen did not build");
             return;
