@@ -6,6 +6,7 @@
 #include "battle/match/BattleManager.h"
 #include "battle/match/MatchHooks.h"
 #include "battle/match/PlayerInfoParts.h"
+#include "battle/model/Hero.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -219,11 +220,18 @@ void PlayerInfoManager::removePlayerByKey(int key) {
     if (!p) return;
     const int camp = p->common.camp;
     takeOutOfAllInfos(p);
+    Leaver left;
+    if (const BattleData* stats = BattleDataManager::Instance().getBattleData(p->common.seatIndex)) left.skin = stats->skin;
+    if (const auto* hero = dynamic_cast<const Hero*>(getHeroByPlayerIndex(p->common.seatIndex))) {
+        p->skillRandom.Copy(&hero->getSkillRandom());
+        left.heroSkills = true;
+    }
     byKey.erase(p->common.key);
     byIndex.erase(p->common.seatIndex);
     reindex();
     const int removedSeat = p->common.seatIndex;
-    delete p;
+    left.record.reset(p);
+    leavers_[removedSeat] = std::move(left);
     if (validCamp(camp)) {
         campPlayers[static_cast<std::size_t>(camp)] -= 1;
         if (camp >= 1 && campPlayers[static_cast<std::size_t>(camp)] == 0) campCount -= 1;
@@ -239,6 +247,7 @@ void PlayerInfoManager::eraseFromAllInfos(const PlayInfo* info) { takeOutOfAllIn
 void PlayerInfoManager::clear() {
     for (auto& [seat, p] : byIndex) delete p;
     byIndex.clear();
+    leavers_.clear();
     byKey.clear();
     reindex();
     allInfos.clear();
@@ -270,6 +279,35 @@ Entity* PlayerInfoManager::getHeroByPlayerIndex(int seat) const {
 void PlayerInfoManager::getPlayersInfoByCamp(int camp, std::vector<const PlayInfo*>* out) const {
     for (const auto& [key, p] : byKey)
         if (p->common.camp == camp) out->push_back(p);
+}
+const PlayInfo* PlayerInfoManager::getMatchRecordByIndex(int seat) const {
+    if (const PlayInfo* p = getPlayInfoByIndex(seat)) return p;
+    const auto it = leavers_.find(seat);
+    return it != leavers_.end() ? it->second.record.get() : nullptr;
+}
+void PlayerInfoManager::getMatchRecordsByCamp(int camp, std::vector<const PlayInfo*>* out) const {
+    const std::size_t from = out->size();
+    getPlayersInfoByCamp(camp, out);
+    for (const auto& [seat, left] : leavers_)
+        if (left.record->common.camp == camp && getPlayInfoByIndex(seat) == nullptr) out->push_back(left.record.get());
+    std::sort(out->begin() + static_cast<std::ptrdiff_t>(from), out->end(),
+              [](const PlayInfo* a, const PlayInfo* b) { return a->common.key < b->common.key; });
+}
+int PlayerInfoManager::getMatchSkinByIndex(int seat) const {
+    if (getPlayInfoByIndex(seat) != nullptr) {
+        const BattleData* stats = BattleDataManager::Instance().getBattleData(seat);
+        return stats != nullptr ? stats->skin : 0;
+    }
+    const auto it = leavers_.find(seat);
+    return it != leavers_.end() ? it->second.skin : 0;
+}
+const CSkillRandom* PlayerInfoManager::getMatchSkillsByIndex(int seat) const {
+    if (getPlayInfoByIndex(seat) != nullptr) {
+        const auto* hero = dynamic_cast<const Hero*>(getHeroByPlayerIndex(seat));
+        return hero != nullptr ? &hero->getSkillRandom() : nullptr;
+    }
+    const auto it = leavers_.find(seat);
+    return it != leavers_.end() && it->second.heroSkills ? &it->second.record->skillRandom : nullptr;
 }
 CampInfo* PlayerInfoManager::getCampInfo(int camp) {
     return validCamp(camp) ? &camps[static_cast<std::size_t>(camp)] : nullptr;

@@ -222,6 +222,16 @@ public:
     int findKeyByIndex(int seat) const;
     class Entity* getHeroByPlayerIndex(int seat) const;
     void getPlayersInfoByCamp(int camp, std::vector<const PlayInfo*>* out) const;
+    // What still shows the match after a player left it (a result screen opens as its team goes
+    // out, often in the frame of the leave itself): the record at the seat, else the last record
+    // of the player who left it, as it left. Not part of the match's state.
+    const PlayInfo* getMatchRecordByIndex(int seat) const;
+    // The camp's records and its leavers of seats no record holds now, by key.
+    void getMatchRecordsByCamp(int camp, std::vector<const PlayInfo*>* out) const;
+    // The look of the seat's hero by its statistics (a leaver's as it left); 0 when none.
+    int getMatchSkinByIndex(int seat) const;
+    // The picks of the seat's hero in the world (a leaver's as its hero had them); null when none.
+    const CSkillRandom* getMatchSkillsByIndex(int seat) const;
     CampInfo* getCampInfo(int camp);
     const CampInfo* getCampInfo(int camp) const;
     int getScoreByCamp(int camp) const;
@@ -318,6 +328,13 @@ private:
     float logicTime() const;
 
     std::map<int32_t, PlayInfo*> byIndex;  // owning
+    // The last record of each seat's player who left, kept out of the register.
+    struct Leaver {
+        std::unique_ptr<PlayInfo> record;
+        int32_t skin = 0;
+        bool heroSkills = false;  // the record's picks are its hero's as it left
+    };
+    std::map<int32_t, Leaver> leavers_;
     std::map<int32_t, PlayInfo*> byKey;
     // byKey and byIndex as sorted blocks and byIndex as a list, rebuilt by reindex() after
     // every change of either.

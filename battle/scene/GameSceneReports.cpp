@@ -219,13 +219,14 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
     case battleresult::ResultScreen::None: return;
     case battleresult::ResultScreen::Standard: {
         removeChildByName(choice.childName, true);
+        const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
         BattleResult2* screen = ui::neighbours::openWindow<BattleResult2>(
             this,
-            [](bool showExpBar) -> BattleResult2* {
+            [](bool showExpBar, uint64_t matchId) -> BattleResult2* {
                 BattleResult2* made = BattleResult2::create();
-                return made != nullptr && made->initLayer(showExpBar) ? made : nullptr;
+                return made != nullptr && made->initLayer(showExpBar, matchId) ? made : nullptr;
             },
-            choice.showExpBar);
+            choice.showExpBar, net != nullptr ? net->m_ullMatchId : uint64_t{0});
         if (screen == nullptr) {
             engine::log("battle scene: the result screen did not build");
             return;
@@ -235,7 +236,14 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
     }
     case battleresult::ResultScreen::PvE: {
         removeChildByName(choice.childName, true);
-        BattleResult_PVE* screen = ui::neighbours::openWindow<BattleResult_PVE>(this, [] { return BattleResult_PVE::create(); });
+        const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
+        BattleResult_PVE* screen = ui::neighbours::openWindow<BattleResult_PVE>(
+            this,
+            [](uint64_t matchId) -> BattleResult_PVE* {
+                BattleResult_PVE* made = BattleResult_PVE::create();
+                return made != nullptr && made->initLayer(matchId) ? made : nullptr;
+            },
+            net != nullptr ? net->m_ullMatchId : uint64_t{0});
         if (screen == nullptr) {
             engine::log("battle scene: the PvE result screen did not build");
             return;
@@ -268,13 +276,13 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
         const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
         BattleResult_PUBG* screen = ui::neighbours::openWindow<BattleResult_PUBG>(
             this,
-            [](uint64_t matchId, int seatIndex, int rank) {
+            [](uint64_t matchId, int seatIndex, int rank, int livedSeconds) {
                 BattleResult_PUBG* made = BattleResult_PUBG::create();
-                if (made != nullptr && !made->initLayer(matchId, seatIndex, rank))
+                if (made != nullptr && !made->initLayer(matchId, seatIndex, rank, livedSeconds))
                     engine::log("battle scene: the battle-royale result screen has no record at seat %d", seatIndex);
                 return made;
             },
-            net != nullptr ? net->m_ullMatchId : uint64_t{0}, seat, choice.rank);
+            net != nullptr ? net->m_ullMatchId : uint64_t{0}, seat, choice.rank, BattleResult_PUBG::fightingSeconds());
         if (screen == nullptr) return;
         addChild(screen, choice.zOrder, choice.childName);
         return;

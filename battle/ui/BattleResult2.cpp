@@ -78,7 +78,6 @@ bool BattleResult2::init() {
 }
 
 void BattleResult2::deInit() {
-    m_gameOverInfo.reset();
     if (m_initRegistered) {
         m_initRegistered = false;
         m_notices.reset();
@@ -91,9 +90,14 @@ std::string BattleResult2::getLayoutName() const {
     return m_needShowExpBar ? "Gui/GameOver_1.csb" : "Gui/GameOver.csb";
 }
 
-bool BattleResult2::initLayer(bool needShowExpBar) {
+bool BattleResult2::initLayer(bool needShowExpBar, uint64_t matchId) {
     m_needShowExpBar = needShowExpBar;
+    m_matchId = matchId;
     return initLayer();
+}
+
+const pto::common::SSyncGameOverInfo* BattleResult2::getGameOverInfo() const {
+    return RoleInfoManager::s_Instance.matchSummary(m_matchId);
 }
 
 const PlayInfo* BattleResult2::ownPlayer() {
@@ -117,7 +121,8 @@ bool BattleResult2::initLayer() {
     if (DeviceManager::s_Instance.HasAD()) {
         m_saveStarCard.askVideoAvailability();
     }
-    m_showRewardCalls = 0;
+    m_rewardCue = false;
+    m_rewardsShown = false;
 
     m_layout = HelpFunc::CreateUINode("Gui/BattleResult_0.csb", true);
     m_pageRoot = child(m_layout, "Root");
@@ -364,10 +369,9 @@ void BattleResult2::onCaptureScreenSuccess(engine::Node* node, int rank) {
 }
 
 void BattleResult2::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {
-    const auto* info = pto::message_cast<pto::common::SSyncGameOverInfo>(message);
-    if (info == nullptr) return;
-    m_gameOverInfo = std::make_unique<pto::common::SSyncGameOverInfo>(*info);
-    showReward();
+    if (pto::message_cast<pto::common::SSyncGameOverInfo>(message) == nullptr) return;
+    m_summaryHeard = true;
+    revealRewards();
 }
 
 void BattleResult2::readyToShare(bool ready) {
@@ -384,6 +388,8 @@ void BattleResult2::showCloseBtn() {
 }
 
 void BattleResult2::update(float dt) {
+    // A summary the store took unasked (none of this screen's asks out) is a cue too.
+    if (!m_rewardsShown) revealRewards();
     if (m_shareRevealTimer != -1.0f) {
         m_shareRevealTimer += dt;
         if (m_shareRevealTimer > kShareRevealFallback) {
@@ -400,16 +406,20 @@ void BattleResult2::update(float dt) {
 }
 
 void BattleResult2::showReward() {
-    if (RoleInfoManager::s_Instance.m_mapInfo.GetRoomType() != 3) {
-        // Filled on the second of the two cues (the summary and the animation), in either order.
-        if (m_showRewardCalls != 1) {
-            ++m_showRewardCalls;
-            return;
-        }
-    }
-    m_showRewardCalls = 0;
+    m_rewardCue = true;
+    revealRewards();
+}
+
+void BattleResult2::revealRewards() {
+    if (m_rewardsShown) return;
+    // Shown on both cues (the summary in the store and the animation), in either order; in a
+    // custom room on either.
+    const bool summaryIn = getGameOverInfo() != nullptr;
+    const bool either = RoleInfoManager::s_Instance.m_mapInfo.GetRoomType() == 3;
+    if (either ? !(m_rewardCue || summaryIn) : !(m_rewardCue && summaryIn)) return;
+    m_rewardsShown = true;
     scheduleOnce([this](float) { showCloseBtn(); }, kCloseButtonDelay, "showCloseBtn");
-    m_rewardPage.show(m_gameOverInfo.get(), m_needShowExpBar);
+    m_rewardPage.show(getGameOverInfo(), m_needShowExpBar);
 }
 
 void BattleResult2::onClickSubClose(engine::Ref* sender, TouchEventType type) {
@@ -517,6 +527,7 @@ void BattleResult2::drawStoreParts() {
     m_playerList.updatePlayerList();
     m_saveStarCard.drawCardCount();
     if (m_needShowExpBar) m_rewardPage.redrawExpBar();
+    if (m_rewardsShown) m_rewardPage.draw(getGameOverInfo());
 }
 
 void BattleResult2::openChest() {

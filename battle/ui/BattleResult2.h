@@ -46,7 +46,8 @@ public:
     ~BattleResult2() override;
 
     bool init() override;
-    bool initLayer(bool needShowExpBar);
+    // On the match whose summary (the role store's latest of it) the reward page draws.
+    bool initLayer(bool needShowExpBar, uint64_t matchId);
     bool initLayer();
     void deInit();
     void update(float dt) override;
@@ -73,7 +74,8 @@ public:
     void delayPlayRankSound(float);
     static void uploadUserGuideInfo();
     void openChest();
-    // The rewards fill on the second of their two cues (the summary and the panel's animation).
+    // The panel's animation cue for the rewards, which show once the store also holds the
+    // summary (in a custom room on either).
     void showReward();
     void showCommentView(uint64_t mapId);
 
@@ -88,12 +90,18 @@ public:
     engine::ui::Widget* getSubCloseButton() const { return m_subCloseButton; }
     float getShareRevealTimer() const { return m_shareRevealTimer; }
     int getTeamRank() const { return m_teamRank; }
-    const pto::common::SSyncGameOverInfo* getGameOverInfo() const { return m_gameOverInfo.get(); }
+    // The role store's latest summary of the screen's match, or null.
+    const pto::common::SSyncGameOverInfo* getGameOverInfo() const;
+    // The summary's ask reached the screen.
+    bool hasHeardSummary() const { return m_summaryHeard; }
+    bool areRewardsShown() const { return m_rewardsShown; }
 
 private:
     // A workshop level being played in victory mode; `won` its victory flag.
     static bool isVictoryModeLevel(bool* won);
     static const PlayInfo* ownPlayer();
+    // The rewards' entrance once both its cues are in; after it the draw keeps them as the store has them.
+    void revealRewards();
 
     battleresult::RewardPage m_rewardPage{*this};
     battleresult::FightLevelPanel m_fightLevelPanel{*this};
@@ -106,9 +114,11 @@ private:
     engine::Node* m_mask = nullptr;
     engine::Node* m_haloNode = nullptr;
     int m_curTab = 0;
-    std::unique_ptr<pto::common::SSyncGameOverInfo> m_gameOverInfo;
+    uint64_t m_matchId = 0;
     float m_shareRevealTimer = -1.0f;
-    int m_showRewardCalls = 0;
+    bool m_rewardCue = false;
+    bool m_rewardsShown = false;
+    bool m_summaryHeard = false;
     int m_teamRank = -1;
     bool m_needShowExpBar = false;
     bool m_commentShown = false;
@@ -117,13 +127,13 @@ private:
     // answer the battle's game-over report, which is out when the screen opens (an ask joined).
     // Both go when the screen ends.
     std::optional<ui::common::NoticeDoor> m_notices;
-    // The players' heads and friend marks, the star cards owned and the level bar's start, as the
-    // stores hold them.
+    // The players' heads and friend marks, the star cards owned, the level bar's start and, once
+    // shown, the rewards, as the stores hold them.
     void drawStoreParts();
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { drawStoreParts(); },
                                     {&LogicEventSystem::SaveStarCardCountChange,
                                      &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::FriendInfoUpdate,
-                                     &LogicEventSystem::RoleLevelInfoUpdate}};
+                                     &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::MatchSummaryUpdate}};
     ui::common::Asker m_gameOverAsker{"BattleResult2", this};
 };

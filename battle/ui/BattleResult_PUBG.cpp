@@ -77,9 +77,11 @@ std::string BattleResult_PUBG::minutesAndSeconds(int seconds) {
     return buf;
 }
 
-bool BattleResult_PUBG::initLayer(uint64_t matchId, int seat, int rank) {
+bool BattleResult_PUBG::initLayer(uint64_t matchId, int seat, int rank, int livedSeconds) {
     m_rank = rank;
     m_matchId = matchId;
+    m_seat = seat;
+    m_livedSeconds = std::max(0, livedSeconds);
     if (!initBaseLayer(kScreenshotName)) return false;
     const bool podium = rank <= 3;
     const char* mainFile = podium ? "Gui/BattleResult_PUBG_1.csb" : "Gui/BattleResult_PUBG_2.csb";
@@ -101,7 +103,9 @@ bool BattleResult_PUBG::initLayer(uint64_t matchId, int seat, int rank) {
     }
     m_gameDataButton = dynamic_cast<engine::ui::Widget*>(child(m_layout, "Root/Node_RB/Btn_Exit"));
 
-    const PlayInfo* player = PlayerInfoManager::Instance().getPlayInfoByIndex(seat);
+    // The record as the match left it: the leave that put the team out may take it out of the
+    // register in the frame that opens the screen.
+    const PlayInfo* player = PlayerInfoManager::Instance().getMatchRecordByIndex(seat);
     if (player == nullptr) {
         // No member cells: no team without the player's record.
         m_redraw.open();
@@ -118,23 +122,18 @@ bool BattleResult_PUBG::initLayer(uint64_t matchId, int seat, int rank) {
     initTeamPlayerDataPanel();
     initScreenshot(m_layout);
 
-    engine::Node* name = child(m_layout, "Root/Node_LT/PlayerName");
-    setText(name, RoleInfoManager::getSimpleName(player->common.nickName));
-    show(name, false);
+    show(child(m_layout, "Root/Node_LT/PlayerName"), false);
     engine::Node* record = child(m_layout, resultrecord::kRecord);
     resultui::showAt(record, "Rank", false);
     resultui::setTextAt(record, "Rank/Num", std::to_string(rank));
     resultui::showAt(record, "_Reward", false);
-    if (engine::Node* kill = child(record, "Kill")) {
-        kill->setVisible(false);
-        resultui::setTextAt(kill, "Num", std::to_string(player->kills));
-    }
+    resultui::showAt(record, "Kill", false);
     resultui::showAt(record, "Lived", false);
     if (engine::Node* score = child(record, "Rank_Score")) {
         score->setVisible(false);
         score->setTag(0);
     }
-    resultui::setTextAt(record, "Lived/Num", minutesAndSeconds(fightingSeconds()));
+    resultui::setTextAt(record, "Lived/Num", minutesAndSeconds(m_livedSeconds));
 
     initShareBtn(m_layout, "Root/Node_RB/Btn_Share");
     initShareBtn(m_dataPanel, "Root/Page/Btn_Share");
@@ -169,9 +168,13 @@ engine::Node* BattleResult_PUBG::memberCell(int i) const {
     return child(child(m_dataPanel, kPlayerData), "Cell_" + std::to_string(i));
 }
 
+int BattleResult_PUBG::memberSeat(int i) const {
+    return i >= 1 && static_cast<size_t>(i) <= m_teamSeats.size() ? m_teamSeats[static_cast<size_t>(i - 1)] : kNoSeat;
+}
+
 const PlayInfo* BattleResult_PUBG::member(int i) const {
-    if (i < 1 || static_cast<size_t>(i) > m_teamSeats.size()) return nullptr;
-    return PlayerInfoManager::Instance().getPlayInfoByIndex(m_teamSeats[static_cast<size_t>(i - 1)]);
+    const int seat = memberSeat(i);
+    return seat != kNoSeat ? PlayerInfoManager::Instance().getMatchRecordByIndex(seat) : nullptr;
 }
 
 std::vector<const PlayInfo*> BattleResult_PUBG::getTeamMembers() const {
@@ -183,27 +186,42 @@ std::vector<const PlayInfo*> BattleResult_PUBG::getTeamMembers() const {
 void BattleResult_PUBG::initTeamPlayerDataPanel() {
     m_teamSeats.clear();
     std::vector<const PlayInfo*> team;
-    PlayerInfoManager::Instance().getPlayersInfoByCamp(m_camp, &team);
+    PlayerInfoManager::Instance().getMatchRecordsByCamp(m_camp, &team);
     for (const PlayInfo* p : team) m_teamSeats.push_back(p->common.seatIndex);
-    m_redraw.redraw();
     if (child(m_dataPanel, kPlayerData) == nullptr || team.empty()) return;
-    const int teamRank = team.front()->teamRank;
-    setText(child(m_dataPanel, "Root/Page/VictoryInfo"), text(victoryText(teamRank)));
-    setText(child(m_dataPanel, "Root/Page/TeamData/Rank"), TextFormatUtil::getSingleton()->formatText(text(12030), teamRank));
     show(child(m_dataPanel, "Root/Page/Tips"), false);
     bindTouch(child(m_dataPanel, "Root/Page/Btn_Info"), [this](engine::Ref* s, TouchEventType t) { onClickShowTipsButton(s, t); });
     bindTouch(child(m_dataPanel, kSwitch), [this](engine::Ref* s, TouchEventType t) { onClickChangePraisePanelButton(s, t); });
-    int kills = 0;
+    // The hero's glow is made once; each draw only shows or hides it.
     for (int i = 1; i <= kMembers; ++i) {
-        engine::Node* cell = memberCell(i);
-        if (cell == nullptr || static_cast<int>(team.size()) < i) continue;
-        const PlayInfo& m = *team[static_cast<size_t>(i - 1)];
-        fillMemberCell(cell, m);
-        kills += m.kills;
+        engine::Node* effect = child(memberCell(i), "Skill/Hero/Effect");
+        if (effect == nullptr || static_cast<int>(team.size()) < i) continue;
+        if (auto* p = engine::ParticleSystem::create("Gui/particle/zhiliao/zhiliao.plist")) {
+            p->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            p->setPosition(resultui::centreOf(effect));
+            effect->addChild(p);
+        }
     }
-    resultui::loadFrame(child(m_dataPanel, "Root/Page/Tips/Cell_4/Icon"), team.front()->runePath);
-    setText(child(m_dataPanel, "Root/Page/TeamData/Kill"), TextFormatUtil::getSingleton()->formatText(text(12031), kills));
     ChangeReportPraise(true);
+}
+
+// The own record's name and kills on the main layout, and the team's rank and kills on the
+// data panel, from the records as they are now.
+void BattleResult_PUBG::drawRecords() {
+    const PlayInfo* own = PlayerInfoManager::Instance().getMatchRecordByIndex(m_seat);
+    if (own == nullptr || m_layout == nullptr) return;
+    setText(child(m_layout, "Root/Node_LT/PlayerName"), RoleInfoManager::getSimpleName(own->common.nickName));
+    resultui::setTextAt(child(m_layout, resultrecord::kRecord), "Kill/Num", std::to_string(own->kills));
+    const PlayInfo* first = member(1);
+    if (child(m_dataPanel, kPlayerData) == nullptr || first == nullptr) return;
+    const int teamRank = first->teamRank;
+    setText(child(m_dataPanel, "Root/Page/VictoryInfo"), text(victoryText(teamRank)));
+    setText(child(m_dataPanel, "Root/Page/TeamData/Rank"), TextFormatUtil::getSingleton()->formatText(text(12030), teamRank));
+    resultui::loadFrame(child(m_dataPanel, "Root/Page/Tips/Cell_4/Icon"), first->runePath);
+    int kills = 0;
+    for (int i = 1; i <= kMembers && static_cast<size_t>(i) <= m_teamSeats.size(); ++i)
+        if (const PlayInfo* m = member(i)) kills += m->kills;
+    setText(child(m_dataPanel, "Root/Page/TeamData/Kill"), TextFormatUtil::getSingleton()->formatText(text(12031), kills));
 }
 
 void BattleResult_PUBG::styleFollow(engine::Node* cell, const PlayInfo& member) {
@@ -237,23 +255,16 @@ void BattleResult_PUBG::fillMemberCell(engine::Node* cell, const PlayInfo& m) {
         skill->setTag(m.common.key);
     }
     auto* hero = dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Hero"));
-    const BattleData* stats = BattleDataManager::Instance().getBattleDataByKey(m.common.key);
-    const auto* res = stats != nullptr ? row<config::resource::HeroResourceConfig>(stats->skin) : nullptr;
-    if (res != nullptr) setSkillInfo(res->HeadIcon, "", hero);
-    if (engine::Node* effect = child(hero, "Effect")) {
-        if (auto* p = engine::ParticleSystem::create("Gui/particle/zhiliao/zhiliao.plist")) {
-            p->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            p->setPosition(resultui::centreOf(effect));
-            effect->addChild(p);
-        }
-        effect->setVisible(m.common.heroLevel > 4);
-    }
+    const PlayerInfoManager& players = PlayerInfoManager::Instance();
+    const int seat = m.common.seatIndex;
+    if (const auto* res = row<config::resource::HeroResourceConfig>(players.getMatchSkinByIndex(seat)))
+        setSkillInfo(res->HeadIcon, "", hero);
+    show(child(hero, "Effect"), m.common.heroLevel > 4);
     const auto* pet = row<config::skill::HeroSkillConfig>(m.pet.ids[0]);
     setSkillInfo(pet != nullptr ? pet->Icon : "unknow_item.png", pet != nullptr ? pet->Description : "",
                  dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Pet")));
-    BattleManager* battle = BattleManager::Instance();
-    if (const auto* entity = dynamic_cast<const Hero*>(battle != nullptr ? battle->findEntityByKey(m.common.key) : nullptr)) {
-        const CSkillRandom& random = entity->getSkillRandom();
+    if (const CSkillRandom* skills = players.getMatchSkillsByIndex(seat)) {
+        const CSkillRandom& random = *skills;
         const int enhance = random.GetEnhanceSkillId();
         const auto* enhanceRow = enhance >= 1 ? row<config::skill::HeroSkillConfig>(enhance) : nullptr;
         setSkillInfo(enhanceRow != nullptr ? enhanceRow->Icon : "unknow_skill.png",
@@ -272,7 +283,7 @@ void BattleResult_PUBG::fillMemberCell(engine::Node* cell, const PlayInfo& m) {
         }
     }
     if (engine::Node* data = cell->getChildByName("Data")) {
-        const int lived = m.survivalTime != 0 ? m.survivalTime : fightingSeconds();
+        const int lived = m.survivalTime != 0 ? m.survivalTime : m_livedSeconds;
         resultui::setTextAt(data, "Cell_1/Num", minutesAndSeconds(lived));
         resultui::setTextAt(data, "Cell_2/Num", std::to_string(m.chests));
         resultui::setTextAt(data, "Cell_3/Num", std::to_string(m.packages));
@@ -313,7 +324,10 @@ void BattleResult_PUBG::drawMemberCells() {
         if (cell == nullptr) continue;
         const bool exists = static_cast<int>(m_teamSeats.size()) >= i;
         cell->setVisible(exists);
-        if (const PlayInfo* m = member(i)) styleFollow(cell, *m);
+        if (const PlayInfo* m = member(i)) {
+            fillMemberCell(cell, *m);
+            styleFollow(cell, *m);
+        }
     }
 }
 
@@ -378,6 +392,7 @@ void BattleResult_PUBG::summaryCame() {
 }
 
 void BattleResult_PUBG::drawScreen() {
+    drawRecords();
     drawMemberCells();
     drawSummary();
 }
@@ -387,6 +402,10 @@ void BattleResult_PUBG::drawScreen() {
 void BattleResult_PUBG::drawSummary() {
     const pto::common::SSyncGameOverInfo* info = summary();
     if (info == nullptr || m_layout == nullptr) return;
+    // A screen opened now with the summary in the store shows at once: so does this one, however
+    // the summary came (its timers see the summary and stop asking).
+    m_gameOverInfoReceived = true;
+    setVisible(true);
     resultrecord::drawSummary(m_layout, *info, m_rank, m_revealed, true);
     fillMastery(*info);
 }

@@ -37,7 +37,9 @@ public:
     bool init() override;
     // False when the base's set-up fails or no player sits at the seat; then the game data
     // button is shown at once, so the panel's close button still leaves the battle.
-    bool initLayer(uint64_t matchId, int seat, int rank);
+    // `livedSeconds` is the battle's fighting time as the team went out (a fact of that moment:
+    // the battle's clock goes on, and a reconnect may start it again).
+    bool initLayer(uint64_t matchId, int seat, int rank, int livedSeconds);
     void initTeamPlayerDataPanel();
     void ChangeReportPraise(bool praise);
     void drawMemberCells();
@@ -71,10 +73,13 @@ private:
     void fillMemberCell(engine::Node* cell, const PlayInfo& member);
     void styleFollow(engine::Node* cell, const PlayInfo& member);
     void fillMastery(const pto::common::SSyncGameOverInfo& info);
-    // Cell i's member (1-based) looked up by seat, or null.
+    // Cell i's member (1-based) looked up by seat (a leaver as it left), or null.
     const PlayInfo* member(int i) const;
-    // The one draw: the member cells' follow marks, and the store's summary of the match.
+    int memberSeat(int i) const;
+    // The one draw: the own record, the member cells with their follow marks, and the store's
+    // summary of the match.
     void drawScreen();
+    void drawRecords();
     void drawSummary();
     // The role store's latest summary of this screen's match, or null.
     const pto::common::SSyncGameOverInfo* summary() const;
@@ -88,10 +93,12 @@ private:
     bool m_revealed = false;
     int m_rank = -1;
     int m_camp = -1;
+    int m_seat = kNoSeat;
+    int m_livedSeconds = 0;
     uint64_t m_matchId = 0;
-    // The members by seat: the player store frees a leaver's record in the battle frame that
-    // opened this screen, and seats one who comes back under a new key, so a record is looked up
-    // at each use.
+    // The members by seat: the player store takes a leaver's record out of the register in the
+    // battle frame that opened this screen (kept as the match left it), and seats one who comes
+    // back under a new key, so a record is looked up at each use.
     std::vector<int> m_teamSeats;
     // The member cells, their follow marks by the friend store now, and the match's summary.
     ui::common::RedrawDoor m_redraw{this,

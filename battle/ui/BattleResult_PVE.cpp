@@ -48,7 +48,6 @@ BattleResult_PVE::~BattleResult_PVE() {
         m_lootTable->setDataSource(nullptr);
         m_lootTable->setDelegate(nullptr);
     }
-    m_loot.clear();
 }
 
 bool BattleResult_PVE::init() {
@@ -59,7 +58,17 @@ bool BattleResult_PVE::init() {
     return true;
 }
 
+bool BattleResult_PVE::initLayer(uint64_t matchId) {
+    m_matchId = matchId;
+    m_redraw.open();
+    return m_layout != nullptr;
+}
+
 engine::Node* BattleResult_PVE::wnd() const { return child(m_layout, "Root/Wnd"); }
+
+const pto::common::SSyncGameOverInfo* BattleResult_PVE::summary() const {
+    return RoleInfoManager::s_Instance.matchSummary(m_matchId);
+}
 
 void BattleResult_PVE::InitUI() {
     if (!initBaseLayer(SCREEN_SHOT_NAME)) return;
@@ -101,11 +110,8 @@ void BattleResult_PVE::InitUI() {
     ui::common::addBackKeyListener(this, [this] { onClickHomeButton(nullptr, TouchEventType::Ended); });
 }
 
-void BattleResult_PVE::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {
-    const auto* info = pto::message_cast<pto::common::SSyncGameOverInfo>(message);
-    if (info == nullptr) return;
-    m_summary = std::make_unique<pto::common::SSyncGameOverInfo>(*info);
-}
+// The store's notice of the summary draws it (its door); the window's wait for it reads the store.
+void BattleResult_PVE::processSSyncGameOverInfo(pto::Message*, zeph::net::PtoWatcher*) {}
 
 void BattleResult_PVE::onCaptureScreenSuccess(engine::Node* node, int rank) {
     BattleResultBase::onCaptureScreenSuccess(node, rank);
@@ -117,10 +123,11 @@ void BattleResult_PVE::onCaptureScreenSuccess(engine::Node* node, int rank) {
 }
 
 void BattleResult_PVE::update(float) {
-    if (!m_screenshotDone || m_layout == nullptr || (m_summary == nullptr && !m_summaryOverdue)) return;
+    if (!m_screenshotDone || m_layout == nullptr || (summary() == nullptr && !m_summaryOverdue)) return;
     m_screenshotDone = false;
     unschedule("summaryFallback");
     m_layout->setVisible(true);
+    m_shown = true;
     bool win = false;
     if (const LogicPlayMgr* play = rules()) {
         const int index = play->getCurLevelIndex();
@@ -131,37 +138,44 @@ void BattleResult_PVE::update(float) {
         }
     }
     ShowTitle(win);
-    InitLootList();
-    if (m_lootTable != nullptr) m_lootTable->reloadData();
+    m_redraw.redraw();
 }
 
 void BattleResult_PVE::ShowTitle(bool win) {
     for (const char* path : {"Root/Sprite_9", "Root/Sprite_7", "Particle_10", "Root/Wnd/Title_Win"})
         show(child(m_layout, path), win);
     show(child(m_layout, "Root/Wnd/Title_Lose"), !win);
-    if (engine::Node* triple = child(m_layout, "Tripple_bouns"); triple != nullptr && m_summary != nullptr) {
-        const auto* setting = zeph::xconf::TableConfigs::get<config::common::SvrGameConfig>(kTripleSetting);
-        const int value = setting != nullptr ? tripleOf(setting->Value) : 0;
-        // A setting of 0 (or a malformed one) names no multiplier: the mark needs a real one.
-        triple->setVisible(value > 0 && value == m_summary->awardmagnification());
-    }
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kPveLayoutFile)) {
         m_layout->runAction(t);
         t->play(win ? "animation0" : "animation1", false);
     }
 }
 
-void BattleResult_PVE::InitLootList() {
-    if (m_summary == nullptr) return;
-    for (const auto& award : m_summary->awardinfolist()) {
-        if (award.awardtype() != kLootAward) continue;
-        for (const auto& item : award.iteminfo())
-            m_loot.emplace_back(static_cast<int>(item.itemid()), item.itemnum());
+void BattleResult_PVE::drawSummary() {
+    if (!m_shown || m_layout == nullptr) return;
+    const pto::common::SSyncGameOverInfo* info = summary();
+    if (engine::Node* triple = child(m_layout, "Tripple_bouns"); triple != nullptr && info != nullptr) {
+        const auto* setting = zeph::xconf::TableConfigs::get<config::common::SvrGameConfig>(kTripleSetting);
+        const int value = setting != nullptr ? tripleOf(setting->Value) : 0;
+        // A setting of 0 (or a malformed one) names no multiplier: the mark needs a real one.
+        triple->setVisible(value > 0 && value == info->awardmagnification());
     }
+    if (m_lootTable != nullptr) m_lootTable->reloadData();
+}
+
+std::vector<std::pair<int, int64_t>> BattleResult_PVE::getLoot() const {
+    std::vector<std::pair<int, int64_t>> loot;
+    const pto::common::SSyncGameOverInfo* info = m_shown ? summary() : nullptr;
+    if (info == nullptr) return loot;
+    for (const auto& award : info->awardinfolist()) {
+        if (award.awardtype() != kLootAward) continue;
+        for (const auto& item : award.iteminfo()) loot.emplace_back(static_cast<int>(item.itemid()), item.itemnum());
+    }
+    return loot;
 }
 
 long BattleResult_PVE::numberOfCellsInTableView(engine::ui::TableView*) {
-    return static_cast<long>((m_loot.size() + kItemsPerRow - 1) / kItemsPerRow);
+    return static_cast<long>((getLoot().size() + kItemsPerRow - 1) / kItemsPerRow);
 }
 
 engine::Size BattleResult_PVE::tableCellSizeForIndex(engine::ui::TableView*, long) {
@@ -181,17 +195,18 @@ engine::ui::TableViewCell* BattleResult_PVE::tableCellAtIndex(engine::ui::TableV
             cell->addChild(row, 1, "Cell");
         }
     }
+    const std::vector<std::pair<int, int64_t>> loot = getLoot();
     for (int k = 0; k < kItemsPerRow; ++k) {
         engine::Node* slot = cell->getChildByPath("Cell/Item_" + std::to_string(k + 1));
         if (slot == nullptr) continue;
         const long at = idx * kItemsPerRow + k;
-        if (at < 0 || static_cast<size_t>(at) >= m_loot.size()) {
+        if (at < 0 || static_cast<size_t>(at) >= loot.size()) {
             slot->setVisible(false);
             continue;
         }
         slot->setVisible(true);
         slot->setTag(static_cast<int>(at));
-        const auto& [id, count] = m_loot[static_cast<size_t>(at)];
+        const auto& [id, count] = loot[static_cast<size_t>(at)];
         storeview::setItemNodeView(ItemManager::s_pItemManager, slot, id, count, false, false, false);
     }
     return cell;

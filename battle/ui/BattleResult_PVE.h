@@ -3,15 +3,16 @@
 // The result screen of PvE maps: a window with the win or lose title, the PvE level reached
 // and the looted items five to a row, over the still picture of the last frame. It shows once
 // both the screenshot and the game-over summary are there, or 10 s after the screenshot
-// without a summary (with no loot), so its close button is always reached.
+// without a summary (with no loot), so its close button is always reached. It opens on the match
+// and draws the role store's latest summary of it once shown, at each change.
 
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "battle/ui/BattleResultBase.h"
 #include "engine/ui/TableView.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace pto::common {
 class SSyncGameOverInfo;
@@ -36,12 +37,13 @@ public:
     ~BattleResult_PVE() override;
 
     bool init() override;
+    // The match whose summary the screen draws.
+    bool initLayer(uint64_t matchId);
     void InitUI();
     void processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher* watcher) override;
     void onCaptureScreenSuccess(engine::Node* node, int rank) override;
     void update(float dt) override;
     void ShowTitle(bool win);
-    void InitLootList();
 
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
@@ -53,14 +55,20 @@ public:
     // Read by tests.
     engine::Node* getLayout() const { return m_layout; }
     engine::ui::TableView* getLootTable() const { return m_lootTable; }
-    const std::vector<std::pair<int, int64_t>>& getLoot() const { return m_loot; }
+    // The loot the window shows: (item id, the server's uint32 count whole), none before it shows.
+    std::vector<std::pair<int, int64_t>> getLoot() const;
 
 private:
     engine::Node* wnd() const;
+    // The role store's latest summary of this screen's match, or null.
+    const pto::common::SSyncGameOverInfo* summary() const;
+    // The one draw: once shown, the triple mark and the loot from the store's summary.
+    void drawSummary();
 
     engine::ui::TableView* m_lootTable = nullptr;
-    std::vector<std::pair<int, int64_t>> m_loot;  // (item id, the server's uint32 count whole)
-    std::unique_ptr<pto::common::SSyncGameOverInfo> m_summary;
+    uint64_t m_matchId = 0;
     bool m_screenshotDone = false;
     bool m_summaryOverdue = false;
+    bool m_shown = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawSummary(); }, {&LogicEventSystem::MatchSummaryUpdate}};
 };

@@ -56,8 +56,17 @@ bool RewardPage::onGetExp(const LogicEventArgs& args) {
 
 void RewardPage::show(const pto::common::SSyncGameOverInfo* summary, bool withExpBar) {
     engine::Node* area = child(m_gameOverLayout, "Root/NewItem");
-    resultui::show(child(area, "Tips"), false);
-    if (summary != nullptr) showItems(area, *summary);
+    if (summary != nullptr && itemCount(*summary) > 0 && area != nullptr) {
+        if (engine::Node* coin = area->getChildByName("Jinbi")) {
+            if (auto* t = dynamic_cast<engine::Timeline*>(coin->getActionByTag(coin->getTag()))) t->play("animation0", false);
+        }
+        m_screen.scheduleOnce(
+            [area](float) {
+                if (auto* star = dynamic_cast<engine::ParticleSystem*>(area->getChildByName("Star"))) star->resetSystem();
+            },
+            0.3f, "ParticleStar");
+    }
+    draw(summary);
     if (withExpBar && m_gameOverLayout != nullptr) {
         if (engine::Timeline* t = engine::LayoutLoader::createTimeline("Gui/GameOver_1.csb")) {
             t->setLastFrameCallFunc([this, t] {
@@ -69,25 +78,28 @@ void RewardPage::show(const pto::common::SSyncGameOverInfo* summary, bool withEx
             t->play("animation0", false);
         }
     }
+}
+
+void RewardPage::draw(const pto::common::SSyncGameOverInfo* summary) {
+    engine::Node* area = child(m_gameOverLayout, "Root/NewItem");
+    resultui::show(child(area, "Tips"), false);
+    if (summary != nullptr) showItems(area, *summary);
     showMastery(summary);
 }
 
-void RewardPage::showItems(engine::Node* area, const pto::common::SSyncGameOverInfo& info) {
-    resultui::show(child(area, "Tips"), info.has_coinoverlimit() && info.coinoverlimit());
+int RewardPage::itemCount(const pto::common::SSyncGameOverInfo& info) {
     int count = 0;
     for (const auto& award : info.awardinfolist())
         for (const auto& item : award.iteminfo())
             if (static_cast<int>(item.itemid()) != EXP_ITEM_ID) ++count;
+    return count;
+}
+
+void RewardPage::showItems(engine::Node* area, const pto::common::SSyncGameOverInfo& info) {
+    resultui::show(child(area, "Tips"), info.has_coinoverlimit() && info.coinoverlimit());
+    const int count = itemCount(info);
     if (count > 0 && area != nullptr) {
         area->setVisible(true);
-        if (engine::Node* coin = area->getChildByName("Jinbi")) {
-            if (auto* t = dynamic_cast<engine::Timeline*>(coin->getActionByTag(coin->getTag()))) t->play("animation0", false);
-        }
-        m_screen.scheduleOnce(
-            [area](float) {
-                if (auto* star = dynamic_cast<engine::ParticleSystem*>(area->getChildByName("Star"))) star->resetSystem();
-            },
-            0.3f, "ParticleStar");
         // The page has layouts for up to six items: more are not shown.
         const int shown = count < kRewardLayouts ? count : kRewardLayouts;
         if (count > kRewardLayouts)

@@ -31,9 +31,11 @@ public:
 
     // The game-over panel (items and experience bar) and the screen's page layout (the own row).
     void attach(engine::Node* gameOverLayout, engine::Node* layout);
-    // The items and the own row's mastery from the summary (null when none came); with the
-    // experience bar, its intro, at whose end the bar runs.
+    // The items' entrance and, with the experience bar, its intro, at whose end the bar runs;
+    // then draw().
     void show(const pto::common::SSyncGameOverInfo* summary, bool withExpBar);
+    // The items and the own row's mastery from the summary (null when none came), as they stand.
+    void draw(const pto::common::SSyncGameOverInfo* summary);
     void refreshDoubelReward();
     void initExpBar();
     // The bar's start again from what the role holds (a sync wrote it), until its run began.
@@ -51,6 +53,8 @@ public:
 
 private:
     void showItems(engine::Node* area, const pto::common::SSyncGameOverInfo& info);
+    // The items to show: all but the experience.
+    static int itemCount(const pto::common::SSyncGameOverInfo& info);
     void showMastery(const pto::common::SSyncGameOverInfo* info);
     void updateExpBarAnim(float dt);
 

@@ -213,20 +213,23 @@ TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
     pto::common::SSyncGameOverInfo info;
     info.set_maplevel(3);
     data::LogicLink::dispatch(engine::doors::key(), id, &info);
+    EXPECT_TRUE(newer->hasHeardSummary());
     ASSERT_NE(newer->getGameOverInfo(), nullptr);
     EXPECT_EQ(newer->getGameOverInfo()->maplevel(), 3);
-    // A later copy (a poll's answer, a resend) answers nothing the screen still waits for.
+    // A later copy (a poll's answer, a resend) answers nothing the screen still waits for; the
+    // screen draws the store's latest summary of its match.
     info.set_maplevel(4);
     data::LogicLink::dispatch(engine::doors::key(), id, &info);
-    EXPECT_EQ(newer->getGameOverInfo()->maplevel(), 3);
+    EXPECT_EQ(newer->getGameOverInfo()->maplevel(), 4);
     tresk::testsupport::closeAsPress(newer);
     run(0.1f);
     // A screen opened after it waits for its own report's.
     ASSERT_TRUE(BattleResultBase::askMatchEnd(battle, [] { return true; }));
     BattleResult2* next = open();
-    EXPECT_EQ(next->getGameOverInfo(), nullptr);
+    EXPECT_FALSE(next->hasHeardSummary());
     info.set_maplevel(5);
     data::LogicLink::dispatch(engine::doors::key(), id, &info);
+    EXPECT_TRUE(next->hasHeardSummary());
     ASSERT_NE(next->getGameOverInfo(), nullptr);
     EXPECT_EQ(next->getGameOverInfo()->maplevel(), 5);
     tresk::testsupport::closeAsPress(next);
@@ -234,7 +237,7 @@ TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
     // With no report out a screen joins nothing: a summary then reaches no screen.
     BattleResult2* unasked = open();
     data::LogicLink::dispatch(engine::doors::key(), id, &info);
-    EXPECT_EQ(unasked->getGameOverInfo(), nullptr);
+    EXPECT_FALSE(unasked->hasHeardSummary());
     tresk::testsupport::closeAsPress(unasked);
 }
 

@@ -247,7 +247,7 @@ TEST_F(ResultFightLevel, TheMatchsEndReachesNoScreenOfABattleBeingLeft) {
     data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::common::SSyncFightLevel>(), &change);
     data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::common::SSyncGameOverInfo>(), &summary);
     EXPECT_FALSE(shown(s->getPageRoot(), "RankChange"));
-    EXPECT_EQ(s->getGameOverInfo(), nullptr);
+    EXPECT_FALSE(s->hasHeardSummary());
     engine::Director::getInstance().uncutRunningScene();
     // The level change is a notice: once the scene stays, it is heard again.
     data::LogicLink::dispatch(engine::doors::key(), data::LogicLink::idOf<pto::common::SSyncFightLevel>(), &change);

@@ -276,13 +276,20 @@ protected:
     BattleResult2* open(bool expBar = false) {
         BattleResult2* screen = tresk::testsupport::openedOnScene<BattleResult2>(
             h.runningScene(), "BattleResult", 11,
-            [](bool showExpBar) -> BattleResult2* {
+            [](bool showExpBar, uint64_t match) -> BattleResult2* {
                 BattleResult2* made = BattleResult2::create();
-                return made != nullptr && made->initLayer(showExpBar) ? made : nullptr;
+                return made != nullptr && made->initLayer(showExpBar, match) ? made : nullptr;
             },
-            expBar);
+            expBar, NetworkStatusManager::getSingleton()->m_ullMatchId);
         EXPECT_NE(screen, nullptr);
         return screen;
+    }
+    // The match's summary as it comes: the role store keeps it, then the screen hears it.
+    template <class S>
+    void handleSummary(S* s, const pto::common::SSyncGameOverInfo& m) {
+        tresk::testsupport::asHandlingOf("pto.common.SSyncGameOverInfo",
+                                         [&] { RoleInfoManager::s_Instance.processSSyncGameOverInfo(m); });
+        handle(s, &S::processSSyncGameOverInfo, m);
     }
     // Steps the manual clock by `seconds` in frames of 1/30 s.
     void run(float seconds) {

@@ -33,7 +33,7 @@ protected:
         auto* item = award->add_iteminfo();
         item->set_itemid(2001);
         item->set_itemnum(5);
-        handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+        handleSummary(s, info);
     }
     bool filled(BattleResult2* s) { return shown(s->getGameOverLayout(), "Root/NewItem"); }
     bool has(const std::string& call) const {

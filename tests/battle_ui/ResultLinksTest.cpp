@@ -118,6 +118,16 @@ protected:
         rules.reset();
         ResultLinks::TearDown();
     }
+    // On the match the summaries are kept under, as the battle scene opens it.
+    BattleResult_PVE* openPve() {
+        return tresk::testsupport::openedOnScene<BattleResult_PVE>(
+            h.runningScene(), "BattleResult", 11,
+            [](uint64_t match) -> BattleResult_PVE* {
+                BattleResult_PVE* made = BattleResult_PVE::create();
+                return made != nullptr && made->initLayer(match) ? made : nullptr;
+            },
+            NetworkStatusManager::getSingleton()->m_ullMatchId);
+    }
     std::unique_ptr<PlayRules> rules;
 };
 
@@ -127,8 +137,7 @@ TEST_F(ResultLinksPve, TheAfterResultAdvertPlaysOnceAfterTheScreenshotWhenTheLev
         SCOPED_TRACE(flag);
         rules->play.adAfterResult = flag;
         sdk->ads.clear();
-        auto* s = tresk::testsupport::openedOnScene<BattleResult_PVE>(
-            h.runningScene(), "BattleResult", 11, [] { return BattleResult_PVE::create(); });
+        auto* s = openPve();
         ASSERT_NE(s, nullptr);
         deliver(s, summary({}));
         run(1.9f);
@@ -147,8 +156,7 @@ TEST_F(ResultLinksPve, WithoutAnSdkManagerTheAdvertIsDropped) {
     rules->play.adAfterResult = true;
     sdk.reset();
     ASSERT_EQ(SDKManager::current(), nullptr);
-    auto* s = tresk::testsupport::openedOnScene<BattleResult_PVE>(h.runningScene(), "BattleResult", 11,
-                                                                  [] { return BattleResult_PVE::create(); });
+    auto* s = openPve();
     ASSERT_NE(s, nullptr);
     deliver(s, summary({}));
     run(2.2f);

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "tests/battle/WorldFixture.h"
+#include "tests/support/RecordCopy.h"
 
 namespace resulttest {
 namespace {
@@ -249,6 +250,33 @@ TEST_F(ResultLiveHero, TheTimeLivedIsNeverNegativeWhileTheBattleIsInItsReadyTime
     auto* lived = dynamic_cast<engine::ui::Text*>(s->getLayout()->getChildByPath("Root/Node_LT/Record/Lived/Num"));
     ASSERT_NE(lived, nullptr);
     EXPECT_EQ(lived->getString(), "00:00");
+}
+
+// The own hero leaves the world in the frame that opened the screen, and the battle's clock goes
+// on: the screen, and a copy opened after, draw the skills as the hero chose them and the time
+// lived as the team went out.
+TEST_F(ResultLiveHero, AHeroThatLeftAndALaterClockDrawAsTheTeamWentOut) {
+    Hero* hero = ownHero();
+    ASSERT_NE(hero, nullptr);
+    const int key = hero->getKey();
+    const std::vector<int> offered(std::begin(kSkills), std::end(kSkills));
+    const std::vector<int> picks{1};
+    hero->getSkillRandom().InitWithInfo(kRandomSkills, 1, &offered, &picks, 0, kEnhanceSkill);
+    for (int i = 0; i < 90; ++i) bm->updateSingleFrame();
+    const int lived = BattleResult_PUBG::fightingSeconds();
+    ASSERT_GT(lived, 0);
+    BattleResult_PUBG* s = openPubg(key);
+    // As the leave does: the record out of the register, then the hero out of the world.
+    PlayerInfoManager::Instance().removePlayerByKey(key);
+    bm->destroyEntity(key);
+    for (int i = 0; i < 90; ++i) bm->updateSingleFrame();
+    ASSERT_GT(BattleResult_PUBG::fightingSeconds(), lived);
+    deliver(s, masteryChange(7));
+    engine::Node* cell = ownCell(s);
+    EXPECT_EQ(icon(cell, "Skill/Cell_0"), "skill7100.png");
+    EXPECT_EQ(icon(cell, "Skill/Cell_1"), "skill7102.png");
+    EXPECT_EQ(textAt(s->getLayout(), "Root/Node_LT/Record/Lived/Num"), BattleResult_PUBG::minutesAndSeconds(lived));
+    tresk::testsupport::expectCopyDrawsAsWindow(s, h.runningScene());
 }
 
 }  // namespace

@@ -150,16 +150,18 @@ TEST_F(ResultPubg, PraiseWithoutAnAccountOrUnsentKeepsTheNormalLook) {
 }
 
 // A leave in the battle frame that opened the screen takes the leaver's record out of the
-// player store (and the next record may take its memory): the leaver's buttons reach nothing.
-TEST_F(ResultPubg, AMateTheStoreDroppedAfterTheScreenOpenedIsReachedByNothing) {
+// player register (and the next record may take its memory): the leaver's cell is still drawn as
+// the match left it, as a screen opened now draws it, and its buttons by key reach nothing.
+TEST_F(ResultPubg, AMateWhoLeftAfterTheScreenOpenedIsDrawnAsLeftAndReachedByNothing) {
     addPlayer(0, 1, 1, 1);
-    addPlayer(3, 1, 1, 2, "mate");
+    addPlayer(3, 1, 1, 2, "mate")->kills = 4;
     BattleResult_PUBG* s = openPubg(0, 1);
     ASSERT_EQ(s->getTeamMembers().size(), 2u);
     stores.followStyled.clear();
     PlayerInfoManager::Instance().removePlayerByKey(103);
     addPlayer(7, 2, 2, 3, "stranger");
-    EXPECT_EQ(s->getTeamMembers()[1], nullptr);
+    ASSERT_NE(s->getTeamMembers()[1], nullptr);
+    EXPECT_EQ(s->getTeamMembers()[1]->common.accountId, "mate");
 
     engine::Node* mate = cell(s, 2);
     engine::Node* sw = s->getDataPanel()->getChildByPath("Root/Page/PlayerData/Btn_Switch/Root");
@@ -171,11 +173,36 @@ TEST_F(ResultPubg, AMateTheStoreDroppedAfterTheScreenOpenedIsReachedByNothing) {
     tresk::testsupport::asPressOf(s, [&] { s->onClickShowSkillTipsButton(mate->getChildByName("Skill"), kEnded); });
     EXPECT_FALSE(shown(s->getDataPanel(), "Root/Page/SkillTips"));
     Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true);
-    EXPECT_TRUE(stores.followStyled.empty());
+    EXPECT_EQ(stores.followStyled, std::vector<std::string>{"mate"});
     EXPECT_TRUE(mate->isVisible());
+    EXPECT_EQ(textAt(mate, "Data/Cell_5/Num"), "4");
+    EXPECT_EQ(textAt(s->getDataPanel(), "Root/Page/TeamData/Kill"), "kills 4");
     // The own member is still looked up.
     tresk::testsupport::asPressOf(s, [&] { s->onClickShowSkillTipsButton(cell(s, 1)->getChildByName("Skill"), kEnded); });
     EXPECT_TRUE(shown(s->getDataPanel(), "Root/Page/SkillTips"));
+    tresk::testsupport::expectCopyDrawsAsWindow(s, h.runningScene());
+}
+
+// The own leave puts the team out and opens the screen in the same frame, then takes the own
+// record out of the register: the screen, and a copy opened after it, still draw the player's
+// name, kills and team, and the copy comes up as the window is (not as one without a record).
+TEST_F(ResultPubg, TheOwnRecordLeavingInTheFrameThatOpenedTheScreenIsStillDrawn) {
+    ASSERT_TRUE(h.connect());
+    addPlayer(0, 1, 1, 1)->kills = 3;
+    addPlayer(3, 1, 1, 2, "mate");
+    BattleResult_PUBG* s = openPubg(0, 1);
+    PlayerInfoManager::Instance().removePlayerByKey(100);
+    deliver(s, summary({{1, 0, {{10110, 30}}}}));
+    engine::Node* record = s->getLayout()->getChildByPath("Root/Node_LT/Record");
+    EXPECT_EQ(textAt(record, "Kill/Num"), "3");
+    EXPECT_EQ(textAt(s->getLayout(), "Root/Node_LT/PlayerName"), "P0");
+    ASSERT_EQ(s->getTeamMembers().size(), 2u);
+    ASSERT_NE(s->getTeamMembers()[0], nullptr);
+    EXPECT_EQ(s->getTeamMembers()[0]->common.nickName, "P0");
+    tresk::testsupport::expectCopyDrawsAsWindow(s, h.runningScene());
+    // The register's clear at the battle's end forgets the leaver too.
+    PlayerInfoManager::Instance().clear();
+    EXPECT_EQ(PlayerInfoManager::Instance().getMatchRecordByIndex(0), nullptr);
 }
 
 TEST_F(ResultPubg, SummaryFillsCoinsItemsRankScoreAndTheOwnMastery) {
@@ -281,6 +308,20 @@ TEST_F(ResultPubg, ALaterSummaryRedrawsAsAScreenOpenedNowDrawsIt) {
     keep(summary({{1, 0, {{10110, 70}}}}));
     EXPECT_EQ(textAt(record, "Reward/Num"), "50");
     NetworkStatusManager::getSingleton()->m_ullMatchId = 51;
+    run(8.0f);
+    EXPECT_EQ(requests(), 0u);
+}
+
+// A summary the store gets before the screen's delay, whoever asked for it, shows the screen at
+// once, as a screen opened now shows, and nothing more is asked.
+TEST_F(ResultPubg, ASummaryInTheStoreBeforeTheDelayShowsTheScreenAsACopyOpenedNow) {
+    ASSERT_TRUE(h.connect());
+    addPlayer(0, 1, 1, 1);
+    BattleResult_PUBG* s = openPubg(0, 4);
+    EXPECT_FALSE(s->isVisible());
+    keep(summary({{1, 0, {{10110, 30}}}}));
+    EXPECT_TRUE(s->isVisible());
+    tresk::testsupport::expectCopyDrawsAsWindow(s, h.runningScene());
     run(8.0f);
     EXPECT_EQ(requests(), 0u);
 }

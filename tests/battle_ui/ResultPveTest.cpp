@@ -19,7 +19,12 @@ protected:
     }
     BattleResult_PVE* openPve() {
         auto* s = tresk::testsupport::openedOnScene<BattleResult_PVE>(
-            h.runningScene(), "BattleResult", 11, [] { return BattleResult_PVE::create(); });
+            h.runningScene(), "BattleResult", 11,
+            [](uint64_t match) -> BattleResult_PVE* {
+                BattleResult_PVE* made = BattleResult_PVE::create();
+                return made != nullptr && made->initLayer(match) ? made : nullptr;
+            },
+            uint64_t{51});
         EXPECT_NE(s, nullptr);
         return s;
     }
@@ -133,10 +138,12 @@ TEST_F(ResultPve, ShowsWithScreenshotAndSummaryOrAtTheFallback) {
     EXPECT_TRUE(s->getLayout()->isVisible());
     EXPECT_TRUE(shown(s->getLayout(), "Root/Wnd/Title_Lose"));
     EXPECT_EQ(s->numberOfCellsInTableView(s->getLootTable()), 0);
-    // A summary after the window is up does not refresh it.
-    deliver(s, summary({{5, 0, items(2)}}));
-    run(0.2f);
-    EXPECT_TRUE(s->getLoot().empty());
+    // A summary after the window is up draws its loot, as the window shows it once it came.
+    keep(summary({{5, 0, items(2)}}));
+    EXPECT_EQ(s->getLoot().size(), 2u);
+    EXPECT_EQ(s->numberOfCellsInTableView(s->getLootTable()), 1);
+    EXPECT_TRUE(slot(s->getLootTable(), 0, 2)->isVisible());
+    EXPECT_FALSE(slot(s->getLootTable(), 0, 3)->isVisible());
 
     // The summary first: the window waits for the screenshot.
     BattleResult_PVE* early = openPve();

@@ -47,12 +47,12 @@ protected:
     Screen* openOnSeat(const char* name, int z, int seat, int rank) {
         return tresk::testsupport::openedOnScene<Screen>(
             h.runningScene(), name, z,
-            [](uint64_t match, int s, int r) -> Screen* {
+            [](uint64_t match, int s, int r, int lived) -> Screen* {
                 Screen* made = Screen::create();
-                built() = made != nullptr && made->initLayer(match, s, r);
+                built() = made != nullptr && made->initLayer(match, s, r, lived);
                 return made;
             },
-            uint64_t{51}, seat, rank);
+            uint64_t{51}, seat, rank, Screen::fightingSeconds());
     }
     static bool& built() {
         static bool was = false;

@@ -56,7 +56,7 @@ TEST_F(ResultReward, ItemLayoutFollowsTheCountWithoutTheExperienceItem) {
         BattleResult2* s = open();
         pto::common::SSyncGameOverInfo info;
         award(info, 4, 0, c.items);
-        handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+        handleSummary(s, info);
         engine::Node* a = area(s);
         EXPECT_EQ(a->isVisible(), c.layout != 0) << c.items.size();
         for (int k = 1; k <= 6; ++k) EXPECT_EQ(shown(a, std::to_string(k)), k == c.layout) << k;
@@ -68,6 +68,30 @@ TEST_F(ResultReward, ItemLayoutFollowsTheCountWithoutTheExperienceItem) {
     }
 }
 
+// The page draws the role store's latest summary of the match: a later one redraws the items once
+// shown, and one the store took with no ask of the screen's out fills the page as a heard one does.
+TEST_F(ResultReward, TheItemsFollowTheStoresLatestSummaryHoweverItCame) {
+    BattleResult2* s = open();
+    pto::common::SSyncGameOverInfo two, one;
+    award(two, 4, 0, {11, 12});
+    award(one, 4, 0, {13});
+    handleSummary(s, two);
+    ASSERT_TRUE(shown(area(s), "2"));
+    tresk::testsupport::asHandlingOf("pto.common.SSyncGameOverInfo",
+                                     [&] { RoleInfoManager::s_Instance.processSSyncGameOverInfo(one); });
+    EXPECT_TRUE(shown(area(s), "1"));
+    EXPECT_FALSE(shown(area(s), "2"));
+    tresk::testsupport::closeAsPress(s);
+
+    BattleResult2* unasked = open();
+    EXPECT_FALSE(unasked->areRewardsShown());
+    run(0.1f);
+    EXPECT_TRUE(unasked->areRewardsShown());
+    EXPECT_FALSE(unasked->hasHeardSummary());
+    EXPECT_TRUE(shown(area(unasked), "1"));
+    tresk::testsupport::closeAsPress(unasked);
+}
+
 TEST_F(ResultReward, ItemCountsPastAnIntShowWhole) {
     for (const WideCount& c : kWideCounts) {
         SCOPED_TRACE(c.count);
@@ -76,7 +100,7 @@ TEST_F(ResultReward, ItemCountsPastAnIntShowWhole) {
         auto* item = info.add_awardinfolist()->add_iteminfo();
         item->set_itemid(11);
         item->set_itemnum(c.count);
-        handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+        handleSummary(s, info);
         engine::Node* cell = area(s)->getChildByPath("1/1/Item/ItemCell");
         ASSERT_NE(cell, nullptr);
         EXPECT_TRUE(shown(cell, "Num"));
@@ -92,7 +116,7 @@ TEST_F(ResultReward, ReasonTagsByAwardType) {
     award(info, 2, 4, {12});
     award(info, 4, 0, {13});
     award(info, 5, 9, {14});
-    handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+    handleSummary(s, info);
     engine::Node* layout = area(s)->getChildByName("4");
     EXPECT_EQ(textAt(layout, "1/Title/Tag"), "type1 3");
     EXPECT_EQ(textAt(layout, "2/Title/Tag"), "title 4");
@@ -108,7 +132,7 @@ TEST_F(ResultReward, ReasonTagsOfValuesPastAnInt) {
     info.mutable_awardinfolist(0)->set_value(3000000000u);
     award(info, 2, 0, {12});
     info.mutable_awardinfolist(1)->set_value(4294967295u);
-    handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+    handleSummary(s, info);
     engine::Node* layout = area(s)->getChildByName("2");
     EXPECT_EQ(textAt(layout, "1/Title/Tag"), "type1 3000000000");
     EXPECT_EQ(textAt(layout, "2/Title/Tag"), "") << "no text of its own, not one below 150";
@@ -120,7 +144,7 @@ TEST_F(ResultReward, MoreItemsThanLayoutsShowTheFirstSix) {
     award(info, 1, 7, {11, 12, 13});
     award(info, 1, 8, {14, 15, 16, 17});
     h.logs.clear();
-    handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+    handleSummary(s, info);
     engine::Node* six = area(s)->getChildByName("6");
     ASSERT_TRUE(six->isVisible());
     for (int cell = 1; cell <= 6; ++cell) EXPECT_TRUE(shown(six, std::to_string(cell)));
@@ -239,7 +263,7 @@ TEST_F(ResultReward, MasteryChangeOnTheOwnRow) {
         p->set_heroorskinid(7);
         p->set_beforeproficiency(c.before);
         p->set_afterproficiency(c.after);
-        handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+        handleSummary(s, info);
         engine::Node* panel = s->getPageRoot()->getChildByPath("Page/Table/Cell_Slef/Mastery_Panel");
         ASSERT_TRUE(panel->isVisible());
         EXPECT_EQ(textAt(panel, "Mastery"), std::to_string(c.after));
@@ -252,7 +276,7 @@ TEST_F(ResultReward, MasteryChangeOnTheOwnRow) {
     pto::common::SSyncGameOverInfo info;
     info.set_maplevel(101);  // no mastery on these maps
     info.mutable_changeproficiency()->set_afterproficiency(1);
-    handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+    handleSummary(s, info);
     EXPECT_FALSE(shown(s->getPageRoot(), "Page/Table/Cell_Slef/Mastery_Panel"));
 }
 
