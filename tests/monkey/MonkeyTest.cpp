@@ -1051,6 +1051,43 @@ TEST(MonkeyStep, ACopysAskOfAPressADropCutEndsAsTheWindowsDid) {
     ui::neighbours::WindowMakers::remove(name);
 }
 
+// A tap its step left unanswered, its request then taken by a later step and never answered: the
+// drop some steps on still ends the window's ask, so its copy's ask ends too rather than taking
+// the last answer of its kind (the island's visit of a ranking head, seed 3).
+TEST(MonkeyStep, ACopysAskOfATapLeftOutStepsBeforeADropEndsAsTheWindowsDid) {
+    const std::string name = "MonkeyFreshAskCut";
+    installMaker<MonkeyFreshAskCut>();
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Ask"));
+    ASSERT_NE(button, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.server.takeRequests();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    in.frame();
+    in.frame();
+    const std::vector<int> asked = in.server.askedNow();
+    ASSERT_FALSE(asked.empty());
+    in.copies.noteLastTapOut();
+    in.copies.noteLastTapLeft({asked.begin(), asked.end()});
+    // A later step's: what earlier steps asked is theirs, and goes unanswered.
+    in.server.takeRequests();
+    in.frame();
+    in.steps.reconnect();
+    auto* state = dynamic_cast<engine::ui::Text*>(up.front()->getChildByName("State"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->getString(), "ended");
+    const std::string table = in.copies.table();
+    EXPECT_NE(table.find("differed: 0;"), std::string::npos) << table;
+    EXPECT_EQ(table.find("compared with a fresh copy: 0,"), std::string::npos) << table;
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window of two pages, its page a store's: each page a button at the same place, the first's
 // turning to the second, the second's marking it done.
 class MonkeyFreshTwoPages : public engine::Layer {
