@@ -441,6 +441,24 @@ void MonkeyFreshCopyState::noteLastTapCut() {
             p->second.cut.insert(p->second.paths.size() - 1);
 }
 
+void MonkeyFreshCopyState::noteLastTapLeft(const std::set<int>& asked) {
+    if (mode_ == Monkey::Options::FreshCopies::Off || asked.empty()) return;
+    for (const engine::Node* w : lastTapOn)
+        if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty())
+            p->second.leftOut[p->second.paths.size() - 1] = asked;
+}
+
+void MonkeyFreshCopyState::noteDrop(const std::set<int>& outAtDrop) {
+    for (auto& entry : pressesOn) {
+        Pressed& pressed = entry.second;
+        for (const auto& [tap, asked] : pressed.leftOut)
+            if (std::any_of(asked.begin(), asked.end(), [&outAtDrop](int id) { return outAtDrop.count(id) > 0; }))
+                pressed.cut.insert(tap);
+        // Cut or answered since: after the drop none of them is out any more.
+        pressed.leftOut.clear();
+    }
+}
+
 void MonkeyFreshCopyState::noteLastTapOut() {
     if (mode_ == Monkey::Options::FreshCopies::Off || lastTapOn.empty()) return;
     const std::set<int> out = server_.outNow();

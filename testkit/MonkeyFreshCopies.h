@@ -108,6 +108,9 @@ struct MonkeyFreshCopyState {
         std::vector<int64_t> at;  // each tap's time (the app's clock)
         // The taps whose requests a dropped connection cut (their asks ended unanswered).
         std::set<size_t> cut;
+        // The taps the tap step left unanswered, with the ids of what each asked: a drop while one
+        // of those is still out on the walk cuts that tap, however many steps came between.
+        std::map<size_t, std::set<int>> leftOut;
         // Of the taps the tap step made, the requests out on the walk right after it (by id): a
         // copy's request of such a tap waits while the same is out on the walk; one its tap's
         // step answered is answered on the copy, whatever a later tap left out of the same kind.
@@ -190,6 +193,11 @@ struct MonkeyFreshCopyState {
     void noteLastTapCut();
     // The tap step is over: what is out on the walk now is what the last tap left unanswered.
     void noteLastTapOut();
+    // The last tap's step answered none of these requests it made.
+    void noteLastTapLeft(const std::set<int>& asked);
+    // The connection drops with these requests out on the walk: every tap left with one of
+    // them is cut (the drop ends its window's asks there).
+    void noteDrop(const std::set<int>& outAtDrop);
     // The device's back key, pressed and released; the window whose listener took it, still up,
     // is touched off the record.
     void backKey();

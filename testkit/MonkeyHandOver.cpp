@@ -226,6 +226,13 @@ std::vector<int> MonkeyHandOver::askedNow() {
     return out;
 }
 
+std::vector<int> MonkeyHandOver::keptAsTheyStand() {
+    std::lock_guard<std::mutex> lock(requestsMutex_);
+    std::vector<int> out;
+    for (const auto& f : requests_) out.push_back(f.id);
+    return out;
+}
+
 std::vector<MonkeyHandOver::Frame> MonkeyHandOver::takeRequests() {
     // Every frame the client queued is counted as sent at once, so the hand-over's wait for the
     // server to have answered as many covers them all.

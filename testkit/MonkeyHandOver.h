@@ -78,6 +78,9 @@ public:
     uint64_t takes() const { return takes_; }
     // The ids of the requests kept now (the trace's).
     std::vector<int> askedNow();
+    // The same as they stand, a closed connection's not dropped: what a step had before it
+    // asked, which changes nothing the walk finds later.
+    std::vector<int> keptAsTheyStand();
     // Requests of that id taken on the live connection and not answered since (a step that
     // leaves its request out): answers come in order, so such a request's ask takes the next
     // answer of its kind. answered() counts one off.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <set>
 #include <thread>
 
 #include "data/role/RoleInfoManager.h"
@@ -42,7 +43,21 @@ namespace tresk::testkit {
 
 namespace {
 constexpr int kWindowZ = 500;
+
+// The ids kept after a step that were not kept before it: what the step itself asked.
+std::set<int> askedSince(const std::vector<int>& before, const std::vector<int>& after) {
+    std::set<int> asked;
+    std::multiset<int> left(before.begin(), before.end());
+    for (const int id : after) {
+        if (const auto it = left.find(id); it != left.end()) {
+            left.erase(it);
+            continue;
+        }
+        asked.insert(id);
+    }
+    return asked;
 }
+}  // namespace
 
 // What the step under way does, journalled before it acts: a crash inside it names it.
 int MonkeySteps::stepNumber() const { return stepNumber_; }
@@ -358,6 +373,7 @@ std::string MonkeySteps::tap(bool answer) {
     // other times it has not yet (the shapes of a request left out take the tap unanswered).
     const bool answered = answer && choices.chance(75);
     if (answered) server.takeRequests();  // what earlier steps asked is theirs
+    const std::vector<int> keptBefore = server.keptAsTheyStand();
     note("tap " + what);
     if (top != nullptr) counts_[windowUnder(w, top)].tapped++;
     copies.tapping = w;
@@ -368,6 +384,7 @@ std::string MonkeySteps::tap(bool answer) {
     lastTapLeftOut_ = !answered;
     lastTapTakes_ = server.takes();
     copies.noteLastTapOut();
+    if (!answered) copies.noteLastTapLeft(askedSince(keptBefore, server.askedNow()));
     windows.noteNewWindows(counts_);
     return std::string("tap ") + what + (moveOut ? " (moved out)" : "") + (answers.empty() ? "" : ", answered " + answers);
 }
@@ -467,6 +484,8 @@ std::string MonkeySteps::reconnect() {
     // What the last tap asked and no step took is cut by the drop: a copy's asks of that tap go
     // unanswered too (the island's visit of a ranking head pressed just before).
     if (lastTapLeftOut_ && server.takes() == lastTapTakes_ && !server.askedNow().empty()) copies.noteLastTapCut();
+    // An earlier tap's, left out since (a later step took it unanswered): the drop ends its ask too.
+    copies.noteDrop(server.outNow());
     const int answered = server.reconnectsAnswered.load();
     const int framesBefore = windows.framesRun;
     server.logic->closeClient();
@@ -743,6 +762,7 @@ std::string MonkeySteps::pressAfterClose() {
         return "press " + what + ": nothing asked";
     }
     note("press " + what + " again, the connection closed with " + messages.names(out) + " out");
+    copies.noteDrop(server.outNow());
     server.logic->closeClient();
     // The client sees the close before the press, as a player's second press comes after it.
     monkeyAwait("the client's sight of the close", [] { return !LogicNet::Instance()->isConnected(); });

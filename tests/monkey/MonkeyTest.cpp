@@ -1017,6 +1017,34 @@ private:
     ui::common::Asker asker_{"MonkeyFreshAskCut", this};
 };
 
+// The ask window opened as the app opens it and its press made as the tap step makes it, two
+// frames on; null unless it is up alone.
+engine::Node* pressTheAskAsTheWalk(tresk::testkit::Monkey& monkey) {
+    monkey.openAsApp("MonkeyFreshAskCut");
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({"MonkeyFreshAskCut"});
+    if (up.size() != 1u) return nullptr;
+    auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Ask"));
+    if (button == nullptr) return nullptr;
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.server.takeRequests();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    in.frame();
+    in.frame();
+    return up.front().get();
+}
+
+// After the drop: the window's ask ended, and its copy, compared, drew the same.
+void expectTheAskEndedOnBoth(tresk::testkit::Monkey& monkey, engine::Node* window) {
+    auto* state = dynamic_cast<engine::ui::Text*>(window->getChildByName("State"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->getString(), "ended");
+    const std::string table = monkey.inside().copies.table();
+    EXPECT_NE(table.find("differed: 0;"), std::string::npos) << table;
+    EXPECT_EQ(table.find("compared with a fresh copy: 0,"), std::string::npos) << table;
+}
+
 // A press whose request a drop cut: the drop ended its ask on the walk, so its copy's ask ends
 // too rather than waiting on (the live window's tab, seed 113), and its wait box goes as the
 // closed connection's handling takes it down, not in no context.
@@ -1026,28 +1054,39 @@ TEST(MonkeyStep, ACopysAskOfAPressADropCutEndsAsTheWindowsDid) {
     tresk::testkit::Monkey::Options o = countOptions({name});
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
-    monkey.openAsApp(name);
-    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
-    ASSERT_EQ(up.size(), 1u);
-    auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Ask"));
-    ASSERT_NE(button, nullptr);
+    engine::Node* window = pressTheAskAsTheWalk(monkey);
+    ASSERT_NE(window, nullptr);
+    const engine::RefPtr<engine::Node> held(window);
     tresk::testkit::Monkey::Impl& in = monkey.inside();
-    in.server.takeRequests();
-    in.copies.tapping = button;
-    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
-    in.copies.tapping = nullptr;
-    in.frame();
-    in.frame();
     ASSERT_FALSE(in.server.takeRequests().empty());
     in.copies.noteLastTapCut();
     in.steps.reconnect();
-    auto* state = dynamic_cast<engine::ui::Text*>(up.front()->getChildByName("State"));
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->getString(), "ended");
-    const std::string table = in.copies.table();
-    EXPECT_NE(table.find("differed: 0;"), std::string::npos) << table;
-    EXPECT_EQ(table.find("compared with a fresh copy: 0,"), std::string::npos) << table;
+    expectTheAskEndedOnBoth(monkey, window);
     for (const auto& f : monkey.faults()) EXPECT_EQ(f.shape.find("fresh copy of " + name), std::string::npos) << f.detail;
+    ui::neighbours::WindowMakers::remove(name);
+}
+
+// A tap its step left unanswered, its request then taken by a later step and never answered: the
+// drop some steps on still ends the window's ask, so its copy's ask ends too rather than taking
+// the last answer of its kind (the island's visit of a ranking head, seed 3).
+TEST(MonkeyStep, ACopysAskOfATapLeftOutStepsBeforeADropEndsAsTheWindowsDid) {
+    const std::string name = "MonkeyFreshAskCut";
+    installMaker<MonkeyFreshAskCut>();
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    engine::Node* window = pressTheAskAsTheWalk(monkey);
+    ASSERT_NE(window, nullptr);
+    const engine::RefPtr<engine::Node> held(window);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    const std::vector<int> asked = in.server.askedNow();
+    ASSERT_FALSE(asked.empty());
+    in.copies.noteLastTapOut();
+    in.copies.noteLastTapLeft({asked.begin(), asked.end()});
+    // A later step's: what earlier steps asked is theirs, and goes unanswered.
+    in.server.takeRequests();
+    in.frame();
+    in.steps.reconnect();
+    expectTheAskEndedOnBoth(monkey, window);
     ui::neighbours::WindowMakers::remove(name);
 }
 

@@ -342,6 +342,69 @@ TEST_F(StoreBuyItemTest, GoldHouseGoodsAboveThePlayersLevelAreRefused) {
     RoleInfoManager::s_Instance.m_selfInfo.level = 0;
 }
 
+// A gold-house goods is read from the market store at each draw and at the press: a level the
+// player reached, a tier price a purchase elsewhere moved, the goods sold out or gone from a list
+// sent anew while the dialog is open.
+TEST_F(StoreBuyItemTest, AGoldHouseGoodsIsJudgedAsTheStoreHoldsItWhileOpen) {
+    constexpr const char* kLimit = "Root/Wnd/Main/Btn_Buy/Cost/Tag_Limit";
+    constexpr const char* kGone = "Root/Wnd/Main/Btn_Buy/Cost/Tag";
+    struct Case {
+        const char* name;
+        int sold;       // the goods' sales when the list is sent anew
+        bool listed;    // still in that list
+        uint32_t level; // the player's level after a role sync
+        const char* price;
+        const char* mark;  // "price", "level" or "gone"
+        bool sends;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"the level reached", 0, true, 11, "10", "price", true, ""},
+        {"the level still short", 0, true, 10, "10", "level", false, "level 11"},
+        {"a tier price moved", 1, true, 11, "20", "price", false, ""},
+        {"sold out since", 3, true, 11, "", "gone", false, "T10716"},
+        {"gone from the list", 0, false, 11, "", "gone", false, "T10716"},
+    };
+    for (const Case& k : cases) {
+        RoleInfoManager::s_Instance.m_selfInfo.level = 10;
+        setBalance(ItemManager::kCoin, 15);
+        pto::shop::Goods g = markettest::goods(5, "10|20|30", 3, 0, 2, kHero);
+        g.set_needlvl(11);
+        goldHouse({g});
+        CNewStoreBuyItemView* d = openGoods(5);
+        ASSERT_NE(d, nullptr) << k.name;
+        ASSERT_TRUE(shownAt(d->getRoot(), kLimit)) << k.name;
+        pto::shop::Goods after = g;
+        after.set_sellnums(static_cast<uint32_t>(k.sold));
+        goldHouse({k.listed ? after : markettest::goods(6, "10", 0, 0, 2, kHero)});
+        pto::common::SSynRoleInfo role;
+        role.set_isself(true);
+        role.mutable_competiotioninfo()->set_level(k.level);
+        tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo",
+                                         [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
+        ASSERT_EQ(dialog(), d) << k.name;
+        const std::string mark = k.mark;
+        EXPECT_EQ(shownAt(d->getRoot(), kCostNum), mark == "price") << k.name;
+        EXPECT_EQ(shownAt(d->getRoot(), kLimit), mark == "level") << k.name;
+        EXPECT_EQ(shownAt(d->getRoot(), kGone), mark == "gone") << k.name;
+        if (mark == "price") {
+            EXPECT_EQ(textAt(d->getRoot(), kCostNum), k.price) << k.name;
+        }
+        buy(d);
+        EXPECT_EQ(sentOf<pto::shop::CBuyGoods>().size(), k.sends ? 1u : 0u) << k.name;
+        EXPECT_EQ(tipText(), k.tip) << k.name;
+        // Short of the moved price: the coin box, nothing sent.
+        EXPECT_EQ(confirmText(), k.sold == 1 ? "T201" : "") << k.name;
+        EXPECT_EQ(h.logs.contains("goods 5 is no longer in the gold house"), !k.listed) << k.name;
+        if (PopBoxesManager::Instance()->m_pConfirmBox != nullptr && PopBoxesManager::Instance()->m_pConfirmBox->getRoot())
+            PopBoxesManager::Instance()->m_pConfirmBox->getRoot()->setVisible(false);
+        MessageTip::deinit();
+        if (dialog() != nullptr) tresk::testsupport::closeAsPress(dialog());
+        sent.clear();
+    }
+    RoleInfoManager::s_Instance.m_selfInfo.level = 0;
+}
+
 TEST_F(StoreBuyItemTest, TheLayoutFollowsTheItemAndTheTab) {
     // The treasure case's preview: three contents.
     auto* preview = new config::item::TreasureCaseFallingPreviewConfig();

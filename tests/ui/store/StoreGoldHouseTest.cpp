@@ -126,6 +126,37 @@ TEST_F(StoreGoldHouseTest, ACardGotWhileOpenTurnsItsSlotToOwned) {
     EXPECT_TRUE(shownAt(slot(page, 0, 1), "Cost/Tag_Get"));
 }
 
+// The player's level moves while the page is open (a role sync, another account's): a goods'
+// level mark follows it, as on a page opened then.
+TEST_F(StoreGoldHouseTest, TheLevelMarkFollowsTheRoleSyncWhileOpen) {
+    struct Case {
+        const char* name;
+        uint32_t before, after;
+        bool lockedAfter;
+    };
+    const Case cases[] = {{"reached", 10, 11, false}, {"passed", 10, 30, false}, {"fell below", 11, 10, true},
+                          {"still short", 5, 10, true}};
+    for (const Case& c : cases) {
+        RoleInfoManager::s_Instance.m_selfInfo.level = c.before;
+        pto::shop::Goods g = goods(1, "100", 0, 0, 2, kHero);
+        g.set_needlvl(11);
+        goldHouse({g});
+        CNewStoreGoldHouseView* page = goldPage();
+        ASSERT_NE(page, nullptr) << c.name;
+        ASSERT_EQ(shownAt(slot(page, 0, 1), "Cost/Tag_Limit"), c.before < 11) << c.name;
+        pto::common::SSynRoleInfo role;
+        role.set_isself(true);
+        role.mutable_competiotioninfo()->set_level(c.after);
+        tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo",
+                                         [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
+        ASSERT_EQ(RoleInfoManager::s_Instance.m_selfInfo.level, c.after) << c.name;
+        engine::Node* s = slot(page, 0, 1);
+        EXPECT_EQ(shownAt(s, "Cost/Tag_Limit"), c.lockedAfter) << c.name;
+        EXPECT_EQ(shownAt(s, "Cost/Num"), !c.lockedAfter) << c.name;
+        EXPECT_EQ(shownAt(s, "Cost/Icon"), !c.lockedAfter) << c.name;
+    }
+}
+
 // The gold house's table takes a list of another length: a logout's clear read inside a frame
 // (the old account's rows must go) and a new answer with more goods.
 TEST_F(StoreGoldHouseTest, AListOfAnotherLengthLaysTheTableOutAgain) {

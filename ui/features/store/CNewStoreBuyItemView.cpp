@@ -109,11 +109,20 @@ int CNewStoreBuyItemView::getItemPrice(int start, int count, const std::string& 
     return util::tierPrice(start, count, priceText);
 }
 
+const pto::shop::Goods* CNewStoreBuyItemView::goods() const {
+    const auto& list = MarketDataManager::s_Instance.m_goldHouseGoods;
+    const int id = m_goodsId;
+    auto it = std::find_if(list.begin(), list.end(), [id](const pto::shop::Goods& g) { return g.goodsid() == id; });
+    return it != list.end() ? &*it : nullptr;
+}
+
 bool CNewStoreBuyItemView::priceFor(int count, int64_t now, int& price, int& moneyType) const {
     if (m_marketGoods) {
+        const pto::shop::Goods* g = goods();
+        if (g == nullptr) return false;
         // Every unit at its own tier: what is shown is what is checked.
-        price = getItemPrice(m_goods.sellnums(), count, m_goods.buyprice());
-        moneyType = m_goods.moneytype();
+        price = getItemPrice(g->sellnums(), count, g->buyprice());
+        moneyType = g->moneytype();
         return true;
     }
     const Price* unit = CStoreDataInfoMgr::priceInForce(m_commodity, now);
@@ -130,15 +139,16 @@ bool CNewStoreBuyItemView::initLayer(int id, bool soldOut, bool marketGoods, boo
     m_owned = owned;
     m_buyTab = buyTab;
     m_openTime = bi_now();
+    pto::shop::Goods opened;
     if (marketGoods) {
-        const auto& list = MarketDataManager::s_Instance.m_goldHouseGoods;
-        auto it = std::find_if(list.begin(), list.end(), [id](const pto::shop::Goods& g) { return g.goodsid() == id; });
-        if (it == list.end()) {
+        m_goodsId = id;
+        const pto::shop::Goods* g = goods();
+        if (g == nullptr) {
             engine::log("CNewStoreBuyItemView: goods %d is not in the gold house", id);
             return false;
         }
-        m_goods = *it;
-        m_itemId = m_goods.goodsitemid();
+        opened = *g;
+        m_itemId = opened.goodsitemid();
     } else {
         m_commodity = CStoreDataInfoMgr::Instance()->getCommodityForID(id);
         if (m_commodity.id == -1 || m_commodity.prices.empty() || !storefill::tagOf(m_commodity.id)) {
@@ -182,8 +192,8 @@ bool CNewStoreBuyItemView::initLayer(int id, bool soldOut, bool marketGoods, boo
     priceFor(m_count, m_openTime, price, moneyType);
     const int64_t balance = storefill::balanceOf(moneyType);
     if (m_marketGoods) {
-        m_stock = m_goods.limitnum() < 1 ? kNoLimit
-                                         : bi_clampInt(std::max<int64_t>(0, int64_t{m_goods.limitnum()} - m_goods.sellnums()));
+        m_stock = opened.limitnum() < 1 ? kNoLimit
+                                        : bi_clampInt(std::max<int64_t>(0, int64_t{opened.limitnum()} - opened.sellnums()));
     } else if (CStoreDataInfoMgr::isDiscountInForce(m_commodity, m_openTime)) {
         // The stock the charged price has: the discount's while it is in force.
         m_stock = bi_clampInt(std::max<int64_t>(0, int64_t{m_commodity.discountLimit} - m_commodity.discountBought));
@@ -193,7 +203,7 @@ bool CNewStoreBuyItemView::initLayer(int id, bool soldOut, bool marketGoods, boo
     int largest = 1;
     if (price != 0) {
         if (m_marketGoods) {
-            largest = util::affordableUnits(util::parseTierPrices(m_goods.buyprice()), m_goods.sellnums(), m_stock,
+            largest = util::affordableUnits(util::parseTierPrices(opened.buyprice()), opened.sellnums(), m_stock,
                                             balance);
         } else {
             largest = bi_clampInt(std::min<int64_t>(balance / price, m_stock));
@@ -204,7 +214,7 @@ bool CNewStoreBuyItemView::initLayer(int id, bool soldOut, bool marketGoods, boo
     m_countNode = nodes::child(m_root, "Root/Wnd/Main/BuyMany");
     engine::Node* stock = nodes::child(m_countNode, "StockNum");
     nodes::setText(stock, bi_formatted(kBiTextStock, m_stock));
-    const bool unlimited = m_marketGoods ? m_goods.limitnum() < 1 : m_commodity.limitCount == kNoLimit;
+    const bool unlimited = m_marketGoods ? opened.limitnum() < 1 : m_commodity.limitCount == kNoLimit;
     nodes::show(stock, !unlimited);
     if (m_countNode != nullptr) {
         CountBar* bar = CountBar::create();
@@ -233,6 +243,7 @@ bool CNewStoreBuyItemView::initLayer(int id, bool soldOut, bool marketGoods, boo
         nodes::showAt(count, "Icon_Levelup", false);
     }
     ui::common::addBackKeyListener(this, [this] { close(true); });
+    if (m_marketGoods) m_redraw.open();
     return true;
 }
 
@@ -317,13 +328,15 @@ void CNewStoreBuyItemView::fillTitle() {
     nodes::setTextAt(main, "Type/Tag", type->Name);
 }
 
-// The price node's marks: level (gold house), sold out, owned (at opening only), else the price.
+// The price node's marks: level (gold house), sold out (or a goods no longer listed), owned (at
+// opening only), else the price.
 void CNewStoreBuyItemView::showMarks(bool withOwned) {
     engine::Node* cost = nodes::child(m_root, kBiCost);
+    const pto::shop::Goods* g = m_marketGoods ? goods() : nullptr;
     enum { kPrice, kLocked, kGone, kOwned } state = kPrice;
-    if (m_marketGoods && bi_level() < m_goods.needlvl()) {
+    if (g != nullptr && bi_level() < g->needlvl()) {
         state = kLocked;
-    } else if (m_marketGoods ? bi_goodsSoldOut(m_goods) : m_soldOut) {
+    } else if (m_marketGoods ? g == nullptr || bi_goodsSoldOut(*g) : m_soldOut) {
         state = kGone;
     } else if (withOwned && m_owned) {
         state = kOwned;
@@ -333,22 +346,32 @@ void CNewStoreBuyItemView::showMarks(bool withOwned) {
     nodes::showAt(cost, "Tag", state == kGone);
     if (withOwned || m_marketGoods) nodes::showAt(cost, "Tag_Limit", state == kLocked);
     if (withOwned) nodes::showAt(cost, "Tag_Get", state == kOwned);
-    if (state == kLocked) nodes::setTextAt(cost, "Tag_Limit", bi_formatted(kBiTextLevel, m_goods.needlvl()));
+    if (state == kLocked) nodes::setTextAt(cost, "Tag_Limit", bi_formatted(kBiTextLevel, g->needlvl()));
 }
 
 void CNewStoreBuyItemView::itemBarChangedCallback(int* value) {
     if (value == nullptr || m_root == nullptr) return;
     m_count = *value;
+    m_countChanged = true;
+    drawPrice();
+}
+
+void CNewStoreBuyItemView::drawPrice() {
+    if (m_root == nullptr) return;
     int price = 0;
     int moneyType = 0;
-    if (!priceFor(m_count, bi_now(), price, moneyType)) return;
     engine::Node* cost = nodes::child(m_root, kBiCost);
-    if (auto* num = nodes::childAs<engine::ui::Text>(cost, "Num")) {
-        num->setString(std::to_string(price));
-        num->setTextColor(kBiWhite);
+    if (priceFor(m_count, bi_now(), price, moneyType)) {
+        if (auto* num = nodes::childAs<engine::ui::Text>(cost, "Num")) {
+            num->setString(std::to_string(price));
+            num->setTextColor(kBiWhite);
+        }
+        storeview::setMoneyView(bi_items(), cost, static_cast<config::shop::MoneyType>(moneyType), price, true);
+    } else if (!m_marketGoods) {
+        return;
     }
-    storeview::setMoneyView(bi_items(), cost, static_cast<config::shop::MoneyType>(moneyType), price, true);
-    showMarks(false);
+    // A goods no longer listed shows as sold out.
+    showMarks(!m_countChanged);
 }
 
 bool CNewStoreBuyItemView::passesCurrencyCheck(int moneyType, int64_t cost) {
@@ -372,24 +395,28 @@ bool CNewStoreBuyItemView::passesCurrencyCheck(int moneyType, int64_t cost) {
 
 void CNewStoreBuyItemView::onClickButtonBuyItem(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || m_root == nullptr) return;
-    if (m_soldOut) {
-        MessageTip::CreateTips(nodes::text(kBiTextSoldOut));
-        return;
-    }
-    if (m_owned) {
-        MessageTip::CreateTips(nodes::text(kBiTextOwned));
-        return;
-    }
     if (m_marketGoods) {
-        if (bi_level() < m_goods.needlvl()) {
-            MessageTip::CreateTips(bi_formatted(kBiTextLevel, m_goods.needlvl()));
+        // The goods as the market store holds it at the press: sold since, a tier price moved, a
+        // level reached, or gone from a list sent anew.
+        const pto::shop::Goods* g = goods();
+        if (g == nullptr) engine::log("CNewStoreBuyItemView: goods %d is no longer in the gold house", m_goodsId);
+        if (g == nullptr || bi_goodsSoldOut(*g)) {
+            MessageTip::CreateTips(nodes::text(kBiTextSoldOut));
             return;
         }
-        const int cost = getItemPrice(m_goods.sellnums(), m_count, m_goods.buyprice());
-        if (!passesCurrencyCheck(m_goods.moneytype(), cost)) return;
+        if (m_owned) {
+            MessageTip::CreateTips(nodes::text(kBiTextOwned));
+            return;
+        }
+        if (bi_level() < g->needlvl()) {
+            MessageTip::CreateTips(bi_formatted(kBiTextLevel, g->needlvl()));
+            return;
+        }
+        const int cost = getItemPrice(g->sellnums(), m_count, g->buyprice());
+        if (!passesCurrencyCheck(g->moneytype(), cost)) return;
         pto::shop::CBuyGoods buy;
         buy.set_shoptype(pto::shop::ShopType_2);
-        buy.set_goodsid(m_goods.goodsid());
+        buy.set_goodsid(g->goodsid());
         buy.set_buynums(m_count);
         if (!data::LogicLink::send(buy)) {
             bag::showRefusedSend();
@@ -397,6 +424,14 @@ void CNewStoreBuyItemView::onClickButtonBuyItem(engine::Ref*, TouchEventType typ
         }
         storeTrackEvent();
         close(false);
+        return;
+    }
+    if (m_soldOut) {
+        MessageTip::CreateTips(nodes::text(kBiTextSoldOut));
+        return;
+    }
+    if (m_owned) {
+        MessageTip::CreateTips(nodes::text(kBiTextOwned));
         return;
     }
     const int64_t now = bi_now();

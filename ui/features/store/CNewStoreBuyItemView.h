@@ -4,7 +4,8 @@
 // commodity of the store data (bought with CBuyShop) or a goods of the gold house (bought with
 // CBuyGoods). It shows the offer's item, price, stock and a count bar, and on the buy button
 // refuses (sold out, owned, level, a discount that changed while it was open, the balance) or
-// sends the purchase and closes.
+// sends the purchase and closes. A gold-house goods is known by its id and read from the market
+// store at each draw of its price and marks and at the press.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "shop/shop.pb.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/bag/ItemAddSubtractBar.h"
 
 namespace config::item {
@@ -67,6 +69,10 @@ private:
     void buildSkin(const config::item::BaseItemConfig& item);
     void fillTitle();
     void showMarks(bool withOwned);
+    // The price of the count chosen and the marks, from the stores now.
+    void drawPrice();
+    // The gold-house goods as the market store holds it now; null once a list without it came.
+    const pto::shop::Goods* goods() const;
     bool passesCurrencyCheck(int moneyType, int64_t cost);
     void close(bool tracked);
 
@@ -79,10 +85,15 @@ private:
     bool m_owned = false;
     int m_buyTab = -1;
     Commodity m_commodity;
-    pto::shop::Goods m_goods;
+    int m_goodsId = -1;
+    // The owned mark shows until the count is first changed.
+    bool m_countChanged = false;
     CountBar::Holder m_countBar;
     int64_t m_openTime = 0;
     // Derived at opening: the units left to buy and the layout loaded.
     int m_stock = 0;
     const char* m_layoutFile = "";
+    // A gold-house goods' price and marks: the list sent anew, the player's level.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPrice(); },
+                                    {&LogicEventSystem::StoreOpenNotice, &LogicEventSystem::RoleLevelInfoUpdate}};
 };

@@ -60,8 +60,8 @@ private:
     // The rows the table was last laid out for.
     long m_laidRows = 0;
     // The goods as the market store holds them (sent anew, or none after a logout), against the
-    // pieces and cards owned.
+    // pieces and cards owned and the player's level (a goods' level mark).
     ui::common::RedrawDoor m_redraw{this, [this] { freshTableView(false); },
                                     {&LogicEventSystem::PiecesInfoUpdate, &LogicEventSystem::StoreOpenNotice,
-                                     &LogicEventSystem::EnhanceInfoUpdate}};
+                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
 };
