@@ -736,6 +736,38 @@ TEST_F(ProfileWindow, TheOpenOwnWindowFollowsTheCardSyncAndTheOwnCardPowers) {
     CEnhanceMgr::destroyInstance();
 }
 
+TEST_F(ProfileWindow, AHolyPetResultThatChangesACardRedrawsTheOwnCounters) {
+    // The holy pet screens' answer carries whole card records: a card it brings down to level 0
+    // no longer counts on an open own window, as on one opened after it.
+    enterConnected();
+    CEnhanceMgr::destroyInstance();
+    CEnhanceMgr::Instance()->Init();
+    for (int id : {1, 2, 3}) addRow<config::skill::EnhanceConfig>(id)->CardClass = 2;
+    pto::logic::SSyncEnhanceInfo sync;
+    for (int id : {1, 2, 3}) {
+        auto* e = sync.add_enhanceinfos();
+        e->set_uid(static_cast<uint32_t>(id));
+        e->set_level(1);
+        e->set_isowned(true);
+    }
+    tresk::testsupport::deliverEncoded(sync);
+    engine::Node* w = openOwn();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(textAt(page0(), "GameInfo/Item/Num"), "3");
+
+    pto::logic::SOPerateEnhanceResult holy;
+    holy.set_opttype(pto::logic::OPTSITE_TYPE_1);
+    auto* e = holy.add_enhanceinfo();
+    e->set_uid(2);
+    e->set_level(0);
+    e->set_isowned(true);
+    tresk::testsupport::deliverEncoded(holy);
+    EXPECT_EQ(textAt(page0(), "GameInfo/Item/Num"), "2");
+    tresk::testsupport::expectCopyDrawsAsWindow(w, lobby());
+    CEnhanceMgr::Instance()->records.clear();
+    CEnhanceMgr::destroyInstance();
+}
+
 TEST_F(ProfileWindow, AchievementsComeFromTheRoleMessageUntilTheStoreHasItsData) {
     enterConnected();
     using config::achieve::AchievementConfig;

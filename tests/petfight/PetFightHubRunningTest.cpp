@@ -917,6 +917,33 @@ TEST_F(PetFightRunningTest, AWonResultSearchesOnAndFlagsTheNextMapWhenMoreAreOpe
     EXPECT_EQ(hub->getStageTable()->getContentOffset().x, -100.f * 6);
 }
 
+TEST_F(PetFightRunningTest, AStayMovedToAStageWithoutAPrizeShowsNothingEarned) {
+    stayPrize(4, {600}, 3600, 7200);
+    stage(5)->StayPrize = nullptr;
+    auto sync = [&](int stayAt) {
+        pto::logic::SPetFightArrayInfo m;
+        put(m.add_pveprogress(), {3, 10, 2});
+        put(m.mutable_pvestaystage(), {3, stayAt, 2});
+        m.set_pvestaystamp(static_cast<uint64_t>(nowMs() - 5000));
+        auto* stay = m.mutable_petexpstayinfo();
+        stay->set_petexpstamp(static_cast<uint64_t>(nowMs() - 3600 * 1000));
+        stay->set_petexpextranum(0);
+        stay->set_goldextranum(0);
+        m.add_infos()->set_idx(0);
+        serverSends(m);
+    };
+    sync(4);
+    CPetFightingIdle* hub = open();
+    h.step();
+    ASSERT_EQ(textOf(node(hub, "Root/Panel_Box/Gold/Num")), "7200");
+    sync(5);
+    h.step();
+    EXPECT_EQ(textOf(node(hub, "Root/Panel_Box/Exp/Num")), "0");
+    EXPECT_EQ(textOf(node(hub, "Root/Panel_Box/Gold/Num")), "0");
+    EXPECT_EQ(hub->getShownGold(), 0);
+    closeHub(hub);
+}
+
 // --- the level-reward point
 
 TEST_F(PetFightRunningTest, TheRewardPointCountsTheTasksOfTheShownMapAndDifficulty) {
@@ -984,6 +1011,55 @@ TEST_F(PetFightRunningTest, TheRewardPointCountsTheTasksOfTheShownMapAndDifficul
         EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Tag")), c.tag) << c.what;
         closeHub(hub);
     }
+}
+
+TEST_F(PetFightRunningTest, TheRewardItemOfTasksThatLeftGoesWithThem) {
+    const std::string sheet = (h.scratchDir() / "items.png").string();
+    std::ofstream(sheet) << "picture";
+    engine::SpriteFrameCache::getInstance().addSpriteFrame(engine::SpriteFrame::create(sheet, engine::Rect(0, 0, 40, 40)),
+                                                           "reward.png");
+    auto* item = row<config::item::BaseItemConfig>(5010110);
+    item->Name = "Coin";
+    item->Icon = "reward.png";
+    auto* r = row<config::task::PetFightTaskConfig>(1);
+    r->Title = "first";
+    r->TargetCount = 10;
+    r->Params.clear();
+    auto param = std::make_unique<config::task::AbstractTaskConfig::TaskParam>();
+    param->Values[0] = 4001;
+    param->Values[1] = 2;
+    r->Params.push_back(std::move(param));
+    r->Prizes.clear();
+    auto prize = std::make_unique<config::task::AbstractTaskConfig::TaskPrize>();
+    prize->ItemId = 5010110;
+    prize->Count = 1;
+    r->Prizes.push_back(std::move(prize));
+    auto tasks = [&](bool held) {
+        pto::assign::STaskInfo info;
+        info.set_refreshstamp(0);
+        info.set_dailytaskresetcount(0);
+        if (held) {
+            auto* t = info.add_infos();
+            t->set_taskid(1);
+            t->set_taskenum(pto::assign::TaskEnum(5));
+            t->set_progress(3);
+            t->set_finish(false);
+        }
+        serverSends(info);
+    };
+    state({{4, 10, 2}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
+    tasks(true);
+    CPetFightingIdle* hub = open();
+    fire(&LogicEventSystem::PetFightingMapCellClick, ints(4, 2));
+    auto* icon = dynamic_cast<engine::ui::ImageView*>(node(hub, "Root/Preview/Btn_Reward/Item/Icon"));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Item/Name")), "Coin");
+    ASSERT_EQ(icon->getTextureFile(), "reward.png");
+    tasks(false);
+    EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Item/Name")), "");
+    EXPECT_EQ(icon->getTextureFile(), "");
+    closeHub(hub);
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
 }
 
 // --- the logic events

@@ -288,6 +288,28 @@ TEST_F(PetStageMapTest, AChosenTabShowsWhileItIsOpenAndComesBackWhenItOpensAgain
     }
 }
 
+// A press on a locked tab tips and changes nothing shown, but it is the player's choice: once a
+// sync opens that tab it shows, as on a chooser opened then with the same presses.
+TEST_F(PetStageMapTest, ATabPressedWhileLockedShowsOnceASyncOpensIt) {
+    maps(3);
+    const PetFightingCheckpoint hard{1, 10, 2, 0}, hell{1, 10, 3, 0};
+    state({}, {{1, 10, 1, 0}, hard, hell});
+    CPetFightingMap* m = openMap(3);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->getDifficulty(), 3);
+    MessageTip::deinit();
+    press(node(m->getRoot(), "Root/TabBar/Btn_2"));
+    EXPECT_EQ(tip(), "T91001");
+    EXPECT_EQ(m->getDifficulty(), 3);
+    state({}, {{3, 0, 1, 0}, hard, hell});
+    EXPECT_EQ(m->getDifficulty(), 2);
+    for (int tab = 1; tab <= 3; ++tab)
+        EXPECT_EQ(nodes::shown(node(m->getRoot(), "Root/TabBar/Btn_" + std::to_string(tab) + "/Select")), tab == 2)
+            << "tab " << tab;
+    EXPECT_TRUE(nodes::shown(node(m->getRoot(), "Root/Ani/Hard")));
+    EXPECT_FALSE(nodes::shown(node(m->getRoot(), "Root/Ani/Hell")));
+}
+
 // The bars only show, on the cells of the open maps and on those past them: a tap moves none.
 TEST_F(PetStageMapTest, NoCellsBarTakesATouch) {
     maps(2);

@@ -17,6 +17,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventArgs.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/workshop/MapDetailFixture.h"
 #include "workshop/screens/CreateCustomMapHUD.h"
 #include "workshop/screens/WorkshopMainUILayer.h"
@@ -357,6 +358,40 @@ TEST_F(MainPage, LevelDisplayAndTheLevelUpPopup) {
     const size_t before = page->getChildrenCount();
     harness_.step(1.1f);
     EXPECT_EQ(page->getChildrenCount(), before + 1);
+}
+
+TEST_F(MainPage, TheLevelUpPopupIsAWindowOnItsLevelThatDrawsTheProfileAsItChanges) {
+    // The popup announces the level it opened on and draws the own profile's block at each of its
+    // changes; the page under it, whose own draw never held it, draws as a page opened now.
+    levelRecord(mp::nextLevelRecordId(3), 400);
+    auto& own = CreativePlayerInfoMgr::Instance().m_ownInfo;
+    own.level = 3;
+    own.exp = 150;
+    const std::string key = std::string(Main::kLevelKeyPrefix) + RoleInfoManager::s_Instance.m_selfInfo.userId;
+    engine::UserDefault::getInstance().setIntegerForKey(key.c_str(), 1);
+    Main* page = openPage();
+    harness_.step(1.1f);
+    engine::Node* popup = page->getChildByName("CreativeWorkshop_LevelUp");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->windowRecord(), nullptr) << "the popup came up without an opening";
+    EXPECT_EQ(nodes::getText(nodes::child(popup, "Root/Level/Sum/Exp_Num")), "150/400");
+
+    own.exp = 210;
+    StringArgs taken;
+    taken.text = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, taken);
+    EXPECT_EQ(nodes::getText(nodes::child(popup, "Root/Level/Sum/Exp_Num")), "210/400");
+    EXPECT_EQ(nodes::getText(nodes::child(popup, "Root/Tips_1")), "level 3");
+    tresk::testsupport::expectCopyDrawsAsWindow(popup, page);
+    // The page's own draw, as the monkey takes it: without the windows opened over it.
+    const engine::RefPtr<engine::Node> copy = tresk::testsupport::madeAgain(page, parent);
+    ASSERT_NE(copy.get(), nullptr);
+    const tresk::testkit::Drawn pageOwn = tresk::testkit::drawnWithout(
+        tresk::testkit::drawnOf(page), {tresk::testkit::pathTo(page, popup)});
+    EXPECT_TRUE(tresk::testkit::compareDrawn(pageOwn, tresk::testkit::drawnOf(copy.get()), {}).empty());
+    ended(nodes::child(popup, "Root/Space"));
+    EXPECT_EQ(page->getChildByName("CreativeWorkshop_LevelUp"), nullptr);
+    tresk::testsupport::closeAsPress(page);
 }
 
 TEST_F(MainPage, TheRuleTipAndTheOwnCreatorPage) {

@@ -83,10 +83,12 @@ Node* fillFromRow(Node* node, int itemId, int highest) {
     }
     const auto* row = isItemId(itemId) ? TableConfigs::get<BaseItemConfig>(itemId) : nullptr;
     if (row == nullptr) {
-        // No such item: no quality frame nor grade of the item the cell showed before (a cell a
-        // table reuses draws as a new one does).
+        // No such item: nothing of the item the cell showed before, neither its picture, frame,
+        // grade nor name (a cell a table reuses, or one drawn again, draws as a new one does).
+        if (Node* icon = child<Node>(node, "Icon")) loadPicture(icon, "");
         if (Node* quality = child<Node>(node, "Quality")) showQuality(quality, 0, highest);
         if (Node* grade = node->getChildByPath("Grade")) grade->setVisible(false);
+        setCellString(node->getChildByPath("Name"), "");
         return nullptr;
     }
     if (Node* icon = child<Node>(node, "Icon")) {

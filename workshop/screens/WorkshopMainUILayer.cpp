@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
@@ -19,6 +20,9 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "engine/Ref.h"
+#include "workshop/screens/WorkshopWindowKit.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
 #include "util/TextFormatUtil.h"
@@ -137,6 +141,43 @@ void fillLevelBlock(const engine::Node* block) {
     nodes::setPercent(nodes::child(block, "Sum/Exp_Bar"), v.bar);
 }
 
+// The level-up popup, opened on the level it announces: its tip names that level, its level
+// block draws the own profile at each of the profile's changes. A tap on its backdrop closes it.
+class WorkshopLevelUpPopup : public engine::Layer {
+public:
+    static constexpr const char* kWindowClass = "CreativeWorkshop_LevelUp";
+    explicit WorkshopLevelUpPopup(int level) : level_(level) {}
+
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        // The layout's nodes are the popup's own, so its paths are the layout's.
+        engine::Node* layout = HelpFunc::CreateUINode(WorkshopMainUILayer::kLevelUpLayout, true);
+        if (layout == nullptr) {
+            engine::log("WorkshopMainUILayer: %s does not load\n", WorkshopMainUILayer::kLevelUpLayout);
+            return false;
+        }
+        setContentSize(layout->getContentSize());
+        const std::vector<engine::Node*> parts = layout->getChildren();
+        for (engine::Node* part : parts) {
+            const engine::RefPtr<engine::Node> held(part);
+            layout->removeChild(part, false);
+            addChild(part, part->getLocalZOrder(), part->getName());
+        }
+        workshop::kit::bindEnded(this, "Root/Space", [this](engine::Ref*) { removeFromParentAndCleanup(true); });
+        redraw_.open();
+        return true;
+    }
+
+private:
+    void drawPopup() {
+        fillLevelBlock(nodes::child(this, "Root/Level"));
+        nodes::setTextAt(this, "Root/Tips_1", formatted(WorkshopMainUILayer::kLevelUpText, level_));
+    }
+
+    int level_;
+    ui::common::RedrawDoor redraw_{this, [this] { drawPopup(); }, {&LogicEventSystem::CreatorProfileUpdate}};
+};
+
 }  // namespace
 
 WorkshopMainUILayer* WorkshopMainUILayer::create() {
@@ -244,17 +285,12 @@ void WorkshopMainUILayer::ShowWorkshopLevelUp() {
     const int level = CreativePlayerInfoMgr::Instance().m_ownInfo.level;
     if (stored >= level) return;
     settings.setIntegerForKey(key.c_str(), level);
-    engine::Node* popup = HelpFunc::CreateUINode(kLevelUpLayout, true);
-    if (popup == nullptr) {
-        engine::log("WorkshopMainUILayer: %s does not load\n", kLevelUpLayout);
-        return;
-    }
-    popup->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    popup->setPosition(engine::Vec2(getContentSize().width / 2, getContentSize().height / 2));
-    addChild(popup, 0);
-    fillLevelBlock(nodes::child(popup, "Root/Level"));
-    nodes::setTextAt(popup, "Root/Tips_1", formatted(kLevelUpText, level));
-    workshop::kit::bindEnded(popup, "Root/Space", [popup](engine::Ref*) { popup->removeFromParentAndCleanup(true); });
+    auto* popup = ui::neighbours::openWindow<WorkshopLevelUpPopup>(
+        this, [](int shown) { return engine::createObject<WorkshopLevelUpPopup>(shown); }, level);
+    if (popup == nullptr) return;
+    const engine::Size size = popup->getContentSize();
+    popup->setPosition(engine::Vec2((getContentSize().width - size.width) / 2, (getContentSize().height - size.height) / 2));
+    workshop::kit::addWindow(this, popup, WorkshopLevelUpPopup::kWindowClass);
 }
 
 void WorkshopMainUILayer::InitLastPlayedUIData(engine::Node* text, int64_t lastPlayTime) {

@@ -232,7 +232,13 @@ void CPetFightingIdle::updateStayingExp(float) {
     CPetFightingModel& m = model();
     const auto* prize = idleStayPrize(
         TableConfigs::get<config::petfight::PveStageConfig>(m.getHurdlesConfigId(stayStage)));
-    if (prize == nullptr) return;
+    if (prize == nullptr) {
+        // A stay on a stage without a prize earns nothing: the amounts of an earlier stay go.
+        shownExp = shownGold = 0;
+        nodes::setTextAt(exp, "Num", "0");
+        nodes::setTextAt(gold, "Num", "0");
+        return;
+    }
     const int64_t elapsed = (CTimeMgr::Instance()->GetCurTime() - m.PetExpStamp) / 1000;
     const int64_t t = std::clamp<int64_t>(elapsed, 0, std::max(m.getMaxStayingTime(), 0));
     // The product is formed in 64 bits: a long stay at a high rate passes 32 bits.

@@ -133,13 +133,14 @@ void CPetFightingMap::onClickTabButton(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended) return;
     const int tab = nodes::tagOf(sender);
     if (tab < 0 || tab > 2) return;
+    // Each tab once, in the order of the presses, a locked one too: it shows once it opens, as
+    // it does on a chooser opened then with the same presses.
+    chosenTabs.erase(std::remove(chosenTabs.begin(), chosenTabs.end(), tab), chosenTabs.end());
+    chosenTabs.push_back(tab);
     if (!tabOpen(tab)) {
         MessageTip::CreateTips(nodes::text(tab == 1 ? kTextHardClosed : kTextHellClosed));
         return;
     }
-    // Each tab once, in the order of the presses.
-    chosenTabs.erase(std::remove(chosenTabs.begin(), chosenTabs.end(), tab), chosenTabs.end());
-    chosenTabs.push_back(tab);
     m_redraw.redraw();
 }
 

@@ -216,6 +216,7 @@ private:
                                      &LogicEventSystem::PraiseListUpdate, &LogicEventSystem::UserGuideUpdate,
                                      &LogicEventSystem::CustomHeadIconInfo, &LogicEventSystem::RechargeOpen,
                                      &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::OpenAchievement,
-                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::ProfileRecordChange,
-                                     &LogicEventSystem::ViewedRoleUpdate, &LogicEventSystem::GMSwitch}};
+                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::HolyPetSync,
+                                     &LogicEventSystem::ProfileRecordChange, &LogicEventSystem::ViewedRoleUpdate,
+                                     &LogicEventSystem::GMSwitch}};
 };
