@@ -210,9 +210,11 @@ public:
     int m_columns = 4;
     std::map<int, std::vector<int>> m_relations;
     std::array<std::array<int, kSecondTabCount>, kTabCount> m_lastSelect{};
-    // A card the player (or the opener, by its id) picked on that page: kept while listed. Until
-    // then the page shows the card a window opened now would choose, at each draw.
-    std::array<std::array<bool, kSecondTabCount>, kTabCount> m_picked{};
+    // The card the player (or the opener, by its id) picked on that page, -1 for none: shown
+    // while the page lists it, and kept while it does not, so that the page shows it again once
+    // it is listed again, as a window opened now on that pick would. While it is not listed the
+    // page shows the card a window opened now would choose, at each draw.
+    std::array<std::array<int, kSecondTabCount>, kTabCount> m_picked{};
     engine::Size m_cellSize;
     bool m_rebuildLists = true;
     bool m_attributeView = true;
