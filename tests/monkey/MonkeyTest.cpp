@@ -1888,6 +1888,18 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
     for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
 }
 
+// The back key takes `node` down, and goes no further.
+void closeOnBackKey(engine::Node* node) {
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [node](engine::KeyCode code, engine::Event* e) {
+        if (code != engine::KeyCode::Back || e->isStopped()) return;
+        e->stopPropagation();
+        engine::RefPtr<engine::Node> keep(node);
+        node->removeFromParent();
+    };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, node);
+}
+
 // A window whose back key closes it, with a button that marks it.
 class MonkeyFreshKeyHolder : public engine::Layer {
 public:
@@ -1899,14 +1911,7 @@ public:
         marked_->setVisible(false);
         addChild(marked_);
         addButton(this, "Btn_Mark", [this] { marked_->setVisible(true); });
-        auto* keys = engine::EventListenerKeyboard::create();
-        keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* e) {
-            if (code != engine::KeyCode::Back || e->isStopped()) return;
-            e->stopPropagation();
-            engine::RefPtr<engine::Node> keep(this);
-            removeFromParent();
-        };
-        engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+        closeOnBackKey(this);
         return true;
     }
 
@@ -1921,14 +1926,7 @@ public:
     static DrawnKeyPopup* create() { return engine::createObject<DrawnKeyPopup>(); }
     bool init() override {
         if (!engine::Layer::init()) return false;
-        auto* keys = engine::EventListenerKeyboard::create();
-        keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* e) {
-            if (code != engine::KeyCode::Back || e->isStopped()) return;
-            e->stopPropagation();
-            engine::RefPtr<engine::Node> keep(this);
-            removeFromParent();
-        };
-        engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+        closeOnBackKey(this);
         return true;
     }
 };

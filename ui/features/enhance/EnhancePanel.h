@@ -106,8 +106,8 @@ public:
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void setCurEnhance(int id);
     // The one draw: the list, its empty hint, the red points, the skill points and the detail of
-    // the card picked in the shown tab (picked again as an opening picks once the store no longer
-    // lists it; none: the detail area hidden). Never acts.
+    // the card picked in the shown tab (while the store does not list it, the card an opening
+    // picks; none: the detail area hidden). Never acts.
     void drawPanel();
     // Removes the window with clean-up, then tells the lobby and the lineup; safe from inside
     // any of the window's own callbacks.
