@@ -309,7 +309,10 @@ void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const engine::N
     takeAddress(holder);
     Inners& in = innersOf[holder];
     if (in.cls != monkeyClassOf(holder)) in = {monkeyClassOf(holder), {}};
-    in.opened.push_back({inner, name, z, MonkeyClocks::appMs, window});
+    // A panel's record makes it as the lobby does, which the copy's init does too.
+    std::shared_ptr<const engine::WindowRecord> record;
+    if (window != nullptr && hasWindowOpening(inner)) record = window->sharedWindowRecord();
+    in.opened.push_back({inner, name, z, MonkeyClocks::appMs, window, std::move(record)});
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
@@ -936,6 +939,13 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             if (timeOf(taps->at, t) >= inner.at && !prefix.empty() &&
                 taps->paths[t].compare(0, prefix.size() + 1, prefix + "/") == 0)
                 lives[k].lastTap = t;
+        // The first back key the window took after that, while the inner one was still up, was
+        // the inner one's (it lies over its holder): its copy takes it too.
+        for (size_t t = lives[k].lastTap == SIZE_MAX ? 0 : lives[k].lastTap + 1; !lives[k].stays && t < tapCount; ++t)
+            if (timeOf(taps->at, t) >= inner.at && taps->backKeys.count(t) > 0) {
+                lives[k].lastTap = t;
+                break;
+            }
     }
     auto innersGoAfter = [&](size_t tap) {
         for (InnerLife& life : lives)
@@ -954,8 +964,15 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             liveUntil(innerAt);
             const std::string innerCls = inner.cls;
             const lobby::WindowInit innerInit = lobby::panelInit(innerCls.c_str());
-            // In a press of the copy, as its button opened it on the walk.
+            // In a press of the copy, as its button opened it on the walk; one opened on drawn
+            // arguments again on the same, from its record.
+            const std::shared_ptr<const engine::WindowRecord> innerRecord = inner.record;
             engine::Node* made = tresk::testsupport::asPressOf(copy.get(), [&] {
+                if (innerRecord != nullptr && innerRecord->again != nullptr)
+                    return lobby::openMadeWindow(copy.get(), innerCls, inner.name, inner.z, !inner.name.empty(),
+                                                 [&innerRecord](engine::Node* h) {
+                                                     return ui::neighbours::WindowClasses::again(*innerRecord, h);
+                                                 });
                 return inner.name.empty() ? lobby::addWindow(copy.get(), innerCls, inner.name, inner.z, innerInit)
                                           : lobby::openWindow(copy.get(), innerCls, inner.name, inner.z, innerInit);
             });

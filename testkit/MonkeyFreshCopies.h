@@ -70,6 +70,9 @@ struct MonkeyFreshCopyState {
         int z = 0;
         int64_t at = 0;  // the app's clock
         const engine::Node* window = nullptr;  // the window opened, read only while it is up
+        // How it was opened, when its opening records one (on drawn arguments): the copy's is
+        // opened again from it, on the same arguments.
+        std::shared_ptr<const engine::WindowRecord> record;
     };
     struct Inners {
         std::string cls;

@@ -1016,6 +1016,45 @@ TEST_F(AbilityActions, APickGoneFromTheStoreIsPickedAgainAsAtOpening) {
     EXPECT_EQ(nodes::getText(panel()->m_info->getChildByName("Name")), pets->front()->config->Name);
 }
 
+// A pick (the opener's or the player's) stays held while the store does not list its card: the
+// card comes back, the page shows it again, mark and detail, as a window opened now on the same
+// pick and presses draws it. Each step is held against such a copy.
+TEST_F(AbilityActions, APickThatLeavesTheListAndComesBackIsShownAgainAsACopyShowsIt) {
+    card(kCardBase, 100, 1);
+    card(kCardBase + 10000, 100, 2);
+    const std::vector<pto::logic::EnhanceInfo> both = {info(kCardBase, 1), info(kCardBase + 10000, 1), info(kPetA, 1),
+                                                       info(kPetS, 1, 0)};
+    const std::vector<pto::logic::EnhanceInfo> withoutPicks = {info(kCardBase, 1), info(kPetS, 1, 0)};
+    struct Case {
+        const char* what;
+        int tab, openedOn, pressed, fallback, picked;
+    } cases[] = {
+        {"the opener's pet", 2, kPetA, -1, kPetS, kPetA},
+        {"the player's pet", 2, -1, kPetA, kPetS, kPetA},
+        {"the opener's card", 0, kCardBase + 10000, -1, kCardBase, kCardBase + 10000},
+        {"the player's card", 0, -1, kCardBase + 10000, kCardBase, kCardBase + 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        syncFrames(both);
+        open(c.tab, 0, c.openedOn);
+        if (c.pressed != -1)
+            tresk::testsupport::asPressOf(
+                panel(), [&] { panel()->onClickEnhanceItemButton(tagged(c.pressed).get(), Touch::Ended); });
+        harness.frames(2);
+        ASSERT_EQ(panel()->m_curEnhanceId, c.picked);
+        syncFrames(withoutPicks);
+        EXPECT_EQ(panel()->m_curEnhanceId, c.fallback);
+        EXPECT_EQ(markedCards(), std::vector<int>{c.fallback});
+        if (c.pressed == -1) tresk::testsupport::expectCopyDrawsAsWindow(panel(), lobby.scene);
+        syncFrames(both);
+        EXPECT_EQ(panel()->m_curEnhanceId, c.picked);
+        EXPECT_EQ(text("Root/Info/Name"), record(c.picked)->config->Name);
+        EXPECT_EQ(markedCards(), std::vector<int>{c.picked});
+        if (c.pressed == -1) tresk::testsupport::expectCopyDrawsAsWindow(panel(), lobby.scene);
+    }
+}
+
 // Until the player picks, the page shows the card a panel opened now would choose (the first
 // carried pet, else the list's first) at each draw; a pick by hand is kept while it is listed.
 TEST_F(AbilityActions, UntilThePlayerPicksThePageShowsWhatAnOpeningChoosesNow) {

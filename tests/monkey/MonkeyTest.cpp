@@ -1927,6 +1927,89 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
     for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
 }
 
+// The back key takes `node` down, and goes no further.
+void closeOnBackKey(engine::Node* node) {
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [node](engine::KeyCode code, engine::Event* e) {
+        if (code != engine::KeyCode::Back || e->isStopped()) return;
+        e->stopPropagation();
+        engine::RefPtr<engine::Node> keep(node);
+        node->removeFromParent();
+    };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, node);
+}
+
+// A window whose back key closes it, with a button that marks it.
+class MonkeyFreshKeyHolder : public engine::Layer {
+public:
+    static MonkeyFreshKeyHolder* create() { return engine::createObject<MonkeyFreshKeyHolder>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        marked_ = engine::ui::Text::create();
+        marked_->setName("Marked");
+        marked_->setVisible(false);
+        addChild(marked_);
+        addButton(this, "Btn_Mark", [this] { marked_->setVisible(true); });
+        closeOnBackKey(this);
+        return true;
+    }
+
+private:
+    engine::ui::Text* marked_ = nullptr;
+};
+
+// A popup opened on a pet record, whose own back key takes it down.
+class DrawnKeyPopup : public engine::Layer {
+public:
+    static constexpr const char* kWindowClass = "DrawnKeyPopup";
+    static DrawnKeyPopup* create() { return engine::createObject<DrawnKeyPopup>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        closeOnBackKey(this);
+        return true;
+    }
+};
+
+// A popup the monkey opened into a window on drawn arguments, which the next back key took down:
+// the copy gets the popup opened on the same arguments and the key goes to it, so the window's
+// copy stays up and takes the tap after as the window did (the ability window's holy-pet switch,
+// seed 1).
+TEST(MonkeyStep, ACopyGetsAPopupOpenedIntoItsWindowOnDrawnArgumentsAndItsBackKey) {
+    const std::string holder = "MonkeyFreshKeyHolder", inner = "DrawnKeyPopup";
+    installMaker<MonkeyFreshKeyHolder>();
+    ui::neighbours::WindowMakers::installOpening<DrawnKeyPopup, ui::neighbours::kind::PetRecord>(
+        [](int) -> engine::Node* { return DrawnKeyPopup::create(); });
+    tresk::testkit::Monkey monkey(countOptions({holder, inner}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(holder);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({holder});
+    ASSERT_EQ(up.size(), 1u);
+    engine::Node* window = up.front().get();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    // As the open step opens a window of an opening into its owner: in a press of the owner.
+    engine::Node* popup = tresk::testsupport::asPressOf(window, [&] {
+        return lobby::openMadeWindow(window, inner, inner, 1, true, [&](engine::Node* h) {
+            return tresk::testkit::openWindowDrawn(inner, h, in.copies.draws());
+        });
+    });
+    ASSERT_NE(popup, nullptr);
+    in.copies.noteInner(window, popup, inner, inner, 1);
+    in.copies.backKey();
+    in.frame();
+    ASSERT_EQ(window->getChildByName(inner), nullptr);
+    ASSERT_NE(window->getParent(), nullptr);
+    tapAsTheWalk(monkey, widgetOfTheOne(holder, "Btn_Mark"));
+    ASSERT_TRUE(window->getChildByName("Marked")->isVisible());
+    monkey.fullSync("SSyncEnhanceInfo");
+    const tresk::testkit::MonkeyFreshCopyState::Runs& runs = in.copies.runs[holder];
+    EXPECT_EQ(runs.compared, 1) << in.copies.table();
+    EXPECT_EQ(runs.tapsSkipped, 0) << in.copies.table();
+    EXPECT_EQ(runs.differedAfterSkip, 0) << in.copies.table();
+    EXPECT_EQ(runs.differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(holder);
+    ui::neighbours::WindowMakers::remove(inner);
+}
+
 // --- windows opened on drawn arguments by the kinds their openings declare, with nothing
 // written for their class in the testkit: the monkey and the fresh-open check reach them alike ---
 

@@ -61,6 +61,7 @@ int EnhancePanel::expressionCarryLimit() { return config::skill::EnhanceModule::
 
 EnhancePanel::EnhancePanel() {
     for (auto& row : m_lastSelect) row.fill(-1);
+    for (auto& row : m_picked) row.fill(-1);
 }
 
 EnhancePanel* EnhancePanel::create() { return engine::createObject<EnhancePanel>(); }
@@ -125,18 +126,20 @@ void EnhancePanel::chooseAsOpening(int tab, int secondTab, const CardList* list)
 
 int EnhancePanel::pickedCard() {
     if (m_curTab < 0 || m_curTab >= kTabCount || m_curSecondTab < 0 || m_curSecondTab >= kSecondTabCount) return -1;
-    int& picked = m_lastSelect[static_cast<size_t>(m_curTab)][static_cast<size_t>(m_curSecondTab)];
-    bool& byHand = m_picked[static_cast<size_t>(m_curTab)][static_cast<size_t>(m_curSecondTab)];
+    int& shown = m_lastSelect[static_cast<size_t>(m_curTab)][static_cast<size_t>(m_curSecondTab)];
+    const int held = m_picked[static_cast<size_t>(m_curTab)][static_cast<size_t>(m_curSecondTab)];
     const CardList* list = storeList();
-    const bool listed = list != nullptr && std::any_of(list->begin(), list->end(), [picked](const Record* r) {
-                            return r->config != nullptr && r->config->Id == picked;
+    const bool listed = held != -1 && list != nullptr && std::any_of(list->begin(), list->end(), [held](const Record* r) {
+                            return r->config != nullptr && r->config->Id == held;
                         });
-    if (!listed || !byHand) {
-        picked = -1;
-        byHand = false;
+    if (listed) {
+        shown = held;
+    } else {
+        // The pick stays held: a card that leaves the list and comes back is shown again.
+        shown = -1;
         chooseAsOpening(m_curTab, m_curSecondTab, list);
     }
-    return picked;
+    return shown;
 }
 
 void EnhancePanel::drawPanel() {
@@ -212,7 +215,7 @@ bool EnhancePanel::initLayer(EnhancePageType page, int tab, int secondTab, int e
     m_curTab = page == ENHANCE_PAGE_ABILITY ? -1 : 0;
     m_curSecondTab = secondTab;
     m_lastSelect[static_cast<size_t>(tab)][static_cast<size_t>(secondTab)] = enhanceId;
-    m_picked[static_cast<size_t>(tab)][static_cast<size_t>(secondTab)] = enhanceId != -1;
+    m_picked[static_cast<size_t>(tab)][static_cast<size_t>(secondTab)] = enhanceId;
     checkCarryExpOverdue();
     m_pageType = page;
     m_columns = page == ENHANCE_PAGE_ABILITY ? 4 : 5;
@@ -540,7 +543,7 @@ void EnhancePanel::setRealSecondTab(int secondTab, int enhanceId, bool guideHand
         for (const Record* r : *list)
             if (r->config->Id == enhanceId) {
                 entry = enhanceId;
-                m_picked[static_cast<size_t>(m_curTab)][static_cast<size_t>(secondTab)] = true;
+                m_picked[static_cast<size_t>(m_curTab)][static_cast<size_t>(secondTab)] = enhanceId;
                 if (guideHand) setShowGuideHandForCell(true, enhanceId);
                 break;
             }

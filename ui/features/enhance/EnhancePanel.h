@@ -106,8 +106,8 @@ public:
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void setCurEnhance(int id);
     // The one draw: the list, its empty hint, the red points, the skill points and the detail of
-    // the card picked in the shown tab (picked again as an opening picks once the store no longer
-    // lists it; none: the detail area hidden). Never acts.
+    // the card picked in the shown tab (while the store does not list it, the card an opening
+    // picks; none: the detail area hidden). Never acts.
     void drawPanel();
     // Removes the window with clean-up, then tells the lobby and the lineup; safe from inside
     // any of the window's own callbacks.
@@ -210,9 +210,11 @@ public:
     int m_columns = 4;
     std::map<int, std::vector<int>> m_relations;
     std::array<std::array<int, kSecondTabCount>, kTabCount> m_lastSelect{};
-    // A card the player (or the opener, by its id) picked on that page: kept while listed. Until
-    // then the page shows the card a window opened now would choose, at each draw.
-    std::array<std::array<bool, kSecondTabCount>, kTabCount> m_picked{};
+    // The card the player (or the opener, by its id) picked on that page, -1 for none: shown
+    // while the page lists it, and kept while it does not, so that the page shows it again once
+    // it is listed again, as a window opened now on that pick would. While it is not listed the
+    // page shows the card a window opened now would choose, at each draw.
+    std::array<std::array<int, kSecondTabCount>, kTabCount> m_picked{};
     engine::Size m_cellSize;
     bool m_rebuildLists = true;
     bool m_attributeView = true;

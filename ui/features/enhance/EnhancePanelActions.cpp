@@ -170,10 +170,10 @@ void EnhancePanel::onClickEnhanceItemButton(engine::Ref* sender, TouchType type)
         auto& row = m_lastSelect[static_cast<size_t>(m_curTab)];
         auto& picked = m_picked[static_cast<size_t>(m_curTab)];
         row[static_cast<size_t>(m_curSecondTab)] = tag;
-        picked[static_cast<size_t>(m_curSecondTab)] = true;
+        picked[static_cast<size_t>(m_curSecondTab)] = tag;
         if (m_curTab != kPetTab) {
             row.fill(tag);
-            picked.fill(true);
+            picked.fill(tag);
         }
     }
     // Drawn by the one draw: a card the shown page does not list (the tutorial's pick of another
