@@ -68,8 +68,8 @@ constexpr int64_t kAgeStepMs = 2500;
 constexpr int kSettleCheckFrames = 6, kSettleQuietChecks = 2, kSettleQuietChecksAfterChange = 5, kSettleChecks = 20;
 // How far past a one-shot timer's time the frame that goes to it reaches (seconds).
 constexpr double kTimerReachS = 0.01;
-// The child's status when a copy's press took the app out of the walk's scene, or took down a
-// window still to be compared.
+// The child's status when a copy's press took the app out of the walk's scene, took down a
+// window still to be compared, or may have written what a later copy opens on.
 constexpr int kSceneLeft = 4;
 
 // The windows under a window, not below it (a window maker's class, or any window a maker made,
@@ -505,6 +505,9 @@ void MonkeyFreshCopyState::backKey() {
     // Each node's parent before the key, by address: a taker the key took down (a popup's own
     // close) is found by them in the window that held it, which a copy brings the same popup up in.
     std::map<const engine::Node*, const engine::Node*> parentBefore;
+    // And each window's record: one the key took down that another opened into its holder (a room
+    // the lobby opens into the top window) is no popup of the holder's, which no copy brings up.
+    std::map<const engine::Node*, std::shared_ptr<const engine::WindowRecord>> recordBefore;
     if (mode_ != Monkey::Options::FreshCopies::Off && windows_.running() != nullptr) {
         std::vector<const engine::Node*> todo{windows_.running()};
         while (!todo.empty()) {
@@ -512,6 +515,7 @@ void MonkeyFreshCopyState::backKey() {
             todo.pop_back();
             for (const engine::Node* c : n->getChildren()) {
                 parentBefore[c] = n;
+                if (c->isWindowRoot() && c->windowRecord() != nullptr) recordBefore[c] = c->sharedWindowRecord();
                 todo.push_back(c);
             }
         }
@@ -537,12 +541,21 @@ void MonkeyFreshCopyState::backKey() {
         upNow.insert(n);
         for (const engine::Node* c : n->getChildren()) todo.push_back(c);
     }
+    std::shared_ptr<const engine::WindowRecord> wentDown;  // the nearest window the key took down
     while (taker != nullptr && !upNow.count(taker)) {
+        if (const auto r = recordBefore.find(taker); wentDown == nullptr && r != recordBefore.end()) wentDown = r->second;
         const auto held = parentBefore.find(taker);
         taker = held != parentBefore.end() ? held->second : nullptr;
     }
     if (taker == nullptr) return;
-    if (const engine::Node* o = touchedWindow(taker); o != nullptr && o != windows_.running()) noteBackKey(o);
+    const engine::Node* o = touchedWindow(taker);
+    if (o == nullptr || o == windows_.running()) return;
+    // Opened by the holder (its own node, or a press of it that named no owner) or the key was
+    // that window's alone.
+    if (wentDown != nullptr && (wentDown->ownerName != o->windowName() ||
+                                (!wentDown->ownerClass.empty() && wentDown->ownerClass != o->className())))
+        return;
+    noteBackKey(o);
 }
 
 void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
@@ -659,8 +672,9 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             for (size_t k = from; k < compared.size(); ++k) {
                 std::string differences;
                 int skipped = 0, moving = 0, repeating = 0, timersLeft = 0;
+                bool pressed = false;
                 const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, atFork[k], differences,
-                                                  skipped, moving, repeating, timersLeft);
+                                                  skipped, moving, repeating, timersLeft, pressed);
                 std::string line;
                 for (; faultsSent < faults_.found.size(); ++faultsSent) {
                     const Monkey::Fault& f = faults_.found[faultsSent];
@@ -677,8 +691,11 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
                     if (n > 0) at += static_cast<size_t>(n);
                 }
                 // A copy's press took the app out of the scene, or took a window still to come
-                // down: the rest are made in a child of their own, from the walk's scene.
-                if (k + 1 < compared.size() && (windows_.running() != forkedIn || !laterStand(k + 1))) ::_exit(kSceneLeft);
+                // down: the rest are made in a child of their own, from the walk's scene. So they
+                // are after any press a copy took: what it wrote (a switch the settings panel
+                // keeps, a store's record) is the copy's, never the state a later copy opens on.
+                if (k + 1 < compared.size() && (pressed || windows_.running() != forkedIn || !laterStand(k + 1)))
+                    ::_exit(kSceneLeft);
             }
             ::_exit(0);
         }
@@ -806,7 +823,7 @@ engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, e
 
 bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork,
                                            std::string& differences, int& skipped, int& moving, int& repeating,
-                                           int& timersLeft) {
+                                           int& timersLeft, bool& pressed) {
     const std::set<std::string>& classes = needs_.makerSet();
     const lobby::WindowInit init = panelInitOf(window, cls);
     // On the scene, so the copy takes the taps its window took; a holder of its own (a part of the
@@ -934,6 +951,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         if (ni < innerCount && innerAt <= jumpAt && innerAt <= tapAt) {
             const MonkeyFreshCopyState::Inner& inner = (*inners)[ni++];
             liveUntil(innerAt);
+            pressed = true;
             const std::string innerCls = inner.cls;
             const lobby::WindowInit innerInit = lobby::panelInit(innerCls.c_str());
             // In a press of the copy, as its button opened it on the walk.
@@ -949,6 +967,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         if (nj < jumpCount && (nt == tapCount || jumpAt <= tapAt)) {
             liveUntil(jumpAt);
+            pressed = true;
             tresk::testsupport::asPressOf(copy.get(), [&] { GuiJumpManager::runStep(copy.get(), jumps->plans[nj++]); });
             childFrame(kMonkeyFrame);
             continue;
@@ -994,6 +1013,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             continue;
         }
         ++nt;
+        pressed = true;
         std::vector<engine::RefPtr<engine::Node>> hidden;
         for (engine::Node* c : scene->getChildren())
             if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
