@@ -69,7 +69,7 @@ constexpr int kSettleCheckFrames = 6, kSettleQuietChecks = 2, kSettleQuietChecks
 // How far past a one-shot timer's time the frame that goes to it reaches (seconds).
 constexpr double kTimerReachS = 0.01;
 // The child's status when a copy's press took the app out of the walk's scene, took down a
-// window still to be compared, or may have written what a later copy opens on.
+// window still to be compared, or wrote a device setting.
 constexpr int kSceneLeft = 4;
 
 // The windows under a window, not below it (a window maker's class, or any window a maker made,
@@ -672,9 +672,10 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             for (size_t k = from; k < compared.size(); ++k) {
                 std::string differences;
                 int skipped = 0, moving = 0, repeating = 0, timersLeft = 0;
-                bool pressed = false;
+                const unsigned long settingsBefore = engine::UserDefault::getInstance().changes();
                 const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, atFork[k], differences,
-                                                  skipped, moving, repeating, timersLeft, pressed);
+                                                  skipped, moving, repeating, timersLeft);
+                const bool wroteSettings = engine::UserDefault::getInstance().changes() != settingsBefore;
                 std::string line;
                 for (; faultsSent < faults_.found.size(); ++faultsSent) {
                     const Monkey::Fault& f = faults_.found[faultsSent];
@@ -692,9 +693,10 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
                 }
                 // A copy's press took the app out of the scene, or took a window still to come
                 // down: the rest are made in a child of their own, from the walk's scene. So they
-                // are after any press a copy took: what it wrote (a switch the settings panel
-                // keeps, a store's record) is the copy's, never the state a later copy opens on.
-                if (k + 1 < compared.size() && (pressed || windows_.running() != forkedIn || !laterStand(k + 1)))
+                // are after a copy that wrote a device setting (the settings panel's press, which
+                // turns the switch the app keeps over too): that is the copy's, never the state a
+                // later copy opens on.
+                if (k + 1 < compared.size() && (wroteSettings || windows_.running() != forkedIn || !laterStand(k + 1)))
                     ::_exit(kSceneLeft);
             }
             ::_exit(0);
@@ -823,7 +825,7 @@ engine::Node* MonkeyFreshCopyState::copyFromRecord(const engine::Node* window, e
 
 bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork,
                                            std::string& differences, int& skipped, int& moving, int& repeating,
-                                           int& timersLeft, bool& pressed) {
+                                           int& timersLeft) {
     const std::set<std::string>& classes = needs_.makerSet();
     const lobby::WindowInit init = panelInitOf(window, cls);
     // On the scene, so the copy takes the taps its window took; a holder of its own (a part of the
@@ -951,7 +953,6 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         if (ni < innerCount && innerAt <= jumpAt && innerAt <= tapAt) {
             const MonkeyFreshCopyState::Inner& inner = (*inners)[ni++];
             liveUntil(innerAt);
-            pressed = true;
             const std::string innerCls = inner.cls;
             const lobby::WindowInit innerInit = lobby::panelInit(innerCls.c_str());
             // In a press of the copy, as its button opened it on the walk.
@@ -967,7 +968,6 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         if (nj < jumpCount && (nt == tapCount || jumpAt <= tapAt)) {
             liveUntil(jumpAt);
-            pressed = true;
             tresk::testsupport::asPressOf(copy.get(), [&] { GuiJumpManager::runStep(copy.get(), jumps->plans[nj++]); });
             childFrame(kMonkeyFrame);
             continue;
@@ -1013,7 +1013,6 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             continue;
         }
         ++nt;
-        pressed = true;
         std::vector<engine::RefPtr<engine::Node>> hidden;
         for (engine::Node* c : scene->getChildren())
             if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);

@@ -209,11 +209,9 @@ private:
     // `skipped` counts the window's taps the copy did not take.
     // `atFork`: the window's draw when the child was forked. `moving`: the nodes left out for
     // still changing when the two were aged to the bound, or for the child's own time.
-    // `repeating`, `timersLeft`: the timers of the two not waited for (Runs). `pressed`: whether
-    // the copy took a press of its window's (a tap, a touch, a key, a jump's step, a window
-    // opened into it), which may write what a later copy would open on.
+    // `repeating`, `timersLeft`: the timers of the two not waited for (Runs).
     bool compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork, std::string& differences,
-                         int& skipped, int& moving, int& repeating, int& timersLeft, bool& pressed);
+                         int& skipped, int& moving, int& repeating, int& timersLeft);
     // Whether a copy of the window is made from its record: one with a record that makes a copy,
     // in the count mode. The windows that differ from such a copy are not all mended yet, so the
     // mode that fails on a difference still makes its copies by class name.

@@ -1509,9 +1509,11 @@ void tapAsTheWalk(tresk::testkit::Monkey& monkey, engine::ui::Widget* button) {
     in.copies.tapping = nullptr;
 }
 
-// A switch kept in memory by the app, as the scene manager keeps the settings panel's: a window
-// whose button turns it over (and draws nothing of it), and one that draws it at its opening.
+// A switch the app keeps in memory and in the device settings, as the scene manager keeps the
+// settings panel's: a window whose button turns it over (and draws nothing of it), and one that
+// draws it at its opening.
 struct MonkeyFreshSwitch {
+    static constexpr const char* kKey = "MONKEY_FRESH_SWITCH";
     static inline bool on = false;
 };
 
@@ -1520,7 +1522,10 @@ public:
     static MonkeyFreshSwitcher* create() { return engine::createObject<MonkeyFreshSwitcher>(); }
     bool init() override {
         if (!engine::Layer::init()) return false;
-        addButton(this, "Turn", [] { MonkeyFreshSwitch::on = !MonkeyFreshSwitch::on; });
+        addButton(this, "Turn", [] {
+            MonkeyFreshSwitch::on = !MonkeyFreshSwitch::on;
+            engine::UserDefault::getInstance().setBoolForKey(MonkeyFreshSwitch::kKey, MonkeyFreshSwitch::on);
+        });
         return true;
     }
 };
@@ -1537,9 +1542,9 @@ public:
     }
 };
 
-// What a copy's press wrote (a switch in memory, no device setting) is the copy's alone: a copy
-// made after it opens on the walk's state, as its window did (a profile drew the country flag a
-// settings panel's copy had switched back, seed 19).
+// What a copy's press wrote (a device setting, and the switch the app keeps of it) is the copy's
+// alone: a copy made after it opens on the walk's state, as its window did (a profile drew the
+// country flag a settings panel's copy had switched back, seed 19).
 TEST(MonkeyStep, ACopysPressWritesNothingALaterCopyOpensOn) {
     const std::string switcher = "MonkeyFreshSwitcher", shown = "MonkeyFreshSwitchShown";
     installMaker<MonkeyFreshSwitcher>();
@@ -1561,6 +1566,7 @@ TEST(MonkeyStep, ACopysPressWritesNothingALaterCopyOpensOn) {
     }
     EXPECT_TRUE(MonkeyFreshSwitch::on);
     MonkeyFreshSwitch::on = false;
+    engine::UserDefault::getInstance().deleteValueForKey(MonkeyFreshSwitch::kKey);
     ui::neighbours::WindowMakers::remove(switcher);
     ui::neighbours::WindowMakers::remove(shown);
 }
