@@ -69,7 +69,7 @@ constexpr int kSettleCheckFrames = 6, kSettleQuietChecks = 2, kSettleQuietChecks
 // How far past a one-shot timer's time the frame that goes to it reaches (seconds).
 constexpr double kTimerReachS = 0.01;
 // The child's status when a copy's press took the app out of the walk's scene, took down a
-// window still to be compared, or wrote a device setting.
+// window still to be compared, or left the device settings other than the walk has them.
 constexpr int kSceneLeft = 4;
 
 // The windows under a window, not below it (a window maker's class, or any window a maker made,
@@ -666,6 +666,7 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             // ones before it are compared.
             std::vector<Drawn> atFork;
             for (const auto& c : compared) atFork.push_back(ownDraw(c.first.get(), needs_.makerSet()));
+            const std::map<std::string, std::string> settingsAtFork = engine::UserDefault::getInstance().values();
             // A fault met while a copy is made (a refused act, a node up without an opening) is
             // the report's as on the walk: it goes back with the copy's verdict.
             size_t faultsSent = faults_.found.size();
@@ -675,7 +676,8 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
                 const unsigned long settingsBefore = engine::UserDefault::getInstance().changes();
                 const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, atFork[k], differences,
                                                   skipped, moving, repeating, timersLeft);
-                const bool wroteSettings = engine::UserDefault::getInstance().changes() != settingsBefore;
+                const bool settingsMoved = engine::UserDefault::getInstance().changes() != settingsBefore &&
+                                           engine::UserDefault::getInstance().values() != settingsAtFork;
                 std::string line;
                 for (; faultsSent < faults_.found.size(); ++faultsSent) {
                     const Monkey::Fault& f = faults_.found[faultsSent];
@@ -693,10 +695,10 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
                 }
                 // A copy's press took the app out of the scene, or took a window still to come
                 // down: the rest are made in a child of their own, from the walk's scene. So they
-                // are after a copy that wrote a device setting (the settings panel's press, which
-                // turns the switch the app keeps over too): that is the copy's, never the state a
-                // later copy opens on.
-                if (k + 1 < compared.size() && (wroteSettings || windows_.running() != forkedIn || !laterStand(k + 1)))
+                // are after a copy that left a device setting other than the walk has it (the
+                // settings panel's press, which turns the switch the app keeps over too): that is
+                // the copy's, never the state a later copy opens on.
+                if (k + 1 < compared.size() && (settingsMoved || windows_.running() != forkedIn || !laterStand(k + 1)))
                     ::_exit(kSceneLeft);
             }
             ::_exit(0);
