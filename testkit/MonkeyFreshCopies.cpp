@@ -68,8 +68,8 @@ constexpr int64_t kAgeStepMs = 2500;
 constexpr int kSettleCheckFrames = 6, kSettleQuietChecks = 2, kSettleQuietChecksAfterChange = 5, kSettleChecks = 20;
 // How far past a one-shot timer's time the frame that goes to it reaches (seconds).
 constexpr double kTimerReachS = 0.01;
-// The child's status when a copy's press took the app out of the walk's scene, or took down a
-// window still to be compared.
+// The child's status when a copy's press took the app out of the walk's scene, took down a
+// window still to be compared, or left the device settings other than the walk has them.
 constexpr int kSceneLeft = 4;
 
 // The windows under a window, not below it (a window maker's class, or any window a maker made,
@@ -526,6 +526,9 @@ void MonkeyFreshCopyState::backKey() {
     // Each node's parent before the key, by address: a taker the key took down (a popup's own
     // close) is found by them in the window that held it, which a copy brings the same popup up in.
     std::map<const engine::Node*, const engine::Node*> parentBefore;
+    // And each window's record: one the key took down that another opened into its holder (a room
+    // the lobby opens into the top window) is no popup of the holder's, which no copy brings up.
+    std::map<const engine::Node*, std::shared_ptr<const engine::WindowRecord>> recordBefore;
     if (mode_ != Monkey::Options::FreshCopies::Off && windows_.running() != nullptr) {
         std::vector<const engine::Node*> todo{windows_.running()};
         while (!todo.empty()) {
@@ -533,6 +536,7 @@ void MonkeyFreshCopyState::backKey() {
             todo.pop_back();
             for (const engine::Node* c : n->getChildren()) {
                 parentBefore[c] = n;
+                if (c->isWindowRoot() && c->windowRecord() != nullptr) recordBefore[c] = c->sharedWindowRecord();
                 todo.push_back(c);
             }
         }
@@ -558,12 +562,21 @@ void MonkeyFreshCopyState::backKey() {
         upNow.insert(n);
         for (const engine::Node* c : n->getChildren()) todo.push_back(c);
     }
+    std::shared_ptr<const engine::WindowRecord> wentDown;  // the nearest window the key took down
     while (taker != nullptr && !upNow.count(taker)) {
+        if (const auto r = recordBefore.find(taker); wentDown == nullptr && r != recordBefore.end()) wentDown = r->second;
         const auto held = parentBefore.find(taker);
         taker = held != parentBefore.end() ? held->second : nullptr;
     }
     if (taker == nullptr) return;
-    if (const engine::Node* o = touchedWindow(taker); o != nullptr && o != windows_.running()) noteBackKey(o);
+    const engine::Node* o = touchedWindow(taker);
+    if (o == nullptr || o == windows_.running()) return;
+    // Opened by the holder (its own node, or a press of it that named no owner) or the key was
+    // that window's alone.
+    if (wentDown != nullptr && (wentDown->ownerName != o->windowName() ||
+                                (!wentDown->ownerClass.empty() && wentDown->ownerClass != o->className())))
+        return;
+    noteBackKey(o);
 }
 
 void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
@@ -674,14 +687,18 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
             // ones before it are compared.
             std::vector<Drawn> atFork;
             for (const auto& c : compared) atFork.push_back(ownDraw(c.first.get(), needs_.makerSet()));
+            const std::map<std::string, std::string> settingsAtFork = engine::UserDefault::getInstance().values();
             // A fault met while a copy is made (a refused act, a node up without an opening) is
             // the report's as on the walk: it goes back with the copy's verdict.
             size_t faultsSent = faults_.found.size();
             for (size_t k = from; k < compared.size(); ++k) {
                 std::string differences;
                 int skipped = 0, moving = 0, repeating = 0, timersLeft = 0;
+                const unsigned long settingsBefore = engine::UserDefault::getInstance().changes();
                 const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, atFork[k], differences,
                                                   skipped, moving, repeating, timersLeft);
+                const bool settingsMoved = engine::UserDefault::getInstance().changes() != settingsBefore &&
+                                           engine::UserDefault::getInstance().values() != settingsAtFork;
                 std::string line;
                 for (; faultsSent < faults_.found.size(); ++faultsSent) {
                     const Monkey::Fault& f = faults_.found[faultsSent];
@@ -698,8 +715,12 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
                     if (n > 0) at += static_cast<size_t>(n);
                 }
                 // A copy's press took the app out of the scene, or took a window still to come
-                // down: the rest are made in a child of their own, from the walk's scene.
-                if (k + 1 < compared.size() && (windows_.running() != forkedIn || !laterStand(k + 1))) ::_exit(kSceneLeft);
+                // down: the rest are made in a child of their own, from the walk's scene. So they
+                // are after a copy that left a device setting other than the walk has it (the
+                // settings panel's press, which turns the switch the app keeps over too): that is
+                // the copy's, never the state a later copy opens on.
+                if (k + 1 < compared.size() && (settingsMoved || windows_.running() != forkedIn || !laterStand(k + 1)))
+                    ::_exit(kSceneLeft);
             }
             ::_exit(0);
         }

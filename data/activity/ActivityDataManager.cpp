@@ -66,6 +66,7 @@ void ActivityDataManager::clear() {
     m_activityJigsaw.reset();
     m_blessing.reset();
     m_systemOpen.reset();
+    m_anniversaryRunning = false;
     m_plyBlessing.reset();
     m_cellPrizeResult.reset();
     luckyDrawOpened = false;
@@ -268,6 +269,10 @@ void ActivityDataManager::processSSyncBlessingDonate(const pto::logic::SSyncBles
 
 void ActivityDataManager::setAnniversarySystemOpen(const pto::activity::SSyncAnniversarySystemOpen& message) {
     m_systemOpen = std::make_unique<pto::activity::SSyncAnniversarySystemOpen>(message);
+    const auto now = static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime());
+    m_anniversaryRunning = message.opensystem() && message.openstarttime() <= now && now <= message.openendtime();
+    // The activity panel's title and the lobby's anniversary button follow it.
+    data::fireEvent(&LogicEventSystem::ActivityListChange);
 }
 
 void ActivityDataManager::setPlyBlessingData(const pto::logic::SSyncPlyBlessingDonate& message) {

@@ -115,8 +115,11 @@ public:
     const pto::logic2::SDoubleReward* doubleRewardInfo() const { return m_doubleReward.get(); }
     // The anniversary's opening state and the player's own blessing donations: account data,
     // held from the lobby's messages until replaced or logout.
+    // Whether it runs is judged when the state comes (its system open and the clock within its
+    // times), and told as a change of the activity list.
     void setAnniversarySystemOpen(const pto::activity::SSyncAnniversarySystemOpen& message);
     const pto::activity::SSyncAnniversarySystemOpen* anniversarySystemOpen() const { return m_systemOpen.get(); }
+    bool anniversaryRunning() const { return m_anniversaryRunning; }
     void setPlyBlessingData(const pto::logic::SSyncPlyBlessingDonate& message);
     const pto::logic::SSyncPlyBlessingDonate* plyBlessingData() const { return m_plyBlessing.get(); }
     const std::unordered_map<uint32_t, int64_t>& onlineStartTimes() const { return m_onlineStartTimes; }
@@ -143,6 +146,7 @@ private:
     std::unique_ptr<pto::shop::SDrawCellPrize> m_cellPrizeResult;
     std::unique_ptr<pto::logic2::SDoubleReward> m_doubleReward;
     std::unique_ptr<pto::activity::SSyncAnniversarySystemOpen> m_systemOpen;
+    bool m_anniversaryRunning = false;
     std::unique_ptr<pto::logic::SSyncPlyBlessingDonate> m_plyBlessing;
     std::array<int32_t, kRedPoints> m_redPoints{};
     bool m_anniversaryJigsawRed = false;

@@ -10,6 +10,7 @@
 #include "data/Neighbours.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/activity/ActivityModeManager.h"
+#include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "engine/Director.h"
@@ -383,6 +384,45 @@ TEST_F(ActivityStore, LogoutEmptiesTheAccountButKeepsTheInviteSwitch) {
     EXPECT_FALSE(store().activityListReceived);
     EXPECT_TRUE(store().getIsInviteRewardEnable());
     store().setIsInviteRewardEnable(false);
+}
+
+// The anniversary runs while its system is open and the clock is inside its times, as judged
+// when its state comes; each state is told as a change of the activity list, and the logout
+// ends it with the account.
+TEST_F(ActivityStore, TheAnniversaryRunsWhileOpenAndInsideItsTimes) {
+    recorder.watch(events.ActivityListChange, "ActivityListChange");
+    const auto now = static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime());
+    constexpr uint64_t kHour = 3600ULL * 1000;
+    struct Case {
+        const char* what;
+        bool open;
+        uint64_t start, end;
+        bool running;
+    };
+    const Case cases[] = {
+        {"open, now inside", true, now - kHour, now + kHour, true},
+        {"not open", false, now - kHour, now + kHour, false},
+        {"open, not begun", true, now + kHour, now + 2 * kHour, false},
+        {"open, over", true, now - 2 * kHour, now - kHour, false},
+    };
+    for (const Case& c : cases) {
+        pto::activity::SSyncAnniversarySystemOpen m;
+        m.set_opensystem(c.open);
+        m.set_openstarttime(c.start);
+        m.set_openendtime(c.end);
+        store().setAnniversarySystemOpen(m);
+        EXPECT_EQ(store().anniversaryRunning(), c.running) << c.what;
+        EXPECT_EQ(recorder.take(), (std::vector<std::string>{"ActivityListChange"})) << c.what;
+    }
+    pto::activity::SSyncAnniversarySystemOpen running;
+    running.set_opensystem(true);
+    running.set_openstarttime(now - kHour);
+    running.set_openendtime(now + kHour);
+    store().setAnniversarySystemOpen(running);
+    ASSERT_TRUE(store().anniversaryRunning());
+    data::DataStores::clearData();
+    EXPECT_FALSE(store().anniversaryRunning());
+    EXPECT_EQ(store().anniversarySystemOpen(), nullptr);
 }
 
 TEST_F(ActivityStore, GameModeWithoutOpenRowIsNone) {

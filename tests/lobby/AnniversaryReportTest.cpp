@@ -23,13 +23,13 @@ protected:
     }
     void TearDown() override {
         ActivityDataManager::Instance()->clear();
-        MainScene::m_bIsOpenReport = false;
         MainScene::m_bIsOpenReportTab = false;
         FeaturesTest::TearDown();
     }
-    static void openState(uint64_t startMs) {
+    // Running when `open`: the clock is inside its times.
+    static void openState(uint64_t startMs, bool open = true) {
         pto::activity::SSyncAnniversarySystemOpen m;
-        m.set_opensystem(true);
+        m.set_opensystem(open);
         m.set_openstarttime(startMs);
         m.set_openendtime(startMs + 1000ULL * 86400 * 365 * 20);
         ActivityDataManager::Instance()->setAnniversarySystemOpen(m);
@@ -47,7 +47,7 @@ TEST_F(AnniversaryReportTest, TheReportOpensOnTabFourOncePerUser) {
     // Created in 2020, in seconds: times 1000 it passes 32 bits.
     RoleInfoManager::s_Instance.m_selfInfo.createTime = 1600000000u;
     openState(1650000000000ULL);
-    MainScene::m_bIsOpenReport = true;
+    ASSERT_TRUE(ActivityDataManager::Instance()->anniversaryRunning());
     receive(pto::user::SPlayAnniversaryFightReport());
     EXPECT_TRUE(MainScene::m_bIsOpenReportTab);
     EXPECT_EQ(reportOpenings(), 1);
@@ -67,8 +67,7 @@ TEST_F(AnniversaryReportTest, TheReportStaysShutWithoutItsConditions) {
     for (const Case c : {Case{"no opening state", false, true, 1600000000u}, Case{"not running", true, false, 1600000000u},
                          Case{"made after the opening", true, true, 1700000000u}}) {
         ActivityDataManager::Instance()->clear();
-        if (c.held) openState(1650000000000ULL);
-        MainScene::m_bIsOpenReport = c.running;
+        if (c.held) openState(1650000000000ULL, c.running);
         RoleInfoManager::s_Instance.m_selfInfo.createTime = c.created;
         MainScene::m_bIsOpenReportTab = false;
         receive(pto::user::SPlayAnniversaryFightReport());

@@ -55,6 +55,7 @@
 #include "ui/common/Ask.h"
 #include "room/room.pb.h"
 #include "ui/common/AskKinds.h"
+#include "ui/common/BackKeyListener.h"
 #include "ui/common/Asker.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -1476,6 +1477,62 @@ TEST(MonkeyStep, ABackKeyThatTookItsTakerDownIsTakenByTheCopyOfItsHolder) {
     ui::neighbours::WindowMakers::remove(name);
 }
 
+// A window whose back key plays it out (shows its "Out" mark), and a room the scene opens into
+// it, as the lobby opens a room into the top window, whose own back key closes the room.
+class MonkeyFreshRoomHolder : public engine::Layer {
+public:
+    static MonkeyFreshRoomHolder* create() { return engine::createObject<MonkeyFreshRoomHolder>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        engine::Node* out = engine::Node::create();
+        out->setVisible(false);
+        addChild(out, 0, "Out");
+        ui::common::addBackKeyListener(this, [out] { out->setVisible(true); });
+        return true;
+    }
+};
+
+class MonkeyFreshRoom : public engine::Layer {
+public:
+    static constexpr const char* kWindowClass = "MonkeyFreshRoom";
+    static MonkeyFreshRoom* create() { return engine::createObject<MonkeyFreshRoom>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        ui::common::addBackKeyListener(this, [this] { removeFromParent(); });
+        return true;
+    }
+};
+
+// A back key that a window another opened into the holder took down with it was that window's:
+// the holder's copy, which never holds the room, takes no key of it (a spectator list played
+// itself out on a key the room over it took, seed 19).
+TEST(MonkeyStep, ABackKeyThatTookDownAWindowAnotherOpenedIntoItsHolderIsNotTheHolders) {
+    const std::string name = "MonkeyFreshRoomHolder";
+    installMaker<MonkeyFreshRoomHolder>();
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const std::vector<engine::RefPtr<engine::Node>> up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    engine::Node* holder = up.front().get();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    tresk::testsupport::asSceneEntry([&] {
+        engine::Node* room = ui::neighbours::openWindow<MonkeyFreshRoom>(scene, [] { return MonkeyFreshRoom::create(); });
+        ASSERT_NE(room, nullptr);
+        holder->addChild(room, 1, "CreateTeam");
+    });
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.backKey();
+    in.frame();
+    ASSERT_EQ(holder->getChildByName("CreateTeam"), nullptr);
+    ASSERT_FALSE(holder->getChildByName("Out")->isVisible());
+    monkey.fullSync("SSyncEnhanceInfo");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // The one window of a class up, and its widget at `path`; null when not exactly one is up.
 engine::ui::Widget* widgetOfTheOne(const std::string& cls, const char* path) {
     const auto up = tresk::testkit::MonkeyWindowState::windowsOf({cls});
@@ -1489,6 +1546,68 @@ void tapAsTheWalk(tresk::testkit::Monkey& monkey, engine::ui::Widget* button) {
     in.copies.tapping = button;
     in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
     in.copies.tapping = nullptr;
+}
+
+// A switch the app keeps in memory and in the device settings, as the scene manager keeps the
+// settings panel's: a window whose button turns it over (and draws nothing of it), and one that
+// draws it at its opening.
+struct MonkeyFreshSwitch {
+    static constexpr const char* kKey = "MONKEY_FRESH_SWITCH";
+    static inline bool on = false;
+};
+
+class MonkeyFreshSwitcher : public engine::Layer {
+public:
+    static MonkeyFreshSwitcher* create() { return engine::createObject<MonkeyFreshSwitcher>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Turn", [] {
+            MonkeyFreshSwitch::on = !MonkeyFreshSwitch::on;
+            engine::UserDefault::getInstance().setBoolForKey(MonkeyFreshSwitch::kKey, MonkeyFreshSwitch::on);
+        });
+        return true;
+    }
+};
+
+class MonkeyFreshSwitchShown : public engine::Layer {
+public:
+    static MonkeyFreshSwitchShown* create() { return engine::createObject<MonkeyFreshSwitchShown>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        engine::Node* mark = engine::Node::create();
+        mark->setVisible(MonkeyFreshSwitch::on);
+        addChild(mark, 0, "On");
+        return true;
+    }
+};
+
+// What a copy's press wrote (a device setting, and the switch the app keeps of it) is the copy's
+// alone: a copy made after it opens on the walk's state, as its window did (a profile drew the
+// country flag a settings panel's copy had switched back, seed 19).
+TEST(MonkeyStep, ACopysPressWritesNothingALaterCopyOpensOn) {
+    const std::string switcher = "MonkeyFreshSwitcher", shown = "MonkeyFreshSwitchShown";
+    installMaker<MonkeyFreshSwitcher>();
+    installMaker<MonkeyFreshSwitchShown>();
+    MonkeyFreshSwitch::on = false;
+    tresk::testkit::Monkey monkey(countOptions({switcher, shown}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(switcher);
+    engine::ui::Widget* button = widgetOfTheOne(switcher, "Turn");
+    ASSERT_NE(button, nullptr);
+    tapAsTheWalk(monkey, button);
+    ASSERT_TRUE(MonkeyFreshSwitch::on);
+    monkey.openAsApp(shown);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    monkey.fullSync("SSyncEnhanceInfo");
+    for (const std::string& name : {switcher, shown}) {
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << name << "\n" << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << name << "\n" << in.copies.table();
+    }
+    EXPECT_TRUE(MonkeyFreshSwitch::on);
+    MonkeyFreshSwitch::on = false;
+    engine::UserDefault::getInstance().deleteValueForKey(MonkeyFreshSwitch::kKey);
+    ui::neighbours::WindowMakers::remove(switcher);
+    ui::neighbours::WindowMakers::remove(shown);
 }
 
 // A tap whose request the walk answered, then one of the same kind left out: the copy takes the

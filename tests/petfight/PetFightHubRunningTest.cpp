@@ -345,6 +345,46 @@ TEST_F(PetFightRunningTest, StayingExperienceAndGoldAccrueByTheHourWithTheWeapon
     }
 }
 
+// A stay the server moves to a stage no stay prize is known for counts no box and accrues
+// nothing: the open hub draws the server's extras alone, as a hub opened now does, never the
+// boxes and the accrual of the stage before.
+TEST_F(PetFightRunningTest, AStayMovedToAStageWithNoPrizeDrawsWhatAHubOpenedNowDraws) {
+    weapon(901, 405, 0);
+    weapon(902, 403, 0);
+    stayPrize(4, {600, 600, 600}, 100, 200);
+    auto stayOn = [&](Stage stage) {
+        pto::logic::SPetFightArrayInfo m;
+        put(m.add_pveprogress(), {1, 0, 1});
+        put(m.add_pveprogress(), {3, 10, 2});
+        put(m.mutable_pvestaystage(), stage);
+        m.set_pvestaystamp(static_cast<uint64_t>(nowMs() - 1900 * 1000));
+        auto* stay = m.mutable_petexpstayinfo();
+        stay->set_petexpstamp(static_cast<uint64_t>(nowMs() - 1800 * 1000));
+        stay->set_petexpextranum(7);
+        stay->set_goldextranum(9);
+        m.add_infos()->set_idx(0);
+        serverSends(m);
+    };
+    auto shown = [&](CPetFightingIdle* hub) {
+        return std::vector<std::string>{textOf(node(hub, "Root/Preview/Loot_Info/Num")),
+                                        textOf(node(hub, "Root/Panel_Box/Exp/Num")),
+                                        textOf(node(hub, "Root/Panel_Box/Gold/Num"))};
+    };
+    stayOn({3, 4, 2});
+    CPetFightingIdle* hub = open();
+    h.step();
+    ASSERT_EQ(shown(hub), (std::vector<std::string>{"3/3", "57", "109"}));
+    stayOn({3, 9, 2});
+    h.step();
+    const std::vector<std::string> expected{"0/3", "7", "9"};
+    EXPECT_EQ(shown(hub), expected) << "the hub up through the move";
+    closeHub(hub);
+    hub = open();
+    h.step();
+    EXPECT_EQ(shown(hub), expected) << "a hub opened now";
+    closeHub(hub);
+}
+
 TEST_F(PetFightRunningTest, TheResetCountdownShowsMinutesAndSecondsAndTheCost) {
     const std::string sheet = (h.scratchDir() / "coins.png").string();
     std::ofstream(sheet) << "picture";

@@ -1,5 +1,6 @@
 #include "ui/lobby/LobbyMatchAnswer.h"
 
+#include "data/activity/ActivityDataManager.h"
 #include "mapinfo/SMapInfo.h"
 #include "engine/Director.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
@@ -34,7 +35,7 @@ public:
     }
     std::string matchVersion() override { return MainScene::getMatchVersion(); }
     engine::Node* lobbyNode() override { return running(); }
-    bool anniversaryRunning() override { return MainScene::m_bIsOpenReport; }
+    bool anniversaryRunning() override { return ActivityDataManager::Instance()->anniversaryRunning(); }
     bool anniversaryReportAsked() override { return MainScene::m_bIsOpenReportTab; }
     void scaleBarButtonMax(engine::Node* button) override { MainScene::scaleBarButtonMax(button); }
     void scaleBarButtonMin(engine::Node* button) override { MainScene::scaleBarButtonMin(button); }

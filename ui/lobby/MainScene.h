@@ -482,7 +482,6 @@ public:
     void hideNewGrowupTaskTip();
 
     // --- class-wide flags
-    static inline bool m_bIsOpenReport = false;
     static inline bool m_bIsOpenReportTab = false;
 
     // --- members, in declaration order

@@ -252,15 +252,14 @@ void MainScene::processSSyncAnniversarySystemOpen(const pto::activity::SSyncAnni
     const auto* m = &msg;
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().setAnniversarySystemOpen(
         m->opensystem(), m->openstarttime(), m->openendtime());
-    const auto now = static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime());
-    m_bIsOpenReport = m->opensystem() && m->openstarttime() <= now && now <= m->openendtime();
-    if (engine::Node* b = widget("Root/BtnBar_2/Btn_Anniversary")) b->setVisible(m_bIsOpenReport);
+    if (engine::Node* b = widget("Root/BtnBar_2/Btn_Anniversary"))
+        b->setVisible(ActivityDataManager::Instance()->anniversaryRunning());
 }
 
 void MainScene::processSPlayAnniversaryFightReport(const pto::user::SPlayAnniversaryFightReport&) {
     m_bIsOpenReportTab = true;
     const auto* open = ActivityDataManager::Instance()->anniversarySystemOpen();
-    if (open == nullptr || !m_bIsOpenReport) return;
+    if (open == nullptr || !ActivityDataManager::Instance()->anniversaryRunning()) return;
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
     // Seconds to milliseconds in 64 bits: a 32-bit product wraps for every real account.
     if (static_cast<uint64_t>(self.createTime) * 1000ULL >= open->openstarttime()) return;

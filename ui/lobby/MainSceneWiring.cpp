@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "data/activity/ActivityDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "engine/Actions.h"
@@ -287,7 +288,7 @@ void MainScene::wireWidgets() {
     showTomorrowBox();
     if (auto* anniversary = bind("Root/BtnBar_2/Btn_Anniversary", &MainScene::touchAnniversary, kEnded, false)) {
         anniversary->setTag(0);
-        anniversary->setVisible(m_bIsOpenReport);
+        anniversary->setVisible(ActivityDataManager::Instance()->anniversaryRunning());
     }
     if (auto* discord = bind("Root/BtnBar_2/Btn_Discord", &MainScene::touchDiscord, kEnded, false)) {
         discord->setTag(1);

@@ -56,7 +56,7 @@ public:
     virtual std::string matchVersion() { SEAM_DEFAULT(); return {}; }
     // The running lobby scene, where its windows are added; null outside the lobby.
     virtual engine::Node* lobbyNode() { SEAM_DEFAULT(); return nullptr; }
-    // The anniversary event runs (MainScene::m_bIsOpenReport).
+    // The anniversary event runs, as the activity store judged its opening state.
     virtual bool anniversaryRunning() { SEAM_DEFAULT(); return false; }
     // The server asked for the anniversary fight report in this run (MainScene::m_bIsOpenReportTab).
     virtual bool anniversaryReportAsked() { SEAM_DEFAULT(); return false; }

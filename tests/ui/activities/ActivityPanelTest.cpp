@@ -554,6 +554,41 @@ TEST_F(ActivityPanelTest, TheOpenPanelRedrawsWholeOnEveryChangeOfTheList) {
     EXPECT_EQ(windows, 1);
 }
 
+// The title is the anniversary's while it runs, drawn again when its state comes under the open
+// panel and when the logout ends it, as a panel opened then draws it.
+TEST_F(ActivityPanelTest, TheTitleFollowsTheAnniversaryUnderTheOpenPanel) {
+    ActivityPanel* panel = openPanel(-1);
+    ASSERT_NE(panel, nullptr);
+    auto titles = [&] {
+        return std::make_pair(shownAt(panel->root(), "Root/Wnd/Title"), shownAt(panel->root(), "Root/Wnd/Title_CN"));
+    };
+    EXPECT_EQ(titles(), std::make_pair(true, false));
+    struct Step {
+        const char* what;
+        bool running;
+        std::function<void()> change;
+    };
+    auto state = [](bool open) {
+        pto::activity::SSyncAnniversarySystemOpen m;
+        m.set_opensystem(open);
+        m.set_openstarttime(0);
+        m.set_openendtime(UINT64_MAX);
+        ActivityDataManager::Instance()->setAnniversarySystemOpen(m);
+    };
+    const Step steps[] = {
+        {"it opens", true, [&] { state(true); }},
+        {"it closes", false, [&] { state(false); }},
+        {"it opens again", true, [&] { state(true); }},
+        {"the logout's clear", false, [] { ActivityDataManager::Instance()->clear(); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        lobby.anniversary = s.running;
+        s.change();
+        EXPECT_EQ(titles(), std::make_pair(!s.running, s.running));
+    }
+}
+
 TEST_F(ActivityPanelTest, CloseFiresOnceAndPurgesTexturesNextFrame) {
     int fired = 0;
     struct Counter : ILogicEventHandler {

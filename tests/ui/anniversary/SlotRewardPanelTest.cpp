@@ -307,12 +307,15 @@ TEST_F(SlotRewardPanelTest, TheRulesButtonOpensOneRulesPopup) {
     tresk::testsupport::expectCopyShowsTheSameTexts(rules, p);
 }
 
+// The line shown is the channel's current one the notice store keeps: a board opened later
+// shows it too.
 TEST_F(SlotRewardPanelTest, TheBroadcastShowsTheNextNoticeOfItsChannel) {
     SlotRewardPanel* p = board(drawInfo());
     NoticeMgr::getInstance()->getContentList(SlotRewardPanel::kNoticeChannel).push_back({"big win"});
     h.frames(62);
     EXPECT_EQ(textAt(p->getRoot(), "Root/Broadcast/Tag"), "big win");
     EXPECT_TRUE(NoticeMgr::getInstance()->getContentList(SlotRewardPanel::kNoticeChannel).empty());
+    tresk::testsupport::expectCopyDrawsAsWindow(p, scene);
 }
 
 // The same draw against a server on 127.0.0.1: the press goes out as a frame, the server's

@@ -604,6 +604,8 @@ TEST_F(LotteryPanelTest, TheBroadcastShowsChannelSixEveryTwoSecondsOnlyWhileVisi
     list.push_back(b);
     h.frames(61);
     EXPECT_EQ(textAt(p->getRoot(), "Root/Broadcast/Tag"), "first");
+    // The channel's current line, as the notice store keeps it: a panel opened now shows it too.
+    tresk::testsupport::expectCopyShowsTheSameTexts(p, view());
     tresk::testsupport::asPressOf(p, [p] { p->setVisible(false); });
     h.frames(61);
     EXPECT_EQ(textAt(p->getRoot(), "Root/Broadcast/Tag"), "first");

@@ -131,9 +131,6 @@ bool ActivityPanel::initLayer(int page) {
         return false;
     }
     addChild(m_root, 0, "ActivityPanel");
-    const bool anniversary = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().anniversaryRunning();
-    nodes::showAt(m_root, "Root/Wnd/Title", !anniversary);
-    nodes::showAt(m_root, "Root/Wnd/Title_CN", anniversary);
 
     m_scroll = nodes::childAs<engine::ui::ScrollView>(m_root, "Root/Wnd/Main/Scroll");
     m_base = child(m_root, "Root/Wnd/Main/Base");
@@ -257,6 +254,10 @@ void ActivityPanel::drawWhole() {
         nodes::show(child(m_tabs[t], "Normal"), t != m_selectedTab);
         nodes::show(child(m_tabs[t], "Press"), t == m_selectedTab);
     }
+    // The anniversary's title while it runs: it may start or end under the open panel.
+    const bool anniversary = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().anniversaryRunning();
+    nodes::showAt(m_root, "Root/Wnd/Title", !anniversary);
+    nodes::showAt(m_root, "Root/Wnd/Title_CN", anniversary);
     refreshSubTabs();
     refresh();
 }

@@ -100,7 +100,7 @@ bool SlotRewardPanel::initLayer(const pto::shop::SGetCellPrizeDrawInfo* info, co
         storeview::setItemView(ItemManager::s_pItemManager, nodes::child(c, "Root/Item"), m_slots[i]->itemId,
                                m_slots[i]->count, true);
     }
-    nodes::setTextAt(m_root, "Root/Broadcast/Tag", "");
+    drawBroadcast();
     schedule([this](float dt) { UpdateHRLSlotNotice(dt); }, kNoticeInterval, "UpdateHRLSlotNotice");
     nextCost(m_costItem, m_costCount);
     updateCostInfo();
@@ -161,8 +161,14 @@ void SlotRewardPanel::UpdateHRLSlotNotice(float) {
     if (!isVisible() || getParent() == nullptr || !getParent()->isVisible()) return;
     NoticeMgr* notices = NoticeMgr::getInstance();
     if (notices == nullptr || notices->getContentList(kNoticeChannel).empty()) return;
-    nodes::setTextAt(m_root, "Root/Broadcast/Tag", notices->getContentList(kNoticeChannel).front().text);
     notices->popFrontContent(kNoticeChannel);
+    drawBroadcast();
+}
+
+// The line the channel shows now, as the notice store keeps it: a panel opened later shows it too.
+void SlotRewardPanel::drawBroadcast() {
+    NoticeMgr* notices = NoticeMgr::getInstance();
+    nodes::setTextAt(m_root, "Root/Broadcast/Tag", notices != nullptr ? notices->getCurNotice(kNoticeChannel).text : std::string());
 }
 
 void SlotRewardPanel::onClickSlotReward(engine::Ref*, TouchEventType type) {

@@ -75,6 +75,7 @@ public:
     bool IsCanDoSlotReward() const;
     void updateTime(float dt);
     void UpdateHRLSlotNotice(float dt);
+    void drawBroadcast();
     void update(float dt) override;
 
     bool onSlotRewardResult(const LogicEventArgs& args);

@@ -176,6 +176,8 @@ void CPetFightingIdle::showLoot(int64_t elapsed) {
     // The cap as the stores give it now: a month card, the island or the VIP level bought since
     // the hub came up raises it, as on a hub opened now.
     lootCap = CPetFightingModel::getPrizeMaxCount();
+    // A stage no stay prize is known for counts no box: never the count of the stage before.
+    lootCount = 0;
     int64_t left = 0;
     double percent = 0;
     const auto* prize = idleStayPrize(
@@ -232,13 +234,10 @@ void CPetFightingIdle::updateStayingExp(float) {
     CPetFightingModel& m = model();
     const auto* prize = idleStayPrize(
         TableConfigs::get<config::petfight::PveStageConfig>(m.getHurdlesConfigId(stayStage)));
-    if (prize == nullptr) {
-        // A stay on a stage without a prize earns nothing: the amounts of an earlier stay go.
-        shownExp = shownGold = 0;
-        nodes::setTextAt(exp, "Num", "0");
-        nodes::setTextAt(gold, "Num", "0");
-        return;
-    }
+    // With no prize known for the stage nothing accrues: the extras the server holds are drawn,
+    // never what the stage before accrued.
+    const int32_t expPerHour = prize != nullptr ? prize->ExpPerHour : 0;
+    const int32_t goldPerHour = prize != nullptr ? prize->GoldPerHour : 0;
     const int64_t elapsed = (CTimeMgr::Instance()->GetCurTime() - m.PetExpStamp) / 1000;
     const int64_t t = std::clamp<int64_t>(elapsed, 0, std::max(m.getMaxStayingTime(), 0));
     // The product is formed in 64 bits: a long stay at a high rate passes 32 bits.
@@ -247,8 +246,8 @@ void CPetFightingIdle::updateStayingExp(float) {
         return static_cast<int64_t>(std::trunc(static_cast<double>(product) * rate / 3600.0));
     };
     auto clampInt = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    shownExp = clampInt(m.PetExpExtraNum + accrued(prize->ExpPerHour, expRate));
-    shownGold = clampInt(m.GoldExtraNum + accrued(prize->GoldPerHour, goldRate));
+    shownExp = clampInt(m.PetExpExtraNum + accrued(expPerHour, expRate));
+    shownGold = clampInt(m.GoldExtraNum + accrued(goldPerHour, goldRate));
     if (engine::Node* n = nodes::child(exp, "Num")) nodes::setText(n, std::to_string(shownExp));
     if (engine::Node* n = nodes::child(gold, "Num")) nodes::setText(n, std::to_string(shownGold));
 }

@@ -222,7 +222,7 @@ bool LotteryPanel::initLayer(std::string layoutPath) {
         return false;
     }
     if (m_inStore) {
-        nodes::setTextAt(m_root, "Root/Broadcast/Tag", "");
+        drawBroadcast();
         schedule([this](float dt) { UpdateHRLSlotNotice(dt); }, kNoticeInterval, "UpdateHRLSlotNotice");
     }
     addChild(m_root, 0, kName);
@@ -712,6 +712,12 @@ void LotteryPanel::UpdateHRLSlotNotice(float) {
     if (!isVisible() || getParent() == nullptr || !getParent()->isVisible()) return;
     NoticeMgr* notices = NoticeMgr::getInstance();
     if (notices == nullptr || notices->getContentList(kNoticeChannel).empty()) return;
-    nodes::setTextAt(m_root, "Root/Broadcast/Tag", notices->getContentList(kNoticeChannel).front().text);
     notices->popFrontContent(kNoticeChannel);
+    drawBroadcast();
+}
+
+// The line the channel shows now, as the notice store keeps it: a panel opened later shows it too.
+void LotteryPanel::drawBroadcast() {
+    NoticeMgr* notices = NoticeMgr::getInstance();
+    nodes::setTextAt(m_root, "Root/Broadcast/Tag", notices != nullptr ? notices->getCurNotice(kNoticeChannel).text : std::string());
 }

@@ -103,6 +103,7 @@ public:
     void showLotteyResultDirectly();
     void showGetItemPanel();
     void UpdateHRLSlotNotice(float dt);
+    void drawBroadcast();
     void refreshDoubelReward();
     bool onPanelClosed(const LogicEventArgs& args);
     void releaseItems();
