@@ -17,6 +17,7 @@ RedrawDoor::RedrawDoor(engine::Node* window, std::function<void()> draw, std::in
 
 void RedrawDoor::open() {
     m_open = true;
+    m_missed = false;
     if (LogicEventSystem* system = Singleton<LogicEventSystem>::ms_Singleton) {
         for (const EventSource& source : m_sources) {
             LogicEventSet* set = source.in(*system);
@@ -34,9 +35,21 @@ void RedrawDoor::redraw() {
     if (m_open) draw();
 }
 
+void RedrawDoor::returned() {
+    if (!m_open || !m_missed) return;
+    m_missed = false;
+    draw();
+}
+
 void RedrawDoor::draw() {
     // A window of a scene being left draws nothing more: it goes with its scene.
     if (!m_draw || m_window->isInCutScene()) return;
+    // A window off its scene (closed, still held by a wait or an answer) draws nothing; put back,
+    // it draws then.
+    if (m_return.left()) {
+        m_missed = true;
+        return;
+    }
     const engine::acts::Scope redraw(engine::doors::key(), engine::acts::Context::Redraw, m_window, &nameOfDoorWindow);
     m_draw();
 }
