@@ -207,7 +207,8 @@ bool MainScene::onWeaponIslandTip(const LogicEventArgs&) {
 bool MainScene::freshPetWeaponData(const LogicEventArgs&) {
     auto* m = new pto::common::CPetWeaponInfo();
     m->set_isopenui(false);
-    // The island's refresh after the enhance panel closed: the player asked for none.
+    // The island's record as the lobby arrives, and again after the enhance panel closed: a
+    // background ask, nothing waits for it.
     const BackgroundSends quiet;
     if (!LogicNet::Instance()->SendCmd(m)) engine::log("MainScene: CPetWeaponInfo not sent\n");
     return true;
