@@ -278,6 +278,10 @@ public:
 private:
     PopBoxesManager() = default;
     void showLinkingHolds();
+    // The box to show, built on the running scene when the manager holds none; false, said in
+    // the log, when none can be.
+    template <class Box>
+    bool built(Box*& box, const char* kind, const char* text);
     int m_iLastLinkingHold = 0;
     ~PopBoxesManager();
     static PopBoxesManager* m_pInstance;
