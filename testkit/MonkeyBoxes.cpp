@@ -52,6 +52,7 @@ void MonkeyBoxState::noteBox(engine::Node* under) {
     seen.subject.reset();
     seen.opens.clear();
     seen.named = false;
+    seen.rechecks = false;
     if (named != nullptr) {
         // The box says which window opened it and what it asks about.
         seen.named = true;
@@ -63,6 +64,7 @@ void MonkeyBoxState::noteBox(engine::Node* under) {
         seen.ownerName = named->owner;
         if (!named->field.empty()) seen.subject = std::make_pair(named->field, named->id);
         seen.opens = named->opens;
+        seen.rechecks = named->rechecks;
     } else {
         seen.owner = engine::RefPtr<engine::Node>(under);
         seen.ownerName = windows_.nameOf(under);
@@ -117,6 +119,12 @@ bool MonkeyBoxState::judgeBoxYes(const std::vector<Frame>& sent, const std::vect
         // Refreshes nobody asked for (the lobby's background requests) went out meanwhile; they
         // are no send of the Yes.
         if (sent.size() <= quietSends) return false;
+        // A box naming only its owner whose Yes re-checks that owner's state (the team it asked
+        // about still the player's): what it sent acted on that state as the press found it.
+        if (seen.named && seen.rechecks) {
+            yesRechecked[ownerName]++;
+            return false;
+        }
         noteUnnamedYes(ownerName);
         return false;
     }
@@ -320,6 +328,13 @@ std::string MonkeyBoxState::table() const {
         opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
     }
     t << "monkey: box Yes that asked for the window its box names and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
+    std::string rechecked;
+    int recheckers = 0;
+    for (const auto& [owner, n] : yesRechecked) {
+        recheckers += n;
+        rechecked += (rechecked.empty() ? "" : ", ") + owner + " " + std::to_string(n);
+    }
+    t << "monkey: box Yes whose box re-checked its owner's state: " << recheckers << (rechecked.empty() ? "" : " (" + rechecked + ")") << "\n";
     return t.str();
 }
 

@@ -148,7 +148,8 @@ void BoxHeldSubject::hold(BoxSubject subject) {
     m_recheck.emplace(std::move(subject.recheck));
     std::string owner = subject.owner == nullptr ? "" : subject.owner->getName();
     if (owner.empty() && subject.owner != nullptr) owner = subject.owner->getKind();
-    m_names = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id), std::move(subject.opens)};
+    m_names = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id), std::move(subject.opens),
+               !m_recheck->readsNothing()};
 }
 
 void BoxHeldSubject::forget() {

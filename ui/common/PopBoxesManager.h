@@ -69,6 +69,8 @@ struct BoxSubjectNames {
     std::string field;
     std::string id;
     std::string opens;
+    // Its Yes re-checks the owner's state (a re-check of its own, not nothingElse()).
+    bool rechecks = false;
 };
 
 // The subject a shown box holds for its answer: the owner kept alive, the re-check, the names.
