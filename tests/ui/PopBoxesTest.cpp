@@ -478,10 +478,10 @@ TEST_F(PopBoxes, AQuestionAfterTheBoxesWentShowsItsBoxOnTheRunningScene) {
         const char* yes;
     };
     const Case cases[] = {
-        {"confirm box", [&] { boxes->showConfirmBox(acts(), "Crop?", onSure, onCancel); }, [&] { return confirmRoot(); },
-         "Root/Wnd/Btn_Yes"},
-        {"single-button box", [&] { boxes->showSingleButtonBox(acts(), "Saved", onSure); }, [&] { return singleRoot(); },
-         "Root/Wnd/Btn_Yes_1"},
+        {"confirm box", [&] { boxes->showConfirmBox(acts(), "Crop?", onSure, onCancel); },
+         [&] { return boxes->m_pConfirmBox != nullptr ? confirmRoot() : nullptr; }, "Root/Wnd/Btn_Yes"},
+        {"single-button box", [&] { boxes->showSingleButtonBox(acts(), "Saved", onSure); },
+         [&] { return boxes->m_pSingleButtonBox != nullptr ? singleRoot() : nullptr; }, "Root/Wnd/Btn_Yes_1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
