@@ -124,6 +124,14 @@ TEST_F(ActGuardTest, AWindowOffItsSceneDrawsNothingAndDrawsOnceOnItsReturn) {
     EXPECT_EQ(window->draws, 2) << "nothing was missed while it was off";
     storeChanged();
     EXPECT_EQ(window->draws, 3);
+
+    // Opened again while off (a kept window made ready before it is put back): its opening draws.
+    tresk::testsupport::asPressOf(window, [&] { window->removeFromParent(); });
+    storeChanged();
+    window->redraw.open();
+    EXPECT_EQ(window->draws, 4);
+    tresk::testsupport::asPressOf(scene, [&] { scene->addChild(window, 10, "GuardedWindow"); });
+    EXPECT_EQ(window->draws, 4) << "its opening drew what it missed";
 }
 
 // Each way a draw may act: refused, named by its act and its window, failing the test it runs in,

@@ -1,5 +1,6 @@
 #include "ui/common/RedrawDoor.h"
 
+#include <functional>
 #include <utility>
 
 #include "engine/Node.h"
@@ -10,6 +11,14 @@ namespace ui::common {
 
 namespace {
 std::string nameOfDoorWindow(const void* window) { return static_cast<const engine::Node*>(window)->windowName(); }
+
+// The draw as a redraw of its window; a window of a scene being left draws nothing more: it goes
+// with its scene.
+void drawAsRedraw(engine::Node* window, const std::function<void()>& draw) {
+    if (!draw || window->isInCutScene()) return;
+    const engine::acts::Scope redraw(engine::doors::key(), engine::acts::Context::Redraw, window, &nameOfDoorWindow);
+    draw();
+}
 }  // namespace
 
 RedrawDoor::RedrawDoor(engine::Node* window, std::function<void()> draw, std::initializer_list<EventSource> sources)
@@ -28,7 +37,8 @@ void RedrawDoor::open() {
             });
         }
     }
-    draw();
+    // The window's own opening draws it, up or not yet (or again before it is put back).
+    drawAsRedraw(m_window, m_draw);
 }
 
 void RedrawDoor::redraw() {
@@ -42,16 +52,13 @@ void RedrawDoor::returned() {
 }
 
 void RedrawDoor::draw() {
-    // A window of a scene being left draws nothing more: it goes with its scene.
-    if (!m_draw || m_window->isInCutScene()) return;
     // A window off its scene (closed, still held by a wait or an answer) draws nothing; put back,
     // it draws then.
     if (m_return.left()) {
         m_missed = true;
         return;
     }
-    const engine::acts::Scope redraw(engine::doors::key(), engine::acts::Context::Redraw, m_window, &nameOfDoorWindow);
-    m_draw();
+    drawAsRedraw(m_window, m_draw);
 }
 
 }  // namespace ui::common
