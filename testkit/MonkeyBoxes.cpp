@@ -31,6 +31,17 @@ MonkeyBoxState::Shown monkeyShownBox() {
 }
 
 namespace {
+// "3 (A 1, B 2)": the sum of counts by owner, then each owner's; the sum alone when there is none.
+std::string byOwner(const std::map<std::string, int>& counts) {
+    int total = 0;
+    std::string owners;
+    for (const auto& [owner, n] : counts) {
+        total += n;
+        owners += (owners.empty() ? "" : ", ") + owner + " " + std::to_string(n);
+    }
+    return std::to_string(total) + (owners.empty() ? "" : " (" + owners + ")");
+}
+
 // What tells one showing of a box from another: its owner, subject and the window its Yes opens.
 std::string boxNames(const BoxSubjectNames* named) {
     return named == nullptr ? "" : named->owner + "/" + named->field + "/" + named->id + "/" + named->opens;
@@ -321,20 +332,8 @@ std::string MonkeyBoxState::table() const {
     t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; refused by their box: " << refused
       << (refusals.empty() ? "" : " (" + refusals + ")") << "; Yes that sent with no subject named: " << yesUnnamed
       << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
-    std::string opened;
-    int openers = 0;
-    for (const auto& [owner, n] : yesOpened) {
-        openers += n;
-        opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
-    }
-    t << "monkey: box Yes that asked for the window its box names and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
-    std::string rechecked;
-    int recheckers = 0;
-    for (const auto& [owner, n] : yesRechecked) {
-        recheckers += n;
-        rechecked += (rechecked.empty() ? "" : ", ") + owner + " " + std::to_string(n);
-    }
-    t << "monkey: box Yes whose box re-checked its owner's state: " << recheckers << (rechecked.empty() ? "" : " (" + rechecked + ")") << "\n";
+    t << "monkey: box Yes that asked for the window its box names and opened it: " << byOwner(yesOpened) << "\n";
+    t << "monkey: box Yes whose box re-checked its owner's state: " << byOwner(yesRechecked) << "\n";
     return t.str();
 }
 
