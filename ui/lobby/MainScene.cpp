@@ -437,9 +437,6 @@ void MainScene::arrive() {
     sm->m_iLobbyReturnTarget = 0;
     m_fReloginCountdown = kReloginOff;
     if (m_pRootNode != nullptr) m_pRootNode->setVisible(true);
-    // The island button's point and the team panel's read the island's record: asked once, as
-    // the lobby arrives.
-    freshPetWeaponData(LogicEventArgs());
 }
 
 void MainScene::chooseEnhanceForAutoRun() {

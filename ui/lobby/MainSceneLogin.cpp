@@ -128,8 +128,6 @@ void MainScene::onEntered(const pto::common::SInit& message) {
     m_reloginWait.release();
     m_fReloginCountdown = kReloginOff;
     if (m_pRootNode != nullptr) m_pRootNode->setVisible(true);
-    // The lobby arrives now, as at its opening: the island's record for its points.
-    freshPetWeaponData(LogicEventArgs());
 
     auto& social = korvo_util::Neighbour<data::SocialStoreNeighbour>::get();
     social.GetFriendsInfoFromServer(1, "");

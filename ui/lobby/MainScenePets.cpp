@@ -207,8 +207,7 @@ bool MainScene::onWeaponIslandTip(const LogicEventArgs&) {
 bool MainScene::freshPetWeaponData(const LogicEventArgs&) {
     auto* m = new pto::common::CPetWeaponInfo();
     m->set_isopenui(false);
-    // The island's record as the lobby arrives, and again after the enhance panel closed: a
-    // background ask, nothing waits for it.
+    // The island's refresh after the enhance panel closed: the player asked for none.
     const BackgroundSends quiet;
     if (!LogicNet::Instance()->SendCmd(m)) engine::log("MainScene: CPetWeaponInfo not sent\n");
     return true;
