@@ -52,9 +52,10 @@ void RedrawDoor::returned() {
 }
 
 void RedrawDoor::draw() {
-    // A window off its scene (closed, still held by a wait or an answer) draws nothing; put back,
-    // it draws then.
-    if (m_return.left()) {
+    // A window taken off its scene (closed, still held by a wait or an answer) draws nothing; put
+    // back, it draws then. One that left only with a window that holds it still draws, as a part
+    // of that window.
+    if (m_return.left() && m_window->getParent() == nullptr) {
         m_missed = true;
         return;
     }
