@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <numbers>
 #include <map>
+#include <utility>
 #include <optional>
 #include <string_view>
 #include <typeindex>
@@ -19,6 +20,7 @@
 #include "engine/CustomProperty.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/ReturnWatch.h"
 #include "engine/UnopenedLayers.h"
 #include "engine/WindowPart.h"
 #include "engine/WindowsUp.h"
@@ -87,7 +89,56 @@ std::vector<Node*>& windowsAlive() {
 
 bool isUp(const Node* window) { return window->isRunning() && !window->isInCutScene(); }
 
+// The watches of the nodes watched, each node's in the order they were made. Never freed, as
+// the windows' list.
+std::multimap<const Node*, ReturnWatch*>& returnWatches() {
+    static auto* watches = new std::multimap<const Node*, ReturnWatch*>();
+    return *watches;
+}
+
+std::vector<ReturnWatch*> watchesOf(const Node* node) {
+    std::vector<ReturnWatch*> out;
+    auto& watches = returnWatches();
+    for (auto [it, end] = watches.equal_range(node); it != end; ++it) out.push_back(it->second);
+    return out;
+}
+
+bool stillWatching(const Node* node, const ReturnWatch* watch) {
+    auto& watches = returnWatches();
+    for (auto [it, end] = watches.equal_range(node); it != end; ++it)
+        if (it->second == watch) return true;
+    return false;
+}
+
 }  // namespace
+
+ReturnWatch::ReturnWatch(const Node* node, std::function<void()> onReturn) : m_node(node), m_onReturn(std::move(onReturn)) {
+    if (m_node != nullptr) returnWatches().emplace(m_node, this);
+}
+
+ReturnWatch::~ReturnWatch() {
+    auto& watches = returnWatches();
+    for (auto [it, end] = watches.equal_range(m_node); it != end; ++it) {
+        if (it->second != this) continue;
+        watches.erase(it);
+        return;
+    }
+}
+
+void ReturnWatch::nodeLeft(const Node* node) {
+    if (returnWatches().empty()) return;
+    for (ReturnWatch* w : watchesOf(node)) w->m_left = true;
+}
+
+void ReturnWatch::nodeEntered(const Node* node) {
+    if (returnWatches().empty()) return;
+    // A return's draw may make or end other watches, of this node too.
+    for (ReturnWatch* w : watchesOf(node)) {
+        if (!stillWatching(node, w) || !w->m_left) continue;
+        w->m_left = false;
+        if (w->m_onReturn) w->m_onReturn();
+    }
+}
 
 std::vector<WindowsUp::Entry> WindowsUp::alive() {
     std::vector<Entry> out;
@@ -528,6 +579,7 @@ void Node::onEnter() {
         }
     }
     resume();
+    ReturnWatch::nodeEntered(this);
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -551,6 +603,7 @@ void Node::onExit() {
     }
     pause();
     running_ = false;
+    ReturnWatch::nodeLeft(this);
     ChildSnapshot snap(sortedChildren());
     for (Node* c : snap.list) {
         if (c->parent_ == this && c->running_) c->onExit();

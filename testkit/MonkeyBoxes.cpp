@@ -31,6 +31,17 @@ MonkeyBoxState::Shown monkeyShownBox() {
 }
 
 namespace {
+// "3 (A 1, B 2)": the sum of counts by owner, then each owner's; the sum alone when there is none.
+std::string byOwner(const std::map<std::string, int>& counts) {
+    int total = 0;
+    std::string owners;
+    for (const auto& [owner, n] : counts) {
+        total += n;
+        owners += (owners.empty() ? "" : ", ") + owner + " " + std::to_string(n);
+    }
+    return std::to_string(total) + (owners.empty() ? "" : " (" + owners + ")");
+}
+
 // What tells one showing of a box from another: its owner, subject and the window its Yes opens.
 std::string boxNames(const BoxSubjectNames* named) {
     return named == nullptr ? "" : named->owner + "/" + named->field + "/" + named->id + "/" + named->opens;
@@ -52,6 +63,7 @@ void MonkeyBoxState::noteBox(engine::Node* under) {
     seen.subject.reset();
     seen.opens.clear();
     seen.named = false;
+    seen.rechecks = false;
     if (named != nullptr) {
         // The box says which window opened it and what it asks about.
         seen.named = true;
@@ -63,6 +75,7 @@ void MonkeyBoxState::noteBox(engine::Node* under) {
         seen.ownerName = named->owner;
         if (!named->field.empty()) seen.subject = std::make_pair(named->field, named->id);
         seen.opens = named->opens;
+        seen.rechecks = named->rechecks;
     } else {
         seen.owner = engine::RefPtr<engine::Node>(under);
         seen.ownerName = windows_.nameOf(under);
@@ -117,6 +130,12 @@ bool MonkeyBoxState::judgeBoxYes(const std::vector<Frame>& sent, const std::vect
         // Refreshes nobody asked for (the lobby's background requests) went out meanwhile; they
         // are no send of the Yes.
         if (sent.size() <= quietSends) return false;
+        // A box naming only its owner whose Yes re-checks that owner's state (the team it asked
+        // about still the player's): what it sent acted on that state as the press found it.
+        if (seen.named && seen.rechecks) {
+            yesRechecked[ownerName]++;
+            return false;
+        }
         noteUnnamedYes(ownerName);
         return false;
     }
@@ -313,13 +332,8 @@ std::string MonkeyBoxState::table() const {
     t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; refused by their box: " << refused
       << (refusals.empty() ? "" : " (" + refusals + ")") << "; Yes that sent with no subject named: " << yesUnnamed
       << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
-    std::string opened;
-    int openers = 0;
-    for (const auto& [owner, n] : yesOpened) {
-        openers += n;
-        opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
-    }
-    t << "monkey: box Yes that asked for the window its box names and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
+    t << "monkey: box Yes that asked for the window its box names and opened it: " << byOwner(yesOpened) << "\n";
+    t << "monkey: box Yes whose box re-checked its owner's state: " << byOwner(yesRechecked) << "\n";
     return t.str();
 }
 

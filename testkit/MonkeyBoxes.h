@@ -80,6 +80,7 @@ struct MonkeyBoxState {
         bool named = false;
         std::optional<std::pair<std::string, std::string>> subject;  // request field, its value
         std::string opens;  // the window class a box naming only its owner says its Yes opens
+        bool rechecks = false;  // a box naming only its owner says its Yes re-checks the owner's state
     } seen;
     // Per owner, the box Yes presses that sent the subject named (met), and those its box refused
     // on its re-check, by the box's own log line (refused: counted apart, never as met). A Yes
@@ -93,6 +94,8 @@ struct MonkeyBoxState {
     std::set<std::string> yesUnnamedOwners;
     // Owner-only boxes whose Yes asked and opened the window the box names, by owner and window.
     std::map<std::string, int> yesOpened;
+    // Owner-only boxes that say their Yes re-checks the owner's state: Yes presses that sent, by owner.
+    std::map<std::string, int> yesRechecked;
     // A Yes that sent with no subject to judge it by (over that owner).
     void noteUnnamedYes(const std::string& owner);
     // The closing table's lines: the Yes presses met, refused and unnamed, by owner, and those

@@ -332,18 +332,16 @@ std::string profileName(engine::Node* window) {
     return hud->nameText() == name ? "" : "the profile shows the name '" + hud->nameText() + "', the role store holds '" + name + "'";
 }
 
-// The hero list keeps the hero store's records by address: each must be a record the store
-// holds now (compared, never read).
+// The hero list keeps the heroes by id: each must be a hero the store holds now.
 std::string heroRecords(engine::Node* window) {
     auto* hud = dynamic_cast<HeroUpgradeHUD*>(window);
     if (hud == nullptr) return "";
     const auto& heroes = HeroUpgradeDataManager::s_Instance.heroes;
-    std::set<const HeroUpgradeInfo*> held;
-    for (const auto& [id, info] : heroes) held.insert(&info);
-    const auto& list = hud->getHeroList();
+    const std::vector<int>& list = hud->getHeroIds();
     for (size_t i = 0; i < list.size(); ++i)
-        if (!held.count(list[i]))
-            return "row " + std::to_string(i) + " of the hero list is a record the hero store no longer holds";
+        if (!heroes.count(list[i]))
+            return "row " + std::to_string(i) + " of the hero list is hero " + std::to_string(list[i]) +
+                   ", which the hero store no longer holds";
     return "";
 }
 

@@ -299,7 +299,9 @@ void CPetFightingModel::_processSPetFightArrayInfo(const pto::logic::SPetFightAr
         GoldExtraNum = toInt32(m.petexpstayinfo().goldextranum());
         PetExpStamp = data::toInt64(m.petexpstayinfo().petexpstamp());
     }
-    if (m.has_useteamidx()) UseTeamIdx = toInt32(m.useteamidx());
+    // The whole state: a team index it leaves out is the first team, as at a fresh login, never
+    // the one an earlier sync or account named.
+    UseTeamIdx = m.has_useteamidx() ? toInt32(m.useteamidx()) : 0;
 
     // Numbers keep growing over messages and clears, so a number the screens hold never names another.
     const int32_t base = nextActivityNumber;

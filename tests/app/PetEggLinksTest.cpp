@@ -837,7 +837,7 @@ TEST_F(PetEggResults, AMoneyConversionShowsTheCoinAndItsPrice) {
     EXPECT_EQ(cell->getStringTag(), "2");
     EXPECT_EQ(cell->getTag(), 500);
     engine::Node* item = cell->getChildByName("Item");
-    EXPECT_NE(dynamic_cast<engine::SkeletonAnimation*>(item->getChildByName("")), nullptr);
+    EXPECT_NE(dynamic_cast<engine::SkeletonAnimation*>(item->getChildByName("ConvMoney")), nullptr);
     EXPECT_TRUE(shown(cell, "CastToCoin"));
     EXPECT_EQ(textAt(cell, "CastToCoin/Num"), "500");
     const size_t before = item->getChildren().size();

@@ -97,6 +97,48 @@ TEST_F(HeroWindow, HeroesListInCardOrderWithTheCardlessOneLast) {
     EXPECT_EQ(w->numberOfCellsInTableView(nullptr), 4);
 }
 
+// The hero store makes its records again (the tables read anew, a hero enabled for another): the
+// list follows the heroes the store holds, by id, as a window opened now lists them, wherever the
+// new records lie (a freed record's place may be taken by another hero's).
+TEST_F(HeroWindow, TheListFollowsTheStoresHeroesWhenItMakesItsRecordsAgain) {
+    constexpr int kHeroE = 50280;
+    struct Case {
+        const char* name;
+        int disabled, enabled;  // 0: none
+        std::vector<int> listed;
+    };
+    // E's card comes first in the order, so a list that kept D's place for it is told apart.
+    const Case cases[] = {
+        {"the same heroes", 0, 0, {kHeroB, kHeroC, kHeroA, kHeroD}},
+        {"one hero for another", kHeroD, kHeroE, {kHeroE, kHeroB, kHeroC, kHeroA}},
+        {"one hero fewer", kHeroA, 0, {kHeroE, kHeroB, kHeroC}},
+    };
+    HeroUpgradeHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    auto listed = [w] {
+        std::vector<int> ids;
+        for (const HeroUpgradeInfo* hero : w->getHeroList()) ids.push_back(hero != nullptr ? hero->heroId : -1);
+        return ids;
+    };
+    ASSERT_EQ(listed(), (std::vector<int>{kHeroB, kHeroC, kHeroA, kHeroD}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.disabled != 0)
+            const_cast<config::hero::HeroSelectConfig*>(zeph::xconf::TableConfigs::get<config::hero::HeroSelectConfig>(c.disabled))
+                ->Enabled = false;
+        if (c.enabled != 0) {
+            auto* e = row<config::hero::HeroSelectConfig>(c.enabled);
+            e->Enabled = true;
+            e->Name = "hero" + std::to_string(c.enabled);
+            e->Enhance = makeCard(9050170, 106, 5, "about E");
+        }
+        HeroUpgradeDataManager::s_Instance.initHeroListConfig();
+        Singleton<LogicEventSystem>::ms_Singleton->SkillPointUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
+        EXPECT_EQ(listed(), c.listed);
+        EXPECT_EQ(w->numberOfCellsInTableView(nullptr), static_cast<long>(c.listed.size()));
+    }
+}
+
 TEST(HeroOrder, IsATotalOrderEvenForHeroesWithoutACardRow) {
     // Equal order numbers and missing rows: a strict weak order would give any of these orders.
     auto* c1 = configrows::row<config::skill::EnhanceConfig>(900);

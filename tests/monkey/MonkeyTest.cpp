@@ -436,6 +436,35 @@ TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItNames) {
         << table;
 }
 
+// A box naming only its owner whose Yes re-checks the owner's state (the lobby's leave-team box):
+// its Yes that sends is counted as re-checked by its box, by what the box declares; the same box
+// with nothing to re-check is a Yes that sent with no subject named.
+TEST(MonkeyStep, AnOwnerOnlyBoxYesIsCountedByWhetherItsBoxSaysItReChecks) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    for (const bool rechecks : {true, true, false}) {
+        SCOPED_TRACE(rechecks ? "re-checks" : "nothing else");
+        engine::RefPtr<engine::Node> owner(engine::Node::create());
+        owner->setName("MonkeyBoxOwner");
+        scene->addChild(owner.get(), 500);
+        const size_t faultsBefore = monkey.faults().size();
+        tresk::testsupport::asPressOf(owner.get(), [&] {
+            PopBoxesManager::Instance()->showConfirmBox(
+                rechecks ? BoxSubject{owner.get(), [] { return std::string(); }} : BoxSubject{owner.get(), BoxRecheck::nothingElse()},
+                "leave?", [] { data::LogicLink::send(pto::backpack::CUseItem()); });
+        });
+        const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
+        EXPECT_NE(what.find("sent CUseItem"), std::string::npos) << what;
+        EXPECT_EQ(monkey.faults().size(), faultsBefore) << what;
+        owner->removeFromParent();
+    }
+    const std::string table = monkey.table();
+    EXPECT_NE(table.find("monkey: box Yes whose box re-checked its owner's state: 2 (MonkeyBoxOwner 2)"), std::string::npos) << table;
+    EXPECT_NE(table.find("Yes that sent with no subject named: 1 (over MonkeyBoxOwner)"), std::string::npos) << table;
+}
+
 // Through the lobby's own opener, under the app's name: a second open replaces the first, as
 // the app's replace-by-name paths do, so there is never a second bag or chat a player cannot make.
 TEST(MonkeyStep, AWindowOpenedThroughItsOpenerReplacesTheOneOfThatName) {

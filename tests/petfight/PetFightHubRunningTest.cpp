@@ -5,6 +5,7 @@
 #include "tests/petfight/PetFightHubFixture.h"
 
 #include <cmath>
+#include <optional>
 
 #include "assign/assign.pb.h"
 #include "config/common/CommonRecords.h"
@@ -776,6 +777,30 @@ TEST_F(PetFightRunningTest, WithoutATeamTheButtonSendsNothingAndThePowerIsZero) 
     EXPECT_EQ(sentCount<pto::logic::CStartPetFightPve>() + sentCount<pto::logic::CPetFightSearch>(), 0u);
     fire(&LogicEventSystem::PetLevelChange);
     EXPECT_EQ(textOf(node(hub, "Root/Preview/Power_Info/Num")), "0");
+}
+
+// A full sync tells the whole state: one that leaves the team in use out means the first team, as
+// after a fresh login, whichever team an earlier sync named.
+TEST_F(PetFightRunningTest, AFullSyncWithoutTheTeamInUseTakesTheFirstTeam) {
+    auto teams = [](std::optional<uint32_t> inUse) {
+        pto::logic::SPetFightArrayInfo m;
+        put(m.add_pveprogress(), {1, 0, 1});
+        for (uint32_t i = 0; i < 3; ++i) {
+            auto* team = m.add_infos();
+            team->set_idx(i);
+            team->set_hp(1000.f * static_cast<float>(i + 1));
+        }
+        if (inUse) m.set_useteamidx(*inUse);
+        return m;
+    };
+    serverSends(teams(2));
+    ASSERT_EQ(model().UseTeamIdx, 2);
+    serverSends(teams(std::nullopt));
+    EXPECT_EQ(model().UseTeamIdx, 0);
+    ASSERT_NE(model().currentTeam(), nullptr);
+    EXPECT_EQ(model().currentTeam()->idx, 0);
+    serverSends(teams(1));
+    EXPECT_EQ(model().UseTeamIdx, 1);
 }
 
 // --- the next stage's search

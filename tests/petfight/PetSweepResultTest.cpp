@@ -6,6 +6,9 @@
 #include "config/item/ItemRecords.h"
 #include "data/StoreEvents.h"
 #include "ui/common/UiEvents.h"
+#include "data/item/ItemManager.h"
+#include "engine/media/Particles.h"
+#include "engine/media/Skeleton.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/petfight/PetLootFixture.h"
@@ -287,6 +290,52 @@ TEST_F(PetSweepResultTest, TheEggWindowsContinueClosesTheViewWithIt) {
     press(node(eggView->getRoot(), "Root/Btn_2/Btn_1"));
     h.frames(2);
     EXPECT_EQ(hub()->getChildByName(CPetFightingSweepResultView::kClassName), nullptr);
+}
+
+// The egg window's page of conversions plays a coin animation on each cell converted into money;
+// drawn again on a later sweep reply, each cell holds what a page drawn once holds, and a cell no
+// longer converted holds none.
+TEST_F(PetSweepResultTest, TheConversionsPageDrawnAgainHoldsOneCoinAnimationPerConvertedCell) {
+    constexpr int kShown = 5110;  // an item the egg window shows (its id ends in 110)
+    item(kShown);
+    auto intoCoins = [](int count) {
+        pto::logic::SPetFightPveSweep r = reply({{{kLootA, 1}}}, ItemManager::kCoin);
+        auto* c = r.mutable_notice()->mutable_convitemlist(0);
+        c->mutable_srcitem()->set_itemid(static_cast<uint32_t>(kShown));
+        c->mutable_desitemlist(0)->set_itemnums(static_cast<uint32_t>(count));
+        return r;
+    };
+    CPetFightingSweepResultView* v = openView(intoCoins(3));
+    ASSERT_NE(v, nullptr);
+    press(node(v->getRoot(), "Root/Btn/Btn/Btn_1"));
+    auto* egg = dynamic_cast<ResultOfPetEggView*>(v->getChildByName(CPetFightingSweepResultView::kEggResultName));
+    ASSERT_NE(egg, nullptr);
+    ASSERT_EQ(egg->page(), 2);
+    // What the coin animation left on the cells' items: its skeletons, then its glows.
+    auto held = [egg] {
+        int spines = 0, glows = 0;
+        for (engine::Node* cell : egg->cells()) {
+            engine::Node* item = cell->getChildByName("Item");
+            if (item == nullptr) continue;
+            for (engine::Node* n : item->getChildren()) {
+                spines += dynamic_cast<engine::SkeletonAnimation*>(n) != nullptr;
+                glows += dynamic_cast<engine::ParticleSystem*>(n) != nullptr;
+            }
+        }
+        return std::make_pair(spines, glows);
+    };
+    h.frames(90);
+    const auto once = held();
+    ASSERT_EQ(once, std::make_pair(1, 2)) << "the page drawn once";
+
+    for (int count : {4, 5}) {
+        keep(intoCoins(count));
+        h.frames(90);
+        EXPECT_EQ(held(), once) << "drawn again for " << count << " coins";
+    }
+    keep(reply({{{kLootA, 1}}}, kLootB));
+    h.frames(90);
+    EXPECT_EQ(held(), std::make_pair(0, 0)) << "no cell is converted into money now";
 }
 
 TEST_F(PetSweepResultTest, TheSweepButtonsAskTheStayPopupForAnotherSweepOfOneOrFive) {

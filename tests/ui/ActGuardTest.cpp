@@ -106,6 +106,34 @@ TEST_F(ActGuardTest, TheDoorDrawsAtTheOpeningAndOnEveryEventOfItsSets) {
     EXPECT_EQ(window->draws, 4);
 }
 
+// A window closed while something still holds it (a wait, an answer) hears no more redraws; one
+// taken off and put back draws once on its return what it missed, and no more than that.
+TEST_F(ActGuardTest, AWindowOffItsSceneDrawsNothingAndDrawsOnceOnItsReturn) {
+    const engine::RefPtr<GuardedWindow> held(window);
+    ASSERT_EQ(window->draws, 1);
+    tresk::testsupport::asPressOf(window, [&] { window->removeFromParent(); });
+    storeChanged();
+    storeChanged();
+    window->redraw.redraw();
+    EXPECT_EQ(window->draws, 1) << "a closed window drew";
+
+    tresk::testsupport::asPressOf(scene, [&] { scene->addChild(window, 10, "GuardedWindow"); });
+    EXPECT_EQ(window->draws, 2) << "its return draws what it missed, once";
+    tresk::testsupport::asPressOf(window, [&] { window->removeFromParent(); });
+    tresk::testsupport::asPressOf(scene, [&] { scene->addChild(window, 10, "GuardedWindow"); });
+    EXPECT_EQ(window->draws, 2) << "nothing was missed while it was off";
+    storeChanged();
+    EXPECT_EQ(window->draws, 3);
+
+    // Opened again while off (a kept window made ready before it is put back): its opening draws.
+    tresk::testsupport::asPressOf(window, [&] { window->removeFromParent(); });
+    storeChanged();
+    window->redraw.open();
+    EXPECT_EQ(window->draws, 4);
+    tresk::testsupport::asPressOf(scene, [&] { scene->addChild(window, 10, "GuardedWindow"); });
+    EXPECT_EQ(window->draws, 4) << "its opening drew what it missed";
+}
+
 // Each way a draw may act: refused, named by its act and its window, failing the test it runs in,
 // and not done.
 TEST_F(ActGuardTest, EveryActOfARedrawIsRefusedNamedAndFails) {

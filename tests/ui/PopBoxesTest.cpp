@@ -446,8 +446,7 @@ TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
     boxes->deInit();
     EXPECT_EQ(boxes->m_pConfirmBox, nullptr);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
-    // Requests between scenes are ignored.
-    tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox(acts(), "nobody", onSure, onCancel); });
+    // A wait asked for between scenes is ignored.
     EXPECT_EQ(boxes->holdLinkingBox("nobody", true), 0);
     boxes->hideConfirmBox();
     boxes->Update(1.0f);
@@ -466,6 +465,42 @@ TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
     tresk::testsupport::asPressOf(next, [&] { boxes->showConfirmBox(acts(), "Fresh", onSure, onCancel); });
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_EQ(cancel, 1);
+}
+
+// The boxes went with a scene while this one runs on: a question asked then still shows its box,
+// built on the running scene, and its Yes answers; a question asked while a box of its kind is up
+// leaves that one's and is said in the log, never dropped in silence.
+TEST_F(PopBoxes, AQuestionAfterTheBoxesWentShowsItsBoxOnTheRunningScene) {
+    struct Case {
+        const char* kind;
+        std::function<void()> ask;
+        std::function<engine::Node*()> root;
+        const char* yes;
+    };
+    const Case cases[] = {
+        {"confirm box", [&] { boxes->showConfirmBox(acts(), "Crop?", onSure, onCancel); },
+         [&] { return boxes->m_pConfirmBox != nullptr ? confirmRoot() : nullptr; }, "Root/Wnd/Btn_Yes"},
+        {"single-button box", [&] { boxes->showSingleButtonBox(acts(), "Saved", onSure); },
+         [&] { return boxes->m_pSingleButtonBox != nullptr ? singleRoot() : nullptr; }, "Root/Wnd/Btn_Yes_1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        sure = 0;
+        boxes->deInit();
+        tresk::testsupport::asPressOf(scene, c.ask);
+        engine::Node* root = c.root();
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(root->isVisible());
+        EXPECT_EQ(root->getParent(), scene);
+
+        logs.lines.clear();
+        tresk::testsupport::asPressOf(scene, c.ask);
+        EXPECT_EQ(c.root(), root);
+        EXPECT_TRUE(logs.contains(std::string("PopBoxesManager: the ") + c.kind + " did not come up")) << c.kind;
+        tapNode(root->getChildByPath(c.yes));
+        EXPECT_EQ(sure, 1);
+        EXPECT_FALSE(root->isVisible());
+    }
 }
 
 TEST_F(PopBoxes, UnknownCaptionIdGivesASpace) {

@@ -102,6 +102,15 @@ void told(const Box* box) {
     if (box->isVisible()) engine::acts::toldPlayer();
 }
 
+// A question whose box did not come up for it says so: the box of its kind was up already and
+// keeps its own question, or it could not show.
+template <class Box>
+void unshown(const Box* box, bool wasUp, const char* kind, const char* text) {
+    if (wasUp || !box->isVisible())
+        engine::log("PopBoxesManager: the %s did not come up (%s); '%s' is not asked", kind,
+                    wasUp ? "another question of it is up" : "it cannot show", text ? text : "");
+}
+
 void removeRoot(engine::RefPtr<engine::Node>& root) {
     if (!root) return;
     root->removeFromParentAndCleanup(true);
@@ -139,7 +148,8 @@ void BoxHeldSubject::hold(BoxSubject subject) {
     m_recheck.emplace(std::move(subject.recheck));
     std::string owner = subject.owner == nullptr ? "" : subject.owner->getName();
     if (owner.empty() && subject.owner != nullptr) owner = subject.owner->getKind();
-    m_names = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id), std::move(subject.opens)};
+    m_names = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id), std::move(subject.opens),
+               !m_recheck->readsNothing()};
 }
 
 void BoxHeldSubject::forget() {
@@ -450,6 +460,16 @@ void PopBoxesManager::init() {
     }
 }
 
+template <class Box>
+bool PopBoxesManager::built(Box*& box, const char* kind, const char* text) {
+    // The boxes went with the scene that held them while another runs on: they are built on the
+    // running one, as its entry builds them.
+    if (box == nullptr) init();
+    if (box != nullptr) return true;
+    engine::log("PopBoxesManager: no %s can be built (no scene runs); '%s' is not asked", kind, text ? text : "");
+    return false;
+}
+
 void PopBoxesManager::deInit() {
     // The scene's waits end with it: a box of the next scene shows only for its own.
     m_linkingHolds.clear();
@@ -544,17 +564,21 @@ const BoxSubjectNames* PopBoxesManager::shownNetErrorSubject() const {
 
 void PopBoxesManager::showConfirmBox(const char* text, const char* text2, const char* sureCaption,
                                      const char* cancelCaption) {
-    if (m_pConfirmBox == nullptr || !mayShow("confirm box", text)) return;
+    if (!mayShow("confirm box", text) || !built(m_pConfirmBox, "confirm box", text)) return;
+    const bool wasUp = m_pConfirmBox->isVisible();
     m_pConfirmBox->show(text, text2, sureCaption, cancelCaption);
     told(m_pConfirmBox);
+    unshown(m_pConfirmBox, wasUp, "confirm box", text);
 }
 
 void PopBoxesManager::showConfirmBox(BoxSubject subject, const char* text, const BoxCallback& sure,
                                      const BoxCallback& cancel, const char* text2, const char* sureCaption,
                                      const char* cancelCaption) {
-    if (m_pConfirmBox == nullptr || !mayShow("confirm box", text)) return;
+    if (!mayShow("confirm box", text) || !built(m_pConfirmBox, "confirm box", text)) return;
+    const bool wasUp = m_pConfirmBox->isVisible();
     m_pConfirmBox->show(std::move(subject), text, sure, cancel, text2, sureCaption, cancelCaption);
     told(m_pConfirmBox);
+    unshown(m_pConfirmBox, wasUp, "confirm box", text);
 }
 
 const BoxSubjectNames* PopBoxesManager::shownConfirmSubject() const {
@@ -562,15 +586,19 @@ const BoxSubjectNames* PopBoxesManager::shownConfirmSubject() const {
 }
 
 void PopBoxesManager::showSingleButtonBox(const char* text) {
-    if (m_pSingleButtonBox == nullptr || !mayShow("single-button box", text)) return;
+    if (!mayShow("single-button box", text) || !built(m_pSingleButtonBox, "single-button box", text)) return;
+    const bool wasUp = m_pSingleButtonBox->isVisible();
     m_pSingleButtonBox->show(text);
     told(m_pSingleButtonBox);
+    unshown(m_pSingleButtonBox, wasUp, "single-button box", text);
 }
 
 void PopBoxesManager::showSingleButtonBox(BoxSubject subject, const char* text, const BoxCallback& sure) {
-    if (m_pSingleButtonBox == nullptr || !mayShow("single-button box", text)) return;
+    if (!mayShow("single-button box", text) || !built(m_pSingleButtonBox, "single-button box", text)) return;
+    const bool wasUp = m_pSingleButtonBox->isVisible();
     m_pSingleButtonBox->show(std::move(subject), text, sure);
     told(m_pSingleButtonBox);
+    unshown(m_pSingleButtonBox, wasUp, "single-button box", text);
 }
 
 const BoxSubjectNames* PopBoxesManager::shownSingleButtonSubject() const {

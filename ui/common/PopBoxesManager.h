@@ -69,6 +69,8 @@ struct BoxSubjectNames {
     std::string field;
     std::string id;
     std::string opens;
+    // Its Yes re-checks the owner's state (a re-check of its own, not nothingElse()).
+    bool rechecks = false;
 };
 
 // The subject a shown box holds for its answer: the owner kept alive, the re-check, the names.
@@ -278,6 +280,10 @@ public:
 private:
     PopBoxesManager() = default;
     void showLinkingHolds();
+    // The box to show, built on the running scene when the manager holds none; false, said in
+    // the log, when none can be.
+    template <class Box>
+    bool built(Box*& box, const char* kind, const char* text);
     int m_iLastLinkingHold = 0;
     ~PopBoxesManager();
     static PopBoxesManager* m_pInstance;

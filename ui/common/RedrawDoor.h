@@ -10,7 +10,8 @@
 // shows a box, switches the scene, clears an input or ends a wait. What the window does because
 // an answer is the one to its own request is its ask's reaction (ui/common/Ask.h); what the
 // server tells unasked reaches it through a notice door (ui/common/NoticeDoor.h). A window of a
-// scene being left draws nothing more.
+// scene being left draws nothing more, nor does a window closed that something still holds; one
+// taken off and put back draws on its return what it missed while off.
 //
 //   class CPetGrowUpTask : public engine::Layer {
 //       int taskId = 0;                          // an id, looked up at each draw
@@ -32,6 +33,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/ReturnWatch.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/EventSource.h"
 
@@ -57,6 +59,7 @@ public:
 
 private:
     void draw();
+    void returned();
 
     engine::Node* m_window;
     std::function<void()> m_draw;
@@ -64,6 +67,9 @@ private:
     // Leaves every set with the door.
     ILogicEventHandler m_listener;
     bool m_open = false;
+    // A draw due while the window was off its scene, made when it comes back.
+    bool m_missed = false;
+    engine::ReturnWatch m_return{m_window, [this] { returned(); }};
 };
 
 }  // namespace ui::common

@@ -86,8 +86,8 @@ HeroUpgradeHUD::HeroUpgradeHUD() = default;
 
 HeroUpgradeHUD::~HeroUpgradeHUD() {
     clearGuideSlots();
-    for (const HeroUpgradeInfo* hero : heroList) {
-        const auto* row = hero != nullptr ? zeph::xconf::TableConfigs::get<HeroSelectConfig>(hero->heroId) : nullptr;
+    for (const int heroId : heroList) {
+        const auto* row = zeph::xconf::TableConfigs::get<HeroSelectConfig>(heroId);
         if (row != nullptr) engine::ArmatureDataManager::getInstance().removeArmatureFileInfo(row->ArmatureFile);
     }
     if (skinTouchListener != nullptr) {
@@ -556,15 +556,28 @@ void HeroUpgradeHUD::updateHUD(bool rebuild, bool keepHideNode) {
 }
 
 bool HeroUpgradeHUD::heroListStale() const {
-    // Compared by address only: a record the store dropped or replaced is never read.
+    // By the heroes' ids: the store's records may be made again at other addresses, or a freed
+    // one's address taken by another hero.
     const auto& heroes = HeroUpgradeDataManager::s_Instance.heroes;
     if (heroes.size() != heroList.size()) return true;
-    std::vector<const HeroUpgradeInfo*> held;
-    for (const auto& [id, info] : heroes) held.push_back(&info);
-    std::sort(held.begin(), held.end());
-    for (const HeroUpgradeInfo* h : heroList)
-        if (!std::binary_search(held.begin(), held.end(), h)) return true;
+    std::vector<int> listed = heroList;
+    std::sort(listed.begin(), listed.end());
+    auto held = heroes.begin();
+    for (const int id : listed) {
+        if (held->first != id) return true;
+        ++held;
+    }
     return false;
+}
+
+const HeroUpgradeInfo* HeroUpgradeHUD::heroAt(size_t row) const {
+    return row < heroList.size() ? HeroUpgradeDataManager::s_Instance.findHero(heroList[row]) : nullptr;
+}
+
+std::vector<const HeroUpgradeInfo*> HeroUpgradeHUD::getHeroList() const {
+    std::vector<const HeroUpgradeInfo*> out;
+    for (size_t i = 0; i < heroList.size(); ++i) out.push_back(heroAt(i));
+    return out;
 }
 
 void HeroUpgradeHUD::drawWindow() {
@@ -588,8 +601,9 @@ void HeroUpgradeHUD::drawHUD(bool rebuild, bool keepHideNode) {
         heroList.clear();
         pageModelNodes.clear();
         if (heroPageView != nullptr) heroPageView->removeAllPages();
+        std::vector<HeroUpgradeInfo*> sorted;
         for (auto& [id, info] : HeroUpgradeDataManager::s_Instance.heroes) {
-            heroList.push_back(&info);
+            sorted.push_back(&info);
             pageModelNodes.push_back(nullptr);
             if (heroPageView != nullptr) {
                 auto* page = engine::ui::Layout::create();
@@ -597,7 +611,8 @@ void HeroUpgradeHUD::drawHUD(bool rebuild, bool keepHideNode) {
                 heroPageView->addPage(page);
             }
         }
-        sortHeroes(heroList);
+        sortHeroes(sorted);
+        for (const HeroUpgradeInfo* hero : sorted) heroList.push_back(hero->heroId);
     }
     if (heroTableView != nullptr) {
         const engine::Vec2 offset = heroTableView->getContentOffset();
@@ -636,7 +651,8 @@ engine::ui::TableViewCell* HeroUpgradeHUD::tableCellAtIndex(engine::ui::TableVie
     if (index < 0 || static_cast<size_t>(index) >= heroList.size()) return cell;
     cell->setTag(static_cast<int>(index));
     nodes::showAt(cell, "Cell_1/Image", index == currentHeroIndex);
-    const HeroUpgradeInfo* r = heroList[static_cast<size_t>(index)];
+    const HeroUpgradeInfo* r = heroAt(static_cast<size_t>(index));
+    if (r == nullptr) return cell;
     const auto* s = zeph::xconf::TableConfigs::get<HeroSelectConfig>(r->heroId);
     bool bright = false;
     engine::Node* head = nodes::child(cell, "Cell_1/Hero");
@@ -665,7 +681,7 @@ void HeroUpgradeHUD::scrollToHeroItemCellByHeroId(int heroId) {
     scheduleOnce(
         [this, heroId](float) {
             for (size_t i = 0; i < heroList.size(); ++i) {
-                if (heroList[i]->heroId != heroId) continue;
+                if (heroList[i] != heroId) continue;
                 engine::RefPtr<engine::ui::TableViewCell> cell(engine::ui::TableViewCell::create());
                 cell->setTag(static_cast<int>(i));
                 tableCellTouched(nullptr, cell.get());
@@ -677,7 +693,7 @@ void HeroUpgradeHUD::scrollToHeroItemCellByHeroId(int heroId) {
 
 void HeroUpgradeHUD::jumpToUpgrade(const HeroUpgradeInfo* info) {
     if (info == nullptr) return;
-    auto it = std::find(heroList.begin(), heroList.end(), info);
+    auto it = std::find(heroList.begin(), heroList.end(), info->heroId);
     if (it == heroList.end()) return;
     currentHeroIndex = static_cast<int>(it - heroList.begin());
     onClickGoToUpgrade(nullptr, TouchEventType::Ended);

@@ -86,10 +86,13 @@ public:
     void updateHUD(bool rebuild, bool keepHideNode);
     // The list and the shown hero drawn again; a rebuild reads the hero list afresh.
     void drawHUD(bool rebuild, bool keepHideNode);
-    // The whole window from the stores: the list (made again when the store's records are not
-    // the ones it holds), the shown hero, the coins, the double reward, the skins and the cards.
+    // The whole window from the stores: the list (made again when the store's heroes are not
+    // the ones it lists), the shown hero, the coins, the double reward, the skins and the cards.
     void drawWindow();
     bool heroListStale() const;
+    // The hero listed at that row, looked up in the store now; null past the list or for a hero
+    // the store no longer holds.
+    const HeroUpgradeInfo* heroAt(size_t row) const;
     using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
@@ -161,7 +164,9 @@ public:
     engine::Node* getRoot() const { return rootNode; }
     int getCurrentTab() const { return currentTab; }
     int getCurrentHeroIndex() const { return currentHeroIndex; }
-    const std::vector<HeroUpgradeInfo*>& getHeroList() const { return heroList; }
+    // The heroes listed, row by row, as the store holds them now (null for one it no longer does).
+    std::vector<const HeroUpgradeInfo*> getHeroList() const;
+    const std::vector<int>& getHeroIds() const { return heroList; }
     const std::vector<engine::Node*>& getPageModelNodes() const { return pageModelNodes; }
     bool isIntroTabOpened() const { return introTabOpened; }
     bool isClosing() const { return closing; }
@@ -259,7 +264,8 @@ private:
     engine::ui::TableView* heroTableView = nullptr;
     int heroCellCount = 0;
     int currentHeroIndex = 0;
-    std::vector<HeroUpgradeInfo*> heroList;
+    // The heroes listed, by id, in the display order.
+    std::vector<int> heroList;
     std::vector<engine::Node*> pageModelNodes;
     bool skipNextSkinSnap = true;
     bool introTabOpened = false;

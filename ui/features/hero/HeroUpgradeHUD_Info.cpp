@@ -50,8 +50,7 @@ bool heroFifthStep(int i) { return (i + 1) % 5 == 0; }
 }  // namespace
 
 const HeroUpgradeInfo* HeroUpgradeHUD::shownHero() const {
-    if (currentHeroIndex < 0 || static_cast<size_t>(currentHeroIndex) >= heroList.size()) return nullptr;
-    return heroList[static_cast<size_t>(currentHeroIndex)];
+    return currentHeroIndex < 0 ? nullptr : heroAt(static_cast<size_t>(currentHeroIndex));
 }
 
 void HeroUpgradeHUD::showSeleceHeroInfo(int index, bool force, bool rememberLevel) {

@@ -310,7 +310,7 @@ void HeroUpgradeHUD::onClickGoToUpgrade(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     if (currentHeroIndex < 0 || static_cast<size_t>(currentHeroIndex) >= heroList.size()) return;
     // The awaken line is a window of its own over the page, closed by its own button.
-    const int heroId = heroList[static_cast<size_t>(currentHeroIndex)]->heroId;
+    const int heroId = heroList[static_cast<size_t>(currentHeroIndex)];
     engine::Node* line = ui::neighbours::openWindow<HeroUpgradeProgress>(
         this,
         [](int id) -> engine::Node* {

@@ -47,6 +47,11 @@ int convMoneyType(int id) { return static_cast<int>(ItemManager::getMoneyTypeByI
 
 int noticeInt(uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, INT32_MAX)); }
 
+// What the money animation of a converted cell adds to its item, by name, and its glows' timer.
+constexpr const char* kMoneySpineName = "ConvMoney";
+constexpr const char* kMoneyGlowName = "ConvMoneyGlow";
+constexpr const char* kMoneyGlowTimer = "particle";
+
 }  // namespace
 
 ResultOfPetEggView* ResultOfPetEggView::create() { return engine::createObject<ResultOfPetEggView>(); }
@@ -365,11 +370,16 @@ void ResultOfPetEggView::transferConvItem(const pto::backpack::SOptItemNotice_Co
 void ResultOfPetEggView::playConvMoneyAnim() {
     collectCells();
     for (engine::Node* cell : m_cells) {
+        engine::Node* item = cell->getChildByName("Item");
+        if (item == nullptr) continue;
+        // Every draw of the page plays it anew: what the last one left on the cell goes first, so
+        // a page drawn again holds what a page drawn once does.
+        item->unschedule(kMoneyGlowTimer);
+        for (const char* left : {kMoneySpineName, kMoneyGlowName})
+            while (engine::Node* old = item->getChildByName(left)) old->removeFromParentAndCleanup(true);
         const int amount = cell->getTag();
         if (amount < 1) continue;
         const int m = std::atoi(cell->getStringTag().c_str());
-        engine::Node* item = cell->getChildByName("Item");
-        if (item == nullptr) continue;
         const engine::Size& size = item->getContentSize();
         const engine::Vec2 centre(size.width / 2, size.height / 2);
         const char* spine = m == 3 ? "Spine/LongBi" : m == 2 ? "Spine/JinBi" : nullptr;
@@ -377,7 +387,7 @@ void ResultOfPetEggView::playConvMoneyAnim() {
             const std::string base = spine;
             if (auto* s = engine::SkeletonAnimation::createWithJsonFile(base + ".json", base + ".atlas", 1.f)) {
                 s->setPosition(centre);
-                item->addChild(s, 999, "");
+                item->addChild(s, 999, kMoneySpineName);
                 s->setAnimation(0, "animation", false);
             }
         }
@@ -387,10 +397,10 @@ void ResultOfPetEggView::playConvMoneyAnim() {
             for (const auto& [file, z] : glows) {
                 if (auto* p = engine::ParticleSystem::create(file)) {
                     p->setPosition(centre);
-                    item->addChild(p, z);
+                    item->addChild(p, z, kMoneyGlowName);
                 }
             }
-        }, kGlowDelay, "particle");
+        }, kGlowDelay, kMoneyGlowTimer);
         engine::Node* price = cell->getChildByName("CastToCoin");
         nodes::show(price, true);
         storeview::setMoneyView(ItemManager::s_pItemManager, price, static_cast<config::shop::MoneyType>(m), amount, true);
