@@ -241,6 +241,7 @@ void Director::runAfterNextDraw(std::function<void()> fn) {
 
 void Director::mainLoop(float dt) {
     deltaTime_ = dt;
+    if (dt > 0.f) elapsedMs_ += static_cast<int64_t>(dt * 1000.f);
     if (dt > 0.f) {
         rateTime_ += dt;
         ++rateFrames_;

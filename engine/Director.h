@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -124,6 +125,9 @@ public:
     // event, autorelease drain.
     void mainLoop(float dt);
     unsigned long long getTotalFrames() const { return totalFrames_; }
+    // The frames' time so far, each frame's in whole milliseconds: how long a window has been up
+    // (its opening is stamped with it). Never set back, not even by reset().
+    int64_t getElapsedMs() const { return elapsedMs_; }
     // Frames per second measured from the frame times over the last half second or more of
     // frames; 0 until that much time has passed.
     float getFrameRate() const { return frameRate_; }
@@ -188,6 +192,7 @@ private:
     std::vector<AfterDraw> afterNextDraw_;
 
     unsigned long long totalFrames_ = 0;
+    int64_t elapsedMs_ = 0;
     float deltaTime_ = 0.f;
     float frameRate_ = 0.f;
     double rateTime_ = 0.0;

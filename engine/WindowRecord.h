@@ -36,6 +36,9 @@ struct WindowRecord {
     std::string ownerName;
     std::shared_ptr<const WindowRecord> ownerRecord;
     std::vector<Argument> arguments;
+    // The frames' time when it opened (engine::Director::getElapsedMs): a fresh copy lives as
+    // long before it takes its window's first press, wherever the window stands in the tree.
+    int64_t openedAtMs = 0;
     // Opens the window again from this record, into nothing (the caller adds it); null when no
     // opener is known (a stand-in installed by name) or the opening is refused.
     Node* (*again)(const WindowRecord& record, const Node* owner) = nullptr;

@@ -916,9 +916,14 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     childFrame(kMonkeyFrame);
     // The copy lives each stretch of its window's life as long (a few seconds at most), so what
     // their own clocks show (an area a window reveals some seconds after its opening, a button
-    // a tap paused) is at the same point on both; the window's own clock held meanwhile.
+    // a tap paused) is at the same point on both; the window's own clock held meanwhile. Its life
+    // began at its opening, by the frames' time its record was stamped with, wherever it stands
+    // (a part a window or scene holds is never seen appearing on the scene); one with no record
+    // from when it was first seen.
     const auto up = seenAt.find(window);
     int64_t lived = up != seenAt.end() && up->second.first == cls ? up->second.second : comparedAt;
+    if (const engine::WindowRecord* record = window->windowRecord())
+        lived = comparedAt - std::max<int64_t>(0, engine::Director::getInstance().getElapsedMs() - record->openedAtMs);
     auto liveUntil = [&](int64_t until) {
         const int64_t span = std::min<int64_t>(MonkeyFreshCopyState::kAgedMs, until - lived);
         lived = std::max(lived, until);

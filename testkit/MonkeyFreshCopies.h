@@ -143,7 +143,7 @@ struct MonkeyFreshCopyState {
     std::map<const engine::Node*, Pressed> pressesOn;
     // When each window was first seen up (the app's clock): a copy lives each stretch of its
     // window's life (to its first tap, between its taps, from its last to now) as long, up to
-    // kAgedMs each.
+    // kAgedMs each. A window with a record lives from the opening its record stamps instead.
     static constexpr int64_t kAgedMs = 5000;
     std::map<const engine::Node*, std::pair<std::string, int64_t>> seenAt;
     // The record of the window the monkey noted something of at each address, held: a window of

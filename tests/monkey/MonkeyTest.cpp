@@ -2003,6 +2003,86 @@ TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirOneShotTimersRan) {
     ui::neighbours::WindowMakers::remove(name);
 }
 
+// A window whose switch takes no press while its opening animation runs (as the spectator HUD's
+// does), and a window that holds it among its parts, as a battle scene's HUD holds its bars.
+class MonkeyFreshOpeningSwitch : public engine::Layer {
+public:
+    static constexpr float kOpeningS = 0.8f;
+    static MonkeyFreshOpeningSwitch* create() { return engine::createObject<MonkeyFreshOpeningSwitch>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        on_ = engine::ui::Text::create();
+        on_->setName("On");
+        on_->setVisible(false);
+        addChild(on_);
+        addButton(this, "Btn_Switch", [this] {
+            if (opened_) on_->setVisible(!on_->isVisible());
+        });
+        scheduleOnce([this](float) { opened_ = true; }, kOpeningS, "opening");
+        return true;
+    }
+    bool on() const { return on_->isVisible(); }
+
+private:
+    engine::ui::Text* on_ = nullptr;
+    bool opened_ = false;
+};
+
+class MonkeyFreshSwitchHolder : public engine::Layer {
+public:
+    static MonkeyFreshSwitchHolder* create() { return engine::createObject<MonkeyFreshSwitchHolder>(); }
+};
+
+// A switch tapped once its opening animation is over, then a sync: its copy lives as long before
+// it takes the tap, so the tap turns it on as it turned the window on. A window the monkey never
+// saw come up on the scene (a part of another window) is aged from the opening its record stamps,
+// not from when the monkey first compared it, which came after the tap.
+TEST(MonkeyStep, ACopyLivesFromItsWindowsOpeningWhereverTheWindowStands) {
+    const std::string name = "MonkeyFreshOpeningSwitch";
+    const struct {
+        const char* what;
+        bool inAWindow;
+    } cases[] = {
+        {"on the scene", false},
+        {"a part of another window", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tresk::testkit::Monkey monkey(countOptions({}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        engine::Node* holder = scene;
+        if (c.inAWindow) {
+            holder = tresk::testsupport::asPressOf(scene, [scene]() -> engine::Node* {
+                MonkeyFreshSwitchHolder* h =
+                    ui::neighbours::openWindow<MonkeyFreshSwitchHolder>(nullptr, [] { return MonkeyFreshSwitchHolder::create(); });
+                if (h != nullptr) scene->addChild(h, 10);
+                return h;
+            });
+            ASSERT_NE(holder, nullptr);
+        }
+        const engine::RefPtr<engine::Node> window(tresk::testsupport::asPressOf(holder, [holder]() -> engine::Node* {
+            MonkeyFreshOpeningSwitch* w =
+                ui::neighbours::openWindow<MonkeyFreshOpeningSwitch>(holder, [] { return MonkeyFreshOpeningSwitch::create(); });
+            if (w != nullptr) holder->addChild(w, 10);
+            return w;
+        }));
+        ASSERT_TRUE(window);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        for (int f = 0; f < 45; ++f) in.frame();
+        auto* button = dynamic_cast<engine::ui::Widget*>(window->getChildByName("Btn_Switch"));
+        ASSERT_NE(button, nullptr);
+        tapAsTheWalk(monkey, button);
+        ASSERT_TRUE(static_cast<const MonkeyFreshOpeningSwitch*>(window.get())->on());
+        monkey.fullSync("SSyncEnhanceInfo");
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].tapsSkipped, 0) << in.copies.table();
+        engine::Node* up = c.inAWindow ? holder : window.get();
+        tresk::testsupport::asPressOf(up, [up] { up->removeFromParent(); });
+    }
+}
+
 // A window that shows the choice a chooser opened into it made, and the chooser: its one button
 // tells the window under it (as the pet hub's map chooser tells the hub).
 class MonkeyFreshChoosing : public engine::Node {

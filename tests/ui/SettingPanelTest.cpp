@@ -133,25 +133,28 @@ TEST_F(Panel, TheBattleLayoutHasOnlyTheSwitchesAndItsButtons) {
     EXPECT_EQ(scene->getChildByName(SettingPanel::kChildName), nullptr);
 }
 
+// The switches whose setting is stored on the device: its key, the client's flag of it (none:
+// read from the stored one alone) and its value when none is stored.
+struct StoredSwitch {
+    const char* cell;
+    const char* key;
+    bool ui::neighbours::SettingFlags::*flag;
+    bool start;
+};
+const StoredSwitch kStoredSwitches[] = {
+    {"Cell_1", "isMusicOn", &ui::neighbours::SettingFlags::musicOn, true},
+    {"Cell_2", "isSoundEffctOn", &ui::neighbours::SettingFlags::soundEffectOn, true},
+    {"Cell_3", "isHighShadowOn", &ui::neighbours::SettingFlags::highShadowOn, true},
+    {"Cell_4", "isAtkRangeOn", &ui::neighbours::SettingFlags::atkRangeOn, true},
+    {"Cell_5", "isFixedRocker", &ui::neighbours::SettingFlags::fixedRocker, true},
+    {"Cell_7", "ShowFlag", &ui::neighbours::SettingFlags::showFlag, true},
+    {"Cell_8", "isNotificationOn", nullptr, true},
+};
+
 TEST_F(Panel, ASwitchTappedTwiceIsBackAndThePersistedValueFollowsEachTap) {
-    struct Row {
-        const char* cell;
-        const char* key;
-        bool ui::neighbours::SettingFlags::*flag;
-        bool start;
-    };
-    const Row rows[] = {
-        {"Cell_1", "isMusicOn", &ui::neighbours::SettingFlags::musicOn, true},
-        {"Cell_2", "isSoundEffctOn", &ui::neighbours::SettingFlags::soundEffectOn, true},
-        {"Cell_3", "isHighShadowOn", &ui::neighbours::SettingFlags::highShadowOn, true},
-        {"Cell_4", "isAtkRangeOn", &ui::neighbours::SettingFlags::atkRangeOn, true},
-        {"Cell_5", "isFixedRocker", &ui::neighbours::SettingFlags::fixedRocker, true},
-        {"Cell_7", "ShowFlag", &ui::neighbours::SettingFlags::showFlag, true},
-        {"Cell_8", "isNotificationOn", nullptr, true},
-    };
     SettingPanel* p = open(false);
     auto& settings = engine::UserDefault::getInstance();
-    for (const Row& r : rows) {
+    for (const StoredSwitch& r : kStoredSwitches) {
         engine::Node* b = switchOf(p, r.cell);
         EXPECT_EQ(on(b), r.start) << r.cell;
         press(b);
@@ -173,6 +176,33 @@ TEST_F(Panel, ASwitchTappedTwiceIsBackAndThePersistedValueFollowsEachTap) {
     }
     EXPECT_TRUE(engine::ui::Button::isCommonClickSoundEnabled());
     EXPECT_TRUE(world.calls.empty());  // the lobby has no body shadows to switch
+}
+
+// The stored setting is the one a press turns over, the flag only the client's reading of it:
+// with the two apart (the battle reads the stored one, a device the client did not write), the
+// press writes the other value than the stored one, and the flag and the switch follow. With
+// none stored, the press turns over the default the launch reads.
+TEST_F(Panel, ASwitchTurnsOverTheStoredSettingAndTheFlagFollowsIt) {
+    SettingPanel* p = open(false);
+    auto& settings = engine::UserDefault::getInstance();
+    for (const StoredSwitch& r : kStoredSwitches) {
+        if (r.flag == nullptr) continue;
+        for (const bool stored : {true, false}) {
+            SCOPED_TRACE(std::string(r.cell) + (stored ? " stored on" : " stored off"));
+            settings.setBoolForKey(r.key, stored);
+            sm.flags().*r.flag = !stored;
+            press(switchOf(p, r.cell));
+            EXPECT_EQ(settings.getBoolForKey(r.key, stored), !stored);
+            EXPECT_EQ(sm.flags().*r.flag, !stored);
+            EXPECT_EQ(on(switchOf(p, r.cell)), !stored);
+        }
+        SCOPED_TRACE(std::string(r.cell) + " none stored");
+        settings.deleteValueForKey(r.key);
+        sm.flags().*r.flag = !r.start;
+        press(switchOf(p, r.cell));
+        EXPECT_EQ(settings.getBoolForKey(r.key, r.start), !r.start);
+        EXPECT_EQ(sm.flags().*r.flag, !r.start);
+    }
 }
 
 TEST_F(Panel, ShadowsAreAppliedAtOnceInBattleAndInTheCity) {

@@ -1,5 +1,6 @@
 #include "ui/neighbours/WindowOpening.h"
 
+#include "engine/Director.h"
 #include "engine/base/DoorKeyRing.h"
 
 namespace ui::neighbours::opening {
@@ -10,5 +11,7 @@ bool runOpening(const std::string& className, void (*run)(void* state), void* st
     run(state);
     return true;
 }
+
+int64_t elapsedMs() { return engine::Director::getInstance().getElapsedMs(); }
 
 }  // namespace ui::neighbours::opening

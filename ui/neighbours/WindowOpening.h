@@ -58,6 +58,9 @@ namespace opening {
 bool runOpening(const std::string& className, void (*run)(void* state), void* state);
 
 // `make()` in the opening of a window of `className`, as above.
+// The frames' time now (engine::Director::getElapsedMs), which an opening's record is stamped with.
+int64_t elapsedMs();
+
 template <class Make>
 bool inOpening(const std::string& className, Make& make) {
     return runOpening(className, [](void* state) { (*static_cast<Make*>(state))(); }, &make);
@@ -240,6 +243,7 @@ namespace opening {
 inline std::shared_ptr<engine::WindowRecord> recordOf(const std::string& className, const engine::Node* owner) {
     auto r = std::make_shared<engine::WindowRecord>();
     r->className = className;
+    r->openedAtMs = elapsedMs();
     if (owner != nullptr) {
         const engine::Node* window = owner->owningWindow();
         r->ownerClass = window->className();

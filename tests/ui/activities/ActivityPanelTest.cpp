@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backpack/backpack.pb.h"
+#include "common/common.pb.h"
 #include "config/item/ItemRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/Item.h"
@@ -587,6 +588,50 @@ TEST_F(ActivityPanelTest, TheTitleFollowsTheAnniversaryUnderTheOpenPanel) {
         s.change();
         EXPECT_EQ(titles(), std::make_pair(!s.running, s.running));
     }
+}
+
+// A sub-tab shows a forecast while its activity has not begun by the server's clock: the open
+// panel draws it anew when the clock passes the begin, and when a sync moves the clock back or on.
+TEST_F(ActivityPanelTest, TheSubTabsForecastsFollowTheServersClock) {
+    // The clock hears the server's syncs, as the launch has it.
+    CTimeMgr::Instance()->Init();
+    struct Heard {
+        ~Heard() { CTimeMgr::Instance()->Deinit(); }
+    } heard;
+    SDynamicActivityListNotice list;
+    addAct(list, 1, 2, {}, 1);
+    addAct(list, 2, 2, {}, 1, 100);
+    deliver(list);
+    ActivityPanel* panel = openPanel(-1);
+    ASSERT_NE(panel, nullptr);
+    auto forecasts = [&] {
+        std::string out;
+        for (engine::Node* cell : panel->activityList()->getItems())
+            out += shownAt(cell, "Tag/Forecast") ? "~" : shownAt(cell, "Tag/Daily") ? "d" : "?";
+        return out;
+    };
+    auto sync = [&](int64_t serverNow) {
+        pto::common::SSynServerTime m;
+        m.set_servertime(static_cast<uint32_t>(serverNow));
+        serverSends(m);
+    };
+    ASSERT_EQ(forecasts(), "d~");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* drawn;
+    } steps[] = {
+        {"the clock passes the begin", [&] { tresk::testsupport::ScreenTestHarness::serverSeconds += 150; }, "dd"},
+        {"a sync takes the clock back before both", [&] { sync(now - 500); }, "~~"},
+        {"a sync takes it on past both", [&] { sync(now + 300); }, "dd"},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.change();
+        h->frames(40);
+        EXPECT_EQ(forecasts(), st.drawn);
+    }
+    sync(0);  // the device's own clock again
 }
 
 TEST_F(ActivityPanelTest, CloseFiresOnceAndPurgesTexturesNextFrame) {

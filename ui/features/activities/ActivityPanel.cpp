@@ -336,6 +336,7 @@ void ActivityPanel::refreshSubTabs() {
     if (m_tabList == nullptr) return;
     m_tabList->removeAllItems();
     m_tabUids.clear();
+    m_tabForecasts.clear();
     const SDynamicActivityListNotice* cache = getPictureCacheData();
     if (cache == nullptr) return;
     m_hasSelectedActivity = false;
@@ -364,6 +365,7 @@ void ActivityPanel::refreshSubTabs() {
         nodes::setTextAt(cell, "Point/Num", std::to_string(points));
         m_tabList->pushBackCustomItem(cell);
         m_tabUids.push_back(cache->act(onTab[k]).uid());
+        m_tabForecasts.emplace_back(onTab[k], forecast(onTab[k]));
     }
 }
 
@@ -372,7 +374,7 @@ void ActivityPanel::refreshSubTabsFlag(engine::Node* cell, const SDynamicActivit
     for (const char* f : kFlags) nodes::showAt(cell, f, false);
     const int showType = shownType();
     const int tagType = static_cast<int>(config.activitytagtype());
-    if (showType == 2 && getCurrExpireTime(cacheIndex) < 0) {
+    if (forecast(cacheIndex)) {
         nodes::showAt(cell, "Tag/Forecast", true);
         return;
     }
@@ -421,7 +423,13 @@ void ActivityPanel::formatTimeString(double x) {
         m_timeString = textOf(40053, c);
 }
 
+bool ActivityPanel::forecast(int cacheIndex) const { return shownType() == 2 && getCurrExpireTime(cacheIndex) < 0; }
+
 void ActivityPanel::updateTime(float) {
+    // A forecast whose begin the clock passed (or one the clock went back before) is drawn anew.
+    bool passed = false;
+    for (const auto& [index, drawn] : m_tabForecasts) passed = passed || forecast(index) != drawn;
+    if (passed) m_redraw.redraw();
     const int selected = selectedActivity();
     if (selected == -1) return;
     formatTimeString(getCurrExpireTime(selected));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Node.h"
@@ -64,7 +65,8 @@ public:
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
     // The tabs, the sub-tabs and the selected activity's page, from the store's list as it is
-    // now: at opening, on a tap and on every change of the list or of the items held.
+    // now: at opening, on a tap, on every change of the list or of the items held, and of the
+    // server's clock (a sync, or the clock passing a forecast activity's begin).
     void drawWhole();
     void refreshSubTabs();
     void refreshSubTabsFlag(engine::Node* cell, const pto::activity::SDynamicActivityConfig& config, int cacheIndex);
@@ -73,6 +75,8 @@ public:
     void updateArrow(float dt);
     void formatTimeString(double seconds);
     double getCurrExpireTime(int cacheIndex) const;
+    // Shown as a forecast: an activity of the second tab not begun by the server's clock now.
+    bool forecast(int cacheIndex) const;
     static double getCurrTimeSecond();
     void resetActivityListView(int kind);
     void refreshSubActivityCell(const pto::activity::SDynamicSubActivity& sub);
@@ -130,6 +134,8 @@ private:
     uint32_t m_selectedActivityUid = 0;
     bool m_hasSelectedActivity = false;
     std::vector<uint32_t> m_tabUids;
+    // Each sub-tab's activity (its place in the cache) and whether it was drawn as a forecast.
+    std::vector<std::pair<int, bool>> m_tabForecasts;
     int m_currentListKind = -1;
     engine::ui::ListView* m_currentList = nullptr;
     engine::ui::Widget* m_currentCellModel = nullptr;
@@ -144,5 +150,7 @@ private:
     // The activity whose page the scroll was laid out for (-1: none).
     int m_laidOutPage = -2;
     ui::common::RedrawDoor m_redraw{
-        this, [this] { drawWhole(); }, {&LogicEventSystem::ActivityListChange, &LogicEventSystem::ItemCountsChange}};
+        this,
+        [this] { drawWhole(); },
+        {&LogicEventSystem::ActivityListChange, &LogicEventSystem::ItemCountsChange, &LogicEventSystem::ServerTimeSync}};
 };

@@ -92,6 +92,20 @@ void persistBool(const char* key, bool value) {
     settings.flush();
 }
 
+// A switch's new value: the stored setting (its default, as the launch reads it, when none is
+// stored) turned over. What is stored is the setting (the battle reads it there, and it outlives
+// the client), the flag only the client's reading of it: a flag that parted from it never makes a
+// press write what is already stored.
+bool turnedOver(const char* key, bool byDefault) {
+    return !engine::UserDefault::getInstance().getBoolForKey(key, byDefault);
+}
+
+// The switch turned over, stored, and the flag set from it.
+void turnOver(const char* key, bool byDefault, bool& flag) {
+    flag = turnedOver(key, byDefault);
+    persistBool(key, flag);
+}
+
 bool sortByIndex(const config::Role::LanguageConfig* a, const config::Role::LanguageConfig* b) {
     if (a == nullptr || b == nullptr) return false;
     if (a->SortOrder != b->SortOrder) return a->SortOrder < b->SortOrder;
@@ -300,22 +314,24 @@ void SettingPanel::drawSwitches() {
 
 void SettingPanel::onClickMusic(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    sceneManager().setIsMusicOn(!flags().musicOn);
-    persistBool("isMusicOn", flags().musicOn);
+    const bool on = turnedOver("isMusicOn", true);
+    sceneManager().setIsMusicOn(on);
+    persistBool("isMusicOn", on);
     settingChanged();
 }
 
 void SettingPanel::onClickEffect(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    sceneManager().setIsSoundEffectOn(!flags().soundEffectOn);
-    persistBool("isSoundEffctOn", flags().soundEffectOn);
-    engine::ui::Button::setCommonClickSoundEnabled(flags().soundEffectOn);
+    const bool on = turnedOver("isSoundEffctOn", true);
+    sceneManager().setIsSoundEffectOn(on);
+    persistBool("isSoundEffctOn", on);
+    engine::ui::Button::setCommonClickSoundEnabled(on);
     settingChanged();
 }
 
 void SettingPanel::onClickShadow(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const bool v = !flags().highShadowOn;
+    const bool v = turnedOver("isHighShadowOn", true);
     flags().highShadowOn = v;
     const int scene = sceneManager().sceneType();
     if (scene == kSceneBattle) {
@@ -330,22 +346,19 @@ void SettingPanel::onClickShadow(engine::Ref*, TouchType type) {
 
 void SettingPanel::onClickAtkRange(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    flags().atkRangeOn = !flags().atkRangeOn;
-    persistBool("isAtkRangeOn", flags().atkRangeOn);
+    turnOver("isAtkRangeOn", true, flags().atkRangeOn);
     settingChanged();
 }
 
 void SettingPanel::onClickFixedRocker(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    flags().fixedRocker = !flags().fixedRocker;
-    persistBool("isFixedRocker", flags().fixedRocker);
+    turnOver("isFixedRocker", true, flags().fixedRocker);
     settingChanged();
 }
 
 void SettingPanel::onClickShowFlag(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    flags().showFlag = !flags().showFlag;
-    persistBool("ShowFlag", flags().showFlag);
+    turnOver("ShowFlag", true, flags().showFlag);
     settingChanged();
 }
 
@@ -357,8 +370,7 @@ void SettingPanel::onClickNotification(engine::Ref*, TouchType type) {
 
 void SettingPanel::onAutoSelectRandomSkill(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    flags().autoSelectSkill = !flags().autoSelectSkill;
-    persistBool("isAutoSelectSkill_NEW", flags().autoSelectSkill);
+    turnOver("isAutoSelectSkill_NEW", false, flags().autoSelectSkill);
     settingChanged();
 }
 
