@@ -254,15 +254,16 @@ void GameScene::showResultScreen(const battleresult::ResultChoice& choice) {
     case battleresult::ResultScreen::Activity: {
         removeChildByName(choice.childName, true);
         // A screen without the own record still shows its layout and leaves by its buttons.
+        const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
         BattleResult_Activity* screen = ui::neighbours::openWindow<BattleResult_Activity>(
             this,
-            [](int entityKey, int rank) {
+            [](uint64_t matchId, int entityKey, int rank) {
                 BattleResult_Activity* made = BattleResult_Activity::create();
-                if (made != nullptr && !made->initLayer(entityKey, rank))
+                if (made != nullptr && !made->initLayer(matchId, entityKey, rank))
                     engine::log("battle scene: the activity result screen has no record of key %d", entityKey);
                 return made;
             },
-            choice.entityKey, choice.rank);
+            net != nullptr ? net->m_ullMatchId : uint64_t{0}, choice.entityKey, choice.rank);
         if (screen == nullptr) return;
         addChild(screen, choice.zOrder, choice.childName);
         return;

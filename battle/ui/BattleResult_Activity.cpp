@@ -24,8 +24,9 @@ int campScore(int camp) {
 
 bool BattleResult_Activity::init() { return true; }
 
-bool BattleResult_Activity::initLayer(int entityKey, int rank) {
+bool BattleResult_Activity::initLayer(uint64_t matchId, int entityKey, int rank) {
     m_rank = rank;
+    m_matchId = matchId;
     const std::optional<std::string> victory = ui::neighbours::BattleResults::get().activityVictoryText();
     if (!initBaseLayer(kScreenshotName)) return false;
     m_layout = HelpFunc::CreateUINode(kLayoutFile, false);
@@ -78,12 +79,10 @@ bool BattleResult_Activity::initLayer(int entityKey, int rank) {
     show(victoryInfo, rank == 1);
     if (victory) resultui::setText(victoryInfo, *victory);
 
+    // With the match's summary held already, the door's first draw shows the screen at once.
     if (summary() == nullptr) {
         setVisible(false);
         scheduleOnce([this](float dt) { delayShow(dt); }, resultrecord::kShowDelay, "delayShow");
-    } else {
-        // The store holds the match's summary already: shown at once, nothing to ask.
-        m_summaryReceived = true;
     }
     if (scene().hasGameScene()) {
         scene().setViewUpdateScale(0.1f);
@@ -95,14 +94,24 @@ bool BattleResult_Activity::initLayer(int entityKey, int rank) {
     return true;
 }
 
-const pto::common::SSyncGameOverInfo* BattleResult_Activity::summary() {
-    const NetworkStatusManager* net = NetworkStatusManager::getSingleton();
-    return RoleInfoManager::s_Instance.matchSummary(net != nullptr ? net->m_ullMatchId : 0);
+const pto::common::SSyncGameOverInfo* BattleResult_Activity::summary() const {
+    return RoleInfoManager::s_Instance.matchSummary(m_matchId);
 }
 
+// Rewards and rank score from the store's summary of the match, however it came; a screen
+// opened now with it held shows at once, so this one does too (its timers see it and stop).
 void BattleResult_Activity::drawSummary() {
-    if (const pto::common::SSyncGameOverInfo* info = summary(); info != nullptr && m_layout != nullptr)
-        resultrecord::drawSummary(m_layout, *info, m_rank, m_revealed, false);
+    const pto::common::SSyncGameOverInfo* info = summary();
+    if (info == nullptr || m_layout == nullptr) return;
+    summaryCame();
+    resultrecord::drawSummary(m_layout, *info, m_rank, m_revealed, false);
+}
+
+void BattleResult_Activity::summaryCame() {
+    m_summaryReceived = true;
+    setVisible(true);
+    unschedule("delayShow");
+    unschedule("sendCGetGameOverInfo");
 }
 
 void BattleResult_Activity::delayShow(float) {
@@ -124,11 +133,7 @@ void BattleResult_Activity::sendCGetGameOverInfo(float) {
 // The summary's arrival (the message is the store's): the screen shows and stops asking; its door
 // draws it.
 void BattleResult_Activity::processSSyncGameOverInfo(pto::Message*, zeph::net::PtoWatcher*) {
-    if (summary() == nullptr) return;
-    m_summaryReceived = true;
-    setVisible(true);
-    unschedule("delayShow");
-    unschedule("sendCGetGameOverInfo");
+    if (summary() != nullptr) summaryCame();
 }
 
 void BattleResult_Activity::readyToShare(bool ready) {

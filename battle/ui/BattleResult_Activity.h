@@ -19,9 +19,10 @@ public:
     static BattleResult_Activity* create() { return engine::createObject<BattleResult_Activity>(); }
 
     bool init() override;
-    // False when the base's set-up fails or the key has no player (the screen then keeps only
-    // the base's set-up and the layout, and asks for nothing).
-    bool initLayer(int entityKey, int rank);
+    // Opens on the match it ends (its summary is read under it). False when the base's set-up
+    // fails or the key has no player (the screen then keeps only the base's set-up and the
+    // layout, and asks for nothing).
+    bool initLayer(uint64_t matchId, int entityKey, int rank);
     void delayShow(float);
     void sendCGetGameOverInfo(float);
     void processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher* watcher) override;
@@ -35,10 +36,12 @@ public:
     bool isSummaryReceived() const { return m_summaryReceived; }
 
 private:
-    // The role store's latest summary of the match on now, or null.
-    static const pto::common::SSyncGameOverInfo* summary();
+    // The role store's latest summary of the screen's match, or null.
+    const pto::common::SSyncGameOverInfo* summary() const;
     void drawSummary();
+    void summaryCame();
 
+    uint64_t m_matchId = 0;
     bool m_summaryReceived = false;
     bool m_revealed = false;
     int m_rank = -1;

@@ -36,6 +36,8 @@ int64_t fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& i
     }
     resultui::show(cell, false);
     engine::Node* coins = resultui::child(record(layout), "Reward");
+    // A later summary without coins has none to show: the count of an earlier one goes.
+    if (coins != nullptr) coins->setTag(0);
     int64_t gain = 0;  // the server's uint32: past an int it turned negative and hid the gain
     for (const auto& award : info.awardinfolist()) {
         if (award.awardtype() == kRankScoreAward) gain = award.value();

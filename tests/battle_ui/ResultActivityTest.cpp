@@ -1,5 +1,6 @@
 #include "ResultRecordFixture.h"
 #include "battle/ui/BattleResult_Activity.h"
+#include "tests/support/RecordCopy.h"
 
 using namespace resulttest;
 
@@ -159,4 +160,37 @@ TEST_F(ResultActivity, BackButtonLeavesAndHidesWhileSharing) {
     EXPECT_TRUE(s->getBackButton()->isVisible());
     tresk::testsupport::asPressOf(s, [&] { s->onClickBackButton(s->getBackButton(), kEnded); });
     EXPECT_EQ(scene.calls.back(), "exit home");
+}
+
+// The screen draws the role store's latest summary of the match it opened on, however it came: a
+// summary kept before the delay shows it at once, a later one redraws, as a screen opened now
+// draws them; a summary the store keeps under the next match is none of this screen's.
+TEST_F(ResultActivity, TheStoresSummaryOfItsMatchDrawsAsAScreenOpenedNow) {
+    ASSERT_TRUE(h.connect());
+    addPlayer(0, 1, 1, 1);
+    BattleResult_Activity* s = openActivity(100, 1);
+    EXPECT_FALSE(s->isVisible());
+    keep(summary({{1, 0, {{10110, 30}}}}));
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_TRUE(s->isSummaryReceived());
+    engine::Node* record = s->getLayout()->getChildByPath(kRecord);
+    EXPECT_EQ(textAt(record, "Reward/Num"), "30");
+    tresk::testsupport::expectCopyDrawsAsWindow(s, h.runningScene());
+    run(2.2f);  // revealed with the screenshot
+    EXPECT_TRUE(shown(record, "Reward"));
+    keep(summary({{1, 0, {{10110, 50}}}, {3, 25, {}}}));
+    EXPECT_EQ(textAt(record, "Reward/Num"), "50");
+    EXPECT_EQ(textAt(record, "Rank_Score/Num"), "+25");
+    // A summary without coins takes the earlier one's away.
+    keep(summary({{3, 25, {}}}));
+    EXPECT_EQ(record->getChildByName("Reward")->getTag(), 0);
+    EXPECT_FALSE(shown(record, "Reward"));
+    EXPECT_FALSE(shown(record, "_Reward"));
+    // The session moved on to the next match: the screen still reads its own.
+    NetworkStatusManager::getSingleton()->m_ullMatchId = 52;
+    keep(summary({{1, 0, {{10110, 70}}}}));
+    EXPECT_FALSE(shown(record, "Reward"));
+    NetworkStatusManager::getSingleton()->m_ullMatchId = 51;
+    run(8.0f);
+    EXPECT_EQ(requests(), 0u);
 }

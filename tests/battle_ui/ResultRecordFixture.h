@@ -28,18 +28,19 @@ protected:
         ui::neighbours::BattleResults::swap(&stores);
         NetworkStatusManager::getSingleton()->m_ullMatchId = 51;
     }
-    // A result screen on an entity's record and rank, opened as the battle scene opens it: one
-    // without the record still comes up with its layout only, and built() tells which.
+    // A result screen on the match, an entity's record and rank, opened as the battle scene
+    // opens it: one without the record still comes up with its layout only, and built() tells
+    // which.
     template <class Screen>
-    Screen* openOnRecord(const char* name, int z, int key, int rank) {
+    Screen* openOnRecord(const char* name, int z, int key, int rank, uint64_t matchId = 51) {
         return tresk::testsupport::openedOnScene<Screen>(
             h.runningScene(), name, z,
-            [](int entityKey, int r) -> Screen* {
+            [](uint64_t match, int entityKey, int r) -> Screen* {
                 Screen* made = Screen::create();
-                built() = made != nullptr && made->initLayer(entityKey, r);
+                built() = made != nullptr && made->initLayer(match, entityKey, r);
                 return made;
             },
-            key, rank);
+            matchId, key, rank);
     }
     // A result screen on the match, a seat and the rank, as the battle scene opens the
     // battle-royale screen.
