@@ -79,9 +79,9 @@ public:
 struct RecordingScreens : ui::neighbours::MatchScreensCalls {
     std::vector<std::string> calls;
     bool failInit = false;
-    void closeMatchingView(engine::Node* view) override {
+    void closeMatchingView(engine::Node* view, const LogicEventArgs& end) override {
         calls.push_back("closeMatchingView");
-        MatchScreensCalls::closeMatchingView(view);
+        MatchScreensCalls::closeMatchingView(view, end);
     }
 };
 

@@ -153,6 +153,56 @@ TEST_F(MatchingViewTest, ARefusedCancelSaysSo) {
     EXPECT_EQ(tipText(), "T3004");
 }
 
+// The search's end as a holder hears it (after the window's own ask does): a cancel's answer
+// belongs to the window that asked, even one closed since; an end no one asked closes the window up.
+TEST_F(MatchingViewTest, TheSearchsEndClosesOnlyTheWindowItIsFor) {
+    struct Case {
+        const char* what;
+        bool firstCancels;
+        bool secondOpens;
+        bool secondCancels;
+        int ends;
+        bool firstUp;
+        bool secondUp;
+    };
+    connect();
+    for (const Case& c : {Case{"an end no one asked closes the window", false, false, false, 1, false, false},
+                          Case{"its own cancel's answer closes it", true, false, false, 1, false, false},
+                          Case{"the first's late answer leaves the second", true, true, false, 1, false, true},
+                          Case{"an end after that answer closes the second", true, true, false, 2, false, false},
+                          Case{"each its own answer, in turn", true, true, true, 2, false, false}}) {
+        SCOPED_TRACE(c.what);
+        ILogicEventHandler holder;
+        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.RegisterCallback(
+            engine::doors::key(), &holder, [this](const LogicEventArgs& a) {
+                if (auto* wait = dynamic_cast<MatchingView*>(scene->getChildByName("SennaruMatchingView")))
+                    tresk::testsupport::asNoticeTo("SennaruMatchingView", [&] { wait->searchEnded(a); });
+                return true;
+            });
+        engine::RefPtr<MatchingView> first(open(false, 60));
+        engine::RefPtr<MatchingView> second;
+        if (c.firstCancels) pressAt(first->getRootNode(), "Root/Btn_Cancel");
+        if (c.secondOpens) {
+            tresk::testsupport::closeAsPress(first.get());
+            second = open(false, 60);
+            if (c.secondCancels) pressAt(second->getRootNode(), "Root/Btn_Cancel");
+        }
+        for (int i = 0; i < c.ends; ++i) {
+            pto::room::SErrorCode m;
+            m.set_errorcode(static_cast<pto::room::EERRORCODE>(16));
+            PointEventArgs args;
+            args.pointer = &m;
+            Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(engine::doors::key(), args, true);
+        }
+        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.UnRegisterCallback(engine::doors::key(), &holder);
+        EXPECT_EQ(first->getParent() != nullptr, c.firstUp);
+        if (second) {
+            EXPECT_EQ(second->getParent() != nullptr, c.secondUp);
+            if (second->getParent() != nullptr) tresk::testsupport::closeAsPress(second.get());
+        }
+    }
+}
+
 TEST_F(MatchingViewTest, TheBareWindowBuildsOnceAndOnlyCancels) {
     connect();
     auto* hud = tresk::testsupport::openedOnScene<MatchingHUD>(scene, "MatchingHUD", 0, [] { return MatchingHUD::create(); });

@@ -84,7 +84,9 @@ AskKindBase::~AskKindBase() {
 }
 
 void AskKindBase::joinSet(LogicEventSet* set, bool fresh, std::function<void(const LogicEventArgs&)> hear) {
-    if (fresh || m_listener == nullptr) m_listener = std::make_unique<ILogicEventHandler>();
+    if ((fresh && !m_first) || m_listener == nullptr) m_listener = std::make_unique<ILogicEventHandler>();
+    // A listener new to this bus has heard nothing on it yet.
+    if (!set->IsRegisted(m_listener.get())) m_heard = nullptr;
     if (set->IsRegisted(m_listener.get())) return;
     set->RegisterCallback(engine::doors::key(), m_listener.get(), [hear = std::move(hear)](const LogicEventArgs& args) {
         hear(args);
@@ -212,7 +214,13 @@ void AskKindBase::refuseJoin(const Asker& asker) const {
     engine::log("%s: no request for %s about that is out; nothing is joined", asker.who(), m_what);
 }
 
+void AskKindBase::hearFirst() {
+    m_first = true;
+    if (m_listener == nullptr) m_listener = std::make_unique<ILogicEventHandler>();
+}
+
 bool AskKindBase::route(const Answers& which, const void* answer) {
+    m_tookLast = false;
     if (m_asks.empty()) {
         engine::log("%s: an answer came with none asked; nothing reacts", m_what);
         return false;
@@ -227,6 +235,7 @@ bool AskKindBase::route(const Answers& which, const void* answer) {
         it = m_asks.erase(it);
         if (m_reach != Reach::kEvery) break;
     }
+    m_tookLast = !taken.empty();
     bool reacted = false;
     for (Entry& e : taken) {
         // The end of its wait and its reaction are the asking window's.

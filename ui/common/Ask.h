@@ -109,6 +109,15 @@ public:
     std::size_t size() const { return m_asks.size(); }
     // The asker stops waiting on this kind; its asks stay to use up their answers.
     void drop(Asker& asker);
+    // For a kind whose answer is also a notice windows hear (a search's end): its listener is
+    // made now and kept, so the kind hears its event before every window made later, and each
+    // of them can tell whether what it hears was an ask's answer. Called where the kind is made.
+    void hearFirst();
+    // Joins the kind's sources now, as an ask does (a window that asks answeredAnAsk, when it opens).
+    void listen() { join(); }
+    // Whether that event record, being handed out now, was an answer to an ask of this kind
+    // (waiting or used up unseen); false for one no one asked. Sound for a kind that hears first.
+    bool answeredAnAsk(const LogicEventArgs& args) const { return m_heard == &args && m_heardAsk; }
     // Every ask of every kind forgotten unseen and its wait ended, as a new session forgets the
     // old one's: for a state rebuilt from the start (the test kit's).
     static void forgetEvery();
@@ -126,6 +135,12 @@ protected:
     void refuseJoin(const Asker& asker) const;
     // Hands the answer to the asks it belongs to; true when a waiting one reacted.
     bool route(const Answers& which, const void* answer);
+    // The event record heard now, and whether an ask took it (route says).
+    void heard(const LogicEventArgs& args, bool asked) {
+        m_heard = &args;
+        m_heardAsk = asked;
+    }
+    bool tookLast() const { return m_tookLast; }
     // The kind's sources (its event set or message) joined again when the bus or the handler
     // table changed; called at each ask.
     virtual void join() {}
@@ -166,11 +181,16 @@ private:
     bool closed();
     void forget() { m_asks.clear(); }
 
+    bool m_tookLast = false;
     const char* m_what;
     Reach m_reach;
     Channel m_channel;
     std::deque<Entry> m_asks;
     std::unique_ptr<ILogicEventHandler> m_listener;
+    bool m_first = false;
+    // The last event record the kind's listener heard, and whether an ask took it.
+    const LogicEventArgs* m_heard = nullptr;
+    bool m_heardAsk = false;
     data::LogicLink::Registration m_registration;
 };
 
@@ -267,10 +287,12 @@ private:
         joinSet(set, size() == 0 && !m_routing, [this](const LogicEventArgs& args) {
             const auto* typed = dynamic_cast<const A*>(&args);
             if (typed == nullptr) return;
+            heard(args, false);
             if (const std::optional<Answers> which = m_read(*typed)) {
                 m_routing = true;
                 route(*which, typed);
                 m_routing = false;
+                heard(args, tookLast());
             }
         });
     }

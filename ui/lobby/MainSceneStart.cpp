@@ -290,7 +290,7 @@ bool MainScene::processSErrorCode(const LogicEventArgs& args) {
             break;
         case 16: {
             if (engine::Node* view = getChildByName("SennaruMatchingView"))
-                ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::get().closeMatchingView(view);
+                ui::neighbours::Neighbour<ui::neighbours::MatchScreensCalls>::get().closeMatchingView(view, args);
             if (engine::Node* room = getChildByName("CreateTeam"); room != nullptr && m_nSmallMatchType >= 0)
                 room->setVisible(true);
             m_nSmallMatchType = -1;

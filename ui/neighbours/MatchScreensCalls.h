@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/WindowRecord.h"
+#include "events/LogicEventArgs.h"
 #include "engine/base/Log.h"
 #include "ui/neighbours/OpeningKinds.h"
 #include "ui/neighbours/WindowOpening.h"
@@ -289,8 +290,8 @@ public:
     // (The difficulty window opens whole through WindowMakers::open.)
     // (The matching wait window opens whole through WindowMakers::open, on its form and its
     // expected seconds.)
-    // MatchingView::closeView (the default removes it).
-    virtual void closeMatchingView(engine::Node* view);
+    // MatchingView::searchEnded on the search's end `end` (the default removes it).
+    virtual void closeMatchingView(engine::Node* view, const LogicEventArgs& end);
     // (The invitation list opens whole through WindowMakers::open and draws the team store's
     // invitations.)
 };
@@ -299,7 +300,7 @@ public:
 
 #include "engine/Node.h"
 
-inline void ui::neighbours::MatchScreensCalls::closeMatchingView(engine::Node* view) {
+inline void ui::neighbours::MatchScreensCalls::closeMatchingView(engine::Node* view, const LogicEventArgs&) {
     SEAM_DEFAULT();
     if (view != nullptr) view->removeFromParentAndCleanup(true);
 }

@@ -313,7 +313,7 @@ void MatchBattle1v1View::searchEnded(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const PointEventArgs*>(&args);
     const auto* message = a != nullptr ? static_cast<const pto::room::SErrorCode*>(a->pointer) : nullptr;
     if (message == nullptr || static_cast<int>(message->errorcode()) != kSearchEnded) return;
-    if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kWaitName))) wait->closeView();
+    if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kWaitName))) wait->searchEnded(args);
 }
 
 void MatchBattle1v1View::cardsChosen() {

@@ -15,9 +15,9 @@ using ui::neighbours::WindowMakers;
 // A window of another class (a test's stand-in) is refused rather than cast blindly.
 class Answer : public ui::neighbours::MatchScreensCalls {
 public:
-    void closeMatchingView(engine::Node* view) override {
+    void closeMatchingView(engine::Node* view, const LogicEventArgs& end) override {
         if (auto* v = dynamic_cast<MatchingView*>(view))
-            v->closeView();
+            v->searchEnded(end);
         else if (view != nullptr)
             view->removeFromParentAndCleanup(true);
     }

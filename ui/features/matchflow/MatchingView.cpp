@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "util/TextFormatUtil.h"
@@ -16,6 +17,24 @@ constexpr int kTextExpected = 490;
 constexpr int kTextElapsed = 2555;
 constexpr int kTextOvertime = 2557;
 constexpr const char* kTickKey = "MatchingView.tick";
+constexpr int kCancelAnswered = 16;  // the search ended
+
+// A cancel's answer is the search's end, which the holders also hear as a notice (a search
+// the server or the group's leader ended): the kind hears it before them and tells them which.
+ui::common::AskKind<PointEventArgs>& cancelAsk() {
+    static ui::common::AskKind<PointEventArgs> kind(
+        "the match cancel", &LogicEventSystem::TeamErrorCode,
+        [](const PointEventArgs& a) -> std::optional<ui::common::Answers> {
+            const auto* m = static_cast<const pto::room::SErrorCode*>(a.pointer);
+            if (m == nullptr || static_cast<int>(m->errorcode()) != kCancelAnswered) return std::nullopt;
+            return ui::common::Answers::nothing();
+        });
+    static const bool first = (kind.hearFirst(), true);
+    (void)first;
+    return kind;
+}
+// Made before any window, so its listener comes first on the bus.
+[[maybe_unused]] const auto& g_matchCancelAsk = cancelAsk();
 
 }  // namespace
 
@@ -57,6 +76,7 @@ void MatchingView::initLayer(bool withReturn, int expected) {
                        TextFormatUtil::getSingleton()->formatText(text(kTextExpected), minutesAndSeconds(expectedSeconds)));
     schedule([this](float dt) { updateRefreshTime(dt); }, kTickInterval, kTickKey);
     ui::common::addBackKeyListener(this, [this] { sendCancel(); });
+    cancelAsk().listen();
 }
 
 void MatchingView::updateRefreshTime(float dt) {
@@ -73,7 +93,20 @@ void MatchingView::updateRefreshTime(float dt) {
     elapsedSeconds = waited_ >= kDisplayCap + 1 ? kDisplayCap + 1 : static_cast<int>(waited_);
 }
 
-void MatchingView::sendCancel() { matchflow::sendOrTip(pto::room::CMatchCancel()); }
+void MatchingView::sendCancel() {
+    // Each press is sent, as before; each answer comes in turn and the first closes the window.
+    ui::common::AskOptions options;
+    options.keepEarlier = true;
+    cancelAsk().ask(m_asker, {}, pto::room::CMatchCancel(), [this](const PointEventArgs&) { closeView(); }, options);
+}
+
+void MatchingView::searchEnded(const LogicEventArgs& end) {
+    if (cancelAsk().answeredAnAsk(end)) {
+        engine::log("MatchingView: the search's end answered an earlier window's cancel; this one stays");
+        return;
+    }
+    closeView();
+}
 
 void MatchingView::onClicCancelButton(engine::Ref*, matchflow::TouchType type) {
     if (type != matchflow::TouchType::Ended) return;

@@ -8,6 +8,7 @@
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 
 class MatchingView : public engine::Layer, public ILogicEventHandler {
@@ -28,6 +29,10 @@ public:
     void onClicCancelButton(engine::Ref* sender, matchflow::TouchType type);
     void onClicReturnButton(engine::Ref* sender, matchflow::TouchType type);
     void closeView();
+    // The search's end (`end`, the room store's code 16) as its holder hears it: the window
+    // closes, unless that end answered a cancel another window asked (one closed before this
+    // opened), which is no reason for this one to close. Its own cancel's answer closes it.
+    void searchEnded(const LogicEventArgs& end);
 
     // "%02d:%02d" of whole minutes and the remaining seconds.
     static std::string minutesAndSeconds(int seconds);
@@ -40,6 +45,7 @@ private:
     void initLayer(bool withReturn, int expected);
     void sendCancel();
 
+    ui::common::Asker m_asker{"MatchingView", this};
     engine::Node* rootNode = nullptr;
     int elapsedSeconds = 0;
     int expectedSeconds = 60;

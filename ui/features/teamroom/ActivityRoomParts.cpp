@@ -85,7 +85,7 @@ bool matchingWindowOnCode(engine::Node* room, const LogicEventArgs& args) {
     if (message == nullptr || room == nullptr) return false;
     const int code = static_cast<int>(message->errorcode());
     if (code == kMatchCancelled) {
-        if (auto* wait = dynamic_cast<MatchingView*>(room->getChildByName(kMatchingName))) wait->closeView();
+        if (auto* wait = dynamic_cast<MatchingView*>(room->getChildByName(kMatchingName))) wait->searchEnded(args);
         return true;
     }
     if (code != kMatchStarted) return false;

@@ -204,7 +204,7 @@ bool CreateTeam::processSErrorCode(const LogicEventArgs& args) {
         return true;
     }
     if (code == kMatchCancelled) {
-        if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kMatchingName))) wait->closeView();
+        if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kMatchingName))) wait->searchEnded(args);
         return true;
     }
     return false;
