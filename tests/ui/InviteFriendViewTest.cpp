@@ -10,6 +10,7 @@
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
 #include "tests/support/OpenedWindows.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/ui/MatchFlowFixture.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/features/matchflow/InviteFriendView.h"
@@ -78,6 +79,33 @@ TEST_F(InviteFriendViewTest, TabIsChosenByOnlineMutualFriendsElseByTheServerList
     EXPECT_EQ(v->getInviteType(), 3);
     EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Page/Friend/Tips_3"));
     EXPECT_EQ(social.requests.back(), "players 2");
+}
+
+// Until the player presses a tab the chosen one follows the lists as they change, with no answer
+// to the window's ask, as on a window opened now; a tab he pressed stays his.
+TEST_F(InviteFriendViewTest, TheChosenTabFollowsTheListsUntilThePlayerPressesOne) {
+    InviteFriendView* v = open();
+    auto* bus = Singleton<LogicEventSystem>::ms_Singleton;
+    FriendInfoUpdateEventArgs answer;
+    answer.kind = 3;
+    bus->OnlinePlayerListUpdate.FireEvent(engine::doors::key(), answer, true);
+    ASSERT_EQ(v->getInviteType(), 3);
+
+    social.mutual = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("ann"), row("bo")});
+    social.onlineMutual = 1;
+    FriendInfoUpdateEventArgs notice;
+    notice.kind = 1;
+    bus->FriendInfoUpdate.FireEvent(engine::doors::key(), notice, true);
+    EXPECT_EQ(v->getInviteType(), 1);
+    EXPECT_EQ(v->numberOfCellsInTableView(v->getTableView()), 2);
+    tresk::testsupport::expectCopyDrawsAsWindow(v, scene);
+
+    engine::Node* tab3 = v->getRootNode()->getChildByPath("Root/Wnd/Page/Friend/TabBar/Tab_3");
+    ASSERT_NE(tab3, nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickTabInviteTypeButton(tab3, matchflow::TouchType::Ended); });
+    EXPECT_EQ(v->getInviteType(), 3);
+    bus->FriendInfoUpdate.FireEvent(engine::doors::key(), notice, true);
+    EXPECT_EQ(v->getInviteType(), 3) << "the pressed tab stays";
 }
 
 TEST_F(InviteFriendViewTest, OnlyInvitablePlayersHaveAButton) {

@@ -143,7 +143,11 @@ void InviteFriendView::loadOnlineFans(int type, bool refresh) {
         inviteType = t;
         list = GetFriends(refresh);
     } else {
-        inviteType = matchflow::chooseInviteTab(m_asker, refresh, list, [this] { loadOnlineFans(0, false); });
+        if (refresh) awaitingMet = true;
+        inviteType = matchflow::chooseInviteTab(m_asker, refresh, list, [this] {
+            awaitingMet = false;
+            loadOnlineFans(0, false);
+        });
         if (inviteType != 1) {
             for (int i = 1; i <= kTabCount; ++i)
                 if (engine::Node* tab = find(friendPage, "TabBar/Tab_" + std::to_string(i)))
@@ -255,6 +259,7 @@ void InviteFriendView::onClickTabInviteTypeButton(engine::Ref* sender, TouchType
     auto* tab = dynamic_cast<engine::Node*>(sender);
     if (tab == nullptr || tab->getTag() == inviteType) return;
     const int chosen = tab->getTag();
+    tabPicked = true;
     for (int i = 1; i <= kTabCount; ++i)
         if (engine::Node* t = find(friendPage, "TabBar/Tab_" + std::to_string(i))) HelpFunc::SetButtonBright(t, i != chosen);
     loadOnlineFans(chosen, true);
@@ -349,11 +354,23 @@ bool InviteFriendView::onCustomInviteMsgEditComplete(const LogicEventArgs& args)
 
 // The shown tab's rows as the friend store holds them.
 void InviteFriendView::redrawFans() {
+    // A list that fills or empties with no answer to this window's ask moves the chosen tab as
+    // it would on a window opened now.
+    bool switched = false;
+    if (!tabPicked) {
+        const int now = matchflow::inviteTabNow(awaitingMet);
+        switched = now != inviteType;
+        inviteType = now;
+        if (switched)
+            for (int i = 1; i <= kTabCount; ++i)
+                if (engine::Node* tab = find(friendPage, "TabBar/Tab_" + std::to_string(i)))
+                    HelpFunc::SetButtonBright(tab, i != inviteType);
+    }
     const Rows* list = rowsOfTab(inviteType);
     for (int i = 1; i <= kTabCount; ++i)
         matchflow::setVisible(friendPage, "Tips_" + std::to_string(i),
                               i == inviteType && (list == nullptr || list->empty()));
-    freshTableView(false);
+    freshTableView(switched);
 }
 
 bool InviteFriendView::onQuitGroupRoom(const LogicEventArgs&) {

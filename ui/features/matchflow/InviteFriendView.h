@@ -105,6 +105,10 @@ private:
     int32_t groupId = -1;
     int32_t groupMatchArea = -1;
     int32_t inviteType = 1;
+    // The player pressed a tab: from then on the tab is his; until then it follows the lists.
+    bool tabPicked = false;
+    // The players met lately were asked for at the opening and have not come.
+    bool awaitingMet = false;
     bool limited = true;
     int32_t campOneCount = 0;
     int32_t worldLevelLimit = 0;

@@ -49,4 +49,11 @@ int chooseInviteTab(ui::common::Asker& asker, bool refresh, const InviteRows*& l
     return 3;
 }
 
+int inviteTabNow(bool awaiting) {
+    const InviteRows* friends = social().mutualFriends(false);
+    if (friends != nullptr && !friends->empty() && social().onlineMutualFriendCount() > 0) return 1;
+    const InviteRows* met = social().latestPlayers(3, false);
+    return (met != nullptr && !met->empty()) || (met == nullptr && awaiting) ? 2 : 3;
+}
+
 }  // namespace matchflow

@@ -22,5 +22,8 @@ const InviteRows* inviteList(int tab, bool refresh);
 // are asked for, and `again` runs when they come: the store files that answer under another
 // list, so the choice is made again then.
 int chooseInviteTab(ui::common::Asker& asker, bool refresh, const InviteRows*& list, std::function<void()> again);
+// The same choice from the lists held now, asking for nothing; `awaiting` while the players met
+// lately were asked for and have not come.
+int inviteTabNow(bool awaiting);
 
 }  // namespace matchflow
