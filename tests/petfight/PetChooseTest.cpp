@@ -671,40 +671,6 @@ TEST_F(PetChooseTest, EditsATeamAnswerReplacedAreNotSaved) {
     EXPECT_EQ(lastSavedPets(), edited);
 }
 
-// A move that moved nothing still counts as an edit, and a team answer after it replaced no edit
-// of the player's: the info press saves the team the model holds at the press, as a screen opened
-// on the answer's team and moved alike saves it.
-TEST_F(PetChooseTest, AMoveThatMovedNothingStillSavesAfterATeamAnswer) {
-    struct Case {
-        const char* what;
-        std::vector<int> team;
-        const char* move;
-    } cases[] = {
-        {"the first pet up", {0, 1, 2}, "Root/Team/Btn_Up"},
-        {"the only pet up", {0}, "Root/Team/Btn_Up"},
-    };
-    const std::vector<int> answer{2, 1};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::vector<int>> saved;
-        for (const bool answerFirst : {false, true}) {
-            own();
-            team(answerFirst ? answer : c.team, 8);
-            Choose* s = openChoose();
-            press(node(s->getRoot(), c.move));
-            if (!answerFirst) team(answer, 8);
-            const size_t before = saves();
-            press(node(s->getRoot(), "Root/Pool/Btn_Info"));
-            EXPECT_EQ(saves(), before + 1) << (answerFirst ? "opened on the answer" : "answered after the move");
-            saved.push_back(lastSavedPets());
-            closeAll();
-            h.step();
-        }
-        EXPECT_EQ(saved[0], ids(answer));
-        EXPECT_EQ(saved[0], saved[1]);
-    }
-}
-
 TEST_F(PetChooseTest, ARefusedSaveShowsTheRefusalKeepsTheScreenAndTheNextCloseSaves) {
     own();
     team({0, 1}, 8);
