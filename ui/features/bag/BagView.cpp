@@ -643,7 +643,6 @@ void CBagView::gotoItem(int itemId) {
             const float y = H > total ? -(total - H) : -std::max(0.f, total - c * static_cast<float>(row) - H);
             if (m_table != nullptr) m_table->setContentOffset(engine::Vec2(0, y), false);
             setItemInfoUI();
-            freshTableView(false);
         },
         kGotoDelay, kGotoKey);
 }
