@@ -490,6 +490,22 @@ TEST_F(PveWorldLinks, MallBoxesCountDownAndTheRefreshStopsWhenBothAreFree) {
     EXPECT_FALSE(shown(root, "Root/Wnd/Box_2/Lucky"));
 }
 
+// The rule tip's odds come with the box plans: new plans under the open mall are drawn, as a
+// mall opened then draws them.
+TEST_F(PveWorldLinks, MallRuleTipFollowsTheBoxPlans) {
+    auto plans = [&](const char* odds) {
+        pto::shop::SEquipBoxData data;
+        *data.add_equipboxplandata() = boxPlan(4, kCube, 180, 0);
+        data.mutable_equipboxplandata(0)->set_dropprobdesc(odds);
+        tresk::testsupport::asHandlingOf(data.GetTypeName(), [&] { store().processSEquipBoxData(data); });
+    };
+    plans("odds one");
+    MallView* mall = openMall();
+    EXPECT_EQ(textAt(mall->getRoot(), "Root/Wnd/Btn_Rule/Tips/ScrollView/Text"), "odds one");
+    plans("odds two");
+    EXPECT_EQ(textAt(mall->getRoot(), "Root/Wnd/Btn_Rule/Tips/ScrollView/Text"), "odds two");
+}
+
 TEST_F(PveWorldLinks, MallDrawsFreeOrPaidOrToThePurchaseFlow) {
     pto::shop::SEquipBoxData data;
     *data.add_equipboxplandata() = boxPlan(1, kCube, 10, 0);

@@ -325,7 +325,7 @@ void MallView::initRuleTip() {
     engine::Node* tips = rule != nullptr ? rule->getChildByName("Tips") : nullptr;
     if (tips == nullptr) return;
     tips->setVisible(false);
-    nodes::setTextAt(tips, "ScrollView/Text", mallStore().boxPlan(4).dropprobdesc());
+    drawRuleTip();
     pveworld::onTouchEnded(rule, [tips](engine::Ref*) {
         tips->setVisible(true);
         if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
@@ -334,6 +334,11 @@ void MallView::initRuleTip() {
         }
     });
     pveworld::onTouchEnded(tips->getChildByName("Space"), [tips](engine::Ref*) { tips->setVisible(false); });
+}
+
+// The odds as the box plans give them now: they come with every new set of plans.
+void MallView::drawRuleTip() {
+    nodes::setTextAt(m_root, "Root/Wnd/Btn_Rule/Tips/ScrollView/Text", mallStore().boxPlan(4).dropprobdesc());
 }
 
 void MallView::refreshDoubelReward() {

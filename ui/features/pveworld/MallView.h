@@ -93,6 +93,7 @@ private:
     std::vector<int> m_shownDrops;
     int m_dropsType = 0;  // the box whose drops the list shows (0: none asked yet)
     void drawDrops();
+    void drawRuleTip();
     ui::common::Asker m_asker{"MallView", this};
     // The box plans sent anew: their costs, free times and the lucky tip; the double reward mark;
     // the server's clock set anew, which may put a free time that had passed ahead again.
@@ -101,6 +102,7 @@ private:
                                         refreshDoubelReward();
                                         updateSysPlan(0);
                                         drawDrops();
+                                        drawRuleTip();
                                     },
                                     {&LogicEventSystem::DoubleRewardChange, &LogicEventSystem::EquipBoxData,
                                      &LogicEventSystem::ServerTimeSync}};
