@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -2728,10 +2731,11 @@ TEST(MonkeyStep, ATeamScreenThatKeepsAnOldTeamFailsTheCheck) {
 
 using tresk::testsupport::RunResult;
 
-RunResult runMonkey(int seed, int steps, const std::string& freshCopies) {
+RunResult runMonkey(int seed, int steps, const std::string& freshCopies, const std::string& trace = "") {
     const std::string command = std::string("'") + TRESK_HEADLESS + "' --monkey '" + TRESK_SOURCE_DIR + "/res' --seed " +
                                 std::to_string(seed) + " --steps " + std::to_string(steps) + " --known-faults '" +
-                                TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt' --fresh-copies " + freshCopies + " 2>&1";
+                                TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt' --fresh-copies " + freshCopies +
+                                (trace.empty() ? "" : " --trace '" + trace + "'") + " 2>&1";
     return tresk::testsupport::runCommand(command);
 }
 
@@ -2763,10 +2767,30 @@ std::map<std::string, int> openedIn(const std::string& output) {
 // The walk is the seed's: two runs of one seed at once (each loading the machine for the other)
 // take the same steps, so their closing tables give the same trace digest. A wait that never
 // ended would have ended the run instead.
+// Where two walks of a seed parted: the first step whose trace lines differ, both lines, so a
+// walk the machine's load moved says at once which step felt it.
+std::string firstParting(const std::string& traceA, const std::string& traceB) {
+    std::ifstream a(traceA), b(traceB);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool ga = static_cast<bool>(std::getline(a, la)), gb = static_cast<bool>(std::getline(b, lb));
+        if (!ga && !gb) return "the traces are alike";
+        if (!ga || !gb || la != lb)
+            return "first parting at trace line " + std::to_string(line) + ":\n  " + (ga ? la : "(ended)") + "\n  " + (gb ? lb : "(ended)");
+    }
+}
+
+// Two trace files of one test run, beside each other and apart from another run's.
+std::array<std::string, 2> twinTraces(const std::string& test) {
+    const std::string base = ::testing::TempDir() + "tresk-" + test + "-" + std::to_string(::getpid());
+    return {base + "-a.txt", base + "-b.txt"};
+}
+
 TEST(Monkey, TwoRunsOfOneSeedAtOnceWalkTheSameWay) {
     RunResult runs[2];
-    std::thread second([&runs] { runs[1] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS); });
-    runs[0] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS);
+    const auto traces = twinTraces("twin");
+    std::thread second([&runs, &traces] { runs[1] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS, TRESK_MONKEY_FRESH_COPIES, traces[1]); });
+    runs[0] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS, TRESK_MONKEY_FRESH_COPIES, traces[0]);
     second.join();
     std::string digests[2];
     const std::regex digest(R"(monkey: trace digest ([0-9a-f]{16}) over (\d+) steps)");
@@ -2777,15 +2801,18 @@ TEST(Monkey, TwoRunsOfOneSeedAtOnceWalkTheSameWay) {
         EXPECT_EQ(std::stoi(mt[2]), TRESK_MONKEY_TWIN_STEPS);
         digests[k] = mt[1];
     }
-    EXPECT_EQ(digests[0], digests[1]) << "seed " << TRESK_MONKEY_TWIN_SEED << " walked two ways; replay both with --trace FILE and compare";
+    EXPECT_EQ(digests[0], digests[1]) << "seed " << TRESK_MONKEY_TWIN_SEED << " walked two ways; "
+                                      << firstParting(traces[0], traces[1]);
+    for (const auto& t : traces) std::remove(t.c_str());
 }
 
 // The fresh copies are made where nothing of them reaches the walk: a seed compared with its
 // copies walks as it walks with none.
 TEST(Monkey, TheFreshCopiesLeaveTheWalkAsItWas) {
     RunResult runs[2];
-    std::thread second([&runs] { runs[1] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS, "off"); });
-    runs[0] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS, "count");
+    const auto traces = twinTraces("copies");
+    std::thread second([&runs, &traces] { runs[1] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS, "off", traces[1]); });
+    runs[0] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS, "count", traces[0]);
     second.join();
     const std::regex digest(R"(monkey: trace digest ([0-9a-f]{16}) over)");
     std::string digests[2];
@@ -2799,7 +2826,9 @@ TEST(Monkey, TheFreshCopiesLeaveTheWalkAsItWas) {
     ASSERT_TRUE(std::regex_search(runs[0].output, compared, std::regex(R"(monkey: windows compared with a fresh copy: (\d+))")))
         << runs[0].output;
     EXPECT_GT(std::stoi(compared[1]), 0);
-    EXPECT_EQ(digests[0], digests[1]) << "seed " << TRESK_MONKEY_TWIN_SEED << " walked another way with its fresh copies";
+    EXPECT_EQ(digests[0], digests[1]) << "seed " << TRESK_MONKEY_TWIN_SEED << " walked another way with its fresh copies; "
+                                      << firstParting(traces[0], traces[1]);
+    for (const auto& t : traces) std::remove(t.c_str());
 }
 
 // A jump's reason that says what the step saw, not what made it so: nothing found, an answer
