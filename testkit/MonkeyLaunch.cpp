@@ -15,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/base/Acts.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Random.h"
 #include "engine/base/UserDefault.h"
 #include "engine/host/HostBridge.h"
 #include "events/LogicEventSystem.h"
@@ -134,6 +135,10 @@ bool Monkey::Impl::launch() {
     monkeySetScratch(boot.scratch.string());
     setenv("TZ", "CST-8", 1);
     tzset();
+    // The app's own dice (the island's pets placed at random, the loading picture) roll the seed's
+    // numbers, never the machine's.
+    engine::seedRandom(static_cast<uint32_t>(o.seed));
+    std::srand(static_cast<unsigned>(o.seed));
     boot.previousSink = engine::setLogSink([this](const std::string& l) {
         if (boot.logTail.size() >= 40) boot.logTail.erase(boot.logTail.begin());
         boot.logTail.push_back(l);
