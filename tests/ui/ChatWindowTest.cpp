@@ -796,6 +796,21 @@ TEST_F(ChatTest, TheChannelShownFollowsTheTeamUntilThePlayerPicksOne) {
     tresk::testsupport::closeAsPress(w);
 }
 
+// The public tab a press brings up shows the channel a window opened on it now would: the team's
+// while in a team, whatever tab the window opened on.
+TEST_F(ChatTest, ThePublicTabPressedShowsTheTeamChannelInATeam) {
+    CTeamMgr::Instance()->m_memberNum = 2;
+    Chat* w = openRoom(1, 0);
+    ASSERT_NE(w, nullptr);
+    press(w->root(), "Root/Wnd/TabBar/Btn_1");
+    Chat* now = openRoom(0, 0, false, "ChatPanel2");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->publicSubTab(), 3);
+    EXPECT_EQ(w->publicSubTab(), now->publicSubTab());
+    tresk::testsupport::closeAsPress(now);
+    tresk::testsupport::closeAsPress(w);
+}
+
 // A line that comes into the conversation shown is read, but the store is told so by the window's
 // own update, never in the draw that shows it: what the store's notice makes others do (the lobby's
 // unread strip) would be refused in a draw.

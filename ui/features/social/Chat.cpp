@@ -509,6 +509,9 @@ void Chat::onClickCloseButton(engine::Ref*, TouchEventType type) {
 void Chat::onClickTabButton(engine::Ref* sender, TouchEventType type) {
     if (!released(type)) return;
     changeTab(static_cast<ChatTabType>(nodes::tagOf(sender)));
+    // The tab shown now draws as a window opened on it would: the public one on the team's
+    // channel while in a team, until the player picks another.
+    m_redraw.redraw();
     freshTableView(true);
 }
 
