@@ -710,7 +710,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         return out;
     }
     const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();
-    if (std::find(makers.begin(), makers.end(), cls) == makers.end() && !declared) {
+    // A place is opened into by the class's maker: one with none is reached as the app reaches it.
+    if (std::find(makers.begin(), makers.end(), cls) == makers.end()) {
         out = openInside(cls, subject, depth);
         if (!out.cause.empty() && depth == 0) out.why += " (it opens on " + argumentsOf(cls) + ")";
         return out;

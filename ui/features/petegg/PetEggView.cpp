@@ -294,7 +294,7 @@ bool PetEggView::askOpen(int openType) {
 }
 
 // Beside the machine, in the lobby that holds it.
-const ui::neighbours::WindowPlace kResultPlace =
+const ui::neighbours::WindowPlace kEggResultPlace =
     ui::neighbours::lobbyPlace(ResultOfPetEggView::kClassName, ResultOfPetEggView::kClassName, kResultZ);
 
 void PetEggView::showResult(int openType) {
@@ -312,7 +312,7 @@ void PetEggView::showResult(int openType) {
         },
         openType);
     if (result == nullptr) return;
-    holder->addChild(result, kResultPlace.z, kResultPlace.name);
+    holder->addChild(result, kEggResultPlace.z, kEggResultPlace.name);
     m_result.reset(result);
     CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
 }

@@ -286,14 +286,14 @@ void CPetFightingStayCheck::onClickSweepEvent(const LogicEventArgs& args) {
         onClickSweepButton(nullptr, Phase::Ended);
 }
 
-const ui::neighbours::WindowPlace kResultPlace = ui::neighbours::ownerPlace<CPetFightingStayCheck>(
+const ui::neighbours::WindowPlace kSweepResultPlace = ui::neighbours::ownerPlace<CPetFightingStayCheck>(
     CPetFightingStayCheck::kResultName, CPetFightingStayCheck::kResultName, 0);
 
 void CPetFightingStayCheck::showSweepResult() {
     // A view up draws the store's new reply itself.
-    if (getChildByName(kResultPlace.name) != nullptr) return;
+    if (getChildByName(kSweepResultPlace.name) != nullptr) return;
     engine::Node* view =
-        ui::neighbours::WindowMakers::open(kResultPlace.className, this, stageConfigId, sweepTarget.targetItemId,
+        ui::neighbours::WindowMakers::open(kSweepResultPlace.className, this, stageConfigId, sweepTarget.targetItemId,
                                            sweepTarget.targetItemNum, CPetFightingModel::Instance()->sweepSerial());
-    if (view != nullptr) addChild(view, kResultPlace.z, kResultPlace.name);
+    if (view != nullptr) addChild(view, kSweepResultPlace.z, kSweepResultPlace.name);
 }
