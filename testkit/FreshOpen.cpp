@@ -657,7 +657,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
         publicOpener = publicOpener || !ui::neighbours::OpeningWays::waysTo(m.site).empty();
     const LobbyOpening* byOpener = room || publicOpener ? nullptr : lobbyOpeningOf(cls);
-    const AppWindow* app = appWindowOf(cls);
+    const ui::neighbours::WindowPlace place = placeOf(cls, kWindowZ);
+    const bool declared = ui::neighbours::WindowPlaces::of(cls) != nullptr;
     if (byOpener != nullptr) {
         const engine::RefPtr<engine::Node> before(home->getChildByName(byOpener->name));
         mi->server.takeRequests();
@@ -681,9 +682,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
                   " opened nothing, ";
         byOpener = nullptr;
     }
-    const bool lobbyWindow = byOpener != nullptr || app != nullptr;
-    const OwnedWindow* owned = lobbyWindow ? nullptr : ownedWindowOf(cls);
-    if (room && !lobbyWindow && owned == nullptr) return openRoom(cls, subject);
+    if (room && !declared) return openRoom(cls, subject);
     if (sceneOwnWindow(cls)) {
         // Every scene makes it for itself: the scene's own made again as the scene makes it, or
         // (while that one is aside) a copy beside it, made the same way under its name.
@@ -711,37 +710,32 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         return out;
     }
     const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();
-    if (std::find(makers.begin(), makers.end(), cls) == makers.end() && !lobbyWindow && owned == nullptr) {
+    // A place is opened into by the class's maker: one with none is reached as the app reaches it.
+    if (std::find(makers.begin(), makers.end(), cls) == makers.end()) {
         out = openInside(cls, subject, depth);
         if (!out.cause.empty() && depth == 0) out.why += " (it opens on " + argumentsOf(cls) + ")";
         return out;
     }
-    Placement place = placementOf(cls, kWindowZ);
-    if (byOpener != nullptr) {
-        place.holder = Placement::kLobby;
-        place.name = byOpener->name;
-        place.z = byOpener->z;
-    }
-    engine::Node* holder = place.holder == Placement::kLobby ? static_cast<engine::Node*>(home) : s;
+    engine::Node* holder = place.holder == ui::neighbours::WindowPlace::kLobby ? static_cast<engine::Node*>(home) : s;
     const std::string& childName = place.name;
     const int z = place.z;
     Opened owner;  // held while the window opens in it
-    if (place.holder == Placement::kOwner) {
+    if (place.holder == ui::neighbours::WindowPlace::kOwner) {
         if (depth > 4) {
             out.why = "its owners go round";
             return out;
         }
         owner = open(place.owner, subject, depth + 1);
         if (!owner.window) {
-            out.why = std::string("its owner ") + place.owner + " did not open: " + owner.why;
+            out.why = "its owner " + place.owner + " did not open: " + owner.why;
             return out;
         }
         if (owner.window->getParent() == nullptr) {
-            out.why = std::string("its owner ") + place.owner + " closed as it opened (" + owner.how + ")";
+            out.why = "its owner " + place.owner + " closed as it opened (" + owner.how + ")";
             return out;
         }
         holder = owner.window.get();
-        out.how += "into its owner " + std::string(place.owner) + " (" + owner.how + "), ";
+        out.how += "into its owner " + place.owner + " (" + owner.how + "), ";
     }
     const lobby::WindowInit init = lobby::panelInit(cls.c_str());
     mi->server.takeRequests();

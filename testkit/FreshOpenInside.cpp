@@ -45,30 +45,6 @@ constexpr size_t kPressBudget = 400;
 // (none of the plain state's presses opened it) gets this many presses in all.
 constexpr size_t kFilledPressBudget = 150;
 
-// The class a site ("ns::CBagView::onUse(engine::Ref*)") is a function of, or "".
-std::string classOfSite(std::string site) {
-    for (size_t at = site.find("(anonymous namespace)"); at != std::string::npos;
-         at = site.find("(anonymous namespace)"))
-        site.replace(at, 21, "anonymous");
-    site = site.substr(0, site.find('('));
-    // A function template's arguments ("Owner::open<ns::Popup>") are no part of its class.
-    if (!site.empty() && site.back() == '>') {
-        int open = 0;
-        size_t at = site.size();
-        while (at > 0) {
-            const char c = site[--at];
-            open += c == '>' ? 1 : c == '<' ? -1 : 0;
-            if (open == 0) break;
-        }
-        site.resize(at);
-    }
-    const size_t last = site.rfind("::");
-    if (last == std::string::npos) return "";
-    site = site.substr(0, last);
-    const size_t before = site.rfind("::");
-    return before == std::string::npos ? site : site.substr(before + 2);
-}
-
 // Every recorded window of that class up in the scene.
 std::set<const engine::Node*> recordedUp(const std::string& cls) {
     std::set<const engine::Node*> out;
@@ -147,8 +123,8 @@ std::vector<std::string> FreshOpen::Impl::ownersOf(const std::string& cls) {
         // A window the check can open: one of the build's openings, a maker's, a room's.
         const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();
         if (ui::neighbours::WindowClasses::knows(owner) || ui::neighbours::RoomMakers::find(owner) != nullptr ||
-            std::find(makers.begin(), makers.end(), owner) != makers.end() || appWindowOf(owner) != nullptr ||
-            ownedWindowOf(owner) != nullptr || ui::neighbours::SceneWindows::sceneOf(owner) != 0)
+            std::find(makers.begin(), makers.end(), owner) != makers.end() ||
+            ui::neighbours::WindowPlaces::of(owner) != nullptr || ui::neighbours::SceneWindows::sceneOf(owner) != 0)
             out.push_back(owner);
     }
     return out;

@@ -3,8 +3,8 @@
 // The monkey: the real app, launched into the lobby on its own start-up links against the
 // loopback address and logic servers, then driven by a seeded random engine through steps a
 // player and a hostile server could take in any order:
-//   open    a window as the app opens it: through the lobby opener a tap runs (MonkeyOpeners.h),
-//           else under the app's name and z into the window (or onto the lobby) that adds it,
+//   open    a window as the app opens it: through the lobby opener a tap runs, else at the place
+//           its opening declares (WindowPlaces.h) in the window (or onto the lobby) that adds it,
 //           opened whole on arguments drawn as its opener finds them (OpeningDraws.h), else
 //           set up by the lobby's panel set-up; or a jump code, waiting for the window its code names and, when none opens, recording the
 //           cause (the lobby not running, a tip's id, the lobby's room choice, a request nobody

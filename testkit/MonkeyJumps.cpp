@@ -125,7 +125,7 @@ std::string MonkeyJumpState::jump(int32_t code, const std::string& params) {
     MainScene* lobby = GuiJumpManager::runningLobby();
     const bool inLobby = lobby != nullptr && windows_.running() == lobby;
     const GuiJumpManager::Plan plan = GuiJumpManager::plan(code, params);
-    std::set<std::string> targets = jumpWindows(code, plan);
+    std::set<std::string> targets = jumpTargets(plan);
     // Open already, the jump turns its page (the store and the card panel) or asks anew.
     std::string alreadyName;
     if (inLobby)

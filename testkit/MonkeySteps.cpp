@@ -198,8 +198,7 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
     // A scene being left takes no input: no player opens anything on it.
     if (scene == engine::Director::getInstance().getCutScene()) return "open " + name + ": the running scene is being left";
     note("open " + name);
-    const AppWindow* app = appWindowOf(name);
-    const OwnedWindow* owned = app == nullptr ? ownedWindowOf(name) : nullptr;
+    const ui::neighbours::WindowPlace place = placeOf(name, kWindowZ);
     MainScene* home = GuiJumpManager::runningLobby();
     const bool inLobby = home != nullptr && windows.running() == home;
     if (sceneOwnWindow(name)) {
@@ -213,20 +212,22 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
             }
         return "open " + name + ": the running scene's own, made with it";
     }
-    const bool lobbyOnly = app != nullptr || (owned != nullptr && std::string(owned->owner) != OwnedWindow::kScene);
+    // One the lobby adds, or a window the lobby holds, comes up in the lobby only.
+    const bool lobbyOnly = place.holder != ui::neighbours::WindowPlace::kScene;
     if (lobbyOnly && !inLobby) {
         if (!windows.openedByMaker.count(name)) windows.makerNull[name] = "drawn outside the lobby only, where it does not open";
         return "open " + name + ": the lobby, where it opens, is not running";
     }
     std::string how;
-    if (app != nullptr && *app->opener != '\0') {
+    if (place.holder == ui::neighbours::WindowPlace::kLobby && !place.openers.empty()) {
+        const ui::neighbours::WindowPlace::Opener& opener = place.openers.front();
         server.takeRequests();
         // Held, so the window that replaces it cannot take its address.
-        const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
-        tresk::testsupport::asPressOf(home, [&] { GuiJumpManager::runOpener(*home, app->opener, app->tag); });
+        const engine::RefPtr<engine::Node> before(home->getChildByName(place.name));
+        tresk::testsupport::asPressOf(home, [&] { GuiJumpManager::runOpener(*home, opener.name, opener.tag); });
         frames_.frames(2);
         const std::string answered = answerRequests(server.takeRequests());
-        if (engine::Node* w = home->getChildByName(app->name); w != nullptr && w != before.get()) {
+        if (engine::Node* w = home->getChildByName(place.name); w != nullptr && w != before.get()) {
             windows.windowClass.erase(before.get());
             windows.windowClass[w] = name;
             counts_[name].opened++;
@@ -235,30 +236,31 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
             windows.openedByMaker.insert(name);
             windows.makerNull.erase(name);
             windows.noteNewWindows(counts_);
-            return "open " + name + " through " + app->opener + (answered.empty() ? "" : " (answered " + answered + ")");
+            return "open " + name + " through " + opener.name +
+                   (answered.empty() ? "" : " (answered " + answered + ")");
         }
         windows.noteNewWindows(counts_);
-        how = ", its opener " + std::string(app->opener) + " opened nothing" +
-              (answered.empty() ? "" : " on the answers " + answered);
+        how =
+            ", its opener " + opener.name + " opened nothing" + (answered.empty() ? "" : " on the answers " + answered);
     }
     // Asked of the makers, a class none holds is a window the app never makes that way.
     if (!makerSet().count(name)) return "open " + name + ": no window maker holds it" + how;
-    const Placement place = placementOf(name, kWindowZ);
-    engine::Node* holder = place.holder == Placement::kLobby ? home : scene;
+    engine::Node* holder = place.holder == ui::neighbours::WindowPlace::kLobby ? home : scene;
     const std::string& childName = place.name;
     const int z = place.z;
-    if (place.holder == Placement::kOwner) {
+    if (place.holder == ui::neighbours::WindowPlace::kOwner) {
         std::vector<engine::RefPtr<engine::Node>> owners = windows.windowsOf({place.owner});
         if (owners.empty() && depth < 4) {
             how += ", its owner first: " + openAsApp(place.owner, depth + 1);
             owners = windows.windowsOf({place.owner});
         }
         if (owners.empty()) {
-            if (!windows.openedByMaker.count(name)) windows.makerNull[name] = std::string("its owner ") + place.owner + " did not open";
+            if (!windows.openedByMaker.count(name))
+                windows.makerNull[name] = "its owner " + place.owner + " did not open";
             return "open " + name + ": its owner " + place.owner + " is not up" + how;
         }
         holder = owners.back().get();
-        how += " into " + std::string(place.owner);
+        how += " into " + place.owner;
     }
     // A window opened whole on its arguments is opened on values drawn by their kinds
     // (OpeningDraws.h; its record holds them: nothing to replay on a copy), the others are set
@@ -283,7 +285,7 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
     windows.makerNull.erase(name);
     windows.windowClass[w] = name;
     copies.noteOpening(w, name);
-    if (place.holder == Placement::kOwner) copies.noteInner(holder, w, name, childName, z);
+    if (place.holder == ui::neighbours::WindowPlace::kOwner) copies.noteInner(holder, w, name, childName, z);
     counts_[name].opened++;
     const engine::RefPtr<engine::Node> opened(w);
     frames_.frames(2);

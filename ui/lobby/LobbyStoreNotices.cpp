@@ -14,31 +14,47 @@
 #include "platform/HostNotices.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
-#include "ui/neighbours/AvatarWindowCalls.h"
+#include "ui/features/store/RechargeHUD.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SeasonSlots.h"
+#include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowPlaces.h"
+#include "ui/neighbours/WindowsUp.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/store/StoreWindowViews.h"
 #include "ui/store/VIPView.h"
-#include "ui/neighbours/WindowOpening.h"
-#include "ui/neighbours/WindowsUp.h"
 
 namespace lobby {
 
 namespace {
 
+using ui::neighbours::lobbyPlace;
 using ui::neighbours::Neighbour;
 using ui::neighbours::WindowMakers;
+using Place = ui::neighbours::WindowPlace;
+
+// The popups the stores' notices add to the lobby.
+const Place kLevelUpPlace = lobbyPlace("UserLevelUp", "UserLevelUp", 700);
+const Place kPetShowPlace = lobbyPlace("CNewPetShowView", CEnhanceMgr::kPopupName, CEnhanceMgr::kPopupZ);
+const Place kSkillGetPlace = lobbyPlace("ShowSkillGet", CEnhanceMgr::kPopupName, CEnhanceMgr::kPopupZ);
+const Place kBackGiftPlace = lobbyPlace("PlayerBackGift", "BackGiftLayer", 500);
+const Place kMushCombPlace =
+    lobbyPlace("CPetFightingShowMushComb", MushRoomGodItemDataManager::kPopupName, MushRoomGodItemDataManager::kPopupZ);
+const Place kEquipGetPlace = lobbyPlace("GetEquipView", CPveStageDataMgr::kPopupName, CPveStageDataMgr::kPopupZ);
+const Place kImageClipPlace = lobbyPlace("ImageClipHUD", "ImageClipHUD", 500);
+// In the recharge window the lobby holds.
+const Place kBindChannelPlace = ui::neighbours::ownerPlace<RechargeHUD>("BindChannelHUD", "BindChannel", 0);
 
 class StoreNotices {
 public:
     explicit StoreNotices(engine::Node& lobby) : m_lobby(lobby), m_door(&lobby) {
         m_door.onStoreNotice<data::LevelUpNotice>([this](const data::LevelUpNotice& n) {
             m_lobby.removeChildByName("UserLevelUp");
-            return add(WindowMakers::open("UserLevelUp", &m_lobby, n.newLevel, n.levelsGained), 700, "UserLevelUp");
+            return add(WindowMakers::open("UserLevelUp", &m_lobby, n.newLevel, n.levelsGained), kLevelUpPlace);
         });
         m_door.onStoreNotice<data::SeasonResultNotice>([this](const data::SeasonResultNotice&) {
             // A settlement sent again (after a reconnect) replaces the open one, not a second on top.
@@ -49,7 +65,7 @@ public:
         m_door.onStoreNotice<data::CardPopupNotice>([this](const data::CardPopupNotice& n) {
             engine::Node* popup = n.pet ? WindowMakers::open("CNewPetShowView", &m_lobby, n.enhanceId, n.popupIndex, n.fromEnhance)
                                         : WindowMakers::open("ShowSkillGet", &m_lobby, n.enhanceId);
-            if (!add(popup, CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName)) return false;
+            if (!add(popup, n.pet ? kPetShowPlace : kSkillGetPlace)) return false;
             // The next card comes once this popup has left the lobby, however it leaves (the pet
             // popup's own close calls only on its OK): the lobby looks for it while it stands.
             m_lobby.schedule([lobby = &m_lobby](float) { nextCardOnceThePopupLeft(*lobby); },
@@ -59,11 +75,10 @@ public:
         m_door.onStoreNotice<data::BackGiftNotice>([this](const data::BackGiftNotice&) {
             // The gift up gives way (and hands on what it drew); the new one draws the store's.
             if (engine::Node* old = ui::neighbours::windowUp("PlayerBackGift", &m_lobby)) old->removeFromParentAndCleanup(true);
-            return add(WindowMakers::open("PlayerBackGift", &m_lobby), 500, "BackGiftLayer");
+            return add(WindowMakers::open("PlayerBackGift", &m_lobby), kBackGiftPlace);
         });
         m_door.onStoreNotice<data::MushCombNotice>([this](const data::MushCombNotice& n) {
-            if (!add(WindowMakers::open("CPetFightingShowMushComb", &m_lobby, n.record.uid),
-                     MushRoomGodItemDataManager::kPopupZ, MushRoomGodItemDataManager::kPopupName))
+            if (!add(WindowMakers::open("CPetFightingShowMushComb", &m_lobby, n.record.uid), kMushCombPlace))
                 return false;
             // The next component likewise, once this popup has left the lobby.
             m_lobby.schedule([lobby = &m_lobby](float) { nextCombOnceThePopupLeft(*lobby); },
@@ -71,8 +86,7 @@ public:
             return true;
         });
         m_door.onStoreNotice<data::PveEquipNotice>([this](const data::PveEquipNotice& n) {
-            return add(WindowMakers::open("GetEquipView", &m_lobby, n.itemId), CPveStageDataMgr::kPopupZ,
-                       CPveStageDataMgr::kPopupName);
+            return add(WindowMakers::open("GetEquipView", &m_lobby, n.itemId), kEquipGetPlace);
         });
         m_door.onStoreNotice<data::MonthCardNotice>([this](const data::MonthCardNotice&) {
             m_lobby.removeChildByName("UserGetMonthCard");
@@ -83,7 +97,7 @@ public:
             engine::Node* recharge = m_lobby.getChildByName("Recharge");
             engine::Node* bind = recharge != nullptr ? WindowMakers::make("BindChannelHUD") : nullptr;
             if (bind == nullptr) return false;
-            recharge->addChild(bind, 0, "BindChannel");
+            recharge->addChild(bind, kBindChannelPlace.z, kBindChannelPlace.name);
             return true;
         });
         m_door.onStoreNotice<data::ActivityPanelNotice>([this](const data::ActivityPanelNotice&) {
@@ -179,8 +193,9 @@ private:
             avatar.reloadImageClip(open);
             return;
         }
-        add(WindowMakers::open("ImageClipHUD", &m_lobby), 500, "ImageClipHUD");
+        add(WindowMakers::open("ImageClipHUD", &m_lobby), kImageClipPlace);
     }
+    bool add(engine::Node* window, const Place& place) { return add(window, place.z, place.name); }
     bool add(engine::Node* window, int z, const std::string& name) {
         if (window == nullptr) return false;
         m_lobby.addChild(window, z, engine::Node::kInvalidTag, name);

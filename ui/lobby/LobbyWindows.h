@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/WindowPlaces.h"
 
 namespace engine {
 class Node;
@@ -46,6 +47,22 @@ engine::Node* addWindowOn(engine::Node* holder, const std::string& className, co
     return openMadeWindow(holder, className, name, z, false, [&](engine::Node* h) {
         return ui::neighbours::WindowMakers::open(className, h, args...);
     });
+}
+// The same at the place its opening declares (ui/neighbours/WindowPlaces.h).
+using Place = ui::neighbours::WindowPlace;
+inline engine::Node* openWindow(engine::Node* holder, const Place& place, const WindowInit& init) {
+    return openWindow(holder, place.className, place.name, place.z, init);
+}
+inline engine::Node* addWindow(engine::Node* holder, const Place& place, const WindowInit& init) {
+    return addWindow(holder, place.className, place.name, place.z, init);
+}
+template <class... Args>
+engine::Node* openWindowOn(engine::Node* holder, const Place& place, const Args&... args) {
+    return openWindowOn(holder, place.className, place.name, place.z, args...);
+}
+template <class... Args>
+engine::Node* addWindowOn(engine::Node* holder, const Place& place, const Args&... args) {
+    return addWindowOn(holder, place.className, place.name, place.z, args...);
 }
 // The init of a feature panel made by class name: the lobby's feature calls set it up with `arg`.
 WindowInit panelInit(const char* className, int arg = 0);

@@ -40,6 +40,8 @@ bool lockedLook(const JewelBoxData& box) { return box.unlockState == 0 || box.ne
 
 }  // namespace
 
+const lobby::Place kNewJewelBoxKeyPlace = ui::neighbours::lobbyPlace("NewKey", "NewJewelBoxKey", kNewKeyZ);
+
 void MainScene::showJewelBoxPanel(bool) {
     if (ReadIniConfig::USE_NEW_MAINSCENE) {
         if (m_pTeamPanel != nullptr) m_pTeamPanel->initBox();
@@ -49,7 +51,7 @@ void MainScene::showJewelBoxPanel(bool) {
     auto& role = RoleInfoManager::s_Instance;
     if (box.gainedKeys > 0) {
         const int count = box.gainedKeys;
-        lobby::openWindowOn(this, "NewKey", "NewJewelBoxKey", kNewKeyZ, count);
+        lobby::openWindowOn(this, kNewJewelBoxKeyPlace, count);
         role.reSetJewelBoxAnim(1);
     }
     const int needed = role.getJewelBoxKeys(box.openBoxTimes);

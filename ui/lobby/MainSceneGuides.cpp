@@ -126,6 +126,8 @@ bool MainScene::tutorialLetsPopupsShow(engine::Node& lobby) {
 // The lobby's entry and the guide's next step show it.
 [[maybe_unused]] const bool kGuideOpensAsTheAppDoes = ui::neighbours::OpeningWays::add<&MainScene::showUserGuide>({});
 
+const lobby::Place kNewKeyPlace = ui::neighbours::lobbyPlace("NewKey", "NewKey", kGuideZ);
+
 void MainScene::showUserGuide() {
     CUserGuideMgr* store = CUserGuideMgr::Instance();
     const int s = store->mainStep;
@@ -183,7 +185,7 @@ void MainScene::showUserGuide() {
     int uid = 0, count = 0;
     store->GetNewSKillItemUidAndCleanup(uid, count);
     if (uid >= 1 && uid % 1000 != kSkillItemSkipped) {
-        lobby::addWindowOn(this, "NewKey", "NewKey", kGuideZ, uid, count, false);
+        lobby::addWindowOn(this, kNewKeyPlace, uid, count, false);
     }
 }
 
@@ -240,12 +242,15 @@ void MainScene::showUpgradeGuide() {
 
 // --- the experience card
 
+const lobby::Place kExpCardGuidePlace = ui::neighbours::lobbyPlace("CExpCardGuideView", "pExpCardGuideView", 300);
+
 void MainScene::openExpCardGuide() {
     if (data::serverSetting(kExpCardRow) == nullptr) return;
     const int item = data::serverSettingInt(kExpCardRow, 0);
-    lobby::addWindow(this, "CExpCardGuideView", "pExpCardGuideView", 300,
-                     lobby::panelInit("CExpCardGuideView", item));
+    lobby::addWindow(this, kExpCardGuidePlace, lobby::panelInit("CExpCardGuideView", item));
 }
+
+const lobby::Place kItemBagPlace = ui::neighbours::lobbyPlace("CBagView", "BagView", 0);
 
 bool MainScene::onClickCreateForExpCard(const LogicEventArgs& args) {
     if (data::serverSetting(kExpCardRow) == nullptr) return true;
@@ -258,17 +263,19 @@ bool MainScene::onClickCreateForExpCard(const LogicEventArgs& args) {
         if (row != nullptr && row->Enhance != nullptr) features().openEnhancePanel(1, 2, 0, row->Enhance->Id);
     } else if (choice == 1) {
         // Opened on the card, so the bag's record (and a copy made from it) selects it too.
-        lobby::openWindow(this, "CBagView", "BagView", 0, lobby::panelInit("CBagView", item));
+        lobby::openWindow(this, kItemBagPlace, lobby::panelInit("CBagView", item));
     }
     return true;
 }
 
 // --- reward popups on entering
 
+const lobby::Place kGuildRewardPlace = ui::neighbours::lobbyPlace("NewKey", "GuildReward", kGuideZ);
+
 void MainScene::showGuildReward() {
     int id = 0, count = 0;
     if (!stores().takeGuildReward(id, count)) return;
-    lobby::addWindowOn(this, "NewKey", "GuildReward", kGuideZ, id, count, true);
+    lobby::addWindowOn(this, kGuildRewardPlace, id, count, true);
 }
 
 void MainScene::showGetMonthCard() {
@@ -284,16 +291,22 @@ void MainScene::showGetMonthCard() {
 
 // --- the growth road
 
+const lobby::Place kGrowupPlace = ui::neighbours::lobbyPlace("GrowupHUD", "GrowupHUD", 0, "touchGrowup");
+
 void MainScene::touchGrowup(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::openWindow(this, "GrowupHUD", "GrowupHUD", 0,
-                      lobby::panelInit("GrowupHUD", -1));
+    lobby::openWindow(this, kGrowupPlace, lobby::panelInit("GrowupHUD", -1));
 }
+
+const lobby::Place kMissionPlace = ui::neighbours::lobbyPlace("MissionHUD", "Mission", 0);
 
 void MainScene::touchMission(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::openWindowOn(this, "MissionHUD", "Mission", 0);
+    lobby::openWindowOn(this, kMissionPlace);
 }
+
+const lobby::Place kGrowupToLevelPlace =
+    ui::neighbours::lobbyPlace("GrowupHUD", "GrowupHUD", 100, "touchGrowupToLevel");
 
 void MainScene::touchGrowupToLevel(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
@@ -301,8 +314,7 @@ void MainScene::touchGrowupToLevel(engine::Ref*, engine::ui::TouchEventType type
         features().dropGrowupLayoutCache();
         removeChildByName("GrowupHUD", true);
     }
-    lobby::addWindow(this, "GrowupHUD", "GrowupHUD", 100,
-                     lobby::panelInit("GrowupHUD", 2));
+    lobby::addWindow(this, kGrowupToLevelPlace, lobby::panelInit("GrowupHUD", 2));
 }
 
 void MainScene::updateGrowupInfo() {
@@ -370,12 +382,13 @@ void MainScene::updateGrowupEnterBtnAnim(int64_t elapsedMs) {
 
 void MainScene::pushReadStoryGetTipsHUD(int storyId) { m_vecReadStoryTips.push_back(storyId); }
 
+const lobby::Place kReadStoryTipsPlace = ui::neighbours::lobbyPlace("GrowupReadStoryTipsHUD", "ReadStoryTipsHUD", 300);
+
 void MainScene::updateReadStoryGetTipsHUD(float) {
     if (m_vecReadStoryTips.empty() || getChildByName("ReadStoryTipsHUD") != nullptr) return;
     const int id = m_vecReadStoryTips.front();
     m_vecReadStoryTips.erase(m_vecReadStoryTips.begin());
-    lobby::addWindow(this, "GrowupReadStoryTipsHUD", "ReadStoryTipsHUD", 300,
-                     lobby::panelInit("GrowupReadStoryTipsHUD", id));
+    lobby::addWindow(this, kReadStoryTipsPlace, lobby::panelInit("GrowupReadStoryTipsHUD", id));
 }
 
 void MainScene::showNewGrowupTaskTip() {

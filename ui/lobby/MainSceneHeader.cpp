@@ -262,6 +262,8 @@ void MainScene::initHeadButton() {
         timeline->play("Play", false);
 }
 
+const lobby::Place kRoleInfoPlace = ui::neighbours::lobbyPlace("RoleInfoHUD", "RoleInfo", 0, "touchRoleInfo");
+
 void MainScene::touchRoleInfo(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != engine::ui::TouchEventType::Ended) return;
     pto::assign::CGetAchieveInfo ask;
@@ -271,5 +273,5 @@ void MainScene::touchRoleInfo(engine::Ref*, engine::ui::TouchEventType type) {
     // the achievement button is waiting to open; the button's wait is kept.
     if (!ui::common::achievementListAsk().ask(m_asker, {}, ask, nullptr, {.keepEarlier = true, .sayRefused = false}))
         lobby::refusedSend("CGetAchieveInfo");
-    lobby::openWindowOn(this, "RoleInfoHUD", "RoleInfo", 0, true);
+    lobby::openWindowOn(this, kRoleInfoPlace, true);
 }

@@ -62,6 +62,11 @@ void MainScene::touchBattleType(engine::Ref* sender, engine::ui::TouchEventType 
     MatchUp();
 }
 
+// The battle button of a page opens the page's match; the difficulty page's is this window.
+const lobby::Place kDifficultyPlace =
+    ui::neighbours::lobbyPlace("DifficultyHUD", "DifficultyHUD", 0, "touchBattleType",
+                               MainScene::getBattlePageIndexByMatchTypeTab(MatchType_Difficulty));
+
 void MainScene::MatchUp() {
     if (static_cast<uint32_t>(m_nMatchTypeTab) > 5) return;
     const int32_t t = MATCH_TYPE[m_nMatchTypeTab];
@@ -77,7 +82,7 @@ void MainScene::MatchUp() {
     }
     switch (t) {
         case MatchType_Difficulty:
-            lobby::openWindowOn(this, "DifficultyHUD", "DifficultyHUD", 0);
+            lobby::openWindowOn(this, kDifficultyPlace);
             break;
         case MatchType_Single: {
             SceneManager::Instance()->endLobbyReturnTarget("another match asked");
@@ -210,10 +215,14 @@ void MainScene::ReadMatchTypeInfo() {
     m_nMatchTypeTab = static_cast<int32_t>(record->page());
 }
 
+const lobby::Place kGameLobbyPlace = ui::neighbours::lobbyPlace(
+    "GameLobby", "GameLobby", 0,
+    {{"openGameLobby"}, {"touchBattleType", MainScene::getBattlePageIndexByMatchTypeTab(MatchType_GameLobby)}});
+
 void MainScene::openGameLobby() {
     auto& enhance = korvo_util::Neighbour<data::EnhanceStoreNeighbour>::get();
     if (enhance.workShopCanOpen()) {
-        lobby::openWindowOn(this, "GameLobby", "GameLobby", 0);
+        lobby::openWindowOn(this, kGameLobbyPlace);
         return;
     }
     const std::string level = RoleInfoManager::s_Instance.getFightLevelName(enhance.workShopOpenLevel());

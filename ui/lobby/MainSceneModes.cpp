@@ -99,14 +99,19 @@ void MainScene::touchThreeHero(engine::Ref* sender, engine::ui::TouchEventType t
     CreateGroupTeam(SMapInfo(button->getTag()), "");
 }
 
+const lobby::Place kSelectGamePlace =
+    ui::neighbours::lobbyPlace("SelectGame_ExtraPlay", "SelectGame", 100, "touchChicken");
+
 void MainScene::touchChicken(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::openWindowOn(this, "SelectGame_ExtraPlay", "SelectGame", 100);
+    lobby::openWindowOn(this, kSelectGamePlace);
 }
+
+const lobby::Place kWorldMapPlace = ui::neighbours::lobbyPlace("WorldMapView", "WorldMapView", 100, "touchPVEMainBtn");
 
 void MainScene::touchPVEMainBtn(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (!barButtonReleased(sender, type)) return;
-    lobby::openWindowOn(this, "WorldMapView", "WorldMapView", 100);
+    lobby::openWindowOn(this, kWorldMapPlace);
 }
 
 void MainScene::touchPVETestBtn(engine::Ref*, engine::ui::TouchEventType type) {
@@ -145,21 +150,27 @@ void MainScene::setNewSelectHeroFlag(bool flag) {
 
 // --- the workshop's pop-ups
 
+const lobby::Place kCreativePlayerInfoPlace =
+    ui::neighbours::lobbyPlace("CreativePlayerInfoView", "CreativePlayerInfoView", kWorkshopPopupZ);
+
 bool MainScene::onShowCreativeInfoView(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int2Args*>(&args);
     if (a == nullptr) return true;
     const bool flag = a->value1 != 0;
     const int id = a->value2;
-    lobby::openWindowOn(this, "CreativePlayerInfoView", "CreativePlayerInfoView", kWorkshopPopupZ, flag, id);
+    lobby::openWindowOn(this, kCreativePlayerInfoPlace, flag, id);
     return true;
 }
+
+const lobby::Place kPlayerInfoPopUpPlace =
+    ui::neighbours::lobbyPlace("PlayerInfoPopUpPanel", "PlayerInfoPopUpPanel", kWorkshopPopupZ);
 
 bool MainScene::onShowPublishDynamicTip(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const StringArgs*>(&args);
     if (a == nullptr) return true;
     // The map id comes as text: its leading digits, saturated; anything else is map 0.
     const int64_t mapId = lobby::toInt64(a->text);
-    lobby::addWindow(this, "PlayerInfoPopUpPanel", "PlayerInfoPopUpPanel", kWorkshopPopupZ,
+    lobby::addWindow(this, kPlayerInfoPopUpPlace,
                      [mapId](engine::Node* w) { return modes().initPublishTip(w, mapId); });
     return true;
 }
@@ -187,9 +198,11 @@ bool MainScene::askLiveList(int waitText) {
     return false;
 }
 
+const lobby::Place kSpectatorPlace = ui::neighbours::lobbyPlace("SpectatorHUD", "SpectatorHUD", 200, "touchLive");
+
 void MainScene::openLiveList() {
     if (getChildByName("SpectatorHUD") != nullptr) return;
-    lobby::openWindowOn(this, "SpectatorHUD", "SpectatorHUD", 200);
+    lobby::openWindowOn(this, kSpectatorPlace);
 }
 
 // --- the tournament button
@@ -208,6 +221,8 @@ void MainScene::initMatchBtn() {
     }
 }
 
+const lobby::Place kMatchSignUpPlace = ui::neighbours::lobbyPlace("MatchSignUpHUD", "MatchSignUpHUD", 200);
+
 void MainScene::touchMatchSignUp(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     if (RoleInfoManager::s_Instance.getFirstSMatchConfigInfo() == nullptr) {
@@ -218,7 +233,7 @@ void MainScene::touchMatchSignUp(engine::Ref*, engine::ui::TouchEventType type) 
     m_vecMoreModeRedPoints[kTournamentPoint] = 0;
     for (engine::Node* b : m_pMatchButtons)
         if (b != nullptr) show(b->getChildByName("Point"), false);
-    lobby::openWindow(this, "MatchSignUpHUD", "MatchSignUpHUD", 200, nullptr);
+    lobby::openWindow(this, kMatchSignUpPlace, nullptr);
 }
 
 bool MainScene::onShowMatchSignUp(const LogicEventArgs&) {

@@ -84,11 +84,15 @@ void MainScene::initNewBoxButton() {
     }
 }
 
-void MainScene::showJewelBox() { lobby::openWindow(this, "JewelBox", "JewelBox", 300, panelInit("JewelBox")); }
+const lobby::Place kJewelBoxPlace = ui::neighbours::lobbyPlace("JewelBox", "JewelBox", 300);
+
+void MainScene::showJewelBox() { lobby::openWindow(this, kJewelBoxPlace, panelInit("JewelBox")); }
+
+const lobby::Place kSeasonMapInfoPlace = ui::neighbours::lobbyPlace("SeasonMapInfoHUD", "", 0);
 
 void MainScene::onClickOpenSeasonMapInfo(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::addWindow(this, "SeasonMapInfoHUD", "", 0, panelInit("SeasonMapInfoHUD"));
+    lobby::addWindow(this, kSeasonMapInfoPlace, panelInit("SeasonMapInfoHUD"));
     if (widget("Root/Battle/Btn_5/Point") == nullptr) return;
     auto& role = RoleInfoManager::s_Instance;
     const int level = static_cast<int>(role.m_selfInfo.fightLevel);
@@ -111,19 +115,24 @@ void MainScene::touchCollect(engine::Ref* sender, engine::ui::TouchEventType typ
     freshEnhanceRedPointUpdate();
 }
 
+const lobby::Place kHeroUpgradePlace =
+    ui::neighbours::lobbyPlace("HeroUpgradeHUD", "HeroUpgradeHUD", 100, "touchTrain");
+
 void MainScene::touchTrain(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (!barButtonReleased(sender, type)) return;
     // A missing or unreadable row is level 0.
     const int needed = data::serverSettingInt(kHeroUpgradeLevelRow, 0);
     if (static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level) > needed)
-        lobby::openWindow(this, "HeroUpgradeHUD", "HeroUpgradeHUD", 100, panelInit("HeroUpgradeHUD"));
+        lobby::openWindow(this, kHeroUpgradePlace, panelInit("HeroUpgradeHUD"));
     else
         lobby::showTip(kTipLevelTooLow);
 }
 
+const lobby::Place kBagPlace = ui::neighbours::lobbyPlace("CBagView", "BagView", 0, "touchBag");
+
 void MainScene::touchBag(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (!barButtonReleased(sender, type)) return;
-    lobby::openWindow(this, "CBagView", "BagView", 0, panelInit("CBagView"));
+    lobby::openWindow(this, kBagPlace, panelInit("CBagView"));
 }
 
 void MainScene::touchLuckBag(engine::Ref*, engine::ui::TouchEventType type) {
@@ -152,20 +161,28 @@ void MainScene::onTouchLuckBagBack(engine::Ref*, engine::ui::TouchEventType type
     m_pLuckBagWebNode = nullptr;
 }
 
+const lobby::Place kAnniversaryWebSharePlace =
+    ui::neighbours::lobbyPlace("AnniversaryWebShare", "AnniversaryWebShare", 100);
+
 void MainScene::touchLuckBagWeb(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     // The page (the anniversary configuration's share address) is the window's own to load;
     // the luck-bag layer stays below it.
-    lobby::openWindow(this, "AnniversaryWebShare", "AnniversaryWebShare", 100, panelInit("AnniversaryWebShare"));
+    lobby::openWindow(this, kAnniversaryWebSharePlace, panelInit("AnniversaryWebShare"));
 }
 
 // --- right bar
 
+const lobby::Place kRankingListPlace =
+    ui::neighbours::lobbyPlace("RankingListHUD", "RankingListHUD", 0, "touchRankingList");
+
 void MainScene::touchRankingList(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     // Shown in its opening, so a copy opened again from its record shows too.
-    lobby::openWindow(this, "RankingListHUD", "RankingListHUD", 0, panelInit("RankingListHUD"));
+    lobby::openWindow(this, kRankingListPlace, panelInit("RankingListHUD"));
 }
+
+const lobby::Place kSevenDaysPlace = ui::neighbours::lobbyPlace("SevenDaysHUD", "SevenDays", 500, "touchSevenDays");
 
 void MainScene::touchSevenDays(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
@@ -173,7 +190,7 @@ void MainScene::touchSevenDays(engine::Ref*, engine::ui::TouchEventType type) {
         features().refreshPanel("SevenDaysHUD", open);
         return;
     }
-    lobby::addWindow(this, "SevenDaysHUD", "SevenDays", 500, panelInit("SevenDaysHUD"));
+    lobby::addWindow(this, kSevenDaysPlace, panelInit("SevenDaysHUD"));
 }
 
 void MainScene::openSevenDaysAfterPictures() {
@@ -181,22 +198,29 @@ void MainScene::openSevenDaysAfterPictures() {
     if (tutorialLetsPopupsShow(*this)) touchSevenDays(nullptr, Phase::Ended);
 }
 
+const lobby::Place kFirstPayPlace = ui::neighbours::lobbyPlace("FirstPayHUD", "FirstPayHUD", 0, "touchFirstPay");
+
 void MainScene::touchFirstPay(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (!barButtonReleased(sender, type)) return;
-    lobby::openWindow(this, "FirstPayHUD", "FirstPayHUD", 0, panelInit("FirstPayHUD"));
+    lobby::openWindow(this, kFirstPayPlace, panelInit("FirstPayHUD"));
 }
+
+const lobby::Place kSharePlace = ui::neighbours::lobbyPlace("SharePanel", "SharePanel", 200, "touchShare");
 
 void MainScene::touchShare(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (!barButtonReleased(sender, type)) return;
-    lobby::addWindow(this, "SharePanel", "SharePanel", 200, panelInit("SharePanel"));
+    lobby::addWindow(this, kSharePlace, panelInit("SharePanel"));
 }
+
+const lobby::Place kCoursePlace = ui::neighbours::lobbyPlace("CourseHUD", "CourseHUD", 0);
 
 void MainScene::touchCourse(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::openWindow(this, "CourseHUD", "CourseHUD", 0, panelInit("CourseHUD"));
+    lobby::openWindow(this, kCoursePlace, panelInit("CourseHUD"));
 }
 
+const lobby::Place kShareLinkPlace = ui::neighbours::lobbyPlace("SharePanel", "SharePanel", 0);
+
 void MainScene::updateGetShorLink(const std::string& reply) {
-    lobby::addWindow(this, "SharePanel", "SharePanel", 0,
-                     [reply](engine::Node* w) { return features().initSharePanel(w, reply); });
+    lobby::addWindow(this, kShareLinkPlace, [reply](engine::Node* w) { return features().initSharePanel(w, reply); });
 }

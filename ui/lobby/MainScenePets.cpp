@@ -51,6 +51,8 @@ void tipPetsNeeded(int count) {
 
 // --- the pet-fighting hub
 
+const lobby::Place kHubPlace = ui::neighbours::lobbyPlace("CPetFightingIdle", kHubName, kHubZ, "touchPetIdle");
+
 void MainScene::touchPetIdle(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     if (m_nSmallMatchType >= 0) {
@@ -61,7 +63,7 @@ void MainScene::touchPetIdle(engine::Ref*, engine::ui::TouchEventType type) {
         tipPetsNeeded(pets().petFightOpenNum());
         return;
     }
-    lobby::openWindowOn(this, "CPetFightingIdle", kHubName, kHubZ, true);
+    lobby::openWindowOn(this, kHubPlace, true);
     removeInviteList();
 }
 
@@ -78,7 +80,7 @@ void MainScene::openPetIdle(int map, int stage, int difficulty, bool flag, int s
     if (hub != nullptr) {
         pets().updatePetIdle(hub, map, stage, difficulty, flag, sweep1, sweep2);
     } else {
-        hub = lobby::openWindowOn(this, "CPetFightingIdle", kHubName, kHubZ, map, stage, difficulty, flag, sweep1, sweep2);
+        hub = lobby::openWindowOn(this, kHubPlace, map, stage, difficulty, flag, sweep1, sweep2);
     }
     // Scheduled on the hub itself: a hub closed within the delay takes its call with it.
     if (openPrize && hub != nullptr) {
@@ -87,13 +89,16 @@ void MainScene::openPetIdle(int map, int stage, int difficulty, bool flag, int s
     removeInviteList();
 }
 
+const lobby::Place kActivePrizePlace =
+    ui::neighbours::lobbyPlace("CPetFightingActivePrize", "CPetFightingActivePrize", kHubZ, "touchPetActiveView", 1);
+
 void MainScene::touchPetActiveView(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (button == nullptr) return;
     const int activity = button->getTag();
     // The stay-prize activity of the button's number.
-    lobby::openWindowOn(this, "CPetFightingActivePrize", "CPetFightingActivePrize", kHubZ, activity);
+    lobby::openWindowOn(this, kActivePrizePlace, activity);
 }
 
 void MainScene::setPveActiveNode(bool refresh) {
@@ -174,12 +179,14 @@ void MainScene::onClickBtnWeapon(engine::Ref* sender, engine::ui::TouchEventType
     if (!friends || !ranks) lobby::refusedSend(!friends ? "CGetPetWeaponFriendRankInfo" : "CGetRankList");
 }
 
+const lobby::Place kWeaponPlace = ui::neighbours::lobbyPlace("WeaponView", "WeaponView", 0, "onClickBtnWeapon");
+
 void MainScene::openWeaponIsland(bool own) {
     engine::Node* island = getChildByName("WeaponView");
     engine::Node* button = widget(kWeaponButton);
     const bool byButton = button != nullptr && button->getTag() != 0;
     if (island == nullptr) {
-        island = lobby::openWindowOn(this, "WeaponView", "WeaponView", 0, own, byButton);
+        island = lobby::openWindowOn(this, kWeaponPlace, own, byButton);
         if (island == nullptr) return;
     } else if (byButton) {
         pets().setIsMainSceneOpen(island, true);
@@ -225,8 +232,10 @@ bool MainScene::askEggMachine() {
     return false;
 }
 
+const lobby::Place kPetEggPlace = ui::neighbours::lobbyPlace("PetEggView", "PetEggView", kPetEggZ, "onClickBtnPetEgg");
+
 void MainScene::openEggMachine() {
-    if (getChildByName("PetEggView") == nullptr) lobby::openWindowOn(this, "PetEggView", "PetEggView", kPetEggZ);
+    if (getChildByName("PetEggView") == nullptr) lobby::openWindowOn(this, kPetEggPlace);
 }
 
 bool MainScene::onOpenPetLottery(const LogicEventArgs&) {

@@ -130,21 +130,25 @@ void MainScene::onLevelUpClosed() {
     role.m_oldLevel = -1;
 }
 
+const lobby::Place kRestrictionPlace = ui::neighbours::lobbyPlace("RestrictionView", "RestrictionView", 100);
+
 bool MainScene::onShowRestrictionView(const LogicEventArgs& args) {
     auto* a = dynamic_cast<const Int2Args*>(&args);
     if (a == nullptr) return true;
     // Popups stack under one name; each shows on its own clock, so a second package neither
     // replaces the first's showing nor shows the first in its place.
-    lobby::addWindow(this, "RestrictionView", "RestrictionView", 100,
+    lobby::addWindow(this, kRestrictionPlace,
                      lobby::panelInit2("RestrictionView", a->value1, a->value2, kRestrictionShowSeconds));
     return true;
 }
 
+const lobby::Place kHeroExpPlace = ui::neighbours::lobbyPlace("Recharge_HeroExpView", "Recharge_HeroExpView", 100);
+
 bool MainScene::onShowHeroExpView(const LogicEventArgs& args) {
     auto* a = dynamic_cast<const Int2Args*>(&args);
     if (a == nullptr) return true;
-    if (engine::Node* view = lobby::addWindow(this, "Recharge_HeroExpView", "Recharge_HeroExpView", 100,
-                                              lobby::panelInit2("Recharge_HeroExpView", a->value1, a->value2)))
+    if (engine::Node* view =
+            lobby::addWindow(this, kHeroExpPlace, lobby::panelInit2("Recharge_HeroExpView", a->value1, a->value2)))
         view->setVisible(true);
     return true;
 }

@@ -80,9 +80,12 @@ ui::common::AskKind<JigsawAnswer>& jigsawPageAsk() {
     return kind;
 }
 
+const lobby::Place kAnniversaryPlace =
+    ui::neighbours::lobbyPlace("AnniversaryPanel", "AnniversaryPanel", 0, "touchAnniversary");
+
 // Opens one of the anniversary pages; the page's seen flag is set whether or not it opened.
 void openAnniversaryPage(MainScene* scene, int page) {
-    lobby::openWindow(scene, "AnniversaryPanel", "AnniversaryPanel", 0, panelInit("AnniversaryPanel", page));
+    lobby::openWindow(scene, kAnniversaryPlace, panelInit("AnniversaryPanel", page));
 }
 
 }  // namespace
@@ -92,20 +95,25 @@ void MainScene::touchLottery(engine::Ref*, engine::ui::TouchEventType type) {
     features().openNewStore(2, 2, -1, true);
 }
 
+const lobby::Place kSettingPlace =
+    ui::neighbours::lobbyPlace("SettingPanel", SettingPanel::kChildName, 0, "touchSetting");
+
 void MainScene::touchSetting(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    removeChildByName(SettingPanel::kChildName, true);
+    removeChildByName(kSettingPlace.name, true);
     SettingPanel* panel = ui::neighbours::openWindow<SettingPanel>(this, [](const auto&... a) { return SettingPanel::createSettingPanel(a...); }, false, false, false);
     if (panel == nullptr) {
         engine::log("MainScene: the settings panel could not be built\n");
         return;
     }
-    CommonScene::addChild(panel, 0, engine::Node::kInvalidTag, SettingPanel::kChildName);
+    CommonScene::addChild(panel, kSettingPlace.z, engine::Node::kInvalidTag, kSettingPlace.name);
 }
 
+const lobby::Place kSevenDaysActivityPlace =
+    ui::neighbours::lobbyPlace("SevenDaysActivityView", "SevenDaysActivityView", 0);
 
 void MainScene::onClickSevenDaysActivity(engine::Ref*) {
-    lobby::addWindow(this, "SevenDaysActivityView", "SevenDaysActivityView", 0, panelInit("SevenDaysActivityView"));
+    lobby::addWindow(this, kSevenDaysActivityPlace, panelInit("SevenDaysActivityView"));
 }
 
 void MainScene::touchActivity(engine::Ref*, engine::ui::TouchEventType type) {
@@ -196,10 +204,12 @@ void MainScene::touchJigsaw(engine::Ref*, engine::ui::TouchEventType type) {
     if (!asked) lobby::refusedSend("CActivityJigsawInfo");
 }
 
+const lobby::Place kDiscordPlace = ui::neighbours::lobbyPlace("DiscordPanel", "DiscordPanel", 0, "touchDiscord");
+
 void MainScene::touchDiscord(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     if (CUserGuideMgr::Instance()->getDiscordStep() < 1) {
-        lobby::addWindow(this, "DiscordPanel", "DiscordPanel", 0, panelInit("DiscordPanel"));
+        lobby::addWindow(this, kDiscordPlace, panelInit("DiscordPanel"));
         return;
     }
     const std::string url = engine::UserDefault::getInstance().getStringForKey(kCommunityUrlKey, "");
@@ -264,9 +274,11 @@ void MainScene::onClickItemDetail(engine::Ref* sender, engine::ui::TouchEventTyp
     onClickItemDetail(icon->getTag());
 }
 
+const lobby::Place kItemDetailPlace = ui::neighbours::lobbyPlace("ItemDetail", "ItemDetail", 999);
+
 void MainScene::onClickItemDetail(int itemId) {
     if (itemId <= 0) return;
-    lobby::addWindow(this, "ItemDetail", "ItemDetail", 999, panelInit("ItemDetail", itemId));
+    lobby::addWindow(this, kItemDetailPlace, panelInit("ItemDetail", itemId));
 }
 
 void MainScene::onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType) {
@@ -275,11 +287,12 @@ void MainScene::onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType
 
 void MainScene::openAnniversaryPanel(int tab) { openAnniversaryPage(this, tab); }
 
+const lobby::Place kActivityPlace = ui::neighbours::lobbyPlace("ActivityPanel", "ActivityPanel", 500, "touchActivity");
 
 void MainScene::OpenActivityPanel(int page, engine::Node* parent) {
     if (parent == nullptr) parent = SceneManager::Instance()->getMainScene();
     if (parent == nullptr) return;
-    lobby::openWindow(parent, "ActivityPanel", "ActivityPanel", 500, panelInit("ActivityPanel", page));
+    lobby::openWindow(parent, kActivityPlace, panelInit("ActivityPanel", page));
 }
 
 bool MainScene::onRechargeOpen(const LogicEventArgs&) {
@@ -293,6 +306,8 @@ bool MainScene::onRechargeOpen(const LogicEventArgs&) {
 
 void MainScene::openRecharge(int page, bool fresh) { storeview::askRechargePage(m_asker, page, fresh); }
 
+const lobby::Place kRechargePlace = ui::neighbours::lobbyPlace("RechargeHUD", "Recharge", 200, "touchPay");
+
 void MainScene::openRechargePage(int page) {
     if (page == 2 && getChildByName("Recharge") == nullptr) {
         // The jump names a place in the list the store holds now; the page opens on that
@@ -302,7 +317,7 @@ void MainScene::openRechargePage(int page) {
         const bool wanted = place >= 0 && static_cast<size_t>(place) < products.size();
         const int shown = wanted ? static_cast<int>(products[static_cast<size_t>(place)].productid()) : 0;
         const lobby::WindowInit init = lobby::panelInit2("RechargeHUD", wanted ? 1 : 0, shown);
-        if (lobby::addWindow(this, "RechargeHUD", "Recharge", 200, init) != nullptr) m_nPendingRechargePage = -1;
+        if (lobby::addWindow(this, kRechargePlace, init) != nullptr) m_nPendingRechargePage = -1;
     } else if (page == 3 && getChildByName("LimitRecharge") == nullptr) {
         TimelimitGift* gift = ui::neighbours::openWindow<TimelimitGift>(this, [] { return TimelimitGift::create(); });
         if (gift != nullptr) {
@@ -324,9 +339,12 @@ bool MainScene::onOpenAchievement(const LogicEventArgs&) {
     return true;
 }
 
+const lobby::Place kAchievementPlace =
+    ui::neighbours::lobbyPlace("AchievementHUD", "AchievementHUD", 100, "touchAchievemtnt");
+
 void MainScene::openAchievement() {
     if (getChildByName("AchievementHUD") == nullptr)
-        lobby::addWindow(this, "AchievementHUD", "AchievementHUD", 100, panelInit("AchievementHUD"));
+        lobby::addWindow(this, kAchievementPlace, panelInit("AchievementHUD"));
 }
 
 bool MainScene::onSevenDaysOpen(const LogicEventArgs& args) {

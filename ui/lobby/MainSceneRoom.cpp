@@ -160,6 +160,8 @@ void MainScene::removeInviteList() {
     m_pInviteList = nullptr;
 }
 
+const lobby::Place kGroupInvitePlace = ui::neighbours::lobbyPlace("GroupInvite", "GroupInvite", 200);
+
 bool MainScene::onGroupInvite(const LogicEventArgs& args) {
     const auto* event = dynamic_cast<const GroupInviteEventArgs*>(&args);
     if (event == nullptr || event->message == nullptr) return false;
@@ -176,7 +178,7 @@ bool MainScene::onGroupInvite(const LogicEventArgs& args) {
     // The list draws the team store's invitations: the invitation is listed there, and the list
     // opens on nothing when none is up.
     if (!inviteListUp()) {
-        m_pInviteList = lobby::addWindowOn(this, "GroupInvite", "GroupInvite", 200);
+        m_pInviteList = lobby::addWindowOn(this, kGroupInvitePlace);
         if (!m_pInviteList) return true;
     }
     CTeamMgr::Instance()->listInvitation(invite);

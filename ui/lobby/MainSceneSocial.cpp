@@ -53,15 +53,19 @@ constexpr const char* kMessageSound = "event:/UI/newmessege";
 
 data::SocialStoreNeighbour& chats() { return korvo_util::Neighbour<data::SocialStoreNeighbour>::get(); }
 
+const lobby::Place kNewTipsPlace = ui::neighbours::lobbyPlace("NewFans", "NewTips", kNewTipsZ);
+
 // The notice strip, made when missing; null when it cannot be made.
 engine::Node* newTips(MainScene* scene) {
     if (engine::Node* strip = scene->getChildByName("NewTips")) return strip;
-    return lobby::openWindowOn(scene, "NewFans", "NewTips", kNewTipsZ, kNoticeNewFans | kNoticeNewMessage);
+    return lobby::openWindowOn(scene, kNewTipsPlace, kNoticeNewFans | kNoticeNewMessage);
 }
+
+const lobby::Place kChatPlace = ui::neighbours::lobbyPlace("Chat", "ChatPanel", kChatZ, "touchGlobalChat");
 
 void openChat(MainScene* scene, int tab, bool team) {
     // Tab -1 reopens the last chat state, 0 the public tab.
-    lobby::openWindowOn(scene, "Chat", "ChatPanel", kChatZ, tab, team);
+    lobby::openWindowOn(scene, kChatPlace, tab, team);
 }
 
 }  // namespace
@@ -190,9 +194,11 @@ void MainScene::touchGlobalChat(engine::Ref* sender, engine::ui::TouchEventType 
     openChat(this, 0, team);
 }
 
+const lobby::Place kFriendPlace = ui::neighbours::lobbyPlace("Friend", "FriendPanel", 0, "touchFriend");
+
 void MainScene::touchFriend(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::openWindowOn(this, "Friend", "FriendPanel", 0);
+    lobby::openWindowOn(this, kFriendPlace);
 }
 
 void MainScene::touchSocial(engine::Ref*, engine::ui::TouchEventType type) {
@@ -200,9 +206,11 @@ void MainScene::touchSocial(engine::Ref*, engine::ui::TouchEventType type) {
     lobby::showTip(kTextNoCommunity);
 }
 
+const lobby::Place kEmailPlace = ui::neighbours::lobbyPlace("EmailPanel", "Email", 0, "touchEmail");
+
 void MainScene::touchEmail(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::openWindowOn(this, "EmailPanel", "Email", 0);
+    lobby::openWindowOn(this, kEmailPlace);
 }
 
 namespace {
@@ -239,12 +247,16 @@ void MainScene::askGuild(bool inGuild) {
     if (!sent) lobby::refusedSend(inGuild ? "CGuildInfoRequire" : "CGuildListRandRequire");
 }
 
+const lobby::Place kGuildCreatePlace =
+    ui::neighbours::lobbyPlace("GuildCreateHUD", "GuildCreateHUD", 200, "touchGuild");
+const lobby::Place kGuildMainPlace = ui::neighbours::lobbyPlace("GuildMainHUD", "GuildMainHUD", 100, "touchGuild");
+
 void MainScene::openGuildWindow(int kind) {
     if (kind == kGuildLists && getChildByName("GuildCreateHUD") == nullptr) {
-        lobby::openWindowOn(this, "GuildCreateHUD", "GuildCreateHUD", 200);
+        lobby::openWindowOn(this, kGuildCreatePlace);
     } else if (kind == kOwnGuild && getChildByName("GuildMainHUD") == nullptr) {
         removeChildByName("GuildCreateHUD", true);
-        lobby::openWindowOn(this, "GuildMainHUD", "GuildMainHUD", 100);
+        lobby::openWindowOn(this, kGuildMainPlace);
     }
 }
 
@@ -283,9 +295,11 @@ bool MainScene::onOpenClan(const LogicEventArgs& args) {
     return true;
 }
 
+const lobby::Place kInviteFBPlace = ui::neighbours::lobbyPlace("InviteFBHUD", "InviteFBHUD", 0, "touchInviteFriends");
+
 void MainScene::touchInviteFriends(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    lobby::addWindowOn(this, "InviteFBHUD", "InviteFBHUD", 0);
+    lobby::addWindowOn(this, kInviteFBPlace);
 }
 
 void MainScene::updateInviteInfo() {

@@ -248,8 +248,10 @@ void MainScene::resetTeamExistTime() {
     if (ReadIniConfig::USE_NEW_MAINSCENE && m_pTeamPanel != nullptr) m_pTeamPanel->resetTeamExistTime();
 }
 
+const lobby::Place kMatchingPlace = ui::neighbours::lobbyPlace("MatchingView", "SennaruMatchingView", 100);
+
 void MainScene::showMatchingView(int expectedSeconds) {
-    lobby::openWindowOn(this, "MatchingView", "SennaruMatchingView", 100, true, expectedSeconds);
+    lobby::openWindowOn(this, kMatchingPlace, true, expectedSeconds);
 }
 
 bool MainScene::processSErrorCode(const LogicEventArgs& args) {

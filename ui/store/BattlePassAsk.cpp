@@ -3,14 +3,15 @@
 #include <optional>
 
 #include "activity/activity.pb.h"
+#include "data/StoreSlots.h"
 #include "data/battlepass/CBattlePassDataMgr.h"
+#include "engine/Director.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
-#include "data/StoreSlots.h"
-#include "engine/Director.h"
 #include "ui/common/Ask.h"
 #include "ui/neighbours/BattlePassSlots.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/neighbours/WindowsUp.h"
 
 namespace storeview {
@@ -29,25 +30,34 @@ ui::common::AskKind<BattlePassAnswer>& battlePassAsk() {
 
 // The window of that class under `name` on the lobby while it is the running scene, unless one
 // is up there already.
-void openOnLobby(const char* className, const char* name, engine::Node* (*make)(bool), bool returnToPass) {
+void openOnLobby(const ui::neighbours::WindowPlace& place, engine::Node* (*make)(bool), bool returnToPass) {
     if (data::StoreSlots::sceneType() != data::kSceneLobby) return;
     engine::Scene* lobby = engine::Director::getInstance().getRunningScene();
-    if (lobby == nullptr || ui::neighbours::windowUp(className, lobby) != nullptr) return;
-    if (engine::Node* window = make(returnToPass)) lobby->addChild(window, CBattlePassDataMgr::kWindowZ, name);
+    if (lobby == nullptr || ui::neighbours::windowUp(place.className, lobby) != nullptr) return;
+    if (engine::Node* window = make(returnToPass)) lobby->addChild(window, place.z, place.name);
 }
 
 }  // namespace
 
+const ui::neighbours::WindowPlace kPassPlace =
+    ui::neighbours::lobbyPlace("CBattlePassView", CBattlePassDataMgr::kPassViewName, CBattlePassDataMgr::kWindowZ);
+
 void openBattlePassView() {
-    openOnLobby("CBattlePassView", CBattlePassDataMgr::kPassViewName,
-                [](bool) { return ui::neighbours::WindowMakers::make("CBattlePassView"); }, false);
+    openOnLobby(
+        kPassPlace, [](bool) { return ui::neighbours::WindowMakers::make(kPassPlace.className); }, false);
 }
 
+const ui::neighbours::WindowPlace kBuyPassPlace =
+    ui::neighbours::lobbyPlace("CBuyPassView", CBattlePassDataMgr::kBuyPassViewName, CBattlePassDataMgr::kWindowZ);
+
 void openBuyBattlePassView(bool returnToPass) {
-    openOnLobby("CBuyPassView", CBattlePassDataMgr::kBuyPassViewName, [](bool toPass) -> engine::Node* {
-        auto& make = ui::neighbours::BattlePassSlots::get().makeBuyPassView;
-        return make ? make(toPass) : nullptr;
-    }, returnToPass);
+    openOnLobby(
+        kBuyPassPlace,
+        [](bool toPass) -> engine::Node* {
+            auto& make = ui::neighbours::BattlePassSlots::get().makeBuyPassView;
+            return make ? make(toPass) : nullptr;
+        },
+        returnToPass);
 }
 
 bool askBattlePass(ui::common::Asker& asker) {

@@ -14,6 +14,7 @@
 #include "ui/common/CommonSceneSlots.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
@@ -27,6 +28,8 @@ using nodes::show;
 
 constexpr const char* kPetInfoName = "CPetFightingPetInfo";
 constexpr int kPetInfoZ = 999;
+// Over whatever scene shows the card.
+const ui::neighbours::WindowPlace kPetInfoPlace = ui::neighbours::scenePlace(kPetInfoName, kPetInfoName, kPetInfoZ);
 
 std::string qualityFrame(int quality) { return "quality_" + std::to_string(quality) + ".png"; }
 
@@ -230,9 +233,9 @@ void openPetDetailForDimensional(int enhanceId) {
     CEnhanceMgr* store = CEnhanceMgr::existing();
     const SEnhanceInfoWithConfig* record = store != nullptr ? store->FindEnhanceInfoByID(enhanceId) : nullptr;
     if (scene == nullptr || record == nullptr) return;
-    scene->removeChildByName(kPetInfoName, true);
-    Node* popup = ui::neighbours::WindowMakers::open(kPetInfoName, scene, enhanceId);
-    if (popup != nullptr) scene->addChild(popup, kPetInfoZ, kPetInfoName);
+    scene->removeChildByName(kPetInfoPlace.name, true);
+    Node* popup = ui::neighbours::WindowMakers::open(kPetInfoPlace.className, scene, enhanceId);
+    if (popup != nullptr) scene->addChild(popup, kPetInfoPlace.z, kPetInfoPlace.name);
 }
 
 void onClickPetDetailForDimensional(engine::Ref* sender, engine::ui::TouchEventType type) {

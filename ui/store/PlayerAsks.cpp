@@ -4,16 +4,17 @@
 
 #include "common/common.pb.h"
 #include "data/StoreSlots.h"
-#include "engine/Director.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/role/RoleInfoManager.h"
-#include "friends/friends.pb.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
+#include "friends/friends.pb.h"
 #include "ui/common/Ask.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/neighbours/WindowsUp.h"
 #include "ui/store/StoreWindowViews.h"
 
@@ -26,9 +27,11 @@ constexpr const char* kProfileName = "RoleInfo";
 constexpr int kProfileZ = 300;
 constexpr const char* kMushGodName = "CPetFightingMushGodCommonView";
 constexpr int kMushGodZ = 999;
+const ui::neighbours::WindowPlace kMushGodPlace = ui::neighbours::lobbyPlace(kMushGodName, kMushGodName, kMushGodZ);
 
 constexpr const char* kPraiseName = "PraiseConform";
 constexpr int kPraiseZ = 400;
+const ui::neighbours::WindowPlace kPraisePlace = ui::neighbours::lobbyPlace(kPraiseName, kPraiseName, kPraiseZ);
 
 using MushGodAnswer = MessageArgs<pto::common::SGetMushroomGodInfo>;
 using PraiseAnswer = MessageArgs<pto::friends::SPraisePlayer>;
@@ -87,7 +90,7 @@ void openMushGod(const std::string& guid) {
     if (lobby == nullptr) return;
     engine::Node* view = StoreWindowViews::makeMushGodCommonView(guid);
     if (view == nullptr) return;
-    replaceOn(*lobby, kMushGodName, view, kMushGodZ, kMushGodName);
+    replaceOn(*lobby, kMushGodName, view, kMushGodPlace.z, kMushGodPlace.name.c_str());
 }
 
 }  // namespace
@@ -124,8 +127,8 @@ void showPraiseConform(const pto::friends::SPraisePlayer& answer) {
         lobby->removeChild(open, true);
     }
     // A popup that does not build is dropped here.
-    if (engine::Node* popup = ui::neighbours::WindowMakers::open(kPraiseName, lobby, userId))
-        lobby->addChild(popup, kPraiseZ, kPraiseName);
+    if (engine::Node* popup = ui::neighbours::WindowMakers::open(kPraisePlace.className, lobby, userId))
+        lobby->addChild(popup, kPraisePlace.z, kPraisePlace.name);
 }
 
 bool askMushroomGod(ui::common::Asker& asker, const std::string& userId) {

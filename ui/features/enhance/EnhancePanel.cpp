@@ -22,8 +22,9 @@
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/store/EnhanceCards.h"
 #include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowPlaces.h"
+#include "ui/store/EnhanceCards.h"
 
 namespace {
 
@@ -744,13 +745,17 @@ void EnhancePanel::setCurEnhance(int id) { setCurEnhance(store().FindEnhanceInfo
 
 namespace EnhancePanelNameSpace {
 
+// The lobby's card button opens it; a jump or a window may open it over another scene.
+const ui::neighbours::WindowPlace kPanelPlace =
+    ui::neighbours::lobbyPlace("EnhancePanel", EnhancePanel::kName, EnhancePanel::kPanelZ, "touchCollect");
+
 bool openEnhancePanelPublic(EnhancePageType page, int tab, int secondTab, int enhanceId, Node* parent) {
     if (parent == nullptr) parent = engine::Director::getInstance().getRunningScene();
     if (parent == nullptr) {
         engine::log("EnhancePanel: no running scene; the window is not opened");
         return false;
     }
-    parent->removeChildByName(EnhancePanel::kName, true);
+    parent->removeChildByName(kPanelPlace.name, true);
     // A window whose layout failed is dropped rather than shown empty.
     EnhancePanel* panel = ui::neighbours::openWindow<EnhancePanel>(
         parent,
@@ -762,7 +767,7 @@ bool openEnhancePanelPublic(EnhancePageType page, int tab, int secondTab, int en
         },
         page, tab, secondTab, enhanceId);
     if (panel == nullptr) return false;
-    parent->addChild(panel, EnhancePanel::kPanelZ, EnhancePanel::kName);
+    parent->addChild(panel, kPanelPlace.z, kPanelPlace.name);
     return true;
 }
 

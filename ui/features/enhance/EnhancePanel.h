@@ -22,6 +22,7 @@
 #include "events/LogicEventSet.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/neighbours/WindowPlaces.h"
 
 struct SEnhanceInfoWithConfig;
 class CEnhanceMgr;
@@ -268,6 +269,7 @@ private:
     void applyCarryRule(const SEnhanceInfoWithConfig* card);
     void carryInto(int id, int type, int limit, const char* windowName, bool pets);
     void addSideWindow(engine::Node* window, const char* name, int z = 0);
+    void addSideWindow(engine::Node* window, const ui::neighbours::WindowPlace& place);
     void openSiteWindow(int site, int level, bool fromTips);
 
     bool m_closing = false;

@@ -34,6 +34,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/store/StoreOffer.h"
 #include "util/TextFormatUtil.h"
 
@@ -49,7 +50,6 @@ constexpr int kResetBaseSetting = 150240;
 constexpr int kResetFactorSetting = 160240;
 constexpr int kResetCapSetting = 170240;
 constexpr const char* kAbilityButtonSound = "event:/UI/button";
-constexpr const char* kBuyPiecesName = "BuyConform";
 
 void actionTip(int id) { MessageTip::CreateTips(nodes::text(id)); }
 
@@ -145,14 +145,22 @@ void EnhancePanel::onClickComposeEnhanceItem(engine::Ref* sender, TouchType type
     if (!ItemManager::s_pItemManager.ComposeItem(target->Id, 1, 0, 0)) actionTip(kTextNotSent);
 }
 
+// The card panel's side windows, each at the place it adds it.
+const ui::neighbours::WindowPlace kBuyPiecesPlace =
+    ui::neighbours::ownerPlace<EnhancePanel>("BuyConform", "BuyConform", 0);
+const ui::neighbours::WindowPlace kSpPetPlace = ui::neighbours::ownerPlace<EnhancePanel>("SpPetPanel", "SpPetPanel", 0);
+const ui::neighbours::WindowPlace kPetSkinPlace = ui::neighbours::ownerPlace<EnhancePanel>("CPetSkin", "CPetSkin", 0);
+const ui::neighbours::WindowPlace kSwitchPetPlace =
+    ui::neighbours::ownerPlace<EnhancePanel>("SwitchAccessoryPet", "pSwitchAccessoryPet", 0);
+
 void EnhancePanel::onClickBuyEnhancePieces(engine::Ref* sender, TouchType type) {
     if (type != Touch::Ended || sender == nullptr) return;
-    Node* window = ui::neighbours::WindowMakers::open("BuyConform", this, nodes::tagOf(sender));
+    Node* window = ui::neighbours::WindowMakers::open(kBuyPiecesPlace.className, this, nodes::tagOf(sender));
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
     // Named and replaced so that repeated taps never stack dialogs.
-    removeChildByName(kBuyPiecesName, true);
-    addChild(window, 0, kBuyPiecesName);
+    removeChildByName(kBuyPiecesPlace.name, true);
+    addSideWindow(window, kBuyPiecesPlace);
 }
 
 // ---------------------------------------------------------------- selecting and carrying
@@ -183,6 +191,10 @@ void EnhancePanel::onClickEnhanceItemButton(engine::Ref* sender, TouchType type)
 
 void EnhancePanel::addSideWindow(Node* window, const char* name, int z) {
     if (window != nullptr) addChild(window, z, name);
+}
+
+void EnhancePanel::addSideWindow(Node* window, const ui::neighbours::WindowPlace& place) {
+    addSideWindow(window, place.name.c_str(), place.z);
 }
 
 // Into the first free position of a kind while one is free, else through its carry window.
@@ -265,19 +277,19 @@ void EnhancePanel::onClickPetGetButton(engine::Ref*, TouchType type) {
 
 void EnhancePanel::onClickSpPet(engine::Ref*, TouchType type) {
     if (type != Touch::Ended) return;
-    Node* window = ui::neighbours::WindowMakers::open("SpPetPanel", this, m_curEnhanceId);
+    Node* window = ui::neighbours::WindowMakers::open(kSpPetPlace.className, this, m_curEnhanceId);
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
-    addSideWindow(window, "SpPetPanel");
+    addSideWindow(window, kSpPetPlace);
 }
 
 void EnhancePanel::onClickPetSkinButton(engine::Ref*, TouchType type) {
     if (type != Touch::Ended) return;
-    removeChildByName("CPetSkin", true);
-    Node* window = ui::neighbours::WindowMakers::open("CPetSkin", this, m_curEnhanceId);
+    removeChildByName(kPetSkinPlace.name, true);
+    Node* window = ui::neighbours::WindowMakers::open(kPetSkinPlace.className, this, m_curEnhanceId);
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
-    addSideWindow(window, "CPetSkin");
+    addSideWindow(window, kPetSkinPlace);
 }
 
 // ---------------------------------------------------------------- holy-pet site buttons
@@ -315,11 +327,11 @@ void EnhancePanel::onClickSwitchPetButton(engine::Ref*, TouchType type) {
     int holy = 0;
     for (const auto& e : card->info.attacheffect())
         if (e.site() == m_selectedSite && e.has_uid()) holy = static_cast<int>(e.uid());
-    Node* window = ui::neighbours::WindowMakers::open("SwitchAccessoryPet", this, m_curEnhanceId, m_selectedSite, holy,
-                                                      level);
+    Node* window = ui::neighbours::WindowMakers::open(kSwitchPetPlace.className, this, m_curEnhanceId, m_selectedSite,
+                                                      holy, level);
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
-    addSideWindow(window, "pSwitchAccessoryPet");
+    addSideWindow(window, kSwitchPetPlace);
 }
 
 void EnhancePanel::onWndUpButton(engine::Ref*, TouchType type) {

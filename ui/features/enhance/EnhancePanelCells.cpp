@@ -8,9 +8,9 @@
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/clock/CTimeMgr.h"
-#include "data/sources/CDetectionDataInManager.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/sources/CDetectionDataInManager.h"
 #include "engine/Event.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventArgs.h"
@@ -22,6 +22,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/store/EnhanceCards.h"
 
 namespace {
@@ -224,6 +225,9 @@ void EnhancePanel::update(float) {
     preview->setOpacity(v > kFadeFull ? 255 : static_cast<uint8_t>(static_cast<int>((v - kFadeFrom) * 255.f / kFadeSpan)));
 }
 
+const ui::neighbours::WindowPlace kJumpViewPlace =
+    ui::neighbours::ownerPlace<EnhancePanel>("CJumpView", "CJumpView", 0);
+
 void EnhancePanel::autoOpenPetGetButton() {
     const Record* r = store().FindEnhanceInfoByID(m_curEnhanceId);
     if (r == nullptr || r->config == nullptr || r->config->PieceItem == nullptr) return;
@@ -234,9 +238,10 @@ void EnhancePanel::autoOpenPetGetButton() {
         MessageTip::CreateTips(nodes::text(kTextNoWays));
         return;
     }
-    removeChildByName("CJumpView", true);
-    Node* view = ui::neighbours::WindowMakers::open("CJumpView", this, m_curEnhanceId, m_curTab == kPetTab, false, -1);
-    if (view != nullptr) addChild(view, 0, "CJumpView");
+    removeChildByName(kJumpViewPlace.name, true);
+    Node* view = ui::neighbours::WindowMakers::open(kJumpViewPlace.className, this, m_curEnhanceId, m_curTab == kPetTab,
+                                                    false, -1);
+    addSideWindow(view, kJumpViewPlace);
 }
 
 bool EnhancePanel::onClickByUserForExpCard(const LogicEventArgs& args) {

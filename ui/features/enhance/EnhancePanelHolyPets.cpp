@@ -14,6 +14,7 @@
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/store/EnhanceCards.h"
 #include "util/TextFormatUtil.h"
 
@@ -197,11 +198,17 @@ void EnhancePanel::showHolyPetTipsUIButton_(const pto::logic::EnhanceInfo& info,
     nodes::setText(in("Root/Btn_Up/Tag"), nodes::text(1131));
 }
 
+const ui::neighbours::WindowPlace kSiteWindowPlace =
+    ui::neighbours::ownerPlace<EnhancePanel>("HolyPetWndUp", "pHolyPetWndUp", 0);
+const ui::neighbours::WindowPlace kPetUpGuidePlace =
+    ui::neighbours::ownerPlace<EnhancePanel>("PetUpGuideView", "pPetUpGuideView", 10);
+
 void EnhancePanel::openSiteWindow(int site, int level, bool fromTips) {
-    engine::Node* window = ui::neighbours::WindowMakers::open("HolyPetWndUp", this, m_curEnhanceId, site, level, fromTips);
+    engine::Node* window =
+        ui::neighbours::WindowMakers::open(kSiteWindowPlace.className, this, m_curEnhanceId, site, level, fromTips);
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
-    addSideWindow(window, "pHolyPetWndUp");
+    addSideWindow(window, kSiteWindowPlace);
 }
 
 void EnhancePanel::onClickPetUp(engine::Ref*, TouchType type) {
@@ -219,8 +226,9 @@ void EnhancePanel::onClickPetUp(engine::Ref*, TouchType type) {
 }
 
 void EnhancePanel::addPetUpGuide() {
-    removeChildByName("pPetUpGuideView", true);
-    if (engine::Node* guide = ui::neighbours::WindowMakers::make("PetUpGuideView")) addChild(guide, 10, "pPetUpGuideView");
+    removeChildByName(kPetUpGuidePlace.name, true);
+    if (engine::Node* guide = ui::neighbours::WindowMakers::make(kPetUpGuidePlace.className))
+        addSideWindow(guide, kPetUpGuidePlace);
 }
 
 void EnhancePanel::onPetUpGuideClicked(const LogicEventArgs& args) {

@@ -37,6 +37,7 @@
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
@@ -292,6 +293,10 @@ bool PetEggView::askOpen(int openType) {
                        {.sayRefused = false});
 }
 
+// Beside the machine, in the lobby that holds it.
+const ui::neighbours::WindowPlace kEggResultPlace =
+    ui::neighbours::lobbyPlace(ResultOfPetEggView::kClassName, ResultOfPetEggView::kClassName, kResultZ);
+
 void PetEggView::showResult(int openType) {
     // The result sits beside the machine, over it, so the machine can draw again under it.
     engine::Node* holder = getParent();
@@ -307,7 +312,7 @@ void PetEggView::showResult(int openType) {
         },
         openType);
     if (result == nullptr) return;
-    holder->addChild(result, kResultZ, ResultOfPetEggView::kClassName);
+    holder->addChild(result, kEggResultPlace.z, kEggResultPlace.name);
     m_result.reset(result);
     CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
 }

@@ -17,6 +17,7 @@
 #include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "util/KorvoSort.h"
 
 using Phase = engine::ui::TouchEventType;
@@ -137,6 +138,9 @@ void CPetFightingActiveStage::freshTableView(bool reload) {
         if (tableView->cellAtIndex(r) != nullptr) tableView->updateCellAtIndex(r);
 }
 
+const ui::neighbours::WindowPlace kPagePlace = ui::neighbours::ownerPlace<CPetFightingActiveStage>(
+    CPetFightingActiveStage::kPageName, CPetFightingActiveStage::kPageName, 0);
+
 void CPetFightingActiveStage::onClickChallengeButton(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended) return;
     const int index = nodes::tagOf(sender);
@@ -154,8 +158,9 @@ void CPetFightingActiveStage::onClickChallengeButton(engine::Ref* sender, Phase 
         MessageTip::CreateTips(nodes::text(kTextNoneLeft));
         return;
     }
-    removeChildByName(kPageName, true);
-    if (engine::Node* page = ui::neighbours::WindowMakers::open(kPageName, this, stage, buffItemId)) addChild(page, 0, kPageName);
+    removeChildByName(kPagePlace.name, true);
+    if (engine::Node* page = ui::neighbours::WindowMakers::open(kPagePlace.className, this, stage, buffItemId))
+        addChild(page, kPagePlace.z, kPagePlace.name);
 }
 
 void CPetFightingActiveStage::onClickRulerButton(engine::Ref*, Phase type) {

@@ -64,6 +64,26 @@ float weaponRate(int type) {
     return v < 100 ? static_cast<float>(v + 100) / 100.f : 2.f;
 }
 
+// The hub's own windows, each at the place it adds it.
+const ui::neighbours::WindowPlace kNewArrayedPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingNewArrayed", "CPetFightingNewArrayed", 0);
+const ui::neighbours::WindowPlace kPetGrowUpPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingPetGrowUp", "CPetFightingPetGrowUp", 0);
+const ui::neighbours::WindowPlace kMapPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingMap", "CPetFightingMap", 0);
+const ui::neighbours::WindowPlace kMushRoomGodHUDPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>(MushRoomGodHUD::kClassName, MushRoomGodHUD::kClassName, 0);
+const ui::neighbours::WindowPlace kBuffCardPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingBuffCard", "CPetFightingBuffCard", 0);
+const ui::neighbours::WindowPlace kTaskViewPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingTaskView", "CPetFightingTaskView", 0);
+const ui::neighbours::WindowPlace kStayingPrizePlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingStayingPrize", "CPetFightingStayingPrize", 0);
+const ui::neighbours::WindowPlace kRankingListHUDPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>(RankingListHUD::kClassName, RankingListHUD::kClassName, 0);
+const ui::neighbours::WindowPlace kActiveStagePlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingActiveStage", "CPetFightingActiveStage", 0);
+
 }  // namespace
 
 CPetFightingIdle* CPetFightingIdle::create() { return engine::createObject<CPetFightingIdle>(); }
@@ -498,12 +518,13 @@ void CPetFightingIdle::stepTable(bool back) {
 
 // --- buttons
 
-engine::Node* CPetFightingIdle::openBareWindow(const char* name, const std::function<bool(engine::Node*)>& setUp) {
-    removeChildByName(name, true);
-    engine::Node* w = ui::neighbours::WindowMakers::make(name);
+engine::Node* CPetFightingIdle::openBareWindow(const ui::neighbours::WindowPlace& place,
+                                               const std::function<bool(engine::Node*)>& setUp) {
+    removeChildByName(place.name, true);
+    engine::Node* w = ui::neighbours::WindowMakers::make(place.className);
     if (w == nullptr) return nullptr;
     if (setUp && !setUp(w)) return nullptr;
-    addChild(w, 0, name);
+    addChild(w, place.z, place.name);
     return w;
 }
 
@@ -519,33 +540,32 @@ void CPetFightingIdle::onClickCloseButton(engine::Ref*, Phase type) {
 
 void CPetFightingIdle::onClickTeamButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    openWindow("CPetFightingNewArrayed");
+    openWindow(kNewArrayedPlace);
 }
 
 // A position unlock asked for while the team screen is closed opens it on its unlock window.
 bool CPetFightingIdle::onCreateUnlockSiteViewEvent(const LogicEventArgs&) {
     if (getChildByName("CPetFightingNewArrayed") != nullptr) return true;
-    if (engine::Node* w = openWindow("CPetFightingNewArrayed"))
-        windows().openUnlockSiteView(w);
+    if (engine::Node* w = openWindow(kNewArrayedPlace)) windows().openUnlockSiteView(w);
     return true;
 }
 
 void CPetFightingIdle::onClickEnhanceButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int team = usedTeamIndex;
-    openWindow("CPetFightingPetGrowUp", team, 0, 0);
+    openWindow(kPetGrowUpPlace, team, 0, 0);
 }
 
 void CPetFightingIdle::openPetGrowupUi(const SEnhanceInfoWithConfig* pet) {
     const int team = usedTeamIndex;
     const int id = pet != nullptr ? pet->storeId() : 0;
-    openWindow("CPetFightingPetGrowUp", team, id, 1);
+    openWindow(kPetGrowUpPlace, team, id, 1);
 }
 
 void CPetFightingIdle::onClickMapButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int difficulty = currentDifficulty;
-    openWindow("CPetFightingMap", difficulty);
+    openWindow(kMapPlace, difficulty);
     nodes::showAt(rootNode, "Root/Preview/Btn_Map/Point", false);
 }
 
@@ -557,7 +577,7 @@ void CPetFightingIdle::onClickSearchButton(engine::Ref*, Phase type) {
 
 void CPetFightingIdle::onClickLookButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    openBareWindow(MushRoomGodHUD::kClassName, [](engine::Node* w) {
+    openBareWindow(kMushRoomGodHUDPlace, [](engine::Node* w) {
         if (auto* hud = dynamic_cast<MushRoomGodHUD*>(w)) hud->show();
         return true;
     });
@@ -567,14 +587,14 @@ void CPetFightingIdle::openMushGodUi() { onClickLookButton(nullptr, Phase::Ended
 
 void CPetFightingIdle::onClickBuffButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    openWindow("CPetFightingBuffCard");
+    openWindow(kBuffCardPlace);
 }
 
 void CPetFightingIdle::onClickRewardButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int map = currentMap;
     const int difficulty = currentDifficulty;
-    openWindow("CPetFightingTaskView", map, difficulty);
+    openWindow(kTaskViewPlace, map, difficulty);
 }
 
 void CPetFightingIdle::onClickLButton(engine::Ref*, Phase type) {
@@ -589,7 +609,7 @@ void CPetFightingIdle::onClickRButton(engine::Ref*, Phase type) {
 
 void CPetFightingIdle::onClickExpStayingButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    openWindow("CPetFightingStayingPrize");
+    openWindow(kStayingPrizePlace);
 }
 
 void CPetFightingIdle::openPrizeUi() {
@@ -601,7 +621,7 @@ void CPetFightingIdle::openPrizeUi() {
 
 void CPetFightingIdle::onClickRankButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    engine::Node* w = openBareWindow(RankingListHUD::kClassName, nullptr);
+    engine::Node* w = openBareWindow(kRankingListHUDPlace, nullptr);
     auto* ranking = dynamic_cast<RankingListHUD*>(w);
     if (ranking == nullptr) return;
     ranking->show();
@@ -613,7 +633,7 @@ void CPetFightingIdle::onClickRankButton(engine::Ref*, Phase type) {
 void CPetFightingIdle::onClickMushGodButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int buff = buffItemId;
-    openWindow("CPetFightingActiveStage", buff);
+    openWindow(kActiveStagePlace, buff);
 }
 
 void CPetFightingIdle::openActiveStageUI() { onClickMushGodButton(nullptr, Phase::Ended); }

@@ -25,6 +25,7 @@
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/WindowPlaces.h"
 
 namespace config::petfight {
 struct PetFightPveActiveStage;
@@ -257,16 +258,17 @@ private:
     void finishBuilding();
     void bindButtons();
     void subscribe();
-    // Remove any child of that name, open the window whole on its arguments, add it at z-order 0.
+    // Remove any child of the place's name, open the window whole on its arguments, add it at its place.
     template <class... Args>
-    engine::Node* openWindow(const char* name, const Args&... args) {
-        removeChildByName(name, true);
-        engine::Node* w = ui::neighbours::WindowMakers::open(name, this, args...);
-        if (w != nullptr) addChild(w, 0, name);
+    engine::Node* openWindow(const ui::neighbours::WindowPlace& place, const Args&... args) {
+        removeChildByName(place.name, true);
+        engine::Node* w = ui::neighbours::WindowMakers::open(place.className, this, args...);
+        if (w != nullptr) addChild(w, place.z, place.name);
         return w;
     }
     // The same for a window of another feature made bare and set up after.
-    engine::Node* openBareWindow(const char* name, const std::function<bool(engine::Node*)>& setUp);
+    engine::Node* openBareWindow(const ui::neighbours::WindowPlace& place,
+                                 const std::function<bool(engine::Node*)>& setUp);
     bool acceptsStage(int map, int stage, int difficulty) const;
     void pointAt(int map, int stage, int difficulty);
     void stepTable(bool back);

@@ -83,6 +83,16 @@ const A* idleArgs(const LogicEventArgs& args, const char* event) {
     return a;
 }
 
+// The hub's own windows, each at the place it adds it.
+const ui::neighbours::WindowPlace kStayCheckPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingStayCheck", "CPetFightingStayCheck", 0);
+const ui::neighbours::WindowPlace kUnlockPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingUnlock", "CPetFightingUnlock", 0);
+const ui::neighbours::WindowPlace kNextMapPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingNextMap", "CPetFightingNextMap", 0);
+const ui::neighbours::WindowPlace kViewPlace =
+    ui::neighbours::ownerPlace<CPetFightingIdle>("CPetFightingView", "CPetFightingView", CPetFightingIdle::kViewZ);
+
 }  // namespace
 
 namespace petfight {
@@ -408,12 +418,11 @@ void CPetFightingIdle::stageAction(int i, SweepPara para) {
 
 void CPetFightingIdle::openPetFightingStayConfirmView(int index, int stageConfigId, bool showActions, bool,
                                                       SweepPara para) {
-    openWindow("CPetFightingStayCheck", index, stageConfigId, showActions, false, para.targetItemId,
-               para.targetItemNum);
+    openWindow(kStayCheckPlace, index, stageConfigId, showActions, false, para.targetItemId, para.targetItemNum);
 }
 
 void CPetFightingIdle::openPetFightingUnlockConfirmView(int index, int stageConfigId) {
-    openWindow("CPetFightingUnlock", index, stageConfigId, false);
+    openWindow(kUnlockPlace, index, stageConfigId, false);
 }
 
 // --- battles and searches
@@ -514,14 +523,14 @@ void CPetFightingIdle::searchNextHurdles() {
 // --- battle results
 
 bool CPetFightingIdle::openBattleView() {
-    removeChildByName("CPetFightingView", true);
+    removeChildByName(kViewPlace.name, true);
     engine::Node* w =
-        ui::neighbours::WindowMakers::open("CPetFightingView", this, CPetFightingModel::Instance()->battleSerial());
+        ui::neighbours::WindowMakers::open(kViewPlace.className, this, CPetFightingModel::Instance()->battleSerial());
     if (w == nullptr) {
         engine::log("CPetFightingIdle: no battle playback to show the result");
         return false;
     }
-    addChild(w, kViewZ, "CPetFightingView");
+    addChild(w, kViewPlace.z, kViewPlace.name);
     return true;
 }
 
@@ -667,7 +676,7 @@ bool CPetFightingIdle::onPVEOpenMapEvent(const LogicEventArgs&) {
 bool CPetFightingIdle::onCloseGetItemsViewEvent(const LogicEventArgs&) {
     if (openNextMapOnItemsClosed) {
         const int map = currentMap + 1, difficulty = currentDifficulty;
-        openWindow("CPetFightingNextMap", map, difficulty);
+        openWindow(kNextMapPlace, map, difficulty);
         nodes::showAt(rootNode, "Root/Preview/Btn_Map/Point", true);
     }
     openNextMapOnItemsClosed = false;

@@ -19,6 +19,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
+#include "ui/neighbours/WindowPlaces.h"
 
 namespace {
 
@@ -211,6 +212,9 @@ void CPetFightingMap::onClickCellButton(engine::Ref* sender, Phase type) {
     release();
 }
 
+const ui::neighbours::WindowPlace kInfoPlace =
+    ui::neighbours::ownerPlace<CPetFightingMap>(CPetFightingMap::kInfoName, CPetFightingMap::kInfoName, 0);
+
 void CPetFightingMap::onClickInfoButton(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended) return;
     const int index = nodes::tagOf(sender);
@@ -218,5 +222,6 @@ void CPetFightingMap::onClickInfoButton(engine::Ref* sender, Phase type) {
     // Locked maps can be inspected too.
     const int id = recordIdOf(index);
     removeChildByName(kInfoName, true);
-    if (engine::Node* info = ui::neighbours::WindowMakers::open(kInfoName, this, id)) addChild(info, 0, kInfoName);
+    if (engine::Node* info = ui::neighbours::WindowMakers::open(kInfoPlace.className, this, id))
+        addChild(info, kInfoPlace.z, kInfoPlace.name);
 }

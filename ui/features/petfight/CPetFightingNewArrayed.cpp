@@ -21,8 +21,8 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/TableReload.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/common/TableReload.h"
 #include "ui/common/TableRows.h"
 #include "ui/common/UiEvents.h"
 #include "ui/features/petfight/CPetFightingTeamPopups.h"
@@ -31,10 +31,11 @@
 #include "ui/features/petfight/PetFightPetRows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/store/PetFightWidgets.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
-#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -179,9 +180,23 @@ void CPetFightingNewArrayed::buildTable() {
     team->addChild(table);
 }
 
+// The team's windows, each at the place it adds it.
+const ui::neighbours::WindowPlace kPetChoosePlace =
+    ui::neighbours::ownerPlace<CPetFightingNewArrayed>("CPetFightingPetChoose", "CPetFightingPetChoose", 0);
+const ui::neighbours::WindowPlace kHeroChoosePlace =
+    ui::neighbours::ownerPlace<CPetFightingNewArrayed>("CPetFightingHeroChoose", "CPetFightingHeroChoose", 0);
+const ui::neighbours::WindowPlace kTeamInfoPlace =
+    ui::neighbours::ownerPlace<CPetFightingNewArrayed>("CPetFightingTeamInfo", "CPetFightingTeamInfo", 0);
+
 engine::Node* CPetFightingNewArrayed::openChild(const char* name, engine::Node* window) {
     removeChildByName(name, true);
     if (window != nullptr) addChild(window, 0, name);
+    return window;
+}
+
+engine::Node* CPetFightingNewArrayed::openChild(const ui::neighbours::WindowPlace& place, engine::Node* window) {
+    removeChildByName(place.name, true);
+    if (window != nullptr) addChild(window, place.z, place.name);
     return window;
 }
 
@@ -554,20 +569,20 @@ void CPetFightingNewArrayed::onClickTabButton(engine::Ref* sender, Phase type) {
 void CPetFightingNewArrayed::onClickSetupButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !hasTeam(shownTeam)) return;
     const int team = shownTeam;
-    removeChildByName("CPetFightingPetChoose", true);
-    openChild("CPetFightingPetChoose", ui::neighbours::WindowMakers::open("CPetFightingPetChoose", this, team));
+    removeChildByName(kPetChoosePlace.name, true);
+    openChild(kPetChoosePlace, ui::neighbours::WindowMakers::open(kPetChoosePlace.className, this, team));
 }
 
 void CPetFightingNewArrayed::onClickHeroButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !hasTeam(shownTeam)) return;
-    removeChildByName("CPetFightingHeroChoose", true);
-    openChild("CPetFightingHeroChoose", ui::neighbours::WindowMakers::open("CPetFightingHeroChoose", this, shownTeam));
+    removeChildByName(kHeroChoosePlace.name, true);
+    openChild(kHeroChoosePlace, ui::neighbours::WindowMakers::open(kHeroChoosePlace.className, this, shownTeam));
 }
 
 void CPetFightingNewArrayed::onClickInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !hasTeam(shownTeam)) return;
-    removeChildByName("CPetFightingTeamInfo", true);
-    openChild("CPetFightingTeamInfo", ui::neighbours::WindowMakers::open("CPetFightingTeamInfo", this, shownTeam));
+    removeChildByName(kTeamInfoPlace.name, true);
+    openChild(kTeamInfoPlace, ui::neighbours::WindowMakers::open(kTeamInfoPlace.className, this, shownTeam));
 }
 
 void CPetFightingNewArrayed::onClickAutoButton(engine::Ref*, Phase type) {

@@ -19,6 +19,7 @@
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
 #include "ui/features/petfight/CPetFightingTeamPopups.h"
+#include "ui/neighbours/WindowPlaces.h"
 
 class CPetFightingUpgradeLevel;
 
@@ -117,6 +118,7 @@ private:
     void updateRows();
     void onArrowAllowed();
     engine::Node* openChild(const char* name, engine::Node* window);
+    engine::Node* openChild(const ui::neighbours::WindowPlace& place, engine::Node* window);
     bool hasTeam(int team) const { return model().team(team) != nullptr; }
     // The card store's record of a card id, null when it holds none.
     static SEnhanceInfoWithConfig* card(int id);

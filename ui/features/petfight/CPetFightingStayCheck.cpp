@@ -25,6 +25,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowNames.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"
 #include "util/TextFormatUtil.h"
@@ -285,11 +286,14 @@ void CPetFightingStayCheck::onClickSweepEvent(const LogicEventArgs& args) {
         onClickSweepButton(nullptr, Phase::Ended);
 }
 
+const ui::neighbours::WindowPlace kSweepResultPlace = ui::neighbours::ownerPlace<CPetFightingStayCheck>(
+    CPetFightingStayCheck::kResultName, CPetFightingStayCheck::kResultName, 0);
+
 void CPetFightingStayCheck::showSweepResult() {
     // A view up draws the store's new reply itself.
-    if (getChildByName(kResultName) != nullptr) return;
-    engine::Node* view = ui::neighbours::WindowMakers::open(kResultName, this, stageConfigId, sweepTarget.targetItemId,
-                                                            sweepTarget.targetItemNum,
-                                                            CPetFightingModel::Instance()->sweepSerial());
-    if (view != nullptr) addChild(view, 0, kResultName);
+    if (getChildByName(kSweepResultPlace.name) != nullptr) return;
+    engine::Node* view =
+        ui::neighbours::WindowMakers::open(kSweepResultPlace.className, this, stageConfigId, sweepTarget.targetItemId,
+                                           sweepTarget.targetItemNum, CPetFightingModel::Instance()->sweepSerial());
+    if (view != nullptr) addChild(view, kSweepResultPlace.z, kSweepResultPlace.name);
 }

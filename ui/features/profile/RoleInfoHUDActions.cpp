@@ -2,8 +2,6 @@
 // actions, achievements, head icons and photos, the creative workshop, the tier browser and
 // the tips. Boxes keep copies of what their buttons need, never the window, which may be gone
 // when they are pressed.
-#include "ui/features/profile/RoleInfoHUD.h"
-
 #include "assign/assign.pb.h"
 #include "data/LogicLink.h"
 #include "data/achieve/AchievementDataManager.h"
@@ -25,6 +23,7 @@
 #include "ui/features/profile/BindChannelHUD.h"
 #include "ui/features/profile/ChangeHeadPortrait.h"
 #include "ui/features/profile/CreateRole.h"
+#include "ui/features/profile/RoleInfoHUD.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
@@ -33,8 +32,9 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ProfileWorkshopCalls.h"
 #include "ui/neighbours/SceneManagerCalls.h"
-#include "ui/store/PlayerAsks.h"
 #include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowPlaces.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -57,6 +57,7 @@ constexpr const char* kChatName = "ChatPanel";
 constexpr const char* kBindName = "BindChannel";
 constexpr const char* kBindPhoneName = "BindChannelPhone";
 constexpr const char* kPhotoName = "CustomHeadIconHUD";
+const ui::neighbours::WindowPlace kPhotoPlace = ui::neighbours::ownerPlace<RoleInfoHUD>(kPhotoName, kPhotoName, 0);
 constexpr const char* kInfoPage = "Root/Wnd/Page/Page_1";
 constexpr int kChannelBindKind = 2;
 constexpr int kAchievementAsked = 1;
@@ -287,9 +288,9 @@ void RoleInfoHUD::onClickCustomHeadIconEdit(engine::Ref* sender, TouchEventType 
     // The photo window opens on whose photo and which; one open on another photo is replaced,
     // as nothing points a window at another subject after its opening.
     if (engine::Node* open = getChildByName(kPhotoName)) open->removeFromParentAndCleanup(true);
-    engine::Node* window = ui::neighbours::WindowMakers::open(kPhotoName, this, shownUserId(), slot);
+    engine::Node* window = ui::neighbours::WindowMakers::open(kPhotoPlace.className, this, shownUserId(), slot);
     if (window == nullptr) return;
-    addChild(window, 0, kPhotoName);
+    addChild(window, kPhotoPlace.z, kPhotoPlace.name);
 }
 
 // --- the creative workshop

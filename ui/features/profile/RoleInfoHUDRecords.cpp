@@ -16,8 +16,9 @@
 #include "ui/features/hero/HeroProficiencyView.h"
 #include "ui/features/profile/RoleInfoHUD.h"
 #include "ui/features/profile/RoleInfoHUDText.h"
-#include "util/TextFormatUtil.h"
 #include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowPlaces.h"
+#include "util/TextFormatUtil.h"
 
 namespace {
 
@@ -216,6 +217,9 @@ void RoleInfoHUD::updateHistoryList() {
     if (m_historyTable != nullptr) m_historyTable->reloadData();
 }
 
+const ui::neighbours::WindowPlace kProficiencyPlace =
+    ui::neighbours::ownerPlace<RoleInfoHUD>("HeroProficiencyView", "", 0);
+
 void RoleInfoHUD::ShowHeroKDADetails(engine::Ref* sender) {
     HeroProficiencyView* view = ui::neighbours::openWindow<HeroProficiencyView>(
         this,
@@ -226,5 +230,5 @@ void RoleInfoHUD::ShowHeroKDADetails(engine::Ref* sender) {
         },
         nodes::tagOf(sender), m_ownProfile ? std::string() : m_viewedUserId);
     if (view == nullptr) return;
-    addChild(view);
+    addChild(view, kProficiencyPlace.z, kProficiencyPlace.name);
 }

@@ -36,11 +36,12 @@
 #include "ui/features/pveworld/TalentView.h"
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/neighbours/WorldMapCalls.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
-#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -458,10 +459,14 @@ void WorldMapView::onClickTalentButton() {
     addChild(talents, 0, TalentView::kClassName);
 }
 
+const ui::neighbours::WindowPlace kEquipmentPlace =
+    ui::neighbours::ownerPlace<WorldMapView>(EquipmentView::kClassName, EquipmentView::kClassName, 0);
+
 void WorldMapView::onClickEquipmentButton() {
     // One equipment screen at a time, as the other child screens.
-    removeChildByName(EquipmentView::kClassName, true);
-    addChild(ui::neighbours::openWindow<EquipmentView>(this, [] { return EquipmentView::create(); }), 0, EquipmentView::kClassName);
+    removeChildByName(kEquipmentPlace.name, true);
+    addChild(ui::neighbours::openWindow<EquipmentView>(this, [] { return EquipmentView::create(); }), kEquipmentPlace.z,
+             kEquipmentPlace.name);
 }
 
 void WorldMapView::onClickRankButton() {

@@ -17,9 +17,10 @@
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/store/RoleWidgets.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/store/FollowButton.h"
 #include "ui/store/PlayerAsks.h"
+#include "ui/store/RoleWidgets.h"
 
 namespace {
 
@@ -174,12 +175,17 @@ void Friend::onClickCloseButton(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) removeFromParent();
 }
 
+// Added without a name: each press opens one of its own.
+const ui::neighbours::WindowPlace kSearchPlace = ui::neighbours::ownerPlace<Friend>("SearchFriend", "", 0);
+
 void Friend::onClickSearchFriendButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    engine::Node* search = ui::neighbours::WindowMakers::make("SearchFriend");
+    engine::Node* search = ui::neighbours::WindowMakers::make(kSearchPlace.className);
     if (search == nullptr) return;
-    if (!ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel("SearchFriend", search, 0)) return;
-    addChild(search);
+    if (!ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(kSearchPlace.className.c_str(),
+                                                                                       search, 0))
+        return;
+    addChild(search, kSearchPlace.z, kSearchPlace.name);
 }
 
 void Friend::onClickSearchPanelCloseButton(engine::Ref*, TouchEventType type) {

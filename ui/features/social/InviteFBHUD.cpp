@@ -12,6 +12,7 @@
 #include "ui/common/TableReload.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/WindowPlaces.h"
 #include "ui/store/ItemCells.h"
 
 namespace {
@@ -20,6 +21,8 @@ using engine::ui::TouchEventType;
 
 constexpr const char* kStageRowTemplate = "Root/Wnd/Cell";
 constexpr const char* kInviteChooser = "SelectFBFriendTypeHUD";
+const ui::neighbours::WindowPlace kChooserPlace =
+    ui::neighbours::ownerPlace<InviteFBHUD>(kInviteChooser, kInviteChooser, 0);
 
 const std::vector<pto::assign::SInvateRewardInfo_RewardInfo>& inviteStages() {
     return RoleInfoManager::s_Instance.m_inviteRewards;
@@ -74,8 +77,9 @@ void InviteFBHUD::onClickBack(engine::Ref*, TouchEventType type) {
 
 void InviteFBHUD::onClickInvite(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    removeChildByName(kInviteChooser, true);
-    if (engine::Node* chooser = ui::neighbours::WindowMakers::make(kInviteChooser)) addChild(chooser, 0, kInviteChooser);
+    removeChildByName(kChooserPlace.name, true);
+    if (engine::Node* chooser = ui::neighbours::WindowMakers::make(kChooserPlace.className))
+        addChild(chooser, kChooserPlace.z, kChooserPlace.name);
 }
 
 void InviteFBHUD::onClickGetReward(engine::Ref* sender, TouchEventType type) {

@@ -24,6 +24,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowOpening.h"
+#include "ui/neighbours/WindowPlaces.h"
 
 using engine::Node;
 using engine::Ref;
@@ -382,15 +383,18 @@ void RechargeHUD::onClickBattlePassButton(Ref*, TouchEventType type) {
     hide();
 }
 
+const ui::neighbours::WindowPlace kHelpPlace =
+    ui::neighbours::ownerPlace<RechargeHUD>(RechargeHUD::kHelpClass, RechargeHUD::kHelpClass, 0);
+
 void RechargeHUD::onClickHelp(Ref*, TouchEventType type) {
     if (!ended(type)) return;
-    removeChildByName(kHelpClass, true);
-    Node* form = ui::neighbours::WindowMakers::make(kHelpClass);
+    removeChildByName(kHelpPlace.name, true);
+    Node* form = ui::neighbours::WindowMakers::make(kHelpPlace.className);
     if (form == nullptr) {
         engine::log("RechargeHUD: no %s could be made\n", kHelpClass);
         return;
     }
-    addChild(form, 0, kHelpClass);
+    addChild(form, kHelpPlace.z, kHelpPlace.name);
 }
 
 bool RechargeHUD::orderSelected() { return selected() != nullptr && orderProduct(m_selectedProductId); }

@@ -61,6 +61,11 @@ void forEachModeRecord(F&& f) {
     }
 }
 
+// The mode windows the team panel opens over the lobby.
+const ui::neighbours::WindowPlace kEntertainmentPlace =
+    ui::neighbours::lobbyPlace("CreateTeamEntertainmentMode", "CreateTeamEntertainmentMode", 0);
+const ui::neighbours::WindowPlace kSwitchModePlace =
+    ui::neighbours::lobbyPlace("CreateTeamSwitchGameMode", "CreateTeamSwitchGameMode", 100);
 }  // namespace
 
 CreateTeamComponentView::CreateTeamComponentView() : CreateTeamComponentView(true) {}
@@ -175,8 +180,7 @@ void CreateTeamComponentView::bindButtons() {
     if (auto* play = dynamic_cast<engine::ui::Widget*>(node("Game/Play")))
         play->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickPlayBtn(s, t); });
     bindPress("Game/Btn_Yule/Btn", true, [this](engine::Ref*) {
-        if (lobby() != nullptr)
-            openLobbyWindow(panelCalls().createEntertainmentMode(), "CreateTeamEntertainmentMode", 0);
+        if (lobby() != nullptr) openLobbyWindow(panelCalls().createEntertainmentMode(), kEntertainmentPlace);
         showSwitchModel(false);
     });
     bindPress("Game/Btn_Team/Btn", false,
@@ -198,6 +202,10 @@ void CreateTeamComponentView::bindButtons() {
     bindPress("Switch/Btn_Left", false, [this](engine::Ref*) { onClickMainModelLeftBtn(); });
     bindPress("Switch/Btn_Right", false, [this](engine::Ref*) { onClickMainModelRightBtn(); });
     for (int i = 2; i <= 3; ++i) matchflow::setVisible(rootNode, "Party/Image_" + std::to_string(i), false);
+}
+
+void CreateTeamComponentView::openLobbyWindow(engine::Node* window, const ui::neighbours::WindowPlace& place) {
+    openLobbyWindow(window, place.name.c_str(), place.z);
 }
 
 void CreateTeamComponentView::openLobbyWindow(engine::Node* window, const char* name, int z) {
@@ -385,7 +393,7 @@ void CreateTeamComponentView::runPending() {
             break;
         }
         case 2:
-            openLobbyWindow(panelCalls().createSwitchGameMode(), "CreateTeamSwitchGameMode", 100);
+            openLobbyWindow(panelCalls().createSwitchGameMode(), kSwitchModePlace);
             pendingAction = 0;
             break;
         case 1: {

@@ -13,16 +13,17 @@
 #include <optional>
 #include <string>
 
-#include "mapinfo/SMapInfo.h"
 #include "data/LogicLink.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
 #include "events/LogicEventSet.h"
+#include "mapinfo/SMapInfo.h"
+#include "ui/common/Asker.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/common/RedrawDoor.h"
 #include "ui/neighbours/TeamRoomCalls.h"
-#include "ui/common/Asker.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/neighbours/WindowPlaces.h"
 
 namespace engine {
 class Node;
@@ -203,6 +204,7 @@ private:
     void applyMapInfo(const pto::room::SGroupOpen* open, const pto::room::SGroupMemberInfo* list);
     void runPending();
     void openLobbyWindow(engine::Node* window, const char* name, int z);
+    void openLobbyWindow(engine::Node* window, const ui::neighbours::WindowPlace& place);
     static engine::Node* lobby();
     void fillCell(int slot, engine::Node* cell, const pto::room::MemberInfo* member, bool locked);
     void fillEnhanceCards(engine::Node* equip, const pto::room::MemberInfo& member);
