@@ -2083,6 +2083,75 @@ TEST(MonkeyStep, ACopyLivesFromItsWindowsOpeningWhereverTheWindowStands) {
     }
 }
 
+// A switch that slides for a quarter second on each press and takes no press while it slides (as
+// the spectator HUD's play bar does).
+class MonkeyFreshSlidingSwitch : public engine::Layer {
+public:
+    static constexpr float kSlideS = 0.25f;
+    static MonkeyFreshSlidingSwitch* create() { return engine::createObject<MonkeyFreshSlidingSwitch>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        on_ = engine::ui::Text::create();
+        on_->setName("On");
+        on_->setVisible(false);
+        addChild(on_);
+        addButton(this, "Btn_Switch", [this] {
+            if (sliding_) return;
+            on_->setVisible(!on_->isVisible());
+            sliding_ = true;
+            scheduleOnce([this](float) { sliding_ = false; }, kSlideS, "slide");
+        });
+        return true;
+    }
+    bool on() const { return on_->isVisible(); }
+
+private:
+    engine::ui::Text* on_ = nullptr;
+    bool sliding_ = false;
+};
+
+// Two taps on the switch, the second while the first one's slide runs or after it ended: the copy
+// lives the stretch between them as long as the window did, the frames the walk ran after the
+// first tap counted in it, so it takes the second or not as the window did.
+TEST(MonkeyStep, ACopyTakesATapInsideItsWindowsSlideAsTheWindowDid) {
+    const std::string name = "MonkeyFreshSlidingSwitch";
+    const struct {
+        const char* what;
+        int framesBetween;  // 33 ms each, the tap step's two among them
+        bool onAfter;
+    } cases[] = {
+        {"the second inside the slide", 6, true},
+        {"the second after the slide", 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tresk::testkit::Monkey monkey(countOptions({}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        const engine::RefPtr<engine::Node> window(tresk::testsupport::asPressOf(scene, [scene]() -> engine::Node* {
+            MonkeyFreshSlidingSwitch* w =
+                ui::neighbours::openWindow<MonkeyFreshSlidingSwitch>(nullptr, [] { return MonkeyFreshSlidingSwitch::create(); });
+            if (w != nullptr) scene->addChild(w, 10);
+            return w;
+        }));
+        ASSERT_TRUE(window);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        for (int f = 0; f < 10; ++f) in.frame();
+        auto* button = dynamic_cast<engine::ui::Widget*>(window->getChildByName("Btn_Switch"));
+        ASSERT_NE(button, nullptr);
+        tapAsTheWalk(monkey, button);
+        for (int f = 0; f < c.framesBetween; ++f) in.frame();
+        tapAsTheWalk(monkey, button);
+        for (int f = 0; f < 2; ++f) in.frame();
+        ASSERT_EQ(static_cast<const MonkeyFreshSlidingSwitch*>(window.get())->on(), c.onAfter);
+        monkey.fullSync("SSyncEnhanceInfo");
+        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[name].tapsSkipped, 0) << in.copies.table();
+        tresk::testsupport::asPressOf(window.get(), [&window] { window->removeFromParent(); });
+    }
+}
+
 // A window that shows the choice a chooser opened into it made, and the chooser: its one button
 // tells the window under it (as the pet hub's map chooser tells the hub).
 class MonkeyFreshChoosing : public engine::Node {
