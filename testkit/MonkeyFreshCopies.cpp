@@ -933,6 +933,14 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             childFrame(static_cast<float>(std::min(left, kAgeStepMs)) / 1000.f);
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();
     };
+    // The frames the walk ran after an act on the window (a tap's two, a jump step's and an
+    // inner opening's one) are part of the stretch to its next act: counted there, the copy
+    // lives that stretch as long, not a few frames longer (a tap inside a move the window
+    // ignored would reach the copy after the move ended).
+    auto actFrame = [&] {
+        childFrame(kMonkeyFrame);
+        lived += static_cast<int64_t>(kMonkeyFrame * 1000.f);
+    };
     // What was done to its window, in its order: the steps the jumps that opened or turned it ran
     // on it, and its taps, each on the copy alone as the tap step takes it.
     const auto j = jumpSteps.find(window);
@@ -1004,14 +1012,14 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             });
             lives[ni - 1].made = engine::RefPtr<engine::Node>(made);
             answer();
-            childFrame(kMonkeyFrame);
+            actFrame();
             innersGoAfter(SIZE_MAX);
             continue;
         }
         if (nj < jumpCount && (nt == tapCount || jumpAt <= tapAt)) {
             liveUntil(jumpAt);
             tresk::testsupport::asPressOf(copy.get(), [&] { GuiJumpManager::runStep(copy.get(), jumps->plans[nj++]); });
-            childFrame(kMonkeyFrame);
+            actFrame();
             continue;
         }
         liveUntil(timeOf(taps->at, nt));
@@ -1094,8 +1102,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         const auto out = taps->outAfter.find(tapIndex);
         outAfterTap = out != taps->outAfter.end() ? &out->second : nullptr;
-        childFrame(kMonkeyFrame);
-        childFrame(kMonkeyFrame);
+        actFrame();
+        actFrame();
         outAfterTap = nullptr;
         innersGoAfter(tapIndex);
         // The same press took the app out of its scene on the copy, never on the window (it is

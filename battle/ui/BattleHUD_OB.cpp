@@ -44,9 +44,13 @@ void BattleHUD_OB::show() {
     resultui::show(selectPlayerPanel, false);
     tipsNode = child(rootNode, "Root/Node_MB/Bottom/Tips");
     resultui::show(tipsNode, true);
+    observerRedraw.open();
+    movingPlayers(bottomShown);
+}
+
+void BattleHUD_OB::drawObserver() {
     setText(child(rootNode, "Root/Node_MT/Top/Other/Observer"),
             RoleInfoManager::getSimpleName(RoleInfoManager::s_Instance.m_selfInfo.nickName));
-    movingPlayers(bottomShown);
 }
 
 void BattleHUD_OB::movingPlayers(bool in) {

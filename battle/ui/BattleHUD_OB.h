@@ -4,6 +4,7 @@
 // bottom panel that slides in and out, and the followed hero's details on a top panel.
 
 #include "battle/ui/BattleHUD_View_Base.h"
+#include "ui/common/RedrawDoor.h"
 
 class BattleHUD_OB : public BattleHUD_View_Base {
 public:
@@ -30,4 +31,7 @@ private:
     engine::Node* tipsNode = nullptr;
     bool bottomShown = false;
     bool bottomMoving = false;
+    // The local observer's name, as the own role holds it.
+    void drawObserver();
+    ui::common::RedrawDoor observerRedraw{this, [this] { drawObserver(); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
 };

@@ -81,11 +81,14 @@ private:
     int expReward = 0;
     float expShown = 0.f;
     // The watchers' chat, the watchers and their praise, and the followed player's follow mark.
+    // Whether a watcher or the followed player is the local one (no follow button) is read from
+    // the own role, so its sync draws them again too.
     void drawSocial();
     ui::common::RedrawDoor socialRedraw{this,
                                         [this] { drawSocial(); },
                                         {&LogicEventSystem::ChatMessageUpdate, &LogicEventSystem::ObservePlayerUpdate,
-                                         &LogicEventSystem::ObservePraise, &LogicEventSystem::FriendInfoUpdate}};
+                                         &LogicEventSystem::ObservePraise, &LogicEventSystem::FriendInfoUpdate,
+                                         &LogicEventSystem::RoleLevelInfoUpdate}};
     // Cleared when the window goes: a capture finishing later must not touch it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

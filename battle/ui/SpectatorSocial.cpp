@@ -1,5 +1,7 @@
 #include "battle/ui/SpectatorSocial.h"
 
+#include <iterator>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -314,11 +316,10 @@ void SpectatorSocial::onClickCloseSpectator(engine::Ref*, TouchEventType type) {
 }
 
 void SpectatorSocial::onUpdateOBPlayerInfos() {
-    observers.clear();
-    for (const auto& entry : SpectatorInfoManager::s_Instance.m_obPlayers) observers.push_back(entry.second);
-    setText(child(chatPanel, "Viewer"), textWith(kTextViewers, static_cast<int>(observers.size())));
+    const int count = static_cast<int>(SpectatorInfoManager::s_Instance.m_obPlayers.size());
+    setText(child(chatPanel, "Viewer"), textWith(kTextViewers, count));
     if (observerListWnd == nullptr || !observerListWnd->isVisible() || observerTable == nullptr) return;
-    observerCount = static_cast<int>(observers.size());
+    observerCount = count;
     const engine::Vec2 offset = observerTable->getContentOffset();
     observerTable->reloadData();
     const float cellHeight = tableCellSizeForIndex(observerTable, 0).height;
@@ -330,10 +331,17 @@ void SpectatorSocial::onUpdateOBPlayerInfos() {
 void SpectatorSocial::onClickFollowSpectator(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     auto* n = dynamic_cast<Node*>(sender);
-    if (n == nullptr || n->getTag() < 0 || static_cast<size_t>(n->getTag()) >= observers.size()) return;
-    const std::string& id = observers[static_cast<size_t>(n->getTag())].userid();
-    if (id.empty()) return;
+    if (n == nullptr) return;
+    // The row's watcher by the id it was drawn for, while the store still holds it.
+    const std::string id = n->getStringTag();
+    if (id.empty() || SpectatorInfoManager::s_Instance.m_obPlayers.count(id) == 0) return;
     toggleFollow(id);
+}
+
+std::vector<pto::room::OBPlayerInfo> SpectatorSocial::getObservers() const {
+    std::vector<pto::room::OBPlayerInfo> out;
+    for (const auto& entry : SpectatorInfoManager::s_Instance.m_obPlayers) out.push_back(entry.second);
+    return out;
 }
 
 void SpectatorSocial::toggleFollow(const std::string& id) { social().operateFriend(id, social().isFollowing(id) ? 2 : 1); }
@@ -375,8 +383,10 @@ engine::ui::TableViewCell* SpectatorSocial::tableCellAtIndex(engine::ui::TableVi
     }
     if (table != nullptr && table->getTag() == kObserverTableTag) {
         engine::ui::TableViewCell* cell = newCell(table, child(observerListWnd, "Root/Wnd/Page/Player/Cell"));
-        if (idx < 0 || static_cast<size_t>(idx) >= observers.size()) return cell;
-        const pto::room::OBPlayerInfo& o = observers[static_cast<size_t>(idx)];
+        // The store's watchers in its order, as they are when the row is drawn.
+        const auto& watchers = SpectatorInfoManager::s_Instance.m_obPlayers;
+        if (idx < 0 || static_cast<size_t>(idx) >= watchers.size()) return cell;
+        const pto::room::OBPlayerInfo& o = std::next(watchers.begin(), idx)->second;
         Node* row = child(cell, "Cell/Cell_1");
         storeview::setRoleInfoView(
             RoleInfoManager::s_Instance, row, o.userid(), o.nickname(), o.headicon(), o.customheadicon(),
@@ -385,6 +395,7 @@ engine::ui::TableViewCell* SpectatorSocial::tableCellAtIndex(engine::ui::TableVi
             o.has_viplevel() ? static_cast<int>(o.viplevel()) : 0, o.has_frozen() && o.frozen());
         if (Node* follow = child(row, "Btn_Follow")) {
             follow->setTag(static_cast<int>(idx));
+            follow->setStringTag(o.userid());
             const bool self = o.userid() == RoleInfoManager::s_Instance.m_selfInfo.userId;
             follow->setVisible(!self);
             if (!self) showFollowState(follow, o.userid());

@@ -89,7 +89,8 @@ public:
     engine::ui::TableView* getChatTable() const { return chatTable; }
     engine::ui::TableView* getObserverTable() const { return observerTable; }
     engine::ui::TextField* getChatInput() const { return chatInput; }
-    const std::vector<pto::room::OBPlayerInfo>& getObservers() const { return observers; }
+    // The watchers the store holds now, in the list's order.
+    std::vector<pto::room::OBPlayerInfo> getObservers() const;
 
 private:
     void sendChat(const std::string& text);
@@ -112,7 +113,6 @@ private:
     int observerCount = 0;
     engine::ui::TableView* observerTable = nullptr;
     bool observerFirstLoad = true;
-    std::vector<pto::room::OBPlayerInfo> observers;
     // A share waiting for the chat store's confirmation (its message id), -1 when none.
     // The observer chat's lines and the share's line, each its own: a chat line does not end
     // the share's wait.

@@ -211,7 +211,9 @@ void SquareMiniMap::CheckMain(bool on) {
     for (int key : others) removeHeroPoint(key);
 }
 
-void SquareMiniMap::update(float) {
+void SquareMiniMap::update(float) { drawMarks(); }
+
+void SquareMiniMap::drawMarks() {
     if (!Controls::get().hasWorldLayer()) return;
     readMapBounds();
     // The viewer's camp and the points' types follow the viewer: set again when it changes.
@@ -326,7 +328,12 @@ bool SquareMiniMap::nodeComparisonByType(const ImagePoint* a, const ImagePoint* 
 }
 
 void SquareMiniMap::visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform) {
-    if (!isVisible() || !checkInRenderRect()) return;
+    if (!isVisible()) return;
+    // The marks stand where the battle puts them as this frame shows it: placed by the holder's
+    // update alone, they stood where the battle was before that frame's step, and a minimap no
+    // holder updates stayed where it first drew them.
+    drawMarks();
+    if (!checkInRenderRect()) return;
     const engine::AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     auto& stack = engine::MatrixStack::getModelView();
     stack.push();

@@ -3,8 +3,9 @@
 // The square map widget of the battle HUD: one point per entity that has a minimap show type,
 // placed by scaling its world position into the widget, plus a demon-king and a killer point.
 // Typing and visibility follow the viewer (the followed hero). Its points, the map's rectangle
-// and the viewer come from the battle and the world layer as they are at each draw (its opening
-// and each update), so a minimap opened late shows what one open from the start shows.
+// and the viewer come from the battle and the world layer as they are at each draw (its opening,
+// each update and each drawing pass), so a minimap opened late shows what one open from the
+// start shows.
 
 #include <optional>
 #include <utility>
@@ -29,8 +30,9 @@ public:
 
     bool init() override;
     void deInit();
-    // Draws: the world layer's map rectangle and viewer, a point for each entity with a view and
-    // a minimap show type (none for another camp's heroes in a played battle), each placed.
+    // Draws (as does each drawing pass): the world layer's map rectangle and viewer, a point for
+    // each entity with a view and a minimap show type (none for another camp's heroes in a played
+    // battle), each placed. The holders call it each frame, so a hidden map stays current too.
     void update(float dt) override;
     // The holder sizes the widget after its opening: the points are placed again to the size.
     void setContentSize(const engine::Size& size) override;
@@ -68,6 +70,7 @@ private:
     // The demon-king types for a view: 2/1 for the viewer, 5/4 in its camp, 8/7 otherwise.
     static int demonType(const ViewEntity* viewer, const ViewEntity* view);
     ImagePoint* makeSpecialPoint();
+    void drawMarks();
     void readMapBounds();
     // The points of the entities the battle holds now, and no others.
     void syncPoints();

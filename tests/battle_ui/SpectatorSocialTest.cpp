@@ -232,6 +232,27 @@ TEST_F(SpectatorSocialTest, ObserverListFollowsOthersAndKeepsItsOffsetAfterTheFi
     EXPECT_FALSE(visible(hud->social().getObserverListWnd()));
 }
 
+TEST_F(SpectatorSocialTest, TheOwnRoleSyncMovesTheMissingFollowButtonsToTheNewLocalPlayer) {
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "u1";
+    for (const char* id : {"u0", "u1", "u2"}) SpectatorInfoManager::s_Instance.addOBPlayerInfo(observer(id, id));
+    auto* hud = make<BattleHUD_Spectator>();
+    tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenSpectator(nullptr, T::Ended); });
+    engine::ui::TableView* table = hud->social().getObserverTable();
+    ASSERT_NE(table, nullptr);
+    auto followShown = [&](long idx) {
+        engine::ui::TableViewCell* cell = table->cellAtIndex(idx);
+        return cell != nullptr && visible(cell->getChildByPath("Cell/Cell_1/Btn_Follow"));
+    };
+    EXPECT_TRUE(followShown(0));
+    EXPECT_FALSE(followShown(1));
+    EXPECT_TRUE(followShown(2));
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "u2";
+    tresk::testsupport::asSceneStep([&] { ev().RoleLevelInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs(), true); });
+    EXPECT_TRUE(followShown(0));
+    EXPECT_TRUE(followShown(1));
+    EXPECT_FALSE(followShown(2));
+}
+
 TEST_F(SpectatorSocialTest, TheBackKeyClosesTheSharePanelOnlyWhileItShows) {
     auto* hud = make<BattleHUD_Spectator>();
     tresk::testsupport::asPressOf(hud, [&] { hud->social().onClickOpenShare(nullptr, T::Ended); });

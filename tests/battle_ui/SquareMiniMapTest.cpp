@@ -106,6 +106,30 @@ TEST_F(SquareMiniMapTest, PositionsScaleTheLongerSideIntoTheWidget) {
     EXPECT_EQ(pointOf(top)->getPosition(), engine::Vec2(100, 150));
 }
 
+// Each drawing pass places the marks where the battle has them then, with no update from a holder:
+// a map opened beside one its holder updates draws the same.
+TEST_F(SquareMiniMapTest, EachDrawPlacesTheMarksWhereTheBattleHasThemNow) {
+    Entity* mate = add(1, 1000.f, 500.f);
+    Entity* right = add(1, 2000.f, 500.f);
+    map->update(0.f);
+    ASSERT_NE(pointOf(mate), nullptr);
+    EXPECT_EQ(pointOf(mate)->getPosition(), engine::Vec2(100, 100));
+    viewOf(mate)->logicEntity = right;
+    Entity* late = add(1, 1000.f, 1000.f);
+    auto drawPass = [&] { map->visit(engine::Director::getInstance().getRenderer(), engine::AffineTransform()); };
+    drawPass();
+    EXPECT_EQ(pointOf(mate)->getPosition(), engine::Vec2(200, 100));
+    ASSERT_NE(pointOf(late), nullptr);
+    EXPECT_EQ(pointOf(late)->getPosition(), engine::Vec2(100, 150));
+    // A hidden map draws nothing: its holder's update keeps it current.
+    map->setVisible(false);
+    viewOf(mate)->logicEntity = mate;
+    drawPass();
+    EXPECT_EQ(pointOf(mate)->getPosition(), engine::Vec2(200, 100));
+    map->update(0.f);
+    EXPECT_EQ(pointOf(mate)->getPosition(), engine::Vec2(100, 100));
+}
+
 TEST_F(SquareMiniMapTest, TypesFollowTheViewerAndOtherCampsLeave) {
     Entity* mate = add(1, 100.f, 100.f);
     Entity* foe = add(2, 200.f, 100.f);
@@ -208,7 +232,9 @@ TEST_F(SquareMiniMapTest, PointsDrawByRankAndOtherChildrenNot) {
         EXPECT_EQ(SquareMiniMap::nodeComparisonByType(a, b), c.before) << c.a << " " << c.b;
     }
     EXPECT_FALSE(SquareMiniMap::nodeComparisonByType(nullptr, nullptr));
-    map->removeHeroPoint(me->getKey());  // only the points made here
+    // Only the points made here: the viewer's view gone, no drawing pass gives it one.
+    links.views.erase(me->getKey());
+    map->removeHeroPoint(me->getKey());
     for (int type : {0, 3, 11, 9, 10}) {
         ImagePoint* p = ImagePoint::create();
         p->m_isMiniMap = true;

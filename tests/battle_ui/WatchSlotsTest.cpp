@@ -4,6 +4,7 @@
 
 #include "tests/battle_ui/WatchFixture.h"
 #include "battle/match/MatchRules.h"
+#include "engine/base/DoorKeyRing.h"
 #include "testkit/AppWays.h"
 
 using namespace watchtest;
@@ -81,6 +82,15 @@ INSTANTIATE_TEST_SUITE_P(BothHuds, WatchSlotsTest,
                          [](const auto& info) { return std::string(info.param.name).substr(10); });
 
 class ObserverHudTest : public WatchTest {};
+
+// The own role's sync renames the local observer on the open window, as a window opened after it shows.
+TEST_F(ObserverHudTest, TheObserversNameFollowsTheOwnRole) {
+    auto* hud = make<BattleHUD_OB>();
+    EXPECT_EQ(textOf(at(hud, "Root/Node_MT/Top/Other/Observer")), "me");
+    RoleInfoManager::s_Instance.m_selfInfo.nickName = "renamed";
+    tresk::testsupport::asSceneStep([&] { ev().RoleLevelInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs(), true); });
+    EXPECT_EQ(textOf(at(hud, "Root/Node_MT/Top/Other/Observer")), "renamed");
+}
 
 TEST_F(ObserverHudTest, AnyHeroShowsTheFollowedPanelAndTheSwitchWaitsForItsSlide) {
     auto* hud = make<BattleHUD_OB>();

@@ -2006,28 +2006,42 @@ TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirOneShotTimersRan) {
     ui::neighbours::WindowMakers::remove(name);
 }
 
-// A window whose switch takes no press while its opening animation runs (as the spectator HUD's
-// does), and a window that holds it among its parts, as a battle scene's HUD holds its bars.
-class MonkeyFreshOpeningSwitch : public engine::Layer {
+// A window whose "On" shows while its switch is on; its switch's press turns it over when the
+// window takes the press.
+class MonkeyFreshSwitchWindow : public engine::Layer {
 public:
-    static constexpr float kOpeningS = 0.8f;
-    static MonkeyFreshOpeningSwitch* create() { return engine::createObject<MonkeyFreshOpeningSwitch>(); }
-    bool init() override {
+    bool on() const { return on_->isVisible(); }
+
+protected:
+    bool initSwitch(std::function<bool()> takes) {
         if (!engine::Layer::init()) return false;
         on_ = engine::ui::Text::create();
         on_->setName("On");
         on_->setVisible(false);
         addChild(on_);
-        addButton(this, "Btn_Switch", [this] {
-            if (opened_) on_->setVisible(!on_->isVisible());
+        addButton(this, "Btn_Switch", [this, takes = std::move(takes)] {
+            if (takes()) on_->setVisible(!on_->isVisible());
         });
-        scheduleOnce([this](float) { opened_ = true; }, kOpeningS, "opening");
         return true;
     }
-    bool on() const { return on_->isVisible(); }
 
 private:
     engine::ui::Text* on_ = nullptr;
+};
+
+// A window whose switch takes no press while its opening animation runs (as the spectator HUD's
+// does), and a window that holds it among its parts, as a battle scene's HUD holds its bars.
+class MonkeyFreshOpeningSwitch : public MonkeyFreshSwitchWindow {
+public:
+    static constexpr float kOpeningS = 0.8f;
+    static MonkeyFreshOpeningSwitch* create() { return engine::createObject<MonkeyFreshOpeningSwitch>(); }
+    bool init() override {
+        if (!initSwitch([this] { return opened_; })) return false;
+        scheduleOnce([this](float) { opened_ = true; }, kOpeningS, "opening");
+        return true;
+    }
+
+private:
     bool opened_ = false;
 };
 
@@ -2035,6 +2049,23 @@ class MonkeyFreshSwitchHolder : public engine::Layer {
 public:
     static MonkeyFreshSwitchHolder* create() { return engine::createObject<MonkeyFreshSwitchHolder>(); }
 };
+
+// A window of W opened by a press of its holder (the scene or a window), as the app opens one.
+template <class W>
+engine::RefPtr<engine::Node> openInAPressOf(engine::Node* holder) {
+    return engine::RefPtr<engine::Node>(tresk::testsupport::asPressOf(holder, [holder]() -> engine::Node* {
+        W* w = ui::neighbours::openWindow<W>(holder, [] { return W::create(); });
+        if (w != nullptr) holder->addChild(w, 10);
+        return w;
+    }));
+}
+
+// The one window of the class was compared with a copy that took every tap and drew alike.
+void expectOneCopyDrawnAlike(tresk::testkit::Monkey::Impl& in, const std::string& name) {
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].tapsSkipped, 0) << in.copies.table();
+}
 
 // A switch tapped once its opening animation is over, then a sync: its copy lives as long before
 // it takes the tap, so the tap turns it on as it turned the window on. A window the monkey never
@@ -2064,12 +2095,7 @@ TEST(MonkeyStep, ACopyLivesFromItsWindowsOpeningWhereverTheWindowStands) {
             });
             ASSERT_NE(holder, nullptr);
         }
-        const engine::RefPtr<engine::Node> window(tresk::testsupport::asPressOf(holder, [holder]() -> engine::Node* {
-            MonkeyFreshOpeningSwitch* w =
-                ui::neighbours::openWindow<MonkeyFreshOpeningSwitch>(holder, [] { return MonkeyFreshOpeningSwitch::create(); });
-            if (w != nullptr) holder->addChild(w, 10);
-            return w;
-        }));
+        const engine::RefPtr<engine::Node> window = openInAPressOf<MonkeyFreshOpeningSwitch>(holder);
         ASSERT_TRUE(window);
         tresk::testkit::Monkey::Impl& in = monkey.inside();
         for (int f = 0; f < 45; ++f) in.frame();
@@ -2078,11 +2104,63 @@ TEST(MonkeyStep, ACopyLivesFromItsWindowsOpeningWhereverTheWindowStands) {
         tapAsTheWalk(monkey, button);
         ASSERT_TRUE(static_cast<const MonkeyFreshOpeningSwitch*>(window.get())->on());
         monkey.fullSync("SSyncEnhanceInfo");
-        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
-        EXPECT_EQ(in.copies.runs[name].tapsSkipped, 0) << in.copies.table();
+        expectOneCopyDrawnAlike(in, name);
         engine::Node* up = c.inAWindow ? holder : window.get();
         tresk::testsupport::asPressOf(up, [up] { up->removeFromParent(); });
+    }
+}
+
+// A switch that slides for a quarter second on each press and takes no press while it slides (as
+// the spectator HUD's play bar does).
+class MonkeyFreshSlidingSwitch : public MonkeyFreshSwitchWindow {
+public:
+    static constexpr float kSlideS = 0.25f;
+    static MonkeyFreshSlidingSwitch* create() { return engine::createObject<MonkeyFreshSlidingSwitch>(); }
+    bool init() override {
+        return initSwitch([this] {
+            if (sliding_) return false;
+            sliding_ = true;
+            scheduleOnce([this](float) { sliding_ = false; }, kSlideS, "slide");
+            return true;
+        });
+    }
+
+private:
+    bool sliding_ = false;
+};
+
+// Two taps on the switch, the second while the first one's slide runs or after it ended: the copy
+// lives the stretch between them as long as the window did, the frames the walk ran after the
+// first tap counted in it, so it takes the second or not as the window did.
+TEST(MonkeyStep, ACopyTakesATapInsideItsWindowsSlideAsTheWindowDid) {
+    const std::string name = "MonkeyFreshSlidingSwitch";
+    const struct {
+        const char* what;
+        int framesBetween;  // 33 ms each, the tap step's two among them
+        bool onAfter;
+    } cases[] = {
+        {"the second inside the slide", 6, true},
+        {"the second after the slide", 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tresk::testkit::Monkey monkey(countOptions({}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        const engine::RefPtr<engine::Node> window = openInAPressOf<MonkeyFreshSlidingSwitch>(scene);
+        ASSERT_TRUE(window);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        for (int f = 0; f < 10; ++f) in.frame();
+        auto* button = dynamic_cast<engine::ui::Widget*>(window->getChildByName("Btn_Switch"));
+        ASSERT_NE(button, nullptr);
+        tapAsTheWalk(monkey, button);
+        for (int f = 0; f < c.framesBetween; ++f) in.frame();
+        tapAsTheWalk(monkey, button);
+        for (int f = 0; f < 2; ++f) in.frame();
+        ASSERT_EQ(static_cast<const MonkeyFreshSlidingSwitch*>(window.get())->on(), c.onAfter);
+        monkey.fullSync("SSyncEnhanceInfo");
+        expectOneCopyDrawnAlike(in, name);
+        tresk::testsupport::asPressOf(window.get(), [&window] { window->removeFromParent(); });
     }
 }
 
