@@ -115,7 +115,10 @@ bool CPetFightingNewArrayed::initLayer() {
     // server after a battle): the upgrade popup follows the shown team's pet either way.
     for (ui::common::EventSource set : {ui::common::EventSource(&LogicEventSystem::PVEArrayedChange),
                                         ui::common::EventSource(&LogicEventSystem::EnhanceInfoUpdate)})
-        m_notices.onStateEvent(set, [this](const LogicEventArgs&) { followUpgradePet(); });
+        m_notices.onStateEvent(set, [this](const LogicEventArgs&) {
+            followUpgradePet();
+            followPowerInfo();
+        });
     ui::common::addBackKeyListener(this, [this] { closeSteps(); });
     return true;
 }
@@ -241,6 +244,7 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     // one missing) makes it the one in use at the close, as a tab press does at once.
     if (playerStarted) askTeamInUse(true);
     lastPower = -1;
+    if (playerStarted) followPowerInfo();
     synItems();
     if (pets.empty()) {
         // The new team comes with PVEArrayedChange. A refusal is told: the screen's opening or
@@ -654,11 +658,28 @@ void CPetFightingNewArrayed::followUpgradePet() {
 
 void CPetFightingNewArrayed::onClickPowerInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    auto* popup = ui::neighbours::openWindow<CPetFightingPowerInfo>(this, [] {
-        CPetFightingPowerInfo* made = CPetFightingPowerInfo::create();
-        return made != nullptr && made->initLayerOverScreen() ? made : nullptr;
-    });
+    openPowerInfo(teamToShow());
+}
+
+// On the team's index, as a copy made from its record opens it too.
+void CPetFightingNewArrayed::openPowerInfo(int team) {
+    auto* popup = ui::neighbours::openWindow<CPetFightingPowerInfo>(
+        this,
+        [](int shown) -> CPetFightingPowerInfo* {
+            CPetFightingPowerInfo* made = CPetFightingPowerInfo::create();
+            return made != nullptr && made->initLayer(shown) ? made : nullptr;
+        },
+        team);
     if (popup != nullptr) openChild(CPetFightingPowerInfo::kClassName, popup);
+}
+
+// The power popup shows the team the screen shows: a sync or a tab that moves the screen to
+// another team opens it again on that one; with no team to show it stays, drawing zeros.
+void CPetFightingNewArrayed::followPowerInfo() {
+    const auto* popup = dynamic_cast<const CPetFightingPowerInfo*>(getChildByName(CPetFightingPowerInfo::kClassName));
+    const int team = teamToShow();
+    if (popup == nullptr || popup->getTeam() == team || !hasTeam(team)) return;
+    openPowerInfo(team);
 }
 
 void CPetFightingNewArrayed::onClickTipsButton(int group, engine::Ref* sender, Phase type) {
