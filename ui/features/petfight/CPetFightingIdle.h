@@ -132,7 +132,7 @@ public:
     bool nextOnProgressMap();
     void freshTableView(bool reload);
     void refreshUI() { freshTableView(true); }
-    // Whether the hub shows the guide: not passed yet, or one under way.
+    // Whether the hub shows the guide: not passed yet, or one under way. Asked once, as it opens.
     bool guideWanted();
     void showGuideView();
     void setAdButton();
@@ -254,7 +254,7 @@ private:
 
     static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
     bool buildLayout(bool withActiveRedPoint);
-    void finishBuilding();
+    void finishBuilding(bool withGuide);
     void bindButtons();
     void subscribe();
     // Remove any child of that name, open the window whole on its arguments, add it at z-order 0.
