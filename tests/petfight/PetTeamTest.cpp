@@ -760,7 +760,7 @@ TEST_F(PetTeamTest, ThePowerBreakdownCutsEachPartAndSumsTheCutParts) {
         a->set_mushroomgodhp(c.god);
         m.add_unlockpositions(0);
         serverSends(m);
-        auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingPowerInfo>(scene, "", 0, 0);
+        auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingPowerInfo>(scene, "", 0, 0, 0);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_3/Num_3")), c.heroText);
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_2/Num_2")), c.petText);
@@ -790,8 +790,8 @@ TEST_F(PetTeamTest, ThePowerBreakdownCutsEachPartAndSumsTheCutParts) {
 }
 
 // The power popup opens on the team the screen shows, by its index: a copy made from its record
-// apart from the screen draws the same team, and a sync that moves the screen to another team
-// opens it again on that one.
+// apart from the screen draws the same team, and a move of the team in use takes it, as the
+// screen, to that team.
 TEST_F(PetTeamTest, ThePowerPopupOpensOnItsTeamAndFollowsTheScreen) {
     cards();
     auto twoTeams = [this](int inUse) {
@@ -816,18 +816,20 @@ TEST_F(PetTeamTest, ThePowerPopupOpensOnItsTeamAndFollowsTheScreen) {
     press(node(s->getRoot(), "Root/Team/State/Btn_Powerinfo"));
     CPetFightingPowerInfo* p = shown(s);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->getTeam(), 1);
+    EXPECT_EQ(p->shownTeam(), 1);
     EXPECT_EQ(total(p), "33");
     const engine::RefPtr<engine::Node> copy = tresk::testsupport::madeAgain(p, scene);
     ASSERT_NE(copy.get(), nullptr);
     EXPECT_EQ(total(dynamic_cast<CPetFightingPowerInfo*>(copy.get())), "33") << "a copy beside no screen";
 
     twoTeams(0);
-    CPetFightingPowerInfo* moved = shown(s);
-    ASSERT_NE(moved, nullptr);
-    EXPECT_EQ(moved->getTeam(), 0);
-    EXPECT_EQ(total(moved), "11");
-    tresk::testsupport::expectCopyDrawsAsWindow(moved, s);
+    ASSERT_EQ(shown(s), p);
+    EXPECT_EQ(p->shownTeam(), 0);
+    EXPECT_EQ(total(p), "11");
+    tresk::testsupport::expectCopyDrawsAsWindow(p, s);
+    const engine::RefPtr<engine::Node> later = tresk::testsupport::madeAgain(p, scene);
+    ASSERT_NE(later.get(), nullptr);
+    EXPECT_EQ(total(dynamic_cast<CPetFightingPowerInfo*>(later.get())), "11");
 }
 
 // --- the advice popups

@@ -115,10 +115,7 @@ bool CPetFightingNewArrayed::initLayer() {
     // server after a battle): the upgrade popup follows the shown team's pet either way.
     for (ui::common::EventSource set : {ui::common::EventSource(&LogicEventSystem::PVEArrayedChange),
                                         ui::common::EventSource(&LogicEventSystem::EnhanceInfoUpdate)})
-        m_notices.onStateEvent(set, [this](const LogicEventArgs&) {
-            followUpgradePet();
-            followPowerInfo();
-        });
+        m_notices.onStateEvent(set, [this](const LogicEventArgs&) { followUpgradePet(); });
     ui::common::addBackKeyListener(this, [this] { closeSteps(); });
     return true;
 }
@@ -661,25 +658,22 @@ void CPetFightingNewArrayed::onClickPowerInfoButton(engine::Ref*, Phase type) {
     openPowerInfo(teamToShow());
 }
 
-// On the team's index, as a copy made from its record opens it too.
+// On the team's index and the team in use, as a copy made from its record opens it too.
 void CPetFightingNewArrayed::openPowerInfo(int team) {
     auto* popup = ui::neighbours::openWindow<CPetFightingPowerInfo>(
         this,
-        [](int shown) -> CPetFightingPowerInfo* {
+        [](int shown, int inUse) -> CPetFightingPowerInfo* {
             CPetFightingPowerInfo* made = CPetFightingPowerInfo::create();
-            return made != nullptr && made->initLayer(shown) ? made : nullptr;
+            return made != nullptr && made->initLayer(shown, inUse) ? made : nullptr;
         },
-        team);
+        team, model().UseTeamIdx);
     if (popup != nullptr) openChild(CPetFightingPowerInfo::kClassName, popup);
 }
 
-// The power popup shows the team the screen shows: a sync or a tab that moves the screen to
-// another team opens it again on that one; with no team to show it stays, drawing zeros.
+// A tab the player presses under the power popup takes it to that team: it opens again there.
 void CPetFightingNewArrayed::followPowerInfo() {
     const auto* popup = dynamic_cast<const CPetFightingPowerInfo*>(getChildByName(CPetFightingPowerInfo::kClassName));
-    const int team = teamToShow();
-    if (popup == nullptr || popup->getTeam() == team || !hasTeam(team)) return;
-    openPowerInfo(team);
+    if (popup != nullptr && popup->shownTeam() != shownTeam) openPowerInfo(shownTeam);
 }
 
 void CPetFightingNewArrayed::onClickTipsButton(int group, engine::Ref* sender, Phase type) {

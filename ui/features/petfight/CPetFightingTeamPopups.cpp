@@ -32,18 +32,24 @@ CPetFightingPowerInfo* CPetFightingPowerInfo::create() {
     return engine::createObject<CPetFightingPowerInfo>();
 }
 
-bool CPetFightingPowerInfo::initLayer(int shownTeam) {
+bool CPetFightingPowerInfo::initLayer(int shown, int teamInUse) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
-    team = shownTeam;
+    team = shown;
+    inUseAtOpening = teamInUse;
     nodes::bindTouchAt(rootNode, "Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     m_redraw.open();
     return true;
 }
 
+int CPetFightingPowerInfo::shownTeam() const {
+    const CPetFightingModel& m = *CPetFightingModel::Instance();
+    return m.UseTeamIdx != inUseAtOpening && m.team(m.UseTeamIdx) != nullptr ? m.UseTeamIdx : team;
+}
+
 void CPetFightingPowerInfo::drawParts() {
-    const OneArrayInfo* t = CPetFightingModel::Instance()->team(team);
+    const OneArrayInfo* t = CPetFightingModel::Instance()->team(shownTeam());
     // Each part is cut towards zero; the total is the sum of the cut parts, the skin part aside.
     const int hero = t != nullptr ? korvo_util::saturatingToInt(t->heroHp) : 0;
     const int pet = t != nullptr ? korvo_util::saturatingToInt(t->petHp) : 0;

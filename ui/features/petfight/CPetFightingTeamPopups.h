@@ -21,17 +21,20 @@ public:
     const char* getKind() const override { return kClassName; }
     // The parts of a team's power as the server computed them, looked up by the team's index at
     // each draw: a sync that moves them, or a team gone (drawn as zeros), is shown while the
-    // popup is up. The team screen that opens it reopens it on the team it moves to.
-    bool initLayer(int team);
+    // popup is up. Opened on the team its screen shows and the team in use then: once the team
+    // in use moves to another team the model holds, it shows that one, as its screen does.
+    bool initLayer(int team, int teamInUse);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     engine::Node* getRoot() const { return rootNode; }
-    int getTeam() const { return team; }
+    // The team it shows now.
+    int shownTeam() const;
 
 private:
     void drawParts();
 
     engine::Node* rootNode = nullptr;
     int team = 0;
+    int inUseAtOpening = 0;
     ui::common::RedrawDoor m_redraw{this, [this] { drawParts(); }, {&LogicEventSystem::PVEArrayedChange}};
 };
 
