@@ -2839,7 +2839,7 @@ const std::vector<SeedReach>& seedReach() {
         {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
 #endif
         {3, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
+        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kPhoto}},
     };
     return table;
 }
