@@ -18,7 +18,7 @@ public:
         return {c.map, c.stage};
     }
     // The tutorial store reports whether the server's pet fighting step is passed.
-    void setGuideFlag(bool passed) override { model().guidePassed = passed; }
+    void setGuideFlag(bool passed) override { model().heardGuideStep(passed); }
     int64_t stayStartMs() override { return model().PveStayStamp; }
     int getPrizeMaxCount() override { return CPetFightingModel::getPrizeMaxCount(); }
     bool stayLootSteps(std::vector<int64_t>& steps) override {

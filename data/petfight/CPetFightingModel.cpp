@@ -957,15 +957,20 @@ bool CPetFightingModel::checkOpenStageLegitimacy(int stageId) const {
 
 bool CPetFightingModel::getPetFightGuide() {
     if (!ReadIniConfig::OPEN_USER_GUIDE) return true;
-    if (CUserGuideMgr::Instance()->petFightStep < 1) {
-        // Asked again on every call until the server reports the step.
+    const bool passed = guidePassed;
+    if (!passed && CUserGuideMgr::Instance()->petFightStep < 1) {
         pto::common::CUpdateGuideStep m;
         m.set_step(1);
         m.set_type(pto::common::CUpdateGuideStep_GuideType_PET_FIGHT);
         m.set_guideversion(kGuideVersion);
-        if (!data::LogicLink::send(m)) engine::log("CPetFightingModel: the pet fighting guide step was not sent");
+        // The server marks the guide passed as soon as it has begun: so does the store once the
+        // step is out, and the guide that begins now is the model's step, not a window's.
+        if (data::LogicLink::send(m))
+            guidePassed = true;
+        else
+            engine::log("CPetFightingModel: the pet fighting guide step was not sent");
     }
-    return guidePassed;
+    return passed;
 }
 
 void CPetFightingModel::beginGuide() {

@@ -283,7 +283,16 @@ public:
     MushGodStageInfo getMushGodStageProgress(int stageId) const { return getMushGodStageData(stageId); }
     int getMushGodOpenStageMaxTimes(int stageId);
     bool checkOpenStageLegitimacy(int stageId) const;
+    // Whether the guide was passed when the hub asked. The first ask of an account that has not
+    // passed it tells the server step 1, and from then the store holds it passed, as the server
+    // does: a later ask (another hub, a copy of this one) sends nothing and shows no new guide.
+    // A refused send is asked again at the next ask.
     bool getPetFightGuide();
+    // The server's step as the tutorial store reports it: 1 or more marks the guide passed. A
+    // step the store has seen stays its own: a later 0 does not undo it (a logout does).
+    void heardGuideStep(bool passed) {
+        if (passed) guidePassed = true;
+    }
     // The first-time guide's step is the model's, so every hub shows the same panel and a hub
     // opened now shows it too. Each change fires PetFightingGuideStep.
     // Begins the guide at its first panel, unless one runs.
@@ -325,7 +334,7 @@ public:
     std::vector<int32_t> buffItemIds;
     std::vector<std::string> buffIcons;
     int32_t lastUseBuffItem = -1;
-    // Set by the tutorial store when the server's pet fighting step is at least 1.
+    // The server's pet fighting step was at least 1, or the store told it step 1 (see above).
     bool guidePassed = false;
     static constexpr int kGuideSteps = 7;
     // The running guide's panel (1 to kGuideSteps), 0 while none runs; written through the

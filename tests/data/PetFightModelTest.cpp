@@ -576,7 +576,7 @@ TEST_F(PetFightModelTest, SettingsLimitsAndOpenMaps) {
     EXPECT_TRUE(model.checkOpenStageLegitimacy(4));
 }
 
-TEST_F(PetFightModelTest, GuideAsksForItsStepUntilTheServerReportsIt) {
+TEST_F(PetFightModelTest, GuideAsksForItsStepOnceAndHoldsItPassedFromThen) {
     // The hub asks whether its guide runs as it opens.
     auto opened = [this] {
         return tresk::testsupport::asOpeningOf("CPetFightingIdle",
@@ -587,19 +587,25 @@ TEST_F(PetFightModelTest, GuideAsksForItsStepUntilTheServerReportsIt) {
     EXPECT_TRUE(sent.empty());
 
     ReadIniConfig::OPEN_USER_GUIDE = true;
-    EXPECT_FALSE(opened());
-    EXPECT_FALSE(opened());
+    EXPECT_FALSE(opened()) << "the first hub shows the guide";
+    EXPECT_TRUE(opened()) << "a second hub, or a copy of the first, begins none of its own";
     auto steps = takeSent<pto::common::CUpdateGuideStep>();
-    ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[0].SerializeAsString(), steps[1].SerializeAsString());
+    ASSERT_EQ(steps.size(), 1u) << "the step the store told is the store's";
     EXPECT_EQ(steps[0].step(), 1u);
     EXPECT_EQ(steps[0].type(), pto::common::CUpdateGuideStep_GuideType_PET_FIGHT);
     EXPECT_EQ(steps[0].guideversion(), 3u);
 
-    CUserGuideMgr::Instance()->petFightStep = 1;
-    model.guidePassed = true;
+    // The server's step as the tutorial store reports it: a 0 after a step seen undoes nothing.
+    model.Clear();
+    model.heardGuideStep(true);
+    model.heardGuideStep(false);
     EXPECT_TRUE(opened());
     EXPECT_TRUE(sent.empty());
+
+    // A logout forgets it: the next account is asked again.
+    model.Clear();
+    EXPECT_FALSE(opened());
+    EXPECT_EQ(takeSent<pto::common::CUpdateGuideStep>().size(), 1u);
 }
 
 TEST_F(PetFightModelTest, TheGuidesStepMovesOnlyByItsCallsAndTellsEachMoveOnce) {

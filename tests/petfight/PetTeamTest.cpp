@@ -760,7 +760,7 @@ TEST_F(PetTeamTest, ThePowerBreakdownCutsEachPartAndSumsTheCutParts) {
         a->set_mushroomgodhp(c.god);
         m.add_unlockpositions(0);
         serverSends(m);
-        auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingPowerInfo>(scene, "", 0, 0);
+        auto* p = tresk::testsupport::openedWholeOnScene<CPetFightingPowerInfo>(scene, "", 0, 0, 0);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_3/Num_3")), c.heroText);
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_2/Num_2")), c.petText);
@@ -787,6 +787,49 @@ TEST_F(PetTeamTest, ThePowerBreakdownCutsEachPartAndSumsTheCutParts) {
     EXPECT_EQ(textOf(node(shown->getRoot(), "Root/Power_1/Num_1")), "42");
     serverSends(pto::logic::SPetFightArrayInfo());
     EXPECT_EQ(textOf(node(shown->getRoot(), "Root/Power_1/Num_1")), "0");
+}
+
+// The power popup opens on the team the screen shows, by its index: a copy made from its record
+// apart from the screen draws the same team, and a move of the team in use takes it, as the
+// screen, to that team.
+TEST_F(PetTeamTest, ThePowerPopupOpensOnItsTeamAndFollowsTheScreen) {
+    cards();
+    auto twoTeams = [this](int inUse) {
+        pto::logic::SPetFightArrayInfo m;
+        for (int i = 0; i < 2; ++i) {
+            auto* a = m.add_infos();
+            a->set_idx(i);
+            a->add_heroids(kHeroA);
+            a->set_herohp(i == 0 ? 10.f : 30.f);
+            a->set_pethp(i == 0 ? 1.f : 3.f);
+        }
+        m.add_unlockpositions(0);
+        m.set_useteamidx(static_cast<uint32_t>(inUse));
+        serverSends(m);
+    };
+    auto total = [](const CPetFightingPowerInfo* p) { return textOf(node(p->getRoot(), "Root/Power_1/Num_1")); };
+    auto shown = [](CPetFightingNewArrayed* s) {
+        return dynamic_cast<CPetFightingPowerInfo*>(s->getChildByName(CPetFightingPowerInfo::kClassName));
+    };
+    twoTeams(1);
+    CPetFightingNewArrayed* s = open();
+    press(node(s->getRoot(), "Root/Team/State/Btn_Powerinfo"));
+    CPetFightingPowerInfo* p = shown(s);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->shownTeam(), 1);
+    EXPECT_EQ(total(p), "33");
+    const engine::RefPtr<engine::Node> copy = tresk::testsupport::madeAgain(p, scene);
+    ASSERT_NE(copy.get(), nullptr);
+    EXPECT_EQ(total(dynamic_cast<CPetFightingPowerInfo*>(copy.get())), "33") << "a copy beside no screen";
+
+    twoTeams(0);
+    ASSERT_EQ(shown(s), p);
+    EXPECT_EQ(p->shownTeam(), 0);
+    EXPECT_EQ(total(p), "11");
+    tresk::testsupport::expectCopyDrawsAsWindow(p, s);
+    const engine::RefPtr<engine::Node> later = tresk::testsupport::madeAgain(p, scene);
+    ASSERT_NE(later.get(), nullptr);
+    EXPECT_EQ(total(dynamic_cast<CPetFightingPowerInfo*>(later.get())), "11");
 }
 
 // --- the advice popups

@@ -171,8 +171,8 @@ bool CPetFightingIdle::initLayer(bool openStayingPrize) {
     synItems();
     initStageData();
     if (!buildLayout(true)) return false;
-    const bool guideFree = !guideWanted();
-    if (openStayingPrize && guideFree)
+    const bool guide = guideWanted();
+    if (openStayingPrize && !guide)
         scheduleOnce(
             [this](float) {
                 CPetFightingModel& m = model();
@@ -181,7 +181,7 @@ bool CPetFightingIdle::initLayer(bool openStayingPrize) {
                 m.openStayingPrizeView = false;
             },
             kOnceDelay, kOnceName);
-    finishBuilding();
+    finishBuilding(guide);
     // At once, as every later move of the chosen stage scrolls: a hub opened a moment later
     // shows the same cells.
     scrollToCell(selectedStage);
@@ -197,10 +197,10 @@ bool CPetFightingIdle::initLayer(int map, int stage, int difficulty, bool openSt
         initStageData();
     if (!buildLayout(false)) return false;
     const int chosen = selectedStage;
-    const bool guideFree = !guideWanted();
-    if (openStayCheck && guideFree)
+    const bool guide = guideWanted();
+    if (openStayCheck && !guide)
         scheduleOnce([this, chosen, para](float) { openStayingCheckUi(para, chosen); }, kOnceDelay, kOnceName);
-    finishBuilding();
+    finishBuilding(guide);
     scrollToCell(chosen + 1);
     return true;
 }
@@ -298,10 +298,10 @@ bool CPetFightingIdle::buildLayout(bool withActiveRedPoint) {
     return true;
 }
 
-void CPetFightingIdle::finishBuilding() {
+void CPetFightingIdle::finishBuilding(bool withGuide) {
     initBackGround();
     m_redraw.open();
-    showGuideView();
+    if (withGuide) showGuideView();
     scheduleUpdate();
     updateSceneBar();
     searchNextHurdles();
@@ -475,7 +475,10 @@ void CPetFightingIdle::freshTableView(bool reload) {
         if (reload) {
             stageTable->reloadData();
         } else {
-            for (long i = 0; i < kCells; ++i) stageTable->updateCellAtIndex(i);
+            // Only the cells in view: one out of view is made when a scroll brings it in, so the
+            // table holds the cells a hub opened now holds.
+            for (long i = 0; i < kCells; ++i)
+                if (stageTable->cellAtIndex(i) != nullptr) stageTable->updateCellAtIndex(i);
         }
     }
     const auto* stage = TableConfigs::get<config::petfight::PveStageConfig>(model().getHurdlesConfigId(targetStage));
@@ -483,14 +486,14 @@ void CPetFightingIdle::freshTableView(bool reload) {
 }
 
 bool CPetFightingIdle::guideWanted() {
-    // The server marks the guide passed as soon as it has begun, so a hub opened while another's
-    // guide still runs shows it too, at that guide's step.
+    // The server marks the guide passed as soon as it has begun, and so does the store: a hub
+    // asks once as it opens, and one opened while another's guide still runs shows it too, at
+    // that guide's step.
     CPetFightingModel& m = model();
     return !m.getPetFightGuide() || m.guideStep != 0;
 }
 
 void CPetFightingIdle::showGuideView() {
-    if (!guideWanted()) return;
     removeChildByName(kGuideName, true);
     CPetFightingGuide* guide = CPetFightingGuide::create();
     if (guide == nullptr) return;

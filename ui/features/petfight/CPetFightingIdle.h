@@ -133,7 +133,7 @@ public:
     bool nextOnProgressMap();
     void freshTableView(bool reload);
     void refreshUI() { freshTableView(true); }
-    // Whether the hub shows the guide: not passed yet, or one under way.
+    // Whether the hub shows the guide: not passed yet, or one under way. Asked once, as it opens.
     bool guideWanted();
     void showGuideView();
     void setAdButton();
@@ -255,7 +255,7 @@ private:
 
     static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
     bool buildLayout(bool withActiveRedPoint);
-    void finishBuilding();
+    void finishBuilding(bool withGuide);
     void bindButtons();
     void subscribe();
     // Remove any child of the place's name, open the window whole on its arguments, add it at its place.

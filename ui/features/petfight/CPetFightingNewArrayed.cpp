@@ -256,6 +256,7 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     // one missing) makes it the one in use at the close, as a tab press does at once.
     if (playerStarted) askTeamInUse(true);
     lastPower = -1;
+    if (playerStarted) followPowerInfo();
     synItems();
     if (pets.empty()) {
         // The new team comes with PVEArrayedChange. A refusal is told: the screen's opening or
@@ -669,11 +670,25 @@ void CPetFightingNewArrayed::followUpgradePet() {
 
 void CPetFightingNewArrayed::onClickPowerInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    auto* popup = ui::neighbours::openWindow<CPetFightingPowerInfo>(this, [] {
-        CPetFightingPowerInfo* made = CPetFightingPowerInfo::create();
-        return made != nullptr && made->initLayerOverScreen() ? made : nullptr;
-    });
+    openPowerInfo(teamToShow());
+}
+
+// On the team's index and the team in use, as a copy made from its record opens it too.
+void CPetFightingNewArrayed::openPowerInfo(int team) {
+    auto* popup = ui::neighbours::openWindow<CPetFightingPowerInfo>(
+        this,
+        [](int shown, int inUse) -> CPetFightingPowerInfo* {
+            CPetFightingPowerInfo* made = CPetFightingPowerInfo::create();
+            return made != nullptr && made->initLayer(shown, inUse) ? made : nullptr;
+        },
+        team, model().UseTeamIdx);
     if (popup != nullptr) openChild(CPetFightingPowerInfo::kClassName, popup);
+}
+
+// A tab the player presses under the power popup takes it to that team: it opens again there.
+void CPetFightingNewArrayed::followPowerInfo() {
+    const auto* popup = dynamic_cast<const CPetFightingPowerInfo*>(getChildByName(CPetFightingPowerInfo::kClassName));
+    if (popup != nullptr && popup->shownTeam() != shownTeam) openPowerInfo(shownTeam);
 }
 
 void CPetFightingNewArrayed::onClickTipsButton(int group, engine::Ref* sender, Phase type) {

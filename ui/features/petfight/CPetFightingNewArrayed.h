@@ -131,6 +131,8 @@ private:
     int petToSelect() const;
     // The upgrade popup is about the selected pet: it follows the selection, and goes with it.
     void followUpgradePet();
+    void openPowerInfo(int team);
+    void followPowerInfo();
     CPetFightingUpgradeLevel* openUpgrade(int pet);
 
     engine::Node* rootNode = nullptr;

@@ -10,7 +10,6 @@
 #include "engine/base/Log.h"
 #include "logic/logic.pb.h"
 #include "ui/common/BackKeyListener.h"
-#include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -33,35 +32,24 @@ CPetFightingPowerInfo* CPetFightingPowerInfo::create() {
     return engine::createObject<CPetFightingPowerInfo>();
 }
 
-bool CPetFightingPowerInfo::initLayer(int shownTeam) {
-    return initLayer([shownTeam] { return shownTeam; });
-}
-
-bool CPetFightingPowerInfo::initLayer(std::function<int()> shownTeam) {
+bool CPetFightingPowerInfo::initLayer(int shown, int teamInUse) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
-    team = std::move(shownTeam);
+    team = shown;
+    inUseAtOpening = teamInUse;
     nodes::bindTouchAt(rootNode, "Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     m_redraw.open();
     return true;
 }
 
-bool CPetFightingPowerInfo::initLayerOverScreen() {
-    return initLayer([this] {
-        for (const engine::Node* n = getParent(); n != nullptr; n = n->getParent())
-            if (const auto* screen = dynamic_cast<const CPetFightingNewArrayed*>(n)) return screen->teamToShow();
-        return 0;
-    });
-}
-
-void CPetFightingPowerInfo::onEnter() {
-    engine::Layer::onEnter();
-    if (m_redraw.isOpen()) m_redraw.redraw();
+int CPetFightingPowerInfo::shownTeam() const {
+    const CPetFightingModel& m = *CPetFightingModel::Instance();
+    return m.UseTeamIdx != inUseAtOpening && m.team(m.UseTeamIdx) != nullptr ? m.UseTeamIdx : team;
 }
 
 void CPetFightingPowerInfo::drawParts() {
-    const OneArrayInfo* t = team ? CPetFightingModel::Instance()->team(team()) : nullptr;
+    const OneArrayInfo* t = CPetFightingModel::Instance()->team(shownTeam());
     // Each part is cut towards zero; the total is the sum of the cut parts, the skin part aside.
     const int hero = t != nullptr ? korvo_util::saturatingToInt(t->heroHp) : 0;
     const int pet = t != nullptr ? korvo_util::saturatingToInt(t->petHp) : 0;

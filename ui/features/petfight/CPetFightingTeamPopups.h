@@ -3,7 +3,6 @@
 // The two popups over the pet team screen: the team power's parts, and the confirmation of a
 // position unlock, which sends the unlock request itself.
 
-#include <functional>
 #include <string>
 
 #include "engine/Node.h"
@@ -20,25 +19,22 @@ public:
 
     static CPetFightingPowerInfo* create();
     const char* getKind() const override { return kClassName; }
-    // The parts of a team's power as the server computed them, looked up at each draw: a sync
-    // that moves them, or a team gone (drawn as zeros), is shown while the popup is up.
-    bool initLayer(int team);
-    // The same for the team its opener shows, asked at each draw: a sync that takes the opener
-    // to another team takes the popup with it. The opener outlives the popup (its child).
-    bool initLayer(std::function<int()> shownTeam);
-    // The team the pet team screen it sits in shows, asked of that screen at each draw (it opens
-    // on nothing of its own, so a copy made from its record follows its screen alike).
-    bool initLayerOverScreen();
+    // The parts of a team's power as the server computed them, looked up by the team's index at
+    // each draw: a sync that moves them, or a team gone (drawn as zeros), is shown while the
+    // popup is up. Opened on the team its screen shows and the team in use then: once the team
+    // in use moves to another team the model holds, it shows that one, as its screen does.
+    bool initLayer(int team, int teamInUse);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     engine::Node* getRoot() const { return rootNode; }
+    // The team it shows now.
+    int shownTeam() const;
 
 private:
     void drawParts();
-    // Drawn again once up: made inside its maker, it meets its screen only when added to it.
-    void onEnter() override;
 
     engine::Node* rootNode = nullptr;
-    std::function<int()> team;
+    int team = 0;
+    int inUseAtOpening = 0;
     ui::common::RedrawDoor m_redraw{this, [this] { drawParts(); }, {&LogicEventSystem::PVEArrayedChange}};
 };
 
