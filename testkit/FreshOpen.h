@@ -122,8 +122,10 @@ public:
     static constexpr const char* kWaysOpenNone = "the app's ways to it opened none on the values tried";
     static constexpr const char* kPressGone =
         "the press that opened it is no more offered on the state the aged window's press left";
+    static constexpr const char* kTakenDown =
+        "a press of its owner brought it up and it was taken down before it could be compared";
     static constexpr const char* kCauses[] = {kNoPressOpens, kOwnerNotReached, kOutsideWindows, kWaysOpenNone,
-                                              kPressGone};
+                                              kPressGone, kTakenDown};
     struct ClassRun {
         std::string window;
         bool opened = false;  // false: the one fault says why

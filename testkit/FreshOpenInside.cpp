@@ -479,6 +479,10 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         struct State {
             std::vector<PressStep> presses;
             std::string in;  // the window the next press is made in
+            // What the state it was reached from offered to press: pressed there already, so
+            // here after what this state shows anew (a tab's rows), in a second pass.
+            std::set<std::string> offered;
+            std::vector<std::string> deferred;  // those of them offered here too, for that pass
         };
         size_t made = 0;
         const size_t budget = storesFilled && !o.fullWorld ? kFilledPressBudget : kPressBudget;
@@ -486,81 +490,96 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         bool fresh = true;  // the owner is as its opening left it
         for (int level = 0; level < kPressDepth && !states.empty() && owner.window; ++level) {
             std::vector<State> next;
-            for (const State& at : states) {
-                if (!owner.window || made >= budget) break;
-                // The owner again, on the state rebuilt, brought to this state.
-                auto reach = [&]() -> engine::Node* {
-                    if (!fresh) {
-                        rebuild();
-                        owner = open(ownerCls, subject, depth + 1);
-                        if (!owner.window) return nullptr;
+            // A deeper state's budget goes first to what it shows anew, in every state of the
+            // level, then to what it shares with the state before it.
+            for (int pass = 0; pass < (level == 0 ? 1 : 2); ++pass) {
+                for (State& at : states) {
+                    if (!owner.window || made >= budget) break;
+                    if (pass == 1 && at.deferred.empty()) continue;
+                    // The owner again, on the state rebuilt, brought to this state.
+                    auto reach = [&]() -> engine::Node* {
+                        if (!fresh) {
+                            rebuild();
+                            owner = open(ownerCls, subject, depth + 1);
+                            if (!owner.window) return nullptr;
+                        }
+                        fresh = false;
+                        return replay(at.presses, owner.window.get(), at.in);
+                    };
+                    engine::RefPtr<engine::Node> root(reach());
+                    if (!root) continue;
+                    const std::vector<std::string> offered = pressablesOf(root.get());
+                    std::vector<std::string> paths;
+                    if (pass == 1) {
+                        paths = std::move(at.deferred);
+                        at.deferred.clear();
+                    } else {
+                        for (const std::string& path : offered)
+                            (at.offered.count(path) ? at.deferred : paths).push_back(path);
                     }
-                    fresh = false;
-                    return replay(at.presses, owner.window.get(), at.in);
-                };
-                engine::RefPtr<engine::Node> root(reach());
-                if (!root) continue;
-                std::vector<std::string> paths = pressablesOf(root.get());
-                const size_t most = level == 0 ? kOwnerPresses : kInnerPresses;
-                if (paths.size() > most) paths.resize(most);
-                const std::string rootCls = at.in;
-                for (size_t i = 0; i < paths.size() && made < budget; ++i) {
-                    engine::Node* target = nodeAt(root.get(), paths[i]);
-                    if (target == nullptr) continue;
-                    ++made;
-                    std::vector<PressStep> presses = at.presses;
-                    presses.push_back(PressStep{rootCls, paths[i]});
-                    const std::set<const engine::Node*> before = recordedUp(cls), hiddenBefore = hiddenOf(before);
-                    const std::set<const engine::Node*> topsBefore(scene()->getChildren().begin(),
-                                                                   scene()->getChildren().end());
-                    const std::set<const engine::Node*> windowsBefore = recordedWindows();
-                    const Drawn drawnBefore = level + 1 < kPressDepth ? drawnOf(root.get()) : Drawn{};
-                    const long firedBefore = fired;
-                    // Up on the press itself, or only once the requests it sent were answered.
-                    bool upOnPress = false;
-                    std::vector<Frame> asked;
-                    const bool boxed = pressStep(
-                        root.get(), paths[i], [&] { upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr; }, &asked);
-                    engine::Node* w = newlyUp(cls, before, hiddenBefore);
-                    if (w != nullptr) {
-                        InsideWay& way = insideWays[cls];
-                        way.owner = ownerCls;
-                        way.presses = presses;
-                        // Made on an answer: up only once what the press asked was answered.
-                        way.onAnswer = !upOnPress && !asked.empty() && !boxed;
-                        noteWay(way, w, root.get());
-                        out.window = engine::RefPtr<engine::Node>(w);
-                        out.top = engine::RefPtr<engine::Node>(topOf(w));
-                        out.how = "by the presses " + describe(presses) + " of " + via +
-                                  (way.onAnswer ? ", on the answer to " + mi->messages.nameOf(asked.front().id)
-                                                : std::string());
-                        return out;
-                    }
-                    // What the press left: a window it brought up, or a state of the window
-                    // pressed, is a state the next level presses in.
-                    bool reachedPast = boxed || fired != firedBefore || owner.window->getParent() == nullptr ||
-                                       root->getParent() == nullptr || monkeyShownBox().root != nullptr ||
-                                       !asked.empty();
-                    const std::set<const engine::Node*> topsAfter(scene()->getChildren().begin(),
-                                                                  scene()->getChildren().end());
-                    reachedPast = reachedPast || topsAfter != topsBefore;
-                    std::string brought;
-                    for (const engine::Node* n : recordedWindows())
-                        if (!windowsBefore.count(n) && n != owner.window.get() && shown(n))
-                            brought = n->windowRecord()->className;
-                    bool changed = !brought.empty() || boxed;
-                    // A state of the owner's own (a tab, a page, a selection, what its asks
-                    // brought) that the next level presses in: the code that opens the class is
-                    // the owner's, so its last press is the owner's too.
-                    if (level + 1 < kPressDepth && !changed && upAndShown(root.get()) &&
-                        monkeyShownBox().root == nullptr &&
-                        !compareDrawn(drawnBefore, drawnOf(root.get()), {}).empty()) {
-                        next.push_back(State{presses, rootCls});
-                        changed = true;
-                    }
-                    if (reachedPast || changed) {
-                        root = engine::RefPtr<engine::Node>(reach());
-                        if (!root) break;
+                    const size_t most = level == 0 ? kOwnerPresses : kInnerPresses;
+                    if (paths.size() > most) paths.resize(most);
+                    if (at.deferred.size() > most) at.deferred.resize(most);
+                    const std::string rootCls = at.in;
+                    for (size_t i = 0; i < paths.size() && made < budget; ++i) {
+                        engine::Node* target = nodeAt(root.get(), paths[i]);
+                        if (target == nullptr) continue;
+                        ++made;
+                        std::vector<PressStep> presses = at.presses;
+                        presses.push_back(PressStep{rootCls, paths[i]});
+                        const std::set<const engine::Node*> before = recordedUp(cls), hiddenBefore = hiddenOf(before);
+                        const std::set<const engine::Node*> topsBefore(scene()->getChildren().begin(),
+                                                                       scene()->getChildren().end());
+                        const std::set<const engine::Node*> windowsBefore = recordedWindows();
+                        const Drawn drawnBefore = level + 1 < kPressDepth ? drawnOf(root.get()) : Drawn{};
+                        const long firedBefore = fired;
+                        // Up on the press itself, or only once the requests it sent were answered.
+                        bool upOnPress = false;
+                        std::vector<Frame> asked;
+                        const bool boxed = pressStep(
+                            root.get(), paths[i],
+                            [&] { upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr; }, &asked);
+                        engine::Node* w = newlyUp(cls, before, hiddenBefore);
+                        if (w != nullptr) {
+                            InsideWay& way = insideWays[cls];
+                            way.owner = ownerCls;
+                            way.presses = presses;
+                            // Made on an answer: up only once what the press asked was answered.
+                            way.onAnswer = !upOnPress && !asked.empty() && !boxed;
+                            noteWay(way, w, root.get());
+                            out.window = engine::RefPtr<engine::Node>(w);
+                            out.top = engine::RefPtr<engine::Node>(topOf(w));
+                            out.how = "by the presses " + describe(presses) + " of " + via +
+                                      (way.onAnswer ? ", on the answer to " + mi->messages.nameOf(asked.front().id)
+                                                    : std::string());
+                            return out;
+                        }
+                        // What the press left: a window it brought up, or a state of the window
+                        // pressed, is a state the next level presses in.
+                        bool reachedPast = boxed || fired != firedBefore || owner.window->getParent() == nullptr ||
+                                           root->getParent() == nullptr || monkeyShownBox().root != nullptr ||
+                                           !asked.empty();
+                        const std::set<const engine::Node*> topsAfter(scene()->getChildren().begin(),
+                                                                      scene()->getChildren().end());
+                        reachedPast = reachedPast || topsAfter != topsBefore;
+                        std::string brought;
+                        for (const engine::Node* n : recordedWindows())
+                            if (!windowsBefore.count(n) && n != owner.window.get() && shown(n))
+                                brought = n->windowRecord()->className;
+                        bool changed = !brought.empty() || boxed;
+                        // A state of the owner's own (a tab, a page, a selection, what its asks
+                        // brought) that the next level presses in: the code that opens the class is
+                        // the owner's, so its last press is the owner's too.
+                        if (level + 1 < kPressDepth && !changed && upAndShown(root.get()) &&
+                            monkeyShownBox().root == nullptr &&
+                            !compareDrawn(drawnBefore, drawnOf(root.get()), {}).empty()) {
+                            next.push_back(State{presses, rootCls, {offered.begin(), offered.end()}, {}});
+                            changed = true;
+                        }
+                        if (reachedPast || changed) {
+                            root = engine::RefPtr<engine::Node>(reach());
+                            if (!root) break;
+                        }
                     }
                 }
             }

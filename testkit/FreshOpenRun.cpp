@@ -154,6 +154,10 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         rebuild();
         if (!openSide(p, s, why) || !upAndInFront(s.window.get())) {
             p.why = "it opened and did not stay up (" + w.how + "), nor with its own clock held";
+            // One a press of its owner brought is taken down as what it shows ends (a download's
+            // bar when the download failed at once): the check cannot yet hold it up.
+            if (const auto way = insideWays.find(cls); way != insideWays.end() && !way->second.presses.empty())
+                p.cause = FreshOpen::kTakenDown;
             return p;
         }
         p.how += ", its own clock held (it takes itself down)";

@@ -27,6 +27,9 @@ namespace gp = google::protobuf;
 
 // The world's lists: a full bag, a long friend list, a guild of many members.
 constexpr int kWorldLists = 12;
+// The filled state's lists are shorter, yet never empty: a press that needs a record of a list
+// (a past season, a pending reward) finds one, and each state stays quick to rebuild.
+constexpr int kFilledLists = 4;
 
 enum class Variation { Anew, OneField, EntryGone, EntryBefore, CountZero, CountMost };
 constexpr Variation kVariations[] = {Variation::Anew,        Variation::OneField,  Variation::EntryGone,
@@ -169,11 +172,11 @@ bool FreshOpen::Impl::isFullSync(int id) const {
 // Every store's every kind of message, its lists full, ids the sample root's: the world every run
 // starts from (the full syncs before it, the own role after). A message that takes the app out of
 // the lobby is left out, as no window lives through it. The full world's lists are long, the
-// filled state's (a class no press reached on the plain one) as the monkey builds them. Else only
+// filled state's (a class no press reached on the plain one) shorter, never empty. Else only
 // the stores no clear empties (the server's clock) get one of each kind, or what a group sent them
 // would stay.
 void FreshOpen::Impl::fillWorld() {
-    if (o.fullWorld) mi->messages.fullLists = kWorldLists;
+    mi->messages.fullLists = o.fullWorld ? kWorldLists : storesFilled ? kFilledLists : 0;
     for (const Store& store : stores) {
         if (store.extraClear) continue;  // a test's store starts as the test made it
         if (!storesFilled && store.clear != nullptr) continue;
