@@ -428,7 +428,9 @@ void FreshOpen::Impl::closeWindows() {
     // whatever it is (one of a scene's own kind is none of the scene's).
     if (fresh.window && fresh.window->getParent() != nullptr) testsupport::closeAsPress(fresh.window.get());
     // In a battle the aged one may sit in the scene's own layers (a panel of its HUD).
-    if (battleMap != 0 && aged.window && aged.window->getParent() != nullptr) testsupport::closeAsPress(aged.window.get());
+    // One the scene built itself stays: the scene keeps it, as it keeps its other layers.
+    if (battleMap != 0 && aged.window && aged.window->getParent() != nullptr && !mi->windows.isBase(aged.window.get()))
+        testsupport::closeAsPress(aged.window.get());
     for (const engine::RefPtr<engine::Node>& w : battleOpened)
         if (w->getParent() != nullptr) testsupport::closeAsPress(w.get());
     battleOpened.clear();
@@ -447,6 +449,8 @@ void FreshOpen::Impl::closeWindows() {
 // The windows closed (the lobby entered again when another scene runs), the stores cleared
 // and filled again as the run started them.
 void FreshOpen::Impl::rebuild() {
+    // A part its scene built and keeps is made anew only with the scene: entered again.
+    if (partsHome) enterLobby();
     if (!atHome()) enterHome();
     closeWindows();
     // An ask a press left out (its request captured, never answered) would use up the answer of
@@ -541,7 +545,7 @@ bool FreshOpen::Impl::inLobby() {
 std::string FreshOpen::Impl::apply(Group& g) {
     if (g.apply) {
         g.apply();
-        return atHome() ? "" : battleMap != 0 ? "it took the app out of the battle" : "it took the app out of the lobby";
+        return atHome() ? "" : "it took the app out of the " + homeName();
     }
     return deliverGroup(g);
 }
@@ -615,6 +619,8 @@ std::string argumentsOf(const std::string& cls) {
 
 FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubject& subject, int depth) {
     Opened out;
+    // At home in a scene that built the class or its owner: reached there as inside any window.
+    if (partsHome && atHome()) return openInside(cls, subject, depth);
     if (ui::neighbours::SceneWindows::sceneOf(cls) == Scene_Game) return openInBattle(cls);
     MainScene* home = lobby();
     engine::Scene* s = scene();

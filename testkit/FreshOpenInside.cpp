@@ -45,29 +45,6 @@ constexpr size_t kPressBudget = 400;
 // (none of the plain state's presses opened it) gets this many presses in all.
 constexpr size_t kFilledPressBudget = 150;
 
-// The class a site ("ns::CBagView::onUse(engine::Ref*)") is a function of, or "".
-std::string classOfSite(std::string site) {
-    for (size_t at = site.find("(anonymous namespace)"); at != std::string::npos;
-         at = site.find("(anonymous namespace)"))
-        site.replace(at, 21, "anonymous");
-    site = site.substr(0, site.find('('));
-    // A function template's arguments ("Owner::open<ns::Popup>") are no part of its class.
-    if (!site.empty() && site.back() == '>') {
-        int open = 0;
-        size_t at = site.size();
-        while (at > 0) {
-            const char c = site[--at];
-            open += c == '>' ? 1 : c == '<' ? -1 : 0;
-            if (open == 0) break;
-        }
-        site.resize(at);
-    }
-    const size_t last = site.rfind("::");
-    if (last == std::string::npos) return "";
-    site = site.substr(0, last);
-    const size_t before = site.rfind("::");
-    return before == std::string::npos ? site : site.substr(before + 2);
-}
 
 // Every recorded window of that class up in the scene.
 std::set<const engine::Node*> recordedUp(const std::string& cls) {
@@ -134,6 +111,29 @@ bool under(const engine::Node* n, const engine::Node* root) {
 }
 
 }  // namespace
+
+std::string classOfSite(std::string site) {
+    for (size_t at = site.find("(anonymous namespace)"); at != std::string::npos;
+         at = site.find("(anonymous namespace)"))
+        site.replace(at, 21, "anonymous");
+    site = site.substr(0, site.find('('));
+    // A function template's arguments ("Owner::open<ns::Popup>") are no part of its class.
+    if (!site.empty() && site.back() == '>') {
+        int open = 0;
+        size_t at = site.size();
+        while (at > 0) {
+            const char c = site[--at];
+            open += c == '>' ? 1 : c == '<' ? -1 : 0;
+            if (open == 0) break;
+        }
+        site.resize(at);
+    }
+    const size_t last = site.rfind("::");
+    if (last == std::string::npos) return "";
+    site = site.substr(0, last);
+    const size_t before = site.rfind("::");
+    return before == std::string::npos ? site : site.substr(before + 2);
+}
 
 std::vector<std::string> FreshOpen::Impl::ownersOf(const std::string& cls) {
     std::vector<std::string> out;
@@ -392,6 +392,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
     const std::vector<std::string> owners = ownersOf(cls);
     if (owners.empty()) {
         if (Opened byWay = openByWay(cls); byWay.window || !byWay.why.empty()) return byWay;
+        if (Opened inScene = openInScene(cls); inScene.window || !inScene.why.empty()) return inScene;
         std::string sites;
         for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
             sites += (sites.empty() ? "" : "; ") + (m.site.empty() ? std::string("(no function)") : m.site);
