@@ -368,8 +368,8 @@ struct FreshOpen::Impl {
     bool atSceneHome() const;
     // The scene of that type entered from the lobby by the app's way into it; "" once it runs.
     std::string enterScene(int type);
-    // A class whose opening is written in a scene's own code: that scene entered as its home and
-    // the window its entry built. Empty when no scene's code opens it.
+    // A class whose opening is written in a scene's own code, or up once a scene's entry is done:
+    // that scene entered as its home and the window its entry built. Empty when no scene builds it.
     Opened openInScene(const std::string& cls);
     std::string homeName() const;
 

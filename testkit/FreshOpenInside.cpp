@@ -110,6 +110,17 @@ bool under(const engine::Node* n, const engine::Node* root) {
     return false;
 }
 
+// The window of the class its owner's opening built: one under the owner, or one whose record
+// names the owner's (a part it added elsewhere); never another owner's, such as the aged
+// window's beside a copy of its owner.
+engine::Node* builtBy(const std::string& cls, const engine::Node* owner) {
+    for (const engine::Node* n : recordedUp(cls))
+        if (upAndShown(n) && (under(n, owner) || (owner->windowRecord() != nullptr &&
+                                                 n->windowRecord()->ownerRecord.get() == owner->windowRecord())))
+            return const_cast<engine::Node*>(n);
+    return nullptr;
+}
+
 }  // namespace
 
 std::string classOfSite(std::string site) {
@@ -427,7 +438,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             InsideWay& way = known->second;
             if (way.presses.empty()) {
                 // Its owner's opening builds it: as it is up.
-                engine::Node* w = newlyUp(cls, {});
+                engine::Node* w = builtBy(cls, owner.window.get());
                 if (w == nullptr) {
                     out.why = "its owner " + ownerCls + " built it no more (" + owner.how + ")";
                     return out;
@@ -487,8 +498,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             return out;
         }
         // Built by its owner's opening.
-        if (engine::Node* w = newlyUp(cls, {});
-            w != nullptr && (under(w, owner.window.get()) || w->windowRecord()->ownerClass == ownerCls)) {
+        if (engine::Node* w = builtBy(cls, owner.window.get())) {
             InsideWay& way = insideWays[cls];
             way.owner = ownerCls;
             way.presses.clear();

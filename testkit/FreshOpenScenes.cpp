@@ -4,7 +4,8 @@
 // local battle as the lobby's single battle enters one, the city on the server's answer to the
 // lobby's city button, the workshop editor by the create-map dialog's OK). Which scene that is
 // comes from the code: the class its opening's maker is written in against the class of each
-// scene, learnt by entering it once.
+// scene, or (a seam's answer the scene calls at its entry) the classes up once the entry was
+// done, learnt by entering each scene once.
 #include <functional>
 #include <map>
 #include <set>
@@ -31,10 +32,22 @@ constexpr int kSceneEntryFrames = 300;
 // The scenes a player reaches from the lobby whose entry the check can make.
 constexpr int kSceneTypes[] = {Scene_Game, Scene_City, Scene_CreativeWorkshop};
 
-// Each scene's class, by its type, once entered in this process.
-std::map<int, std::string>& sceneClasses() {
-    static std::map<int, std::string> known;
+// Each scene's class and the window classes up once its entry was done (its own code's, and
+// those a seam's answer made for it), by its type, once entered in this process.
+struct SceneSeen {
+    std::string sceneClass;
+    std::set<std::string> built;
+};
+std::map<int, SceneSeen>& scenesSeen() {
+    static std::map<int, SceneSeen> known;
     return known;
+}
+
+void windowClassesUnder(const engine::Node* n, std::set<std::string>& out) {
+    for (const engine::Node* c : n->Node::getChildren()) {
+        if (c->windowRecord() != nullptr) out.insert(c->windowRecord()->className);
+        windowClassesUnder(c, out);
+    }
 }
 
 engine::Node* upOfClass(const std::string& cls) {
@@ -98,7 +111,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInScene(const std::string& cls) {
     std::set<std::string> sites;
     for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
         if (std::string site = classOfSite(m.site); !site.empty()) sites.insert(site);
-    if (sites.empty()) return out;
+
     auto leave = [this] {
         closeWindows();
         battleMap = 0;
@@ -108,8 +121,9 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInScene(const std::string& cls) {
         groups.resize(lobbyGroups);
         if (!inLobby()) enterLobby();
     };
+    auto builds = [&](const SceneSeen& seen) { return sites.count(seen.sceneClass) != 0 || seen.built.count(cls) != 0; };
     for (const int type : kSceneTypes) {
-        if (const auto known = sceneClasses().find(type); known != sceneClasses().end() && !sites.count(known->second))
+        if (const auto known = scenesSeen().find(type); known != scenesSeen().end() && !builds(known->second))
             continue;
         homeScene = type;
         std::string why;
@@ -125,8 +139,10 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInScene(const std::string& cls) {
             leave();
             return out;
         }
-        sceneClasses()[type] = scene()->className();
-        if (!sites.count(scene()->className())) {
+        SceneSeen& seen = scenesSeen()[type];
+        seen.sceneClass = scene()->className();
+        windowClassesUnder(scene(), seen.built);
+        if (!builds(seen)) {
             leave();
             continue;
         }

@@ -79,8 +79,8 @@ struct MapPanelParts : workshop::EditorPartsCalls {
         if (!withView) return nullptr;
         return ui::neighbours::openWindow<MapView>(nullptr, [] { return engine::createObject<MapView>(); });
     }
-    WorkshopEditorPanel* makeMapEditorPanel() override {
-        return ui::neighbours::openWindow<MapEditorUILayer>(nullptr, [] { return MapEditorUILayer::create(); });
+    WorkshopEditorPanel* makeMapEditorPanel(ui::neighbours::OpenedIn<MapEditorUILayer> in) override {
+        return ui::neighbours::openWindow<MapEditorUILayer>(in.get(), [] { return MapEditorUILayer::create(); });
     }
     bool withView = true;
 };

@@ -22,14 +22,14 @@ public:
             return view;
         });
     }
-    WorkshopEditorPanel* makeMapEditorPanel() override {
-        return ui::neighbours::openWindow<MapEditorUILayer>(nullptr, [] { return MapEditorUILayer::create(); });
+    WorkshopEditorPanel* makeMapEditorPanel(ui::neighbours::OpenedIn<MapEditorUILayer> in) override {
+        return ui::neighbours::openWindow<MapEditorUILayer>(in.get(), [] { return MapEditorUILayer::create(); });
     }
-    WorkshopEditorPanel* makePlayEditorPanel() override {
-        return ui::neighbours::openWindow<PlayEditorUILayer>(nullptr, [] { return PlayEditorUILayer::create(); });
+    WorkshopEditorPanel* makePlayEditorPanel(ui::neighbours::OpenedIn<PlayEditorUILayer> in) override {
+        return ui::neighbours::openWindow<PlayEditorUILayer>(in.get(), [] { return PlayEditorUILayer::create(); });
     }
-    WorkshopEditorPanel* makeDataEditorPanel() override {
-        return ui::neighbours::openWindow<DataEditorUILayer>(nullptr, [] { return DataEditorUILayer::create(); });
+    WorkshopEditorPanel* makeDataEditorPanel(ui::neighbours::OpenedIn<DataEditorUILayer> in) override {
+        return ui::neighbours::openWindow<DataEditorUILayer>(in.get(), [] { return DataEditorUILayer::create(); });
     }
 };
 

@@ -5,10 +5,14 @@
 // scene then runs without a map view and those tabs open nothing.
 
 #include "engine/Node.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "util/Neighbour.h"
 #include "util/Seams.h"
 
 class WorkshopEditorUILayer;
+class MapEditorUILayer;
+class PlayEditorUILayer;
+class DataEditorUILayer;
 
 // What the scene and the shell ask of the map view.
 class WorkshopEditorMapView : public engine::Layer {
@@ -38,21 +42,25 @@ namespace workshop {
 class EditorPartsCalls {
 public:
     virtual ~EditorPartsCalls() = default;
-    // Each a new part, initialised and autoreleased, or null when it cannot be made.
+    // Each a new part, initialised and autoreleased, or null when it cannot be made; a panel in
+    // the shell that opens it.
     virtual WorkshopEditorMapView* makeMapView() {
         SEAM_DEFAULT();
         return nullptr;
     }
-    virtual WorkshopEditorPanel* makeMapEditorPanel() {
+    virtual WorkshopEditorPanel* makeMapEditorPanel(ui::neighbours::OpenedIn<MapEditorUILayer> in) {
         SEAM_DEFAULT();
+        (void)in;
         return nullptr;
     }
-    virtual WorkshopEditorPanel* makePlayEditorPanel() {
+    virtual WorkshopEditorPanel* makePlayEditorPanel(ui::neighbours::OpenedIn<PlayEditorUILayer> in) {
         SEAM_DEFAULT();
+        (void)in;
         return nullptr;
     }
-    virtual WorkshopEditorPanel* makeDataEditorPanel() {
+    virtual WorkshopEditorPanel* makeDataEditorPanel(ui::neighbours::OpenedIn<DataEditorUILayer> in) {
         SEAM_DEFAULT();
+        (void)in;
         return nullptr;
     }
 };
