@@ -619,6 +619,17 @@ std::string argumentsOf(const std::string& cls) {
 
 FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubject& subject, int depth) {
     Opened out;
+    if (cls == lobbyClass()) {
+        // The lobby, as the owner of what its presses open.
+        if (!inLobby()) {
+            out.why = "the lobby is not running";
+            return out;
+        }
+        out.window = engine::RefPtr<engine::Node>(lobby());
+        out.top = out.window;
+        out.how = "the lobby";
+        return out;
+    }
     // At home in a scene that built the class or its owner: reached there as inside any window.
     if (partsHome && atHome()) return openInside(cls, subject, depth);
     if (ui::neighbours::SceneWindows::sceneOf(cls) == Scene_Game) return openInBattle(cls);

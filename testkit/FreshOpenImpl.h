@@ -235,6 +235,8 @@ struct FreshOpen::Impl {
     std::map<std::string, InsideWay> insideWays;
     bool openingCopy = false;  // the fresh side is being opened
     static std::vector<std::string> ownersOf(const std::string& cls);
+    // The lobby's class: the owner of what its own presses open.
+    static std::string lobbyClass();
     void noteWay(InsideWay& way, engine::Node* window, engine::Node* owner);
     // The presses made again on the owner, then the window the next press is made in (`in`, as
     // a PressStep's); null when a press or that window was not found.

@@ -24,6 +24,7 @@
 #include "testkit/MonkeyBoxes.h"
 #include "testkit/MonkeyMessages.h"
 #include "testkit/MonkeyOpeners.h"
+#include "ui/lobby/MainScene.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/SceneWindowMakers.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -102,7 +103,13 @@ std::string describe(const std::vector<FreshOpen::Impl::PressStep>& presses) {
     return out.empty() ? "(none)" : out;
 }
 
-bool upAndShown(const engine::Node* n) { return n != nullptr && n->getParent() != nullptr && shown(n); }
+// In the running tree: added to a parent, or the running scene itself (the lobby owning what its
+// presses open).
+bool up(const engine::Node* n) {
+    return n != nullptr && (n->getParent() != nullptr || n == engine::Director::getInstance().getRunningScene());
+}
+
+bool upAndShown(const engine::Node* n) { return up(n) && shown(n); }
 
 bool under(const engine::Node* n, const engine::Node* root) {
     for (; n != nullptr; n = n->getParent())
@@ -162,8 +169,13 @@ std::vector<std::string> FreshOpen::Impl::ownersOf(const std::string& cls) {
             ownedWindowOf(owner) != nullptr || ui::neighbours::SceneWindows::sceneOf(owner) != 0)
             out.push_back(owner);
     }
+    // The lobby's own code, when no window's opens it: the lobby is its owner, its presses the way.
+    if (out.empty() && std::find(candidates.begin(), candidates.end(), lobbyClass()) != candidates.end())
+        out.push_back(lobbyClass());
     return out;
 }
+
+std::string FreshOpen::Impl::lobbyClass() { return ui::neighbours::windowClassName<MainScene>(); }
 
 void FreshOpen::Impl::noteWay(InsideWay& way, engine::Node* window, engine::Node* owner) {
     way.record = window->sharedWindowRecord();
@@ -180,7 +192,7 @@ bool FreshOpen::Impl::pressStep(engine::Node* root, const std::string& path, con
     // The answers still out may redraw the window: its node at the path is looked up after them.
     const engine::RefPtr<engine::Node> held(root);
     answerAll();
-    engine::Node* target = held->getParent() != nullptr ? nodeAt(held.get(), path) : nullptr;
+    engine::Node* target = up(held.get()) ? nodeAt(held.get(), path) : nullptr;
     if (target == nullptr) {
         if (asked != nullptr) asked->clear();
         return false;
@@ -205,7 +217,7 @@ engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, eng
                                       const std::string& in) {
     const std::set<const engine::Node*> upBefore = recordedWindows();
     auto windowOf = [&](const std::string& c) -> engine::Node* {
-        if (c.empty()) return owner != nullptr && owner->getParent() != nullptr ? owner : nullptr;
+        if (c.empty()) return up(owner) ? owner : nullptr;
         engine::Node* found = nullptr;
         for (const engine::Node* n : recordedUp(c))
             if (n != owner && shown(n) && !upBefore.count(n)) found = const_cast<engine::Node*>(n);
@@ -401,6 +413,9 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         }
     }
     const std::vector<std::string> owners = ownersOf(cls);
+    // A way of the app's to it comes before the lobby's presses.
+    if (owners.size() == 1 && owners.front() == lobbyClass())
+        if (Opened byWay = openByWay(cls); byWay.window) return byWay;
     if (owners.empty()) {
         if (Opened byWay = openByWay(cls); byWay.window || !byWay.why.empty()) return byWay;
         if (Opened inScene = openInScene(cls); inScene.window || !inScene.why.empty()) return inScene;
@@ -573,8 +588,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                     }
                     // What the press left: a window it brought up, or a state of the window
                     // pressed, is a state the next level presses in.
-                    bool reachedPast = boxed || fired != firedBefore || owner.window->getParent() == nullptr ||
-                                       root->getParent() == nullptr || monkeyShownBox().root != nullptr ||
+                    bool reachedPast = boxed || fired != firedBefore || !up(owner.window.get()) ||
+                                       !up(root.get()) || monkeyShownBox().root != nullptr ||
                                        !asked.empty();
                     const std::set<const engine::Node*> topsAfter(scene()->getChildren().begin(),
                                                                   scene()->getChildren().end());
