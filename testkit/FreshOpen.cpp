@@ -449,9 +449,12 @@ void FreshOpen::Impl::closeWindows() {
 // The windows closed (the lobby entered again when another scene runs), the stores cleared
 // and filled again as the run started them.
 void FreshOpen::Impl::rebuild() {
-    // A part its scene built and keeps is made anew only with the scene: entered again.
-    if (partsHome) enterLobby();
-    if (!atHome()) enterHome();
+    // A part its scene built and keeps is made anew only with the scene: it is left here and
+    // entered again once the state is rebuilt, so that its entry meets that state.
+    if (partsHome)
+        enterLobby();
+    else if (!atHome())
+        enterHome();
     closeWindows();
     // An ask a press left out (its request captured, never answered) would use up the answer of
     // the next opening's request, as an ask of a closed window does.
@@ -491,6 +494,11 @@ void FreshOpen::Impl::rebuild() {
         for (const int id : holds) boxes->releaseLinkingBox(id);
     }
     closeBoxes();
+    if (partsHome) {
+        enterHome();
+        ui::common::AskKindBase::forgetEvery();
+        closeBoxes();
+    }
 }
 
 // ------------------------------------------------------------------ the groups
