@@ -370,8 +370,8 @@ struct FreshOpen::Impl {
     bool atSceneHome() const;
     // The scene of that type entered from the lobby by the app's way into it; "" once it runs.
     std::string enterScene(int type);
-    // A class whose opening is written in a scene's own code, or up once a scene's entry is done:
-    // that scene entered as its home and the window its entry built. Empty when no scene builds it.
+    // A class whose opening is written in a scene's own code, or handed a scene as its owner:
+    // that scene entered as its home and the window its entry built. Empty when no scene opens it.
     Opened openInScene(const std::string& cls);
     std::string homeName() const;
 

@@ -1,16 +1,17 @@
 // The fresh-open check in the scenes that build windows of their own at their entry (the battle's
 // HUD, the city's, the workshop editor's layers): a class whose opening is written in a scene's
-// code is run with that scene as its home, entered from the lobby by the app's way into it (a
-// local battle as the lobby's single battle enters one, the city on the server's answer to the
-// lobby's city button, the workshop editor by the create-map dialog's OK). Which scene that is
-// comes from the code: the class its opening's maker is written in against the class of each
-// scene, or (a seam's answer the scene calls at its entry) the classes up once the entry was
-// done, learnt by entering each scene once.
+// code, or handed a scene as its owner (a seam's answer the scene calls), is run with that scene
+// as its home, entered from the lobby by the app's way into it (a local battle as the lobby's
+// single battle enters one, the city on the server's answer to the lobby's city button, the
+// workshop editor by the create-map dialog's OK). Which scene that is comes from the code: the
+// class its opening names against each scene's class, so no other class's run enters a scene.
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "GameCity/Scene/CityScene.h"
+#include "battle/scene/GameScene.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
@@ -21,6 +22,7 @@
 #include "ui/neighbours/WindowOpening.h"
 #include "ui/scene/SceneManager.h"
 #include "workshop/screens/CreateCustomMapHUD.h"
+#include "workshop/ui/WorkshopEditorScene.h"
 
 namespace tresk::testkit {
 
@@ -29,25 +31,18 @@ namespace {
 // A scene entered from the lobby runs within this many frames, or it is said not to come.
 constexpr int kSceneEntryFrames = 300;
 
-// The scenes a player reaches from the lobby whose entry the check can make.
-constexpr int kSceneTypes[] = {Scene_Game, Scene_City, Scene_CreativeWorkshop};
-
-// Each scene's class and the window classes up once its entry was done (its own code's, and
-// those a seam's answer made for it), by its type, once entered in this process.
-struct SceneSeen {
+// The scenes a player reaches from the lobby whose entry the check can make, with their class.
+struct SceneKind {
+    int type;
     std::string sceneClass;
-    std::set<std::string> built;
 };
-std::map<int, SceneSeen>& scenesSeen() {
-    static std::map<int, SceneSeen> known;
-    return known;
-}
-
-void windowClassesUnder(const engine::Node* n, std::set<std::string>& out) {
-    for (const engine::Node* c : n->Node::getChildren()) {
-        if (c->windowRecord() != nullptr) out.insert(c->windowRecord()->className);
-        windowClassesUnder(c, out);
-    }
+const std::vector<SceneKind>& sceneKinds() {
+    static const std::vector<SceneKind> kinds = {
+        {Scene_Game, ui::neighbours::windowClassName<GameScene>()},
+        {Scene_City, ui::neighbours::windowClassName<CityScene>()},
+        {Scene_CreativeWorkshop, ui::neighbours::windowClassName<WorkshopEditorScene>()},
+    };
+    return kinds;
 }
 
 engine::Node* upOfClass(const std::string& cls) {
@@ -108,55 +103,40 @@ std::string FreshOpen::Impl::enterScene(int type) {
 
 FreshOpen::Impl::Opened FreshOpen::Impl::openInScene(const std::string& cls) {
     Opened out;
-    std::set<std::string> sites;
+    // The classes its openings are written in, and those they were handed as owners.
+    std::set<std::string> opensIt;
     for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
-        if (std::string site = classOfSite(m.site); !site.empty()) sites.insert(site);
-
-    auto leave = [this] {
-        closeWindows();
-        battleMap = 0;
-        battleSerial = 0;
-        homeScene = 0;
-        homeSerial = 0;
-        groups.resize(lobbyGroups);
-        if (!inLobby()) enterLobby();
-    };
-    auto builds = [&](const SceneSeen& seen) { return sites.count(seen.sceneClass) != 0 || seen.built.count(cls) != 0; };
-    for (const int type : kSceneTypes) {
-        if (const auto known = scenesSeen().find(type); known != scenesSeen().end() && !builds(known->second))
-            continue;
-        homeScene = type;
+        if (std::string site = classOfSite(m.site); !site.empty()) opensIt.insert(site);
+    for (const std::string& owner : ui::neighbours::WindowClasses::ownersOf(cls)) opensIt.insert(owner);
+    for (const SceneKind& kind : sceneKinds()) {
+        if (!opensIt.count(kind.sceneClass)) continue;
+        homeScene = kind.type;
         std::string why;
-        if (type == Scene_Game) {
+        if (kind.type == Scene_Game) {
             const std::vector<int> maps = battleMaps();
             battleMap = maps.empty() ? 0 : maps.front();
             why = battleMap == 0 ? "the sample holds no map" : enterBattle(battleMap);
         } else {
-            why = enterScene(type);
+            why = enterScene(kind.type);
         }
-        if (!why.empty()) {
-            out.why = "its scene's code opens it, and " + why;
-            leave();
-            return out;
-        }
-        SceneSeen& seen = scenesSeen()[type];
-        seen.sceneClass = scene()->className();
-        windowClassesUnder(scene(), seen.built);
-        if (!builds(seen)) {
-            leave();
-            continue;
-        }
-        engine::Node* w = upOfClass(cls);
+        engine::Node* w = why.empty() ? upOfClass(cls) : nullptr;
         if (w == nullptr) {
-            out.why = "the " + sceneName(type) + " opens it in its code, and its entry built none";
-            leave();
+            out.why = "the " + sceneName(kind.type) + " opens it in its code, and " +
+                      (why.empty() ? "its entry built none" : why);
+            closeWindows();
+            battleMap = 0;
+            battleSerial = 0;
+            homeScene = 0;
+            homeSerial = 0;
+            groups.resize(lobbyGroups);
+            if (!inLobby()) enterLobby();
             return out;
         }
         partsHome = true;
         noteWay(insideWays[cls], w, nullptr);
         out.window = engine::RefPtr<engine::Node>(w);
         out.top = engine::RefPtr<engine::Node>(topOf(w));
-        out.how = "as the " + sceneName(type) + " builds it at its entry" +
+        out.how = "as the " + sceneName(kind.type) + " builds it at its entry" +
                   (battleMap != 0 ? " (a local battle on map " + std::to_string(battleMap) + ")" : "");
         return out;
     }

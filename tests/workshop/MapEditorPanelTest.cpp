@@ -75,7 +75,7 @@ struct MapView : WorkshopEditorMapView {};
 
 // The map view when the test wants one, and the panel as the app makes it.
 struct MapPanelParts : workshop::EditorPartsCalls {
-    WorkshopEditorMapView* makeMapView() override {
+    WorkshopEditorMapView* makeMapView(ui::neighbours::OpenedIn<MapEditorLayer>) override {
         if (!withView) return nullptr;
         return ui::neighbours::openWindow<MapView>(nullptr, [] { return engine::createObject<MapView>(); });
     }

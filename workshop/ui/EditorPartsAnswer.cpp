@@ -14,9 +14,9 @@ namespace {
 // first opening.
 class EditorPartsAnswer : public EditorPartsCalls {
 public:
-    WorkshopEditorMapView* makeMapView() override {
+    WorkshopEditorMapView* makeMapView(ui::neighbours::OpenedIn<MapEditorLayer> in) override {
         // The map drawn in its opening, so a view opened again draws it too.
-        return ui::neighbours::openWindow<MapEditorLayer>(nullptr, [] {
+        return ui::neighbours::openWindow<MapEditorLayer>(in.get(), [] {
             MapEditorLayer* view = MapEditorLayer::create();
             if (view != nullptr) view->ReloadMap();
             return view;

@@ -13,6 +13,7 @@ class WorkshopEditorUILayer;
 class MapEditorUILayer;
 class PlayEditorUILayer;
 class DataEditorUILayer;
+class MapEditorLayer;
 
 // What the scene and the shell ask of the map view.
 class WorkshopEditorMapView : public engine::Layer {
@@ -42,10 +43,11 @@ namespace workshop {
 class EditorPartsCalls {
 public:
     virtual ~EditorPartsCalls() = default;
-    // Each a new part, initialised and autoreleased, or null when it cannot be made; a panel in
-    // the shell that opens it.
-    virtual WorkshopEditorMapView* makeMapView() {
+    // Each a new part, initialised and autoreleased, or null when it cannot be made: the map view
+    // in the scene that shows it, a panel in the shell that opens it.
+    virtual WorkshopEditorMapView* makeMapView(ui::neighbours::OpenedIn<MapEditorLayer> in) {
         SEAM_DEFAULT();
+        (void)in;
         return nullptr;
     }
     virtual WorkshopEditorPanel* makeMapEditorPanel(ui::neighbours::OpenedIn<MapEditorUILayer> in) {
