@@ -428,7 +428,9 @@ void FreshOpen::Impl::closeWindows() {
     // whatever it is (one of a scene's own kind is none of the scene's).
     if (fresh.window && fresh.window->getParent() != nullptr) testsupport::closeAsPress(fresh.window.get());
     // In a battle the aged one may sit in the scene's own layers (a panel of its HUD).
-    if (battleMap != 0 && aged.window && aged.window->getParent() != nullptr) testsupport::closeAsPress(aged.window.get());
+    // One the scene built itself stays: the scene keeps it, as it keeps its other layers.
+    if (battleMap != 0 && aged.window && aged.window->getParent() != nullptr && !mi->windows.isBase(aged.window.get()))
+        testsupport::closeAsPress(aged.window.get());
     for (const engine::RefPtr<engine::Node>& w : battleOpened)
         if (w->getParent() != nullptr) testsupport::closeAsPress(w.get());
     battleOpened.clear();
@@ -447,7 +449,12 @@ void FreshOpen::Impl::closeWindows() {
 // The windows closed (the lobby entered again when another scene runs), the stores cleared
 // and filled again as the run started them.
 void FreshOpen::Impl::rebuild() {
-    if (!atHome()) enterHome();
+    // A part its scene built and keeps is made anew only with the scene: it is left here and
+    // entered again once the state is rebuilt, so that its entry meets that state.
+    if (partsHome)
+        enterLobby();
+    else if (!atHome())
+        enterHome();
     closeWindows();
     // An ask a press left out (its request captured, never answered) would use up the answer of
     // the next opening's request, as an ask of a closed window does.
@@ -487,6 +494,11 @@ void FreshOpen::Impl::rebuild() {
         for (const int id : holds) boxes->releaseLinkingBox(id);
     }
     closeBoxes();
+    if (partsHome) {
+        enterHome();
+        ui::common::AskKindBase::forgetEvery();
+        closeBoxes();
+    }
 }
 
 // ------------------------------------------------------------------ the groups
@@ -541,7 +553,7 @@ bool FreshOpen::Impl::inLobby() {
 std::string FreshOpen::Impl::apply(Group& g) {
     if (g.apply) {
         g.apply();
-        return atHome() ? "" : battleMap != 0 ? "it took the app out of the battle" : "it took the app out of the lobby";
+        return atHome() ? "" : "it took the app out of the " + homeName();
     }
     return deliverGroup(g);
 }
@@ -615,6 +627,19 @@ std::string argumentsOf(const std::string& cls) {
 
 FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubject& subject, int depth) {
     Opened out;
+    if (cls == lobbyClass()) {
+        // The lobby, as the owner of what its presses open.
+        if (!inLobby()) {
+            out.why = "the lobby is not running";
+            return out;
+        }
+        out.window = engine::RefPtr<engine::Node>(lobby());
+        out.top = out.window;
+        out.how = "the lobby";
+        return out;
+    }
+    // At home in a scene that built the class or its owner: reached there as inside any window.
+    if (partsHome && atHome()) return openInside(cls, subject, depth);
     if (ui::neighbours::SceneWindows::sceneOf(cls) == Scene_Game) return openInBattle(cls);
     MainScene* home = lobby();
     engine::Scene* s = scene();

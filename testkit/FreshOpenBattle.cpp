@@ -49,6 +49,7 @@ GameScene* battleRunning() {
 }  // namespace
 
 bool FreshOpen::Impl::atHome() {
+    if (homeScene != 0 && homeScene != Scene_Game) return atSceneHome();
     if (battleMap == 0) return inLobby();
     GameScene* game = battleRunning();
     return game != nullptr && game->serial() == battleSerial;
@@ -57,6 +58,7 @@ bool FreshOpen::Impl::atHome() {
 void FreshOpen::Impl::enterHome() {
     if (!inLobby()) enterLobby();
     if (battleMap != 0) enterBattle(battleMap);
+    else if (homeScene != 0) enterScene(homeScene);
 }
 
 // In a new player's state the guide's sync puts the tutorial at its first step (the one before
@@ -79,6 +81,9 @@ void FreshOpen::Impl::homeFor(const std::string& cls) {
     battleMap = 0;
     battleSerial = 0;
     battleWhy.clear();
+    homeScene = 0;
+    homeSerial = 0;
+    partsHome = false;
     groups.resize(lobbyGroups);
     if (!inLobby()) enterLobby();
 }

@@ -31,6 +31,7 @@ namespace tresk::testkit {
 // Pauses the nodes of a tree not paused already, kept alive for the caller to resume.
 std::vector<engine::RefPtr<engine::Node>> hold(engine::Node* root);
 
+
 // The subject a class is opened on: the draws its opening takes (a pet, a stage, a server's
 // reply), taken from the seed once and the same again for every copy. Each class of the chain
 // (the window and the owners it opens in) has draws of its own: an owner opened through its
@@ -232,6 +233,8 @@ struct FreshOpen::Impl {
     std::map<std::string, InsideWay> insideWays;
     bool openingCopy = false;  // the fresh side is being opened
     static std::vector<std::string> ownersOf(const std::string& cls);
+    // The lobby's class: the owner of what its own presses open.
+    static std::string lobbyClass();
     void noteWay(InsideWay& way, engine::Node* window, engine::Node* owner);
     // The presses made again on the owner, then the window the next press is made in (`in`, as
     // a PressStep's); null when a press or that window was not found.
@@ -351,6 +354,24 @@ struct FreshOpen::Impl {
     std::vector<int> battleMaps();
     std::string enterBattle(int map);
     Opened openInBattle(const std::string& cls);
+
+    // ------------------------------------------------ the scenes that build a class (FreshOpenScenes.cpp)
+
+    // A class a scene builds at its entry (the battle's HUD, the city's, the workshop editor's
+    // layers) is at home in that scene, entered by the app's way into it: `homeScene` its type
+    // (0: the lobby, or the battle as battleMap says), `homeSerial` the scene entered. There the
+    // class and what its windows open are reached as inside any window.
+    int homeScene = 0;
+    uint64_t homeSerial = 0;
+    bool partsHome = false;  // the home was taken for a class its scene builds
+    // The scene entered as home is the one running.
+    bool atSceneHome() const;
+    // The scene of that type entered from the lobby by the app's way into it; "" once it runs.
+    std::string enterScene(int type);
+    // A class whose opening is written in a scene's own code, or handed a scene as its owner:
+    // that scene entered as its home and the window its entry built. Empty when no scene opens it.
+    Opened openInScene(const std::string& cls);
+    std::string homeName() const;
 
     // ------------------------------------------------ the lobby's openers (FreshOpenOpeners.cpp)
 

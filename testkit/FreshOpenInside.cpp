@@ -24,6 +24,7 @@
 #include "testkit/MonkeyBoxes.h"
 #include "testkit/MonkeyMessages.h"
 #include "testkit/MonkeyOpeners.h"
+#include "ui/lobby/MainScene.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/SceneWindowMakers.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -44,6 +45,7 @@ constexpr size_t kPressBudget = 400;
 // On every store filled each state is slower to rebuild and to draw: a class tried there again
 // (none of the plain state's presses opened it) gets this many presses in all.
 constexpr size_t kFilledPressBudget = 150;
+
 
 // Every recorded window of that class up in the scene.
 std::set<const engine::Node*> recordedUp(const std::string& cls) {
@@ -101,7 +103,13 @@ std::string describe(const std::vector<FreshOpen::Impl::PressStep>& presses) {
     return out.empty() ? "(none)" : out;
 }
 
-bool upAndShown(const engine::Node* n) { return n != nullptr && n->getParent() != nullptr && shown(n); }
+// In the running tree: added to a parent, or the running scene itself (the lobby owning what its
+// presses open).
+bool up(const engine::Node* n) {
+    return n != nullptr && (n->getParent() != nullptr || n == engine::Director::getInstance().getRunningScene());
+}
+
+bool upAndShown(const engine::Node* n) { return up(n) && shown(n); }
 
 bool under(const engine::Node* n, const engine::Node* root) {
     for (; n != nullptr; n = n->getParent())
@@ -109,7 +117,19 @@ bool under(const engine::Node* n, const engine::Node* root) {
     return false;
 }
 
+// The window of the class its owner's opening built: one under the owner, or one whose record
+// names the owner's (a part it added elsewhere); never another owner's, such as the aged
+// window's beside a copy of its owner.
+engine::Node* builtBy(const std::string& cls, const engine::Node* owner) {
+    for (const engine::Node* n : recordedUp(cls))
+        if (upAndShown(n) && (under(n, owner) || (owner->windowRecord() != nullptr &&
+                                                 n->windowRecord()->ownerRecord.get() == owner->windowRecord())))
+            return const_cast<engine::Node*>(n);
+    return nullptr;
+}
+
 }  // namespace
+
 
 std::vector<std::string> FreshOpen::Impl::ownersOf(const std::string& cls) {
     std::vector<std::string> out;
@@ -127,8 +147,13 @@ std::vector<std::string> FreshOpen::Impl::ownersOf(const std::string& cls) {
             ui::neighbours::WindowPlaces::of(owner) != nullptr || ui::neighbours::SceneWindows::sceneOf(owner) != 0)
             out.push_back(owner);
     }
+    // The lobby's own code, when no window's opens it: the lobby is its owner, its presses the way.
+    if (out.empty() && std::find(candidates.begin(), candidates.end(), lobbyClass()) != candidates.end())
+        out.push_back(lobbyClass());
     return out;
 }
+
+std::string FreshOpen::Impl::lobbyClass() { return ui::neighbours::windowClassName<MainScene>(); }
 
 void FreshOpen::Impl::noteWay(InsideWay& way, engine::Node* window, engine::Node* owner) {
     way.record = window->sharedWindowRecord();
@@ -145,7 +170,7 @@ bool FreshOpen::Impl::pressStep(engine::Node* root, const std::string& path, con
     // The answers still out may redraw the window: its node at the path is looked up after them.
     const engine::RefPtr<engine::Node> held(root);
     answerAll();
-    engine::Node* target = held->getParent() != nullptr ? nodeAt(held.get(), path) : nullptr;
+    engine::Node* target = up(held.get()) ? nodeAt(held.get(), path) : nullptr;
     if (target == nullptr) {
         if (asked != nullptr) asked->clear();
         return false;
@@ -170,7 +195,7 @@ engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, eng
                                       const std::string& in) {
     const std::set<const engine::Node*> upBefore = recordedWindows();
     auto windowOf = [&](const std::string& c) -> engine::Node* {
-        if (c.empty()) return owner != nullptr && owner->getParent() != nullptr ? owner : nullptr;
+        if (c.empty()) return up(owner) ? owner : nullptr;
         engine::Node* found = nullptr;
         for (const engine::Node* n : recordedUp(c))
             if (n != owner && shown(n) && !upBefore.count(n)) found = const_cast<engine::Node*>(n);
@@ -366,8 +391,12 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         }
     }
     const std::vector<std::string> owners = ownersOf(cls);
+    // A way of the app's to it comes before the lobby's presses.
+    if (owners.size() == 1 && owners.front() == lobbyClass())
+        if (Opened byWay = openByWay(cls); byWay.window) return byWay;
     if (owners.empty()) {
         if (Opened byWay = openByWay(cls); byWay.window || !byWay.why.empty()) return byWay;
+        if (Opened inScene = openInScene(cls); inScene.window || !inScene.why.empty()) return inScene;
         std::string sites;
         for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
             sites += (sites.empty() ? "" : "; ") + (m.site.empty() ? std::string("(no function)") : m.site);
@@ -402,7 +431,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             InsideWay& way = known->second;
             if (way.presses.empty()) {
                 // Its owner's opening builds it: as it is up.
-                engine::Node* w = newlyUp(cls, {});
+                engine::Node* w = builtBy(cls, owner.window.get());
                 if (w == nullptr) {
                     out.why = "its owner " + ownerCls + " built it no more (" + owner.how + ")";
                     return out;
@@ -462,8 +491,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             return out;
         }
         // Built by its owner's opening.
-        if (engine::Node* w = newlyUp(cls, {});
-            w != nullptr && (under(w, owner.window.get()) || w->windowRecord()->ownerClass == ownerCls)) {
+        if (engine::Node* w = builtBy(cls, owner.window.get())) {
             InsideWay& way = insideWays[cls];
             way.owner = ownerCls;
             way.presses.clear();
@@ -556,9 +584,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                         }
                         // What the press left: a window it brought up, or a state of the window
                         // pressed, is a state the next level presses in.
-                        bool reachedPast = boxed || fired != firedBefore || owner.window->getParent() == nullptr ||
-                                           root->getParent() == nullptr || monkeyShownBox().root != nullptr ||
-                                           !asked.empty();
+                        bool reachedPast = boxed || fired != firedBefore || !up(owner.window.get()) ||
+                                           !up(root.get()) || monkeyShownBox().root != nullptr || !asked.empty();
                         const std::set<const engine::Node*> topsAfter(scene()->getChildren().begin(),
                                                                       scene()->getChildren().end());
                         reachedPast = reachedPast || topsAfter != topsBefore;

@@ -440,7 +440,7 @@ std::string FreshOpen::Impl::deliverGroup(Group& g) {
                 }));
         if (atHome()) continue;
         leaves.insert(id);
-        return schema->type->name() + (battleMap != 0 ? " took the app out of the battle" : " took the app out of the lobby");
+        return schema->type->name() + " took the app out of the " + homeName();
     }
     if (g.after) {
         g.after();

@@ -81,7 +81,7 @@ struct StickView : WorkshopEditorMapView {
     void setScrollDirection(int degrees) override { directions.push_back(degrees); }
 };
 struct Parts : workshop::EditorPartsCalls {
-    WorkshopEditorPanel* makeMapEditorPanel() override {
+    WorkshopEditorPanel* makeMapEditorPanel(ui::neighbours::OpenedIn<MapEditorUILayer>) override {
         made = ui::neighbours::openWindow<WorkshopEditorPanel>(
             nullptr, [] { return engine::createObject<WorkshopEditorPanel>(); });
         return made;

@@ -75,12 +75,12 @@ struct MapView : WorkshopEditorMapView {};
 
 // The map view when the test wants one, and the panel as the app makes it.
 struct MapPanelParts : workshop::EditorPartsCalls {
-    WorkshopEditorMapView* makeMapView() override {
+    WorkshopEditorMapView* makeMapView(ui::neighbours::OpenedIn<MapEditorLayer>) override {
         if (!withView) return nullptr;
         return ui::neighbours::openWindow<MapView>(nullptr, [] { return engine::createObject<MapView>(); });
     }
-    WorkshopEditorPanel* makeMapEditorPanel() override {
-        return ui::neighbours::openWindow<MapEditorUILayer>(nullptr, [] { return MapEditorUILayer::create(); });
+    WorkshopEditorPanel* makeMapEditorPanel(ui::neighbours::OpenedIn<MapEditorUILayer> in) override {
+        return ui::neighbours::openWindow<MapEditorUILayer>(in.get(), [] { return MapEditorUILayer::create(); });
     }
     bool withView = true;
 };

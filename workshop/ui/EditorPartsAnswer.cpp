@@ -14,22 +14,22 @@ namespace {
 // first opening.
 class EditorPartsAnswer : public EditorPartsCalls {
 public:
-    WorkshopEditorMapView* makeMapView() override {
+    WorkshopEditorMapView* makeMapView(ui::neighbours::OpenedIn<MapEditorLayer> in) override {
         // The map drawn in its opening, so a view opened again draws it too.
-        return ui::neighbours::openWindow<MapEditorLayer>(nullptr, [] {
+        return ui::neighbours::openWindow<MapEditorLayer>(in.get(), [] {
             MapEditorLayer* view = MapEditorLayer::create();
             if (view != nullptr) view->ReloadMap();
             return view;
         });
     }
-    WorkshopEditorPanel* makeMapEditorPanel() override {
-        return ui::neighbours::openWindow<MapEditorUILayer>(nullptr, [] { return MapEditorUILayer::create(); });
+    WorkshopEditorPanel* makeMapEditorPanel(ui::neighbours::OpenedIn<MapEditorUILayer> in) override {
+        return ui::neighbours::openWindow<MapEditorUILayer>(in.get(), [] { return MapEditorUILayer::create(); });
     }
-    WorkshopEditorPanel* makePlayEditorPanel() override {
-        return ui::neighbours::openWindow<PlayEditorUILayer>(nullptr, [] { return PlayEditorUILayer::create(); });
+    WorkshopEditorPanel* makePlayEditorPanel(ui::neighbours::OpenedIn<PlayEditorUILayer> in) override {
+        return ui::neighbours::openWindow<PlayEditorUILayer>(in.get(), [] { return PlayEditorUILayer::create(); });
     }
-    WorkshopEditorPanel* makeDataEditorPanel() override {
-        return ui::neighbours::openWindow<DataEditorUILayer>(nullptr, [] { return DataEditorUILayer::create(); });
+    WorkshopEditorPanel* makeDataEditorPanel(ui::neighbours::OpenedIn<DataEditorUILayer> in) override {
+        return ui::neighbours::openWindow<DataEditorUILayer>(in.get(), [] { return DataEditorUILayer::create(); });
     }
 };
 

@@ -5,10 +5,15 @@
 // scene then runs without a map view and those tabs open nothing.
 
 #include "engine/Node.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "util/Neighbour.h"
 #include "util/Seams.h"
 
 class WorkshopEditorUILayer;
+class MapEditorUILayer;
+class PlayEditorUILayer;
+class DataEditorUILayer;
+class MapEditorLayer;
 
 // What the scene and the shell ask of the map view.
 class WorkshopEditorMapView : public engine::Layer {
@@ -38,21 +43,26 @@ namespace workshop {
 class EditorPartsCalls {
 public:
     virtual ~EditorPartsCalls() = default;
-    // Each a new part, initialised and autoreleased, or null when it cannot be made.
-    virtual WorkshopEditorMapView* makeMapView() {
+    // Each a new part, initialised and autoreleased, or null when it cannot be made: the map view
+    // in the scene that shows it, a panel in the shell that opens it.
+    virtual WorkshopEditorMapView* makeMapView(ui::neighbours::OpenedIn<MapEditorLayer> in) {
         SEAM_DEFAULT();
+        (void)in;
         return nullptr;
     }
-    virtual WorkshopEditorPanel* makeMapEditorPanel() {
+    virtual WorkshopEditorPanel* makeMapEditorPanel(ui::neighbours::OpenedIn<MapEditorUILayer> in) {
         SEAM_DEFAULT();
+        (void)in;
         return nullptr;
     }
-    virtual WorkshopEditorPanel* makePlayEditorPanel() {
+    virtual WorkshopEditorPanel* makePlayEditorPanel(ui::neighbours::OpenedIn<PlayEditorUILayer> in) {
         SEAM_DEFAULT();
+        (void)in;
         return nullptr;
     }
-    virtual WorkshopEditorPanel* makeDataEditorPanel() {
+    virtual WorkshopEditorPanel* makeDataEditorPanel(ui::neighbours::OpenedIn<DataEditorUILayer> in) {
         SEAM_DEFAULT();
+        (void)in;
         return nullptr;
     }
 };

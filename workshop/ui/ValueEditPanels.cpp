@@ -68,9 +68,9 @@ void ValueEditPanelBase::close() {
 
 NumberValueEditPanel* NumberValueEditPanel::create() { return engine::createObject<NumberValueEditPanel>(); }
 
-NumberValueEditPanel* NumberValueEditPanel::open(const engine::Node* owner, int recordId, float step, float value) {
+NumberValueEditPanel* NumberValueEditPanel::open(ui::neighbours::OpenedIn<NumberValueEditPanel> owner, int recordId, float step, float value) {
     return ui::neighbours::openWindow<NumberValueEditPanel>(
-        owner,
+        owner.get(),
         [](int id, float by, float start) -> NumberValueEditPanel* {
             const auto* c = zeph::xconf::TableConfigs::get<config::mapeditor::ValueTypeParamConfig>(id);
             if (c == nullptr) return nullptr;
@@ -174,9 +174,9 @@ void NumberValueEditPanel::onClickOK_impl(engine::Ref*, TouchEventType type) {
 
 EnumValueEditPanel* EnumValueEditPanel::create() { return engine::createObject<EnumValueEditPanel>(); }
 
-EnumValueEditPanel* EnumValueEditPanel::open(const engine::Node* owner, int recordId, int selected) {
+EnumValueEditPanel* EnumValueEditPanel::open(ui::neighbours::OpenedIn<EnumValueEditPanel> owner, int recordId, int selected) {
     return ui::neighbours::openWindow<EnumValueEditPanel>(
-        owner,
+        owner.get(),
         [](int id, int picked) -> EnumValueEditPanel* {
             const auto* c = zeph::xconf::TableConfigs::get<config::mapeditor::EnumTypeParamConfig>(id);
             if (c == nullptr) return nullptr;
@@ -371,9 +371,9 @@ engine::ui::TableViewCell* EnumValueEditPanel::tableCellAtIndex(engine::ui::Tabl
 
 TextValueEditPanel* TextValueEditPanel::create() { return engine::createObject<TextValueEditPanel>(); }
 
-TextValueEditPanel* TextValueEditPanel::open(const engine::Node* owner, int recordId, const std::string& text) {
+TextValueEditPanel* TextValueEditPanel::open(ui::neighbours::OpenedIn<TextValueEditPanel> owner, int recordId, const std::string& text) {
     return ui::neighbours::openWindow<TextValueEditPanel>(
-        owner,
+        owner.get(),
         [](int id, const std::string& start) -> TextValueEditPanel* {
             const auto* c = zeph::xconf::TableConfigs::get<config::mapeditor::TextTypeParamConfig>(id);
             if (c == nullptr) return nullptr;

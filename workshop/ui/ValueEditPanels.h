@@ -15,6 +15,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
+#include "ui/neighbours/WindowOpening.h"
 
 class ValueEditPanelBase : public engine::Layer {
 public:
@@ -47,7 +48,7 @@ public:
     static NumberValueEditPanel* create();
     // Opened by `owner` on the parameter's record (a ValueTypeParamConfig id) and the value it
     // starts from; null when the record or the layout is missing, or the opening is refused.
-    static NumberValueEditPanel* open(const engine::Node* owner, int recordId, float step, float value);
+    static NumberValueEditPanel* open(ui::neighbours::OpenedIn<NumberValueEditPanel> owner, int recordId, float step, float value);
 
     // False when the layout, its number area, slider or field is missing. The step is unused.
     bool initLayer(float minimum, float maximum, float step, float value, bool percent, bool decimals,
@@ -91,7 +92,7 @@ public:
     static EnumValueEditPanel* create();
     // Opened by `owner` on the parameter's record (an EnumTypeParamConfig id), one entry to pick,
     // `selected` shown picked (-1: none); null as above.
-    static EnumValueEditPanel* open(const engine::Node* owner, int recordId, int selected);
+    static EnumValueEditPanel* open(ui::neighbours::OpenedIn<EnumValueEditPanel> owner, int recordId, int selected);
     ~EnumValueEditPanel() override;
 
     // False when the layout or its list area is missing. A maximum below 2 makes a single-choice
@@ -142,7 +143,7 @@ public:
     static TextValueEditPanel* create();
     // Opened by `owner` on the parameter's record (a TextTypeParamConfig id) and the text it
     // starts from; null as above.
-    static TextValueEditPanel* open(const engine::Node* owner, int recordId, const std::string& text);
+    static TextValueEditPanel* open(ui::neighbours::OpenedIn<TextValueEditPanel> owner, int recordId, const std::string& text);
 
     // False when the layout or its text area is missing. A limit of 0 (or less) is no limit.
     bool initLayer(const std::string& text, const std::string& title, const std::string& tips,

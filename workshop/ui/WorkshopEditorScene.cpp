@@ -49,7 +49,7 @@ void WorkshopEditorScene::onEnter() {
 }
 
 void WorkshopEditorScene::initLayer() {
-    m_pMapEditorLayer = workshop::EditorParts::get().makeMapView();
+    m_pMapEditorLayer = workshop::EditorParts::get().makeMapView(this);
     if (m_pMapEditorLayer != nullptr) addChild(m_pMapEditorLayer, 0);
     m_pEditorUILayer =
         ui::neighbours::openWindow<WorkshopEditorUILayer>(this, [] { return WorkshopEditorUILayer::create(); });

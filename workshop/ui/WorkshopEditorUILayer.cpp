@@ -124,13 +124,13 @@ void WorkshopEditorUILayer::openPanel(WorkshopEditorPanel*& panel, Make make) {
 }
 
 void WorkshopEditorUILayer::OpenMapEditor() {
-    openPanel(m_pMapEditorUILayer, [] { return workshop::EditorParts::get().makeMapEditorPanel(); });
+    openPanel(m_pMapEditorUILayer, [this] { return workshop::EditorParts::get().makeMapEditorPanel(this); });
 }
 void WorkshopEditorUILayer::OpenPlayEditor() {
-    openPanel(m_pPlayEditorUILayer, [] { return workshop::EditorParts::get().makePlayEditorPanel(); });
+    openPanel(m_pPlayEditorUILayer, [this] { return workshop::EditorParts::get().makePlayEditorPanel(this); });
 }
 void WorkshopEditorUILayer::OpenDataEditor() {
-    openPanel(m_pDataEditorUILayer, [] { return workshop::EditorParts::get().makeDataEditorPanel(); });
+    openPanel(m_pDataEditorUILayer, [this] { return workshop::EditorParts::get().makeDataEditorPanel(this); });
 }
 
 void WorkshopEditorUILayer::OpenSettingPanel() {
