@@ -59,6 +59,7 @@ void MarketDataManager::clear() {
     m_chickenCurGoods.clear();
     m_chickenNextGoods.clear();
     m_goldHouseGoods.clear();
+    m_goldHouseListed = false;
     m_nextRefreshTime = 0;
     m_curHmRfTimes = 0;
     m_chickenRotateTime = 0;
@@ -108,6 +109,7 @@ void MarketDataManager::processSOpenStore(const pto::shop::SOpenStore& message) 
         break;
     case pto::shop::ShopType_2:
         m_goldHouseGoods.clear();
+        m_goldHouseListed = true;
         for (const auto& g : message.goods())
             if (goodCanPushGoldHouse(g)) m_goldHouseGoods.push_back(g);
         registerGoods(m_goldHouseGoods);

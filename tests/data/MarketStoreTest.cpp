@@ -158,6 +158,12 @@ TEST_F(MarketStore, GoldHouseHidesOwnedCardsBelowGradeThree) {
     EXPECT_TRUE(MarketDataManager::goodCanPushGoldHouse(item(5, 999110)));  // no row
 
     store.m_storePageWaiting = true;
+    // Goods it hides leave a list all the same.
+    EXPECT_FALSE(store.m_goldHouseListed);
+    deliver(open(2, {item(1, 100110)}));
+    EXPECT_TRUE(store.m_goldHouseGoods.empty());
+    EXPECT_TRUE(store.m_goldHouseListed);
+    recorder.take();
     deliver(open(2, {item(1, 100110), item(2, 200110), item(5, 999110)}));
     EXPECT_EQ(ids(store.m_goldHouseGoods), (std::vector<int>{2, 5}));
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(1), 0);
@@ -195,8 +201,10 @@ TEST_F(MarketStore, OtherShopTypesAndLogout) {
     *chicken.add_curtimeitems() = goods({3, 1});
     chicken.set_nextupdatetime(5);
     deliver(chicken);
+    deliver(open(2, {}));
     store.m_freeGoodsAvailable = true;
     store.clear();
+    EXPECT_FALSE(store.m_goldHouseListed);
     EXPECT_TRUE(store.m_marketGoods.empty());
     EXPECT_TRUE(store.m_chickenCurGoods.empty());
     EXPECT_EQ(store.m_chickenRotateTime, 0);

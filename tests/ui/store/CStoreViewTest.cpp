@@ -214,19 +214,29 @@ TEST_F(CStoreViewTest, TheGoldHouseIsBuiltByItsReplyOnce) {
 
 // The gold house shown while its own ask is not out (refused, or ended by a drop): a list the
 // market takes then, whoever asked for it, builds the page, as on a store opened on that tab now;
-// a store on another tab builds nothing.
+// a store on another tab builds nothing. So does a list with nothing to sell, which a store
+// opened now would build its page on too.
 TEST_F(CStoreViewTest, AGoldHouseListTakenWhileThePageWaitsBuildsItWhoeverAskedForIt) {
-    for (const int shown : {STORE_TAB_GOLD_HOUSE, STORE_TAB_RECOMMEND}) {
-        SCOPED_TRACE(shown);
-        market().clear();
-        refuse();
-        open(STORE_TAB_GOLD_HOUSE);
-        EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE), nullptr);
-        accept();
-        if (shown != STORE_TAB_GOLD_HOUSE) tapTab(shown);
-        goldHouse({goods(5, "10", 5, 0)});
-        EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE) != nullptr, shown == STORE_TAB_GOLD_HOUSE);
-    }
+    auto drop = [] {
+        tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
+            Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        });
+    };
+    for (const bool refused : {true, false})
+        for (const bool empty : {false, true})
+            for (const int shown : {STORE_TAB_GOLD_HOUSE, STORE_TAB_RECOMMEND}) {
+                SCOPED_TRACE(std::string(refused ? "refused" : "cut by a drop") + (empty ? ", an empty list" : "") +
+                             ", tab " + std::to_string(shown));
+                market().clear();
+                if (refused) refuse();
+                open(STORE_TAB_GOLD_HOUSE);
+                EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE), nullptr);
+                if (refused) accept();
+                else drop();
+                if (shown != STORE_TAB_GOLD_HOUSE) tapTab(shown);
+                goldHouse(empty ? std::vector<pto::shop::Goods>{} : std::vector<pto::shop::Goods>{goods(5, "10", 5, 0)});
+                EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE) != nullptr, shown == STORE_TAB_GOLD_HOUSE);
+            }
 }
 
 // A shop's page is built by the answer to a store's own request: the late answer to a store

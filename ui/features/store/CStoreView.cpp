@@ -235,9 +235,9 @@ void CStoreView::subscribe() {
     m_notices.onEvent(&LogicEventSystem::StoreJump, [this](const LogicEventArgs& a) { onJoinNewStore(a); });
     // The gold house shown and still waiting for its list: a list the market holds now, whoever
     // asked for it (its own ask ended by a drop, refused, or another store's), builds the page,
-    // as on a store opened now on that tab.
+    // as on a store opened now on that tab. A list with no goods is a list too.
     m_notices.onStateEvent(&LogicEventSystem::StoreOpenNotice, [this](const LogicEventArgs&) {
-        if (m_curPage == pageOfKind(kGoldHouseKind) && !m_created[m_curPage] && !sv_market().m_goldHouseGoods.empty()) buildShop(2);
+        if (m_curPage == pageOfKind(kGoldHouseKind) && !m_created[m_curPage] && sv_market().m_goldHouseListed) buildShop(2);
     });
     // The page shown whose ask the drop cut asks again: the session goes on, whoever asked.
     m_notices.onStateEvent(&LogicEventSystem::SessionResumed, [this](const LogicEventArgs&) {
