@@ -37,8 +37,6 @@ public:
     std::vector<pto::shop::Goods> m_chickenNextGoods;
     // Server seconds at which the chicken shop rotates.
     int64_t m_chickenRotateTime = 0;
-    // Set and cleared by the store screen while it waits for a shop page.
-    bool m_storePageWaiting = false;
     std::vector<pto::shop::Goods> m_goldHouseGoods;
     // The gold house's list came since the login, though it may hold no goods.
     bool m_goldHouseListed = false;
