@@ -34,7 +34,6 @@ engine::Scene* stage() {
         pto::PtoRegistry::initRegistry();
         engine::FileUtils::getInstance().setResourceRoot(std::string(TRESK_SOURCE_DIR) + "/res");
         MarketDataManager::s_Instance.init();
-        MarketDataManager::s_Instance.m_storePageWaiting = true;
         data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
         ItemManager::s_pItemManager.m_items[ItemManager::kCoin] =
             std::make_unique<Item>(ItemManager::kCoin, 1000);

@@ -373,7 +373,12 @@ void MonkeyFreshCopyState::notePress(const engine::Vec2& at, bool moveOut) {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     // A tap moved out before it ends presses nothing, but where the touch is followed out (a
     // slider, a page view's drag): that one is noted, and its copy's is moved out too.
-    if (tapping != nullptr && moveOut && !followsTouchOut(tapping)) return;
+    if (tapping != nullptr && moveOut && !followsTouchOut(tapping)) {
+        // Though what took the touch in its place and follows it out (the page view of a window
+        // over the tapped one, which takes the touch) does act, and its copy is dragged alike.
+        noteTouchTakers(at, moveOut, [](const engine::Node* n) { return followsTouchOut(n); });
+        return;
+    }
     if (tapping != nullptr) {
         // The widgets the touch went to. Another window over the tapped one (a form its button
         // opened over it, the lobby's wait overlay) may take it: the press is that window's, and
@@ -476,13 +481,15 @@ const engine::Node* MonkeyFreshCopyState::touchedWindow(const engine::Node* n) {
     return n;
 }
 
-void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut) {
+void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut,
+                                           const std::function<bool(const engine::Node*)>& acted) {
     if (mode_ == Monkey::Options::FreshCopies::Off || windows_.running() == nullptr) return;
     std::vector<const engine::Node*> takers;
     highlightedBelow(windows_.running(), takers);
     // And whatever else took it by a listener of its own (a table's cell, a layer's).
     for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
         takers.push_back(n);
+    if (acted) std::erase_if(takers, [&acted](const engine::Node* n) { return !acted(n); });
     // Per window the widget of it that took the touch, the first one found, and the first node.
     std::map<const engine::Node*, const engine::Node*> widgetOf, takerOf;
     std::vector<const engine::Node*> order;

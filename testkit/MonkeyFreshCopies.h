@@ -189,8 +189,9 @@ struct MonkeyFreshCopyState {
     // A touch about to be made or begun: a tap on the widget being tapped, else one no copy can
     // take.
     void notePress(const engine::Vec2& at, bool moveOut);
-    // A touch of another kind than a tap: noted on every window whose node took it.
-    void noteTouchTakers(const engine::Vec2& at, bool moveOut);
+    // A touch of another kind than a tap: noted on every window whose node took it (of those
+    // `acted` names, when given).
+    void noteTouchTakers(const engine::Vec2& at, bool moveOut, const std::function<bool(const engine::Node*)>& acted = nullptr);
     // The connection drops with the requests of the last tap out: a copy's asks of that tap go
     // unanswered too.
     void noteLastTapCut();

@@ -24,6 +24,7 @@ void registerGoods(const std::vector<pto::shop::Goods>& goods) {
     for (const auto& g : goods) types[g.goodsid()] = kMarketShopType;
 }
 
+// After every reply, whoever asked: a page's ask out for that shop takes it as its answer.
 void fireShopOpened(int shopType) {
     ShopOpenArgs args;
     args.value = shopType;
@@ -59,6 +60,7 @@ void MarketDataManager::clear() {
     m_chickenCurGoods.clear();
     m_chickenNextGoods.clear();
     m_goldHouseGoods.clear();
+    m_goldHouseListed = false;
     m_nextRefreshTime = 0;
     m_curHmRfTimes = 0;
     m_chickenRotateTime = 0;
@@ -102,17 +104,18 @@ void MarketDataManager::processSOpenStore(const pto::shop::SOpenStore& message) 
         sortGoods(m_marketGoods);
         registerGoods(m_marketGoods);
         data::fireEvent(&LogicEventSystem::NewStoreRedPoint);
-        if (m_storePageWaiting) fireShopOpened(0);
+        fireShopOpened(0);
         // A market window up draws the list the server sent, whoever asked for it.
         data::fireEvent(&LogicEventSystem::StoreOpenNotice);
         break;
     case pto::shop::ShopType_2:
         m_goldHouseGoods.clear();
+        m_goldHouseListed = true;
         for (const auto& g : message.goods())
             if (goodCanPushGoldHouse(g)) m_goldHouseGoods.push_back(g);
         registerGoods(m_goldHouseGoods);
         sortGoods(m_goldHouseGoods);
-        if (m_storePageWaiting) fireShopOpened(2);
+        fireShopOpened(2);
         data::fireEvent(&LogicEventSystem::StoreOpenNotice);
         break;
     default: break;
@@ -126,7 +129,7 @@ void MarketDataManager::processSOpenChickenShop(const pto::shop::SOpenChickenSho
     sortGoods(m_chickenNextGoods);
     m_chickenRotateTime = CTimeMgr::Instance()->GetCurTime() / 1000 + message.nextupdatetime();
     registerGoods(m_chickenCurGoods);
-    if (m_storePageWaiting) fireShopOpened(1);
+    fireShopOpened(1);
     // What draws the goods (the battle-royale room's strip) redraws; nothing opens on it.
     data::fireEvent(&LogicEventSystem::StoreOpenNotice);
 }

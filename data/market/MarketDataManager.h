@@ -37,9 +37,9 @@ public:
     std::vector<pto::shop::Goods> m_chickenNextGoods;
     // Server seconds at which the chicken shop rotates.
     int64_t m_chickenRotateTime = 0;
-    // Set and cleared by the store screen while it waits for a shop page.
-    bool m_storePageWaiting = false;
     std::vector<pto::shop::Goods> m_goldHouseGoods;
+    // The gold house's list came since the login, though it may hold no goods.
+    bool m_goldHouseListed = false;
     bool m_freeGoodsAvailable = false;
     // A free good was bought: its red point goes until the next open of the market.
     void takeFreeGoods();

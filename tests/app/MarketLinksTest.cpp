@@ -58,7 +58,6 @@ protected:
         LobbyTest::SetUp();
         app::installLinks();
         MarketDataManager::s_Instance.init();
-        MarketDataManager::s_Instance.m_storePageWaiting = true;
         previousSink = data::LogicLink::setSendSink(
             [this](int id, const google::protobuf::MessageLite&) { sent.push_back(id); });
     }
@@ -66,7 +65,6 @@ protected:
         data::LogicLink::setSendSink(previousSink);
         MarketDataManager::s_Instance.clear();
         MarketDataManager::s_Instance.unregisterHandlers();
-        MarketDataManager::s_Instance.m_storePageWaiting = false;
         CStoreDataInfoMgr::destroyInstance();
         app::uninstallLinks();
         LobbyTest::TearDown();
@@ -111,7 +109,6 @@ TEST_F(MarketLinks, TheLobbyRefreshesTheRealWindowItHolds) {
 }
 
 TEST_F(MarketLinks, AStoreRemovedWhileItsMarketPageWaitsLeavesNoWaitForItsReply) {
-    MarketDataManager::s_Instance.m_storePageWaiting = false;
     ASSERT_NE(enter(), nullptr);
     auto store = [this] { return dynamic_cast<CStoreView*>(lobby()->getChildByName(CStoreView::kName)); };
     ASSERT_TRUE(tresk::testsupport::asPressOf(
@@ -223,7 +220,6 @@ TEST_F(MarketLinks, AnOfferBoxActsOnlyWhileWhatItOfferedToCoverIsShort) {
         if (c.kind == kCoinGoods) shop.clear_hmrfstore();
         // The shop's goods open no market: the lobby's open one draws them.
         if (market() == nullptr) openMarket();
-        MarketDataManager::s_Instance.m_storePageWaiting = true;
         tresk::testsupport::deliverEncoded(shop);
         MarketHUD* hud = market();
         ASSERT_NE(hud, nullptr);

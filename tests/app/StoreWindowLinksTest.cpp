@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override {
         data::LogicLink::setSendSink(previousSink);
-        MarketDataManager::s_Instance.m_storePageWaiting = false;
         CStoreDataInfoMgr::destroyInstance();
         app::uninstallLinks();
         LobbyTest::TearDown();

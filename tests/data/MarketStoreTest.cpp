@@ -58,7 +58,6 @@ protected:
         data::Neighbour<data::EnhanceNeighbour>::swap(&cards);
         store.init();
         store.clear();
-        store.m_storePageWaiting = false;
         CStoreDataInfoMgr::Instance()->Clear();
         recorder.watch(events.NewStoreRedPoint, "Market");
         recorder.watch(events.StoreOpenNotice, "ListCame");
@@ -131,18 +130,14 @@ TEST_F(MarketStore, MarketReplyKeepsCostsFlagsAndRegistersGoods) {
     EXPECT_EQ(store.m_refreshCosts[0].moneynums(), 50);
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(7), 6);  // overwritten
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(8), 6);
-    EXPECT_EQ(recorder.take(), (Events{"Market", "ListCame"}));
+    // Every reply opens the shop, whoever asked: an ask out takes it.
+    EXPECT_EQ(recorder.take(), (Events{"Market", "ShopOpened(0)", "ListCame"}));
 
     bought.set_sellnums(0);
     deliver(open(0, {bought}));
     EXPECT_TRUE(store.m_freeGoodsAvailable);
     deliver(open(0, {paid}));
     EXPECT_TRUE(store.m_freeGoodsAvailable);  // only the screen clears it
-    recorder.take();
-
-    store.m_storePageWaiting = true;
-    deliver(open(0, {paid}));
-    EXPECT_EQ(recorder.take(), (Events{"Market", "ShopOpened(0)", "ListCame"}));
 }
 
 TEST_F(MarketStore, GoldHouseHidesOwnedCardsBelowGradeThree) {
@@ -157,7 +152,12 @@ TEST_F(MarketStore, GoldHouseHidesOwnedCardsBelowGradeThree) {
     EXPECT_TRUE(MarketDataManager::goodCanPushGoldHouse(item(4, 400110)));
     EXPECT_TRUE(MarketDataManager::goodCanPushGoldHouse(item(5, 999110)));  // no row
 
-    store.m_storePageWaiting = true;
+    // Goods it hides leave a list all the same.
+    EXPECT_FALSE(store.m_goldHouseListed);
+    deliver(open(2, {item(1, 100110)}));
+    EXPECT_TRUE(store.m_goldHouseGoods.empty());
+    EXPECT_TRUE(store.m_goldHouseListed);
+    recorder.take();
     deliver(open(2, {item(1, 100110), item(2, 200110), item(5, 999110)}));
     EXPECT_EQ(ids(store.m_goldHouseGoods), (std::vector<int>{2, 5}));
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(1), 0);
@@ -165,7 +165,7 @@ TEST_F(MarketStore, GoldHouseHidesOwnedCardsBelowGradeThree) {
     EXPECT_EQ(recorder.take(), (Events{"ShopOpened(2)", "ListCame"}));
 }
 
-TEST_F(MarketStore, ChickenShopRotatesFromTheServerClockAndAnnouncesOnlyWhileWaiting) {
+TEST_F(MarketStore, ChickenShopRotatesFromTheServerClockAndAnnouncesEveryReply) {
     storetest::FakeClock::seconds = 1700000100;
     pto::shop::SOpenChickenShop m;
     *m.add_curtimeitems() = goods({3, 1});
@@ -175,17 +175,12 @@ TEST_F(MarketStore, ChickenShopRotatesFromTheServerClockAndAnnouncesOnlyWhileWai
     EXPECT_EQ(store.m_chickenRotateTime, 1700000700);
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(3), 6);
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(4), 0);
-    // What draws the goods redraws every time; the shop opens only for a page that waits.
-    EXPECT_EQ(recorder.take(), (Events{"ListCame"}));
-    store.m_storePageWaiting = true;
-    deliver(m);
     EXPECT_EQ(recorder.take(), (Events{"ShopOpened(1)", "ListCame"}));
 }
 
 TEST_F(MarketStore, OtherShopTypesAndLogout) {
     deliver(open(0, {goods({1, 1})}));
     recorder.take();
-    store.m_storePageWaiting = true;
     deliver(open(1, {goods({9, 1})}));
     deliver(open(3, {goods({9, 1})}));
     EXPECT_EQ(ids(store.m_marketGoods), (std::vector<int>{1}));
@@ -195,14 +190,15 @@ TEST_F(MarketStore, OtherShopTypesAndLogout) {
     *chicken.add_curtimeitems() = goods({3, 1});
     chicken.set_nextupdatetime(5);
     deliver(chicken);
+    deliver(open(2, {}));
     store.m_freeGoodsAvailable = true;
     store.clear();
+    EXPECT_FALSE(store.m_goldHouseListed);
     EXPECT_TRUE(store.m_marketGoods.empty());
     EXPECT_TRUE(store.m_chickenCurGoods.empty());
     EXPECT_EQ(store.m_chickenRotateTime, 0);
     EXPECT_EQ(store.m_nextRefreshTime, 0);
     EXPECT_FALSE(store.m_freeGoodsAvailable);
-    EXPECT_TRUE(store.m_storePageWaiting);  // the screen's own flag
 }
 
 }  // namespace

@@ -1247,20 +1247,29 @@ private:
 
 // A tap moved out before it ends presses nothing, but a page view, tapped or holding the tapped
 // button, takes the move as a drag and turns its page: the copy is dragged alike and turns too.
+// So it is when the tapped button is another window's under the pages, which take its touch.
 TEST(MonkeyStep, ATapMovedOutOverAPageViewTurnsTheCopysPageToo) {
-    const std::string name = "MonkeyFreshTurnedPages";
+    const std::string name = "MonkeyFreshTurnedPages", under = "MonkeyFreshUnder";
     installMaker<MonkeyFreshTurnedPages>();
-    for (const bool onTheButton : {true, false}) {
-        SCOPED_TRACE(onTheButton ? "on a page's button" : "on the page view");
-        tresk::testkit::Monkey monkey(countOptions({name}));
+    installMaker<MonkeyFreshUnder>();
+    enum Way { OnTheButton, OnThePageView, UnderIt };
+    for (const Way way : {OnTheButton, OnThePageView, UnderIt}) {
+        SCOPED_TRACE(way == OnTheButton ? "on a page's button" : way == OnThePageView ? "on the page view" : "on a window under it");
+        tresk::testkit::Monkey monkey(countOptions({under, name}));
         ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        if (way == UnderIt) monkey.openAsApp(under);
         monkey.openAsApp(name);
         const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
         ASSERT_EQ(up.size(), 1u);
         auto* window = dynamic_cast<MonkeyFreshTurnedPages*>(up.front().get());
         ASSERT_NE(window, nullptr);
         engine::ui::Widget* tapped = window->pages();
-        if (onTheButton) tapped = dynamic_cast<engine::ui::Widget*>(window->pages()->getPages()[1]->getChildByName("Go"));
+        if (way == OnTheButton) tapped = dynamic_cast<engine::ui::Widget*>(window->pages()->getPages()[1]->getChildByName("Go"));
+        if (way == UnderIt) {
+            const auto below = tresk::testkit::MonkeyWindowState::windowsOf({under});
+            ASSERT_EQ(below.size(), 1u);
+            tapped = dynamic_cast<engine::ui::Widget*>(below.front()->getChildByName("Under"));
+        }
         ASSERT_NE(tapped, nullptr);
         tresk::testkit::Monkey::Impl& in = monkey.inside();
         in.copies.tapping = tapped;
@@ -1272,6 +1281,7 @@ TEST(MonkeyStep, ATapMovedOutOverAPageViewTurnsTheCopysPageToo) {
         EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     }
     ui::neighbours::WindowMakers::remove(name);
+    ui::neighbours::WindowMakers::remove(under);
 }
 
 // A window listing a store's entries (a list the test changes), each row a press that picks

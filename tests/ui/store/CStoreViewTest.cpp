@@ -195,7 +195,6 @@ TEST_F(CStoreViewTest, ExpiredPrivateGoodsAreAskedForBehindTheWaitingBox) {
     EXPECT_EQ(fragmentWindow(CStoreView::kPrivateShop), nullptr);
     EXPECT_TRUE(linkingShown());
     EXPECT_EQ(sentOf<pto::shop::COpenStore>().size(), 2u);
-    EXPECT_TRUE(market().m_storePageWaiting);
 }
 
 // The next list builds no second page: a built page redraws on the market store's event itself.
@@ -214,19 +213,29 @@ TEST_F(CStoreViewTest, TheGoldHouseIsBuiltByItsReplyOnce) {
 
 // The gold house shown while its own ask is not out (refused, or ended by a drop): a list the
 // market takes then, whoever asked for it, builds the page, as on a store opened on that tab now;
-// a store on another tab builds nothing.
+// a store on another tab builds nothing. So does a list with nothing to sell, which a store
+// opened now would build its page on too.
 TEST_F(CStoreViewTest, AGoldHouseListTakenWhileThePageWaitsBuildsItWhoeverAskedForIt) {
-    for (const int shown : {STORE_TAB_GOLD_HOUSE, STORE_TAB_RECOMMEND}) {
-        SCOPED_TRACE(shown);
-        market().clear();
-        refuse();
-        open(STORE_TAB_GOLD_HOUSE);
-        EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE), nullptr);
-        accept();
-        if (shown != STORE_TAB_GOLD_HOUSE) tapTab(shown);
-        goldHouse({goods(5, "10", 5, 0)});
-        EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE) != nullptr, shown == STORE_TAB_GOLD_HOUSE);
-    }
+    auto drop = [] {
+        tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
+            Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        });
+    };
+    for (const bool refused : {true, false})
+        for (const bool empty : {false, true})
+            for (const int shown : {STORE_TAB_GOLD_HOUSE, STORE_TAB_RECOMMEND}) {
+                SCOPED_TRACE(std::string(refused ? "refused" : "cut by a drop") + (empty ? ", an empty list" : "") +
+                             ", tab " + std::to_string(shown));
+                market().clear();
+                if (refused) refuse();
+                open(STORE_TAB_GOLD_HOUSE);
+                EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE), nullptr);
+                if (refused) accept();
+                else drop();
+                if (shown != STORE_TAB_GOLD_HOUSE) tapTab(shown);
+                goldHouse(empty ? std::vector<pto::shop::Goods>{} : std::vector<pto::shop::Goods>{goods(5, "10", 5, 0)});
+                EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE) != nullptr, shown == STORE_TAB_GOLD_HOUSE);
+            }
 }
 
 // A shop's page is built by the answer to a store's own request: the late answer to a store
@@ -252,7 +261,6 @@ TEST_F(CStoreViewTest, ALateShopReplyOfAClosedStoreBuildsNoPageInTheNextOne) {
         open(c.asked);
         ASSERT_FALSE(sentOf<pto::shop::COpenStore>().empty());
         open(c.next);
-        ASSERT_TRUE(market().m_storePageWaiting);
         c.reply();
         EXPECT_FALSE(c.built()) << "the closed store's answer";
         market().clear();
@@ -332,25 +340,24 @@ TEST_F(CStoreViewTest, ARefusedPageRequestShowsTheRefusalAndAsksAgainOnReentry) 
     EXPECT_TRUE(linkingShown());
 }
 
-TEST_F(CStoreViewTest, ARefusedMarketRequestLeavesNoPageWaiting) {
-    // The flag makes the market's replies build the page; one that will not come must not
-    // leave it set. Goods already held keep the page (and its refresh) live. A gold house list
-    // that comes after all builds the gold house shown, as on a store opened on it then.
+TEST_F(CStoreViewTest, ARefusedMarketRequestLeavesNoWaitBehind) {
+    // A refused request shows no waiting box, and a private shop reply that comes after all
+    // builds nothing behind the player's back; goods already held build the private room at
+    // once. A gold house list that comes after all builds the gold house shown, as on a store
+    // opened on it then.
     struct Case {
         const char* name;
         int tab;
         bool cachedGoods;
-        bool waiting;
         bool builtByALaterList;
     };
     const Case cases[] = {
-        {"fragment room, nothing held", STORE_TAB_FRAGMENT, false, false, false},
-        {"fragment room, goods held", STORE_TAB_FRAGMENT, true, true, false},
-        {"gold house", STORE_TAB_GOLD_HOUSE, false, false, true},
+        {"fragment room, nothing held", STORE_TAB_FRAGMENT, false, false},
+        {"fragment room, goods held", STORE_TAB_FRAGMENT, true, false},
+        {"gold house", STORE_TAB_GOLD_HOUSE, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        market().m_storePageWaiting = false;
         market().m_marketGoods.clear();
         if (c.cachedGoods) {
             market().m_marketGoods = {goods(1, "10", 5, 0)};
@@ -358,11 +365,12 @@ TEST_F(CStoreViewTest, ARefusedMarketRequestLeavesNoPageWaiting) {
         }
         refuse();
         open(c.tab);
-        EXPECT_EQ(market().m_storePageWaiting, c.waiting);
+        if (c.tab == STORE_TAB_FRAGMENT) {
+            EXPECT_EQ(fragmentWindow(CStoreView::kPrivateShop) != nullptr, c.cachedGoods);
+        }
         EXPECT_FALSE(linkingShown());
         accept();
-        // A private shop reply that comes after all builds nothing behind the player's back.
-        if (!c.waiting) {
+        if (!c.cachedGoods) {
             if (c.tab == STORE_TAB_GOLD_HOUSE)
                 goldHouse({goods(5, "10", 5, 0)});
             else
@@ -492,17 +500,14 @@ TEST_F(CStoreViewTest, OpeningPlaysThePageInAtTheFrameEventAndClosingRemovesTheV
     EXPECT_EQ(playing(page(STORE_TAB_RECOMMEND)), "s_out");
     EXPECT_EQ(playing(page(STORE_TAB_BUY)), "s_in");
 
-    market().m_storePageWaiting = true;
     tap(view()->getRoot(), "Root/_Title/Btn_Close");
     EXPECT_EQ(jumps.giftAnimations, 1);
     EXPECT_EQ(playing(view()->getRoot()), "all_out");
     EXPECT_EQ(playing(page(STORE_TAB_BUY)), "all_out");
     h.frames(10);
     ASSERT_NE(view(), nullptr);
-    EXPECT_TRUE(market().m_storePageWaiting);
     h.frames(15);
     EXPECT_EQ(view(), nullptr);
-    EXPECT_FALSE(market().m_storePageWaiting);
 }
 
 }  // namespace

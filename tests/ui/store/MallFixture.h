@@ -176,7 +176,6 @@ protected:
         data::LogicLink::setSendSink(nullptr);
         market().clear();
         market().unregisterHandlers();
-        market().m_storePageWaiting = false;
         LotteryDataManager::s_Instance.unregisterHandlers();
         LotteryDataManager::s_Instance.clear();
         NoticeMgr::destroyInstance();

@@ -101,7 +101,6 @@ protected:
         ScreenTestHarness::serverSeconds = clockAt(10, 0, 0);
         market().clear();
         market().init();
-        market().m_storePageWaiting = true;
         previousSink = data::LogicLink::setSendSink([this](int id, const google::protobuf::MessageLite& m) {
             sent.push_back({id, m.SerializePartialAsString()});
         });
@@ -112,7 +111,6 @@ protected:
         data::LogicLink::setSendSink(previousSink);
         market().clear();
         market().unregisterHandlers();
-        market().m_storePageWaiting = false;
         CStoreDataInfoMgr::destroyInstance();
         CEnhanceMgr::destroyInstance();
         CTimeMgr::destroyInstance();

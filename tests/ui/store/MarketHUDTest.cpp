@@ -232,10 +232,9 @@ TEST_F(MarketHUDTest, ManualRefreshSendsOncePerReplyAndCooldown) {
     });
     EXPECT_TRUE(hud->getCanClickRefresh());
     tresk::testsupport::asTimerOf(hud, [&] { hud->updateRefreshTime(1.f); });
-    market().m_storePageWaiting = false;
     tap(root, "Root/Group_1/Btn_Reset");
-    EXPECT_TRUE(sentOf<pto::shop::COpenStore>().empty());
-    EXPECT_TRUE(hud->getCanClickRefresh());
+    EXPECT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
+    EXPECT_FALSE(hud->getCanClickRefresh());
 }
 
 TEST_F(MarketHUDTest, ARefreshWhoseConnectionClosedBeforeItsReplyCanBeAskedAgain) {

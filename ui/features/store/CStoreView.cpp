@@ -81,8 +81,7 @@ bool sv_validSubTab(int subTab) { return subTab >= 0 && subTab <= 6; }
 
 // The shop lists a page asks for, answered by the market store's open event of that shop. One
 // shop's list is the same for every store that asked for it: each live one builds its page. The
-// market fires no event while no page waits, so a closed store's ask may still be out when the
-// next store's request is answered.
+// market fires the event after every reply: a store with no ask of that shop out takes none.
 ui::common::AskKind<ShopOpenArgs>& sv_shopAsk() {
     static ui::common::AskKind<ShopOpenArgs> kind(
         "a shop's goods", &LogicEventSystem::StoreOpen,
@@ -157,13 +156,6 @@ CStoreView* CStoreView::create() { return engine::createObject<CStoreView>(); }
 
 CStoreView::~CStoreView() = default;
 
-void CStoreView::onExit() {
-    // Taken down by any path (a scene change, a replacing store, its parent removed): a late
-    // market reply must not build the lobby's market window for a store that is gone.
-    sv_market().m_storePageWaiting = false;
-    engine::Layer::onExit();
-}
-
 int CStoreView::pageOfKind(int kind) {
     for (int i = 0; i < kPageCount; ++i)
         if (vShowTabIdxs[i] == kind) return i;
@@ -235,9 +227,9 @@ void CStoreView::subscribe() {
     m_notices.onEvent(&LogicEventSystem::StoreJump, [this](const LogicEventArgs& a) { onJoinNewStore(a); });
     // The gold house shown and still waiting for its list: a list the market holds now, whoever
     // asked for it (its own ask ended by a drop, refused, or another store's), builds the page,
-    // as on a store opened now on that tab.
+    // as on a store opened now on that tab. A list with no goods is a list too.
     m_notices.onStateEvent(&LogicEventSystem::StoreOpenNotice, [this](const LogicEventArgs&) {
-        if (m_curPage == pageOfKind(kGoldHouseKind) && !m_created[m_curPage] && !sv_market().m_goldHouseGoods.empty()) buildShop(2);
+        if (m_curPage == pageOfKind(kGoldHouseKind) && !m_created[m_curPage] && sv_market().m_goldHouseListed) buildShop(2);
     });
     // The page shown whose ask the drop cut asks again: the session goes on, whoever asked.
     m_notices.onStateEvent(&LogicEventSystem::SessionResumed, [this](const LogicEventArgs&) {
@@ -366,23 +358,17 @@ void CStoreView::dealGiftPageNode(int page) {
 
 void CStoreView::dealShardHousePageNode(int page) {
     if (m_created[page]) return;
-    MarketDataManager& m = sv_market();
-    m.m_storePageWaiting = true;
+    const MarketDataManager& m = sv_market();
     const int64_t nowSeconds = CTimeMgr::Instance()->GetCurTime() / 1000;
-    if (!m.m_marketGoods.empty() && m.m_nextRefreshTime / 1000 > nowSeconds) {
-        buildShop(0);
-    } else if (!requestShop(pto::shop::ShopType_0, true)) {
-        // No reply will come to build the page: nothing waits for one.
-        m.m_storePageWaiting = false;
-    }
+    if (!m.m_marketGoods.empty() && m.m_nextRefreshTime / 1000 > nowSeconds) buildShop(0);
+    else requestShop(pto::shop::ShopType_0, true);
     requestShop(pto::shop::ShopType_1, false);
 }
 
 void CStoreView::dealGoldHousePageNode(int page) {
     if (m_created[page]) return;
-    sv_market().m_storePageWaiting = true;
     if (sv_market().m_goldHouseGoods.empty()) {
-        if (!requestShop(pto::shop::ShopType_2, true)) sv_market().m_storePageWaiting = false;
+        requestShop(pto::shop::ShopType_2, true);
         return;
     }
     StorePage* content = StorePageMakers::make(StorePageMakers::kGoldHouse);
@@ -559,14 +545,10 @@ void CStoreView::playAllInOutAnim(bool in) {
         return;
     }
     if (timeline != nullptr) {
-        timeline->setLastFrameCallFunc([this] {
-            sv_market().m_storePageWaiting = false;
-            removeFromParentAndCleanup(true);
-        });
+        timeline->setLastFrameCallFunc([this] { removeFromParentAndCleanup(true); });
         timeline->play("all_out", false);
     } else {
         // Without its animation the store still closes.
-        sv_market().m_storePageWaiting = false;
         scheduleOnce([this](float) { removeFromParentAndCleanup(true); }, 0.f, "closeStore");
     }
     playContentAnim(m_curPage, "all_out", true, true);

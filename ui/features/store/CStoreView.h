@@ -68,7 +68,6 @@ public:
 
     static CStoreView* create();
     ~CStoreView() override;
-    void onExit() override;
 
     bool initLayer(StoreTabFirstPublic page, StoreTabSecondPublic subTab, int id, bool idIsItem);
     void setTab(int page);

@@ -48,9 +48,8 @@ using zeph::xconf::TableConfigs;
 
 namespace markethud {
 
-// The private shop's refresh: the market store's open event of that shop answers it (the store
-// fires it while the store screen waits for its pages, as the refresh's press needs); a logout's
-// clear answers none.
+// The private shop's refresh: the market store's open event of that shop, fired after every
+// reply, answers it; a logout's clear answers none.
 ui::common::AskKind<ShopOpenArgs>& refreshAsk() {
     static ui::common::AskKind<ShopOpenArgs> kind(
         "the private shop's refresh", &LogicEventSystem::StoreOpen,
@@ -456,7 +455,7 @@ void MarketHUD::requestRefresh() {
 
 void MarketHUD::onClickRefresh(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    if (!mh::market().m_storePageWaiting || !getCanClickRefresh()) return;
+    if (!getCanClickRefresh()) return;
     if (refreshCooldown > 0) {
         MessageTip::CreateTips(nodes::text(mh::kTextRefreshCooldown));
         return;
