@@ -439,6 +439,34 @@ TEST_F(SeasonWindows, FollowThenTheFriendListKeepsTheRowsInPlace) {
     EXPECT_EQ(CFriendDataMgr::Instance()->pendingUnfollowId(), followed);
 }
 
+// A season stepped to starts at its first row, wherever the season left was scrolled or however
+// long it was, as a window that opens on that season shows it.
+TEST_F(SeasonWindows, ASeasonSteppedToStartsAtItsFirstRow) {
+    auto players = [](int n) {
+        std::vector<std::pair<std::string, int>> out;
+        for (int i = 1; i <= n; ++i) out.push_back({"u" + std::to_string(i), i});
+        return out;
+    };
+    const struct {
+        const char* what;
+        int newestRows;
+        float scrolled;
+    } cases[] = {{"from a short season", 2, 0.f}, {"from a long season scrolled down", 30, 300.f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoleInfoManager::s_Instance.m_historySeasons = {season(5, players(30)), season(6, players(c.newestRows))};
+        SeasonHistory* w = openHistory();
+        ASSERT_NE(w, nullptr);
+        if (c.scrolled > 0) w->table()->setContentOffset(w->table()->getContentOffset() + engine::Vec2(0, c.scrolled), false);
+        pressAt(w->root(), "Root/Btn_Left");
+        ASSERT_EQ(w->shownSeasonId(), 5);
+        EXPECT_EQ(w->table()->getContentOffset().y, w->table()->minContainerOffset().y);
+        const engine::Node* first = row(w->table(), 0);
+        EXPECT_TRUE(first != nullptr && first->getStringTag() == "u1");
+        tresk::testsupport::closeAsPress(w);
+    }
+}
+
 TEST_F(SeasonWindows, NoPastSeasonLeavesTheLayoutAndAsksNothing) {
     ASSERT_TRUE(h->connect());
     SeasonHistory* w = openHistory();
