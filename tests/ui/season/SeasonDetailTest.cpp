@@ -9,8 +9,10 @@
 #include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/ui/season/SeasonFixture.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/season/SeasonDetail.h"
 #include "ui/features/season/SeasonHistory.h"
+#include "ui/scene/SceneManager.h"
 
 namespace seasontest {
 namespace {
@@ -465,6 +467,27 @@ TEST_F(SeasonWindows, ASeasonSteppedToStartsAtItsFirstRow) {
         EXPECT_TRUE(first != nullptr && first->getStringTag() == "u1");
         tresk::testsupport::closeAsPress(w);
     }
+}
+
+// The rows' flags show by the player's setting: its change redraws them, as a window opened then
+// draws them.
+TEST_F(SeasonWindows, TheRowsFlagsFollowTheFlagSetting) {
+    SceneManager* manager = SceneManager::Instance();  // it loads the flags and knows the setting
+    const bool was = manager->m_flags.showFlag;
+    RoleInfoManager::s_Instance.m_historySeasons = {season(5, {{"a", 1}, {"b", 2}})};
+    SeasonHistory* w = openHistory();
+    ASSERT_NE(w, nullptr);
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on ? "flags on" : "flags off");
+        manager->m_flags.showFlag = on;
+        ui::common::fireUi(&LogicEventSystem::SettingsChanged);
+        for (long i = 0; i < 2; ++i) {
+            engine::Node* r = row(w->table(), i);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(shownAt(r, "Flag"), on);
+        }
+    }
+    manager->m_flags.showFlag = was;
 }
 
 TEST_F(SeasonWindows, NoPastSeasonLeavesTheLayoutAndAsksNothing) {

@@ -80,7 +80,9 @@ private:
     ui::common::Asker m_asker{kName, this};
     // The seasons held and the rows' follow state.
     // The own rank is found by the own role's id: the role's sync redraws it too.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawSeason(); },
-                                    {&LogicEventSystem::SeasonInfoUpdate, &LogicEventSystem::FriendInfoUpdate,
-                                     &LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { drawSeason(); },
+        {&LogicEventSystem::SettingsChanged, &LogicEventSystem::SeasonInfoUpdate,
+         &LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
 };
