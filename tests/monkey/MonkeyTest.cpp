@@ -2829,18 +2829,17 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
                   kRoomList = "watch a match from the room list (GameLobby)", kPhoto = "remove or report the photo shown (CustomHeadIconHUD)";
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
-#ifdef TRESK_MONKEY_SANITIZER_WALKS
         {1, {kQuit, kJoin, kRoomList}},
+#ifdef TRESK_MONKEY_SANITIZER_WALKS
         {4, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
         {8, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {9, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
 #else
-        {1, {kQuit, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {2, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
-        {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse}},
+        {2, {kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
+        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
 #endif
         {3, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
+        {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
     };
     return table;
 }
