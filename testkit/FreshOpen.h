@@ -143,8 +143,9 @@ public:
         // made over all of them, told apart (the states the class was seen in).
         int changes = 0, moving = 0, states = 0;
         // The local presses its state was brought to, those of them on a row of a list (made on
-        // the copy on the row that shows the item picked), and the sequences of two changes run.
-        int localPresses = 0, rowPicks = 0, sequences = 0;
+        // the copy on the row that shows the item picked), those the window tells by what they
+        // chose (made on the copy by that meaning), and the sequences of two changes run.
+        int localPresses = 0, rowPicks = 0, meantPresses = 0, sequences = 0;
         // A change of every store (the reconnect's syncs, a logout's clear) moved a copy: the
         // class draws store data.
         bool drawsStores = false;

@@ -288,6 +288,9 @@ struct FreshOpen::Impl {
         // The local presses on a row of a list, by their path: the copy picks the item the row
         // showed, wherever the change put it (pickOnCopy).
         std::map<std::string, RowPick> rowPicks;
+        // The local presses the window tells by what they chose (engine::MeantPresses), by their
+        // path: the copy chooses the same again, wherever it holds it.
+        std::map<std::string, std::string> meanings;
     };
     // The pick of the press at that path, when it is made on a row that tells its item apart.
     static std::optional<RowPick> pickOf(engine::Node* window, const std::string& path);

@@ -6,12 +6,15 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "engine/Director.h"
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
+#include "testkit/AppWays.h"
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/UnopenedWindows.h"
@@ -104,6 +107,15 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     closeBoxes();
     side.unreached.clear();
     for (const std::string& path : p.presses) {
+        // The copy chooses what the window's press chose, by the window's own way (nothing once
+        // it left).
+        if (const auto meant = p.meanings.find(path); openingCopy && meant != p.meanings.end()) {
+            if (auto* m = dynamic_cast<engine::MeantPresses*>(side.window.get())) {
+                testsupport::asPressOf(side.window.get(), [&] { m->pressMeaning(meant->second); });
+                settle();
+            }
+            continue;
+        }
         // The copy picks the item the window picked, wherever the change put it (none once it left).
         const std::string at = openingCopy ? pickOnCopy(p, side.window.get(), path) : path;
         if (engine::Node* target = at.empty() ? nullptr : nodeAt(side.window.get(), at)) {
@@ -198,6 +210,10 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
             p.presses.push_back(path);
             if (pick) p.rowPicks[path] = *pick;
+            const auto* meant = dynamic_cast<const engine::MeantPresses*>(s.window.get());
+            if (std::string m = meant != nullptr ? meant->meaningOfPress(nodeAt(s.window.get(), path)) : std::string();
+                !m.empty())
+                p.meanings[path] = std::move(m);
             parents.insert(parentOf(path));
             continue;
         }
@@ -226,6 +242,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
             return p;
         }
         p.rowPicks.erase(*unpressed);
+        p.meanings.erase(*unpressed);
         p.presses.erase(unpressed);
     }
     return p;
@@ -608,6 +625,7 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     }
     run.localPresses = static_cast<int>(p.presses.size());
     run.rowPicks = static_cast<int>(p.rowPicks.size());
+    run.meantPresses = static_cast<int>(p.meanings.size());
     for (Impl::Group* g : i.sequencesFor(className, moving)) {
         if (i.o.out) i.o.out("fresh-open: " + className + ": " + g->name + "\n");
         ++run.sequences;
@@ -732,18 +750,19 @@ std::string FreshOpen::summary(const std::vector<ClassRun>& runs) {
         out += line;
     }
     {
-        int presses = 0, pressed = 0, rows = 0, rowed = 0, sequences = 0;
+        int presses = 0, pressed = 0, rows = 0, rowed = 0, meant = 0, sequences = 0;
         for (const ClassRun& r : runs) {
             presses += r.localPresses;
             pressed += r.localPresses > 0;
             rows += r.rowPicks;
             rowed += r.rowPicks > 0;
+            meant += r.meantPresses;
             sequences += r.sequences;
         }
         std::snprintf(line, sizeof line,
-                      "fresh-open: local presses %d in %d classes (%d on a row, in %d classes); sequences of two "
-                      "changes %d\n",
-                      presses, pressed, rows, rowed, sequences);
+                      "fresh-open: local presses %d in %d classes (%d on a row, in %d classes; %d by what they chose); "
+                      "sequences of two changes %d\n",
+                      presses, pressed, rows, rowed, meant, sequences);
         out += line;
     }
     if (!still.empty()) out += "fresh-open: no store's change moves a copy of (only the reconnect or a logout): " + still + "\n";

@@ -773,6 +773,32 @@ TEST_F(HolyPetSites, TheSwitchWindowsCopyMadeFromItsRecordDrawsAsTheWindow) {
     tresk::testsupport::expectCopyDrawsAsWindow(w, panel());
 }
 
+// The switch window's close brings back the tips it was opened from, drawn for what it left; tips
+// that were not up stay down, as on a panel opened now.
+TEST_F(HolyPetSites, TheSwitchWindowsCloseKeepsTheTipsAsTheyWereUnderIt) {
+    for (const bool fromTips : {true, false}) {
+        SCOPED_TRACE(fromTips ? "opened from the tips" : "opened with no tips up");
+        syncFrames({pet(1, kHolyA, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
+        open();
+        Node* tips = at("Root/Info/HolyPet/ToolTips");
+        ASSERT_NE(tips, nullptr);
+        if (fromTips) {
+            press(at("Root/Info/HolyPet/Slot_1"));
+            ASSERT_TRUE(nodes::shown(tips));
+        }
+        ASSERT_EQ(nodes::shown(tips), fromTips);
+        SwitchAccessoryPet* w = openSwitch();
+        ASSERT_NE(w, nullptr);
+        press(w->layoutRoot()->getChildByPath("Root/Btn_Close"));
+        harness.frames(2);
+        EXPECT_EQ(switchWindow(), nullptr);
+        EXPECT_EQ(nodes::shown(tips), fromTips);
+        EXPECT_EQ(nodes::shown(at("Root/Info/HolyPet/Space")), fromTips);
+        tresk::testsupport::asPressOf(panel(), [&] { panel()->removeFromParent(); });
+        harness.frames(1);
+    }
+}
+
 TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     syncFrames({pet(1, kHolyA, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
     open();

@@ -527,6 +527,62 @@ TEST_F(GameLobbyTest, LoadingNodeHidesAfterItsCountdown) {
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
 }
 
+// The opening's requests may never be answered (a reply lost, a server that stays silent): the
+// sign they show ends at the same bound as any other wait, on either first tab.
+TEST_F(GameLobbyTest, TheOpeningsLoadingSignEndsAtItsBoundWithNoAnswer) {
+    for (bool workshopOpen : {true, false}) {
+        SCOPED_TRACE(workshopOpen ? "workshop open" : "workshop closed");
+        // The room store holds a list from before, as after any earlier visit.
+        tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(roomsReply()); });
+        fake.open = workshopOpen;
+        GameLobby* l = open();
+        ASSERT_NE(l, nullptr);
+        EXPECT_TRUE(l->getLoadingNode()->isVisible());
+        // The player goes on to a search page with no text: nothing new is asked there.
+        tresk::testsupport::asPressOf(l, [&] { l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP); });
+        tresk::testsupport::asTimerOf(l, [&] { l->update(2.9f); });
+        EXPECT_TRUE(l->getLoadingNode()->isVisible());
+        tresk::testsupport::asTimerOf(l, [&] { l->update(0.2f); });
+        EXPECT_FALSE(l->getLoadingNode()->isVisible());
+        tresk::testsupport::closeAsPress(l);
+    }
+}
+
+// The workshop closes while the lobby waits for its lists, on a tab the player chose: those
+// answers will not come, so the sign goes at once, as on a lobby opened now; a room list asked
+// for keeps it until its own answer.
+TEST_F(GameLobbyTest, AClosedWorkshopEndsTheWaitForItsListsButNotForTheRooms) {
+    const struct {
+        const char* what;
+        int tab;
+        bool waits;
+    } cases[] = {
+        {"on the map search", GameLobby::SUB_TAB_SEARCH_MAP, false},
+        {"on the rank lists", GameLobby::SUB_TAB_RANK, false},
+        {"on the rooms, asked for", GameLobby::SUB_TAB_ROOM, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tresk::testsupport::asHandlingOf("SRoomList", [&] { RoomMgr::Instance()->processSRoomList(roomsReply()); });
+        fake.open = true;
+        GameLobby* l = open();
+        ASSERT_NE(l, nullptr);
+        if (c.tab == GameLobby::SUB_TAB_SEARCH_MAP)
+            tresk::testsupport::asPressOf(l, [&] { l->onClickSearchTab(l->getRootNode()->getChildByPath("Root/TabBar/Btn_Search")); });
+        else
+            tapTab(l, c.tab);
+        ASSERT_TRUE(l->getLoadingNode()->isVisible());
+        fake.open = false;
+        Singleton<LogicEventSystem>::ms_Singleton->GMSwitch.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        EXPECT_EQ(l->getCurSubTab(), c.tab);
+        EXPECT_EQ(l->getLoadingNode()->isVisible(), c.waits);
+        // A late rank answer draws its list and brings no sign back.
+        deliverRank(rankReply(37, 1, 5, 2));
+        EXPECT_EQ(l->getLoadingNode()->isVisible(), c.waits);
+        tresk::testsupport::closeAsPress(l);
+    }
+}
+
 // The answer the loading sign waits for goes with the connection, and the sign with it.
 TEST_F(GameLobbyTest, TheLoadingSignGoesWithAClosedConnection) {
     GameLobby* l = open();

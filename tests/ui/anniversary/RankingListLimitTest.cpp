@@ -16,8 +16,10 @@
 #include "testkit/AppWays.h"
 #include "tests/support/OpenedWindows.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/anniversary/RankingListHUD_Limit.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/scene/SceneManager.h"
 
 namespace annivtest {
 namespace {
@@ -229,6 +231,26 @@ TEST_F(RankingListLimitTest, AListArrivingForThePagesTypeShowsItsRowsTitlesAndOw
     EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 3);
     EXPECT_EQ(nodes::getText(nodes::child(p->getRoot(), "Root/MyRank/Num")), "4");
     EXPECT_FALSE(shownAt(p->getRoot(), "Root/MyRank/Tips"));
+}
+
+// The rows' flags show by the player's setting: its change redraws them, as a page opened then.
+TEST_F(RankingListLimitTest, TheRowsFlagsFollowTheFlagSetting) {
+    SceneManager* manager = SceneManager::Instance();  // it loads the flags and knows the setting
+    const bool was = manager->m_flags.showFlag;
+    tresk::testsupport::deliverEncoded(limitInfo());
+    list(71, {"a", "b"}, -1);
+    Page* p = page();
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on ? "flags on" : "flags off");
+        manager->m_flags.showFlag = on;
+        ui::common::fireUi(&LogicEventSystem::SettingsChanged);
+        for (long i = 0; i < 2; ++i) {
+            engine::ui::TableViewCell* cell = p->table()->cellAtIndex(i);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(shownAt(cell, "Cell/Player/Flag"), on);
+        }
+    }
+    manager->m_flags.showFlag = was;
 }
 
 TEST_F(RankingListLimitTest, TheOwnRowIsMarkedUnlessAMonthCardLightsIt) {

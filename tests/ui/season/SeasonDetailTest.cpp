@@ -9,8 +9,10 @@
 #include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/ui/season/SeasonFixture.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/season/SeasonDetail.h"
 #include "ui/features/season/SeasonHistory.h"
+#include "ui/scene/SceneManager.h"
 
 namespace seasontest {
 namespace {
@@ -437,6 +439,55 @@ TEST_F(SeasonWindows, FollowThenTheFriendListKeepsTheRowsInPlace) {
     // Unfollowing asks first.
     pressAt(first, "Btn_Follow");
     EXPECT_EQ(CFriendDataMgr::Instance()->pendingUnfollowId(), followed);
+}
+
+// A season stepped to starts at its first row, wherever the season left was scrolled or however
+// long it was, as a window that opens on that season shows it.
+TEST_F(SeasonWindows, ASeasonSteppedToStartsAtItsFirstRow) {
+    auto players = [](int n) {
+        std::vector<std::pair<std::string, int>> out;
+        for (int i = 1; i <= n; ++i) out.push_back({"u" + std::to_string(i), i});
+        return out;
+    };
+    const struct {
+        const char* what;
+        int newestRows;
+        float scrolled;
+    } cases[] = {{"from a short season", 2, 0.f}, {"from a long season scrolled down", 30, 300.f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoleInfoManager::s_Instance.m_historySeasons = {season(5, players(30)), season(6, players(c.newestRows))};
+        SeasonHistory* w = openHistory();
+        ASSERT_NE(w, nullptr);
+        if (c.scrolled > 0) w->table()->setContentOffset(w->table()->getContentOffset() + engine::Vec2(0, c.scrolled), false);
+        pressAt(w->root(), "Root/Btn_Left");
+        ASSERT_EQ(w->shownSeasonId(), 5);
+        EXPECT_EQ(w->table()->getContentOffset().y, w->table()->minContainerOffset().y);
+        const engine::Node* first = row(w->table(), 0);
+        EXPECT_TRUE(first != nullptr && first->getStringTag() == "u1");
+        tresk::testsupport::closeAsPress(w);
+    }
+}
+
+// The rows' flags show by the player's setting: its change redraws them, as a window opened then
+// draws them.
+TEST_F(SeasonWindows, TheRowsFlagsFollowTheFlagSetting) {
+    SceneManager* manager = SceneManager::Instance();  // it loads the flags and knows the setting
+    const bool was = manager->m_flags.showFlag;
+    RoleInfoManager::s_Instance.m_historySeasons = {season(5, {{"a", 1}, {"b", 2}})};
+    SeasonHistory* w = openHistory();
+    ASSERT_NE(w, nullptr);
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on ? "flags on" : "flags off");
+        manager->m_flags.showFlag = on;
+        ui::common::fireUi(&LogicEventSystem::SettingsChanged);
+        for (long i = 0; i < 2; ++i) {
+            engine::Node* r = row(w->table(), i);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(shownAt(r, "Flag"), on);
+        }
+    }
+    manager->m_flags.showFlag = was;
 }
 
 TEST_F(SeasonWindows, NoPastSeasonLeavesTheLayoutAndAsksNothing) {

@@ -72,8 +72,9 @@ private:
     // The profile card a row asks for opens on its answer to this window.
     ui::common::Asker m_asker{"RankingListHUD_Limit", this};
     // The own row's mark reads the player's own id: a sync of the own role redraws it too.
-    ui::common::RedrawDoor m_redraw{this,
-                                    [this] { refreshRankInfo(); },
-                                    {&LogicEventSystem::RankingListUpdate, &LogicEventSystem::TimeLimitedRankUpdate,
-                                     &LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { refreshRankInfo(); },
+        {&LogicEventSystem::SettingsChanged, &LogicEventSystem::RankingListUpdate,
+         &LogicEventSystem::TimeLimitedRankUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
 };

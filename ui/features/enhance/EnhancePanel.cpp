@@ -93,11 +93,9 @@ void EnhancePanel::hearNotices() {
     m_notices.onStateEvent(&LogicEventSystem::UserGuideUpdate, [this](const LogicEventArgs&) { onUserGuideUpdate(); });
     m_notices.onEvent(&LogicEventSystem::ExpCardUse, [this](const LogicEventArgs& a) { onClickByUserForExpCard(a); });
     m_notices.onEvent(&LogicEventSystem::JumpGo, [this](const LogicEventArgs&) { closePanel(); });
-    // The switch window closed: the tips of the selected site show what it left.
-    m_notices.onEvent(&LogicEventSystem::AccessoryPetWindowClosed, [this](const LogicEventArgs&) {
-        showHolyPetTipsUIButton(true);
-        m_redraw.redraw();
-    });
+    // The switch window closed: the tips it was opened from, up under it, show what it left (the
+    // draw redraws tips that are up); it brings up none that were not.
+    m_notices.onEvent(&LogicEventSystem::AccessoryPetWindowClosed, [this](const LogicEventArgs&) { m_redraw.redraw(); });
     m_notices.onEvent(&LogicEventSystem::HolyPetWindowClosed, [this](const LogicEventArgs&) { m_redraw.redraw(); });
     // A closed connection brings no answer about an ended trial: it is asked about again.
     m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) { m_askedOverdue.clear(); });

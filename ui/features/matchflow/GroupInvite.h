@@ -88,5 +88,6 @@ private:
     // The invitations listed, and a player's photo downloaded, show in the rows.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { loadInviteCells(); },
-                                    {&LogicEventSystem::TeamInvitesChange, &LogicEventSystem::CustomHeadIconDownload}};
+                                    {&LogicEventSystem::SettingsChanged, &LogicEventSystem::TeamInvitesChange,
+                                     &LogicEventSystem::CustomHeadIconDownload}};
 };

@@ -116,7 +116,9 @@ private:
     // The invitation editor this window opened (its number), whose text it posts.
     int m_inviteEditor = 0;
     ui::common::Asker m_asker{"InviteFriendView", this};
-    ui::common::RedrawDoor m_redraw{this, [this] { redrawFans(); },
-                                    {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::OnlinePlayerListUpdate}};
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { redrawFans(); },
+                                    {&LogicEventSystem::SettingsChanged, &LogicEventSystem::FriendInfoUpdate,
+                                     &LogicEventSystem::OnlinePlayerListUpdate}};
     ui::common::NoticeDoor m_notices{this};
 };

@@ -91,10 +91,13 @@ private:
     int32_t feeMoneyType = 0;
     // Its requests, and their waits, end with the window.
     ui::common::Asker m_asker{"MatchBattle1v1View", this};
-    ui::common::RedrawDoor m_redraw{this, [this] { drawRoom(); },
-                                    {&LogicEventSystem::GroupMemberInfo, &LogicEventSystem::RoleLevelInfoUpdate,
-                                     &LogicEventSystem::CurrencyUpdate, &LogicEventSystem::DailyDataSync,
-                                     &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::EnhanceInfoUpdate,
-                                     &LogicEventSystem::PetLevelChange, &LogicEventSystem::PetStepChange}};
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { drawRoom(); },
+        {&LogicEventSystem::SettingsChanged, &LogicEventSystem::GroupMemberInfo,
+         &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::CurrencyUpdate,
+         &LogicEventSystem::DailyDataSync, &LogicEventSystem::CustomHeadIconDownload,
+         &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::PetLevelChange,
+         &LogicEventSystem::PetStepChange}};
     ui::common::NoticeDoor m_notices{this};
 };

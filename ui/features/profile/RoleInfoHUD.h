@@ -210,13 +210,14 @@ private:
     // Its requests, and their waits, end with the window.
     ui::common::Asker m_asker{"RoleInfoHUD", this};
     ui::common::NoticeDoor m_notices{this};
-    ui::common::RedrawDoor m_redraw{this,
-                                    [this] { drawShown(); },
-                                    {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::PraiseSuccess,
-                                     &LogicEventSystem::PraiseListUpdate, &LogicEventSystem::UserGuideUpdate,
-                                     &LogicEventSystem::CustomHeadIconInfo, &LogicEventSystem::RechargeOpen,
-                                     &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::OpenAchievement,
-                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::HolyPetSync,
-                                     &LogicEventSystem::ProfileRecordChange, &LogicEventSystem::ViewedRoleUpdate,
-                                     &LogicEventSystem::GMSwitch}};
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { drawShown(); },
+        {&LogicEventSystem::SettingsChanged, &LogicEventSystem::FriendInfoUpdate,
+         &LogicEventSystem::PraiseSuccess, &LogicEventSystem::PraiseListUpdate,
+         &LogicEventSystem::UserGuideUpdate, &LogicEventSystem::CustomHeadIconInfo,
+         &LogicEventSystem::RechargeOpen, &LogicEventSystem::CustomHeadIconDownload,
+         &LogicEventSystem::OpenAchievement, &LogicEventSystem::EnhanceInfoUpdate,
+         &LogicEventSystem::HolyPetSync, &LogicEventSystem::ProfileRecordChange,
+         &LogicEventSystem::ViewedRoleUpdate, &LogicEventSystem::GMSwitch}};
 };

@@ -59,6 +59,8 @@ private:
     ui::common::Asker m_asker{kClassName, this};
     // Every kind of player list redraws the page shown: the players met lately (kind 3) are the
     // invite windows' request, never this window's search.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); },
-                                    {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::OnlinePlayerListUpdate}};
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawPage(); },
+                                    {&LogicEventSystem::SettingsChanged, &LogicEventSystem::FriendInfoUpdate,
+                                     &LogicEventSystem::OnlinePlayerListUpdate}};
 };

@@ -86,5 +86,6 @@ private:
     bool m_awaitingTab = false;
     // Its requests, and their waits, end with the window.
     ui::common::Asker m_asker{kClassName, this};
-    ui::common::RedrawDoor m_redraw{this, [this] { drawList(); }, {&LogicEventSystem::ObListUpdate}};
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { drawList(); }, {&LogicEventSystem::SettingsChanged, &LogicEventSystem::ObListUpdate}};
 };

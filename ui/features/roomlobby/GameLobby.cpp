@@ -94,6 +94,9 @@ void GameLobby::showOpeningTab() {
 }
 
 void GameLobby::askOpeningPages() {
+    // The sign waits for these answers as long as any other wait, not for as long as none comes;
+    // a refused or locally answered ask hides it at once.
+    showLoadingUI();
     if (!calls().workshopOpen()) {
         requestRooms(1);
         return;
@@ -109,9 +112,18 @@ void GameLobby::onWorkshopSwitch() {
     if (rootNode == nullptr) return;
     const bool open = calls().workshopOpen();
     show(find(rootNode, "Root/Btn_Workshop"), open);
+    if (!open) endWorkshopWaits();
     if (tabChosen || curSubTab == (open ? SUB_TAB_RECOMMEND : SUB_TAB_ROOM)) return;
     showOpeningTab();
     askOpeningPages();
+}
+
+void GameLobby::endWorkshopWaits() {
+    dropRankAsks();
+    dropMapSearch();
+    if (roomsAskOut()) return;
+    loadingCountdownMs = 0;
+    hideLoadingUI();
 }
 
 void GameLobby::onExit() {

@@ -264,6 +264,12 @@ private:
     // The workshop switch turned: its button follows it, and a lobby whose tab the player has
     // not chosen goes to the tab a lobby opened now starts on.
     void onWorkshopSwitch();
+    // The workshop closed: the answers its lists were asked for will not come; the loading sign
+    // waits for the room list alone, when one is asked for.
+    void endWorkshopWaits();
+    void dropRankAsks();
+    void dropMapSearch();
+    bool roomsAskOut() const;
     // Drops the window's events and server handlers (on exit, and when destroyed without one).
     void initTab();
     void initPageBar();

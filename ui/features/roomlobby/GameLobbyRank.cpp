@@ -90,6 +90,11 @@ void GameLobby::sendRank(int type, int page) {
         hideLoadingUI();
 }
 
+void GameLobby::dropRankAsks() {
+    rankAsk().drop(m_recommendAsker);
+    rankAsk().drop(m_rankAsker);
+}
+
 void GameLobby::setRankListTab(int t) {
     if (t < 0 || t > 2 || rankTabBtn[t] == nullptr) return;
     if (curRankType == kFirstRankTab + t) return;

@@ -91,6 +91,8 @@ void GameLobby::initRoomPage() {
     matchflow::bind(p.pageNode, "Btn_Search", [this](engine::Ref* s, TouchEventType t) { onClickJumpSearchBtn(s, t); });
 }
 
+bool GameLobby::roomsAskOut() const { return roomsAsk().out(m_asker); }
+
 bool GameLobby::hideInBattle() const { return hideInBattleOn != nullptr && hideInBattleOn->isVisible(); }
 
 void GameLobby::requestRooms(int page) {

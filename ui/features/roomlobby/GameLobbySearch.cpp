@@ -233,6 +233,8 @@ void GameLobby::updateSearchBtn() {
     if (searchBtnText != nullptr) searchBtnText->setString(matchflow::text(kTextSearchButton));
 }
 
+void GameLobby::dropMapSearch() { mapSearchAsk().drop(m_asker); }
+
 void GameLobby::SendSearchMapCmd(int page) { static_cast<void>(sendSearchMap(page)); }
 
 bool GameLobby::sendSearchMap(int page) {

@@ -183,9 +183,11 @@ private:
     // The profile cards its seats ask for open on their answers to this room.
     ui::common::Asker m_asker{"CreateCustomTeam2", this};
     // Last, so they leave first.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawRoom(); },
-                                    {&LogicEventSystem::GroupMemberInfo, &LogicEventSystem::FriendInfoUpdate,
-                                     &LogicEventSystem::OnlinePlayerListUpdate, &LogicEventSystem::ChatMessageUpdate,
-                                     &LogicEventSystem::VoiceOpenInfoSync}};
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { drawRoom(); },
+        {&LogicEventSystem::SettingsChanged, &LogicEventSystem::GroupMemberInfo,
+         &LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::OnlinePlayerListUpdate,
+         &LogicEventSystem::ChatMessageUpdate, &LogicEventSystem::VoiceOpenInfoSync}};
     ui::common::NoticeDoor m_notices{this};
 };

@@ -138,6 +138,8 @@ private:
     int m_levelDuration = 0;
     ui::common::Asker m_asker{kClassName, this};
     // The role's sync too: a row is marked the own by the own user id the role holds now.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); },
-                                    {&LogicEventSystem::RankingListUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawPage(); },
+                                    {&LogicEventSystem::SettingsChanged, &LogicEventSystem::RankingListUpdate,
+                                     &LogicEventSystem::RoleLevelInfoUpdate}};
 };

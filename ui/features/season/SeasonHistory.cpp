@@ -109,7 +109,9 @@ void SeasonHistory::drawSeason() {
             if (m_table->getViewSize().height < newHeight)
                 m_table->setContentOffset(engine::Vec2(offset.x, offset.y + oldHeight - newHeight), false);
         } else {
+            // Another season starts at its first row, however the one before was scrolled.
             m_table->reloadData();
+            m_table->setContentOffset(m_table->minContainerOffset(), false);
         }
     }
     nodes::setTextAt(m_root, "Root/Title/Tag", activities::textOf(592, m_shownSeasonId));
@@ -200,6 +202,26 @@ void SeasonHistory::onClickLeftButton(engine::Ref*, TouchEventType type) {
 
 void SeasonHistory::onClickRightButton(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) loadSeasonInfoBySeasonId(m_shownIndex + 1);
+}
+
+namespace {
+constexpr const char* kSeasonMeaning = "season ";
+}  // namespace
+
+std::string SeasonHistory::meaningOfPress(const engine::Node* widget) const {
+    if (widget == nullptr || (widget->getName() != "Btn_Left" && widget->getName() != "Btn_Right")) return "";
+    return m_stepped ? kSeasonMeaning + std::to_string(m_shownSeasonId) : std::string();
+}
+
+bool SeasonHistory::pressMeaning(const std::string& meaning) {
+    if (meaning.rfind(kSeasonMeaning, 0) != 0) return false;
+    const std::string id = meaning.substr(std::string(kSeasonMeaning).size());
+    for (int i = 0; i < heldCount(); ++i)
+        if (std::to_string(seasons()[static_cast<size_t>(i)].seasonId) == id) {
+            loadSeasonInfoBySeasonId(i);
+            return true;
+        }
+    return false;
 }
 
 long SeasonHistory::numberOfCellsInTableView(engine::ui::TableView*) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
@@ -16,7 +17,8 @@ struct SSeasonUserInfo;
 
 class SeasonHistory : public engine::Layer,
                       public engine::ui::TableViewDataSource,
-                      public engine::ui::TableViewDelegate {
+                      public engine::ui::TableViewDelegate,
+                      public engine::MeantPresses {
 public:
     static constexpr const char* kLayout = "Gui/SeasonTopPlayer.csb";
     static constexpr const char* kName = "SeasonHistory";
@@ -38,6 +40,10 @@ public:
     void onClickLeftButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickRightButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickFollowButton(engine::Ref* sender, engine::ui::TouchEventType type);
+
+    // An arrow chooses a season, which another window holds at another place: "season <id>".
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
 
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
@@ -74,7 +80,9 @@ private:
     ui::common::Asker m_asker{kName, this};
     // The seasons held and the rows' follow state.
     // The own rank is found by the own role's id: the role's sync redraws it too.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawSeason(); },
-                                    {&LogicEventSystem::SeasonInfoUpdate, &LogicEventSystem::FriendInfoUpdate,
-                                     &LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { drawSeason(); },
+        {&LogicEventSystem::SettingsChanged, &LogicEventSystem::SeasonInfoUpdate,
+         &LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
 };

@@ -261,9 +261,11 @@ private:
     bool m_publicPicked = false;
     // Set once the window is going (deinit): it draws nothing more.
     bool m_going = false;
-    ui::common::RedrawDoor m_redraw{this, [this] { drawChat(); },
-                                    {&LogicEventSystem::ChatMessageUpdate, &LogicEventSystem::BagItemCountChange,
-                                     &LogicEventSystem::QuickMessagesUpdate, &LogicEventSystem::GroupMemberInfo,
-                                     &LogicEventSystem::QuitGroupRoom, &LogicEventSystem::RechargeOpen,
-                                     &LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { drawChat(); },
+        {&LogicEventSystem::SettingsChanged, &LogicEventSystem::ChatMessageUpdate,
+         &LogicEventSystem::BagItemCountChange, &LogicEventSystem::QuickMessagesUpdate,
+         &LogicEventSystem::GroupMemberInfo, &LogicEventSystem::QuitGroupRoom,
+         &LogicEventSystem::RechargeOpen, &LogicEventSystem::RoleLevelInfoUpdate}};
 };

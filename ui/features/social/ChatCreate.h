@@ -51,5 +51,8 @@ private:
     // The fans (and their total) the rows were last drawn for.
     std::optional<std::vector<std::string>> m_drawnFans;
     // The fans to start a chat with.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawFans(); }, {&LogicEventSystem::FriendInfoUpdate}};
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { drawFans(); },
+        {&LogicEventSystem::SettingsChanged, &LogicEventSystem::FriendInfoUpdate}};
 };

@@ -77,8 +77,10 @@ private:
     bool m_toTop = true;
     // The window searched: its draw shows the store's found player.
     bool m_searched = false;
-    ui::common::RedrawDoor m_redraw{this, [this] { drawLists(); },
-                                    {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::FriendListChange}};
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawLists(); },
+                                    {&LogicEventSystem::SettingsChanged, &LogicEventSystem::FriendInfoUpdate,
+                                     &LogicEventSystem::FriendListChange}};
     // The profile card a row asks for opens on its answer to this window.
     ui::common::Asker m_asker{"Friend", this};
 };

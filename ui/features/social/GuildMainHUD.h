@@ -227,7 +227,9 @@ private:
     int m_recruitEditor = 0;
     ui::common::NoticeDoor m_notices{this};
     // The own role's sync too: the rights drawn are the post of the member the own user id names.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawWindow(); },
-                                    {&LogicEventSystem::OpenClan, &LogicEventSystem::FriendInfoUpdate,
-                                     &LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { drawWindow(); },
+        {&LogicEventSystem::SettingsChanged, &LogicEventSystem::OpenClan, &LogicEventSystem::FriendInfoUpdate,
+         &LogicEventSystem::RoleLevelInfoUpdate}};
 };

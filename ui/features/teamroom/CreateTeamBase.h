@@ -245,11 +245,14 @@ private:
     // Its requests, and their waits, end with the room.
     ui::common::Asker m_asker{"CreateTeam", this};
     // The group's open and end too: the team store's group is what the room is opened on.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawRoom(); },
-                                    {&LogicEventSystem::GroupMemberInfo, &LogicEventSystem::FriendInfoUpdate,
-                                     &LogicEventSystem::OnlinePlayerListUpdate, &LogicEventSystem::ChatMessageUpdate,
-                                     &LogicEventSystem::VoiceOpenInfoSync, &LogicEventSystem::GroupOpen,
-                                     &LogicEventSystem::GroupOpenTeamView, &LogicEventSystem::QuitGroupRoom}};
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { drawRoom(); },
+        {&LogicEventSystem::SettingsChanged, &LogicEventSystem::GroupMemberInfo,
+         &LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::OnlinePlayerListUpdate,
+         &LogicEventSystem::ChatMessageUpdate, &LogicEventSystem::VoiceOpenInfoSync,
+         &LogicEventSystem::GroupOpen, &LogicEventSystem::GroupOpenTeamView,
+         &LogicEventSystem::QuitGroupRoom}};
 
 protected:
     // Last, so they leave first: a derived room adds its own notices in its init().

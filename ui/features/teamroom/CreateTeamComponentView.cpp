@@ -79,11 +79,12 @@ void CreateTeamComponentView::openDoors() {
     // The panel is no node of its own: its doors are the container's, which it holds while they
     // are open.
     m_holder = rootNode;
-    m_redraw.emplace(rootNode, [this] { drawPanel(); },
-                     std::initializer_list<ui::common::EventSource>{
-                         &LogicEventSystem::JewelBoxDataSync, &LogicEventSystem::OpenJewelBoxResult,
-                         &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::VIPInfoChange,
-                         &LogicEventSystem::EnhanceInfoUpdate});
+    m_redraw.emplace(
+        rootNode, [this] { drawPanel(); },
+        std::initializer_list<ui::common::EventSource>{
+            &LogicEventSystem::SettingsChanged, &LogicEventSystem::JewelBoxDataSync,
+            &LogicEventSystem::OpenJewelBoxResult, &LogicEventSystem::RoleLevelInfoUpdate,
+            &LogicEventSystem::VIPInfoChange, &LogicEventSystem::EnhanceInfoUpdate});
     m_notices.emplace(rootNode);
     // The group's news keeps what the presses act on (the group, its age, its captain).
     // A group opens for every member, whoever asked for it (the leader, an accepted invitation).

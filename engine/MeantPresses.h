@@ -1,0 +1,27 @@
+#pragma once
+
+// A window whose presses choose something a copy of it may hold at another place (the arrows that
+// step through a list choose an entry): such a press is told by what it chose, not by where it was
+// made, so a copy of the window opened on a list that changed since chooses the same entry.
+
+#include <string>
+
+namespace engine {
+
+class Node;
+
+class MeantPresses {
+public:
+    virtual ~MeantPresses() = default;
+    // What the press of `widget` chose, read right after it ("season 12"); empty when the press
+    // is told by its place.
+    virtual std::string meaningOfPress(const Node* widget) const = 0;
+    // Chooses it again by the window's own way, as the press did; false when it is not there to
+    // choose (the entry left), and nothing is done.
+    virtual bool pressMeaning(const std::string& meaning) = 0;
+
+protected:
+    MeantPresses() = default;
+};
+
+}  // namespace engine
