@@ -99,7 +99,7 @@ protected:
         tresk::testsupport::deliverEncoded(info);
         SlotRewardPanel* panel = tresk::testsupport::openedOnScene<SlotRewardPanel>(scene, "board", 0, [] {
             SlotRewardPanel* made = SlotRewardPanel::create();
-            if (made != nullptr) made->initLayer(activities().cellPrizeDrawInfo(), "");
+            if (made != nullptr) made->initLayer("");
             return made;
         });
         EXPECT_NE(panel, nullptr);

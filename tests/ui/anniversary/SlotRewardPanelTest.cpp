@@ -116,6 +116,48 @@ TEST_F(SlotRewardPanelTest, TheCostFollowsTheWonCount) {
     }
 }
 
+// The board draws the draw info the activity store holds now: a later one (another title, a
+// cell's prize gone, every prize won, then prizes again at another cost or none) redraws its
+// title, cells and cost both ways, and a copy made from its record draws as it does.
+TEST_F(SlotRewardPanelTest, ALaterDrawInfoRedrawsTheBoardAsACopyDoes) {
+    SlotRewardPanel* p = board(drawInfo());
+    ASSERT_NE(p, nullptr);
+    auto fewer = drawInfo({1});
+    fewer.set_title("Second draw");
+    fewer.mutable_allprize()->DeleteSubrange(2, 1);  // cell 3 emptied
+    auto allWon = drawInfo({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    allWon.set_title("All gone");
+    auto again = drawInfo({}, {4});
+    again.set_title("New issue");
+    auto free = drawInfo({}, {});
+    free.set_title("No cost");
+    struct Step {
+        const char* what;
+        const pto::shop::SGetCellPrizeDrawInfo& info;
+        bool third;
+        bool all;
+        int cost;
+    };
+    const Step steps[] = {
+        {"a cell emptied, one won", fewer, false, false, 2},
+        {"every prize won", allWon, true, true, 3},
+        {"prizes again", again, true, false, 4},
+        {"no cost asked", free, true, false, 0},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        tresk::testsupport::deliverEncoded(st.info);
+        EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Title"), st.info.title());
+        EXPECT_EQ(p->slot(2) != nullptr, st.third);
+        EXPECT_EQ(shownAt(p->cell(2), "Root/Item"), st.third);
+        EXPECT_EQ(got(p, 0), st.info.allprize(0).havedrop());
+        EXPECT_EQ(shownAt(p->getRoot(), "Root/Wnd/Buy/All"), st.all);
+        EXPECT_EQ(shownAt(p->getRoot(), "Root/Wnd/Buy/Btn_Buy"), !st.all);
+        EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Buy/Btn_Buy/Cost/Num"), std::to_string(st.cost));
+        tresk::testsupport::expectCopyDrawsAsWindow(p, scene);
+    }
+}
+
 TEST_F(SlotRewardPanelTest, ADrawRunsFromThePressToTheGainPopup) {
     setBalance(kCostItem, 10);
     SlotRewardPanel* p = board(drawInfo());
@@ -277,11 +319,11 @@ TEST_F(SlotRewardPanelTest, TuningTheLightCannotRunOnShowsTheResultAtOnce) {
 
 TEST_F(SlotRewardPanelTest, WithoutDrawInfoTheLayoutShowsAndNothingRuns) {
     const engine::RefPtr<SlotRewardPanel> bare(SlotRewardPanel::create());
-    EXPECT_FALSE(tresk::testsupport::asOpeningOf("SlotRewardPanel", [&] { return bare->initLayer(nullptr, ""); }));
+    EXPECT_FALSE(tresk::testsupport::asOpeningOf("SlotRewardPanel", [&] { return bare->initLayer(""); }));
     // The hub's copy of a board whose draw went: made on what the store holds, none.
     SlotRewardPanel* p = tresk::testsupport::openedOnScene<SlotRewardPanel>(scene, "board", 0, [] {
         SlotRewardPanel* made = SlotRewardPanel::create();
-        if (made != nullptr) made->initLayer(nullptr, "");
+        if (made != nullptr) made->initLayer("");
         return made;
     });
     ASSERT_NE(p, nullptr);

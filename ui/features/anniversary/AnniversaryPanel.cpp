@@ -319,7 +319,7 @@ void AnniversaryPanel::initPageRewardSlot() {
     if (info == nullptr) return;
     SlotRewardPanel* board = ui::neighbours::openWindow<SlotRewardPanel>(this, [] {
         SlotRewardPanel* made = SlotRewardPanel::create();
-        if (made != nullptr) made->initLayer(ap_activities().cellPrizeDrawInfo(), kLuckyDrawLayout);
+        if (made != nullptr) made->initLayer(kLuckyDrawLayout);
         return made;
     });
     if (board == nullptr) return;

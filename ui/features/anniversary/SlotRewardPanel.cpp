@@ -57,54 +57,26 @@ const SlotRewardItemData* SlotRewardPanel::slot(int index) const {
     return index >= 0 && static_cast<size_t>(index) < m_slots.size() ? m_slots[index].get() : nullptr;
 }
 
-bool SlotRewardPanel::initLayer(const pto::shop::SGetCellPrizeDrawInfo* info, const std::string& layoutPath) {
+const pto::shop::SGetCellPrizeDrawInfo* SlotRewardPanel::info() const { return srp_activities().cellPrizeDrawInfo(); }
+
+bool SlotRewardPanel::initLayer(const std::string& layoutPath) {
     m_root = !layoutPath.empty() ? engine::LayoutLoader::createNode(layoutPath) : HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {
         engine::log("SlotRewardPanel: %s did not load", layoutPath.empty() ? kLayout : layoutPath.c_str());
         return false;
     }
     addChild(m_root, 0, kRootName);
-    if (info == nullptr) return false;
+    if (info() == nullptr) return false;
 
-    m_info = std::make_unique<pto::shop::SGetCellPrizeDrawInfo>(*info);
-    m_slots.clear();
-    m_slots.resize(kCells);
-    for (const auto& prize : m_info->allprize()) {
-        const BaseItemConfig* record = srp_item(static_cast<int>(prize.itemid()));
-        const int pos = static_cast<int>(prize.showpos());
-        if (record == nullptr || pos < 1 || pos > kCells) {
-            engine::log("SlotRewardPanel: prize %u at position %u is not on the board", prize.itemid(), prize.showpos());
-            continue;
-        }
-        if (m_slots[pos - 1] != nullptr) continue;
-        m_slots[pos - 1] = std::make_unique<SlotRewardItemData>(
-            SlotRewardItemData{static_cast<int32_t>(prize.itemid()), record->Description,
-                               prize.itemnum(), pos, static_cast<int32_t>(prize.grandtype()),
-                               prize.havedrop()});
-    }
     nodes::bindTouchAt(m_root, "Root/Wnd/Buy/Btn_Buy", [this](engine::Ref* s, TouchEventType t) { onClickSlotReward(s, t); });
     if (auto* rules = nodes::childAs<engine::ui::Button>(m_root, "Root/Wnd/Info"))
         rules->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickRulerButton(s, t); });
     m_prevIndex = -1;
     m_currIndex = 0;
-    for (int i = 0; i < kCells; ++i) {
-        m_cells[i] = nodes::child(m_root, "Root/Wnd/Reward/Cell_" + std::to_string(i + 1));
-        engine::Node* c = m_cells[i];
-        if (c == nullptr || m_slots[i] == nullptr) continue;
-        const bool second = i == 4 || i == 7;
-        nodes::showAt(c, "Root/Back_1", !second);
-        nodes::showAt(c, "Root/Back_2", second);
-        nodes::showAt(c, "Root/Back_3", false);
-        playCell(i, kCellLayout, "Nomal", false, 0);
-        nodes::showAt(c, "Root/Got", m_slots[i]->won);
-        storeview::setItemView(ItemManager::s_pItemManager, nodes::child(c, "Root/Item"), m_slots[i]->itemId,
-                               m_slots[i]->count, true);
-    }
+    for (int i = 0; i < kCells; ++i) m_cells[i] = nodes::child(m_root, "Root/Wnd/Reward/Cell_" + std::to_string(i + 1));
+    m_redraw.open();
     drawBroadcast();
     schedule([this](float dt) { UpdateHRLSlotNotice(dt); }, kNoticeInterval, "UpdateHRLSlotNotice");
-    nextCost(m_costItem, m_costCount);
-    updateCostInfo();
-    nodes::setTextAt(m_root, "Root/Wnd/Title", m_info->title());
     nodes::bindTouchAt(m_root, "Root/Btn_Close", [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); });
     if (engine::Node* root = nodes::child(m_root, "Root")) {
         if (CoinBar* bar = CoinBar::create()) {
@@ -121,40 +93,89 @@ bool SlotRewardPanel::initLayer(const pto::shop::SGetCellPrizeDrawInfo* info, co
     return true;
 }
 
+void SlotRewardPanel::drawBoard() {
+    const pto::shop::SGetCellPrizeDrawInfo* held = info();
+    m_slots.clear();
+    m_slots.resize(kCells);
+    if (held != nullptr) {
+        for (const auto& prize : held->allprize()) {
+            const BaseItemConfig* record = srp_item(static_cast<int>(prize.itemid()));
+            const int pos = static_cast<int>(prize.showpos());
+            if (record == nullptr || pos < 1 || pos > kCells) {
+                engine::log("SlotRewardPanel: prize %u at position %u is not on the board", prize.itemid(), prize.showpos());
+                continue;
+            }
+            if (m_slots[pos - 1] != nullptr) continue;
+            m_slots[pos - 1] = std::make_unique<SlotRewardItemData>(
+                SlotRewardItemData{static_cast<int32_t>(prize.itemid()), record->Description,
+                                   prize.itemnum(), pos, static_cast<int32_t>(prize.grandtype()),
+                                   prize.havedrop()});
+        }
+    }
+    for (int i = 0; i < kCells; ++i) {
+        engine::Node* c = m_cells[i];
+        if (c == nullptr) continue;
+        const SlotRewardItemData* s = slot(i);
+        // An empty cell is drawn empty whatever it held before, as a board opened now draws it.
+        const bool second = i == 4 || i == 7;
+        nodes::showAt(c, "Root/Back_1", s != nullptr && !second);
+        nodes::showAt(c, "Root/Back_2", s != nullptr && second);
+        nodes::showAt(c, "Root/Back_3", false);
+        nodes::showAt(c, "Root/Got", s != nullptr && s->won);
+        nodes::showAt(c, "Root/Item", s != nullptr);
+        engine::Node* item = nodes::child(c, "Root/Item");
+        if (s != nullptr) {
+            storeview::setItemView(ItemManager::s_pItemManager, item, s->itemId, s->count, true);
+            // A cell filled since the board opened rests as one filled then; the light's cells
+            // are left to it.
+            if (!m_busy && c->getTag() == engine::Node::kInvalidTag) playCell(i, kCellLayout, "Nomal", false, 0);
+        } else {
+            if (item != nullptr) item->removeChildByName("ItemCell", true);
+            // No glow nor light mark on a cell with nothing to win.
+            c->setTag(engine::Node::kInvalidTag);
+        }
+    }
+    nodes::setTextAt(m_root, "Root/Wnd/Title", held != nullptr ? held->title() : std::string());
+    updateCostInfo();
+}
+
 bool SlotRewardPanel::nextCost(int& item, int& count) const {
-    if (m_info == nullptr || m_info->prizedrawconsume_size() == 0) return false;
+    const pto::shop::SGetCellPrizeDrawInfo* held = info();
+    if (held == nullptr || held->prizedrawconsume_size() == 0) return false;
     const int won = srp_activities().getSlotRewardCount();
-    const int last = m_info->prizedrawconsume_size() - 1;
-    const auto& entry = m_info->prizedrawconsume(std::clamp(won, 0, last));
+    const int last = held->prizedrawconsume_size() - 1;
+    const auto& entry = held->prizedrawconsume(std::clamp(won, 0, last));
     item = static_cast<int>(entry.itemid());
     count = static_cast<int>(entry.itemnum());
     return true;
 }
 
 void SlotRewardPanel::updateCostInfo() {
-    if (m_info == nullptr) return;
-    int item = 0;
-    nextCost(item, m_costCount);
+    const pto::shop::SGetCellPrizeDrawInfo* held = info();
+    if (held == nullptr) return;
+    // An info without costs asks none, whatever an earlier one asked.
+    if (!nextCost(m_costItem, m_costCount)) m_costItem = m_costCount = 0;
     nodes::setTextAt(m_root, "Root/Wnd/Buy/Btn_Buy/Cost/Num", std::to_string(m_costCount));
     if (const pto::shop::SDrawCellPrize* result = srp_activities().cellPrizeResult()) {
         const int pos = static_cast<int>(result->prize().showpos());
         if (pos >= 1 && pos <= kCells) nodes::showAt(m_cells[pos - 1], "Root/Got", result->prize().havedrop());
     }
-    if (srp_activities().getSlotRewardCount() >= m_info->allprize_size()) {
-        nodes::showAt(m_root, "Root/Wnd/Buy/Btn_Buy", false);
-        nodes::showAt(m_root, "Root/Wnd/Buy/All", true);
-    }
+    // Both ways: a later board with prizes left offers the draw again.
+    const bool allWon = srp_activities().getSlotRewardCount() >= held->allprize_size();
+    nodes::showAt(m_root, "Root/Wnd/Buy/Btn_Buy", !allWon);
+    nodes::showAt(m_root, "Root/Wnd/Buy/All", allWon);
 }
 
 bool SlotRewardPanel::IsCanDoSlotReward() const {
-    return m_info != nullptr && ItemManager::s_pItemManager.getItemNum(m_costItem) >= m_costCount;
+    return info() != nullptr && ItemManager::s_pItemManager.getItemNum(m_costItem) >= m_costCount;
 }
 
 void SlotRewardPanel::updateTime(float) {
-    if (m_info == nullptr) return;
+    const pto::shop::SGetCellPrizeDrawInfo* held = info();
+    if (held == nullptr) return;
     const int64_t now = CTimeMgr::Instance()->GetTimeStamp(nullptr);
     nodes::setTextAt(m_root, "Root/Wnd/Time",
-                     CTimeMgr::getCountDownTime(static_cast<long>(now), static_cast<long>(data::toInt64(m_info->endtime())), true));
+                     CTimeMgr::getCountDownTime(static_cast<long>(now), static_cast<long>(data::toInt64(held->endtime())), true));
 }
 
 void SlotRewardPanel::UpdateHRLSlotNotice(float) {
@@ -200,7 +221,7 @@ void SlotRewardPanel::playCell(int index, const char* layout, const char* animat
 }
 
 void SlotRewardPanel::doSlotReward(int times) {
-    if (m_info == nullptr || m_busy) return;
+    if (info() == nullptr || m_busy) return;
     if (times == 1 && m_coinBar != nullptr && ItemManager::s_pItemManager.getItemNum(m_costItem) < m_costCount) {
         const BaseItemConfig* record = srp_item(kBuyItem);
         engine::Node* scene = srp_mainScene();
@@ -255,7 +276,7 @@ void SlotRewardPanel::endDraw() {
 
 bool SlotRewardPanel::onSlotRewardResult(const LogicEventArgs&) {
     const pto::shop::SDrawCellPrize* result = srp_activities().cellPrizeResult();
-    if (result == nullptr || m_info == nullptr) return true;
+    if (result == nullptr || info() == nullptr) return true;
     m_waiting = false;
     unschedule(kResultTimeoutKey);
     // A result that comes after the wait was given up holds the board again until it is shown.

@@ -15,7 +15,9 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/store/GetItemData.h"
 #include "ui/features/store/LotteryPanel.h"
 
@@ -63,8 +65,12 @@ public:
     bool init() override;
     ~SlotRewardPanel() override;
 
-    // False without draw info (the layout is added all the same).
-    bool initLayer(const pto::shop::SGetCellPrizeDrawInfo* info, const std::string& layoutPath);
+    // False when the activity store holds no draw info (the layout is added all the same). The
+    // board draws what the store holds at each draw, again on every CellPrizeDrawInfo.
+    bool initLayer(const std::string& layoutPath);
+    // The one draw: the prizes in their cells, the title, the next draw's cost and whether any
+    // prize is left. Never acts; the cells' animations are the draw's and the light's, not its.
+    void drawBoard();
 
     void onClickSlotReward(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickRulerButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -108,8 +114,10 @@ private:
     void endDraw();
     void giveUpWaiting();
 
+    // The activity store's draw info now; null when it holds none.
+    const pto::shop::SGetCellPrizeDrawInfo* info() const;
+
     engine::Node* m_root = nullptr;
-    std::unique_ptr<pto::shop::SGetCellPrizeDrawInfo> m_info;
     std::vector<std::unique_ptr<SlotRewardItemData>> m_slots;
     std::array<engine::Node*, kCells> m_cells{};
     int m_costItem = 0;
@@ -135,4 +143,5 @@ private:
     double m_distance = 0.0;
     double m_prevDistance = 0.0;
     double m_start1 = 0.0, m_end1 = 0.0, m_start3 = 0.0;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawBoard(); }, {&LogicEventSystem::CellPrizeDrawInfo}};
 };
