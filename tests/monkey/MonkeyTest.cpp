@@ -2954,9 +2954,9 @@ const std::vector<SeedReach>& seedReach() {
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
 #else
         {1, {kQuit, kRefuseAll, kArrange, kJoin, kRoomList, kPhoto}},
-        {2, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
-        {4, {kQuit, kJoin, kUse, kRoomList, kPhoto}},
-        {10, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {2, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList, kPhoto}},
+        {10, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
 #endif
         {3, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
     };
