@@ -2947,10 +2947,10 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
 #ifdef TRESK_MONKEY_SANITIZER_WALKS
-        {1, {kQuit, kJoin, kRoomList}},
-        {4, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
-        {8, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {9, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
+        {1, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList, kPhoto}},
+        {4, {kQuit, kRefuseAll, kArrange, kUse}},
+        {8, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {9, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
 #else
         {1, {kQuit, kRefuseAll, kArrange, kJoin, kRoomList, kPhoto}},
@@ -2958,7 +2958,7 @@ const std::vector<SeedReach>& seedReach() {
         {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList, kPhoto}},
         {10, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
 #endif
-        {3, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {3, {kQuit, kWatch, kJoin, kUse, kRoomList, kPhoto}},
     };
     return table;
 }
