@@ -9,6 +9,7 @@
 #include "guild/guild.pb.h"
 #include "room/room.pb.h"
 #include "data/country/QuaryDataManager.h"
+#include "data/recharge/RechargeManager.h"
 #include "ui/common/NodeHelpers.h"
 #include "data/DataStores.h"
 #include "testkit/MonkeyChecks.h"
@@ -387,6 +388,31 @@ TEST_F(ChatTest, PrivateRowsAndConversationItems) {
     EXPECT_EQ(textAt(item, "Cell_2/Point/Num"), "2");
     EXPECT_EQ(textAt(item, "Time"), "");
     EXPECT_EQ(textAt(item, "Content"), "");
+}
+
+// The own private lines show the month card's backdrop while the card runs: once its end passes,
+// the lines drawn before it are drawn without it, as a window opened then draws them.
+TEST_F(ChatTest, TheOwnLinesCardBackdropEndsWithTheCard) {
+    serve(privateLine("me", "ann", "mine", 1700000002000));
+    RechargeManager::s_Instance.m_rechargeData.monthCardEnd = g_nowMs / 1000 + 30;
+    Chat* w = openRoom(1, 0);
+    ASSERT_NE(w, nullptr);
+    engine::Node* mine = row(w, 0);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(at(mine, "Cell_2/Msg/Back_VIP"), nullptr);
+    EXPECT_TRUE(shownAt(mine, "Cell_2/Msg/Back_VIP"));
+    g_nowMs += 60000;
+    h->frames(2);
+    mine = row(w, 0);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_FALSE(shownAt(mine, "Cell_2/Msg/Back_VIP"));
+    Chat* now = openRoom(1, 0, false, "ChatPanel2");
+    ASSERT_NE(now, nullptr);
+    ASSERT_NE(row(now, 0), nullptr);
+    EXPECT_EQ(shownAt(row(now, 0), "Cell_2/Msg/Back_VIP"), shownAt(mine, "Cell_2/Msg/Back_VIP"));
+    RechargeManager::s_Instance.m_rechargeData.monthCardEnd = 0;
+    tresk::testsupport::closeAsPress(now);
+    tresk::testsupport::closeAsPress(w);
 }
 
 // A conversation's last line stamped 0 (or under a second) has no time: its item shows none,

@@ -6,6 +6,7 @@
 #include "data/country/QuaryDataManager.h"
 #include "data/LogicLink.h"
 #include "data/equip/EquiDataMgr.h"
+#include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/LayoutLoader.h"
@@ -472,6 +473,10 @@ void Chat::followVoiceIcon(engine::Node* widget) {
 
 void Chat::update(float dt) {
     if (m_voiceStarted) updateVoice(dt);
+    // The own lines' card backdrop follows the clock: drawn again once the card's end is passed
+    // (or a time sync moved it), as a window opened then draws them.
+    if (!m_going && m_redraw.isOpen() && (RechargeManager::s_Instance.getMonthCardLeftTime() >= 1) != m_ownMonthCardDrawn)
+        m_redraw.redraw();
     // New lines that came into the conversation shown are read: the store is told here, not in
     // the draw that showed them, so what its notice makes others do is no draw's.
     if (m_tab == CHAT_TAB_PRIVATE && !m_going) {
@@ -615,6 +620,7 @@ int Chat::defaultPublicTab() const {
 
 void Chat::drawChat() {
     if (m_going) return;
+    m_ownMonthCardDrawn = RechargeManager::s_Instance.getMonthCardLeftTime() >= 1;
     // Until the player picks a channel, the public tab shows the one it would open on now: a team
     // joined or left moves it (a voice line being recorded keeps it until it ends).
     if (m_tab == CHAT_TAB_PUBLIC && !m_publicPicked && !m_recording && m_publicTab != defaultPublicTab())

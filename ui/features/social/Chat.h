@@ -247,6 +247,8 @@ private:
     // What the lines and the golden line were last drawn for.
     std::string m_linesDrawn;
     std::string m_goldenDrawn;
+    // Whether the own lines were drawn under a running month card: its end passes on the clock.
+    bool m_ownMonthCardDrawn = false;
     unsigned long long m_guildLookFrame = ~0ull;
     static constexpr size_t kKeptHeights = 8192;
     std::unordered_map<std::string, float> m_heights;
