@@ -31,6 +31,8 @@ namespace tresk::testkit {
 // Pauses the nodes of a tree not paused already, kept alive for the caller to resume.
 std::vector<engine::RefPtr<engine::Node>> hold(engine::Node* root);
 
+// Every recorded window of that class up in the running scene, in the tree's order.
+std::vector<engine::Node*> recordedUpInOrder(const std::string& cls);
 
 // The subject a class is opened on: the draws its opening takes (a pet, a stage, a server's
 // reply), taken from the seed once and the same again for every copy. Each class of the chain

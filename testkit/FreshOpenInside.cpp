@@ -46,18 +46,10 @@ constexpr size_t kPressBudget = 400;
 // (none of the plain state's presses opened it) gets this many presses in all.
 constexpr size_t kFilledPressBudget = 150;
 
-
 // Every recorded window of that class up in the scene.
 std::set<const engine::Node*> recordedUp(const std::string& cls) {
-    std::set<const engine::Node*> out;
-    std::function<void(const engine::Node*)> walk = [&](const engine::Node* n) {
-        for (const engine::Node* c : n->Node::getChildren()) {
-            if (c->windowRecord() != nullptr && c->windowRecord()->className == cls) out.insert(c);
-            walk(c);
-        }
-    };
-    if (engine::Scene* s = engine::Director::getInstance().getRunningScene()) walk(s);
-    return out;
+    const std::vector<engine::Node*> up = recordedUpInOrder(cls);
+    return {up.begin(), up.end()};
 }
 
 bool shown(const engine::Node* n) {
@@ -130,6 +122,17 @@ engine::Node* builtBy(const std::string& cls, const engine::Node* owner) {
 
 }  // namespace
 
+std::vector<engine::Node*> recordedUpInOrder(const std::string& cls) {
+    std::vector<engine::Node*> out;
+    std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+        for (engine::Node* c : n->Node::getChildren()) {
+            if (c->windowRecord() != nullptr && c->windowRecord()->className == cls) out.push_back(c);
+            walk(c);
+        }
+    };
+    if (engine::Scene* s = engine::Director::getInstance().getRunningScene()) walk(s);
+    return out;
+}
 
 std::vector<std::string> FreshOpen::Impl::ownersOf(const std::string& cls) {
     std::vector<std::string> out;

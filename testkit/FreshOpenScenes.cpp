@@ -5,14 +5,12 @@
 // single battle enters one, the city on the server's answer to the lobby's city button, the
 // workshop editor by the create-map dialog's OK). Which scene that is comes from the code: the
 // class its opening names against each scene's class, so no other class's run enters a scene.
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "GameCity/Scene/CityScene.h"
 #include "battle/scene/GameScene.h"
-#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
 #include "testkit/AppWays.h"
@@ -43,18 +41,6 @@ const std::vector<SceneKind>& sceneKinds() {
         {Scene_CreativeWorkshop, ui::neighbours::windowClassName<WorkshopEditorScene>()},
     };
     return kinds;
-}
-
-engine::Node* upOfClass(const std::string& cls) {
-    std::function<engine::Node*(engine::Node*)> walk = [&](engine::Node* n) -> engine::Node* {
-        for (engine::Node* c : n->Node::getChildren()) {
-            if (c->windowRecord() != nullptr && c->windowRecord()->className == cls) return c;
-            if (engine::Node* found = walk(c)) return found;
-        }
-        return nullptr;
-    };
-    engine::Scene* s = engine::Director::getInstance().getRunningScene();
-    return s == nullptr ? nullptr : walk(s);
 }
 
 }  // namespace
@@ -119,7 +105,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInScene(const std::string& cls) {
         } else {
             why = enterScene(kind.type);
         }
-        engine::Node* w = why.empty() ? upOfClass(cls) : nullptr;
+        const std::vector<engine::Node*> up = why.empty() ? recordedUpInOrder(cls) : std::vector<engine::Node*>{};
+        engine::Node* w = up.empty() ? nullptr : up.front();
         if (w == nullptr) {
             out.why = "the " + sceneName(kind.type) + " opens it in its code, and " +
                       (why.empty() ? "its entry built none" : why);
