@@ -1,7 +1,7 @@
 #pragma once
 
 // Every event set of LogicEventSystem, in member order. Sets 0 to 236 are held by value,
-// 237 to 322 by pointer. The comment names the argument record the firing code builds
+// 237 to 323 by pointer. The comment names the argument record the firing code builds
 // ("never fired" for sets that nothing fires). Each list takes a macro X(name, kind), the kind
 // being who fires the set (events/LogicEventSet.h):
 //   World  the battle's world: battle/model, battle/match and the world layer of battle/view;
@@ -335,5 +335,6 @@
     X(PraiseOfferUpdate, Store)           /* 319 StringArgs */ \
     X(PetSweepUpdate, Store)              /* 320 LogicEventArgs */ \
     X(UserGuidePartUpdate, Store)         /* 321 LogicEventArgs */ \
-    X(MatchSummaryUpdate, Store)          /* 322 LogicEventArgs */
+    X(MatchSummaryUpdate, Store)          /* 322 LogicEventArgs */ \
+    X(ShownEquipmentUpdate, Store)        /* 323 StringArgs */
 // clang-format on

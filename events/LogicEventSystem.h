@@ -7,7 +7,7 @@
 //     args.killedKey = key;
 //     Singleton<LogicEventSystem>::ms_Singleton->HeroKilled.FireEvent(args, true);
 //
-// Sets 0 to 236 are members by value, 237 to 321 by pointer (set for the whole life of the
+// Sets 0 to 236 are members by value, 237 to 323 by pointer (set for the whole life of the
 // system). The list of members is in events/LogicEventList.h, with the kind of each (who fires
 // it), which is its type: StoreEventSet, WorldEventSet or UiEventSet.
 
@@ -22,7 +22,7 @@
 class LogicEventSystem {
 public:
     static constexpr std::size_t kValueSetCount = 237;
-    static constexpr std::size_t kPointerSetCount = 86;
+    static constexpr std::size_t kPointerSetCount = 87;
     static constexpr std::size_t kSetCount = kValueSetCount + kPointerSetCount;
 
     // Stores itself in Singleton<LogicEventSystem>::ms_Singleton, then builds the sets in

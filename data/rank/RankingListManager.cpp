@@ -8,6 +8,7 @@
 #include "data/role/RoleClamp.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
+#include "friends/friends.pb.h"
 #include "guild/guild.pb.h"
 #include "util/KorvoSort.h"
 #include "util/Neighbour.h"
@@ -80,6 +81,7 @@ void RankingListManager::init() {
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSPetWeaponFriendRankInfo));
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSGetTimeLimitedRankInfo));
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSSendCustomMapRankList));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSGetShowEquipInfo));
 }
 
 void RankingListManager::unregisterHandlers() {
@@ -92,8 +94,11 @@ void RankingListManager::clear() {
     m_timeLimitedRankInfo.reset();
     m_petWeaponFriendRankList.clear();
     clearHasData();
+    const bool hadEquipment = !m_equipment.empty();
+    m_equipment.clear();
     // A page still up draws the ranking gone, as one opened now does.
     if (hadTimeLimited) data::fireEvent(&LogicEventSystem::TimeLimitedRankUpdate);
+    if (hadEquipment) data::fireEvent(&LogicEventSystem::ShownEquipmentUpdate, StringArgs());
 }
 
 void RankingListManager::clearHasData() {
@@ -200,5 +205,27 @@ void RankingListManager::processSSendCustomMapRankList(const pto::rank::SSendCus
     IntArgs args;
     args.value = t;
     data::fireEvent(&LogicEventSystem::CustomMapRankUpdate, args);
+    data::fireAnswer(m);
+}
+
+const pto::friends::SGetShowEquipInfo* RankingListManager::shownEquipment(const std::string& userId) const {
+    for (const auto& [id, equipment] : m_equipment)
+        if (id == userId) return equipment.get();
+    return nullptr;
+}
+
+void RankingListManager::processSGetShowEquipInfo(const pto::friends::SGetShowEquipInfo& m) {
+    const std::string& userId = m.guid();
+    for (auto it = m_equipment.begin(); it != m_equipment.end(); ++it)
+        if (it->first == userId) {
+            m_equipment.erase(it);
+            break;
+        }
+    m_equipment.emplace_back(userId, std::make_shared<const pto::friends::SGetShowEquipInfo>(m));
+    // The players looked at longest ago fall off the front.
+    while (m_equipment.size() > kEquipmentKept) m_equipment.pop_front();
+    StringArgs args;
+    args.text = userId;
+    data::fireEvent(&LogicEventSystem::ShownEquipmentUpdate, args);
     data::fireAnswer(m);
 }

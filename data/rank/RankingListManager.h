@@ -3,16 +3,24 @@
 // The ranking lists the logic server sends: one list per rank type in a local and a global
 // scope with the own rank in each, the guild ranking, the friends' pet weapon island ranking
 // and the description of the current time-limited ranking; and the custom maps' rank lists of
-// the room lobby (the recommended maps and its three rank tabs), each the last page sent.
+// the room lobby (the recommended maps and its three rank tabs), each the last page sent; and the
+// worn equipment of the ranked players last looked at, by player.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/LogicLink.h"
 #include "rank/rank.pb.h"
+
+namespace pto::friends {
+class SGetShowEquipInfo;
+}
 
 struct PetPower {
     int32_t uid = 0;
@@ -72,8 +80,9 @@ public:
 
     void init();
     void unregisterHandlers();
-    // Drops the time-limited description and the friends' ranking; every list unreceived
-    // again and the own ranks unknown (the next account has its own); the rows stay.
+    // Drops the time-limited description, the friends' ranking and the equipment looked at;
+    // every list unreceived again and the own ranks unknown (the next account has its own); the
+    // rows stay.
     void clear();
     // Every list unreceived again, own ranks unknown; the rows stay until replaced.
     void clearHasData();
@@ -94,6 +103,10 @@ public:
     static constexpr int kFirstMapRankType = 36;
     static constexpr int kMapRankTypes = 4;
     const pto::rank::SSendCustomMapRankList* mapRankList(int rankType) const;
+    // The worn equipment of that player as the last answer about him brought it; null when none
+    // of the last few players looked at is he.
+    static constexpr size_t kEquipmentKept = 8;
+    const pto::friends::SGetShowEquipInfo* shownEquipment(const std::string& userId) const;
 
     static bool sortByRank(const RankingInfo& a, const RankingInfo& b) { return a.rank < b.rank; }
     static bool sortByFirstValue(const RankingInfo& a, const RankingInfo& b) {
@@ -107,6 +120,9 @@ public:
     void processSGetTimeLimitedRankInfo(const pto::rank::SGetTimeLimitedRankInfo& m);
     // Keeps the page, fires CustomMapRankUpdate (IntArgs: the type), then hands it to the asks.
     void processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& m);
+    // Keeps the answer by the player it names, fires ShownEquipmentUpdate (StringArgs: the
+    // player), then hands it to the asks.
+    void processSGetShowEquipInfo(const pto::friends::SGetShowEquipInfo& m);
 
 private:
     struct Scope {
@@ -124,5 +140,7 @@ private:
     std::vector<RankingInfo> m_petWeaponFriendRankList;
     std::unique_ptr<pto::rank::SGetTimeLimitedRankInfo> m_timeLimitedRankInfo;
     std::array<std::unique_ptr<pto::rank::SSendCustomMapRankList>, kMapRankTypes> m_mapRankLists;
+    // Newest last, one per player.
+    std::deque<std::pair<std::string, std::shared_ptr<const pto::friends::SGetShowEquipInfo>>> m_equipment;
     std::vector<data::LogicLink::Registration> m_handlers;
 };

@@ -24,6 +24,7 @@
 #include "guild/guild.pb.h"
 #include "rank/rank.pb.h"
 #include "tests/app/ProfileLinksFixture.h"
+#include "tests/support/RecordCopy.h"
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/features/season/UserEquipInfoView.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -83,7 +84,7 @@ protected:
     void TearDown() override {
         ui::neighbours::Neighbour<ui::neighbours::PetCalls>::install(nullptr);
         RankingListManager::s_Instance.unregisterHandlers();
-        RankingListManager::s_Instance.clearHasData();
+        RankingListManager::s_Instance.clear();
         CEnhanceMgr::destroyInstance();
         ProfileLinks::TearDown();
     }
@@ -858,4 +859,76 @@ TEST_F(EquipmentView, AbsentAwakeLevelsAndAnItemsOwnClick) {
     EXPECT_EQ(properties(v), (std::vector<std::string>{"W21 +4.0"}));
 }
 
+
+// Opened on the player the reply names, the view draws what the ranking store keeps of his
+// equipment: a later answer about him redraws it, the chosen slot kept; one about another player
+// leaves it; a logout empties it. At each step a copy made from its record draws as it does.
+TEST_F(EquipmentView, OpensOnThePlayerAndDrawsTheStoresEquipmentAsACopyDoes) {
+    pto::friends::SGetShowEquipInfo first;
+    first.set_guid("p5");
+    piece(first, 1, 501, {{14, 120}, {21, 1}}, 0);
+    UserEquipInfoView* v = show(first);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->windowRecord(), nullptr);
+    ASSERT_EQ(v->windowRecord()->arguments.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(v->windowRecord()->arguments[0].value), "p5");
+    tresk::testsupport::expectCopyDrawsAsWindow(v, w);
+
+    // Unasked, so the view is not opened again: it draws the store's new equipment of him.
+    pto::friends::SGetShowEquipInfo second;
+    second.set_guid("p5");
+    piece(second, 1, 502, {{14, 50}, {22, 2}}, 1);
+    piece(second, 2, 501, {{14, 7}, {23, 3}}, 0);
+    serverSends(second);
+    ASSERT_EQ(w->getChildByName(UserEquipInfoView::kName), v);
+    engine::Node* root = v->root();
+    EXPECT_EQ(textAt(root, "Root/Wnd/Panel_View/Attribute/Attack/Num"), "57");
+    EXPECT_EQ(properties(v), (std::vector<std::string>{"W22 +2.0", "W23 +3.0"}));
+    EXPECT_EQ(skills(v), (std::vector<std::string>{"S9002", "S9001"}));
+    EXPECT_TRUE(shownAt(root, slot(2, "Item")));
+    tresk::testsupport::expectCopyDrawsAsWindow(v, w);
+
+    pto::friends::SGetShowEquipInfo other;
+    other.set_guid("p6");
+    piece(other, 3, 501, {{14, 900}}, 0);
+    serverSends(other);
+    EXPECT_EQ(textAt(root, "Root/Wnd/Panel_View/Attribute/Attack/Num"), "57");
+    EXPECT_FALSE(shownAt(root, slot(3, "Item")));
+    tresk::testsupport::expectCopyDrawsAsWindow(v, w);
+
+    // The chosen slot's lists follow its piece.
+    press(root->getChildByPath(slot(2, "Btn")));
+    EXPECT_EQ(properties(v), (std::vector<std::string>{"W23 +3.0"}));
+    piece(second, 2, 502, {{22, 4}}, 1);
+    second.mutable_posinfolist()->DeleteSubrange(1, 1);
+    serverSends(second);
+    EXPECT_EQ(v->selectedSlot(), 2);
+    EXPECT_EQ(properties(v), (std::vector<std::string>{"W22 +4.0"}));
+    EXPECT_EQ(skills(v), (std::vector<std::string>{"S9002"}));
+
+    tresk::testsupport::asSessionClear([] { RankingListManager::s_Instance.clear(); });
+    EXPECT_EQ(textAt(root, "Root/Wnd/Panel_View/Attribute/Attack/Num"), "0");
+    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(shownAt(root, slot(n, "Item"))) << n;
+    EXPECT_EQ(RankingListManager::s_Instance.shownEquipment("p5"), nullptr);
+}
+
+// The store keeps the last few players' equipment, one answer each, the newest of each player.
+TEST_F(EquipmentView, TheStoreKeepsTheLastPlayersLookedAt) {
+    RankingListManager& store = RankingListManager::s_Instance;
+    const size_t kept = RankingListManager::kEquipmentKept;
+    for (size_t i = 0; i <= kept; ++i) {
+        pto::friends::SGetShowEquipInfo m;
+        m.set_guid("p" + std::to_string(i));
+        piece(m, 1, 501, {{14, static_cast<uint32_t>(i)}});
+        serverSends(m);
+    }
+    EXPECT_EQ(store.shownEquipment("p0"), nullptr) << "looked at longest ago";
+    for (size_t i = 1; i <= kept; ++i) EXPECT_NE(store.shownEquipment("p" + std::to_string(i)), nullptr) << i;
+    pto::friends::SGetShowEquipInfo again;
+    again.set_guid("p1");
+    serverSends(again);
+    ASSERT_NE(store.shownEquipment("p1"), nullptr);
+    EXPECT_EQ(store.shownEquipment("p1")->posinfolist_size(), 0);
+    EXPECT_NE(store.shownEquipment("p2"), nullptr);
+}
 }  // namespace rankinglinks

@@ -1,4 +1,4 @@
-// The event system as a whole: its 323 sets, their ids and where they live.
+// The event system as a whole: its 324 sets, their ids and where they live.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -62,7 +62,7 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(Singleton<LogicEventSystem>::ms_Singleton, system.get());
 
     const std::vector<LogicEventSet*> sets = setsInMemberOrder(*system);
-    ASSERT_EQ(sets.size(), 323u);
+    ASSERT_EQ(sets.size(), 324u);
     EXPECT_EQ(system->GetAllEventSets(), sets);
     const auto* begin = reinterpret_cast<const unsigned char*>(system.get());
     const auto* end = begin + sizeof(LogicEventSystem);
@@ -91,6 +91,7 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(sets[320], system->PetSweepUpdate);
     EXPECT_EQ(sets[321], system->UserGuidePartUpdate);
     EXPECT_EQ(sets[322], system->MatchSummaryUpdate);
+    EXPECT_EQ(sets[323], system->ShownEquipmentUpdate);
     EXPECT_EQ(sets[9], &system->CreatorProfileUpdate);
 
     system.reset();

@@ -83,12 +83,16 @@ RankingListHUD::Ranking RankingListHUD::rankingOf(int mainPage, int subPage) {
 RankingListHUD* RankingListHUD::create() { return engine::createObject<RankingListHUD>(); }
 
 namespace {
-// A ranked player's equipment, answered by the reply (no store handles it), which names the
+// A ranked player's equipment, answered once the ranking store keeps the reply, which names the
 // player.
-ui::common::AskKind<pto::friends::SGetShowEquipInfo>& equipmentAsk() {
-    using Kind = ui::common::AskKind<pto::friends::SGetShowEquipInfo>;
-    static Kind kind("a ranked player's equipment", Kind::FromMessage{},
-                     [](const pto::friends::SGetShowEquipInfo& m) { return ui::common::Answers::of({0, m.guid()}); });
+using EquipmentAnswer = MessageArgs<pto::friends::SGetShowEquipInfo>;
+ui::common::AskKind<EquipmentAnswer>& equipmentAsk() {
+    static ui::common::AskKind<EquipmentAnswer> kind(
+        "a ranked player's equipment", &LogicEventSystem::StoreAnswer,
+        [](const EquipmentAnswer& a) -> std::optional<ui::common::Answers> {
+            if (a.message == nullptr) return std::nullopt;
+            return ui::common::Answers::of({0, a.message->guid()});
+        });
     return kind;
 }
 }  // namespace
@@ -288,15 +292,25 @@ bool RankingListHUD::askEquipment(const std::string& userId) {
     pto::friends::CGetShowEquipInfo m;
     m.set_guid(userId);
     return equipmentAsk().ask(
-        m_asker, {0, userId}, m, [this](const pto::friends::SGetShowEquipInfo& a) { processSGetShowEquipInfo(&a); },
+        m_asker, {0, userId}, m,
+        [this](const EquipmentAnswer& a) {
+            if (a.message != nullptr) processSGetShowEquipInfo(a.message);
+        },
         {.sayRefused = false});
 }
 
 void RankingListHUD::processSGetShowEquipInfo(const pto::friends::SGetShowEquipInfo* message) {
     if (message == nullptr) return;
     removeChildByName(UserEquipInfoView::kName, true);
-    UserEquipInfoView* view = ui::neighbours::openWindow<UserEquipInfoView>(this, [] { return UserEquipInfoView::create(); });
+    // Opened on the player: it draws what the ranking store keeps of his equipment.
+    UserEquipInfoView* view = ui::neighbours::openWindow<UserEquipInfoView>(
+        this,
+        [](const std::string& userId) {
+            UserEquipInfoView* made = UserEquipInfoView::create();
+            if (made != nullptr) made->initLayer(userId);
+            return made;
+        },
+        message->guid());
     if (view == nullptr) return;
-    view->initLayer(message);
     addChild(view, 0, UserEquipInfoView::kName);
 }

@@ -9,6 +9,7 @@
 #include "config/equip/EquipRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "data/equip/EquiDataMgr.h"
+#include "data/rank/RankingListManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/ScrollView.h"
 #include "equip/equip.pb.h"
@@ -77,7 +78,8 @@ bool UserEquipInfoView::stSortEquipByWeight(const EquipItem& a, const EquipItem&
     return ra->Param4 < rb->Param4;
 }
 
-bool UserEquipInfoView::initLayer(const pto::friends::SGetShowEquipInfo* message) {
+bool UserEquipInfoView::initLayer(const std::string& userId) {
+    m_userId = userId;
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {
         engine::log("UserEquipInfoView: %s does not load; nothing shown", kLayout);
@@ -89,17 +91,24 @@ bool UserEquipInfoView::initLayer(const pto::friends::SGetShowEquipInfo* message
         nodes::bindTouchAt(m_root, equipview::slotPath(n, "Btn"), [this](engine::Ref* s, engine::ui::TouchEventType t) { onClickSelectButton(s, t); });
     m_propertyList = equipview::listWithTemplate(m_root, "Root/Wnd/Panel_View/SkillInfo/List", "Root/Wnd/Panel_View/SkillInfo/Cell");
     m_skillList = equipview::listWithTemplate(m_root, "Root/Wnd/Panel_View/Skill/List", "Root/Wnd/Panel_View/Skill/Cell");
-    if (message != nullptr) {
-        synItems(*message);
-        setCells(*message);
-    }
-    setSelectCells();
-    setAllWeaponInfo();
     ui::common::addBackKeyListener(this, [this] {
         engine::RefPtr<engine::Node> keep(this);
         removeFromParentAndCleanup(true);
     });
+    m_redraw.open();
     return true;
+}
+
+void UserEquipInfoView::drawEquipment() {
+    if (m_root == nullptr) return;
+    const pto::friends::SGetShowEquipInfo none;
+    const pto::friends::SGetShowEquipInfo* kept = RankingListManager::s_Instance.shownEquipment(m_userId);
+    const pto::friends::SGetShowEquipInfo& message = kept != nullptr ? *kept : none;
+    synItems(message);
+    setCells(message);
+    setSelectCells();
+    setAllWeaponInfo();
+    if (m_pieceShown) setWeaponInfo();
 }
 
 int UserEquipInfoView::attackTotal() const { return equipview::clampedTotal(m_attack); }
@@ -108,6 +117,8 @@ int UserEquipInfoView::bloodTotal() const { return equipview::clampedTotal(m_blo
 void UserEquipInfoView::synItems(const pto::friends::SGetShowEquipInfo& message) {
     m_properties.clear();
     m_awake.clear();
+    m_attack = 0;
+    m_blood = 0;
     for (const auto& entry : message.posinfolist()) {
         const int slot = equipview::asInt(entry.postype());
         std::vector<EquipItem> items;
@@ -136,7 +147,10 @@ void UserEquipInfoView::setCells(const pto::friends::SGetShowEquipInfo& message)
         // An absent level or awake level stays unset (0) rather than wrapping to 4294967295.
         if (entry.has_level()) piece.set_level(entry.level());
         if (entry.has_equipstrengthlevel()) piece.set_awakelevel(entry.equipstrengthlevel());
-        storeview::setEquipNodeView(*EquiDataMgr::Instance(), cell, &piece, [this](engine::Ref*) { setWeaponInfo(); }, true);
+        storeview::setEquipNodeView(*EquiDataMgr::Instance(), cell, &piece, [this](engine::Ref*) {
+            m_pieceShown = true;
+            m_redraw.redraw();
+        }, true);
     }
 }
 
@@ -222,6 +236,6 @@ void UserEquipInfoView::onClickCloseButton(engine::Ref*, engine::ui::TouchEventT
 void UserEquipInfoView::onClickSelectButton(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (type != engine::ui::TouchEventType::Ended || sender == nullptr) return;
     m_selected = nodes::tagOf(sender);
-    setSelectCells();
-    setWeaponInfo();
+    m_pieceShown = true;
+    m_redraw.redraw();
 }
