@@ -38,15 +38,8 @@ void installLobbyModeAnswer() {
         SelectGame_ExtraPlay* modes = SelectGame_ExtraPlay::create();
         return modes != nullptr && modes->initLayer() && modes->root() != nullptr ? modes : nullptr;
     });
-    // The creator page opens whole: the own or the last asked for (flag), on a tab, or on a named
-    // creator's page.
-    ui::neighbours::WindowMakers::installOpening<CreativePlayerInfoView, kind::Plain, kind::WindowTab>(
-        [](bool flag, int id) -> engine::Node* {
-            CreativePlayerInfoView* page = CreativePlayerInfoView::create();
-            if (page == nullptr || page->rootNode == nullptr) return nullptr;
-            page->initUI(flag, id);
-            return page;
-        });
+    // The creator page opens whole on a tab: the own (flag) or a named creator's page. The id is
+    // among its arguments, so a page made again from them shows the same creator.
     ui::neighbours::WindowMakers::installOpening<CreativePlayerInfoView, kind::Plain, kind::WindowTab,
                                                  kind::CreatorId>(
         [](bool flag, int id, const std::string& creator) -> engine::Node* {

@@ -44,6 +44,12 @@ public:
     int32_t value2 = 0;
 };
 
+// The creator page to open: own (value1), tab (value2) and, for another creator's page, whose.
+class CreatorPageArgs : public Int2Args {
+public:
+    std::string creator;
+};
+
 class Int3Args : public LogicEventArgs {
 public:
     int32_t value1 = 0;

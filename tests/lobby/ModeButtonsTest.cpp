@@ -24,9 +24,10 @@ struct RecordingModes : ui::neighbours::LobbyModeCalls {
     // The creator page opens whole on its arguments: a stand-in notes each opening here.
     static inline RecordingModes* bench = nullptr;
     static void installStandIns() {
-        tresk::testsupport::installStandInOpening<"CreativePlayerInfoView">([](bool flag, int id) -> engine::Node* {
+        tresk::testsupport::installStandInOpening<"CreativePlayerInfoView">([](bool flag, int id, const std::string& creator) -> engine::Node* {
             if (bench == nullptr) return nullptr;
-            bench->calls.push_back("creative " + std::to_string(flag) + " " + std::to_string(id));
+            bench->calls.push_back("creative " + std::to_string(flag) + " " + std::to_string(id) +
+                                   (creator.empty() ? "" : " " + creator));
             return bench->failInit ? nullptr : engine::Layer::create();
         });
     }

@@ -4,6 +4,7 @@
 #include "app/Answers.h"
 #include "testkit/AppWays.h"
 #include "engine/base/DoorKeyRing.h"
+#include "tests/support/RecordCopy.h"
 #include "tests/workshop/CreatorPageFixture.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/LobbyModeCalls.h"
@@ -19,8 +20,7 @@ protected:
         app::installLobbyModeAnswer();
         // The lobby's opener, recording whose page each opening shows.
         bus().ShowCreativeInfo->RegisterCallback(engine::doors::key(), &lobby_, [this](const LogicEventArgs& a) {
-            const auto& v = static_cast<const Int2Args&>(a);
-            lobby::openWindowOn(scene, View::kClassName, View::kClassName, 200, v.value1 != 0, v.value2);
+            lobby::openCreatorPageOn(scene, a, {.className = "CreativePlayerInfoView", .name = "CreativePlayerInfoView", .z = 200});
             auto* page = dynamic_cast<View*>(scene->getChildByName(View::kClassName));
             opened.push_back(page != nullptr ? textOf(page, "Root/Player/AuthorName") : "no page");
             return true;
@@ -109,6 +109,25 @@ TEST_F(CreatorAsk, TwoLiveAskersOfOneCreatorEachOpenIt) {
     EXPECT_EQ(opened, (std::vector<std::string>{"Nu200", "Nu200"}));
     profileOf("u200");
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// The page opened on the answer about a creator keeps showing that creator when another's profile
+// lands after it, and a copy made again from its record shows the same one, not the latest.
+TEST_F(CreatorAsk, APageOpenedOnAnAnswerKeepsItsCreatorWhenAnothersProfileComes) {
+    creatorPageVisiting("u400");
+    profileOf("u400");
+    ASSERT_EQ(opened, std::vector<std::string>{"Nu400"});
+    auto* page = dynamic_cast<View*>(scene->getChildByName(View::kClassName));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->creatorId, "u400");
+
+    me::SCustomMapInfo later = otherProfile("u900", "Nu900");
+    later.mutable_authorinfo()->set_custommaplevel(12090240);
+    serve(later);
+    EXPECT_EQ(opened.size(), 1u) << "nobody asked for u900";
+    EXPECT_EQ(textOf(page, "Root/Player/AuthorName"), "Nu400");
+    EXPECT_EQ(textOf(page, "Root/Player/Level/Num"), "5");
+    tresk::testsupport::expectCopyDrawsAsWindow(page, scene);
 }
 
 // The connection goes with the request out, from either side: its answer never comes, so the

@@ -795,8 +795,7 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     app::installLobbyModeAnswer();
     struct Lobby : ILogicEventHandler {} lobby;
     bus().ShowCreativeInfo->RegisterCallback(engine::doors::key(), &lobby, [this](const LogicEventArgs& a) {
-        const auto& v = static_cast<const Int2Args&>(a);
-        lobby::openWindowOn(scene, View::kClassName, View::kClassName, 200, v.value1 != 0, v.value2);
+        lobby::openCreatorPageOn(scene, a, {.className = "CreativePlayerInfoView", .name = "CreativePlayerInfoView", .z = 200});
         return true;
     });
     auto page = [this] { return dynamic_cast<View*>(scene->getChildByName(View::kClassName)); };

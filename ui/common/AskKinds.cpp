@@ -100,14 +100,15 @@ bool askCreatorPage(Asker& asker, const std::string& userId, int tab, const std:
     // Whose page it is is known at the ask; no id asks for the player's own.
     const bool own = userId.empty() || userId == RoleInfoManager::s_Instance.m_selfInfo.userId;
     return creatorProfileAsk().ask(
-        asker, AskAbout(0, userId), send, [own, tab](const StringArgs&) { openCreatorPage(own, tab); },
+        asker, AskAbout(0, userId), send, [own, tab, userId](const StringArgs&) { openCreatorPage(own, tab, userId); },
         std::move(options));
 }
 
-void openCreatorPage(bool own, int tab) {
-    Int2Args args;
+void openCreatorPage(bool own, int tab, const std::string& creator) {
+    CreatorPageArgs args;
     args.value1 = own ? 1 : 0;
     args.value2 = tab;
+    if (!own) args.creator = creator;
     ui::common::fireUi(&LogicEventSystem::ShowCreativeInfo, args);
 }
 

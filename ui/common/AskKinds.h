@@ -55,8 +55,8 @@ AskKind<StringArgs>& creatorProfileAsk();
 // come; false when the send was refused.
 bool askCreatorPage(Asker& asker, const std::string& userId, int tab, const std::function<bool()>& send,
                     AskOptions options = {});
-// The lobby opens the creator page on the profile the creator store holds (own, or the other
-// creator's).
-void openCreatorPage(bool own, int tab);
+// The lobby opens the creator page on the profile the creator store holds: the own, or that of
+// `creator`, whose id the page keeps.
+void openCreatorPage(bool own, int tab, const std::string& creator = std::string());
 
 }  // namespace ui::common

@@ -3,6 +3,7 @@
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
 #include "engine/base/Log.h"
+#include "events/LogicEventArgs.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -161,6 +162,18 @@ WindowInit panelInit(const char* className, int arg) { return PanelInit{classNam
 
 WindowInit panelInit2(const char* className, int a, int b, float showAfter) {
     return PanelInit{className, a, b, showAfter};
+}
+
+engine::Node* openCreatorPageOn(engine::Node* holder, const LogicEventArgs& args, const Place& place) {
+    const auto* a = dynamic_cast<const Int2Args*>(&args);
+    if (a == nullptr) {
+        engine::log("lobby: a creator page notice without its page; nothing opened");
+        return nullptr;
+    }
+    const bool own = a->value1 != 0;
+    const auto* page = dynamic_cast<const CreatorPageArgs*>(a);
+    const std::string creator = page != nullptr && !own ? page->creator : std::string();
+    return openWindowOn(holder, place, own, a->value2, creator);
 }
 
 }  // namespace lobby

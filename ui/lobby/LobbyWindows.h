@@ -15,6 +15,7 @@
 namespace engine {
 class Node;
 }
+class LogicEventArgs;
 
 namespace lobby {
 
@@ -75,5 +76,10 @@ WindowInit panelInit2(const char* className, int a, int b, float showAfter = 0.f
 // makes a copy of a window as the app made it. One watch at a time; an empty one ends it.
 using PanelOpened = std::function<void(engine::Node* window, const std::string& className, const WindowInit& init)>;
 void watchPanelOpenings(PanelOpened watch);
+
+// The creator page the lobby opens on its notice to show one (a CreatorPageArgs or its Int2Args
+// base): the own page, or the named creator's, on a tab. Opened on the creator's id, not on
+// whichever profile came last, so a page made again from its record shows the same creator.
+engine::Node* openCreatorPageOn(engine::Node* holder, const LogicEventArgs& args, const Place& place);
 
 }  // namespace lobby

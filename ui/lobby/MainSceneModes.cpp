@@ -154,11 +154,7 @@ const lobby::Place kCreativePlayerInfoPlace =
     ui::neighbours::lobbyPlace("CreativePlayerInfoView", "CreativePlayerInfoView", kWorkshopPopupZ);
 
 bool MainScene::onShowCreativeInfoView(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a == nullptr) return true;
-    const bool flag = a->value1 != 0;
-    const int id = a->value2;
-    lobby::openWindowOn(this, kCreativePlayerInfoPlace, flag, id);
+    lobby::openCreatorPageOn(this, args, kCreativePlayerInfoPlace);
     return true;
 }
 
