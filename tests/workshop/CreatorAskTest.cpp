@@ -20,7 +20,12 @@ protected:
         app::installLobbyModeAnswer();
         // The lobby's opener, recording whose page each opening shows.
         bus().ShowCreativeInfo->RegisterCallback(engine::doors::key(), &lobby_, [this](const LogicEventArgs& a) {
-            lobby::openCreatorPageOn(scene, a, {.className = "CreativePlayerInfoView", .name = "CreativePlayerInfoView", .z = 200});
+            lobby::openCreatorPageOn(scene, a, [] {
+            lobby::Place p;
+            p.className = p.name = "CreativePlayerInfoView";
+            p.z = 200;
+            return p;
+        }());
             auto* page = dynamic_cast<View*>(scene->getChildByName(View::kClassName));
             opened.push_back(page != nullptr ? textOf(page, "Root/Player/AuthorName") : "no page");
             return true;

@@ -795,7 +795,12 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     app::installLobbyModeAnswer();
     struct Lobby : ILogicEventHandler {} lobby;
     bus().ShowCreativeInfo->RegisterCallback(engine::doors::key(), &lobby, [this](const LogicEventArgs& a) {
-        lobby::openCreatorPageOn(scene, a, {.className = "CreativePlayerInfoView", .name = "CreativePlayerInfoView", .z = 200});
+        lobby::openCreatorPageOn(scene, a, [] {
+            lobby::Place p;
+            p.className = p.name = "CreativePlayerInfoView";
+            p.z = 200;
+            return p;
+        }());
         return true;
     });
     auto page = [this] { return dynamic_cast<View*>(scene->getChildByName(View::kClassName)); };
