@@ -105,6 +105,27 @@ inline void loadFrame(engine::Node* n, const std::string& frame) {
     if (auto* image = dynamic_cast<engine::ui::ImageView*>(n)) image->loadTexture(frame, engine::ui::TextureResType::Plist);
 }
 
+// The picture an image view shows, kept from its layout to be put back.
+struct Picture {
+    std::string file;
+    engine::ui::TextureResType type = engine::ui::TextureResType::Local;
+};
+inline Picture pictureOf(const engine::Node* n) {
+    auto* image = dynamic_cast<const engine::ui::ImageView*>(n);
+    return image != nullptr ? Picture{image->getTextureFile(), image->getTextureResType()} : Picture{};
+}
+
+// A sheet frame into an image view, or `otherwise` when the frame is empty or no loaded sheet
+// has it: a redraw then shows what a window opened now shows, not what an earlier draw left.
+inline void loadFrameOr(engine::Node* n, const std::string& frame, const Picture& otherwise) {
+    auto* image = dynamic_cast<engine::ui::ImageView*>(n);
+    if (image == nullptr) return;
+    if (!frame.empty() && engine::SpriteFrameCache::getInstance().hasSpriteFrame(frame))
+        image->loadTexture(frame, engine::ui::TextureResType::Plist);
+    else
+        image->loadTexture(otherwise.file, otherwise.type);
+}
+
 // The tag of a touch's sender; -1 when the sender is no node.
 inline int tagOf(engine::Ref* sender) {
     auto* n = dynamic_cast<engine::Node*>(sender);

@@ -57,6 +57,7 @@ struct Product {
     int showType = 0;
     std::string effect = "";
     int overflowGift = 0;
+    std::string icon = "gem.png";
 };
 
 inline pto::recharge::RechargeFiledItem product(const Product& p, int weight) {
@@ -66,7 +67,7 @@ inline pto::recharge::RechargeFiledItem product(const Product& p, int weight) {
     m.set_price(p.price);
     m.set_obaingems(p.id * 10);
     m.set_prodectname("pack " + std::to_string(p.id));
-    m.set_showicon("gem.png");
+    m.set_showicon(p.icon);
     m.set_rechargefieldtype(p.type);
     m.set_prodectdesc("desc " + std::to_string(p.id));
     m.set_prodectdesc2("more " + std::to_string(p.id));

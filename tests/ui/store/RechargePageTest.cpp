@@ -3,6 +3,8 @@
 // server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/EventListener.h"
 #include "engine/Timeline.h"
 #include "engine/media/Particles.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/support/OpenedWindows.h"
@@ -358,6 +361,50 @@ TEST_F(RechargePage, TheBuyWindowDrawsAndOrdersItsProductFromTheStoreByItsId) {
     const engine::RefPtr<Node> late(tresk::testsupport::madeAgain(window, page));
     ASSERT_TRUE(late);
     EXPECT_FALSE(late->getChildByPath("Root/Wnd/Main")->isVisible());
+}
+
+// The buy window's icon after the store's next list is the one a copy opened now shows,
+// whatever the icon was before: a frame no sheet has, or none, shows the layout's icon.
+TEST_F(RechargePage, TheBuyWindowsIconIsWhatACopyOpenedNowShowsWhateverItShowedBefore) {
+    const auto sheet = std::filesystem::temp_directory_path() / "recharge_icon_sheet.png";
+    std::ofstream(sheet) << "picture";
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    cache.addSpriteFrame(engine::SpriteFrame::create(sheet.string(), engine::Rect(0, 0, 8, 8)), "gem.png");
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"gem.png", "missing.png", "icon.png"},
+        {"gem.png", "", "icon.png"},
+        {"", "missing.png", "icon.png"},
+        {"missing.png", "gem.png", "gem.png"},
+        {"", "gem.png", "gem.png"},
+    };
+    servePayData(true);
+    serveProducts({{1, 1}, {7, 1}});
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " then " + c.after);
+        serveProducts({{1, 1}, {7, 1, 9900, 2, 0, 0, "", 0, c.before}});
+        ASSERT_NE(cell(1), nullptr);
+        press(cell(1)->getChildByName("Type_2"));
+        Node* window = page->getBuyWindow();
+        ASSERT_NE(window, nullptr);
+        serveProducts({{1, 1}, {7, 1, 9900, 2, 0, 0, "", 0, c.after}});
+        const auto* icon = window->getChildByPathAs<engine::ui::ImageView>("Root/Wnd/Main/Icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->getTextureFile(), c.shown);
+        const engine::RefPtr<Node> copy(tresk::testsupport::madeAgain(window, page));
+        ASSERT_TRUE(copy);
+        const auto* copied = copy->getChildByPathAs<engine::ui::ImageView>("Root/Wnd/Main/Icon");
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->getTextureFile(), icon->getTextureFile());
+        press(window->getChildByPath("Root/Wnd/Btn_Close"));
+    }
+    cache.removeSpriteFrames();
+    std::filesystem::remove(sheet);
 }
 
 TEST_F(RechargePage, TheButtonsReachTheLobbyAndTheHelpForm) {

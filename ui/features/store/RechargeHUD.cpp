@@ -100,12 +100,12 @@ bool orderProduct(int32_t productId) {
 
 // The buy window of one product, drawn from the store's list by the product's id; a product the
 // list no longer holds shows nothing to buy.
-void drawBuyWindow(Node* window, int32_t productId) {
+void drawBuyWindow(Node* window, int32_t productId, const nodes::Picture& layoutIcon) {
     const RechargeFiledItem* item = productById(productId);
     nodes::showAt(window, "Root/Wnd/Main", item != nullptr);
     nodes::setTextAt(window, "Root/Wnd/Title", item != nullptr ? item->prodectname() : std::string());
     if (item == nullptr) return;
-    nodes::loadFrame(nodes::child(window, "Root/Wnd/Main/Icon"), item->showicon());
+    nodes::loadFrameOr(nodes::child(window, "Root/Wnd/Main/Icon"), item->showicon(), layoutIcon);
     nodes::setTextAt(window, "Root/Wnd/Main/Tips", item->prodectdesc() + "\n" + item->prodectdesc2());
     nodes::setTextAt(window, "Root/Wnd/Main/Btn_Buy/Cost", priceText(*item));
 }
@@ -134,6 +134,7 @@ public:
             layout->removeChild(part, false);
             addChild(part, part->getLocalZOrder(), part->getName());
         }
+        m_layoutIcon = nodes::pictureOf(nodes::child(this, "Root/Wnd/Main/Icon"));
         nodes::bindTouchAt(this, "Root/Wnd/Main/Btn_Buy", [this](Ref*, TouchEventType t) {
             // The window goes only when the order went out; a refused one stays to be tried again.
             if (ended(t) && orderProduct(m_productId)) nodes::show(this, false);
@@ -152,7 +153,9 @@ public:
 
 private:
     int32_t m_productId;
-    ui::common::RedrawDoor m_redraw{this, [this] { drawBuyWindow(this, m_productId); },
+    // A product with no frame to show shows the layout's icon, as a window opened now does.
+    nodes::Picture m_layoutIcon;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawBuyWindow(this, m_productId, m_layoutIcon); },
                                     {&LogicEventSystem::RechargeOpen}};
 };
 
