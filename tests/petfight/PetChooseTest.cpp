@@ -671,6 +671,45 @@ TEST_F(PetChooseTest, EditsATeamAnswerReplacedAreNotSaved) {
     EXPECT_EQ(lastSavedPets(), edited);
 }
 
+// A move that moved nothing still counts as an edit, and a team answer after it replaced no edit
+// of the player's: the info press saves the team the model holds at the press, as a screen opened
+// on the answer's team and moved alike saves it. An answer that leaves no pet to show leaves no
+// row the move could act on, so neither screen has an edit to save.
+TEST_F(PetChooseTest, AMoveThatMovedNothingStillSavesAfterATeamAnswer) {
+    struct Case {
+        const char* what;
+        std::vector<int> team;
+        const char* move;
+        std::vector<int> answer;
+        bool saves;
+    } cases[] = {
+        {"the first pet up", {0, 1, 2}, "Root/Team/Btn_Up", {2, 1}, true},
+        {"the only pet up", {0}, "Root/Team/Btn_Up", {2, 1}, true},
+        {"an answer emptying the team", {0, 1, 2}, "Root/Team/Btn_Up", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<int>> saved;
+        for (const bool answerFirst : {false, true}) {
+            own();
+            team(answerFirst ? c.answer : c.team, 8);
+            Choose* s = openChoose();
+            press(node(s->getRoot(), c.move));
+            if (!answerFirst) team(c.answer, 8);
+            const size_t before = saves();
+            press(node(s->getRoot(), "Root/Pool/Btn_Info"));
+            EXPECT_EQ(saves(), before + (c.saves ? 1 : 0)) << (answerFirst ? "opened on the answer" : "answered after the move");
+            if (c.saves) saved.push_back(lastSavedPets());
+            closeAll();
+            h.step();
+        }
+        if (!c.saves) continue;
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_EQ(saved[0], ids(c.answer));
+        EXPECT_EQ(saved[0], saved[1]);
+    }
+}
+
 TEST_F(PetChooseTest, ARefusedSaveShowsTheRefusalKeepsTheScreenAndTheNextCloseSaves) {
     own();
     team({0, 1}, 8);

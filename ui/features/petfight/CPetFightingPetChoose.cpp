@@ -563,6 +563,13 @@ std::vector<int32_t> CPetFightingPetChoose::modelTeamIds() const {
     return t != nullptr ? t->petIds : std::vector<int32_t>{};
 }
 
+std::vector<int32_t> CPetFightingPetChoose::heldOf(const std::vector<int32_t>& ids) {
+    std::vector<int32_t> held;
+    for (int32_t id : ids)
+        if (card(id) != nullptr) held.push_back(id);
+    return held;
+}
+
 void CPetFightingPetChoose::dropReplacedEdits() {
     if (!changed) return;
     const OneArrayInfo* t = chooseModel().team(teamIndex);
@@ -570,15 +577,17 @@ void CPetFightingPetChoose::dropReplacedEdits() {
         if (t->pets.size() == t->petIds.size()) return;
         // Pets of the edits went from the card store: what the save would send (those it still
         // holds) against the team before the edits, as the store holds it now.
-        std::vector<int32_t> sent, before;
+        std::vector<int32_t> sent;
         for (const Record* r : t->pets) sent.push_back(petIdOf(r));
-        for (int32_t id : baseTeam)
-            if (card(id) != nullptr) before.push_back(id);
-        if (sent != before) return;
+        if (sent != heldOf(baseTeam)) return;
         engine::log("CPetFightingPetChoose: the edits of team %d are of pets no longer held; nothing to save",
                     teamIndex);
     } else {
-        // A sync or an answer put the server's team in place of the edits.
+        // A sync or an answer put the server's team in place of the edits. Edits that moved
+        // nothing (a move at the end of the team, of a pet beside its twin) replaced nothing:
+        // they still count, and the save sends the team the store holds now, as a screen opened
+        // on it and moved alike would; a team with no pet to show has no row such a move acts on.
+        if (t != nullptr && !t->pets.empty() && heldOf(editedTeam) == heldOf(baseTeam)) return;
         engine::log("CPetFightingPetChoose: team %d was replaced since its edits; nothing to save", teamIndex);
     }
     changed = false;

@@ -89,9 +89,12 @@ private:
     bool saveEdits();
     // An edit made on the team `before`: the team as the model holds it with the edit.
     void noteEdit(const std::vector<int32_t>& before);
-    // The edits are dropped when the model's team is no longer the edited one, or when what a
-    // save would send is the team before them (their pets gone from the card store).
+    // The edits are dropped when the model's team is no longer the edited one (unless they
+    // moved nothing), or when what a save would send is the team before them (their pets gone
+    // from the card store).
     void dropReplacedEdits();
+    // The ids of those pets the card store holds now, in their order.
+    static std::vector<int32_t> heldOf(const std::vector<int32_t>& ids);
     std::vector<int32_t> modelTeamIds() const;
     void close();
     // The whole screen from the stores, each selection following its pet: at its opening and
