@@ -152,6 +152,11 @@ public:
         // Groups after which a node over the copy (a guide's layer the change brought) took one
         // of its local presses: the copy cannot be brought to the window's state, no comparison.
         int unpressed = 0;
+        // Groups that took the window itself down (a notice opening another in its place): the
+        // player sees no window of it to compare.
+        int takenDown = 0;
+        // Presses a node over one side took and not the other's (a guide brought over the copy).
+        int coveredPresses = 0;
         std::vector<Fault> faults;
         // The layers of window code met up without an opening, by class (testkit/UnopenedWindows.h).
         std::map<std::string, int> unopened;

@@ -330,6 +330,8 @@ struct FreshOpen::Impl {
     struct Pressed {
         std::string sent;
         bool box = false, shared = false, any = false, missing = false;
+        // The touch went to a node over the button, not to it.
+        bool covered = false;
     };
     Pressed pressOn(Side& side, Side& other, const std::string& path, int boxAnswer);
     // True when a copy drew otherwise after the group than one opened with no change.

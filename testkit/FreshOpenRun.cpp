@@ -39,6 +39,9 @@ constexpr const char* kNoCopyOpens = "no copy opens on its subject: ";
 constexpr const char* kCopyUnpressed = "a node over the copy took its local press at ";
 // What a group with the opening's asks out says when the opening asked nothing: no state of its own.
 constexpr const char* kAsksNothing = "its opening asks nothing";
+// What a group says when the change took the window down (another opened in its place, or its
+// owner closed): nothing of it is on screen to compare.
+constexpr const char* kTakenDownByChange = "the change took the window down";
 
 bool upAndInFront(engine::Node* window) {
     if (window == nullptr || window->getParent() == nullptr || !window->isRunning()) return false;
@@ -354,6 +357,10 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     answerAll();
     settle();
     closeBoxes();
+    if (!aged.window || aged.window->getParent() == nullptr || !aged.window->isRunning()) {
+        why = kTakenDownByChange;
+        return false;
+    }
     aside(aged);
     // The window hears what the copy's opening asks bring, its own clock held meanwhile: drawn
     // after them, both sides stand on the same state, and the window is no older for it.
@@ -395,6 +402,7 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
                                                   int boxAnswer) {
     Pressed out;
     engine::Node* target = nodeAt(side.window.get(), path);
+
     if (target == nullptr) {
         out.missing = true;
         out.sent = "(not there)";
@@ -406,7 +414,9 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     // The side pressed holds the app's name meanwhile: what the app finds by name is it.
     aside(other);
     back(side);
-    const std::vector<Frame> sent = sentBy([&] { press(side.top.get(), other.window.get(), target); });
+    bool reached = true;
+    const std::vector<Frame> sent = sentBy([&] { reached = press(side.top.get(), other.window.get(), target); });
+    out.covered = !reached;
     out.sent = describeSends(sent);
     const MonkeyBoxState::Shown box = monkeyShownBox();
     if (box.root != nullptr) {
@@ -440,6 +450,11 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     if (!build(p, g, why, &agedDrawn, &freshDrawn)) {
         // A window that opens only on its answer is not up while its asks are out: no state.
         if (why == kAsksNothing || (g.asksOut && (!aged.window || aged.window->getParent() == nullptr))) return false;
+        if (why == kTakenDownByChange) {
+            ++run.groups;
+            ++run.takenDown;
+            return false;
+        }
         if (why.rfind(kCopyUnpressed, 0) == 0) {
             ++run.unpressed;
             return false;
@@ -532,6 +547,12 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         ++run.buttons;
         // A button only one side has is a node the draws name already.
         if (a.missing || f.missing) continue;
+        // A node over one side took its press (a guide the copy's opening brought into the owner):
+        // no player presses that button on both, so their sends are not compared.
+        if (a.covered != f.covered) {
+            ++run.coveredPresses;
+            continue;
+        }
         for (int k = 0; k < 3; ++k)
             if (sent[0][k] != sent[1][k]) {
                 const char* which = k == 0   ? " (press)"

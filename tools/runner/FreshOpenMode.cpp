@@ -139,6 +139,12 @@ int runFreshOpenMode(int argc, char** argv) {
         if (r.unpressed > 0)
             std::printf("fresh-open: %s: %d groups not compared: a node over the copy took its local press\n",
                         c.c_str(), r.unpressed);
+        if (r.takenDown > 0)
+            std::printf("fresh-open: %s: %d groups took the window itself down: nothing of it to compare\n",
+                        c.c_str(), r.takenDown);
+        if (r.coveredPresses > 0)
+            std::printf("fresh-open: %s: %d presses not compared: a node over one side took the touch\n",
+                        c.c_str(), r.coveredPresses);
         std::printf("%s", tresk::testkit::FreshOpen::faultLines({r}).c_str());
         std::fflush(stdout);
     }
