@@ -430,12 +430,13 @@ TEST_F(HubTest, PoolPercentages) {
         const char* text;
         int finishedCells;
     };
-    // The finish mark is drawn after the player's own state, which must be held.
+    // The finish mark is drawn after the player's own state, which must be held; a new pool below
+    // its target takes it off again.
     auto state = mine(0);
     AnniversaryPanel::SetPlyBlessingData(&state);
     AnniversaryPanel* hub = open(0);
     for (const Shown c : {Shown{30, 100, "30%", 3}, Shown{9999, 10000, "99%", 9}, Shown{579, 1000, "57%", 5},
-                          Shown{100, 100, "100%", 10}}) {
+                          Shown{100, 100, "100%", 10}, Shown{40, 100, "40%", 4}}) {
         tresk::testsupport::deliverEncoded(pool({c.sum}, c.target));
         EXPECT_EQ(pray(hub, "Page_2/Tag_Main"), c.text);
         for (int n = 1; n <= 10; ++n) {

@@ -771,6 +771,28 @@ TEST_F(BagUseDialog, ACardsSellPriceFollowsTheCount) {
     EXPECT_EQ(d->getCount(), 3);
 }
 
+// The count shown is the one chosen, held to what the bag holds now: a count that fell and rose
+// again shows the choice again, as a dialog opened then and pressed the same way does.
+TEST_F(BagUseDialog, AChosenCountComesBackWhenTheHeldCountRisesAgain) {
+    ItemManager::s_pItemManager.init();
+    row(6000110, 1, 40);
+    sync({{6000110, 5}});
+    CBagUseView* d = openDialog(true, 6000110, 5);
+    tap(d->getRoot(), "Root/Wnd/SelectNum/Btn_R");
+    tap(d->getRoot(), "Root/Wnd/SelectNum/Btn_R");
+    struct Step {
+        int held;
+        const char* shown;
+        bool lessUsable;
+    };
+    for (const Step st : {Step{1, "1", false}, Step{5, "3", true}, Step{2, "2", true}}) {
+        sync({{6000110, st.held}});
+        EXPECT_EQ(textAt(d->getRoot(), "Root/Wnd/SelectNum/Num"), st.shown) << st.held;
+        EXPECT_EQ(usable(d->getRoot(), "Root/Wnd/SelectNum/Btn_L"), st.lessUsable) << st.held;
+        EXPECT_EQ(d->getCount(), std::atoi(st.shown)) << st.held;
+    }
+}
+
 TEST_F(BagUseDialog, TitlesBySubTypeAndMode) {
     struct Case {
         int sub;

@@ -227,9 +227,13 @@ void AnniversaryPanel::refreshPagePray() {
         nodes::setTextAt(m_prayRoot, "Page_2/Quest/Jd_" + k + "/Tips", required);
         nodes::setTextAt(m_prayRoot, "Page_2/Quest/Jd_" + k + "/Finish/Tips_Finish", required);
     }
-    if (p >= 100.0) {
-        nodes::showAt(m_prayRoot, "Page_2/Ani_Finish", true);
-        if (engine::Node* mark = prayNode("Page_2/Ani_Finish/Anniversary_Pray_Finish")) {
+    // The full pool's mark follows the pool: a clear or a new pool below its target takes it off.
+    engine::Node* finishMark = prayNode("Page_2/Ani_Finish/Anniversary_Pray_Finish");
+    const bool wasFull = nodes::shown(prayNode("Page_2/Ani_Finish"));
+    nodes::showAt(m_prayRoot, "Page_2/Ani_Finish", p >= 100.0);
+    if (p < 100.0 && finishMark != nullptr) finishMark->stopAllActions();
+    if (p >= 100.0 && !wasFull) {
+        if (engine::Node* mark = finishMark) {
             mark->stopAllActions();
             // The mark's looping timeline lives in whichever layout carries "animation0".
             engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout);

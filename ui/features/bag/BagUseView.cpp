@@ -94,18 +94,23 @@ void CBagUseView::refreshUI(bool useMode, int itemId) {
         nodes::setText(tips, r->Description);
 }
 
-// The bar reaches up to the count held; a count chosen above a count that fell comes down to it.
+// The bar reaches up to the count held; the count shown is the one the player chose, held to the
+// count held now: a count that fell and rose again shows the choice again.
 void CBagUseView::drawBar() {
     if (m_bar.get() == nullptr) return;
     const int top = std::max(1, ItemManager::s_pItemManager.getItemNum(m_itemId));
-    m_count = std::min(m_count, top);
+    m_count = std::min(m_chosen, top);
     m_bar->initData(m_countContainer, 1, top, 1, m_count, 10, false);
-    itemBarChangedCallback(&m_count);
+    drawPrice();
 }
 
 void CBagUseView::itemBarChangedCallback(int* value) {
     if (value == nullptr) return;
-    m_count = *value;
+    m_chosen = m_count = *value;
+    drawPrice();
+}
+
+void CBagUseView::drawPrice() {
     const BaseItemConfig* r = rowOf(m_itemId);
     if (m_useMode || r == nullptr || !pricedWhenSold(*r)) return;
     storeview::setMoneyView(ItemManager::s_pItemManager, nodes::child(m_root, "Root/Wnd/Info/Price"),

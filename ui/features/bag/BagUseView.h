@@ -49,9 +49,13 @@ private:
     // The count bar's top, the count held, and the sale's price for the count chosen, by the
     // count the item store holds.
     void drawBar();
+    // The sale's price for the count shown.
+    void drawPrice();
     engine::Node* m_root = nullptr;
     engine::Node* m_countContainer = nullptr;
+    // The count shown, and the count the player chose on the bar.
     int m_count = 1;
+    int m_chosen = 1;
     int m_itemId = 0;
     bool m_useMode = true;
     ItemAddSubtractBar<CBagUseView>::Holder m_bar;
