@@ -400,14 +400,19 @@ void BattleResult_PUBG::drawScreen() {
 // Rewards, rank score and the own mastery from the store's summary of the match; the item list
 // stays hidden until the record is revealed, and a summary after it is revealed as it is.
 void BattleResult_PUBG::drawSummary() {
+    if (m_layout == nullptr) return;
     const pto::common::SSyncGameOverInfo* info = summary();
-    if (info == nullptr || m_layout == nullptr) return;
-    // A screen opened now with the summary in the store shows at once: so does this one, however
-    // the summary came (its timers see the summary and stop asking).
-    m_gameOverInfoReceived = true;
-    setVisible(true);
-    resultrecord::drawSummary(m_layout, *info, m_rank, m_revealed, true);
-    fillMastery(*info);
+    if (info != nullptr) {
+        // A screen opened now with the summary in the store shows at once: so does this one,
+        // however the summary came (its timers see the summary and stop asking).
+        m_gameOverInfoReceived = true;
+        setVisible(true);
+    }
+    // Without one (the store dropped it) the record shows nothing won, as a screen opened now.
+    static const pto::common::SSyncGameOverInfo kNothingWon;
+    const pto::common::SSyncGameOverInfo& shown = info != nullptr ? *info : kNothingWon;
+    resultrecord::drawSummary(m_layout, shown, m_rank, m_revealed, true);
+    fillMastery(shown);
 }
 
 void BattleResult_PUBG::fillMastery(const pto::common::SSyncGameOverInfo& info) {

@@ -37,7 +37,10 @@ int64_t fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& i
     resultui::show(cell, false);
     engine::Node* coins = resultui::child(record(layout), "Reward");
     // A later summary without coins has none to show: the count of an earlier one goes.
-    if (coins != nullptr) coins->setTag(0);
+    if (coins != nullptr) {
+        coins->setTag(0);
+        resultui::setTextAt(coins, "Num", "");
+    }
     int64_t gain = 0;  // the server's uint32: past an int it turned negative and hid the gain
     for (const auto& award : info.awardinfolist()) {
         if (award.awardtype() == kRankScoreAward) gain = award.value();
@@ -60,11 +63,13 @@ int64_t fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& i
     return gain;
 }
 
-void setRankScore(engine::Node* layout, int64_t gain) {
+void setRankScore(engine::Node* layout, int64_t gain, bool onlyWithGain) {
     engine::Node* score = resultui::child(record(layout), "Rank_Score");
     if (score == nullptr) return;
     score->setTag(gain > 0 ? 1 : 0);
     if (gain > 0) resultui::setTextAt(score, "Num", "+" + std::to_string(gain));
+    // A score shown only with a gain keeps nothing of an earlier one.
+    else if (onlyWithGain) resultui::setTextAt(score, "Num", "");
 }
 
 void revealRecord(engine::Node* layout, int rank, bool rankScoreOnlyWithTag) {
@@ -117,7 +122,7 @@ void playRankEntrance(engine::Node* layout, int rank) {
 
 void drawSummary(engine::Node* layout, const pto::common::SSyncGameOverInfo& info, int rank, bool revealed,
                  bool rankScoreOnlyWithTag) {
-    setRankScore(layout, fillAwards(layout, info));
+    setRankScore(layout, fillAwards(layout, info), rankScoreOnlyWithTag);
     if (revealed) revealRecord(layout, rank, rankScoreOnlyWithTag);
     else resultui::show(listOf(layout), false);
 }

@@ -27,8 +27,9 @@ constexpr float kButtonDelay = 1.0f;
 // Item rows into "Record/List" (coins into "Record/Reward", its tag 1 when any); returns the
 // rank-score gain (the last award of that type, 0 without one).
 int64_t fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& info);
-// Rank score: tag 1 and "+gain" for a positive gain, tag 0 otherwise.
-void setRankScore(engine::Node* layout, int64_t gain);
+// Rank score: tag 1 and "+gain" for a positive gain, tag 0 otherwise; without a gain its text is
+// emptied when the score shows only with one, and left as the screen wrote it else.
+void setRankScore(engine::Node* layout, int64_t gain, bool onlyWithGain);
 // Shows the record after the screenshot: "Rank" only past the podium, the list with items,
 // coins with a tag; "Rank_Score" always or only with its tag.
 void revealRecord(engine::Node* layout, int rank, bool rankScoreOnlyWithTag);

@@ -303,13 +303,46 @@ TEST_F(ResultPubg, ALaterSummaryRedrawsAsAScreenOpenedNowDrawsIt) {
     EXPECT_EQ(textAt(record, "Rank_Score/Num"), "+25");
     EXPECT_EQ(textAt(cell(s, 1)->getChildByName("Mastery_Panel"), "Mastery_plus"), "+2");
     tresk::testsupport::expectCopyDrawsAsWindow(s, h.runningScene());
-    // Another match's summary is none of this screen's.
+    // Another match's summary is none of this screen's: the store holds none of its own then,
+    // and it shows nothing won, as a screen opened now on its match.
     NetworkStatusManager::getSingleton()->m_ullMatchId = 52;
     keep(summary({{1, 0, {{10110, 70}}}}));
-    EXPECT_EQ(textAt(record, "Reward/Num"), "50");
+    EXPECT_EQ(textAt(record, "Reward/Num"), "");
     NetworkStatusManager::getSingleton()->m_ullMatchId = 51;
     run(8.0f);
     EXPECT_EQ(requests(), 0u);
+}
+
+// A later summary with less, and the role store's clear that drops the summary, leave nothing
+// of the earlier rewards and rank score: the screen draws what a screen opened now draws.
+TEST_F(ResultPubg, ALaterSummaryWithNothingOrNoneLeavesNothingOfTheEarlierRewards) {
+    ASSERT_TRUE(h.connect());
+    addPlayer(0, 1, 1, 1);
+    BattleResult_PUBG* s = openPubg(0, 1);
+    engine::Node* record = s->getLayout()->getChildByPath("Root/Node_LT/Record");
+    const std::vector<Award> won = {{1, 0, {{10110, 30}}}, {3, 25, {{4001, 1}}}};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a later summary with nothing won", [&] { keep(summary({})); }},
+        {"the role store's clear", [&] { RoleInfoManager::s_Instance.clear(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        keep(summary(won));
+        ASSERT_EQ(textAt(record, "Reward/Num"), "30");
+        ASSERT_EQ(textAt(record, "Rank_Score/Num"), "+25");
+        step.change();
+        EXPECT_EQ(textAt(record, "Reward/Num"), "");
+        EXPECT_EQ(textAt(record, "Rank_Score/Num"), "");
+        EXPECT_EQ(record->getChildByName("Reward")->getTag(), 0);
+        EXPECT_EQ(record->getChildByName("Rank_Score")->getTag(), 0);
+    }
+    // With a summary of nothing won in the store, a copy opened now draws as the screen.
+    keep(summary({}));
+    tresk::testsupport::expectCopyDrawsAsWindow(s, h.runningScene());
 }
 
 // A summary the store gets before the screen's delay, whoever asked for it, shows the screen at
