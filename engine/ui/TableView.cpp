@@ -86,6 +86,8 @@ void TableView::updateCellPositions() {
 
 void TableView::updateContentSize() {
     float total = positions_.empty() ? 0.f : positions_.back();
+    // How far a top-down list is scrolled from its top, before its size changes.
+    const float fromTop = container_->getPosition().y - minContainerOffset().y;
     if (direction_ == Direction::Horizontal) {
         container_->setContentSize(Size(total, viewSize_.height));
     } else {
@@ -99,11 +101,14 @@ void TableView::updateContentSize() {
         oldDirection_ = direction_;
         return;
     }
-    // A list that shrank must not stay scrolled past its end.
+    // A list that shrank must not stay scrolled past its end; a top-down one keeps its place
+    // from the top, where its first rows are, whether rows came or went below.
     Vec2 lo = minContainerOffset();
     Vec2 off = container_->getPosition();
     if (direction_ == Direction::Horizontal) {
         off.x = lo.x > 0.f ? 0.f : std::clamp(off.x, lo.x, 0.f);
+    } else if (fillOrder_ == VerticalFillOrder::TopDown) {
+        off.y = lo.y > 0.f ? lo.y : std::clamp(lo.y + fromTop, lo.y, 0.f);
     } else {
         off.y = lo.y > 0.f ? lo.y : std::clamp(off.y, lo.y, 0.f);
     }

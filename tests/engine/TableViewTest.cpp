@@ -95,6 +95,27 @@ TEST_F(TableViewTest, OnlyCellsInViewExistAndScrolledOutCellsAreReused) {
     EXPECT_EQ(t->getUsedCellCount(), 0u);
 }
 
+// A top-down list keeps its place from the top when rows come or go below it: at the top it stays
+// at the top, scrolled it shows the same rows, as far as the list still reaches.
+TEST_F(TableViewTest, ATopDownListKeepsItsPlaceFromTheTopAcrossAReload) {
+    struct Case {
+        long before;
+        float scrolled;  // from the top
+        long after;
+        std::vector<long> shown;
+    };
+    for (const Case& c : {Case{4, 0, 10, {0, 1, 2}}, Case{10, 0, 4, {0, 1, 2}}, Case{10, 100, 20, {2, 3, 4}},
+                          Case{10, 100, 4, {1, 2, 3}}, Case{3, 0, 1, {0}}}) {
+        Grid g;
+        g.count = c.before;
+        auto* t = make(g, TableView::VerticalFillOrder::TopDown);
+        t->setContentOffset(Vec2(0, t->getContentOffset().y + c.scrolled));
+        g.count = c.after;
+        t->reloadData();
+        EXPECT_EQ(visible(t), c.shown) << c.before << " to " << c.after << ", " << c.scrolled << " down";
+    }
+}
+
 TEST_F(TableViewTest, BottomUpFillsFromTheBottom) {
     Grid g;
     auto* t = make(g, TableView::VerticalFillOrder::BottomUp);
