@@ -843,7 +843,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
 
 // ------------------------------------------------------------------ presses
 
-bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node* target) {
+bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node* target, std::string* takenBy,
+                            const engine::Node* inside, bool* takenInside) {
     engine::Scene* s = scene();
     // Only the window pressed is shown beside the scene's own layers and the boxes: its copy, or
     // a popup a message brought up, would take the touch. Each is hidden and shown again in a
@@ -880,6 +881,12 @@ bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node
             related = a == n && (dynamic_cast<const engine::ui::ScrollView*>(n) != nullptr ||
                                  dynamic_cast<const engine::ui::TableView*>(n) != nullptr);
         reached = reached && related;
+        if (!related && takenBy != nullptr && takenBy->empty()) {
+            for (const engine::Node* a = n; a != nullptr && a->getParent() != nullptr; a = a->getParent())
+                *takenBy = a->getName() + (takenBy->empty() ? "" : "/") + *takenBy;
+        }
+        if (!related && takenInside != nullptr)
+            for (const engine::Node* a = n; a != nullptr; a = a->getParent()) *takenInside = *takenInside || a == inside;
     }
     MonkeyWindowState::touchEnded(at, false);
     for (auto& h : hidden) testsupport::asPressOf(h.get(), [&h] { h->setVisible(true); });

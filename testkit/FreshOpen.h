@@ -157,6 +157,7 @@ public:
         int takenDown = 0;
         // Presses a node over one side took and not the other's (a guide brought over the copy).
         int coveredPresses = 0;
+        std::string coveredBy;  // the first of them: the button, the side, the node that took it
         std::vector<Fault> faults;
         // The layers of window code met up without an opening, by class (testkit/UnopenedWindows.h).
         std::map<std::string, int> unopened;

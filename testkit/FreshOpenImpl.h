@@ -264,7 +264,9 @@ struct FreshOpen::Impl {
     Opened openRoom(const std::string& cls, FreshSubject& subject);
     // A touch at the target's centre, the other windows hidden meanwhile.
     // True when its touch went to the target, not to a node over it.
-    bool press(engine::Node* top, engine::Node* other, engine::Node* target);
+    // `inside`, when given, is told whether a node that took the touch instead lies inside it.
+    bool press(engine::Node* top, engine::Node* other, engine::Node* target, std::string* takenBy = nullptr,
+               const engine::Node* inside = nullptr, bool* takenInside = nullptr);
     std::vector<Frame> sentBy(const std::function<void()>& act);
     std::string describeSends(const std::vector<Frame>& sent);
 
@@ -330,8 +332,9 @@ struct FreshOpen::Impl {
     struct Pressed {
         std::string sent;
         bool box = false, shared = false, any = false, missing = false;
-        // The touch went to a node over the button, not to it.
+        // The touch went to a node over the button, not to it: which (its path).
         bool covered = false;
+        std::string coveredBy;
     };
     Pressed pressOn(Side& side, Side& other, const std::string& path, int boxAnswer);
     // True when a copy drew otherwise after the group than one opened with no change.

@@ -414,9 +414,13 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     // The side pressed holds the app's name meanwhile: what the app finds by name is it.
     aside(other);
     back(side);
-    bool reached = true;
-    const std::vector<Frame> sent = sentBy([&] { reached = press(side.top.get(), other.window.get(), target); });
-    out.covered = !reached;
+    bool reached = true, takenInside = false;
+    const std::vector<Frame> sent = sentBy([&] {
+        reached = press(side.top.get(), other.window.get(), target, &out.coveredBy, side.window.get(), &takenInside);
+    });
+    // Only a node outside the window (its owner's, a guide's) counts as over it: one of the
+    // window's own is its state, and a press it takes is compared.
+    out.covered = !reached && !takenInside;
     out.sent = describeSends(sent);
     const MonkeyBoxState::Shown box = monkeyShownBox();
     if (box.root != nullptr) {
@@ -550,7 +554,9 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         // A node over one side took its press (a guide the copy's opening brought into the owner):
         // no player presses that button on both, so their sends are not compared.
         if (a.covered != f.covered) {
-            ++run.coveredPresses;
+            if (run.coveredPresses++ == 0)
+                run.coveredBy = path + (a.covered ? " on the window" : " on the copy") + " by " +
+                                (a.covered ? a.coveredBy : f.coveredBy);
             continue;
         }
         for (int k = 0; k < 3; ++k)

@@ -143,8 +143,8 @@ int runFreshOpenMode(int argc, char** argv) {
             std::printf("fresh-open: %s: %d groups took the window itself down: nothing of it to compare\n",
                         c.c_str(), r.takenDown);
         if (r.coveredPresses > 0)
-            std::printf("fresh-open: %s: %d presses not compared: a node over one side took the touch\n",
-                        c.c_str(), r.coveredPresses);
+            std::printf("fresh-open: %s: %d presses not compared: a node over one side took the touch (first %s)\n",
+                        c.c_str(), r.coveredPresses, r.coveredBy.c_str());
         std::printf("%s", tresk::testkit::FreshOpen::faultLines({r}).c_str());
         std::fflush(stdout);
     }
