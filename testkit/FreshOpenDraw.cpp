@@ -138,17 +138,20 @@ Drawn drawnOf(const engine::Node* window) {
         const engine::Node* node;
         std::string path;
         size_t depth;
+        // Inside another window opened in this one (a popup): compared as a window of its own.
+        bool another;
     };
     std::vector<Seen> nodes;
-    std::function<void(const engine::Node*, const std::string&, size_t)> collect =
-        [&](const engine::Node* n, const std::string& path, size_t depth) {
-            nodes.push_back({n, path, depth});
+    std::function<void(const engine::Node*, const std::string&, size_t, bool)> collect =
+        [&](const engine::Node* n, const std::string& path, size_t depth, bool another) {
+            another = another || (n != window && n->isWindowRoot());
+            nodes.push_back({n, path, depth, another});
             const std::vector<std::string> steps = stepsOf(n);
             size_t k = 0;
             for (const engine::Node* c : n->Node::getChildren())
-                collect(c, path.empty() ? steps[k++] : path + "/" + steps[k++], depth + 1);
+                collect(c, path.empty() ? steps[k++] : path + "/" + steps[k++], depth + 1, another);
         };
-    collect(window, "", 0);
+    collect(window, "", 0, false);
     // dumpTree's line of each node, in the same walk: a text may hold line breaks of its own, so a
     // line ends where the next node's begins (its indent and its kind after a break).
     const std::string dump = window->dumpTree();
@@ -168,6 +171,7 @@ Drawn drawnOf(const engine::Node* window) {
         at = end + 1;
         // An action's node may show itself any moment: only a still one hides what is below it.
         const engine::Node* n = nodes[i].node;
+        if (nodes[i].another) continue;
         const bool hides = !n->isVisible() && n->getNumberOfRunningActions() == 0;
         out.push_back({nodes[i].path.empty() ? "(root)" : nodes[i].path, lineOf(n, line, n == window), hides,
                        transparent(n)});
