@@ -204,8 +204,38 @@ TEST_F(MailBox, ReceivingDimsTheGetButtonAndDeletingClosesThePage) {
     gone.set_operate(pto::chat::SYSTEM_MSG_OPERATE_DELETE);
     arrive({gone});
     EXPECT_FALSE(shownAt(w->root(), "Root/Mail/Page"));
-    EXPECT_EQ(w->selectedId(), 0u);
     EXPECT_EQ(rows(w->table()), 1);
+}
+
+// A mail the server sent no time for shows none, not the clock's now.
+TEST_F(MailBox, AMailWithNoTimeShowsNone) {
+    ASSERT_NE(enterConnected(), nullptr);
+    pto::chat::SystemMsg untimed = mail(1, kDay);
+    untimed.set_startstamp(0);
+    arrive({untimed});
+    EmailPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    touch(w, "Mail 1");
+    EXPECT_EQ(textAt(w->root(), "Root/Mail/Page/Time"), "");
+    EXPECT_EQ(textAt(row(w->table(), 0), "Time"), "");
+}
+
+// The mail picked stays picked while the box lacks it (a reconnect's sync without it, a clear):
+// it shows again when it comes back, as a box opened then and pressed on it shows it; the box
+// without it shows no page.
+TEST_F(MailBox, APickedMailShowsAgainWhenTheBoxGetsItBack) {
+    ASSERT_NE(enterConnected(), nullptr);
+    arrive({mail(1, kDay), mail(2, kDay)});
+    EmailPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    touch(w, "Mail 2");
+    ASSERT_TRUE(shownAt(w->root(), "Root/Mail/Page"));
+    CChatDataMgr::Instance()->systemMsg.mails.clear();
+    arrive({mail(1, kDay)});
+    EXPECT_FALSE(shownAt(w->root(), "Root/Mail/Page"));
+    arrive({mail(2, kDay)});
+    EXPECT_TRUE(shownAt(w->root(), "Root/Mail/Page"));
+    EXPECT_EQ(textAt(w->root(), "Root/Mail/Page/Title"), "Mail 2");
 }
 
 TEST_F(MailBox, AnExpiredMailCannotBeReceived) {

@@ -36,7 +36,9 @@ int64_t mailRemainingMs(const SSystemMsgCell& m) {
     return data::toInt64(m.endStamp) - CTimeMgr::Instance()->GetCurTime();
 }
 
+// A mail the server sent no time for shows none (a time of 0 would read as the clock's now).
 std::string mailDate(uint64_t startMs, const char* format) {
+    if (startMs < 1000) return {};
     return CTimeMgr::Instance()->GetLocalTimeString(format, static_cast<long>(startMs / 1000));
 }
 
@@ -115,11 +117,9 @@ void EmailPanel::updateEmailList(bool reload) {
     for (long i = 0; i < static_cast<long>(mailBox().size()); ++i) m_table->updateCellAtIndex(i);
 }
 
-void EmailPanel::hideEmailContent() {
-    m_selectedId = 0;
-    m_selectedType = 0;
-    nodes::showAt(m_root, kMailPage, false);
-}
+// The pick stays: a mail the box dropped (a clear, a sync without it) shows again when it comes
+// back, as a box opened then and pressed on it shows it.
+void EmailPanel::hideEmailContent() { nodes::showAt(m_root, kMailPage, false); }
 
 void EmailPanel::showEmailContent(const SSystemMsgCell& mail) {
     // The record may move when the page refreshes the rows: work on a copy.
