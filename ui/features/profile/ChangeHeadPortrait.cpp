@@ -213,11 +213,14 @@ void ChangeHeadPortrait::setHeadInfoUI(unsigned id) {
     if (rootNode == nullptr) return;
     engine::Node* info = nodes::child(rootNode, kChooserInfo);
     const RoleInfo& own = chooserSelf();
+    auto drawOwnHead = [&] {
+        storeview::setHeadIcon(chooserRoles(), nodes::child(info, "Head"), own.headIcon, "", own.customHeadIcon, 1, false,
+                               own.vipLevel, own.vipFrozen);
+    };
     if (page == 0) {
         showCounter(chooserOwnedOf(chooserHeads()), static_cast<int>(chooserHeads().size()));
         chooserSetInfo(info, nodes::text(kTextAvatarName), nodes::text(kTextAvatarTips), "");
-        storeview::setHeadIcon(chooserRoles(), nodes::child(info, "Head"), own.headIcon, "", own.customHeadIcon, 1, false,
-                               own.vipLevel, own.vipFrozen);
+        drawOwnHead();
         // Until the rows mark a choice that can be applied.
         setConfirm(false);
     }
@@ -226,7 +229,12 @@ void ChangeHeadPortrait::setHeadInfoUI(unsigned id) {
     if (page == 2 && id == 0) id = static_cast<unsigned>(chosenFrame());
     const SHeadIcon entry = chooserRoles().getHeadFrameForId(id);
     const HeadIconConfig* record = chooserRecordFor(entry.id);
-    if (record == nullptr) return;
+    if (record == nullptr) {
+        // Nothing of the page to show (its list went with the role's clear): the own head, as on
+        // the first page, not the entry drawn before.
+        drawOwnHead();
+        return;
+    }
     chooserSetInfo(info, record->Name, record->Tips, record->Way);
     storeview::setHeadIcon(chooserRoles(), nodes::child(info, "Head"), chooserWornHeadIndex() + (chooserIndexOf(record->Id) << 16), "",
                            own.customHeadIcon, 1, false, own.vipLevel, own.vipFrozen);
