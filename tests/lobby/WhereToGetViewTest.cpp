@@ -393,6 +393,13 @@ TEST_F(WhereToGetTest, AShopThatStartsSellingTheItemWhileTheViewIsUpIsOfferedOnI
     CStoreDataInfoMgr::Instance()->m_commodities = {sold};
     data::fireEvent(&LogicEventSystem::StoreDataChange);
     ASSERT_EQ(kinds(v), (std::vector<int>{1, 4}));
+    // The slot machine's data tells its own change: it redraws the ways too.
+    CStoreDataInfoMgr::Instance()->m_commodities.clear();
+    data::fireEvent(&LogicEventSystem::SlotMachineChange);
+    ASSERT_EQ(kinds(v), (std::vector<int>{4}));
+    CStoreDataInfoMgr::Instance()->m_commodities = {sold};
+    data::fireEvent(&LogicEventSystem::SlotMachineChange);
+    ASSERT_EQ(kinds(v), (std::vector<int>{1, 4}));
     go(v, 0);
     EXPECT_EQ(features.calls, std::vector<std::string>{"store 1 0 " + std::to_string(kWtgItem) + " 1"});
 }
@@ -727,6 +734,10 @@ TEST_F(WhereToGetTest, TheCardCounterFollowsTheCardStoresEvent) {
     card.ownPieces = 7;
     Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs());
     EXPECT_EQ(textAt(v->layout(), "Root/Wnd/Main/Count/State"), "7/10");
+    // The bag's change counts too (its clear at a logout, a piece used elsewhere).
+    card.ownPieces = 4;
+    data::fireEvent(&LogicEventSystem::ItemCountsChange);
+    EXPECT_EQ(textAt(v->layout(), "Root/Wnd/Main/Count/State"), "4/10");
     card.hasCard = true;
     card.info.set_level(1);
     card.info.mutable_attacheffect(1)->set_sitelevel(10);

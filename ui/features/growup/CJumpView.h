@@ -149,11 +149,12 @@ private:
     // Cleared when the view goes: what a pending confirmation holds instead of the view.
     std::shared_ptr<CJumpView*> m_handle;
     // What a way's state is worked out from: the tasks' prizes, the achievements, the pet fight's
-    // progress, the PvE levels passed and the shops that sell the item; the card's piece counter
-    // is the card store's.
+    // progress, the PvE levels passed and the shops that sell the item (the slot machine's among
+    // them); the card's piece counter is the card store's, counting the pieces the bag holds.
     ui::common::RedrawDoor m_redraw{this, [this] { redrawWays(); },
                                     {&LogicEventSystem::TaskInfoUpdate, &LogicEventSystem::OpenAchievement,
                                      &LogicEventSystem::NewAchievementChange, &LogicEventSystem::PVEArrayedChange,
                                      &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::UserLevelDataUpdate,
-                                     &LogicEventSystem::StoreDataChange}};
+                                     &LogicEventSystem::StoreDataChange, &LogicEventSystem::SlotMachineChange,
+                                     &LogicEventSystem::ItemCountsChange}};
 };
