@@ -191,14 +191,16 @@ void RoleInfoManager::clear() {
     m_ackFightLevel = -1;
     m_battleRoyaleRulesSeen = false;
     // The lobby's header and the open profile redraw, as after the full role sync, and the
-    // windows of the season, the daily limits, the fight boxes, the head list and the match's
-    // summary; the jewel box's sync is not fired, as it may open the new-key popup.
+    // windows of the season, the daily limits, the fight boxes, the head list, the match's summary
+    // and the invitation rewards; the jewel box's sync is not fired, as it may open the new-key
+    // popup.
     data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
     data::fireEvent(&LogicEventSystem::DailyDataSync);
     data::fireEvent(&LogicEventSystem::SeasonInfoUpdate);
     data::fireEvent(&LogicEventSystem::FightRewardBoxSync);
     data::fireEvent(&LogicEventSystem::HeadIconListUpdate);
     data::fireEvent(&LogicEventSystem::MatchSummaryUpdate);
+    data::fireEvent(&LogicEventSystem::InviteRewardUpdate);
 }
 
 void RoleInfoManager::clearTeamMember() {

@@ -74,6 +74,8 @@ protected:
         recorder.watch(events.SeasonInfoUpdate, "Season");
         recorder.watch(events.FightRewardBoxSync, "FightBoxes");
         recorder.watch(events.HeadIconListUpdate, "Heads");
+        recorder.watch(events.MatchSummaryUpdate, "Summary");
+        recorder.watch(events.InviteRewardUpdate, "InviteRewards");
         recorder.watch(events.PetWeaponShowPets, "Island", value);
         recorder.watch(events.PetWeaponPetList, "IslandList", value);
         recorder.watch(events.PetWeaponExperience, "IslandExp", value);
@@ -137,7 +139,7 @@ TEST_F(StoreClearEvents, EachClearOfAStoreWindowsDrawFiresItsFullRefresh) {
         {"CUserGuideMgr::Clear", {"Guide(100,0)"}},
         {"AssignTaskDataManager::clearData", {"Tasks"}},
         {"CustomHeadIconManager::clearData", {"Photos(0)", "Photos(1)"}},
-        {"RoleInfoManager::clear", {"Level", "Daily", "Season", "FightBoxes", "Heads"}},
+        {"RoleInfoManager::clear", {"Level", "Daily", "Season", "FightBoxes", "Heads", "Summary", "InviteRewards"}},
         {"PetWeaponDataManager::clear", {"Island(1)", "Island(0)", "IslandList(1)", "IslandExp(1)", "IslandTip"}},
         {"MushRoomGodItemDataManager::clear", {"Slot(-1)"}},
         {"VIPDataMgr::Clear", {"VIP"}},
