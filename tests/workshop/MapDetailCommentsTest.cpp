@@ -291,9 +291,12 @@ TEST_F(CommentPage, PagingFollowsTheTablesOffsetAndAFailedPageCanBeAskedAgain) {
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->m_iPageCellNum, 4);
     auto* table = p->m_pCommentTableView;
-    // The reload leaves the end of the list in view: the next page is asked for at once. The
-    // transfer runs at the next frame, so until then the request is unanswered.
-    EXPECT_EQ(table->getContentOffset().y, 0.f);
+    // The list shows its top, as a page opened on it does: no page is asked for yet.
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, table->minContainerOffset().y);
+    EXPECT_TRUE(p->m_bCanRequestNextPage);
+    // Its end in view, the next page is asked for at once. The transfer runs at the next frame,
+    // so until then the request is unanswered.
+    table->setContentOffset({0.f, 0.f});
     EXPECT_FALSE(p->m_bCanRequestNextPage);
     EXPECT_EQ(p->m_iRequestPageId, 0);
     table->updateCellAtIndex(0);  // another row request while unanswered
