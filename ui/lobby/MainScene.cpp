@@ -341,6 +341,7 @@ void MainScene::onEnter() {
 
     freshEnhanceRedPointUpdate();
     freshPetRedPointUpdate();
+    askIslandData();
     updateStayingFlag();
     updateBattlePassPoint();
 
