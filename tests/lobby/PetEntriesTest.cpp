@@ -206,11 +206,9 @@ TEST_F(PetEntriesTest, TheWeaponIslandOpensOnItsAnswerAndIsMarkedOnce) {
     press(button);
     EXPECT_EQ(button->getTag(), 1);
     ASSERT_TRUE(h->waitForSent(idOf<pto::rank::CGetRankList>()));
-    // The lobby's opening asked for the island's record quietly; the button asks to open it.
     auto info = h->sentOf<pto::common::CPetWeaponInfo>(idOf<pto::common::CPetWeaponInfo>());
-    ASSERT_EQ(info.size(), 2u);
-    EXPECT_FALSE(info[0].isopenui());
-    EXPECT_TRUE(info[1].isopenui());
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_TRUE(info[0].isopenui());
     auto rank = h->sentOf<pto::rank::CGetRankList>(idOf<pto::rank::CGetRankList>());
     EXPECT_EQ(static_cast<int>(rank[0].ranktype()), 44);
     EXPECT_FALSE(rank[0].global());

@@ -223,19 +223,14 @@ TEST_F(RedPointsTest, TheMoreModesBarShowsTheWrittenEntriesWhenOpened) {
     EXPECT_TRUE(s->m_pMoreModePoint == nullptr || (h->step(), s->m_pMoreModePoint->isVisible()));
 }
 
-// The card store's update refreshes the points and the team panel; it asks the server nothing:
-// a sync is no press, and the island's record the lobby's points read is asked as the lobby
-// opens, quietly, the player having asked for none.
-TEST_F(RedPointsTest, TheEnhanceEventRefreshesThePointsAndTheTeamPanelOnceAndAsksNothing) {
+// The card store's update refreshes the points and the weapon island's data, which the player
+// did not ask for: with the connection gone its refused send is a background one, never a press
+// of the player's refused without a word.
+TEST_F(RedPointsTest, TheEnhanceEventRefreshesThePointsAndTheTeamPanelOnce) {
     ReadIniConfig::USE_NEW_MAINSCENE = true;
-    ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     ASSERT_NE(s->m_pTeamPanel, nullptr);
-    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponInfo>(), 1));
-    const auto opening = h->sentOf<pto::common::CPetWeaponInfo>(idOf<pto::common::CPetWeaponInfo>());
-    ASSERT_EQ(opening.size(), 1u);
-    EXPECT_FALSE(opening[0].isopenui());
     struct Panel : RecordingPanel {
         int fresh = 0;
         void freshSelfInfo() override { ++fresh; }
@@ -247,20 +242,19 @@ TEST_F(RedPointsTest, TheEnhanceEventRefreshesThePointsAndTheTeamPanelOnceAndAsk
     s->m_pTeamPanel = panel;
     stores.enhanceFlag = true;
     stores.enhanceNew = {{105, 1}};
+    ASSERT_TRUE(h->connect());
     auto& events = *Singleton<LogicEventSystem>::ms_Singleton;
     events.EnhanceInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     events.EnhanceInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(panel->fresh, 1);
     EXPECT_TRUE(at("Root/BtnBar_1/Btn_1/Point")->isVisible());
-    // The enhance panel's close moves the island: asked again, once.
-    tresk::testsupport::asPressOf("EnhancePanel", [&] { events.EnhancePanelClosed.FireEvent(LogicEventArgs()); });
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponInfo>(), 2));
-    EXPECT_EQ(h->sentOf<pto::common::CPetWeaponInfo>(idOf<pto::common::CPetWeaponInfo>()).size(), 2u);
+    EXPECT_FALSE(h->sentOf<pto::common::CPetWeaponInfo>(idOf<pto::common::CPetWeaponInfo>())[0].isopenui());
     h->disconnect();
     const uint64_t asked = logicSendsRefused(), quiet = logicBackgroundSendsRefused();
     events.EnhanceInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(logicSendsRefused() - asked, 0u);
-    EXPECT_EQ(logicBackgroundSendsRefused() - quiet, 0u);
+    EXPECT_EQ(logicBackgroundSendsRefused() - quiet, 1u);
 }
 
 }  // namespace

@@ -341,7 +341,6 @@ void MainScene::onEnter() {
 
     freshEnhanceRedPointUpdate();
     freshPetRedPointUpdate();
-    askIslandData();
     updateStayingFlag();
     updateBattlePassPoint();
 

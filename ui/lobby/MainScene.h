@@ -358,9 +358,6 @@ public:
     void touchPetIdle(engine::Ref*, engine::ui::TouchEventType);
     void openPetIdle(int map, int stage, int difficulty, bool flag, int sweep1, int sweep2, bool openPrize);
     bool freshPetWeaponData(const LogicEventArgs& args);
-    // The island's record without opening it, which the island's point and the team panel's
-    // read: asked as the lobby opens, at a login and after the enhance panel, never on a sync.
-    void askIslandData();
     void touchPetActiveView(engine::Ref*, engine::ui::TouchEventType);
     void touchChicken(engine::Ref*, engine::ui::TouchEventType);
     void touchGlobalChat(engine::Ref*, engine::ui::TouchEventType);

@@ -205,8 +205,6 @@ bool MainScene::OnLoginSuccess(const LogicEventArgs& args) {
             ++m_loginSuccesses;
             storeArea(a->value);
             RechargeManager::s_Instance.DoDelayRecharge();
-            // A reconnect's login: the island may have moved while the lobby was away.
-            askIslandData();
             break;
         case 2: lobby::showTip(3003); break;
         case 3: lobby::showTip(3005); break;

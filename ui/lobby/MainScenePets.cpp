@@ -212,17 +212,12 @@ bool MainScene::onWeaponIslandTip(const LogicEventArgs&) {
 }
 
 bool MainScene::freshPetWeaponData(const LogicEventArgs&) {
-    // What the enhance panel changed moves the island's pets.
-    askIslandData();
-    return true;
-}
-
-void MainScene::askIslandData() {
     auto* m = new pto::common::CPetWeaponInfo();
     m->set_isopenui(false);
-    // A background refresh: nothing waits for it, and the player asked for none.
+    // The island's refresh after the enhance panel closed: the player asked for none.
     const BackgroundSends quiet;
     if (!LogicNet::Instance()->SendCmd(m)) engine::log("MainScene: CPetWeaponInfo not sent\n");
+    return true;
 }
 
 // --- the pet egg machine

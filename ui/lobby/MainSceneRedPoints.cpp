@@ -182,6 +182,11 @@ void MainScene::updateMoreModeRedPointForBtnBar() {
 bool MainScene::onEnhanceInfoUpdate(const LogicEventArgs&) {
     freshEnhanceRedPointUpdate();
     freshPetRedPointUpdate();
+    auto* ask = new pto::common::CPetWeaponInfo();
+    ask->set_isopenui(false);
+    // A background refresh: nothing waits for it, and the player asked for none.
+    const BackgroundSends quiet;
+    if (!LogicNet::Instance()->SendCmd(ask)) engine::log("MainScene: CPetWeaponInfo not sent\n");
     if (m_bFirstEnhanceInfo && m_pTeamPanel != nullptr) {
         m_bFirstEnhanceInfo = false;
         m_pTeamPanel->freshSelfInfo();
