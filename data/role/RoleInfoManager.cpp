@@ -555,6 +555,8 @@ SActivityGameInfo RoleInfoManager::getActivityGameInfo(int mapId) const {
 void RoleInfoManager::processSSyncOpenFightLevel(const pto::common::SSyncOpenFightLevel& m) {
     m_openFightLevels.clear();
     for (uint32_t level : m.fightlevel()) m_openFightLevels.push_back(data::toInt32(level));
+    // The season's bands are listed by the levels open: told as the role's levels are.
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
 }
 
 void RoleInfoManager::processSSyncShareDate(const pto::common::SSyncShareDate& m) {

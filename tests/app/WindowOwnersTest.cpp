@@ -36,6 +36,8 @@ TEST(WindowOwners, AWindowOpenedAcrossASeamNamesTheWindowsThatCallIt) {
         {"WorkshopProgressBar", {"WorkshopMainUILayer", "CustomMapDetailInfoHUD"}},
         {"CreateRoomHUD", {"GameLobby"}},
         {"GameCenter", {"ActivityPanel"}},
+        // Opened by the team panel the lobby builds, below the lobby's layer: its owner by declaration.
+        {"InviteFriendView", {"MainScene"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);

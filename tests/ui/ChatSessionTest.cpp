@@ -120,7 +120,8 @@ TEST_F(ChatSessionTest, TalkHornPrivateChatAndBothQuickListsInOneWindow) {
     EXPECT_EQ(sentLines().back(), "3 2 [voice] [file-7] f1");
 
     // The chat's own quick list, from the edit row of the quick panel: a new line goes after the
-    // last one, and the server's answer selects it in the list window and fills the panel.
+    // last one, and the server's answer lists it in the list window, where the first line stays
+    // selected, and fills the panel.
     press(w->root(), "Root/Wnd/Message/Input/Btn_Quick");
     auto* quick = dynamic_cast<engine::ui::ListView*>(at(w->root(), "Root/Wnd/Message/Input/Btn_Quick/Bubble/List"));
     ASSERT_NE(quick, nullptr);
@@ -146,8 +147,8 @@ TEST_F(ChatSessionTest, TalkHornPrivateChatAndBothQuickListsInOneWindow) {
     answerQuick(0, 700, "on my way", 3);
     EXPECT_EQ(contents(0), (Strings{"651 text 651", "652 text 652", "700 on my way"}));
     EXPECT_EQ(rowTexts(list0->list()), (Strings{"text 651", "text 652", "on my way"}));
-    EXPECT_EQ(list0->selectedNumber(), 700);
-    EXPECT_EQ(marked(list0), 2);
+    EXPECT_EQ(list0->selectedNumber(), 651);
+    EXPECT_EQ(marked(list0), 0);
     EXPECT_EQ(rowTexts(quick), (Strings{"text 651", "text 652", "on my way", "+"}));
     press(list0->root(), "Root/Wnd/Btn_Close");
     EXPECT_EQ(w->getChildByName("ChatQuickMsgEdit"), nullptr);

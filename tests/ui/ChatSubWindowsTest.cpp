@@ -394,22 +394,51 @@ TEST_F(QuickMsgTest, MovesUploadTheirListOnceWhenTheWindowGoes) {
     }
 }
 
-TEST_F(QuickMsgTest, AnAddedEntryIsSelectedAndScrolledTo) {
-    std::vector<std::pair<int, int>> many;
-    for (int i = 1; i <= 12; ++i) many.emplace_back(i, i);
-    entries(0, many);
-    ChatQuickMsgEdit* w = openList(0);
-    ASSERT_NE(w, nullptr);
-    press(w->list()->getItem(3));
-    EXPECT_EQ(w->selectedNumber(), 4);
-    entries(1, {{70, 1}});  // the other list changes nothing here
-    EXPECT_EQ(w->selectedNumber(), 4);
-    entries(0, {{99, 13}});
-    EXPECT_EQ(w->selectedNumber(), 99);
-    EXPECT_EQ(marked(w), 12);
-    EXPECT_TRUE(shownAt(w->list()->getItem(12), "Btn_Edit"));
-    h->frames(3);
-    EXPECT_EQ(w->list()->getInnerContainerPosition().y, 0.f);
+// A line the store adds, or takes away, while the list is open leaves the line the player chose
+// selected, and the first while he chose none or his is gone: the window draws as one opened now
+// on which the same presses were made.
+TEST_F(QuickMsgTest, ALineAddedOrGoneWhileOpenLeavesTheChoiceAsAWindowOpenedNowDoes) {
+    struct Case {
+        const char* what;
+        int chosenItem;  // -1: none pressed
+        std::vector<std::pair<int, int>> change;
+        int selected;
+        int marked;
+    };
+    const Case cases[] = {
+        {"a line added after the chosen one", 3, {{99, 13}}, 4, 3},
+        {"a line added, none chosen", -1, {{99, 13}}, 1, 0},
+        {"a line added before the chosen one", 3, {{98, 0}}, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chat().fastChats[0].clear();
+        chat().fastChats[1].clear();
+        std::vector<std::pair<int, int>> many;
+        for (int i = 1; i <= 12; ++i) many.emplace_back(i, i);
+        entries(0, many);
+        ChatQuickMsgEdit* w = openList(0);
+        ASSERT_NE(w, nullptr);
+        const int chosen = c.chosenItem >= 0 ? w->list()->getItem(static_cast<ssize_t>(c.chosenItem))->getTag() : 0;
+        if (c.chosenItem >= 0) press(w->list()->getItem(static_cast<ssize_t>(c.chosenItem)));
+        entries(1, {{70, 1}});  // the other list changes nothing here
+        entries(0, c.change);
+        EXPECT_EQ(w->selectedNumber(), c.selected);
+        EXPECT_EQ(marked(w), c.marked);
+        EXPECT_TRUE(shownAt(w->list()->getItem(static_cast<ssize_t>(c.marked)), "Btn_Edit"));
+
+        const engine::RefPtr<engine::Node> made = tresk::testsupport::madeAgain(w, nullptr);
+        auto* copy = dynamic_cast<ChatQuickMsgEdit*>(made.get());
+        ASSERT_NE(copy, nullptr);
+        tresk::testsupport::asOpeningOf("ChatQuickMsgEdit", [&] { scene->addChild(copy, 300, "Quick#copy"); });
+        // The same choice: a press on the line the player chose, wherever it is listed now.
+        for (engine::Node* item : copy->list()->getItems())
+            if (chosen != 0 && item->getTag() == chosen) press(item);
+        EXPECT_EQ(copy->selectedNumber(), w->selectedNumber());
+        EXPECT_EQ(marked(copy), marked(w));
+        tresk::testsupport::closeAsPress(copy);
+        tresk::testsupport::closeAsPress(w);
+    }
 }
 
 }  // namespace chattest

@@ -108,6 +108,69 @@ TEST_F(InviteFriendViewTest, TheChosenTabFollowsTheListsUntilThePlayerPressesOne
     EXPECT_EQ(v->getInviteType(), 3) << "the pressed tab stays";
 }
 
+// A tab the player pressed while the players met lately were still awaited stays his when they come.
+TEST_F(InviteFriendViewTest, APressedTabStaysWhenTheAwaitedPlayersCome) {
+    InviteFriendView* v = open();
+    ASSERT_EQ(v->getInviteType(), 2);
+    engine::Node* tab4 = v->getRootNode()->getChildByPath("Root/Wnd/Page/Friend/TabBar/Tab_4");
+    ASSERT_NE(tab4, nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickTabInviteTypeButton(tab4, matchflow::TouchType::Ended); });
+    FriendInfoUpdateEventArgs answer;
+    answer.kind = 3;
+    Singleton<LogicEventSystem>::ms_Singleton->OnlinePlayerListUpdate.FireEvent(engine::doors::key(), answer, true);
+    EXPECT_EQ(v->getInviteType(), 4);
+    EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Page/Friend/Tips_4"));
+    EXPECT_FALSE(shown(v->getRootNode(), "Root/Wnd/Page/Friend/Tips_3"));
+}
+
+// The wait for the players met lately ends with the connection: the window then draws as one
+// opened after the reconnect does once its own ask is answered.
+TEST_F(InviteFriendViewTest, AWaitTheConnectionEndedDrawsAsAWindowOpenedAfterTheReconnect) {
+    connect();
+    InviteFriendView* v = open();
+    ASSERT_EQ(v->getInviteType(), 2);
+    ASSERT_TRUE(shown(v->getRootNode(), "Root/Wnd/Page/Friend/Tips_2"));
+    h->disconnect();
+    EXPECT_EQ(v->getInviteType(), 3) << "nothing is awaited any more";
+    connect();
+
+    const engine::RefPtr<engine::Node> copy = tresk::testsupport::madeAgain(v, scene);
+    ASSERT_NE(copy.get(), nullptr);
+    tresk::testsupport::asOpeningOf(v->windowName(), [&] { scene->addChild(copy.get(), 400, "InviteFriendView#copy"); });
+    FriendInfoUpdateEventArgs answer;
+    answer.kind = 3;
+    Singleton<LogicEventSystem>::ms_Singleton->OnlinePlayerListUpdate.FireEvent(engine::doors::key(), answer, true);
+    ASSERT_EQ(dynamic_cast<InviteFriendView*>(copy.get())->getInviteType(), 3);
+    EXPECT_EQ(v->getInviteType(), 3);
+    const auto diffs = tresk::testkit::compareDrawn(tresk::testkit::drawnOf(v), tresk::testkit::drawnOf(copy.get()), {});
+    for (const tresk::testkit::DrawDifference& d : diffs) ADD_FAILURE() << d.path << ": '" << d.aged << "' against '" << d.fresh << "'";
+    tresk::testsupport::closeAsPress(copy.get());
+}
+
+// The room an invitation and the recruit post name is the team's at the press: the leader may
+// have moved it to another map, a new group may have been made.
+TEST_F(InviteFriendViewTest, TheInvitationNamesTheRoomTheTeamHoldsAtThePress) {
+    connect();
+    social.mutual = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("ann")});
+    social.onlineMutual = 1;
+    InviteFriendView* v = open();
+    CTeamMgr* team = CTeamMgr::Instance();
+    team->m_groupId = 43;
+    team->m_mapId = 10224;
+    team->m_groupMatchArea = 5;
+    invite(v, 0);
+    const auto sentInvites = sent<pto::room::CGroupInvite>(2023);
+    ASSERT_EQ(sentInvites.size(), 1u);
+    EXPECT_EQ(sentInvites[0].groupid(), 43);
+    EXPECT_EQ(sentInvites[0].mapinfo().systemmapinfo().mapid(), 10224u);
+    EXPECT_EQ(sentInvites[0].groupmatcharea(), 5u);
+    rapidjson::Document doc;
+    doc.Parse(v->roomDescription().c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    EXPECT_EQ(doc["value"].GetInt(), 43);
+    EXPECT_EQ(doc["mapid"].GetInt(), 10224);
+}
+
 TEST_F(InviteFriendViewTest, OnlyInvitablePlayersHaveAButton) {
     social.mutual = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("ann", 3), row("bob", 4), row("cid", 1)});
     social.onlineMutual = 1;

@@ -6,6 +6,7 @@
 #include "friends/friends.pb.h"
 #include "rank/rank.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/LogicMessages.h"
 #include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
 #include "tests/ui/season/SeasonFixture.h"
@@ -146,6 +147,28 @@ TEST_F(SeasonWindows, BandsOfOpenLevelsUpToTheTopStars) {
     for (const auto* r : w->rows()) kept.push_back(r->Id);
     EXPECT_EQ(kept, (std::vector<int>{1, 3}));
     EXPECT_EQ(w->numberOfCellsInTableView(w->table()), 2);
+}
+
+// The levels open come in a sync of their own while the window is up: its bands are those the
+// role holds open then, as a window opened now lists them, the player's band lit.
+TEST_F(SeasonWindows, TheBandsFollowTheLevelsTheServerOpensWhileTheWindowIsUp) {
+    band(1, 3, 0, 3, 99);
+    band(2, 4, 0, 4, 99);
+    RoleInfoManager::s_Instance.m_openFightLevels = {3};
+    RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 4;
+    SeasonDetail* w = openDetail();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->numberOfCellsInTableView(w->table()), 1);
+    pto::common::SSyncOpenFightLevel open;
+    open.add_fightlevel(3);
+    open.add_fightlevel(4);
+    tresk::testsupport::deliverEncoded(open);
+    std::vector<int> kept;
+    for (const auto* r : w->rows()) kept.push_back(r->Id);
+    EXPECT_EQ(kept, (std::vector<int>{1, 2}));
+    ASSERT_NE(row(w->table(), 1), nullptr);
+    EXPECT_TRUE(shownAt(row(w->table(), 1), "Light"));
+    tresk::testsupport::expectCopyDrawsAsWindow(w, scene);
 }
 
 TEST_F(SeasonWindows, MonthOfTwoItemsFillsTheLastTwoSlotsAndATouchOpensTheTooltip) {

@@ -72,17 +72,10 @@ bool InviteFriendView::init() {
                       [this](const LogicEventArgs& a) { onCustomInviteMsgEditComplete(a); });
     for (int type : {2, 1})
         if (social().latestPlayers(type, false) == nullptr) social().latestPlayers(type, true);
-    worldLevelLimit = data::serverSettingInt(kWorldLevelSetting, 0);
     return true;
 }
 
 bool InviteFriendView::initLayer(bool limitedTeam, const std::string& layoutPath) {
-    CTeamMgr* team = CTeamMgr::Instance();
-    groupId = team->m_groupId;
-    groupMatchArea = team->m_groupMatchArea;
-    SMapInfo map(team->m_mapId);
-    campOneCount = map.GetInt(kCampCount);
-    mapInfo = map;
     limited = limitedTeam;
     rootNode = HelpFunc::CreateUINode(layoutPath, true);
     if (rootNode == nullptr) {
@@ -118,7 +111,6 @@ void InviteFriendView::initFriend(engine::Node* page) {
         if (tab == nullptr) continue;
         tab->setTag(i);
         tab->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickTabInviteTypeButton(s, t); });
-        HelpFunc::SetButtonBright(tab, i != inviteType);
     }
     if (engine::Node* holder = find(page, "List")) {
         holder->setVisible(false);
@@ -135,38 +127,32 @@ void InviteFriendView::initFriend(engine::Node* page) {
 }
 
 void InviteFriendView::loadOnlineFans(int type, bool refresh) {
-    const int old = inviteType;
-    const int t = type == -1 ? old : type;
-    const bool tabSwitched = type != -1 && type != old;
-    const Rows* list = nullptr;
-    if (t != 0) {
-        inviteType = t;
-        list = GetFriends(refresh);
-    } else {
-        if (refresh) awaitingMet = true;
-        inviteType = matchflow::chooseInviteTab(m_asker, refresh, list, [this] {
-            awaitingMet = false;
-            loadOnlineFans(0, false);
-        });
-        if (inviteType != 1) {
-            for (int i = 1; i <= kTabCount; ++i)
-                if (engine::Node* tab = find(friendPage, "TabBar/Tab_" + std::to_string(i)))
-                    HelpFunc::SetButtonBright(tab, i != inviteType);
-        }
+    if (type > 0) {
+        pickedTab = type;
+        GetFriends(refresh);
+    } else if (type == 0) {
+        // The choice's requests: with `refresh` the players met lately, whose answer (or the
+        // connection's close before it) makes the choice again; then the list it falls back on.
+        const Rows* list = nullptr;
+        matchflow::chooseInviteTab(
+            m_asker, refresh, list, [this] { loadOnlineFans(0, false); }, [this] { m_redraw.redraw(); });
     }
-    for (int i = 1; i <= kTabCount; ++i)
-        matchflow::setVisible(friendPage, "Tips_" + std::to_string(i),
-                              i == inviteType && (list == nullptr || list->empty()));
-    freshTableView(tabSwitched);
+    redrawFans();
 }
 
 const InviteFriendView::Rows* InviteFriendView::GetFriends(bool refresh) {
-    return matchflow::inviteList(inviteType, refresh);
+    return matchflow::inviteList(chosenTab(), refresh);
+}
+
+int InviteFriendView::chosenTab() const {
+    if (pickedTab > 0) return pickedTab;
+    return matchflow::inviteTabNow(ui::common::metPlayersAsk().out(m_asker));
 }
 
 const InviteFriendView::Rows* InviteFriendView::rowsOfTab(int tab) { return matchflow::inviteList(tab, false); }
 
-const InviteFriendView::Rows* InviteFriendView::currentRows() const { return rowsOfTab(inviteType); }
+// The rows of the tab drawn: the table's cells and its presses are of the list it counted.
+const InviteFriendView::Rows* InviteFriendView::currentRows() const { return rowsOfTab(drawnTab); }
 
 void InviteFriendView::reloadKeepingPlace(engine::ui::TableView* table, bool resetScroll) {
     if (table == nullptr) return;
@@ -187,11 +173,13 @@ void InviteFriendView::freshTableView(bool tabSwitched) { reloadKeepingPlace(tab
 
 int InviteFriendView::GetMaxMemberCount() const {
     if (!limited) return kUnlimitedTeamSize;
-    if (mapInfo.kind == SMapInfo::kMapFile) {
+    // The room's map as the team store holds it now: the leader may have changed it.
+    const SMapInfo map(CTeamMgr::Instance()->m_mapId);
+    if (map.kind == SMapInfo::kMapFile) {
         const int size = Neighbour<ui::neighbours::MatchServiceCalls>::get().playEditorCampSize();
-        return size >= 0 ? size : campOneCount;
+        if (size >= 0) return size;
     }
-    return mapInfo.GetInt(kCampCount);
+    return map.GetInt(kCampCount);
 }
 
 engine::Size InviteFriendView::cellSizeForTable(engine::ui::TableView*) {
@@ -257,12 +245,8 @@ engine::ui::TableViewCell* InviteFriendView::tableCellAtIndex(engine::ui::TableV
 void InviteFriendView::onClickTabInviteTypeButton(engine::Ref* sender, TouchType type) {
     if (type != TouchType::Ended) return;
     auto* tab = dynamic_cast<engine::Node*>(sender);
-    if (tab == nullptr || tab->getTag() == inviteType) return;
-    const int chosen = tab->getTag();
-    tabPicked = true;
-    for (int i = 1; i <= kTabCount; ++i)
-        if (engine::Node* t = find(friendPage, "TabBar/Tab_" + std::to_string(i))) HelpFunc::SetButtonBright(t, i != chosen);
-    loadOnlineFans(chosen, true);
+    if (tab == nullptr || tab->getTag() < 1 || tab->getTag() > kTabCount || tab->getTag() == drawnTab) return;
+    loadOnlineFans(tab->getTag(), true);
 }
 
 void InviteFriendView::onClickInviteFriendButton(engine::Ref* sender, TouchType type) {
@@ -282,10 +266,12 @@ void InviteFriendView::onClickInviteFriendButton(engine::Ref* sender, TouchType 
     const int64_t now = nowMs();
     if (auto it = invitedAt.find(userId); it != invitedAt.end() && it->second > now - kRepeatGuardMs) return;
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    const CTeamMgr* team = CTeamMgr::Instance();
+    const SMapInfo map(team->m_mapId);
     pto::room::CGroupInvite invite;
     invite.set_userid(userId);
-    invite.set_groupid(groupId);
-    invite.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(static_cast<uint32_t>(mapInfo.mapId)));
+    invite.set_groupid(team->m_groupId);
+    invite.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(static_cast<uint32_t>(map.mapId)));
     invite.set_nickname(self.nickName);
     invite.set_headicon(self.headIcon);
     invite.set_nationalflag(self.nationalFlag);
@@ -293,7 +279,7 @@ void InviteFriendView::onClickInviteFriendButton(engine::Ref* sender, TouchType 
     invite.set_fightstar(self.fightStar);
     invite.set_sex(self.sex);
     invite.set_customheadicon(self.customHeadIcon);
-    invite.set_groupmatcharea(static_cast<uint32_t>(groupMatchArea));
+    invite.set_groupmatcharea(static_cast<uint32_t>(team->m_groupMatchArea));
     invite.set_viplevel(static_cast<uint32_t>(self.vipLevel));
     invite.set_frozen(self.vipFrozen);
     // A refused send leaves the row as it was: not invited, and free to try again at once.
@@ -304,7 +290,8 @@ void InviteFriendView::onClickInviteFriendButton(engine::Ref* sender, TouchType 
 
 void InviteFriendView::onClickGlobalInviteButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    if (static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) < worldLevelLimit) {
+    if (static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) <
+        data::serverSettingInt(kWorldLevelSetting, 0)) {
         matchflow::tipText(kTextLevelLow);
         return;
     }
@@ -320,13 +307,15 @@ void InviteFriendView::onClickGlobalInviteButton(engine::Ref*, TouchType type) {
 std::string InviteFriendView::roomDescription() const {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    const CTeamMgr* team = CTeamMgr::Instance();
+    const SMapInfo mapInfo(team->m_mapId);
     const std::string name = mapInfo.GetMapName();
     const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
     w.StartObject();
     w.Key("type");
     w.Int(kTeamInviteMsgType);
     w.Key("value");
-    w.Int(groupId);
+    w.Int(team->m_groupId);
     w.Key("sender");
     w.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
     w.Key("maptype");
@@ -352,25 +341,23 @@ bool InviteFriendView::onCustomInviteMsgEditComplete(const LogicEventArgs& args)
     return true;
 }
 
-// The shown tab's rows as the friend store holds them.
+// The shown tab's rows as the friend store holds them. Until the player presses a tab the
+// lists and this window's wait for the players met lately choose it, as on a window opened now.
 void InviteFriendView::redrawFans() {
-    // A list that fills or empties with no answer to this window's ask moves the chosen tab as
-    // it would on a window opened now.
-    bool switched = false;
-    if (!tabPicked) {
-        const int now = matchflow::inviteTabNow(awaitingMet);
-        switched = now != inviteType;
-        inviteType = now;
-        if (switched)
-            for (int i = 1; i <= kTabCount; ++i)
-                if (engine::Node* tab = find(friendPage, "TabBar/Tab_" + std::to_string(i)))
-                    HelpFunc::SetButtonBright(tab, i != inviteType);
-    }
-    const Rows* list = rowsOfTab(inviteType);
+    const int shown = chosenTab();
+    const bool switched = shown != drawnTab;
+    drawnTab = shown;
+    drawTabs(shown);
+    const Rows* list = rowsOfTab(shown);
     for (int i = 1; i <= kTabCount; ++i)
         matchflow::setVisible(friendPage, "Tips_" + std::to_string(i),
-                              i == inviteType && (list == nullptr || list->empty()));
+                              i == shown && (list == nullptr || list->empty()));
     freshTableView(switched);
+}
+
+void InviteFriendView::drawTabs(int shown) {
+    for (int i = 1; i <= kTabCount; ++i)
+        if (engine::Node* tab = find(friendPage, "TabBar/Tab_" + std::to_string(i))) HelpFunc::SetButtonBright(tab, i != shown);
 }
 
 bool InviteFriendView::onQuitGroupRoom(const LogicEventArgs&) {

@@ -5,7 +5,9 @@
 // invite that posts a recruit message with the room's description to the world channel. The
 // shown tab's rows are drawn by redrawFans() through the redraw door on the friend and player
 // list events; the server's word that the player left the group, and the text of the editor it
-// opened, are notices.
+// opened, are notices. The tab shown follows the lists and the window's own wait for the players
+// met lately, read at each draw, until the player presses one; the room an invitation names is
+// the team store's at the press.
 
 #include <cstdint>
 #include <map>
@@ -85,7 +87,8 @@ public:
 
     engine::Node* getRootNode() const { return rootNode; }
     engine::ui::TableView* getTableView() const { return tableView; }
-    int getInviteType() const { return inviteType; }
+    // The tab drawn (1 to 4).
+    int getInviteType() const { return drawnTab; }
     const std::map<std::string, int64_t>& getInvitedAt() const { return invitedAt; }
 
 private:
@@ -93,6 +96,10 @@ private:
     void redrawFans();
     // The current tab's list without any request.
     const Rows* currentRows() const;
+    // The tab to show: the one the player pressed, else the one the lists choose now.
+    int chosenTab() const;
+    // Sets the tab buttons' look for the tab shown.
+    void drawTabs(int shown);
 
     engine::Node* rootNode = nullptr;
     engine::Node* friendPage = nullptr;
@@ -101,17 +108,11 @@ private:
     engine::ui::Widget* inviteButton = nullptr;
     engine::ui::Text* inviteButtonLabel = nullptr;
     std::string inviteButtonText;
-    SMapInfo mapInfo;
-    int32_t groupId = -1;
-    int32_t groupMatchArea = -1;
-    int32_t inviteType = 1;
-    // The player pressed a tab: from then on the tab is his; until then it follows the lists.
-    bool tabPicked = false;
-    // The players met lately were asked for at the opening and have not come.
-    bool awaitingMet = false;
+    // The tab the player pressed (1 to 4); 0 until he presses one, while the lists choose it.
+    int32_t pickedTab = 0;
+    // The tab of the last draw: a draw of another one starts its list at the top.
+    int32_t drawnTab = 0;
     bool limited = true;
-    int32_t campOneCount = 0;
-    int32_t worldLevelLimit = 0;
     std::map<std::string, int64_t> invitedAt;
     // The invitation editor this window opened (its number), whose text it posts.
     int m_inviteEditor = 0;

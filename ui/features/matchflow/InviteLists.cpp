@@ -30,7 +30,8 @@ const InviteRows* inviteList(int tab, bool refresh) {
     }
 }
 
-int chooseInviteTab(ui::common::Asker& asker, bool refresh, const InviteRows*& list, std::function<void()> again) {
+int chooseInviteTab(ui::common::Asker& asker, bool refresh, const InviteRows*& list, std::function<void()> again,
+                    std::function<void()> ended) {
     list = social().mutualFriends(false);
     if (list != nullptr && !list->empty() && social().onlineMutualFriendCount() > 0) return 1;
     if (refresh) {
@@ -40,7 +41,7 @@ int chooseInviteTab(ui::common::Asker& asker, bool refresh, const InviteRows*& l
                 social().latestPlayers(3, true);
                 return true;
             },
-            [again = std::move(again)](const FriendInfoUpdateEventArgs&) { again(); });
+            [again = std::move(again)](const FriendInfoUpdateEventArgs&) { again(); }, {.ended = std::move(ended)});
     }
     list = social().latestPlayers(3, false);
     if (list != nullptr && !list->empty()) return 2;

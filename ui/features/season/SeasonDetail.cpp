@@ -14,6 +14,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/TableReload.h"
 #include "ui/common/TableRows.h"
 #include "ui/common/TouchHit.h"
 #include "ui/features/activities/ActivityCommon.h"
@@ -66,8 +67,8 @@ bool SeasonDetail::initLayer() {
     addChild(m_root, 0, kName);
     nodes::bindTouchAt(m_root, "Root/Btn_Close", this, &SeasonDetail::onClickHomeButton);
     nodes::bindTouchAt(m_root, "Root/Time/TopPlayer/Btn_Open", this, &SeasonDetail::onSeasonHistoryButton);
-    m_redraw.open();
     initRewardPanel();
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;
 }
@@ -91,6 +92,7 @@ void SeasonDetail::updateSeasonInfo() {
     nodes::setTextAt(m_root, "Root/Time/EndTime_Tag", nodes::text(tag));
     nodes::setTextAt(m_root, "Root/Title/Tag", activities::textOf(591, roles().m_curSeasonId));
     nodes::showAt(m_root, "Root/Time/TopPlayer/Btn_Open", !roles().m_historySeasons.empty());
+    drawBands();
 }
 
 void SeasonDetail::initRewardPanel() {
@@ -99,6 +101,11 @@ void SeasonDetail::initRewardPanel() {
     m_table = season::tableInPlaceOf(list, this, this);
     m_rowTemplate = nodes::child(m_root, "Root/Reward/Cell");
     nodes::show(m_rowTemplate, false);
+    list->getParent()->addChild(m_table);
+}
+
+void SeasonDetail::drawBands() {
+    if (m_table == nullptr) return;
     m_rows.clear();
     for (const auto& [id, rec] : zeph::xconf::TableConfigs::getTableConf_internal(FightLevelRewardConfig::runtime_typeid())) {
         const auto* band = static_cast<const FightLevelRewardConfig*>(rec);
@@ -106,8 +113,8 @@ void SeasonDetail::initRewardPanel() {
         if (band->MinLevel == kTopLevel && band->MinStar > kTopStars) continue;
         m_rows.push_back(band);
     }
-    list->getParent()->addChild(m_table);
-    m_table->reloadData();
+    // The rows in view stay in view.
+    ui::common::reloadTable(m_table, false);
 }
 
 engine::Size SeasonDetail::tableCellSizeForIndex(engine::ui::TableView*, long) {

@@ -48,10 +48,15 @@ public:
 
 private:
     void fillRow(engine::Node* row, const config::fight::FightLevelRewardConfig& band);
+    // The bands of the levels open now, drawn into the table.
+    void drawBands();
 
     engine::Node* m_root = nullptr;
     engine::ui::TableView* m_table = nullptr;
     engine::Node* m_rowTemplate = nullptr;
     std::vector<const config::fight::FightLevelRewardConfig*> m_rows;
-    ui::common::RedrawDoor m_redraw{this, [this] { updateSeasonInfo(); }, {&LogicEventSystem::SeasonInfoUpdate}};
+    // The season's time and the bands of the levels open, the player's lit, as the role holds them.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { updateSeasonInfo(); },
+                                    {&LogicEventSystem::SeasonInfoUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
 };

@@ -127,7 +127,16 @@ bool ChatQuickMsgEdit::initLayer() {
     return true;
 }
 
-void ChatQuickMsgEdit::updateQuickMessages(int mode) {
+int ChatQuickMsgEdit::selectedNumber() const {
+    const auto& entries = entriesOf(m_type);
+    if (m_chosen != 0 && std::any_of(entries.begin(), entries.end(), [this](const pto::chat::FastChat& e) {
+            return e.fastno() == m_chosen;
+        }))
+        return m_chosen;
+    return entries.empty() ? 0 : entries.front().fastno();
+}
+
+void ChatQuickMsgEdit::updateQuickMessages(int) {
     if (m_list == nullptr) return;
     if (auto* model = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Cell")) {
         m_list->setItemModel(model);
@@ -136,34 +145,16 @@ void ChatQuickMsgEdit::updateQuickMessages(int mode) {
     if (m_list->getItemModel() == nullptr) return;
     const auto& entries = entriesOf(m_type);
     while (m_list->getItems().size() > entries.size()) m_list->removeLastItem();
-    const bool present = m_selected == 0 || std::any_of(entries.begin(), entries.end(), [this](const auto& e) {
-                             return e.fastno() == m_selected;
-                         });
-    if (mode == -1) m_selected = 0;
-    bool toBottom = false;
+    const int selected = selectedNumber();
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i >= m_list->getItems().size()) m_list->pushBackDefaultItem();
         engine::Node* item = m_list->getItem(i);
         if (item == nullptr) continue;
         const pto::chat::FastChat& e = entries[i];
-        const int previous = item->getTag();
         item->setVisible(true);
         item->setTag(e.fastno());
         nodes::bindTouch(item, [this](engine::Ref* s, TouchEventType t) { onClickSelectButton(s, t); });
-        if (i == 0 && m_selected == 0) m_selected = e.fastno();
-        bool marked = false;
-        if (mode == 1) {
-            marked = i + 1 == entries.size();
-            if (marked) {
-                m_selected = e.fastno();
-                toBottom = true;
-            }
-        } else if (present) {
-            marked = e.fastno() == m_selected;
-        } else {
-            marked = previous == m_selected;
-            if (marked) m_selected = e.fastno();
-        }
+        const bool marked = e.fastno() == selected;
         nodes::showAt(item, "Select", marked);
         struct Button {
             const char* name;
@@ -183,19 +174,11 @@ void ChatQuickMsgEdit::updateQuickMessages(int mode) {
         }
         nodes::setTextAt(item, "Tag", e.content());
     }
-    // The list lays its items out as they are pushed: the line added is scrolled to at once.
-    if (toBottom) m_list->jumpToBottom();
 }
 
-void ChatQuickMsgEdit::drawLines() {
-    // A line more than last drawn is the one added: selected and scrolled to; one fewer drops the
-    // selection. Another list's change leaves this one's count as it was.
-    const size_t lines = entriesOf(m_type).size();
-    int mode = 0;
-    if (m_drawnLines) mode = lines > *m_drawnLines ? 1 : lines < *m_drawnLines ? -1 : 0;
-    m_drawnLines = lines;
-    updateQuickMessages(mode);
-}
+// The lines as the store holds them now, the chosen one marked: a line the store adds or takes
+// away while the window is open leaves the choice as it is, as on a window opened now.
+void ChatQuickMsgEdit::drawLines() { updateQuickMessages(0); }
 
 void ChatQuickMsgEdit::onClickCloseButton(engine::Ref*, TouchEventType type) {
     if (released(type)) removeFromParentAndCleanup(true);
@@ -226,20 +209,23 @@ void ChatQuickMsgEdit::onClickEditQuickMsgButton(engine::Ref* sender, TouchEvent
 void ChatQuickMsgEdit::onClickSelectButton(engine::Ref* sender, TouchEventType type) {
     if (!released(type)) return;
     const int number = nodes::tagOf(sender);
-    if (number == m_selected) return;
-    m_selected = number;
+    if (number == selectedNumber()) return;
+    m_chosen = number;
     m_redraw.redraw();
 }
 
 void ChatQuickMsgEdit::onClickUpButton(engine::Ref* sender, TouchEventType type) {
     if (!released(type)) return;
     const int index = nodes::tagOf(sender);
+    // The line moved is the one chosen, wherever it goes.
+    m_chosen = selectedNumber();
     if (store().SwapQuickMessagePos(index - 1, index, m_type)) m_orderChanged = true;
 }
 
 void ChatQuickMsgEdit::onClickDownButton(engine::Ref* sender, TouchEventType type) {
     if (!released(type)) return;
     const int index = nodes::tagOf(sender);
+    m_chosen = selectedNumber();
     if (store().SwapQuickMessagePos(index + 1, index, m_type)) m_orderChanged = true;
 }
 

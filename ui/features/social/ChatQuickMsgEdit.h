@@ -2,11 +2,11 @@
 
 // The quick message windows: the list window shows one list of the chat store (0: the chat's
 // quick messages, 1: the workshop's quick texts) with one selected entry that moves up or down,
-// is edited, or is joined by a new one; the input popup writes a new or changed entry to the
+// is edited, or is joined by a new one (the entry selected is the one the player chose, by its
+// number, and the first while that one is not listed); the input popup writes a new or changed entry to the
 // server or deletes one. A changed order is uploaded when the list window goes.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 #include "data/chat/CChatDataMgr.h"
@@ -36,7 +36,8 @@ public:
     ~ChatQuickMsgEdit() override;
 
     bool initLayer();
-    void updateQuickMessages(int mode);
+    // Draws the list; the change in its count the store's event tells moves nothing.
+    void updateQuickMessages(int change);
     void setQuickType(CChatDataMgr::DATATYPE type) { m_type = type; }
     CChatDataMgr::DATATYPE getQuickType() const { return m_type; }
     void deinit();
@@ -54,7 +55,8 @@ public:
 
     engine::Node* root() const { return m_root; }
     engine::ui::ListView* list() const { return m_list; }
-    int selectedNumber() const { return m_selected; }
+    // The number of the entry shown selected (0: the list is empty).
+    int selectedNumber() const;
     bool orderChanged() const { return m_orderChanged; }
 
 private:
@@ -65,10 +67,9 @@ private:
     engine::Node* m_root = nullptr;
     engine::ui::ListView* m_list = nullptr;
     bool m_orderChanged = false;
-    int m_selected = 0;
+    // The number of the entry the player chose (a press on it, or a move of it); 0: none yet.
+    int m_chosen = 0;
     CChatDataMgr::DATATYPE m_type = CChatDataMgr::DATATYPE_FIRST;
-    // How many lines the list was last drawn with.
-    std::optional<size_t> m_drawnLines;
     ui::common::RedrawDoor m_redraw{this, [this] { drawLines(); }, {&LogicEventSystem::QuickMessagesUpdate}};
 };
 

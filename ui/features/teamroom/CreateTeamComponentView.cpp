@@ -21,10 +21,14 @@
 #include "ui/features/teamroom/CreateTeamBase.h"
 #include "ui/features/teamroom/CreateTeamSwitchGameMode.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
+#include "ui/neighbours/DeclaredOwner.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamPanelCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/neighbours/WindowOpening.h"
+
+// The lobby, which builds this panel: the owner of the windows its presses open.
+class MainScene;
 
 namespace {
 
@@ -400,10 +404,12 @@ void CreateTeamComponentView::runPending() {
         case 1: {
             CTeamMgr* team = CTeamMgr::Instance();
             if (team->m_groupId > 0 && team->m_mapId > 0 && lobby() != nullptr) {
-                auto* view = ui::neighbours::openWindow<InviteFriendView>(nullptr, []() -> InviteFriendView* {
-                    auto* made = engine::createObject<InviteFriendView>();
-                    return made != nullptr && made->initLayer(true, InviteFriendView::kLayout) ? made : nullptr;
-                });
+                // Opened in the lobby, whose party slot the press was.
+                auto* view = ui::neighbours::openWindow<InviteFriendView>(
+                    ui::neighbours::DeclaredOwner<MainScene>(lobby()), []() -> InviteFriendView* {
+                        auto* made = engine::createObject<InviteFriendView>();
+                        return made != nullptr && made->initLayer(true, InviteFriendView::kLayout) ? made : nullptr;
+                    });
                 if (view != nullptr) openLobbyWindow(view, InviteFriendView::kChildName, 400);
             }
             pendingAction = 0;
