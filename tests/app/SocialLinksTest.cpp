@@ -57,6 +57,11 @@ protected:
         SceneManager::Instance()->m_eSceneType = 3;
     }
     ~SocialLinks() override {
+        // A box a press opened (the unfollow question) was built on this test's scene, which ends
+        // with it; left up, the next test's question would not come up and its Yes would answer
+        // this one.
+        if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->deInit();
+        PopBoxesManager::destroy();
         CFriendDataMgr::destroyInstance();
         ClanDataManager::s_Instance.unregisterHandlers();
         ClanDataManager::s_Instance.clear();

@@ -485,6 +485,46 @@ TEST_F(MapEditorView, TheStickScrollsTheBackgroundWithinTheBounds) {
     EXPECT_EQ(level()->bgPos->x, static_cast<float>(static_cast<int>(view_->scrollBounds()[0])));
 }
 
+// The stick released over the screen edge keeps the map scrolling until the next touch. A view
+// opened again meanwhile (the monkey's fresh copy, a view made by the scene again) stands where
+// the first one scrolled to and scrolls on with it, frame by frame; it kept standing when the
+// direction was the first view's own.
+TEST_F(MapEditorView, AViewOpenedWhileTheStickScrollsScrollsOnWithTheFirst) {
+    ASSERT_NE(enter(), nullptr);
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_NE(panel_->stickRoot(), nullptr);
+    level()->bgPos = Vec2(-1000, -1000);
+    view_->ReloadMap();
+    auto& input = engine::Director::getInstance().getEventDispatcher();
+    const Vec2 centre = panel_->stickRoot()->convertToWorldSpace(panel_->stickBase()->getPosition());
+    input.touchBegan(1, centre + Vec2(-50, 0));
+    input.touchMoved(1, Vec2(10, centre.y));
+    input.touchEnded(1, Vec2(10, centre.y));
+    ASSERT_FALSE(panel_->m_bStickIdle);
+    harness_.frames(5);
+    ASSERT_NE(view_->background()->getPosition(), Vec2(-1000, -1000));
+
+    const engine::RefPtr<engine::Node> made(tresk::testsupport::asOpeningOf(
+        "MapEditorLayer", [&] { return ui::neighbours::WindowClasses::again(*view_->windowRecord(), scene_); }));
+    auto* again = dynamic_cast<MapEditorLayer*>(made.get());
+    ASSERT_NE(again, nullptr);
+    scene_->addChild(again, 0);
+    for (int frames : {0, 3, 10, 400}) {
+        SCOPED_TRACE(frames);
+        harness_.frames(frames);
+        EXPECT_EQ(again->background()->getPosition(), view_->background()->getPosition());
+    }
+    EXPECT_FLOAT_EQ(view_->background()->getPositionX(), view_->scrollBounds()[1]);
+    // The next touch on the stick and its release stop both.
+    input.touchBegan(2, centre + Vec2(40, 0));
+    input.touchEnded(2, centre + Vec2(40, 0));
+    harness_.frames(2);
+    const Vec2 stood = view_->background()->getPosition();
+    harness_.frames(10);
+    EXPECT_EQ(view_->background()->getPosition(), stood);
+    EXPECT_EQ(again->background()->getPosition(), stood);
+}
+
 // A logout lets the workshop's editors go inside a frame's step (the platform's logout notice is
 // read there) while the editor scene runs out that frame: the stick's scroll, a touch on the map
 // and the panel's buttons then find no editor, never the freed one.

@@ -208,6 +208,11 @@ bool TomorrowGiftView::init() {
         return true;
     }
     addChild(m_rootNode, 0, "TomorrowGiftView");
+    if (const Node* wnd = m_rootNode->getChildByPath("Root/Wnd")) {
+        m_cellsLaid = Node::create();
+        for (const char* holder : {"Cell_1", "Cell_2"})
+            if (const Node* cells = wnd->getChildByName(holder)) m_cellsLaid->addChild(cells->clone(), 0, holder);
+    }
     if (auto* close = m_rootNode->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Btn_Close"))
         close->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickCloseButton(s, t); });
     m_timeline = engine::LayoutLoader::createTimeline(kLayout);
@@ -226,11 +231,26 @@ bool TomorrowGiftView::claimOpen() {
     return s == kCanClaim || (s == kClaimAfterEnd && store.m_tomorrowEndTime / 1000 < now);
 }
 
-void TomorrowGiftView::fillRewards(const char* holder, bool tomorrow) {
+void TomorrowGiftView::fillRewards(bool tomorrow) {
     const CStoreDataInfoMgr& store = *CStoreDataInfoMgr::Instance();
     const auto& rewards = tomorrow ? store.m_tomorrowNextRewards : store.m_tomorrowRewards;
+    const std::string box = tomorrow ? "Cell_2" : "Cell_1";
+    const std::string holder = "Root/Wnd/" + box + "/Cell_";
+    // Every cell as laid first; only the list's own cells are filled below.
+    const Node* laid = m_cellsLaid ? m_cellsLaid->getChildByName(box) : nullptr;
+    Node* cells = m_rootNode->getChildByPath("Root/Wnd/" + box);
+    if (laid != nullptr && cells != nullptr)
+        for (const Node* cellLaid : laid->getChildren())
+            if (Node* cell = cells->getChildByName(cellLaid->getName()))
+                for (const Node* part : cellLaid->getChildren()) {
+                    Node* now = cell->getChildByName(part->getName());
+                    if (now == nullptr) continue;
+                    const int z = now->getLocalZOrder();
+                    cell->removeChild(now, true);
+                    cell->addChild(part->clone(), z, part->getName());
+                }
     for (size_t i = 0; i < rewards.size(); ++i) {
-        const std::string cell = std::string(holder) + std::to_string(i + 1);
+        const std::string cell = holder + std::to_string(i + 1);
         if (Node* item = m_rootNode->getChildByPath(cell + "/FileNode"))
             storeview::setItemNodeView(ItemManager::s_pItemManager, item, rewards[i].itemId, rewards[i].nums,
                                        true, false, false);
@@ -261,8 +281,8 @@ void TomorrowGiftView::drawGift() {
         get->addTouchEventListener([this](engine::Ref* sn, TouchType t) { onClickGetReward(sn, t); });
         get->setVisible(s == kCanClaim || s == kClaimAfterEnd);
     }
-    fillRewards("Root/Wnd/Cell_1/Cell_", false);
-    fillRewards("Root/Wnd/Cell_2/Cell_", true);
+    fillRewards(false);
+    fillRewards(true);
     if (Node* n = m_rootNode->getChildByPath("Root/Wnd/Text_Time")) n->setVisible(s == kCanBuy);
     if (Node* n = m_rootNode->getChildByPath("Root/Wnd/Text_Time_1")) n->setVisible(s == kClaimAfterEnd);
     drawTime();

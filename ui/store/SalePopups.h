@@ -84,11 +84,15 @@ public:
 private:
     // The claim button works: status 3, or status 4 once the end time has passed (whole seconds).
     static bool claimOpen();
-    void fillRewards(const char* holder, bool tomorrow);
+    void fillRewards(bool tomorrow);
     void drawGift();
     void drawTime();
 
     engine::Node* m_rootNode = nullptr;
+    // The reward cells as the layout has them, cloned before any draw: each draw lays every cell
+    // again from them, so a cell past a shorter list or a name no row gives shows nothing of an
+    // earlier list.
+    engine::RefPtr<engine::Node> m_cellsLaid;
     engine::Node* m_timeText = nullptr;
     engine::Timeline* m_timeline = nullptr;
     bool m_closing = false;

@@ -259,6 +259,9 @@ public:
     // The palette row at the left edge once its tab opened or a pick from outside it (the born
     // point, the brush coming back) scrolled to it; the player's own scrolling is the panel's.
     int32_t m_iPaletteRow = 0;
+    // The stick's scroll direction in degrees (negative: still), as the shell last told a map
+    // view: the editor's, so a view opened while the map scrolls scrolls on with it.
+    int32_t m_iScrollDirection = -1;
     // The cell the select tool picked and the layer of its unit whose attributes show (-1: none).
     int32_t m_iSelectedX = -1;
     int32_t m_iSelectedY = -1;

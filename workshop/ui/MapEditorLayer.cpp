@@ -76,6 +76,8 @@ MapEditorMgr* MapEditorLayer::model() { return WorkshopMgr::Instance().m_pMapEdi
 bool MapEditorLayer::init() {
     if (!WorkshopEditorMapView::init()) return false;
     if (MapEditorMgr* editor = model()) setScale(editor->m_fScale);
+    // Its own frames, not its scene's: a view opened again anywhere scrolls as the scene's does.
+    scheduleUpdate();
     // Each edit names the one unit it placed or took away, and the layer places or takes away
     // that one view; a whole reload is the map's redraw (a changed background).
     m_notices.onEvent(&LogicEventSystem::MapUnitDataSet, [this](const LogicEventArgs& a) { onSetUnit(a); });
@@ -115,17 +117,27 @@ void MapEditorLayer::update(float dt) {
         readBounds();
         const Vec2 was = m_pBackground->getPosition();
         Vec2 p = was;
-        if (m_iScrollDirection >= 0) {
-            const float a = static_cast<float>((m_iScrollDirection + 180) % 360) * 3.1415927f / 180.f;
+        const int direction = scrollDirection();
+        if (direction >= 0) {
+            const float a = static_cast<float>((direction + 180) % 360) * 3.1415927f / 180.f;
             p = Vec2(p.x + dt * MOVE_SPEED * std::cos(a), p.y + dt * MOVE_SPEED * std::sin(a));
         }
         clampToBounds(p);
-        if (m_iScrollDirection >= 0 || p != was) {
+        if (direction >= 0 || p != was) {
             m_pBackground->setPosition(p);
             if (MapEditorMgr* editor = model()) editor->SetBgPos(editor->GetCurLevel(), p.x, p.y);
         }
     }
     for (auto& [key, view] : m_views) view->update(dt);
+}
+
+void MapEditorLayer::setScrollDirection(int degrees) {
+    if (MapEditorMgr* editor = model()) editor->m_iScrollDirection = degrees;
+}
+
+int MapEditorLayer::scrollDirection() const {
+    const MapEditorMgr* editor = model();
+    return editor != nullptr ? editor->m_iScrollDirection : -1;
 }
 
 void MapEditorLayer::ReloadMap() {

@@ -48,7 +48,7 @@ public:
     void deInit() override;
     void update(float dt) override;
     void ReloadMap() override;
-    void setScrollDirection(int degrees) override { m_iScrollDirection = degrees; }
+    void setScrollDirection(int degrees) override;
 
     MapEditorViewEntity* getViewEntityByKey(uint64_t key) const;
     void createEntity(int entityConfigId, uint64_t key, const engine::Vec2& pos, bool translucent, float = 0.f);
@@ -93,7 +93,7 @@ public:
     size_t pooledCount(int32_t poolKey) const;
     const std::vector<MapEditorViewEntity*>& activePreviews(TmpEntityType t) const { return m_tmpActive[t]; }
     const float* scrollBounds() const { return m_bounds; }
-    int scrollDirection() const { return m_iScrollDirection; }
+    int scrollDirection() const;
     bool isReady() const { return m_bReady; }
 
 private:
@@ -130,7 +130,6 @@ private:
     // The workshop's editor as it is now: a logout frees it while the scene still runs out its
     // frame, so it is never kept.
     static MapEditorMgr* model();
-    int32_t m_iScrollDirection = -1;
     bool m_bReady = false;
     float m_bounds[4] = {0.f, 0.f, 0.f, 0.f};
     bool m_bTouchEnabled = false;

@@ -58,8 +58,8 @@ void WorkshopEditorScene::initLayer() {
 }
 
 void WorkshopEditorScene::step(float dt) {
+    // The map view steps itself, after this: it scrolls in the frame the stick turned.
     if (m_pEditorUILayer != nullptr) m_pEditorUILayer->update(dt);
-    if (m_pMapEditorLayer != nullptr) m_pMapEditorLayer->update(dt);
 }
 
 void WorkshopEditorScene::onExit() {

@@ -12,6 +12,7 @@
 #include "engine/ui/Controls.h"
 #include "testkit/AppWays.h"
 #include "tests/ui/store/MarketFixture.h"
+#include "testkit/FreshOpenDraw.h"
 #include "tests/support/RecordCopy.h"
 #include "ui/common/NodeHelpers.h"
 
@@ -403,6 +404,47 @@ TEST_F(MarketHUDTest, PieceCellsShowTheCardsProgressAndAMissingRecordKeepsTheRes
     EXPECT_TRUE(shownAt(unknown, "Cost/Icon"));
     EXPECT_TRUE(shownAt(unknown, "Type"));      // left as the template has it
     EXPECT_FALSE(shownAt(unknown, "Img_Hot"));  // the labels are not reached
+}
+
+// The shop's goods sent again under an open window: a cell the table takes back for other goods
+// draws as one made for them, with no kind label, piece count or mark of the goods before.
+TEST_F(MarketHUDTest, ACellTakenBackForOtherGoodsKeepsNothingOfTheGoodsBefore) {
+    config::skill::EnhanceConfig card;
+    card.Id = 7;
+    CEnhanceMgr::Instance()->records[7].needPieces = 40;
+    auto* material = const_cast<config::item::BaseItemConfig*>(bagtest::itemRow(630110, "ore"));
+    material->Classification = {2, 5, 0, 0, 0};
+    auto* kind = new config::item::ItemSmallTypeSortConfig();
+    kind->Id = 5 * 10000 + 113;
+    kind->Name = "Material";
+    zeph::xconf::TableConfigs::registerConf(config::item::ItemSmallTypeSortConfig::runtime_typeid(), kind);
+    auto* piece = const_cast<config::item::BaseItemConfig*>(bagtest::itemRow(640110, "piece"));
+    piece->Classification = {3, 3, 0, 0, 0};
+    piece->Enhance = &card;
+    pto::shop::Goods hot = goods(1, "10", 5, 0, 2, 630110);
+    hot.set_suggestlabel(pto::shop::SUGGEST_LABEL_1);
+    openPrivate({hot, goods(2, "10", 5, 0, 2, 640110)});
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    ASSERT_EQ(textAt(cell(hud, 0), "Type/Tag"), "Material");
+    ASSERT_TRUE(shownAt(cell(hud, 0), "Img_Hot"));
+    ASSERT_TRUE(shownAt(cell(hud, 1), "Count"));
+
+    // No record for the first goods now (its labels are never reached), a goods of no item kind
+    // for the second.
+    openPrivate({goods(3, "15", 5, 0, 2, 990110), goods(4, "15", 5, 0, 2, 123)});
+    hud->updateShop();
+    const engine::RefPtr<MarketHUD> fresh(openHud(pto::shop::ShopType_0));
+    ASSERT_NE(fresh.get(), nullptr);
+    for (long i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<tresk::testkit::DrawDifference> diffs = tresk::testkit::compareDrawn(
+            tresk::testkit::drawnOf(cell(hud, i)), tresk::testkit::drawnOf(cell(fresh.get(), i)), {});
+        EXPECT_TRUE(diffs.empty()) << diffs.front().path << ": '" << diffs.front().aged << "' against '"
+                                   << diffs.front().fresh << "'";
+    }
+    EXPECT_NE(textAt(cell(hud, 0), "Type/Tag"), "Material");
+    EXPECT_FALSE(shownAt(cell(hud, 0), "Img_Hot"));
+    EXPECT_FALSE(shownAt(cell(hud, 1), "Count"));
 }
 
 TEST_F(MarketHUDTest, ShopTypeTwoBuildsAnEmptyWindow) {

@@ -739,6 +739,46 @@ TEST_F(PreorderWindow, AnOpenWindowDrawsTheOfferTheShopSendsAgain) {
     EXPECT_TRUE(onScene(v));
 }
 
+// The shop's offer sent again with fewer rewards, or rewards no row names: the cells the new
+// lists leave over are drawn as the layout lays them, as a window opened now draws them, never
+// with the item, count, detail button or name of the list before.
+TEST_F(PreorderWindow, AShorterRewardListLeavesNoCellOfTheListBefore) {
+    status(2, 3600);
+    auto& store = *CStoreDataInfoMgr::Instance();
+    store.m_tomorrowRewards = {{800110, 2}, {820111, 1}, {810110, INT32_MAX}, {800110, 0}};
+    store.m_tomorrowNextRewards = {{810110, 5}, {800110, 7}};
+    TomorrowGiftView* v = openView();
+    Node* r = v->getRootNode();
+    ASSERT_EQ(textOf(r, "Root/Wnd/Cell_1/Cell_3/FileNode/Num"), "2147483647");
+    ASSERT_EQ(textOf(r, "Root/Wnd/Cell_2/Cell_2/Text_2"), "Gem");
+    ASSERT_TRUE(shown(r, "Root/Wnd/Cell_1/Cell_3/FileNode/Btn_Hot"));
+
+    pto::shop::STomorrowGiftInfo again;
+    again.set_status(static_cast<pto::shop::TOMORROW_GIFT_STATUS>(2));
+    again.set_endtime(static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime() + 3600 * 1000));
+    auto* today = again.add_rewarditems();
+    today->set_itemid(810110);
+    today->set_itemnums(1);
+    // No row of either kind: its name is the layout's.
+    auto* tomorrow = again.add_rewardtomitems();
+    tomorrow->set_itemid(123456);
+    tomorrow->set_itemnums(3);
+    store.processSTomorrowGiftInfo(again);
+
+    EXPECT_EQ(textOf(r, "Root/Wnd/Cell_1/Cell_1/Text_2"), "Key");
+    EXPECT_EQ(textOf(r, "Root/Wnd/Cell_1/Cell_1/FileNode/Num"), "1");
+    for (const char* cell : {"Cell_1/Cell_2", "Cell_1/Cell_3", "Cell_1/Cell_4", "Cell_2/Cell_2"}) {
+        SCOPED_TRACE(cell);
+        const std::string at = std::string("Root/Wnd/") + cell;
+        EXPECT_EQ(textOf(r, at + "/FileNode/Num"), "");
+        EXPECT_FALSE(shown(r, at + "/FileNode/Btn_Hot"));
+        EXPECT_NE(textOf(r, at + "/Text_2"), "Gem");
+        EXPECT_NE(textOf(r, at + "/Text_2"), "Halo");
+    }
+    EXPECT_NE(textOf(r, "Root/Wnd/Cell_2/Cell_1/Text_2"), "Key");
+    tresk::testsupport::expectCopyDrawsAsWindow(v, nullptr);
+}
+
 TEST_F(PreorderWindow, ClaimAfterTheEndOpensInWholeSeconds) {
     status(4, 2);
     TomorrowGiftView* v = openView();

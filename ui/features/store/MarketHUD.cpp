@@ -494,15 +494,15 @@ engine::Size MarketHUD::tableCellSizeForIndex(engine::ui::TableView*, long) {
 engine::ui::TableViewCell* MarketHUD::tableCellAtIndex(engine::ui::TableView* table, long idx) {
     engine::ui::TableViewCell* cell = table->dequeueCell();
     if (cell == nullptr) cell = engine::ui::TableViewCell::create();
-    engine::Node* clone = cell->getChildByName("Cell");
-    if (clone == nullptr) {
-        engine::Node* model = nodes::child(rootNode, "Root/Cell");
-        clone = model != nullptr ? model->clone() : nullptr;
-        if (clone == nullptr) return cell;
-        clone->setPosition(engine::Vec2(0, 0));
-        nodes::disableTouch(clone);
-        cell->addChild(clone, 0, "Cell");
-    }
+    // Each fill on a new copy of the template: a recycled cell keeps nothing of the goods it
+    // showed before (a kind label, a piece count, a mark a goods without a record never reaches).
+    cell->removeChildByName("Cell", true);
+    engine::Node* model = nodes::child(rootNode, "Root/Cell");
+    engine::Node* clone = model != nullptr ? model->clone() : nullptr;
+    if (clone == nullptr) return cell;
+    clone->setPosition(engine::Vec2(0, 0));
+    nodes::disableTouch(clone);
+    cell->addChild(clone, 0, "Cell");
     clone->setVisible(false);
     cell->setTag(static_cast<int>(idx));
     rowGoodsIds.erase(idx);
