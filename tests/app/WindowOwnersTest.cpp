@@ -36,6 +36,9 @@ TEST(WindowOwners, AWindowOpenedAcrossASeamNamesTheWindowsThatCallIt) {
         {"WorkshopProgressBar", {"WorkshopMainUILayer", "CustomMapDetailInfoHUD"}},
         {"CreateRoomHUD", {"GameLobby"}},
         {"GameCenter", {"ActivityPanel"}},
+        {"ReplaySystemHUD", {"SettingPanel", "MainScene"}},
+        {"CSaveStarCardNewRule", {"BattleResult2"}},
+        {"SeasonResult", {"BattleResult2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
