@@ -52,15 +52,15 @@ public:
         return row->VictoryInfo;
     }
     // After a battle there is no detail page: the panel sends the comment itself.
-    engine::Node* createSeasonResult() override {
-        return ui::neighbours::openWindow<SeasonResult>(nullptr, [] {
+    engine::Node* createSeasonResult(ui::neighbours::OpenedIn<SeasonResult> in) override {
+        return ui::neighbours::openWindow<SeasonResult>(in.get(), [] {
             SeasonResult* popup = SeasonResult::create();
             if (popup != nullptr) popup->initLayer();
             return popup;
         });
     }
-    engine::Node* createSaveStarCardRule() override {
-        return ui::neighbours::openWindow<CSaveStarCardNewRule>(nullptr, [] {
+    engine::Node* createSaveStarCardRule(ui::neighbours::OpenedIn<CSaveStarCardNewRule> in) override {
+        return ui::neighbours::openWindow<CSaveStarCardNewRule>(in.get(), [] {
             CSaveStarCardNewRule* made = CSaveStarCardNewRule::create();
             if (made != nullptr) made->initLayer();
             return made;

@@ -17,8 +17,8 @@ constexpr int kLobbySceneType = 3;
 
 class ReplayWindows : public ui::neighbours::ReplaySystemCalls {
 public:
-    engine::Node* create() override {
-        return ui::neighbours::openWindow<ReplaySystemHUD>(nullptr, [] {
+    engine::Node* create(ui::neighbours::OpenedIn<ReplaySystemHUD> in) override {
+        return ui::neighbours::openWindow<ReplaySystemHUD>(in.get(), [] {
             ReplaySystemHUD* hud = ReplaySystemHUD::create();
             if (hud != nullptr) hud->show();
             return hud;

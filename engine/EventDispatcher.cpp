@@ -412,6 +412,15 @@ std::vector<Node*> EventDispatcher::touchTakers(int id) const {
     return out;
 }
 
+std::vector<EventListener*> EventDispatcher::touchListenersIn(const Node* root) const {
+    std::vector<EventListener*> out;
+    for (EventListener* l : listeners_)
+        if (l->type_ == EventListener::Type::TouchOneByOne && l->node_ != nullptr &&
+            (l->node_ == root || isInSubtree(l->node_, root)))
+            out.push_back(l);
+    return out;
+}
+
 void EventDispatcher::touchBegan(int id, const Vec2& location, float force, float maxForce) {
     if (!enabled_) return;
     auto it = touches_.find(id);

@@ -62,6 +62,8 @@ public:
     // The nodes whose touch listeners took touch `id` while it is in progress (their began
     // handler claimed it), in the order it reached them: whose the touch is.
     std::vector<Node*> touchTakers(int id) const;
+    // The touch listeners bound to `root` or a node below it, in the order they were added.
+    std::vector<EventListener*> touchListenersIn(const Node* root) const;
 
 private:
     std::vector<EventListener*> ordered(EventListener::Type type) const;

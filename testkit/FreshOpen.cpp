@@ -643,7 +643,16 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     if (ui::neighbours::SceneWindows::sceneOf(cls) == Scene_Game) return openInBattle(cls);
     MainScene* home = lobby();
     engine::Scene* s = scene();
+    const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();
     if (home == nullptr || s != home) {
+        // A popup of a battle window, its battle running (its owner's, entered for it): reached
+        // inside that owner there, as in the lobby.
+        if (battleMap != 0 && atHome() && ui::neighbours::RoomMakers::find(cls) == nullptr &&
+            std::find(makers.begin(), makers.end(), cls) == makers.end()) {
+            out = openInside(cls, subject, depth);
+            if (!out.cause.empty() && depth == 0) out.why += " (it opens on " + argumentsOf(cls) + ")";
+            return out;
+        }
         out.why = "the lobby is not running";
         return out;
     }
@@ -734,7 +743,6 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         answerAll();
         return out;
     }
-    const std::vector<std::string> makers = ui::neighbours::WindowMakers::names();
     // A place is opened into by the class's maker: one with none is reached as the app reaches it.
     if (std::find(makers.begin(), makers.end(), cls) == makers.end()) {
         out = openInside(cls, subject, depth);
@@ -861,6 +869,16 @@ bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node
             if (c != top && c != box && !mi->windows.isBase(c)) hide(c);
     // A copy under the same node of the scene (a layer of the scene's own) is hidden itself.
     if (other != nullptr && other->getParent() != nullptr && topOf(other) == top) hide(other);
+    // A hidden window's own touch listeners still hear a touch (a crop window's drag over the
+    // whole screen would take the press meant for the window under it): they are off meanwhile.
+    engine::EventDispatcher& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    std::vector<engine::RefPtr<engine::EventListener>> silenced;
+    for (const auto& h : hidden)
+        for (engine::EventListener* l : dispatcher.touchListenersIn(h.get()))
+            if (l->isEnabled()) {
+                l->setEnabled(false);
+                silenced.emplace_back(l);
+            }
     engine::Vec2 at;
     if (auto* w = dynamic_cast<engine::ui::Widget*>(target)) {
         at = MonkeyWindowState::centreOf(w);
@@ -889,6 +907,7 @@ bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node
             for (const engine::Node* a = n; a != nullptr; a = a->getParent()) *takenInside = *takenInside || a == inside;
     }
     MonkeyWindowState::touchEnded(at, false);
+    for (auto& l : silenced) l->setEnabled(true);
     for (auto& h : hidden) testsupport::asPressOf(h.get(), [&h] { h->setVisible(true); });
     return reached;
 }

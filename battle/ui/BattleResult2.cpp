@@ -447,7 +447,7 @@ void BattleResult2::onClickSubClose(engine::Ref* sender, TouchEventType type) {
 void BattleResult2::onMVPHUDClose() {
     if (RoleInfoManager::s_Instance.takePendingSeasonResult()) {
         // The held settlement is the shown one now, which the panel reads.
-        if (engine::Node* season = results().createSeasonResult()) addChild(season, 300, "SeasonResult");
+        if (engine::Node* season = results().createSeasonResult(this)) addChild(season, 300, "SeasonResult");
         return;
     }
     if (m_gameOverLayout == nullptr) return;

@@ -105,7 +105,7 @@ private:
 
     battleresult::RewardPage m_rewardPage{*this};
     battleresult::FightLevelPanel m_fightLevelPanel{*this};
-    battleresult::SaveStarCard m_saveStarCard{*this, m_fightLevelPanel};
+    battleresult::SaveStarCard m_saveStarCard{this, m_fightLevelPanel};
     battleresult::PlayerList m_playerList{*this};
 
     engine::Node* m_pageRoot = nullptr;

@@ -107,7 +107,7 @@ void SaveStarCard::drawCardCount() { resultui::setTextAt(m_area, "Num", std::to_
 void SaveStarCard::onClickSaveStar(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (engine::Node* old = m_screen.getChildByName("savestarcardnew2rule")) old->removeFromParentAndCleanup(true);
-    if (engine::Node* rules = ui::neighbours::BattleResults::get().createSaveStarCardRule())
+    if (engine::Node* rules = ui::neighbours::BattleResults::get().createSaveStarCardRule(m_rulesIn))
         m_screen.addChild(rules, 0, "savestarcardnew2rule");
 }
 

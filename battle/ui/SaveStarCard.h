@@ -8,7 +8,9 @@
 
 #include "battle/ui/FightLevelPanel.h"
 #include "ui/common/Asker.h"
+#include "ui/neighbours/WindowOpening.h"
 
+class CSaveStarCardNewRule;
 class LogicEventArgs;
 class Int2Args;
 namespace ui::common {
@@ -26,9 +28,10 @@ public:
     static constexpr float kCardStarDelay = 0.5f;
     static constexpr int kSaveStarCardItem = 600010110;
 
-    // `screen` holds the rules popup and runs the card's delayed steps; `panel` is the fight
-    // level panel the card restores.
-    SaveStarCard(engine::Node& screen, FightLevelPanel& panel) : m_screen(screen), m_panel(panel) {}
+    // `screen` holds the rules popup, which opens in it, and runs the card's delayed steps;
+    // `panel` is the fight level panel the card restores.
+    SaveStarCard(ui::neighbours::OpenedIn<CSaveStarCardNewRule> screen, FightLevelPanel& panel)
+        : m_screen(*screen.get()), m_rulesIn(screen), m_panel(panel) {}
     SaveStarCard(const SaveStarCard&) = delete;
     SaveStarCard& operator=(const SaveStarCard&) = delete;
 
@@ -65,6 +68,7 @@ private:
     // reach the card only for its own asks, never for another window's video.
     static ui::common::AskKind<Int2Args>& videoAsk();
     engine::Node& m_screen;
+    ui::neighbours::OpenedIn<CSaveStarCardNewRule> m_rulesIn;
     FightLevelPanel& m_panel;
     ui::common::Asker m_videoAsker{"SaveStarCard", &m_screen};
     engine::Node* m_area = nullptr;

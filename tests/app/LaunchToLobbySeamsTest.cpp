@@ -570,7 +570,8 @@ TEST_F(LaunchToLobby, TheBulletinPicturesFollowTheActivityPanelAndHandOverToTheS
     for (int i = 0; i < 2; ++i) {
         auto* popup = dynamic_cast<CAdPictureView*>(lobby->getChildByName(AdPictureView::kChildName));
         ASSERT_NE(popup, nullptr) << i;
-        shown.push_back(popup->picture().title);
+        ASSERT_NE(popup->picture(), nullptr) << i;
+        shown.push_back(popup->picture()->title);
         press(popup->root()->getChildByPath("Root/Wnd_1/Btn_Close"));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"first", "second"}));

@@ -103,7 +103,7 @@ TEST(ScreenLinks, TheRoomLobbyReadsTheReturnMarkerAndTheMapStyles) {
     EXPECT_EQ(Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(), 11);
     // The replay list is made for the settings panel and the lobby.
     engine::RefPtr<engine::Node> replays(tresk::testsupport::asPressOf(
-        "SettingsPanel", [] { return Neighbour<ui::neighbours::ReplaySystemCalls>::get().create(); }));
+        "SettingsPanel", [] { return Neighbour<ui::neighbours::ReplaySystemCalls>::get().create(nullptr); }));
     EXPECT_NE(dynamic_cast<ReplaySystemHUD*>(replays.get()), nullptr);
     // Shown by its opening, so a copy made again from its record is the list opened.
     ASSERT_NE(replays->windowRecord(), nullptr);
@@ -115,7 +115,7 @@ TEST(ScreenLinks, TheRoomLobbyReadsTheReturnMarkerAndTheMapStyles) {
     app::uninstallLinks();
     EXPECT_EQ(Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(), 0);
     EXPECT_EQ(tresk::testsupport::asPressOf(
-                  "SettingsPanel", [] { return Neighbour<ui::neighbours::ReplaySystemCalls>::get().create(); }),
+                  "SettingsPanel", [] { return Neighbour<ui::neighbours::ReplaySystemCalls>::get().create(nullptr); }),
               nullptr);
     zeph::xconf::TableConfigs::releaseAllForTesting();
     SceneManager::destroyInstance();

@@ -38,6 +38,9 @@ TEST(WindowOwners, AWindowOpenedAcrossASeamNamesTheWindowsThatCallIt) {
         {"GameCenter", {"ActivityPanel"}},
         // Opened by the team panel the lobby builds, below the lobby's layer: its owner by declaration.
         {"InviteFriendView", {"MainScene"}},
+        {"ReplaySystemHUD", {"SettingPanel", "MainScene"}},
+        {"CSaveStarCardNewRule", {"BattleResult2"}},
+        {"SeasonResult", {"BattleResult2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);

@@ -106,7 +106,7 @@ struct Neighbours : ui::neighbours::BattleResultCalls {
         mvpClose = [onClose = std::move(onClose)] { tresk::testsupport::asPressOf(std::string("BattleResultMVP"), onClose); };
         return engine::Node::create();
     }
-    engine::Node* createSeasonResult() override {
+    engine::Node* createSeasonResult(ui::neighbours::OpenedIn<SeasonResult>) override {
         calls.push_back("season");
         return engine::Node::create();
     }
@@ -118,7 +118,7 @@ struct Neighbours : ui::neighbours::BattleResultCalls {
         calls.push_back("comment " + std::to_string(mapId));
         return engine::Node::create();
     }
-    engine::Node* createSaveStarCardRule() override {
+    engine::Node* createSaveStarCardRule(ui::neighbours::OpenedIn<CSaveStarCardNewRule>) override {
         calls.push_back("rules");
         return engine::Node::create();
     }

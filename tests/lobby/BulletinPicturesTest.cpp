@@ -15,7 +15,11 @@
 #include "session/HttpFileDownload.h"
 #include "session/SessionLinks.h"
 #include "tests/lobby/FeatureDoubles.h"
+#include "engine/ui/Text.h"
+#include "tests/support/OpenedWindows.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/activities/AdPictureView.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace lobbytest {
 namespace {
@@ -63,7 +67,7 @@ protected:
     CAdPictureView* popup() { return dynamic_cast<CAdPictureView*>(h->runningScene()->getChildByName("cadpictureview")); }
     std::string shown() {
         CAdPictureView* p = popup();
-        return p != nullptr ? p->picture().title : "";
+        return p != nullptr && p->picture() != nullptr ? p->picture()->title : "";
     }
     void closePopup() {
         CAdPictureView* p = popup();
@@ -120,6 +124,28 @@ TEST_F(BulletinPicturesTest, JumpsEndTheSequenceOrKeepThePopup) {
     panelClosed();
     EXPECT_EQ(popup(), nullptr);
     EXPECT_FALSE(signInOpen());
+}
+
+TEST_F(BulletinPicturesTest, APopupShowsAndJumpsByThePictureTheStoreHoldsUnderItsAddress) {
+    ASSERT_NE(lobby = enter(), nullptr);
+    pictures({{9, 0, "jump"}, {8, 0, "last"}}, {held("jump"), held("last")});
+    panelClosed();
+    ASSERT_EQ(shown(), "jump");
+    // A copy made again from the popup's record shows the same picture.
+    ASSERT_NE(popup()->windowRecord(), nullptr);
+    const engine::RefPtr<engine::Node> made(tresk::testsupport::asOpeningOf("CAdPictureView", [&] {
+        return ui::neighbours::WindowClasses::again(*popup()->windowRecord(), nullptr);
+    }));
+    auto* again = dynamic_cast<CAdPictureView*>(made.get());
+    ASSERT_NE(again, nullptr);
+    auto* title = dynamic_cast<engine::ui::Text*>(nodes::child(again->root(), "Root/Wnd_1/Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "jump");
+    // The pictures sent again without it: its jump is gone with it, and the popup stays.
+    pictures({{8, 0, "last"}}, {held("last")});
+    tresk::testsupport::asPressOf(popup(), [&] { popup()->onClickJoinButton(nullptr, kEnded); });
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_FALSE(CStoreDataInfoMgr::Instance()->m_adPictureJoined);
 }
 
 TEST_F(BulletinPicturesTest, UndownloadedPicturesAreSkipped) {

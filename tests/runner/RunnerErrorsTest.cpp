@@ -566,7 +566,7 @@ TEST_F(RunnerErrors, AFreshOpenClassNotYetOpenedIsNamedAndFailsOnlyWhenEveryClas
     const std::vector<std::string> args = {"--fresh-open", res, "--class", "CAdPictureView", "--class", "BuyConform"};
     const std::string named =
         "fresh-open: not run: CAdPictureView: the app's ways to it opened none (AdPictureView::openAdPicturePublic on "
-        "1 sets of values) (it opens on no arguments)";
+        "1 sets of values) (it opens on text)";
     struct Way {
         std::string env;
         int status;

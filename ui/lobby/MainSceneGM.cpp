@@ -116,7 +116,7 @@ void MainScene::sendGMCommond(engine::Ref*, engine::ui::TouchEventType type) {
         case GmCommand::kReplayFile: {
             auto& replays = ui::neighbours::Neighbour<ui::neighbours::ReplaySystemCalls>::get();
             removeChildByName("ReplaySystem", true);
-            if (engine::Node* hud = replays.create()) CommonScene::addChild(hud, 0, engine::Node::kInvalidTag, "ReplaySystem");
+            if (engine::Node* hud = replays.create(this)) CommonScene::addChild(hud, 0, engine::Node::kInvalidTag, "ReplaySystem");
             break;
         }
         case GmCommand::kBattleNet:

@@ -13,6 +13,10 @@
 #include <string>
 
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
+
+class CSaveStarCardNewRule;
+class SeasonResult;
 
 namespace engine {
 class Node;
@@ -43,8 +47,8 @@ public:
     // A stand-in for the MVP screen with show(onClose) run; null opens the real BattleResultMVP
     // (what the app answers: only a test substitutes it). onClose runs when the MVP screen closes.
     virtual engine::Node* createMvpScreen(std::function<void()> onClose) { SEAM_DEFAULT(); return nullptr; }
-    // SeasonResult opened on the role store's shown settlement.
-    virtual engine::Node* createSeasonResult() {
+    // SeasonResult opened in the window handed in, on the role store's shown settlement.
+    virtual engine::Node* createSeasonResult(OpenedIn<SeasonResult> in) {
         SEAM_DEFAULT();
         return nullptr;
     }
@@ -55,8 +59,8 @@ public:
     }
     // CTextValueEditPanelForComment with initLayer(mapId, "", 0, true) run.
     virtual engine::Node* createCommentPanel(uint64_t mapId) { SEAM_DEFAULT(); return nullptr; }
-    // CSaveStarCardNewRule with init and initLayer run.
-    virtual engine::Node* createSaveStarCardRule() { SEAM_DEFAULT(); return nullptr; }
+    // CSaveStarCardNewRule with init and initLayer run, opened in the window handed in.
+    virtual engine::Node* createSaveStarCardRule(OpenedIn<CSaveStarCardNewRule> in) { SEAM_DEFAULT(); return nullptr; }
 
     // --- the friend store (CFriendDataMgr); each send reports whether a request went out ---
     virtual bool isMyFriend(int friendType, const std::string& userId) { SEAM_DEFAULT(); return false; }

@@ -2,7 +2,10 @@
 
 // The replays window. The default makes none.
 
+#include "ui/neighbours/WindowOpening.h"
 #include "util/Seams.h"
+
+class ReplaySystemHUD;
 
 namespace engine {
 class Node;
@@ -13,8 +16,9 @@ namespace ui::neighbours {
 class ReplaySystemCalls {
 public:
     virtual ~ReplaySystemCalls() = default;
-    // A new, autoreleased ReplaySystemHUD, shown (its opening builds and shows it), or null.
-    virtual engine::Node* create() { SEAM_DEFAULT(); return nullptr; }
+    // A new, autoreleased ReplaySystemHUD, shown (its opening builds and shows it), opened in
+    // the window handed in, or null.
+    virtual engine::Node* create(OpenedIn<ReplaySystemHUD> in) { SEAM_DEFAULT(); return nullptr; }
 };
 
 }  // namespace ui::neighbours

@@ -11,12 +11,17 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/neighbours/OpeningWays.h"
 #include "workshop/model/CustomCoverIconManager.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace cc = workshop::coverclip;
 
 CustomCoverClipHUD* CustomCoverClipHUD::create() { return engine::createObject<CustomCoverClipHUD>(); }
+
+// The lobby opens it through a seam once the host saved a picked cover.
+[[maybe_unused]] const bool kCoverClipOpensAsTheAppDoes =
+    ui::neighbours::OpeningWays::add<&CustomCoverClipHUD::openOn>({"scene"});
 
 CustomCoverClipHUD* CustomCoverClipHUD::openOn(engine::Node* scene) {
     if (scene == nullptr) return nullptr;

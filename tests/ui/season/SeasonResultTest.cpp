@@ -45,7 +45,7 @@ protected:
     }
     SeasonResult* openShown() {
         return tresk::testsupport::asOpeningOf(SeasonResult::kName, [&]() -> SeasonResult* {
-            auto* popup = dynamic_cast<SeasonResult*>(Neighbour<ui::neighbours::BattleResultCalls>::get().createSeasonResult());
+            auto* popup = dynamic_cast<SeasonResult*>(Neighbour<ui::neighbours::BattleResultCalls>::get().createSeasonResult(nullptr));
             EXPECT_NE(popup, nullptr);
             if (popup != nullptr) scene->addChild(popup, 300, SeasonResult::kName);
             return popup;

@@ -361,7 +361,7 @@ TEST_F(StarCardWindow, RulesPopupClosesByEitherButtonAndTheBackKey) {
     for (const char* way : {"Root/Wnd/Btn_Close", "Root/Wnd/Btn_Ok", "back"}) {
         SCOPED_TRACE(way);
         engine::Node* made = tresk::testsupport::asPressOf(
-            scene, [] { return Neighbour<ui::neighbours::BattleResultCalls>::get().createSaveStarCardRule(); });
+            scene, [] { return Neighbour<ui::neighbours::BattleResultCalls>::get().createSaveStarCardRule(nullptr); });
         auto* rules = dynamic_cast<CSaveStarCardNewRule*>(made);
         ASSERT_NE(rules, nullptr);
         scene->addChild(rules, 0, CSaveStarCardNewRule::kName);

@@ -3,6 +3,7 @@
 #include "activity/activity.pb.h"
 #include "data/activity/ActivityDataManager.h"
 #include "engine/Director.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "session/HttpFileDownload.h"
@@ -57,9 +58,15 @@ bool AdPictureView::openAdPicturePublic() {
         const ActivityBulletinPicture& picture = list[static_cast<size_t>(next)];
         pictures().m_adPictureIndex = next + 1;
         if (!downloads->getIsDownloadFile(picture.pictureUrl.c_str())) continue;
-        CAdPictureView* view = ui::neighbours::openWindow<CAdPictureView>(nullptr, [] { return CAdPictureView::create(); });
+        CAdPictureView* view = ui::neighbours::openWindow<CAdPictureView>(
+            nullptr,
+            [](const std::string& url) {
+                CAdPictureView* made = CAdPictureView::create();
+                if (made != nullptr) made->initLayer(url);
+                return made;
+            },
+            picture.pictureUrl);
         if (view == nullptr) return false;
-        view->initLayer(picture);
         scene->addChild(view, kZOrder, kChildName);
         return true;
     }
@@ -67,8 +74,17 @@ bool AdPictureView::openAdPicturePublic() {
 
 CAdPictureView* CAdPictureView::create() { return engine::createObject<CAdPictureView>(); }
 
-void CAdPictureView::initLayer(const ActivityBulletinPicture& picture) {
-    m_picture = picture;
+const ActivityBulletinPicture* CAdPictureView::picture() const {
+    for (const ActivityBulletinPicture& p : pictures().m_bulletinPictures)
+        if (p.pictureUrl == m_pictureUrl) return &p;
+    return nullptr;
+}
+
+void CAdPictureView::initLayer(const std::string& pictureUrl) {
+    m_pictureUrl = pictureUrl;
+    const ActivityBulletinPicture* held = this->picture();
+    if (held == nullptr) engine::log("CAdPictureView: the store holds no picture of %s; it shows none\n", pictureUrl.c_str());
+    const ActivityBulletinPicture picture = held != nullptr ? *held : ActivityBulletinPicture{};
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root != nullptr) {
         addChild(m_root, 0, "CAdPictureView");
@@ -102,10 +118,14 @@ void CAdPictureView::initLayer(const ActivityBulletinPicture& picture) {
 }
 
 void CAdPictureView::onClickJoinButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended || m_picture.joinUrl.empty()) return;
+    if (type != TouchEventType::Ended) return;
+    // The store's jump at the press: a notice may have replaced the pictures since the opening.
+    const ActivityBulletinPicture* picture = this->picture();
+    if (picture == nullptr || picture->joinUrl.empty()) return;
+    const std::string joinUrl = picture->joinUrl;
     auto& jumps = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get();
     std::string parameter;
-    const int jumpType = jumps.splitJumpText(m_picture.joinUrl, parameter);
+    const int jumpType = jumps.splitJumpText(joinUrl, parameter);
     if (jumpType == 0) return;
     if (jumpType == AdPictureView::kWebJump) {
         jumps.jumpWebViewByUrl(parameter, this);

@@ -4,6 +4,8 @@
 // shows one downloaded picture with an optional jump; closing it asks the lobby for the next
 // (ActivityPanelClosed), and closing the last hands over to the seven-day sign-in.
 
+#include <string>
+
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
@@ -26,16 +28,19 @@ public:
 
     static CAdPictureView* create();
 
-    void initLayer(const ActivityBulletinPicture& picture);
+    // Opened on the picture's address, which names it in the store's list: its draw and its
+    // jump read the store's picture of that address.
+    void initLayer(const std::string& pictureUrl);
     void onClickJoinButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCancelButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
     engine::Node* root() const { return m_root; }
-    const ActivityBulletinPicture& picture() const { return m_picture; }
+    // The store's picture this popup shows; null once the store holds none of its address.
+    const ActivityBulletinPicture* picture() const;
 
 private:
     void cancel();
 
     engine::Node* m_root = nullptr;
-    ActivityBulletinPicture m_picture;
+    std::string m_pictureUrl;
 };

@@ -459,7 +459,7 @@ void SettingPanel::onClickReplay(engine::Ref*, TouchType type) {
     }
     if (engine::Node* old = getChildByName("ReplaySystem")) old->removeFromParentAndCleanup(true);
     auto& replays = Neighbour<ui::neighbours::ReplaySystemCalls>::get();
-    if (engine::Node* hud = replays.create()) addChild(hud, 0, "ReplaySystem");
+    if (engine::Node* hud = replays.create(this)) addChild(hud, 0, "ReplaySystem");
 }
 
 // ---- language
