@@ -1100,12 +1100,17 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();
         for (auto& h : hidden) tresk::testsupport::asPressOf(h.get(), [&h] { h->setVisible(true); });
         // Cut by a drop on the walk: what it asked is never answered, and its asks end as the
-        // drop ended them there.
+        // drop ended them there; a read is asked again as the resumed session asked it there.
         if (taps->cut.count(nt - 1)) {
             asked = queuedNow();
-            const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling,
-                                               "the fresh copy's cut: the closed connection ends its asks");
-            ui::common::AskKindBase::endEvery();
+            {
+                const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling,
+                                                   "the fresh copy's cut: the closed connection ends its asks");
+                ui::common::AskKindBase::endEvery();
+            }
+            const engine::acts::Scope resumed(engine::doors::key(), engine::acts::Context::Handling,
+                                              "the fresh copy's cut: the resumed session asks its reads again");
+            ui::common::AskKindBase::resumeEvery();
         }
         const auto out = taps->outAfter.find(tapIndex);
         outAfterTap = out != taps->outAfter.end() ? &out->second : nullptr;

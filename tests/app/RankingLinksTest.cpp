@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -309,14 +310,16 @@ TEST_F(RankingLinks, LoadedListsFillAtOnceAndClosingForgetsThem) {
     marker();
     EXPECT_EQ(sentCount<pto::rank::CGetRankList>(), 1u);
     EXPECT_EQ(rows(w), 2);
-    // A list with an own rank, then a page not held: the table keeps its rows until the reply.
+    // A list with an own rank, then a page not held: no rows until its reply, never the last
+    // page's.
     sendRanking(14, true, {{"c", 1}}, 7);
     tapSub(w, 3);
     EXPECT_EQ(rows(w), 1);
     EXPECT_TRUE(shownAt(w->root(), "Root/MyRank/Num"));
     EXPECT_EQ(textAt(w->root(), "Root/MyRank/Num"), "7");
     tapMain(w, 3);
-    EXPECT_EQ(rows(w), 1);
+    EXPECT_EQ(rows(w), 0);
+    EXPECT_FALSE(shownAt(w->root(), "Root/MyRank/Num"));
     EXPECT_EQ(sent<pto::rank::CGetRankList>(2).size(), 2u);
 
     // The back key closes it; opening again asks for the first page afresh.
@@ -373,6 +376,60 @@ TEST_F(RankingLinks, AJumpToTheGuildPageKeepsItsRowsWhenTheFirstPagesReplyComesL
     ASSERT_EQ(join.size(), 1u);
     EXPECT_TRUE(join[0].has_guildid());
     EXPECT_EQ(join[0].guildid(), 72u);
+}
+
+// A page waiting for its ranking shows no rows, never the page's before it; its ask, cut by a
+// drop, is asked again once the session resumes, and its answer draws that page.
+TEST_F(RankingLinks, APageCutByADropIsAskedAgainAndShowsOnlyItsOwnRows) {
+    RankingListHUD* w = openFromLobby();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(sent<pto::rank::CGetRankList>(1).size(), 1u);
+    sendRanking(14, false, {{"a", 1}, {"b", 2}}, 3);
+    ASSERT_EQ(rows(w), 2);
+    auto resume = [] {
+        tresk::testsupport::asHandlingOf("the reconnect's answer", [] {
+            Singleton<LogicEventSystem>::ms_Singleton->SessionResumed->FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        });
+    };
+    struct Case {
+        const char* name;
+        int page;
+        int type;
+        std::function<size_t()> asked;  // the requests of the page's kind so far
+        std::function<void()> answer;
+        const char* firstRow;           // what row 0 shows once answered
+    };
+    const Case cases[] = {
+        {"a player page", 0, 18, [this] { return sentCount<pto::rank::CGetRankList>(); },
+         [this] { sendRanking(18, false, {{"p", 1}}); }, "Player/Name"},
+        {"the guild page", 8, 27, [this] { return sentCount<pto::rank::CGetGuildRankList>(); },
+         [this] { sendGuilds(false, {{71, 1}, {72, 2}, {73, 3}}); }, "Guild/GuildName"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tapMain(w, c.page);
+        marker();
+        const size_t asked = c.asked();
+        ASSERT_GE(asked, 1u);
+        EXPECT_EQ(w->shownRankType(), c.type);
+        EXPECT_EQ(rows(w), 0) << "the rows of the page before it";
+        EXPECT_FALSE(shownAt(w->root(), "Root/MyRank/Num"));
+        EXPECT_FALSE(shownAt(w->root(), "Root/MyRank/Tips"));
+        ASSERT_TRUE(tresk::testsupport::asHandlingOf("the logic connection's loss", [&] { return h->loseConnection(true); }));
+        ASSERT_TRUE(h->connect());
+        resume();
+        marker();
+        ASSERT_EQ(c.asked(), asked + 1) << "the cut page is not asked again";
+        c.answer();
+        EXPECT_GE(rows(w), 1);
+        engine::Node* r = row(w, 0);
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(shownAt(r, c.firstRow));
+        // Answered: a later resume asks nothing more.
+        resume();
+        marker();
+        EXPECT_EQ(c.asked(), asked + 1);
+    }
 }
 
 // The battle pass's way in: made by class name, shown, then page 19 tapped.
@@ -539,18 +596,21 @@ TEST_F(RankingLinks, TheOwnRowFollowsTheOwnIdOfTheRolesSync) {
     }
 }
 
-// A reply for the shown list while another page waits for its own replaces the list under rows
-// that are not drawn again: a row asks for the player it shows, or nothing once it is gone.
-TEST_F(RankingLinks, ARowTappedAfterALateReplyForTheShownListActsOnThePlayerItShows) {
+// A reply for a list while another page waits for its own leaves that page empty: no row of
+// the list before it is there to tap; back on the list's page, a row asks for the player it shows.
+TEST_F(RankingLinks, ARowTappedAfterALateReplyForAnotherListActsOnThePlayerItShows) {
     RankingListHUD* w = openFromLobby();
     ASSERT_NE(w, nullptr);
     sendRanking(14, false, {{"pa", 1}, {"pb", 2}});
-    tapMain(w, 3);  // a list not held: the rows stay until its reply
-    ASSERT_EQ(w->shownRankType(), 14);
-    ASSERT_FALSE(w->shownGlobal());
+    tapMain(w, 3);  // a list not held: no rows until its reply
+    ASSERT_EQ(w->shownRankType(), 8);
+    ASSERT_EQ(rows(w), 0);
     sendRanking(14, false, {{"pb", 1}, {"pc", 2}});
-    tapRow(w, 0);  // shows "pa", gone from the list
-    tapRow(w, 1);  // shows "pb", now first
+    EXPECT_EQ(rows(w), 0);
+    EXPECT_EQ(w->table()->cellAtIndex(0), nullptr);
+    tapMain(w, 5);
+    ASSERT_EQ(rows(w), 2);
+    tapRow(w, 0);  // shows "pb", now first
     marker();
     auto asks = sent<pto::common::CGetRoleInfo>();
     ASSERT_EQ(asks.size(), 2u);  // and the marker's
@@ -643,11 +703,12 @@ TEST_F(RankingLinks, RefusedRowSendsShowTheNotSentTip) {
     h->disconnect();
     tapRow(w, 0);
     EXPECT_EQ(lastTip(), "T3004");
-    // A ranking request that cannot go out says so too; the rows stay.
+    // A ranking request that cannot go out says so too; the page shows none of the rows of the
+    // page before it.
     MessageTip::deinit();
     EXPECT_EQ(lastTip(), "");
     tapSub(w, 1);
-    EXPECT_EQ(rows(w), 1);
+    EXPECT_EQ(rows(w), 0);
     EXPECT_TRUE(h->logs.contains("RankingListHUD: the request of ranking 54"));
     EXPECT_EQ(lastTip(), "T3004");
 }

@@ -535,6 +535,39 @@ TEST_F(Island, ACardSyncPlacesTheOwnPetsAsAnIslandOpenedNow) {
     }
 }
 
+// A visit cut by a drop is asked again once the session resumes, and its answer takes the
+// screen to that island, as the visit's own answer would; answered, a later resume asks nothing.
+TEST_F(Island, AVisitCutByADropIsAskedAgainOnTheResumedSession) {
+    WeaponView* v = openIsland(record({kPetA}));
+    ASSERT_NE(v, nullptr);
+    pto::friends::SGetShowPetWeaponInfo other;
+    other.set_guid("U2");
+    other.add_petinfolist()->set_petid(kPetC);
+    const int id = idOf<pto::friends::CGetShowPetWeaponInfo>();
+    const size_t before = sentCount<pto::friends::CGetShowPetWeaponInfo>();
+    engine::RefPtr<engine::Node> head(engine::Node::create());
+    head->setName("U2");
+    tresk::testsupport::asPressOf(v, [&] { v->onClickIconInRankingList(head.get()); });
+    ASSERT_TRUE(h->waitForSent(id, before + 1));
+    ASSERT_TRUE(tresk::testsupport::asHandlingOf("the logic connection's loss", [&] { return h->loseConnection(true); }));
+    ASSERT_TRUE(h->connect());
+    auto resume = [] {
+        tresk::testsupport::asHandlingOf("the reconnect's answer", [] {
+            Singleton<LogicEventSystem>::ms_Singleton->SessionResumed->FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        });
+    };
+    resume();
+    ASSERT_TRUE(h->waitForSent(id, before + 2)) << "the cut visit is not asked again";
+    EXPECT_EQ(h->sentOf<pto::friends::CGetShowPetWeaponInfo>(id).back().guid(), "U2");
+    EXPECT_TRUE(v->isOwn());
+    receive(other);
+    EXPECT_FALSE(v->isOwn());
+    EXPECT_EQ(petsAt(v->otherAnchors()[0]), std::vector<std::string>{std::to_string(kPetC)});
+    resume();
+    ASSERT_TRUE(h->waitForEverySent());
+    EXPECT_EQ(sentCount<pto::friends::CGetShowPetWeaponInfo>(), before + 2);
+}
+
 // A visit the island store no longer holds (a logout emptied it) draws the own island again.
 TEST_F(Island, AVisitedIslandTheStoreDropsGoesBackToTheOwnOne) {
     WeaponView* v = openIsland(record({kPetA}));

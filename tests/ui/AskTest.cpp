@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config/TableConfigs.h"
@@ -60,6 +61,13 @@ AskKind<Int2Args>& sharedAsk() {
 AskKind<Int2Args>& latestAsk() {
     static AskKind<Int2Args> kind("the latest", &LogicEventSystem::PiecesInfoUpdate, readPiece,
                                   AskKindBase::Reach::kLatest);
+    return kind;
+}
+
+// A read of a page: a drop that cut it asks it again on the resumed session.
+AskKind<Int2Args>& pageAsk() {
+    static AskKind<Int2Args> kind("the page", &LogicEventSystem::PiecesInfoUpdate, readPiece, AskKindBase::Reach::kOldest,
+                                  AskKindBase::Channel::kLogicRead);
     return kind;
 }
 
@@ -377,6 +385,89 @@ TEST_F(AskTest, AClosedConnectionEndsItsAsks) {
         });
         fire(&LogicEventSystem::PiecesInfoUpdate, 5);
         EXPECT_TRUE(reacted);
+    }
+}
+
+// A read that a drop cut is sent again once the session resumes, while its window still waits
+// and has not asked again itself; the player's own close, a login of its own, a closed window or
+// a kind that is no read ask nothing again, and a refused resend ends the ask and says so.
+TEST_F(AskTest, AReadCutByADropIsAskedAgainOnTheResumedSession) {
+    enum class Then { kResume, kLoginThenResume, kWindowClosed, kAskedItself, kResendRefused };
+    struct Case {
+        const char* name;
+        bool read;
+        bool serverHangsUp;
+        Then then;
+        int resent;       // sends of the cut ask at the resume
+        bool reacts;      // the cut ask's reaction runs on the answer
+        int ended;
+        const char* tip;  // after the resume
+    };
+    const Case cases[] = {
+        {"a read cut by a drop is sent again and keeps its wait", true, true, Then::kResume, 1, true, 0, ""},
+        {"the player's own close ends it", true, false, Then::kResume, 0, false, 1, ""},
+        {"a login of its own ends it", true, true, Then::kLoginThenResume, 0, false, 1, ""},
+        {"a window closed since asks nothing", true, true, Then::kWindowClosed, 0, false, 0, ""},
+        {"a window that asked again itself keeps only that ask", true, true, Then::kAskedItself, 0, false, 0, ""},
+        {"a refused resend ends it and says so", true, true, Then::kResendRefused, 1, false, 1, "Not sent"},
+        {"an ask that is no read ends at the drop", false, true, Then::kResume, 0, false, 1, ""},
+    };
+    auto fireEvent = [](const char* what, auto member) {
+        tresk::testsupport::asHandlingOf(what, [&] {
+            auto* bus = Singleton<LogicEventSystem>::ms_Singleton;
+            if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(bus->*member)>>)
+                (bus->*member)->FireEvent(engine::doors::key(), LogicEventArgs(), true);
+            else
+                (bus->*member).FireEvent(engine::doors::key(), LoginCodeEventArgs(0, "", "", "", -1), true);
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!h->connected()) {
+            ASSERT_TRUE(h->connect());
+        }
+        MessageTip::deinit();
+        AskKind<Int2Args>& kind = c.read ? pageAsk() : pieceAsk();
+        auto window = std::make_unique<Asker>("window");
+        int sends = 0, ended = 0, reacted = 0, ownReacted = 0;
+        bool accept = true;
+        tresk::testsupport::asPressOf("the asking window", [&] {
+            ASSERT_TRUE(kind.ask(
+                *window, 5, [&] { return ++sends, accept; }, [&](const Int2Args&) { ++reacted; },
+                {.wait = "Waiting", .ended = [&ended] { ++ended; }}));
+        });
+        ASSERT_EQ(sends, 1);
+        ASSERT_TRUE(tresk::testsupport::asHandlingOf("the logic connection's loss",
+                                                     [&] { return h->loseConnection(c.serverHangsUp); }));
+        EXPECT_FALSE(boxShown()) << "the drop's own wait is the reconnect's";
+        EXPECT_FALSE(kind.out(*window));
+        if (c.read && c.serverHangsUp) {
+            EXPECT_EQ(tipText(), "") << "nothing went unanswered: it is asked again";
+        }
+        EXPECT_EQ(ended, c.read && c.serverHangsUp ? 0 : 1);
+        ASSERT_TRUE(h->connect());
+        MessageTip::deinit();
+        if (c.then == Then::kLoginThenResume) fireEvent("the login's answer", &LogicEventSystem::LoginResult);
+        if (c.then == Then::kWindowClosed) tresk::testsupport::asPressOf("the asking window", [&] { window.reset(); });
+        if (c.then == Then::kAskedItself)
+            tresk::testsupport::asPressOf("the asking window", [&] {
+                kind.ask(*window, 5, sent, [&](const Int2Args&) { ++ownReacted; });
+            });
+        if (c.then == Then::kResendRefused) accept = false;
+        fireEvent("the reconnect's answer", &LogicEventSystem::SessionResumed);
+        EXPECT_EQ(sends, 1 + c.resent);
+        EXPECT_EQ(boxShown(), c.resent == 1 && accept) << "the resent ask waits as the first did";
+        EXPECT_EQ(tipText(), c.tip);
+        fire(&LogicEventSystem::PiecesInfoUpdate, 5);
+        EXPECT_EQ(reacted, c.reacts ? 1 : 0);
+        EXPECT_EQ(ownReacted, c.then == Then::kAskedItself ? 1 : 0);
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_FALSE(boxShown());
+        // A later resume asks nothing more.
+        fireEvent("the reconnect's answer", &LogicEventSystem::SessionResumed);
+        EXPECT_EQ(sends, 1 + c.resent);
+        if (window) window->end();
+        EXPECT_EQ(kind.size(), 0u);
     }
 }
 

@@ -34,18 +34,40 @@ struct AskBook {
             onClosed();
             return true;
         });
+        if (system->SessionResumed != nullptr)
+            system->SessionResumed->RegisterCallback(engine::doors::key(), &resumeWatch, [this](const LogicEventArgs&) {
+                onResumed();
+                return true;
+            });
+        // A login is a session of its own: what a drop cut in the old one is not asked in it.
+        system->LoginResult.RegisterCallback(engine::doors::key(), &loginWatch, [this](const LogicEventArgs&) {
+            endCut();
+            return true;
+        });
     }
 
     void onClosed() {
+        // The player's own close (a logout, a switch) ends the session; any other is a drop.
+        const bool dropped = LogicNet::lastError() != "client_close_the_network";
         bool waited = false;
         // A kind's ended callbacks may ask again: the list is walked by index.
-        for (std::size_t i = 0; i < kinds.size(); ++i) waited = kinds[i]->closed() || waited;
-        if (waited && LogicNet::lastError() != "client_close_the_network")
-            MessageTip::CreateTips(texts::tipText(AskKindBase::kRefusedText));
+        for (std::size_t i = 0; i < kinds.size(); ++i) waited = kinds[i]->closed(dropped) || waited;
+        if (waited && dropped) MessageTip::CreateTips(texts::tipText(AskKindBase::kRefusedText));
+    }
+
+    void onResumed() {
+        // A resend refused or answered within may ask again: the list is walked by index.
+        for (std::size_t i = 0; i < kinds.size(); ++i) kinds[i]->resumed();
+    }
+
+    void endCut() {
+        for (std::size_t i = 0; i < kinds.size(); ++i) kinds[i]->endCut();
     }
 
     std::vector<AskKindBase*> kinds;
     ILogicEventHandler closeWatch;
+    ILogicEventHandler resumeWatch;
+    ILogicEventHandler loginWatch;
     bool joined = false;
     uint64_t lastSerial = 0;
 };
@@ -134,6 +156,7 @@ bool AskKindBase::pending(const AskAbout& about) const {
 void AskKindBase::forgetEvery() {
     for (AskKindBase* kind : AskBook::get().kinds) {
         for (Entry& e : kind->m_asks) stopWaiting(e);
+        for (Entry& e : kind->m_cut) stopWaiting(e);
         kind->forget();
     }
 }
@@ -141,8 +164,10 @@ void AskKindBase::forgetEvery() {
 void AskKindBase::endEvery() {
     AskBook& book = AskBook::get();
     // A kind's ended callbacks may ask again: the list is walked by index.
-    for (std::size_t i = 0; i < book.kinds.size(); ++i) book.kinds[i]->closed();
+    for (std::size_t i = 0; i < book.kinds.size(); ++i) book.kinds[i]->closed(true);
 }
+
+void AskKindBase::resumeEvery() { AskBook::get().onResumed(); }
 
 void AskKindBase::stopWaiting(Entry& entry) {
     releaseBox(std::exchange(entry.hold, 0));
@@ -151,17 +176,19 @@ void AskKindBase::stopWaiting(Entry& entry) {
 }
 
 void AskKindBase::drop(Asker& asker) {
-    for (Entry& e : m_asks)
-        if (e.of(asker.m_life)) stopWaiting(e);
+    for (std::deque<Entry>* list : {&m_asks, &m_cut})
+        for (Entry& e : *list)
+            if (e.of(asker.m_life)) stopWaiting(e);
 }
 
 void AskKindBase::endAsker(const std::shared_ptr<char>& life) {
-    for (Entry& e : m_asks)
-        if (e.of(life)) stopWaiting(e);
+    for (std::deque<Entry>* list : {&m_asks, &m_cut})
+        for (Entry& e : *list)
+            if (e.of(life)) stopWaiting(e);
 }
 
 bool AskKindBase::record(Asker& asker, AskAbout about, const std::function<bool()>& send, Reaction react,
-                         AskOptions options) {
+                         AskOptions options, std::function<bool()> resend) {
     AskBook& book = AskBook::get();
     book.watch();
     join();
@@ -176,6 +203,7 @@ bool AskKindBase::record(Asker& asker, AskAbout about, const std::function<bool(
             engine::log("%s: the request for %s is out already; nothing more is sent", asker.who(), m_what);
             earlier->react = std::move(react);
             if (options.ended) earlier->ended = std::move(options.ended);
+            if (resend) earlier->resend = std::move(resend);
             if (earlier->hold == 0) earlier->hold = holdBox(options);
             return true;
         }
@@ -196,6 +224,10 @@ bool AskKindBase::record(Asker& asker, AskAbout about, const std::function<bool(
     entry.about = std::move(about);
     entry.react = std::move(react);
     entry.ended = std::move(options.ended);
+    entry.resend = std::move(resend);
+    entry.waitText = options.wait;
+    entry.waitHides = options.waitHidesItself;
+    entry.sayRefused = options.sayRefused;
     // Recorded before the send: a request may be answered within it.
     m_asks.push_back(std::move(entry));
     auto mine = [serial](const Entry& e) { return e.serial == serial; };
@@ -261,19 +293,76 @@ bool AskKindBase::route(const Answers& which, const void* answer) {
 }
 
 
-bool AskKindBase::closed() {
-    if (m_channel != Channel::kLogic || m_asks.empty()) return false;
+bool AskKindBase::closed(bool dropped) {
+    if (m_channel == Channel::kOther) return false;
+    bool waited = dropped ? false : endCut();
+    if (m_asks.empty()) return waited;
     std::deque<Entry> ended;
     ended.swap(m_asks);
-    bool waited = false;
     for (Entry& e : ended) {
         releaseBox(std::exchange(e.hold, 0));
         if (!e.waiting()) continue;
+        if (dropped && e.resend) {
+            engine::log("%s: the connection dropped before the answer to %s; asked again once the session resumes", e.who,
+                        m_what);
+            m_cut.push_back(std::move(e));
+            continue;
+        }
         waited = true;
         engine::log("%s: the connection closed before the answer to %s; it may ask again", e.who, m_what);
         if (e.ended) e.ended();
     }
     return waited;
+}
+
+bool AskKindBase::endCut() {
+    std::deque<Entry> cut;
+    cut.swap(m_cut);
+    bool waited = false;
+    for (Entry& e : cut) {
+        if (!e.waiting()) continue;
+        waited = true;
+        engine::log("%s: the session was not resumed; %s, cut by its drop, is not asked again", e.who, m_what);
+        if (e.ended) e.ended();
+    }
+    return waited;
+}
+
+void AskKindBase::resumed() {
+    std::deque<Entry> cut;
+    cut.swap(m_cut);
+    AskBook& book = AskBook::get();
+    for (Entry& e : cut) {
+        if (!e.waiting()) continue;
+        const engine::acts::Scope again(engine::doors::key(), engine::acts::Context::Reaction, e.who, e.scene);
+        if (engine::acts::isCut(e.scene) ||
+            (e.shownAtAsk != nullptr && (!e.shownAtAsk->isRunning() || e.shownAtAsk->isInCutScene()))) {
+            engine::log("%s: %s, cut by a drop, is not asked again: the window left the screen", e.who, m_what);
+            continue;
+        }
+        // The window asked again itself since the drop: that ask stands.
+        const std::shared_ptr<char> life = e.asker.lock();
+        if (std::any_of(m_asks.begin(), m_asks.end(), [&](const Entry& o) { return o.waiting() && o.of(life); })) continue;
+        const uint64_t serial = ++book.lastSerial;
+        e.serial = serial;
+        const std::function<bool()> send = e.resend;
+        const std::function<void()> ended = e.ended;
+        const char* who = e.who;
+        const bool say = e.sayRefused;
+        const AskOptions box{.wait = e.waitText, .waitHidesItself = e.waitHides};
+        m_asks.push_back(std::move(e));
+        auto mine = [serial](const Entry& o) { return o.serial == serial; };
+        engine::log("%s: the session resumed; %s, cut by its drop, is asked again", who, m_what);
+        if (!send()) {
+            m_asks.erase(std::remove_if(m_asks.begin(), m_asks.end(), mine), m_asks.end());
+            engine::log("%s: the request for %s was refused again; nothing is asked", who, m_what);
+            if (say) MessageTip::CreateTips(texts::tipText(kRefusedText));
+            if (ended) ended();
+            continue;
+        }
+        const auto it = std::find_if(m_asks.begin(), m_asks.end(), mine);
+        if (it != m_asks.end() && it->waiting()) it->hold = holdBox(box);
+    }
 }
 
 

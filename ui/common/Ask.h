@@ -18,8 +18,11 @@
 // answer comes and uses it up, reacting for no one, so no newer window takes an answer meant
 // for an older request. A window that asks again about what its ask still waits for sends
 // nothing more. A closed logic connection ends its asks: their boxes go, their windows
-// may ask again, and a tip says the request went unanswered. A refused send records nothing and
-// says so. Main thread only.
+// may ask again, and a tip says the request went unanswered. A read (a page, a list: sending it
+// again changes nothing on the server) that a drop cut is sent again once the session resumes,
+// while its window still waits for it, and its wait goes on; a login of its own (the session
+// not resumed) or the player's own close ends it as a close does. A refused send records
+// nothing and says so. Main thread only.
 
 #include <google/protobuf/message_lite.h>
 
@@ -88,9 +91,10 @@ public:
     // request several windows share, such as one map's comments), or the latest (one request
     // out at a time, as the host's screenshot and share: a new ask ends every earlier one).
     enum class Reach { kOldest, kEvery, kLatest };
-    // Asks of the logic connection end when it closes; others (web requests) end with their
-    // reply.
-    enum class Channel { kLogic, kOther };
+    // Asks of the logic connection end when it closes, but a read's, cut by a drop, is sent
+    // again on the resumed session (its send is kept: a send closure holds what it sends by
+    // value); others (web requests) end with their reply.
+    enum class Channel { kLogic, kLogicRead, kOther };
 
     AskKindBase(const char* what, Reach reach, Channel channel);
     virtual ~AskKindBase();
@@ -125,12 +129,16 @@ public:
     // ended called), without the close's tip: for a state that takes a close again (the test
     // kit's copy of a window whose request a drop cut).
     static void endEvery();
+    // The session resumed after a drop, as the reconnect's answer resumes it: every read the
+    // drop cut whose window still waits is sent again (the test kit's copy, after endEvery()).
+    static void resumeEvery();
 
 protected:
     using Reaction = std::function<void(const void*)>;
     // Records the ask, sends, and on a refusal takes it back; the box shows once it is out.
     bool record(Asker& asker, AskAbout about, const std::function<bool()>& send, Reaction react,
-                AskOptions options);
+                AskOptions options, std::function<bool()> resend = {});
+    bool asksAgain() const { return m_channel == Channel::kLogicRead; }
     // A join with no request about its subject out: logged, nothing asked.
     void refuseJoin(const Asker& asker) const;
     // Hands the answer to the asks it belongs to; true when a waiting one reacted.
@@ -170,6 +178,11 @@ private:
         int hold = 0;
         Reaction react;
         std::function<void()> ended;
+        // A read's send, kept to send it again on a resumed session, and how it waited.
+        std::function<bool()> resend;
+        std::string waitText;
+        bool waitHides = false;
+        bool sayRefused = true;
         bool waiting() const { return react && !asker.expired(); }
         bool of(const std::shared_ptr<char>& life) const {
             return !asker.owner_before(life) && !life.owner_before(asker);
@@ -177,15 +190,24 @@ private:
     };
     static void stopWaiting(Entry& entry);
     void endAsker(const std::shared_ptr<char>& life);
-    // The logic connection closed: every ask ends; true when one still waited.
-    bool closed();
-    void forget() { m_asks.clear(); }
+    // The logic connection closed: every ask ends, a read's kept for the resumed session when
+    // the close was a drop; true when one that ended still waited.
+    bool closed(bool dropped);
+    // The reads a drop cut: sent again on the resumed session, or ended as a close ends them.
+    void resumed();
+    bool endCut();
+    void forget() {
+        m_asks.clear();
+        m_cut.clear();
+    }
 
     bool m_tookLast = false;
     const char* m_what;
     Reach m_reach;
     Channel m_channel;
     std::deque<Entry> m_asks;
+    // Reads a drop cut, waiting for the session to resume.
+    std::deque<Entry> m_cut;
     std::unique_ptr<ILogicEventHandler> m_listener;
     bool m_first = false;
     // The last event record the kind's listener heard, and whether an ask took it.
@@ -225,22 +247,28 @@ public:
     // Answered by the message A of the logic connection, which the kind takes itself (no store
     // handles it).
     struct FromMessage {};
-    AskKind(const char* what, FromMessage, Reader read, Reach reach = Reach::kOldest)
+    AskKind(const char* what, FromMessage, Reader read, Reach reach = Reach::kOldest, Channel channel = Channel::kLogic)
         requires std::is_base_of_v<google::protobuf::MessageLite, A>
-        : AskKindBase(what, reach, Channel::kLogic), m_read(std::move(read)), m_message(true) {}
+        : AskKindBase(what, reach, channel == Channel::kOther ? Channel::kLogic : channel), m_read(std::move(read)),
+          m_message(true) {}
     ~AskKind() override { leaveMessage(); }
 
     // Sends the request (`send` answers whether it was queued) and asks; false, with nothing
     // asked, when the send was refused. True without a send while the asker's ask about the same
     // is out (keepEarlier and Reach::kLatest aside).
     bool ask(Asker& asker, AskAbout about, const std::function<bool()>& send, React react, AskOptions options = {}) {
-        return record(asker, std::move(about), send, wrap(std::move(react)), std::move(options));
+        return record(asker, std::move(about), send, wrap(std::move(react)), std::move(options),
+                      asksAgain() ? send : std::function<bool()>());
     }
     template <class M>
         requires std::is_base_of_v<google::protobuf::MessageLite, M>
     bool ask(Asker& asker, AskAbout about, const M& request, React react, AskOptions options = {}) {
-        return ask(asker, std::move(about), [&request] { return data::LogicLink::send(request); }, std::move(react),
-                   std::move(options));
+        if (!asksAgain())
+            return ask(asker, std::move(about), [&request] { return data::LogicLink::send(request); }, std::move(react),
+                       std::move(options));
+        // Kept whole: the caller's request is gone by the time the session resumes.
+        std::function<bool()> send = [copy = std::make_shared<const M>(request)] { return data::LogicLink::send(*copy); };
+        return ask(asker, std::move(about), send, std::move(react), std::move(options));
     }
     // Asks on a request about that which is already out (a shared one in flight, whoever sent
     // it); false, with nothing asked, when none is: an ask hears only the answer to a request

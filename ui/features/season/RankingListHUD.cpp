@@ -95,6 +95,20 @@ ui::common::AskKind<EquipmentAnswer>& equipmentAsk() {
         });
     return kind;
 }
+
+// A page's ranking, about its rank type and scope; the store's event of the ranking answers it.
+// Only a read: a drop that cut it asks it again on the resumed session.
+ui::common::AskAbout pageAbout(RankingListHUD::Ranking r) { return {r.rankType * 2 + (r.global ? 1 : 0)}; }
+
+ui::common::AskKind<updateRankingListArgs>& pageAsk() {
+    static ui::common::AskKind<updateRankingListArgs> kind(
+        "a ranking page", &LogicEventSystem::RankingListUpdate,
+        [](const updateRankingListArgs& a) -> std::optional<ui::common::Answers> {
+            return ui::common::Answers::of(pageAbout({a.listType, a.flag}));
+        },
+        ui::common::AskKindBase::Reach::kOldest, ui::common::AskKindBase::Channel::kLogicRead);
+    return kind;
+}
 }  // namespace
 
 RankingListHUD::RankingListHUD() {
@@ -164,12 +178,22 @@ void RankingListHUD::showOn(int mainPage) {
 
 // Only the current page's ranking: the opener's first request (page 5), answered after it went
 // on to another page, must not put its rows under that page. A page whose ranking the store
-// does not hold keeps its rows until its answer.
+// does not hold shows no rows until its answer, never another page's.
 void RankingListHUD::drawPage() {
     checkButtonState();
     const Ranking now = rankingOf(m_mainPage, m_subPage);
-    if (now.rankType >= 0 && ranklist::store().getHasData(now.rankType, now.global))
+    if (now.rankType < 0) return;
+    if (ranklist::store().getHasData(now.rankType, now.global)) {
         updateRankingList(now.rankType, now.global);
+        return;
+    }
+    m_shownRankType = now.rankType;
+    m_shownGlobal = now.global;
+    m_rows = 0;
+    m_rowKeys.clear();
+    nodes::showAt(m_root, "Root/MyRank/Num", false);
+    nodes::showAt(m_root, "Root/MyRank/Tips", false);
+    if (m_table != nullptr) m_table->reloadData();
 }
 
 void RankingListHUD::changePage(int mainPage, int subPage) {
@@ -177,20 +201,22 @@ void RankingListHUD::changePage(int mainPage, int subPage) {
     m_redraw.redraw();
     const Ranking r = rankingOf(m_mainPage, m_subPage);
     if (r.rankType < 0 || ranklist::store().getHasData(r.rankType, r.global)) return;
+    // The store's event draws the page; the ask is what a drop that cuts it asks again. Each
+    // showing of a page not held asks anew: the ask before it uses up its own answer.
+    pageAsk().drop(m_asker);
     bool sent = false;
     if (r.rankType == kGuildRank) {
         pto::rank::CGetGuildRankList m;
         m.set_ranktype(static_cast<pto::rank::RankType>(r.rankType));
         m.set_global(r.global);
-        sent = data::LogicLink::send(m);
+        sent = pageAsk().ask(m_asker, pageAbout(r), m, {}, {.sayRefused = false});
     } else {
         pto::rank::CGetRankList m;
         m.set_ranktype(static_cast<pto::rank::RankType>(r.rankType));
         m.set_global(r.global);
-        sent = data::LogicLink::send(m);
+        sent = pageAsk().ask(m_asker, pageAbout(r), m, {}, {.sayRefused = false});
     }
-    // The table keeps its rows; the next page change or opening asks again. The player hears why
-    // the page stays empty.
+    // The page stays empty; the next page change or opening asks again. The player hears why.
     if (!sent) {
         engine::log("RankingListHUD: the request of ranking %d (%s) was not sent", r.rankType, r.global ? "global" : "local");
         MessageTip::CreateTips(nodes::text(ui::common::AskKindBase::kRefusedText));

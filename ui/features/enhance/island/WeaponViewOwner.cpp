@@ -25,7 +25,8 @@ const std::string& ownId() { return RoleInfoManager::s_Instance.m_selfInfo.userI
 
 // The visit of another player's island, asked about the owner's id: the island store's data
 // event of an answer about another island (value2 0) answers the oldest ask about the owner it
-// names, read from that answer as the store holds it while it fires.
+// names, read from that answer as the store holds it while it fires. Only a read: a drop that
+// cut it asks it again on the resumed session.
 ui::common::AskKind<Int2Args>& visitAsk() {
     static ui::common::AskKind<Int2Args> kind(
         "another player's island", &LogicEventSystem::PetWeaponData,
@@ -35,7 +36,8 @@ ui::common::AskKind<Int2Args>& visitAsk() {
             const std::string& owner =
                 answer->has_guid() || !answer->has_userinfo() ? answer->guid() : answer->userinfo().userid();
             return ui::common::Answers::of(ui::common::AskAbout(0, owner));
-        });
+        },
+        ui::common::AskKindBase::Reach::kOldest, ui::common::AskKindBase::Channel::kLogicRead);
     return kind;
 }
 
