@@ -126,6 +126,7 @@ bool GetItemPanel::initLayer(const std::vector<GetItemData*>& rewards, const std
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close", onClose);
     if (multiplied) data::StoreSlots::sceneManager().playSoundEffect(kMultipliedSound);
     ui::common::addBackKeyListener(this, [this] { close(); });
+    m_redraw.open();
     return true;
 }
 
@@ -163,14 +164,9 @@ void GetItemPanel::fillCell(engine::Node* cell, GetItemData& entry, bool convers
         nodes::show(castToCoin, false);
         nodes::show(barPuzzle, false);
     } else if (conversions && r->ComposeTarget != nullptr) {
-        const int need = rewards::piecesNeeded(entry.itemId);
-        const int owned = ItemManager::s_pItemManager.getItemNum(entry.itemId);
-        nodes::setTextAt(barPuzzle, "State", std::to_string(owned) + "/" + std::to_string(need));
-        if (auto* bar = nodes::childAs<engine::ui::LoadingBar>(barPuzzle, "Bar"); bar != nullptr && need > 0)
-            bar->setPercent(static_cast<float>(owned) / static_cast<float>(need) * 100.f);
         nodes::show(castToCoin, false);
-        // Without a recipe count there is nothing to measure against.
-        nodes::show(barPuzzle, need > 0);
+        m_pieceBars.push_back({barPuzzle, entry.itemId});
+        drawPieceBar(barPuzzle, entry.itemId);
     }
     if (engine::Node* hot = nodes::child(item, "Btn_Hot")) {
         hot->setTag(entry.itemId);
@@ -184,6 +180,21 @@ void GetItemPanel::fillCell(engine::Node* cell, GetItemData& entry, bool convers
         }
     }
     nodes::setTextAt(item, "Num", std::to_string(entry.count));
+}
+
+// How far the bag's pieces are towards the whole item, as the bag holds them now.
+void GetItemPanel::drawPieceBar(engine::Node* barPuzzle, int pieceId) {
+    const int need = rewards::piecesNeeded(pieceId);
+    const int owned = ItemManager::s_pItemManager.getItemNum(pieceId);
+    nodes::setTextAt(barPuzzle, "State", std::to_string(owned) + "/" + std::to_string(need));
+    if (auto* bar = nodes::childAs<engine::ui::LoadingBar>(barPuzzle, "Bar"); bar != nullptr && need > 0)
+        bar->setPercent(static_cast<float>(owned) / static_cast<float>(need) * 100.f);
+    // Without a recipe count there is nothing to measure against.
+    nodes::show(barPuzzle, need > 0);
+}
+
+void GetItemPanel::drawPieceBars() {
+    for (const auto& [barPuzzle, pieceId] : m_pieceBars) drawPieceBar(barPuzzle, pieceId);
 }
 
 void GetItemPanel::onClickCloseButton(engine::Ref*, engine::ui::TouchEventType type) {
