@@ -191,9 +191,7 @@ void LotteryPanel::fillCells() {
         // Otherwise as on a page opened now: an empty cell as the layout has it, the cells the
         // store's last draw won glowing, whatever this page drew before.
         if (!lightsRun()) {
-            const CellLook look = !filled                        ? CellLook::Layout
-                                  : lp_wonByLastDraw(i) ? CellLook::Won
-                                                              : CellLook::Plain;
+            const CellLook look = !filled ? CellLook::Layout : lp_wonByLastDraw(i) ? CellLook::Won : CellLook::Plain;
             if (look != m_cellLook[i]) playCell(i, look);
         }
         engine::Node* item = nodes::child(c, "Root/Item");
