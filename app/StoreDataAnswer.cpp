@@ -12,6 +12,8 @@ namespace {
 class StoreDataAnswer : public ui::neighbours::StoreDataCalls {
 public:
     const pto::recharge::SSlotMachineData* slotMachineData() override { return LotteryDataManager::s_Instance.data(); }
+    const data::SlotMachineDraw* slotMachineDraw(int serial) override { return LotteryDataManager::s_Instance.draw(serial); }
+    const data::SlotMachineDraw* lastSlotMachineDraw() override { return LotteryDataManager::s_Instance.lastDraw(); }
 };
 
 StoreDataAnswer g_storeDataAnswer;

@@ -34,6 +34,8 @@ namespace fs = std::filesystem;
 // The page reads the slot machine store, as the app answers for it.
 struct SlotStore : ui::neighbours::StoreDataCalls {
     const pto::recharge::SSlotMachineData* slotMachineData() override { return LotteryDataManager::s_Instance.data(); }
+    const data::SlotMachineDraw* slotMachineDraw(int serial) override { return LotteryDataManager::s_Instance.draw(serial); }
+    const data::SlotMachineDraw* lastSlotMachineDraw() override { return LotteryDataManager::s_Instance.lastDraw(); }
 };
 
 const fs::path& reelDir() {

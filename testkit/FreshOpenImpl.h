@@ -223,8 +223,8 @@ struct FreshOpen::Impl {
         int z = 0;
         std::shared_ptr<const engine::WindowRecord> record;
         // It opens on the answer to what the last press asks: what it shows came in the answer,
-        // which its record cannot hold, so its copy is reached as it was, its ask answered from
-        // the state then.
+        // which a record of no arguments cannot hold, so its copy is reached as it was, its ask
+        // answered from the state then.
         bool onAnswer = false;
         std::string failed, failedCause;  // why no way reached it, once tried, and its cause
         // Opened by a way of the app's (ui/neighbours/OpeningWays.h), in the running scene: its

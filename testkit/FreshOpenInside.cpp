@@ -451,7 +451,9 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                 out.why = "the presses " + describe(before) + " of " + via + " led there no more";
                 return out;
             }
-            if (openingCopy && way.record && !way.onAnswer) {
+            // One opened on an answer's ids (a draw's number its store keeps) is made from its
+            // record too: what it shows is the store's, not the answer's.
+            if (openingCopy && way.record && (!way.onAnswer || !way.record->arguments.empty())) {
                 // The copy, from the aged window's record, where the aged one sat.
                 engine::Node* parent = nodeAt(way.inOwner ? opener : scene(), way.parent);
                 engine::Node* copy = parent == nullptr ? nullptr

@@ -22,6 +22,8 @@ void LotteryDataManager::unregisterHandlers() {
 
 void LotteryDataManager::clear() {
     m_data.reset();
+    m_draws.clear();
+    m_drawSerial = 0;
     data::fireEvent(&LogicEventSystem::SlotMachineChange);
 }
 
@@ -37,14 +39,26 @@ void LotteryDataManager::processSSlotMachineData(const pto::recharge::SSlotMachi
     if (message.openslotmachine()) data::fireAnswer(message);
 }
 
+const ::data::SlotMachineDraw* LotteryDataManager::draw(int serial) const {
+    for (const ::data::SlotMachineDraw& d : m_draws)
+        if (d.serial == serial) return &d;
+    return nullptr;
+}
+
 void LotteryDataManager::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& message) {
     if (message.openresult()) {
+        ::data::SlotMachineDraw drawn;
+        drawn.serial = ++m_drawSerial;
+        for (const auto& show : message.showitem())
+            drawn.prizes.push_back({show.showpos(), show.itemid(), show.itemnums()});
+        m_draws.push_back(std::move(drawn));
+        while (m_draws.size() > kKeptDraws) m_draws.pop_front();
         if (m_data != nullptr) {
             m_data->set_havefreesoltmachine(message.havefreesoltmachine());
             m_data->set_curopentimes(message.curopentimes());
             m_data->set_cycletimes(message.cycletimes());
-            data::fireEvent(&LogicEventSystem::SlotMachineChange);
         }
+        data::fireEvent(&LogicEventSystem::SlotMachineChange);
         if (message.has_notice()) ItemManager::s_pItemManager.processingOptItemNotice(message.notice());
     }
     data::fireAnswer(message);

@@ -2,6 +2,8 @@
 
 #include "common/common.pb.h"
 #include "testkit/AppWays.h"
+#include "tests/support/RecordCopy.h"
+#include "ui/lobby/GuiJumpManager.h"
 #include "config/common/CommonRecords.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -175,18 +177,38 @@ TEST_F(OpenersTest, TheLuckBagLayerClosesByItsButtonOrTheBackKey) {
     tresk::testsupport::asPressOf(s, [&] { s->touchLuckBag(nullptr, engine::ui::TouchEventType::Ended); });
     tresk::testsupport::asPressOf(s, [&] { s->touchLuckBag(nullptr, engine::ui::TouchEventType::Ended); });
     EXPECT_EQ(named(s, "LuckBagLayer"), 1);
-    ASSERT_NE(s->m_pLuckBagWebNode, nullptr);
-    press(s->m_pLuckBagWebNode->getChildByPath("Root/Wnd/Btn_Go"));
+    ASSERT_NE(s->luckBagWebNode(), nullptr);
+    press(s->luckBagWebNode()->getChildByPath("Root/Wnd/Btn_Go"));
     EXPECT_NE(s->getChildByName("AnniversaryWebShare"), nullptr);
     EXPECT_NE(s->getChildByName("LuckBagLayer"), nullptr);  // stays under the page
     tresk::testsupport::closeAsPress(s->getChildByName("AnniversaryWebShare"));
     // The back key closes the layer only (the lobby's own back key is not reached).
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(s->getChildByName("LuckBagLayer"), nullptr);
-    EXPECT_EQ(s->m_pLuckBagWebNode, nullptr);
+    EXPECT_EQ(s->luckBagWebNode(), nullptr);
     tresk::testsupport::asPressOf(s, [&] { s->touchLuckBag(nullptr, engine::ui::TouchEventType::Ended); });
-    press(s->m_pLuckBagWebNode->getChildByPath("Root/Wnd/Title/Btn_Close"));
+    press(s->luckBagWebNode()->getChildByPath("Root/Wnd/Title/Btn_Close"));
     EXPECT_EQ(s->getChildByName("LuckBagLayer"), nullptr);
+}
+
+// The layer wires its own presses as it opens: a copy made again from its record, as the checks
+// make one, has a Go that opens the share page over it and a close that closes the copy alone.
+// The lobby's dispatcher runs its opener by name, as a feature window or a check does.
+TEST_F(OpenersTest, ACopyOfTheLuckBagLayerPressesAsTheLayerDoes) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    tresk::testsupport::asPressOf(s, [&] { GuiJumpManager::runOpener(*s, "touchLuckBag", 0); });
+    engine::Node* layer = s->getChildByName("LuckBagLayer");
+    ASSERT_NE(layer, nullptr);
+    const engine::RefPtr<engine::Node> copy = tresk::testsupport::madeAgain(layer, s);
+    ASSERT_NE(copy.get(), nullptr);
+    tresk::testsupport::asOpeningOf("LuckBagLayer", [&] { s->addChild(copy.get(), 101, "LuckBagLayerCopy"); });
+    press(copy->getChildByPath("Layout/Root/Wnd/Btn_Go"));
+    EXPECT_NE(s->getChildByName("AnniversaryWebShare"), nullptr);
+    tresk::testsupport::closeAsPress(s->getChildByName("AnniversaryWebShare"));
+    press(copy->getChildByPath("Layout/Root/Wnd/Title/Btn_Close"));
+    EXPECT_EQ(copy->getParent(), nullptr);
+    EXPECT_EQ(s->getChildByName("LuckBagLayer"), layer) << "the layer it was copied from stays";
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ const std::map<std::string, GjOpener>& gjOpeners() {
         TRESK_OPENER(touchLuckyDraw),  TRESK_OPENER(touchBonusPool),    TRESK_OPENER(touchLimitTimeRank),
         TRESK_OPENER(touchJigsaw),     TRESK_OPENER(touchDiscord),      TRESK_OPENER(touchInviteFriends),
         TRESK_OPENER(touchTomorrowGift), TRESK_OPENER(touchHeroLuckBuff), TRESK_OPENER(touchEnterCity),
+        TRESK_OPENER(touchLuckBag),    TRESK_OPENER(touchLuckBagWeb),
         {"onClickBtnPetEgg", [](MainScene& s, engine::Ref* b) { s.onClickBtnPetEgg(b); }},
         {"openGameLobby", [](MainScene& s, engine::Ref*) { s.openGameLobby(); }},
         {"openSevenDaysAfterPictures", [](MainScene& s, engine::Ref*) { s.openSevenDaysAfterPictures(); }},

@@ -423,6 +423,8 @@ public:
     void touchMission(engine::Ref*, engine::ui::TouchEventType);
     void showJewelBox();
     void onTouchLuckBagBack(engine::Ref*, engine::ui::TouchEventType);
+    // The luck-bag layer's layout while the layer is up (looked up: the layer closes itself).
+    engine::Node* luckBagWebNode() const;
     void touchLuckBagWeb(engine::Ref*, engine::ui::TouchEventType);
     // The VIP button's opening, as a finished tap.
     void touchVIPView();
@@ -584,7 +586,6 @@ public:
     // requests' wait.
     LinkingHold m_reloginWait;
     LinkingHold m_matchWait;
-    engine::Node* m_pLuckBagWebNode = nullptr;
     // The activity-mode button's picture as last loaded.
     const char* m_pActiveGameImage = nullptr;
     // The idle-loot marker's parts and the luck-bonus button, found once per entry.

@@ -20,6 +20,7 @@
 #include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/neighbours/WindowOpening.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
 
@@ -36,8 +37,9 @@ constexpr const char* kLuckBagLayout = "Gui/Anniversary_Share.csb";
 
 using lobby::panelInit;
 
-// The anniversary luck bag's popup: a window of the lobby holding its layout, whose buttons
-// the lobby binds (its Go opens the share page over it).
+// The anniversary luck bag's popup: a window of the lobby holding its layout. It wires its own
+// presses as it opens, so a copy made again from its record presses as it does: its close and
+// the back key close it, its Go runs the lobby's opener of the share page, which opens over it.
 class LuckBagLayer : public engine::Layer {
 public:
     // Null when its layout does not load.
@@ -48,10 +50,26 @@ public:
             return nullptr;
         }
         LuckBagLayer* layer = engine::createObject<LuckBagLayer>();
-        if (layer != nullptr) layer->addChild(layout, 0, "Layout");
+        if (layer == nullptr) return nullptr;
+        layer->addChild(layout, 0, "Layout");
+        layer->wire(layout);
         return layer;
     }
-    engine::Node* layout() const { return getChildByName("Layout"); }
+
+private:
+    void wire(engine::Node* layout) {
+        if (auto* close = dynamic_cast<engine::ui::Widget*>(layout->getChildByPath("Root/Wnd/Title/Btn_Close"))) {
+            close->addTouchEventListener([this](engine::Ref*, Phase t) {
+                if (t == Phase::Ended) removeFromParentAndCleanup(true);
+            });
+            ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+        }
+        if (auto* go = dynamic_cast<engine::ui::Widget*>(layout->getChildByPath("Root/Wnd/Btn_Go")))
+            go->addTouchEventListener([](engine::Ref*, Phase t) {
+                if (t == Phase::Ended)
+                    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("touchLuckBagWeb", 0);
+            });
+    }
 };
 
 }  // namespace
@@ -138,27 +156,17 @@ void MainScene::touchBag(engine::Ref* sender, engine::ui::TouchEventType type) {
 void MainScene::touchLuckBag(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     removeChildByName("LuckBagLayer", true);
-    m_pLuckBagWebNode = nullptr;
     LuckBagLayer* window = ui::neighbours::openWindow<LuckBagLayer>(this, [] { return LuckBagLayer::create(); });
-    if (window == nullptr) return;
-    CommonScene::addChild(window, 100, engine::Node::kInvalidTag, "LuckBagLayer");
-    engine::Node* layer = window->layout();
-    m_pLuckBagWebNode = layer;
-    if (auto* close = dynamic_cast<engine::ui::Widget*>(layer->getChildByPath("Root/Wnd/Title/Btn_Close"))) {
-        close->addTouchEventListener([this](engine::Ref* s, Phase t) { onTouchLuckBagBack(s, t); });
-        ui::common::addBackKeyListener(layer, [this] {
-            removeChildByName("LuckBagLayer", true);
-            m_pLuckBagWebNode = nullptr;
-        });
-    }
-    if (auto* go = dynamic_cast<engine::ui::Widget*>(layer->getChildByPath("Root/Wnd/Btn_Go")))
-        go->addTouchEventListener([this](engine::Ref* s, Phase t) { touchLuckBagWeb(s, t); });
+    if (window != nullptr) CommonScene::addChild(window, 100, engine::Node::kInvalidTag, "LuckBagLayer");
+}
+
+engine::Node* MainScene::luckBagWebNode() const {
+    const engine::Node* layer = getChildByName("LuckBagLayer");
+    return layer != nullptr ? layer->getChildByName("Layout") : nullptr;
 }
 
 void MainScene::onTouchLuckBagBack(engine::Ref*, engine::ui::TouchEventType type) {
-    if (type != Phase::Ended) return;
-    removeChildByName("LuckBagLayer", true);
-    m_pLuckBagWebNode = nullptr;
+    if (type == Phase::Ended) removeChildByName("LuckBagLayer", true);
 }
 
 const lobby::Place kAnniversaryWebSharePlace =

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backpack/backpack.pb.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "data/StoreSlots.h"
@@ -212,6 +213,22 @@ TEST_F(GetItemPanelTest, APieceWithoutARecipeCountShowsNoBar) {
     need(0);
     std::vector<GetItemData> rewards{{kPiece, 3, 0, 0}};
     open(rewards);
+    EXPECT_FALSE(shown(cell(0), "BarPuzzle"));
+}
+
+// A piece's bar follows the bag while the list is up, as a list opened then measures it.
+TEST_F(GetItemPanelTest, APiecesBarFollowsTheBagWhileTheListIsUp) {
+    ItemManager::s_pItemManager.m_items[kPiece] = std::make_unique<Item>(kPiece, 6);
+    std::vector<GetItemData> rewards{{kStory, 1, 0, 0}, {kPiece, 3, 0, 0}};
+    open(rewards);
+    EXPECT_EQ(textAt(cell(1), "BarPuzzle/State"), "6/10");
+    pto::backpack::SSynItem sync;
+    auto* info = sync.add_info();
+    info->set_itemid(kPiece);
+    info->set_itemnum(9);
+    tresk::testsupport::asHandlingOf("a bag sync", [&] { ItemManager::s_pItemManager.processSSynItem(sync); });
+    EXPECT_EQ(textAt(cell(1), "BarPuzzle/State"), "9/10");
+    EXPECT_FLOAT_EQ(cell(1)->getChildByPathAs<engine::ui::LoadingBar>("BarPuzzle/Bar")->getPercent(), 90);
     EXPECT_FALSE(shown(cell(0), "BarPuzzle"));
 }
 

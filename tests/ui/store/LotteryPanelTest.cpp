@@ -353,7 +353,10 @@ TEST_F(LotteryPanelTest, TheReelLandsOnEachWonCellInAscendingOrderWithALapPerRep
     auto* list = dynamic_cast<GetItemPanel*>(scene->getChildByName(GetItemPanel::kName));
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(p->isMultiplied()) << "the type 2 group only added to cell 5's type 1 record";
-    EXPECT_EQ(p->wonItems().size(), 5u);
+    // The list opened on the store's record of the draw, one cell per prize.
+    ASSERT_NE(LotteryDataManager::s_Instance.draw(p->wonDraw()), nullptr);
+    EXPECT_EQ(LotteryDataManager::s_Instance.draw(p->wonDraw())->prizes.size(), 5u);
+    EXPECT_EQ(nodes::childAs<engine::ui::ListView>(list->getRoot(), "Root/Items")->getItems().size(), 5u);
     EXPECT_FALSE(coinBar(p)->isUpdateView());
     tresk::testsupport::asPressOf(list, [&] { list->close(); });
     EXPECT_TRUE(coinBar(p)->isUpdateView());
@@ -567,7 +570,7 @@ TEST_F(LotteryPanelTest, ThePageDrawsTheMachineTheStoreHoldsAfterEachChange) {
         {"a free draw", sync([](auto& d) { d.set_havefreesoltmachine(1); }), "30"},
         // A result no draw of this page waits for: the store keeps its counts.
         {"another draw's result", [] { deliver(result({}, 1, 8, 10)); }, "80"},
-        // The won cell's glow goes with the machine it was won on.
+        // The won cell glows on: the store's last draw won it.
         {"new data after a draw landed",
          [this] {
              LotteryPanel* p = lottery();
@@ -592,6 +595,101 @@ TEST_F(LotteryPanelTest, ThePageDrawsTheMachineTheStoreHoldsAfterEachChange) {
         EXPECT_EQ(nodes::getText(nodes::child(p->getRoot(), "Root/Wnd/Luck/Num")), c.luck);
         tresk::testsupport::expectCopyDrawsAsWindow(p, view());
     }
+}
+
+// A page whose draw landed and that then lived through a change draws its cells as a page opened
+// after the change that made the same draw: the won cells are the store's last draw, whatever
+// the page drew before.
+TEST_F(LotteryPanelTest, AfterAChangeTheWonCellsAreDrawnAsOnAPageThatMadeTheDrawSince) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the machine again", [] { holdSlots(slotData()); }},
+        {"another plan", [] {
+             auto d = slotData();
+             d.set_slotmachineplanid(78);
+             holdSlots(d);
+         }},
+        {"a free draw given", [] { holdSlots(slotData(1)); }},
+        {"a draw that failed", [this] {
+             LotteryPanel* p = lottery();
+             tresk::testsupport::asPressOf(p, [&] { p->doLottery(1); });
+             pto::recharge::SOpenSlotMachineResult failed;
+             failed.set_openresult(false);
+             deliver(failed);
+         }},
+    };
+    auto looks = [](LotteryPanel* p) {
+        std::vector<std::string> out;
+        for (int i = 0; i < 16; ++i) out.push_back(std::to_string(cellNode(p, i)->getTag()) + " " + cellAnim(p, i));
+        return out;
+    };
+    auto drawOn = [this](LotteryPanel* p) {
+        tresk::testsupport::asPressOf(p, [&] { p->onClickSkip(true); });
+        tresk::testsupport::asPressOf(p, [&] { p->doLottery(1); });
+        deliver(result({6, 11}));
+        h.frames(20);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holdSlots(slotData());
+        open(STORE_TAB_LOTTERY);
+        LotteryPanel* aged = lottery();
+        ASSERT_NE(aged, nullptr);
+        setBalance(kTicket, 20);
+        drawOn(aged);
+        ASSERT_EQ(wonCells(aged), (std::vector<int>{5, 10}));
+        c.change();
+        h.frames(20);
+        const std::vector<std::string> agedLooks = looks(aged);
+        EXPECT_EQ(wonCells(aged), (std::vector<int>{5, 10}));
+        tresk::testsupport::expectCopyDrawsAsWindow(aged, view());
+
+        LotteryPanel* now = lotteryPage(*LotteryDataManager::s_Instance.data());
+        drawOn(now);
+        EXPECT_EQ(looks(now), agedLooks);
+        tresk::testsupport::closeAsPress(now);
+        tresk::testsupport::closeAsPress(scene->getChildByName(GetItemPanel::kName));
+    }
+}
+
+// The reward list opens on the draw's number: a copy made again from its record lists the
+// prizes the store keeps for that draw, later draws or not. Once the store keeps that draw no
+// more the list goes, the page's currency bar counting again, and no copy opens on it.
+TEST_F(LotteryPanelTest, TheRewardListOpensOnItsDrawSoACopyListsTheSamePrizes) {
+    LotteryPanel* p = lotteryPage(slotData(1));
+    tresk::testsupport::asPressOf(p, [&] { p->onClickSkip(true); });
+    tresk::testsupport::asPressOf(p, [&] { p->doLottery(-1); });
+    deliver(result({2, 9}));
+    h.frames(16);
+    auto* list = dynamic_cast<GetItemPanel*>(scene->getChildByName(GetItemPanel::kName));
+    ASSERT_NE(list, nullptr);
+    auto* items = nodes::childAs<engine::ui::ListView>(list->getRoot(), "Root/Items");
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->getItems().size(), 2u);
+    EXPECT_EQ(items->getItems()[1]->getChildByPath("Item/Cell/Btn_Hot")->getTag(), prizeOf(8));
+    EXPECT_TRUE(nodes::shown(nodes::child(list->getRoot(), "Root/GetItem"))) << "the bonus beside them";
+    tresk::testsupport::expectCopyDrawsAsWindow(list, p);
+
+    // Another draw's result: the list and its copy still show their own draw.
+    deliver(result({4}));
+    EXPECT_EQ(items->getItems().size(), 2u);
+    tresk::testsupport::expectCopyDrawsAsWindow(list, p);
+
+    const std::shared_ptr<const engine::WindowRecord> record = list->sharedWindowRecord();
+    for (size_t k = 2; k < LotteryDataManager::kKeptDraws; ++k) deliver(result({4}));
+    ASSERT_NE(scene->getChildByName(GetItemPanel::kName), nullptr) << "its draw is kept yet";
+    EXPECT_FALSE(coinBar(p)->isUpdateView());
+    deliver(result({4}));
+    EXPECT_EQ(scene->getChildByName(GetItemPanel::kName), nullptr);
+    EXPECT_TRUE(coinBar(p)->isUpdateView());
+    h.logs.clear();
+    const engine::RefPtr<engine::Node> again(tresk::testsupport::asOpeningOf(
+        "GetItemPanel", [&] { return ui::neighbours::WindowClasses::again(*record, p); }));
+    EXPECT_EQ(again.get(), nullptr);
+    EXPECT_TRUE(h.logs.contains("keeps no draw"));
 }
 
 TEST_F(LotteryPanelTest, TheBroadcastShowsChannelSixEveryTwoSecondsOnlyWhileVisible) {

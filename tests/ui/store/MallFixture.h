@@ -64,6 +64,8 @@ struct Jumps : ui::neighbours::LobbyJumpCalls {
 // The slot machine store as the app answers for it.
 struct SlotStore : ui::neighbours::StoreDataCalls {
     const pto::recharge::SSlotMachineData* slotMachineData() override { return LotteryDataManager::s_Instance.data(); }
+    const data::SlotMachineDraw* slotMachineDraw(int serial) override { return LotteryDataManager::s_Instance.draw(serial); }
+    const data::SlotMachineDraw* lastSlotMachineDraw() override { return LotteryDataManager::s_Instance.lastDraw(); }
 };
 
 struct SceneCalls : data::SceneManagerSlot {

@@ -4,6 +4,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
+#include "data/shop/SlotMachineDraw.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
@@ -15,9 +16,11 @@
 #include "ui/features/store/RewardCells.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/StoreDataCalls.h"
 #include "ui/store/ItemCells.h"
 
 using config::item::BaseItemConfig;
+using ui::neighbours::Neighbour;
 
 namespace {
 
@@ -46,6 +49,27 @@ void addToRewardSum(int id, int count, int& coins, int& booty) {
 }  // namespace
 
 GetItemPanel* GetItemPanel::create() { return engine::createObject<GetItemPanel>(); }
+
+bool GetItemPanel::initLayer(int drawSerial, int extraItem, int extraCount, bool multiplied) {
+    const data::SlotMachineDraw* draw = Neighbour<ui::neighbours::StoreDataCalls>::get().slotMachineDraw(drawSerial);
+    if (draw == nullptr) {
+        engine::log("GetItemPanel: the slot machine store keeps no draw %d; nothing to list", drawSerial);
+        return false;
+    }
+    // Entries of its own: what a conversion rewrites is never the store's.
+    std::vector<GetItemData> won, extra;
+    for (const data::SlotMachineDraw::Prize& prize : draw->prizes) won.push_back({prize.itemId, prize.count, 0, 0});
+    if (extraItem != 0) extra.push_back({extraItem, extraCount, 0, 0});
+    std::vector<GetItemData*> wonEntries, extraEntries;
+    for (GetItemData& e : won) wonEntries.push_back(&e);
+    for (GetItemData& e : extra) extraEntries.push_back(&e);
+    if (!initLayer(wonEntries, extraEntries, multiplied)) return false;
+    m_draw = drawSerial;
+    m_notices.onStateEvent(&LogicEventSystem::SlotMachineChange, [this](const LogicEventArgs&) {
+        if (Neighbour<ui::neighbours::StoreDataCalls>::get().slotMachineDraw(m_draw) == nullptr) closeGone();
+    });
+    return true;
+}
 
 bool GetItemPanel::initLayer(const std::vector<GetItemData*>& rewards, const std::vector<GetItemData*>& extra,
                              bool multiplied) {
@@ -102,6 +126,7 @@ bool GetItemPanel::initLayer(const std::vector<GetItemData*>& rewards, const std
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close", onClose);
     if (multiplied) data::StoreSlots::sceneManager().playSoundEffect(kMultipliedSound);
     ui::common::addBackKeyListener(this, [this] { close(); });
+    m_redraw.open();
     return true;
 }
 
@@ -139,14 +164,9 @@ void GetItemPanel::fillCell(engine::Node* cell, GetItemData& entry, bool convers
         nodes::show(castToCoin, false);
         nodes::show(barPuzzle, false);
     } else if (conversions && r->ComposeTarget != nullptr) {
-        const int need = rewards::piecesNeeded(entry.itemId);
-        const int owned = ItemManager::s_pItemManager.getItemNum(entry.itemId);
-        nodes::setTextAt(barPuzzle, "State", std::to_string(owned) + "/" + std::to_string(need));
-        if (auto* bar = nodes::childAs<engine::ui::LoadingBar>(barPuzzle, "Bar"); bar != nullptr && need > 0)
-            bar->setPercent(static_cast<float>(owned) / static_cast<float>(need) * 100.f);
         nodes::show(castToCoin, false);
-        // Without a recipe count there is nothing to measure against.
-        nodes::show(barPuzzle, need > 0);
+        m_pieceBars.push_back({barPuzzle, entry.itemId});
+        drawPieceBar(barPuzzle, entry.itemId);
     }
     if (engine::Node* hot = nodes::child(item, "Btn_Hot")) {
         hot->setTag(entry.itemId);
@@ -162,17 +182,44 @@ void GetItemPanel::fillCell(engine::Node* cell, GetItemData& entry, bool convers
     nodes::setTextAt(item, "Num", std::to_string(entry.count));
 }
 
+// How far the bag's pieces are towards the whole item, as the bag holds them now.
+void GetItemPanel::drawPieceBar(engine::Node* barPuzzle, int pieceId) {
+    const int need = rewards::piecesNeeded(pieceId);
+    const int owned = ItemManager::s_pItemManager.getItemNum(pieceId);
+    nodes::setTextAt(barPuzzle, "State", std::to_string(owned) + "/" + std::to_string(need));
+    if (auto* bar = nodes::childAs<engine::ui::LoadingBar>(barPuzzle, "Bar"); bar != nullptr && need > 0)
+        bar->setPercent(static_cast<float>(owned) / static_cast<float>(need) * 100.f);
+    // Without a recipe count there is nothing to measure against.
+    nodes::show(barPuzzle, need > 0);
+}
+
+void GetItemPanel::drawPieceBars() {
+    for (const auto& [barPuzzle, pieceId] : m_pieceBars) drawPieceBar(barPuzzle, pieceId);
+}
+
 void GetItemPanel::onClickCloseButton(engine::Ref*, engine::ui::TouchEventType type) {
     if (type == engine::ui::TouchEventType::Ended) close();
+}
+
+void GetItemPanel::tellPanelClosed() {
+    StringArgs panel;
+    panel.text = kName;
+    ui::common::fireUi(&LogicEventSystem::PanelClosed, panel);
+}
+
+void GetItemPanel::closeGone() {
+    if (m_closed) return;
+    m_closed = true;
+    engine::log("GetItemPanel: the slot machine store keeps draw %d no more; the list closes", m_draw);
+    tellPanelClosed();
+    removeFromParentAndCleanup(true);
 }
 
 void GetItemPanel::close() {
     if (m_closed) return;
     m_closed = true;
     // Everything that reads this window runs before it leaves its parent, which may free it.
-    StringArgs panel;
-    panel.text = kName;
-    ui::common::fireUi(&LogicEventSystem::PanelClosed, panel);
+    tellPanelClosed();
     if (m_coins > 0 || m_booty > 0) {
         Int3Args gained;
         gained.value1 = m_coins;

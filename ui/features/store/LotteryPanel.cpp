@@ -11,6 +11,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/LogicLink.h"
 #include "data/ServerSettings.h"
+#include "data/shop/SlotMachineDraw.h"
 #include "data/StoreSlots.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/item/ItemManager.h"
@@ -49,6 +50,17 @@ LogicEventSystem* lp_events() { return Singleton<LogicEventSystem>::ms_Singleton
 engine::Node* lp_mainScene() { return Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode(); }
 const pto::recharge::SSlotMachineData* lp_storeData() {
     return Neighbour<ui::neighbours::StoreDataCalls>::get().slotMachineData();
+}
+const data::SlotMachineDraw* lp_lastDraw() { return Neighbour<ui::neighbours::StoreDataCalls>::get().lastSlotMachineDraw(); }
+
+// Whether the store's last draw won that cell (on whichever machine it was drawn: the glow marks
+// where the last draw landed until the next one).
+bool lp_wonByLastDraw(int index) {
+    const data::SlotMachineDraw* last = lp_lastDraw();
+    if (last == nullptr) return false;
+    for (const data::SlotMachineDraw::Prize& prize : last->prizes)
+        if (int64_t{prize.position} - 1 == index) return true;
+    return false;
 }
 const BaseItemConfig* lp_itemRecord(int id) { return zeph::xconf::TableConfigs::get<BaseItemConfig>(id); }
 
@@ -154,15 +166,21 @@ engine::Node* LotteryPanel::cell(int index) const {
     return nodes::child(m_root, "Root/Wnd/Items/Cell_" + std::to_string(index + 1));
 }
 
-void LotteryPanel::playCell(int index, const char* animation, bool loop, int tag) {
+void LotteryPanel::playCell(int index, CellLook look) {
     engine::Node* c = cell(index);
     if (c == nullptr) return;
+    m_cellLook[index] = look;
     c->stopAllActions();
+    if (look == CellLook::Layout) {
+        c->setTag(engine::Node::kInvalidTag);
+        return;
+    }
+    const char* animation = look == CellLook::Won ? "Active" : look == CellLook::Lit ? "Light" : "Nomal";
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kCellTimeline)) {
         c->runAction(t);
-        t->play(animation, loop);
+        t->play(animation, look == CellLook::Won);
     }
-    c->setTag(tag);
+    c->setTag(look == CellLook::Won ? 1 : 0);
 }
 
 void LotteryPanel::fillCells() {
@@ -170,17 +188,11 @@ void LotteryPanel::fillCells() {
         engine::Node* c = cell(i);
         if (c == nullptr) continue;
         const bool filled = m_ring[i] != nullptr;
-        // A running draw keeps its lights; otherwise the cells are drawn as on a page opened now,
-        // the glow of the last draw's won cells gone with the change.
-        if (!m_drawing && (filled != m_cellFilled[i] || (filled && c->getTag() == 1))) {
-            if (filled) {
-                playCell(i, "Nomal", false, 0);
-            } else {
-                // As the layout has it, as on a page opened now.
-                c->stopAllActions();
-                c->setTag(engine::Node::kInvalidTag);
-            }
-            m_cellFilled[i] = filled;
+        // Otherwise as on a page opened now: an empty cell as the layout has it, the cells the
+        // store's last draw won glowing, whatever this page drew before.
+        if (!lightsRun()) {
+            const CellLook look = !filled ? CellLook::Layout : lp_wonByLastDraw(i) ? CellLook::Won : CellLook::Plain;
+            if (look != m_cellLook[i]) playCell(i, look);
         }
         engine::Node* item = nodes::child(c, "Root/Item");
         if (!filled) {
@@ -395,7 +407,7 @@ void LotteryPanel::doLottery(int kind) {
         MessageTip::CreateTips(nodes::text(kRefusedTip));
         return;
     }
-    for (int i = 0; i < kCellCount; ++i) playCell(i, "Light", false, 0);
+    for (int i = 0; i < kCellCount; ++i) playCell(i, CellLook::Lit);
     data::StoreSlots::sceneManager().playSoundEffect(kDrawSound);
     m_drawCount = draws;
     m_drawing = true;
@@ -408,6 +420,8 @@ void LotteryPanel::endDraw() {
     m_drawing = false;
     m_awaitingResult = false;
     unschedule(kDrawTimeoutKey);
+    // The lights out: the cells as the store holds them.
+    fillCells();
     lp_fireLotteryState(0);
 }
 
@@ -417,8 +431,6 @@ void LotteryPanel::giveUpDraw() {
     lp_drawAsk().drop(m_asker);
     engine::log("LotteryPanel: no result for the draw; unlocked");
     endDraw();
-    for (int i = 0; i < kCellCount; ++i)
-        if (m_ring[i] != nullptr) playCell(i, "Nomal", false, 0);
     MessageTip::CreateTips(nodes::text(kRefusedTip));
 }
 
@@ -435,23 +447,23 @@ void LotteryPanel::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotM
     // The counts it brings are the store's (drawn on its change).
     if (drawRuns) {
         m_result.clear();
-        m_resultCopy.clear();
         m_multiplied = false;
         if (auto* bar = dynamic_cast<CoinBar*>(m_coinBar)) bar->setUpdateView(false);
         releaseItems();
         for (const auto& show : result.showitem()) {
-            const int index = show.showpos() - 1;
+            const int64_t index = int64_t{show.showpos()} - 1;
             if (index < 0 || index >= kCellCount) {
                 // The light could never land there.
                 engine::log("LotteryPanel: won position %d is off the ring; dropped", show.showpos());
             } else {
-                m_result.push_back(index);
+                m_result.push_back(static_cast<int>(index));
                 if (m_ring[index] != nullptr && m_ring[index]->configType >= 2) m_multiplied = true;
             }
-            m_wonItems.push_back(std::make_unique<GetItemData>(GetItemData{show.itemid(), show.itemnums(), 0, 0}));
         }
+        // The store kept it (it answers the draw once it has): the reward list opens on its number.
+        const data::SlotMachineDraw* kept = lp_lastDraw();
+        m_wonDraw = kept != nullptr ? kept->serial : 0;
         korvo_util::sort(m_result.begin(), m_result.end(), [](int a, int b) { return a >= b; });
-        m_resultCopy = m_result;
         if (m_result.empty())
             showLotteyResultDirectly();
         else if (m_skip)
@@ -648,10 +660,7 @@ void LotteryPanel::lotteryAnimStep(int n) {
         engine::log("index:%d, m_iPrevIndex:%d, m_iCurrIndex:%d\n", index, m_iPrevIndex, m_iCurrIndex);
         engine::Node* c = cell(index);
         if (c != nullptr && c->getTag() != 1) {
-            if (landing && index == m_iCurrIndex)
-                playCell(index, "Active", true, 1);
-            else
-                playCell(index, "Light", false, 0);
+            playCell(index, landing && index == m_iCurrIndex ? CellLook::Won : CellLook::Lit);
         }
         if (index == m_iCurrIndex) break;
     }
@@ -659,18 +668,10 @@ void LotteryPanel::lotteryAnimStep(int n) {
 }
 
 void LotteryPanel::showLotteyResultDirectly() {
-    for (int i = 0; i < kCellCount; ++i) {
-        engine::Node* c = cell(i);
-        if (c == nullptr) continue;
-        const bool won = std::find(m_resultCopy.begin(), m_resultCopy.end(), i) != m_resultCopy.end();
-        if (won) {
-            if (c->getTag() != 1) playCell(i, "Active", true, 1);
-        } else {
-            playCell(i, "Nomal", false, 0);
-        }
-    }
     m_reelRunning = false;
     unscheduleUpdate();
+    // The won cells glow as the store's draw has them; a cell landed on glows on.
+    fillCells();
     scheduleOnce(
         [this](float) {
             m_drawing = false;
@@ -681,16 +682,22 @@ void LotteryPanel::showLotteyResultDirectly() {
 }
 
 void LotteryPanel::showGetItemPanel() {
-    m_extraItems.clear();
-    if (!m_bonus.empty())
-        m_extraItems.push_back(std::make_unique<GetItemData>(
-            GetItemData{m_bonus.front()->itemId, m_drawCount * m_bonus.front()->count, 0, 0}));
-    std::vector<GetItemData*> won, extra;
-    for (auto& e : m_wonItems) won.push_back(e.get());
-    for (auto& e : m_extraItems) extra.push_back(e.get());
+    // The bonus of every draw made, counted wide and held to what an entry's count holds.
+    const int extraItem = m_bonus.empty() ? 0 : m_bonus.front()->itemId;
+    const int64_t extraWide = m_bonus.empty() ? 0 : int64_t{m_drawCount} * m_bonus.front()->count;
+    const int extraCount = static_cast<int>(std::clamp<int64_t>(extraWide, INT32_MIN, INT32_MAX));
     engine::Node* scene = lp_mainScene();
-    GetItemPanel* panel = scene != nullptr ? ui::neighbours::openWindow<GetItemPanel>(this, [] { return GetItemPanel::create(); }) : nullptr;
-    if (panel == nullptr || !panel->initLayer(won, extra, m_multiplied)) {
+    GetItemPanel* panel =
+        scene != nullptr
+            ? ui::neighbours::openWindow<GetItemPanel>(
+                  this,
+                  [](int draw, int item, int count, bool multiplied) -> GetItemPanel* {
+                      GetItemPanel* made = GetItemPanel::create();
+                      return made != nullptr && made->initLayer(draw, item, count, multiplied) ? made : nullptr;
+                  },
+                  m_wonDraw, extraItem, extraCount, m_multiplied)
+            : nullptr;
+    if (panel == nullptr) {
         // Nothing will close a list that is not shown: the currency bar runs again now.
         if (auto* bar = dynamic_cast<CoinBar*>(m_coinBar)) bar->setUpdateView(true);
         return;
@@ -706,7 +713,7 @@ bool LotteryPanel::onPanelClosed(const LogicEventArgs& args) {
     return true;
 }
 
-void LotteryPanel::releaseItems() { m_wonItems.clear(); }
+void LotteryPanel::releaseItems() { m_wonDraw = 0; }
 
 void LotteryPanel::UpdateHRLSlotNotice(float) {
     if (!isVisible() || getParent() == nullptr || !getParent()->isVisible()) return;

@@ -1,10 +1,11 @@
 #pragma once
 
 // The slot machine page of the store: sixteen prize cells in a ring, drawn from the slot machine
-// store at its opening and at each of its changes, one or five draws with a ticket item or a
-// free draw, a light that speeds up, cruises, slows down and lands on each won
-// cell in turn (tuning from "temp/lottery.xml"), then the reward list. While a draw runs the page
-// fires LotteryResult 1, so the store blocks its tabs and closing; 0 when it ends.
+// store at its opening and at each of its changes (the cells the store's last draw won glowing),
+// one or five draws with a ticket item or a free draw, a light that speeds up, cruises, slows
+// down and lands on each won cell in turn (tuning from "temp/lottery.xml"), then the reward list,
+// opened on the draw's number. While a draw runs the page fires LotteryResult 1, so the store
+// blocks its tabs and closing; 0 when it ends.
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,6 @@
 #include "ui/common/Asker.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
-#include "ui/features/store/GetItemData.h"
 
 namespace pto::recharge {
 class SSlotMachineData;
@@ -117,7 +117,9 @@ public:
     const LotteryItemData* ringSlot(int index) const;
     const std::vector<std::unique_ptr<LotteryItemData>>& bonusList() const { return m_bonus; }
     const std::vector<int>& resultList() const { return m_result; }
-    const std::vector<std::unique_ptr<GetItemData>>& wonItems() const { return m_wonItems; }
+    // The number of the draw this page's last result was (0: none yet), which its reward list
+    // opens on.
+    int wonDraw() const { return m_wonDraw; }
     bool isDrawing() const { return m_drawing; }
     bool isAwaitingResult() const { return m_awaitingResult; }
     bool isReelRunning() const { return m_reelRunning; }
@@ -141,7 +143,11 @@ private:
     void fillCells();
     void refreshCounts(int freeDraws, int openTimes, int cycleTimes);
     engine::Node* cell(int index) const;
-    void playCell(int index, const char* animation, bool loop, int tag);
+    // What a cell shows: as the layout has it, plain, glowing as won, or lit by a running draw.
+    enum class CellLook : uint8_t { Layout, Plain, Won, Lit };
+    void playCell(int index, CellLook look);
+    // The cells drawn from the ring and the store's last draw; a running draw keeps its lights.
+    bool lightsRun() const { return m_awaitingResult || m_reelRunning; }
     void playRunningSound(int sound);
     void stopRunningSound();
     void endDraw();
@@ -151,14 +157,12 @@ private:
     engine::Node* m_root = nullptr;
     // The ring as the last draw read it from the store.
     std::array<std::unique_ptr<LotteryItemData>, kCellCount> m_ring;
-    // The cells the last draw of the ring filled (an emptied one leaves its animation).
-    std::array<bool, kCellCount> m_cellFilled{};
+    // What each cell shows now, so a redraw restarts no animation it keeps.
+    std::array<CellLook, kCellCount> m_cellLook{};
     std::vector<std::unique_ptr<LotteryItemData>> m_bonus;
     engine::Node* m_coinBar = nullptr;
     std::vector<int> m_result;
-    std::vector<int> m_resultCopy;
-    std::vector<std::unique_ptr<GetItemData>> m_wonItems;
-    std::vector<std::unique_ptr<GetItemData>> m_extraItems;
+    int m_wonDraw = 0;
     int m_drawCount = 1;
     bool m_drawing = false;
     bool m_awaitingResult = false;
