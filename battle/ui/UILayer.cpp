@@ -728,12 +728,14 @@ int UILayer::mainHeroKey() { return Controls::get().getMainHeroKey(); }
 ViewEntity* UILayer::viewOf(int key) { return Controls::get().getViewByKey(key); }
 
 void UILayer::drawWeight() {
-    ViewEntity* v = weightNode && hasWorld() ? viewOf(mainHeroKey()) : nullptr;
-    if (!v) return;
-    const bool demon =
-        v->logicEntity && DemonDataInstance::s_pInstance.isDemon(v->logicEntity->getScore(), mapInfo().GetMaxSkillNum());
+    if (!weightNode) return;
+    // Without the followed hero's view there is no demon to weigh: drawn so all the same, so
+    // nothing of a hero that went stays on screen.
+    ViewEntity* v = hasWorld() ? viewOf(mainHeroKey()) : nullptr;
+    const bool demon = v && v->logicEntity &&
+                       DemonDataInstance::s_pInstance.isDemon(v->logicEntity->getScore(), mapInfo().GetMaxSkillNum());
     weightNode->setVisible(demon);
-    const std::string t = TextFormatUtil::getSingleton()->formatText(text(318), v->getWeight());
+    const std::string t = v ? TextFormatUtil::getSingleton()->formatText(text(318), v->getWeight()) : std::string();
     setText(weightNode, t);
     for (engine::Node* c : weightNode->getChildren()) setText(c, t);
 }

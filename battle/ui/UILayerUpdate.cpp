@@ -240,13 +240,6 @@ std::string UILayer::pingText(int p) {
     return std::to_string(u < 10u ? 10 : (u > 420u ? 420 : p));
 }
 
-void UILayer::updatePing(float dt) {
-    pingTimer += dt;
-    if (pingTimer < 1.f) return;
-    pingTimer = 0.f;
-    drawPing();
-}
-
 void UILayer::drawPing() {
     BattleNet* net = BattleNet::Instance();
     int p = net ? net->GetPingInMS() : -1;
@@ -275,7 +268,9 @@ void UILayer::drawPing() {
 }
 
 void UILayer::updatePhoneState(float dt) {
-    updatePing(dt);
+    // The ping is what the battle connection holds now, so a HUD opened at any frame draws the
+    // same; the battery is the host's answer, asked every two seconds.
+    drawPing();
     if (!batteryBar || !batteryPercentText) return;
     phoneStateTimer += dt;
     if (phoneStateTimer <= 2.f) return;
@@ -433,12 +428,12 @@ void UILayer::updatePlayerInfo() {
 
 void UILayer::updateSkills() {
     const BattleManager* bm = battle();
-    if (!hasWorld() || !bm) return;
-    const Entity* hero = bm->findHeroByKey(mainHeroKey());
-    if (!hero) return;
+    // Without the followed hero the bar is the map's with no skill bound, as a HUD opened then
+    // draws it: nothing of a hero that went stays on it.
+    const Entity* hero = bm && hasWorld() ? bm->findHeroByKey(mainHeroKey()) : nullptr;
     const EntityLook& look = ViewEntityLook::get();
     const int n = mapInfo().GetMaxSkillNum();
-    const int extraId = look.getExtraSkillId(*hero);
+    const int extraId = hero ? look.getExtraSkillId(*hero) : 0;
     const bool extra = extraId >= 1 && mapType() != 7;
     const int size = extra ? n + 1 : n;
     int chosen = -1;
@@ -450,7 +445,7 @@ void UILayer::updateSkills() {
     }
     if (chosen < 0) return;
     // Runs every render frame; the icons change only with the bar and the skills bound.
-    const std::vector<int> bound = look.getBoundSkills(*hero);
+    const std::vector<int> bound = hero ? look.getBoundSkills(*hero) : std::vector<int>{};
     std::vector<int> shown{chosen, extra ? extraId : 0};
     shown.insert(shown.end(), bound.begin(), bound.end());
     if (shown == skillBarShown) return;

@@ -147,6 +147,49 @@ TEST_F(HudPanelTest, TheModelsHeroGivesTheSkillBarItsExtraAndBoundSkills) {
     ViewEntityLook::swap(&look);
 }
 
+// Once the followed hero is gone (its view or the world layer with it), the weight and the skill
+// bar draw what a HUD opened then draws, not what they showed of the hero before.
+TEST_F(HudPanelTest, WeightAndSkillBarDrawTheBattleWithoutItsHeroAsAHudOpenedThen) {
+    struct Case {
+        const char* name;
+        bool worldStays;  // the world layer stays up and follows a key with no hero
+    };
+    for (const Case c : {Case{"the world layer goes", false}, Case{"the followed key has no hero", true}}) {
+        SCOPED_TRACE(c.name);
+        worldWithHero(2);
+        look.extra = 99;
+        look.bound = {11, 12};
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
+        ASSERT_EQ(frameOf(hud->skillBarIcons[1][0]), "icon99");
+        if (c.worldStays) tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(4242); });
+        else useWorld(nullptr);
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
+        UILayer* copy = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [](bool t) { return UILayer::create(t); }, false);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(node("Root/Node_LT/Weight")->dumpTree(), copy->hudRoot->getChildByPath("Root/Node_LT/Weight")->dumpTree());
+        // The bar shown as the copy shows it (a bar hidden is drawn again when it shows).
+        for (size_t i = 0; i < 5; ++i) {
+            ASSERT_EQ(visible(hud->skillBarPanels[i]), visible(copy->skillBarPanels[i])) << i;
+            if (visible(hud->skillBarPanels[i])) {
+                EXPECT_EQ(hud->skillBarPanels[i]->dumpTree(), copy->skillBarPanels[i]->dumpTree()) << i;
+            }
+        }
+        tresk::testsupport::asSceneEntry([&] {
+            for (UILayer* h : {copy, hud}) {
+                h->deInit();
+                h->removeFromParent();
+            }
+        });
+        hud = nullptr;
+        useWorld(nullptr);
+        world->deInit();
+        world->removeFromParent();
+        world = nullptr;
+        BattleManager::Instance()->deInit();
+        BattleManager::destroyInstance();
+    }
+}
+
 TEST_F(HudPanelTest, TaskRowsCountUpSwitchPagesAndReportTheGroupOnce) {
     for (int n = 1; n <= 3; ++n) {
         auto* row = addRow<config::task::PlayerGuidanceTaskConfig>((0 * 3 + n) * 10000 + 108);
