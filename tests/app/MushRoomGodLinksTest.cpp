@@ -551,6 +551,31 @@ TEST_F(MushRoomGodLinks, AReconnectsGrowthSyncRedrawsTheOpenGodTab) {
     EXPECT_TRUE(visible(hud, kGod + "/Panel_Mushroon_God/Price_2/Icon"));
 }
 
+// A component the server gives while its position's table is open is listed at once, as a
+// window opened then lists it; one of another position leaves the table as it is.
+TEST_F(MushRoomGodLinks, ANewComponentJoinsTheOpenTableOfItsPosition) {
+    growth({{1, 0, {3}}}, {1});
+    MushRoomGodHUD* hud = open();
+    press(hud, kGod + "/Panel_Mushroon_God/Price_3");
+    ASSERT_TRUE(visible(hud, kGod + "/Panel_Backpack/Empty"));
+    const struct {
+        int uid, position;
+        std::vector<int> listed;
+    } gifts[] = {{7, 4, {}}, {8, 2, {8}}, {9, 2, {9, 8}}};
+    for (const auto& g : gifts) {
+        SCOPED_TRACE(g.uid);
+        pto::logic::SGetNewMushroomGodComponent m;
+        auto* c = m.add_compo();
+        c->set_uid(static_cast<uint32_t>(g.uid));
+        c->set_position(static_cast<uint32_t>(g.position));
+        c->add_skills(static_cast<uint32_t>(g.uid));
+        serverSends(4084, m);
+        EXPECT_EQ(hud->candidates(), g.listed);
+        EXPECT_EQ(visible(hud, kGod + "/Panel_Backpack/Empty"), g.listed.empty());
+        EXPECT_EQ(hud->getTableView()->getContainerSize().height > 0.f, !g.listed.empty());
+    }
+}
+
 TEST_F(MushRoomGodLinks, ASlotChangeClearsTheMarksAndShowsTheSignedDifference) {
     growth({{1, 0, {3}}, {2, 0, {5}}}, {1});
     MushRoomGodHUD* hud = open();
