@@ -22,6 +22,7 @@
 #include "engine/Event.h"
 #include "engine/base/FileUtils.h"
 #include "engine/Timeline.h"
+#include "engine/WindowPart.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -41,6 +42,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "util/Neighbour.h"
 
 namespace mushgodtest {
@@ -293,6 +295,23 @@ TEST_F(MushRoomGodLinks, ThePickerListsPlacedFirstInBothOrdersWithTiesByPosition
         EXPECT_FALSE(active->isTouchEnabled());
     }
     EXPECT_EQ(list->numberOfCellsInTableView(list->getTableView()), 2);
+}
+
+// The picker draws in the god window's own nodes: it is a part of that window, so the window's
+// draw and its copy's hold it, and it is no window that opens and is never shown.
+TEST_F(MushRoomGodLinks, ThePickerIsAPartOfTheGodWindowNotAWindowOfItsOwn) {
+    growth({{1, 2, {3}}, {2, 2, {5}}});
+    MushRoomGodHUD* hud = open();
+    press(hud, "Root/Panel_Tab/Btn_2");
+    press(hud, kMixPanel + "/Panel_Part_1/Btn");
+    MushRoomGodHUD_List* list = hud->picker();
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(dynamic_cast<engine::WindowPart*>(list), nullptr);
+    EXPECT_FALSE(list->isWindowRoot());
+    EXPECT_FALSE(ui::neighbours::WindowClasses::knows("MushRoomGodHUD_List"));
+    ASSERT_NE(list->getRootNode(), nullptr);
+    EXPECT_EQ(list->getRootNode()->owningWindow(), hud);
+    EXPECT_TRUE(list->getRootNode()->isVisible());
 }
 
 TEST_F(MushRoomGodLinks, TheSecondPickListsOnlyOtherFreeComponentsOfTheFirstPosition) {
