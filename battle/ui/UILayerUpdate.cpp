@@ -48,6 +48,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Particles.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LayoutParameter.h"
@@ -444,19 +445,26 @@ void UILayer::updateSkills() {
         if (it) chosen = static_cast<int>(i);
     }
     if (chosen < 0) return;
-    // Runs every render frame; the icons change only with the bar and the skills bound.
     const std::vector<int> bound = hero ? look.getBoundSkills(*hero) : std::vector<int>{};
+    const char* const none = "skill_icon/wujineng.png";
+    std::vector<std::string> frames(static_cast<std::size_t>(size));  // "": the icon is left as it is
+    if (extra && skillRow(extraId)) frames[0] = skillIcon(extraId, none);
+    const int first = extra ? 1 : 0;
+    for (int i = 0; i < n && first + i < size; ++i)
+        frames[static_cast<std::size_t>(first + i)] =
+            i < static_cast<int>(bound.size()) ? skillIcon(bound[static_cast<std::size_t>(i)], none) : none;
+    // Runs every render frame; the icons load again only when the bar, the skills bound or what
+    // the loaded sheets hold of their frames change: a missing frame is logged once, and drawn
+    // once its sheet is loaded, as a HUD opened then draws it.
     std::vector<int> shown{chosen, extra ? extraId : 0};
     shown.insert(shown.end(), bound.begin(), bound.end());
+    for (const std::string& f : frames)
+        shown.push_back(!f.empty() && engine::SpriteFrameCache::getInstance().hasSpriteFrame(f) ? 1 : 0);
     if (shown == skillBarShown) return;
     skillBarShown = std::move(shown);
     engine::ui::ImageView** icons = skillBarIcons[static_cast<std::size_t>(chosen)];
-    if (extra && skillRow(extraId)) loadFrame(icons[0], skillIcon(extraId, "skill_icon/wujineng.png"));
-    const int first = extra ? 1 : 0;
-    for (int i = 0; i < n && first + i < size; ++i)
-        loadFrame(icons[first + i],
-                  i < static_cast<int>(bound.size()) ? skillIcon(bound[static_cast<std::size_t>(i)], "skill_icon/wujineng.png")
-                                                     : "skill_icon/wujineng.png");
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        if (!frames[k].empty()) loadFrame(icons[k], frames[k]);
 }
 
 void UILayer::onClickSkillTips(engine::Ref*, int event) {

@@ -131,6 +131,24 @@ TEST_F(HudPanelTest, SkillBarIconsLoadOnlyWhenTheBoundSkillsChange) {
     EXPECT_EQ(frameOf(slot1), "icon13");
 }
 
+// A frame no loaded sheet holds when the bar is drawn is drawn once its sheet is loaded, as a
+// HUD opened then draws it, though the skills bound stay the same.
+TEST_F(HudPanelTest, ASkillIconWhoseSheetComesLaterIsDrawnThen) {
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    frames.removeSpriteFrameByName("icon11");
+    worldWithHero(2);
+    look.bound = {11, 12};
+    hud->updateSkills();
+    engine::ui::ImageView* slot1 = hud->skillBarIcons[0][0];
+    ASSERT_NE(slot1, nullptr);
+    ASSERT_NE(frameOf(slot1), "icon11");
+    ASSERT_EQ(frameOf(hud->skillBarIcons[0][1]), "icon12");
+    frames.addSpriteFrame(
+        engine::SpriteFrame::create(std::string(TRESK_FIXTURES) + "/battle_view/Media/zero_1.png", engine::Rect(0, 0, 1, 1)), "icon11");
+    hud->updateSkills();
+    EXPECT_EQ(frameOf(slot1), "icon11");
+}
+
 TEST_F(HudPanelTest, TheModelsHeroGivesTheSkillBarItsExtraAndBoundSkills) {
     ModelEntityLook model;
     ViewEntityLook::swap(&model);
