@@ -580,13 +580,12 @@ void UILayer::onClickTaskSwitchButton(engine::Ref* sender, int event) {
 }
 
 void UILayer::updatePVELevelUI() {
-    if (!hasWorld()) return;
-    ViewEntity* v = viewOf(mainHeroKey());
+    ViewEntity* v = hasWorld() ? viewOf(mainHeroKey()) : nullptr;
     const auto* hero = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr;
-    if (!hero) return;
-    // A maximum of 0 (energy below 100 hundredths) shows an empty bar, not a division by zero.
-    const long long blood = hero->getBlood(), maxBlood = hero->getMaxBlood();
-    const long long mp = hero->getEnergy() / 100, maxMp = hero->getMaxEnergy() / 100;
+    // Without the followed hero the bars are empty, as a HUD opened then shows them; a maximum of
+    // 0 (energy below 100 hundredths) shows an empty bar, not a division by zero.
+    const long long blood = hero ? hero->getBlood() : 0, maxBlood = hero ? hero->getMaxBlood() : 0;
+    const long long mp = hero ? hero->getEnergy() / 100 : 0, maxMp = hero ? hero->getMaxEnergy() / 100 : 0;
     setPercent(pveHpBar, maxBlood > 0 ? static_cast<float>(blood * 100 / maxBlood) : 0.f);
     setPercent(pveMpBar, maxMp > 0 ? static_cast<float>(mp * 100 / maxMp) : 0.f);
     char b[48];

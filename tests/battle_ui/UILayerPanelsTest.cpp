@@ -300,6 +300,25 @@ TEST_F(HudPanelTest, PveBarsShowPercentsAndEmptyMaximaShowNothing) {
     }
 }
 
+// The followed hero gone, the bars show what a HUD opened then shows, not the hero that went.
+TEST_F(HudPanelTest, PveBarsOfAHeroGoneAreDrawnAsAHudOpenedThen) {
+    Hero* hero = worldWithHero(7);
+    hero->setMaxBlood(1000);
+    static_cast<Entity*>(hero)->setBlood(500);
+    hud->updatePVELevelUI();
+    ASSERT_EQ(textOf(hud->pveHpText), "500/1000");
+    tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(4242); });
+    hud->updatePVELevelUI();
+    UILayer* copy = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [](bool t) { return UILayer::create(t); }, false);
+    ASSERT_NE(copy, nullptr);
+    for (const char* path : {"Root/Node_LT/State/Hp", "Root/Node_LT/State/Mp"})
+        EXPECT_EQ(node(path)->dumpTree(), copy->hudRoot->getChildByPath(path)->dumpTree()) << path;
+    tresk::testsupport::asSceneEntry([&] {
+        copy->deInit();
+        copy->removeFromParent();
+    });
+}
+
 TEST_F(HudPanelTest, BossBarShowsTenthsOfAPercentAndWritesTheNameOnce) {
     auto* res = addRow<config::resource::HeroResourceConfig>(501);
     res->Name = "Boss";
