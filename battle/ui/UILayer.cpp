@@ -427,9 +427,15 @@ void UILayer::initSkillBar() {
         const int n = SKILL_NUM_IN_SKILL_BAR[i];
         skillBarPanels[i] = skill->getChildByName("P" + std::to_string(n));
         if (!skillBarPanels[i]) continue;
-        for (int k = 1; k <= n; ++k)
-            skillBarIcons[i][k - 1] =
+        skillBarLayoutIcons[i].assign(static_cast<std::size_t>(n), LayoutIcon{});
+        for (int k = 1; k <= n; ++k) {
+            engine::ui::ImageView* icon =
                 dynamic_cast<engine::ui::ImageView*>(skillBarPanels[i]->getChildByPath(std::to_string(k) + "/Icon"));
+            skillBarIcons[i][k - 1] = icon;
+            if (icon)
+                skillBarLayoutIcons[i][static_cast<std::size_t>(k - 1)] = {
+                    icon->getTextureFile(), static_cast<int>(icon->getTextureResType()), icon->getContentSize()};
+        }
     }
     onTouchEnd(skill->getChildByName("Btn_Hot"),
                [this](engine::Ref* s) { onClickSkillTips(s, static_cast<int>(engine::ui::TouchEventType::Ended)); });

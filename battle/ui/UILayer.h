@@ -374,6 +374,13 @@ public:
     std::array<engine::Node*, 5> skillBarPanels{};
     std::array<engine::ui::ImageView**, 5> skillBarIcons{};
     std::vector<int> skillBarShown;  // the bar and skills whose icons are loaded
+    // Each bar's icons as the layout has them (picture and size), put back on the bars not shown.
+    struct LayoutIcon {
+        std::string file;
+        int type = 0;
+        engine::Size size;
+    };
+    std::array<std::vector<LayoutIcon>, 5> skillBarLayoutIcons;
     engine::Node* skillToolTips = nullptr;
     std::vector<engine::Node*> skillTipCells;
     std::vector<engine::Timeline*> skillTipTimelines;

@@ -462,6 +462,18 @@ void UILayer::updateSkills() {
         shown.push_back(!f.empty() && engine::SpriteFrameCache::getInstance().hasSpriteFrame(f) ? 1 : 0);
     if (shown == skillBarShown) return;
     skillBarShown = std::move(shown);
+    // The bars not shown go back to their layout's icons, as a HUD opened now has them: what
+    // they showed of other skills does not wait under them for the next time they show.
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (static_cast<int>(i) == chosen) continue;
+        for (std::size_t k = 0; k < skillBarLayoutIcons[i].size(); ++k) {
+            engine::ui::ImageView* icon = skillBarIcons[i][k];
+            if (!icon) continue;
+            const LayoutIcon& was = skillBarLayoutIcons[i][k];
+            icon->loadTexture(was.file, static_cast<engine::ui::TextureResType>(was.type));
+            icon->setContentSize(was.size);
+        }
+    }
     engine::ui::ImageView** icons = skillBarIcons[static_cast<std::size_t>(chosen)];
     for (std::size_t k = 0; k < frames.size(); ++k)
         if (!frames[k].empty()) loadFrame(icons[k], frames[k]);

@@ -184,14 +184,8 @@ TEST_F(HudPanelTest, WeightAndSkillBarDrawTheBattleWithoutItsHeroAsAHudOpenedThe
         tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
         UILayer* copy = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [](bool t) { return UILayer::create(t); }, false);
         ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(node("Root/Node_LT/Weight")->dumpTree(), copy->hudRoot->getChildByPath("Root/Node_LT/Weight")->dumpTree());
-        // The bar shown as the copy shows it (a bar hidden is drawn again when it shows).
-        for (size_t i = 0; i < 5; ++i) {
-            ASSERT_EQ(visible(hud->skillBarPanels[i]), visible(copy->skillBarPanels[i])) << i;
-            if (visible(hud->skillBarPanels[i])) {
-                EXPECT_EQ(hud->skillBarPanels[i]->dumpTree(), copy->skillBarPanels[i]->dumpTree()) << i;
-            }
-        }
+        for (const char* path : {"Root/Node_LT/Weight", "Root/Node_MB/Skill"})
+            EXPECT_EQ(node(path)->dumpTree(), copy->hudRoot->getChildByPath(path)->dumpTree()) << path;
         tresk::testsupport::asSceneEntry([&] {
             for (UILayer* h : {copy, hud}) {
                 h->deInit();
