@@ -427,9 +427,15 @@ void UILayer::initSkillBar() {
         const int n = SKILL_NUM_IN_SKILL_BAR[i];
         skillBarPanels[i] = skill->getChildByName("P" + std::to_string(n));
         if (!skillBarPanels[i]) continue;
-        for (int k = 1; k <= n; ++k)
-            skillBarIcons[i][k - 1] =
+        skillBarLayoutIcons[i].assign(static_cast<std::size_t>(n), LayoutIcon{});
+        for (int k = 1; k <= n; ++k) {
+            engine::ui::ImageView* icon =
                 dynamic_cast<engine::ui::ImageView*>(skillBarPanels[i]->getChildByPath(std::to_string(k) + "/Icon"));
+            skillBarIcons[i][k - 1] = icon;
+            if (icon)
+                skillBarLayoutIcons[i][static_cast<std::size_t>(k - 1)] = {
+                    icon->getTextureFile(), static_cast<int>(icon->getTextureResType()), icon->getContentSize()};
+        }
     }
     onTouchEnd(skill->getChildByName("Btn_Hot"),
                [this](engine::Ref* s) { onClickSkillTips(s, static_cast<int>(engine::ui::TouchEventType::Ended)); });
@@ -728,12 +734,14 @@ int UILayer::mainHeroKey() { return Controls::get().getMainHeroKey(); }
 ViewEntity* UILayer::viewOf(int key) { return Controls::get().getViewByKey(key); }
 
 void UILayer::drawWeight() {
-    ViewEntity* v = weightNode && hasWorld() ? viewOf(mainHeroKey()) : nullptr;
-    if (!v) return;
-    const bool demon =
-        v->logicEntity && DemonDataInstance::s_pInstance.isDemon(v->logicEntity->getScore(), mapInfo().GetMaxSkillNum());
+    if (!weightNode) return;
+    // Without the followed hero's view there is no demon to weigh: drawn so all the same, so
+    // nothing of a hero that went stays on screen.
+    ViewEntity* v = hasWorld() ? viewOf(mainHeroKey()) : nullptr;
+    const bool demon = v && v->logicEntity &&
+                       DemonDataInstance::s_pInstance.isDemon(v->logicEntity->getScore(), mapInfo().GetMaxSkillNum());
     weightNode->setVisible(demon);
-    const std::string t = TextFormatUtil::getSingleton()->formatText(text(318), v->getWeight());
+    const std::string t = v ? TextFormatUtil::getSingleton()->formatText(text(318), v->getWeight()) : std::string();
     setText(weightNode, t);
     for (engine::Node* c : weightNode->getChildren()) setText(c, t);
 }

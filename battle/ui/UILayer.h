@@ -175,9 +175,9 @@ public:
     void updateUILayer(float dt);
     void updateBattleHUD(float dt);
     void updatePUGEProgress(float);
-    void updatePing(float dt);
     void updatePhoneState(float dt);
-    // The ping and the battery as they are now; the timers above redraw them.
+    // The ping and the battery as they are now: the ping drawn at each frame, the battery at
+    // the phone state's timer.
     void drawPing();
     void drawBattery();
     bool onContinueKill(const LogicEventArgs& a);
@@ -374,6 +374,13 @@ public:
     std::array<engine::Node*, 5> skillBarPanels{};
     std::array<engine::ui::ImageView**, 5> skillBarIcons{};
     std::vector<int> skillBarShown;  // the bar and skills whose icons are loaded
+    // Each bar's icons as the layout has them (picture and size), put back on the bars not shown.
+    struct LayoutIcon {
+        std::string file;
+        int type = 0;
+        engine::Size size;
+    };
+    std::array<std::vector<LayoutIcon>, 5> skillBarLayoutIcons;
     engine::Node* skillToolTips = nullptr;
     std::vector<engine::Node*> skillTipCells;
     std::vector<engine::Timeline*> skillTipTimelines;
@@ -466,7 +473,7 @@ public:
     bool inVoiceRoom = false, micRateLimited = false, micOpen = false, speakerOpen = false;
     bool lastMinuteMusicStarted = false;
     bool bestPlayerReceived = false;
-    float phoneStateTimer = 0.f, pingTimer = 0.f;
+    float phoneStateTimer = 0.f;
     int quickChatLimitCount = 0;
     float quickChatLimitTimer = 0.f;
     float chatLineTimer = 0.f;

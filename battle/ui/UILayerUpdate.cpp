@@ -48,6 +48,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Particles.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LayoutParameter.h"
@@ -240,13 +241,6 @@ std::string UILayer::pingText(int p) {
     return std::to_string(u < 10u ? 10 : (u > 420u ? 420 : p));
 }
 
-void UILayer::updatePing(float dt) {
-    pingTimer += dt;
-    if (pingTimer < 1.f) return;
-    pingTimer = 0.f;
-    drawPing();
-}
-
 void UILayer::drawPing() {
     BattleNet* net = BattleNet::Instance();
     int p = net ? net->GetPingInMS() : -1;
@@ -275,7 +269,9 @@ void UILayer::drawPing() {
 }
 
 void UILayer::updatePhoneState(float dt) {
-    updatePing(dt);
+    // The ping is what the battle connection holds now, so a HUD opened at any frame draws the
+    // same; the battery is the host's answer, asked every two seconds.
+    drawPing();
     if (!batteryBar || !batteryPercentText) return;
     phoneStateTimer += dt;
     if (phoneStateTimer <= 2.f) return;
@@ -433,12 +429,12 @@ void UILayer::updatePlayerInfo() {
 
 void UILayer::updateSkills() {
     const BattleManager* bm = battle();
-    if (!hasWorld() || !bm) return;
-    const Entity* hero = bm->findHeroByKey(mainHeroKey());
-    if (!hero) return;
+    // Without the followed hero the bar is the map's with no skill bound, as a HUD opened then
+    // draws it: nothing of a hero that went stays on it.
+    const Entity* hero = bm && hasWorld() ? bm->findHeroByKey(mainHeroKey()) : nullptr;
     const EntityLook& look = ViewEntityLook::get();
     const int n = mapInfo().GetMaxSkillNum();
-    const int extraId = look.getExtraSkillId(*hero);
+    const int extraId = hero ? look.getExtraSkillId(*hero) : 0;
     const bool extra = extraId >= 1 && mapType() != 7;
     const int size = extra ? n + 1 : n;
     int chosen = -1;
@@ -449,19 +445,38 @@ void UILayer::updateSkills() {
         if (it) chosen = static_cast<int>(i);
     }
     if (chosen < 0) return;
-    // Runs every render frame; the icons change only with the bar and the skills bound.
-    const std::vector<int> bound = look.getBoundSkills(*hero);
-    std::vector<int> shown{chosen, extra ? extraId : 0};
-    shown.insert(shown.end(), bound.begin(), bound.end());
-    if (shown == skillBarShown) return;
-    skillBarShown = std::move(shown);
-    engine::ui::ImageView** icons = skillBarIcons[static_cast<std::size_t>(chosen)];
-    if (extra && skillRow(extraId)) loadFrame(icons[0], skillIcon(extraId, "skill_icon/wujineng.png"));
+    const std::vector<int> bound = hero ? look.getBoundSkills(*hero) : std::vector<int>{};
+    const char* const none = "skill_icon/wujineng.png";
+    std::vector<std::string> frames(static_cast<std::size_t>(size));  // "": the icon is left as it is
+    if (extra && skillRow(extraId)) frames[0] = skillIcon(extraId, none);
     const int first = extra ? 1 : 0;
     for (int i = 0; i < n && first + i < size; ++i)
-        loadFrame(icons[first + i],
-                  i < static_cast<int>(bound.size()) ? skillIcon(bound[static_cast<std::size_t>(i)], "skill_icon/wujineng.png")
-                                                     : "skill_icon/wujineng.png");
+        frames[static_cast<std::size_t>(first + i)] =
+            i < static_cast<int>(bound.size()) ? skillIcon(bound[static_cast<std::size_t>(i)], none) : none;
+    // Runs every render frame; the icons load again only when the bar, the skills bound or what
+    // the loaded sheets hold of their frames change: a missing frame is logged once, and drawn
+    // once its sheet is loaded, as a HUD opened then draws it.
+    std::vector<int> shown{chosen, extra ? extraId : 0};
+    shown.insert(shown.end(), bound.begin(), bound.end());
+    for (const std::string& f : frames)
+        shown.push_back(!f.empty() && engine::SpriteFrameCache::getInstance().hasSpriteFrame(f) ? 1 : 0);
+    if (shown == skillBarShown) return;
+    skillBarShown = std::move(shown);
+    // The bars not shown go back to their layout's icons, as a HUD opened now has them: what
+    // they showed of other skills does not wait under them for the next time they show.
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (static_cast<int>(i) == chosen) continue;
+        for (std::size_t k = 0; k < skillBarLayoutIcons[i].size(); ++k) {
+            engine::ui::ImageView* icon = skillBarIcons[i][k];
+            if (!icon) continue;
+            const LayoutIcon& was = skillBarLayoutIcons[i][k];
+            icon->loadTexture(was.file, static_cast<engine::ui::TextureResType>(was.type));
+            icon->setContentSize(was.size);
+        }
+    }
+    engine::ui::ImageView** icons = skillBarIcons[static_cast<std::size_t>(chosen)];
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        if (!frames[k].empty()) loadFrame(icons[k], frames[k]);
 }
 
 void UILayer::onClickSkillTips(engine::Ref*, int event) {
@@ -577,13 +592,12 @@ void UILayer::onClickTaskSwitchButton(engine::Ref* sender, int event) {
 }
 
 void UILayer::updatePVELevelUI() {
-    if (!hasWorld()) return;
-    ViewEntity* v = viewOf(mainHeroKey());
+    ViewEntity* v = hasWorld() ? viewOf(mainHeroKey()) : nullptr;
     const auto* hero = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr;
-    if (!hero) return;
-    // A maximum of 0 (energy below 100 hundredths) shows an empty bar, not a division by zero.
-    const long long blood = hero->getBlood(), maxBlood = hero->getMaxBlood();
-    const long long mp = hero->getEnergy() / 100, maxMp = hero->getMaxEnergy() / 100;
+    // Without the followed hero the bars are empty, as a HUD opened then shows them; a maximum of
+    // 0 (energy below 100 hundredths) shows an empty bar, not a division by zero.
+    const long long blood = hero ? hero->getBlood() : 0, maxBlood = hero ? hero->getMaxBlood() : 0;
+    const long long mp = hero ? hero->getEnergy() / 100 : 0, maxMp = hero ? hero->getMaxEnergy() / 100 : 0;
     setPercent(pveHpBar, maxBlood > 0 ? static_cast<float>(blood * 100 / maxBlood) : 0.f);
     setPercent(pveMpBar, maxMp > 0 ? static_cast<float>(mp * 100 / maxMp) : 0.f);
     char b[48];

@@ -160,6 +160,10 @@ void MushRoomGodItemDataManager::processSGetNewMushroomGodComponent(const pto::l
         addMushGodCombData(record);
         redPointUids.push_back(uid);
     }
+    // No slot (-1): the components changed, so what an open window lists of them is drawn again.
+    Int4Args args;
+    args.value1 = -1;
+    data::fireEvent(&LogicEventSystem::MushRoomGodSlotChange, args);
     showMushGodComb();
 }
 

@@ -22,6 +22,7 @@
 #include "engine/Event.h"
 #include "engine/base/FileUtils.h"
 #include "engine/Timeline.h"
+#include "engine/WindowPart.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -41,6 +42,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "util/Neighbour.h"
 
 namespace mushgodtest {
@@ -293,6 +295,23 @@ TEST_F(MushRoomGodLinks, ThePickerListsPlacedFirstInBothOrdersWithTiesByPosition
         EXPECT_FALSE(active->isTouchEnabled());
     }
     EXPECT_EQ(list->numberOfCellsInTableView(list->getTableView()), 2);
+}
+
+// The picker draws in the god window's own nodes: it is a part of that window, so the window's
+// draw and its copy's hold it, and it is no window that opens and is never shown.
+TEST_F(MushRoomGodLinks, ThePickerIsAPartOfTheGodWindowNotAWindowOfItsOwn) {
+    growth({{1, 2, {3}}, {2, 2, {5}}});
+    MushRoomGodHUD* hud = open();
+    press(hud, "Root/Panel_Tab/Btn_2");
+    press(hud, kMixPanel + "/Panel_Part_1/Btn");
+    MushRoomGodHUD_List* list = hud->picker();
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(dynamic_cast<engine::WindowPart*>(list), nullptr);
+    EXPECT_FALSE(list->isWindowRoot());
+    EXPECT_FALSE(ui::neighbours::WindowClasses::knows("MushRoomGodHUD_List"));
+    ASSERT_NE(list->getRootNode(), nullptr);
+    EXPECT_EQ(list->getRootNode()->owningWindow(), hud);
+    EXPECT_TRUE(list->getRootNode()->isVisible());
 }
 
 TEST_F(MushRoomGodLinks, TheSecondPickListsOnlyOtherFreeComponentsOfTheFirstPosition) {
@@ -549,6 +568,31 @@ TEST_F(MushRoomGodLinks, AReconnectsGrowthSyncRedrawsTheOpenGodTab) {
     growth({{1, 0, {3}}, {2, 1, {5}}}, {2});
     EXPECT_FALSE(visible(hud, kGod + "/Panel_Mushroon_God/Price_1/Icon"));
     EXPECT_TRUE(visible(hud, kGod + "/Panel_Mushroon_God/Price_2/Icon"));
+}
+
+// A component the server gives while its position's table is open is listed at once, as a
+// window opened then lists it; one of another position leaves the table as it is.
+TEST_F(MushRoomGodLinks, ANewComponentJoinsTheOpenTableOfItsPosition) {
+    growth({{1, 0, {3}}}, {1});
+    MushRoomGodHUD* hud = open();
+    press(hud, kGod + "/Panel_Mushroon_God/Price_3");
+    ASSERT_TRUE(visible(hud, kGod + "/Panel_Backpack/Empty"));
+    const struct {
+        int uid, position;
+        std::vector<int> listed;
+    } gifts[] = {{7, 4, {}}, {8, 2, {8}}, {9, 2, {9, 8}}};
+    for (const auto& g : gifts) {
+        SCOPED_TRACE(g.uid);
+        pto::logic::SGetNewMushroomGodComponent m;
+        auto* c = m.add_compo();
+        c->set_uid(static_cast<uint32_t>(g.uid));
+        c->set_position(static_cast<uint32_t>(g.position));
+        c->add_skills(static_cast<uint32_t>(g.uid));
+        serverSends(4084, m);
+        EXPECT_EQ(hud->candidates(), g.listed);
+        EXPECT_EQ(visible(hud, kGod + "/Panel_Backpack/Empty"), g.listed.empty());
+        EXPECT_EQ(hud->getTableView()->getContainerSize().height > 0.f, !g.listed.empty());
+    }
 }
 
 TEST_F(MushRoomGodLinks, ASlotChangeClearsTheMarksAndShowsTheSignedDifference) {

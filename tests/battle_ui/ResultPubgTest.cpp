@@ -1,6 +1,7 @@
 #include "testkit/AppWays.h"
 #include "ResultRecordFixture.h"
 #include "battle/ui/BattleResult_PUBG.h"
+#include "battle/ui/ResultRecord.h"
 #include "engine/base/DoorKeyRing.h"
 #include "tests/support/RecordCopy.h"
 
@@ -418,4 +419,33 @@ TEST_F(ResultPubg, ReadyToShareHidesTheDataButtons) {
     tresk::testsupport::closeAsPress(s);
     h.step();
     EXPECT_NE(PlayerInfoManager::Instance().getPlayInfoByKey(100), nullptr);
+}
+
+// The game data button comes with the screen's reveal (its capture, then a short delay): a copy
+// opened later comes up in its entrance again, without the button, and shows it as the screen
+// did once it has lived as long; the data panel a press opened on the screen is the press's.
+TEST_F(ResultPubg, ACopyOpenedAfterTheRevealShowsTheGameDataButtonOnceItsOwnRevealCame) {
+    ASSERT_TRUE(h.connect());
+    addPlayer(0, 1, 1, 1);
+    BattleResult_PUBG* s = openPubg(0, 1);
+    keep(summary({{1, 0, {{10110, 30}}}}));
+    EXPECT_FALSE(s->getGameDataButton()->isVisible());
+    run(BattleResultBase::kScreenshotDelay + resultrecord::kButtonDelay + 0.5f);
+    ASSERT_TRUE(s->getGameDataButton()->isVisible());
+    const engine::RefPtr<engine::Node> made = tresk::testsupport::madeAgain(s, h.runningScene());
+    auto* copy = dynamic_cast<BattleResult_PUBG*>(made.get());
+    ASSERT_NE(copy, nullptr);
+    tresk::testsupport::asOpeningOf(s->windowName(), [&] { h.runningScene()->addChild(copy, s->getLocalZOrder(), "copy"); });
+    EXPECT_FALSE(copy->getGameDataButton()->isVisible());
+    run(BattleResultBase::kScreenshotDelay + resultrecord::kButtonDelay + 0.5f);
+    EXPECT_TRUE(copy->getGameDataButton()->isVisible());
+    tresk::testsupport::asPressOf(s, [&] { s->onClickGameDataButton(s->getGameDataButton(), kEnded); });
+    tresk::testsupport::asPressOf(copy, [&] { copy->onClickGameDataButton(copy->getGameDataButton(), kEnded); });
+    EXPECT_TRUE(s->getDataPanel()->isVisible());
+    EXPECT_TRUE(copy->getDataPanel()->isVisible());
+    // Revealed and pressed alike, the two draw alike.
+    const std::vector<tresk::testkit::DrawDifference> diffs =
+        tresk::testkit::compareDrawn(tresk::testkit::drawnOf(s), tresk::testkit::drawnOf(copy), {});
+    for (const tresk::testkit::DrawDifference& d : diffs) ADD_FAILURE() << d.path << ": '" << d.aged << "', copy '" << d.fresh << "'";
+    tresk::testsupport::asPressOf(copy, [&] { copy->removeFromParent(); });
 }

@@ -494,7 +494,7 @@ TEST(HudReadouts, RoyaleLocationBetweenTheSafeAndMistSquares) {
     EXPECT_EQ(UILayer::royaleLocation(flat, 150.f, 0.f), 0);
 }
 
-TEST_F(HudClockTest, PingAndBatteryDrawnAtOpeningThenRefreshedEachSecondAndEveryTwo) {
+TEST_F(HudClockTest, PingDrawnAtOpeningAndEachFrameBatteryRefreshedEveryTwoSeconds) {
     // A HUD opened later draws what this one shows: nothing waits for the first refresh.
     engine::HostBridge::getInstance().setAnswer("GetBatteryLevel", "()F", 0.25f);
     makeHud();
@@ -504,13 +504,15 @@ TEST_F(HudClockTest, PingAndBatteryDrawnAtOpeningThenRefreshedEachSecondAndEvery
     EXPECT_FALSE(visible(hud->signalNode));
     for (auto* b : hud->wifiBars) EXPECT_FALSE(visible(b));
     EXPECT_EQ(textOf(hud->batteryPercentText), "25%");
-    // The battery changes: read again only after two seconds, the ping after each.
+    // The battery changes: read again only after two seconds. The ping is what the connection
+    // holds at the frame (a HUD opened at any frame reads the same): the next frame draws it.
     engine::HostBridge::getInstance().setAnswer("GetBatteryLevel", "()F", 0.5f);
     dynamic_cast<engine::ui::Text*>(hud->pingMsText)->setString("");
-    frames(nullptr, 29);
-    EXPECT_EQ(textOf(hud->pingMsText), "");
-    frames(nullptr, 2);
+    hud->wifiBars[0]->setVisible(true);
+    frames(nullptr, 1);
     EXPECT_EQ(textOf(hud->pingMsText), "420");
+    EXPECT_FALSE(visible(hud->wifiBars[0]));
+    frames(nullptr, 30);
     EXPECT_EQ(textOf(hud->batteryPercentText), "25%");
     frames(nullptr, 31);
     EXPECT_EQ(textOf(hud->batteryPercentText), "50%");

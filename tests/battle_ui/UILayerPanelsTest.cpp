@@ -131,6 +131,24 @@ TEST_F(HudPanelTest, SkillBarIconsLoadOnlyWhenTheBoundSkillsChange) {
     EXPECT_EQ(frameOf(slot1), "icon13");
 }
 
+// A frame no loaded sheet holds when the bar is drawn is drawn once its sheet is loaded, as a
+// HUD opened then draws it, though the skills bound stay the same.
+TEST_F(HudPanelTest, ASkillIconWhoseSheetComesLaterIsDrawnThen) {
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    frames.removeSpriteFrameByName("icon11");
+    worldWithHero(2);
+    look.bound = {11, 12};
+    hud->updateSkills();
+    engine::ui::ImageView* slot1 = hud->skillBarIcons[0][0];
+    ASSERT_NE(slot1, nullptr);
+    ASSERT_NE(frameOf(slot1), "icon11");
+    ASSERT_EQ(frameOf(hud->skillBarIcons[0][1]), "icon12");
+    frames.addSpriteFrame(
+        engine::SpriteFrame::create(std::string(TRESK_FIXTURES) + "/battle_view/Media/zero_1.png", engine::Rect(0, 0, 1, 1)), "icon11");
+    hud->updateSkills();
+    EXPECT_EQ(frameOf(slot1), "icon11");
+}
+
 TEST_F(HudPanelTest, TheModelsHeroGivesTheSkillBarItsExtraAndBoundSkills) {
     ModelEntityLook model;
     ViewEntityLook::swap(&model);
@@ -145,6 +163,43 @@ TEST_F(HudPanelTest, TheModelsHeroGivesTheSkillBarItsExtraAndBoundSkills) {
     const std::vector<std::string> icons = {"icon99", "icon11", "icon12", "skill_icon/wujineng.png", "skill_icon/wujineng.png"};
     for (size_t k = 0; k < icons.size(); ++k) EXPECT_EQ(frameOf(hud->skillBarIcons[1][k]), icons[k]) << "slot " << k + 1;
     ViewEntityLook::swap(&look);
+}
+
+// Once the followed hero is gone (its view or the world layer with it), the weight and the skill
+// bar draw what a HUD opened then draws, not what they showed of the hero before.
+TEST_F(HudPanelTest, WeightAndSkillBarDrawTheBattleWithoutItsHeroAsAHudOpenedThen) {
+    struct Case {
+        const char* name;
+        bool worldStays;  // the world layer stays up and follows a key with no hero
+    };
+    for (const Case c : {Case{"the world layer goes", false}, Case{"the followed key has no hero", true}}) {
+        SCOPED_TRACE(c.name);
+        worldWithHero(2);
+        look.extra = 99;
+        look.bound = {11, 12};
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
+        ASSERT_EQ(frameOf(hud->skillBarIcons[1][0]), "icon99");
+        if (c.worldStays) tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(4242); });
+        else useWorld(nullptr);
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
+        UILayer* copy = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [](bool t) { return UILayer::create(t); }, false);
+        ASSERT_NE(copy, nullptr);
+        for (const char* path : {"Root/Node_LT/Weight", "Root/Node_MB/Skill"})
+            EXPECT_EQ(node(path)->dumpTree(), copy->hudRoot->getChildByPath(path)->dumpTree()) << path;
+        tresk::testsupport::asSceneEntry([&] {
+            for (UILayer* h : {copy, hud}) {
+                h->deInit();
+                h->removeFromParent();
+            }
+        });
+        hud = nullptr;
+        useWorld(nullptr);
+        world->deInit();
+        world->removeFromParent();
+        world = nullptr;
+        BattleManager::Instance()->deInit();
+        BattleManager::destroyInstance();
+    }
 }
 
 TEST_F(HudPanelTest, TaskRowsCountUpSwitchPagesAndReportTheGroupOnce) {
@@ -237,6 +292,25 @@ TEST_F(HudPanelTest, PveBarsShowPercentsAndEmptyMaximaShowNothing) {
         EXPECT_FLOAT_EQ(dynamic_cast<engine::ui::LoadingBar*>(hud->pveMpBar)->getPercent(), c.mp) << c.mpText;
         EXPECT_EQ(textOf(hud->pveHpText), c.hpText);
     }
+}
+
+// The followed hero gone, the bars show what a HUD opened then shows, not the hero that went.
+TEST_F(HudPanelTest, PveBarsOfAHeroGoneAreDrawnAsAHudOpenedThen) {
+    Hero* hero = worldWithHero(7);
+    hero->setMaxBlood(1000);
+    static_cast<Entity*>(hero)->setBlood(500);
+    hud->updatePVELevelUI();
+    ASSERT_EQ(textOf(hud->pveHpText), "500/1000");
+    tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(4242); });
+    hud->updatePVELevelUI();
+    UILayer* copy = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [](bool t) { return UILayer::create(t); }, false);
+    ASSERT_NE(copy, nullptr);
+    for (const char* path : {"Root/Node_LT/State/Hp", "Root/Node_LT/State/Mp"})
+        EXPECT_EQ(node(path)->dumpTree(), copy->hudRoot->getChildByPath(path)->dumpTree()) << path;
+    tresk::testsupport::asSceneEntry([&] {
+        copy->deInit();
+        copy->removeFromParent();
+    });
 }
 
 TEST_F(HudPanelTest, BossBarShowsTenthsOfAPercentAndWritesTheNameOnce) {

@@ -3,8 +3,9 @@
 // The component picker of the mushroom-god window's mix page: the player's components four to
 // a row in two sort orders, the details of the touched one, and on confirmation its uid through
 // the event MixMushRoomGodSlotSelect (1 for the first part of a mix, 2 for the second). It has
-// no layout of its own: it works in the subtree the window hands it. The second part must be a
-// free component of the first part's position, other than the first.
+// no layout of its own: it works in the subtree the window hands it, so it is a part of that
+// window, drawn and pressed as the window's own nodes. The second part must be a free component
+// of the first part's position, other than the first.
 //
 // Every list holds uids, looked up in the store when drawn, so a store that replaced its
 // records while the picker is open or remembers a pick leaves nothing dangling.
@@ -13,6 +14,7 @@
 
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/WindowPart.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
@@ -20,6 +22,7 @@
 struct MushRoomGodItemData;
 
 class MushRoomGodHUD_List : public engine::Layer,
+                            public engine::WindowPart,
                             public ILogicEventHandler,
                             public engine::ui::TableViewDataSource,
                             public engine::ui::TableViewDelegate {

@@ -29,7 +29,6 @@
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "util/HelpFuncText.h"
 #include "util/TextNumber.h"
-#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 using mushroomgod::ended;
@@ -116,7 +115,7 @@ void MushRoomGodHUD::onClickSelectMix(engine::Ref* sender, TouchEventType type) 
         return;
     }
     if (m_mushRoomGodList == nullptr) {
-        m_mushRoomGodList = ui::neighbours::openWindow<MushRoomGodHUD_List>(this, [] { return MushRoomGodHUD_List::create(); });
+        m_mushRoomGodList = MushRoomGodHUD_List::create();
         if (m_mushRoomGodList == nullptr) return;
         m_mushRoomGodList->retain();
     }
