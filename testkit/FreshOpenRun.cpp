@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/Director.h"
-#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/ScrollView.h"
@@ -17,6 +16,7 @@
 #include "testkit/AppWays.h"
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenImpl.h"
+#include "testkit/MeantPressReplay.h"
 #include "testkit/UnopenedWindows.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -113,10 +113,8 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
         // The copy chooses what the window's press chose, by the window's own way (nothing once
         // it left).
         if (const auto meant = p.meanings.find(path); openingCopy && meant != p.meanings.end()) {
-            if (auto* m = dynamic_cast<engine::MeantPresses*>(side.window.get())) {
-                testsupport::asPressOf(side.window.get(), [&] { m->pressMeaning(meant->second); });
-                settle();
-            }
+            pressByMeaning(side.window.get(), meant->second);
+            settle();
             continue;
         }
         // The copy picks the item the window picked, wherever the change put it (none once it left).
@@ -213,9 +211,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
             p.presses.push_back(path);
             if (pick) p.rowPicks[path] = *pick;
-            const auto* meant = dynamic_cast<const engine::MeantPresses*>(s.window.get());
-            if (std::string m = meant != nullptr ? meant->meaningOfPress(nodeAt(s.window.get(), path)) : std::string();
-                !m.empty())
+            if (std::string m = meaningOfPress(s.window.get(), nodeAt(s.window.get(), path)); !m.empty())
                 p.meanings[path] = std::move(m);
             parents.insert(parentOf(path));
             continue;

@@ -44,6 +44,7 @@
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/LoopbackTcpServer.h"
+#include "testkit/MeantPressReplay.h"
 #include "testkit/MonkeyFreshCopies.h"
 #include "testkit/MonkeyLaunch.h"
 #include "testkit/MonkeyTapReach.h"
@@ -297,6 +298,7 @@ void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls
     }
     if (movedOut) p.movedOut.insert(p.paths.size());
     notedInTouch_.emplace_back(w, p.paths.size());
+    if (tellsItsPresses(w)) meantInTouch_.insert(w);
     if (std::vector<std::string> keys = entryKeysOf(w, pressed); !keys.empty()) p.entries[p.paths.size()] = std::move(keys);
     if (took != nullptr && took != pressed) p.pointTakers[p.paths.size()] = pathTo(w, took);
     p.paths.push_back(pathTo(w, pressed));
@@ -344,6 +346,7 @@ void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::
             p.entries[p.paths.size()] = std::move(keys);
         if (moveOut) p.movedOut.insert(p.paths.size());
         notedInTouch_.emplace_back(a, p.paths.size());
+        if (tellsItsPresses(a)) meantInTouch_.insert(a);
         p.paths.emplace_back();
         p.at.push_back(MonkeyClocks::appMs);
     }
@@ -363,6 +366,7 @@ void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
         }
         p.backKeys.insert(p.paths.size());
         notedInTouch_.emplace_back(a, p.paths.size());
+        if (tellsItsPresses(a)) meantInTouch_.insert(a);
         p.paths.emplace_back();
         p.at.push_back(MonkeyClocks::appMs);
     }
@@ -508,14 +512,42 @@ void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut,
 
 void MonkeyFreshCopyState::touchBegins() {
     notedInTouch_.clear();
+    meantInTouch_.clear();
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     const engine::UserDefault& settings = engine::UserDefault::getInstance();
     settingsBefore_ = settings.changes();
     settingsAtTouch_ = settings.values();
 }
 
+void MonkeyFreshCopyState::noteMeanings() {
+    if (meantInTouch_.empty() || windows_.running() == nullptr) return;
+    // Looked for among the nodes up, never read before: the press may have taken its window down.
+    std::map<const engine::Node*, engine::Node*> up;
+    std::vector<engine::Node*> todo{windows_.running()};
+    while (!todo.empty()) {
+        engine::Node* n = todo.back();
+        todo.pop_back();
+        if (meantInTouch_.count(n)) up[n] = n;
+        for (engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    for (const auto& [w, press] : notedInTouch_) {
+        const auto window = up.find(w);
+        const auto p = pressesOn.find(w);
+        if (window == up.end() || p == pressesOn.end() || press >= p->second.paths.size()) continue;
+        // Another window at a freed address holds nothing of the one the press was noted on.
+        if (const auto n = noted.find(w); n == noted.end() || n->second != w->sharedWindowRecord()) continue;
+        std::string path = p->second.paths[press];
+        if (const auto took = p->second.pointWidgets.find(press); path.empty() && took != p->second.pointWidgets.end())
+            path = took->second;
+        engine::Node* widget = path.empty() ? nullptr : nodeAt(window->second, path);
+        if (std::string meaning = meaningOfPress(w, widget); !meaning.empty()) p->second.meanings[press] = std::move(meaning);
+    }
+}
+
 void MonkeyFreshCopyState::touchEnds() {
-    if (mode_ == Monkey::Options::FreshCopies::Off || engine::UserDefault::getInstance().changes() == settingsBefore_) return;
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    noteMeanings();
+    if (engine::UserDefault::getInstance().changes() == settingsBefore_) return;
     const std::map<std::string, std::string> now = engine::UserDefault::getInstance().values();
     std::map<std::string, std::optional<std::string>> before;
     for (const auto& [key, value] : now)
@@ -1040,6 +1072,16 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             for (const auto& [key, was] : wrote->second)
                 if (was) settings.setStringForKey(key, *was);
                 else settings.deleteValueForKey(key);
+        }
+        // One that told what it chose is chosen again so on the copy, wherever the copy holds it
+        // (not at all once it left).
+        if (const auto meant = taps->meanings.find(tapIndex); meant != taps->meanings.end()) {
+            ++nt;
+            if (!pressByMeaning(copy.get(), meant->second)) ++skipped;
+            actFrame();
+            actFrame();
+            innersGoAfter(tapIndex);
+            continue;
         }
         // The entries of a list the window's touch reached: the copy's must be the same ones,
         // wherever its list shows them, or the copy would press what the window never did.

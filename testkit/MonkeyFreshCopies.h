@@ -139,6 +139,10 @@ struct MonkeyFreshCopyState {
         // first: a copy takes it only where it shows the same entries.
         std::map<size_t, std::vector<std::string>> entries;
         std::set<size_t> backKeys;
+        // The presses the window told by what they chose (testkit/MeantPressReplay.h), read right
+        // after each: a copy chooses the same again by its own way, not at the press's place,
+        // which holds another thing once a store moved (a page arrow on a list that grew).
+        std::map<size_t, std::string> meanings;
     };
     std::map<const engine::Node*, Pressed> pressesOn;
     // When each window was first seen up (the app's clock): a copy lives each stretch of its
@@ -234,6 +238,11 @@ private:
     std::set<int> outOnWalk_;
     // The presses noted since the touch under way began: (window, press).
     std::vector<std::pair<const engine::Node*, size_t>> notedInTouch_;
+    // Of their windows, those that tell their presses by what they chose (seen while up).
+    std::set<const engine::Node*> meantInTouch_;
+    // The touch is over: what each of its presses chose, on the windows that tell it and are
+    // still up.
+    void noteMeanings();
     // The device settings' changes when it began, and the settings then.
     unsigned long settingsBefore_ = 0;
     std::map<std::string, std::string> settingsAtTouch_;

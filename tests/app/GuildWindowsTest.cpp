@@ -789,6 +789,27 @@ TEST_F(GuildWindows, MemberMenuActsOnTheMemberItNames) {
     EXPECT_EQ(ops().size(), 1u);
 }
 
+// A member row that names no player opens no menu and selects no one, whatever the player's own
+// id: the menu would act on nobody, and an empty own id would take the row for the player's.
+TEST_F(GuildWindows, AMemberRowThatNamesNoPlayerOpensNoMenu) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("boss", 1, 90), member("me", 2, 80), member("", 0, 50)}));
+    ASSERT_NE(w, nullptr);
+    for (const std::string self : {"me", ""}) {
+        SCOPED_TRACE("own id '" + self + "'");
+        RoleInfoManager::s_Instance.m_selfInfo.userId = self;
+        touchMember(w, 2);
+        EXPECT_FALSE(w->operateRoot() != nullptr && w->operateRoot()->isVisible());
+        EXPECT_EQ(w->selectedMemberIndex(), -1);
+        EXPECT_NE(lastTip(), "T15005") << "the row is taken for the player's own";
+    }
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+    // A member named still opens it.
+    touchMember(w, 0);
+    ASSERT_NE(w->operateRoot(), nullptr);
+    EXPECT_TRUE(w->operateRoot()->isVisible());
+}
+
 TEST_F(GuildWindows, LeaderAppointsAndLimitsWithoutALevelRow) {
     ASSERT_NE(enterConnected(), nullptr);
     pto::guild::PBGuildInfo g = guildOf({member("me", 1), member("vice", 2), member("m1", 0)});

@@ -36,6 +36,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/MeantPresses.h"
 #include "engine/EventListener.h"
 #include "engine/base/Acts.h"
 #include "engine/Node.h"
@@ -1409,6 +1410,112 @@ TEST(MonkeyStep, ATapOnAnEntryOfAListThatMovedIsTakenByTheCopyOnTheSameEntryOrNo
     }
     MonkeyFreshPickList::entries.clear();
     ui::neighbours::WindowMakers::remove(name);
+}
+
+// A window of one page per level, 0 to `top`, on the player's `level` until an arrow turns it;
+// it keeps the level turned to and follows both at each frame (as the VIP window does).
+class MonkeyFreshLevelPages : public engine::Layer {
+public:
+    static inline int level = 0, top = 0, version = 0;
+    static MonkeyFreshLevelPages* create() { return engine::createObject<MonkeyFreshLevelPages>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Left", [this] {
+            if (shown() > 0) picked_ = shown() - 1;
+            redraw();
+        });
+        shown_ = engine::ui::Text::create();
+        shown_->setName("Shown");
+        addChild(shown_);
+        redraw();
+        scheduleUpdate();
+        return true;
+    }
+    void update(float) override {
+        if (drawn_ != version) redraw();
+    }
+
+protected:
+    int shown() const { return std::clamp(picked_ >= 0 ? picked_ : level, 0, top); }
+    int picked_ = -1;
+    void redraw() {
+        drawn_ = version;
+        shown_->setString("page " + std::to_string(shown()));
+    }
+
+private:
+    engine::ui::Text* shown_ = nullptr;
+    int drawn_ = -1;
+};
+
+// The same window, its arrow told by the page it turned to.
+class MonkeyFreshMeantLevelPages : public MonkeyFreshLevelPages, public engine::MeantPresses {
+public:
+    static MonkeyFreshMeantLevelPages* create() { return engine::createObject<MonkeyFreshMeantLevelPages>(); }
+    std::string meaningOfPress(const engine::Node* widget) const override {
+        return widget != nullptr && widget->getName() == "Left" && picked_ >= 0 ? "page " + std::to_string(picked_) : "";
+    }
+    bool pressMeaning(const std::string& meaning) override {
+        for (int at = 0; at <= top; ++at)
+            if (meaning == "page " + std::to_string(at)) {
+                picked_ = at;
+                redraw();
+                return true;
+            }
+        return false;
+    }
+};
+
+// The arrow turned the window from the player's level 3 to page 2, then the level moves: a copy
+// opened now starts on the new level, so the arrow pressed again at its place turns it to another
+// page. The window that tells what its arrow chose has the copy turn to that page, and none once
+// that page is gone (a press the copy did not take); the one that does not is found differing.
+TEST(MonkeyStep, APressTheWindowToldByWhatItChoseIsChosenAgainOnTheCopy) {
+    installMaker<MonkeyFreshLevelPages>();
+    installMaker<MonkeyFreshMeantLevelPages>();
+    struct Case {
+        const char* what;
+        std::string cls;
+        int levelAfter, topAfter;
+        int differed, skipped;
+    };
+    const Case cases[] = {
+        {"by its place, the level moved", "MonkeyFreshLevelPages", 5, 6, 1, 0},
+        {"by what it chose, the level moved", "MonkeyFreshMeantLevelPages", 5, 6, 0, 0},
+        {"by what it chose, the level moved and the page chosen gone", "MonkeyFreshMeantLevelPages", 5, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MonkeyFreshLevelPages::level = 3;
+        MonkeyFreshLevelPages::top = 6;
+        ++MonkeyFreshLevelPages::version;
+        tresk::testkit::Monkey monkey(countOptions({c.cls}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(c.cls);
+        const auto up = tresk::testkit::MonkeyWindowState::windowsOf({c.cls});
+        ASSERT_EQ(up.size(), 1u);
+        ASSERT_NE(up.front()->windowRecord(), nullptr);
+        auto* left = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Left"));
+        auto* shown = dynamic_cast<engine::ui::Text*>(up.front()->getChildByName("Shown"));
+        ASSERT_NE(left, nullptr);
+        ASSERT_NE(shown, nullptr);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        in.copies.tapping = left;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(left), false);
+        in.copies.tapping = nullptr;
+        ASSERT_EQ(shown->getString(), "page 2");
+        MonkeyFreshLevelPages::level = c.levelAfter;
+        MonkeyFreshLevelPages::top = c.topAfter;
+        ++MonkeyFreshLevelPages::version;
+        monkey.fullSync("SSyncEnhanceInfo");
+        const tresk::testkit::MonkeyFreshCopyState::Runs& runs = in.copies.runs[c.cls];
+        EXPECT_EQ(runs.compared, 1) << in.copies.table();
+        EXPECT_EQ(runs.differed, c.differed) << in.copies.table();
+        EXPECT_EQ(runs.tapsSkipped, c.skipped) << in.copies.table();
+        EXPECT_EQ(runs.differedAfterSkip, 0) << in.copies.table();
+    }
+    ui::neighbours::WindowMakers::remove("MonkeyFreshLevelPages");
+    ui::neighbours::WindowMakers::remove("MonkeyFreshMeantLevelPages");
 }
 
 // A window whose one button turns a device setting over, and which shows what the setting says
@@ -2953,10 +3060,10 @@ const std::vector<SeedReach>& seedReach() {
         {9, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
 #else
-        {1, {kQuit, kRefuseAll, kArrange, kJoin, kRoomList, kPhoto}},
+        {1, {kQuit, kRefuseAll, kArrange, kWatch, kRoomList}},
         {2, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList, kPhoto}},
-        {10, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {4, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList}},
+        {10, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
 #endif
         {3, {kQuit, kWatch, kJoin, kUse, kRoomList, kPhoto}},
     };

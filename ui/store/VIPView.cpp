@@ -301,18 +301,44 @@ void VIPView::onClickCloseButton(engine::Ref*, TouchType type) {
 
 void VIPView::onClickLeftButton(engine::Ref*, TouchType type) {
     const int shown = getShownPage();
-    if (type != TouchType::Ended || m_pageView == nullptr || shown <= 0) return;
-    m_pickedPage = shown - 1;
-    m_pageView->scrollToPage(m_pickedPage);
-    m_redraw.redraw();
+    if (type != TouchType::Ended || shown <= 0) return;
+    turnTo(shown - 1);
 }
 
 void VIPView::onClickRightButton(engine::Ref*, TouchType type) {
     const int shown = getShownPage();
-    if (type != TouchType::Ended || m_pageView == nullptr || shown >= getTopLevel()) return;
-    m_pickedPage = shown + 1;
+    if (type != TouchType::Ended || shown >= getTopLevel()) return;
+    turnTo(shown + 1);
+}
+
+void VIPView::turnTo(int level) {
+    if (m_pageView == nullptr) return;
+    m_pickedPage = level;
     m_pageView->scrollToPage(m_pickedPage);
     m_redraw.redraw();
+}
+
+namespace {
+constexpr const char* kPageMeaning = "vip ";
+// Before the player turned a page the window follows the player's level.
+constexpr const char* kFollowsLevel = "vip of the player's level";
+}  // namespace
+
+std::string VIPView::meaningOfPress(const engine::Node* widget) const {
+    if (widget == nullptr || (widget->getName() != "Left_page_btn" && widget->getName() != "Right_page_btn")) return "";
+    return m_pickedPage >= 0 ? kPageMeaning + std::to_string(m_pickedPage) : std::string(kFollowsLevel);
+}
+
+bool VIPView::pressMeaning(const std::string& meaning) {
+    if (meaning == kFollowsLevel) return m_pickedPage < 0;
+    if (meaning.rfind(kPageMeaning, 0) != 0 || m_pageView == nullptr) return false;
+    const std::string level = meaning.substr(std::string(kPageMeaning).size());
+    for (int at = 0; at <= getTopLevel(); ++at)
+        if (std::to_string(at) == level) {
+            turnTo(at);
+            return true;
+        }
+    return false;
 }
 
 void VIPView::onClickRechargeButton(engine::Ref*, TouchType type) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
@@ -31,7 +32,9 @@ struct SkeletonEvent;
 struct TrackEntry;
 }  // namespace engine
 
-class VIPView : public engine::Layer {
+// Its page arrows choose a level's page: a press is told by that level ("vip 3"), so a copy
+// opened after the player's level moved turns to the same page.
+class VIPView : public engine::Layer, public engine::MeantPresses {
 public:
     using TouchType = engine::ui::TouchEventType;
     static constexpr const char* kLayout = "Gui/Vip.csb";
@@ -75,7 +78,12 @@ public:
     int getShownPage() const;
     int getTopLevel() const;
 
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
+
 private:
+    // Turns to the page of `level`, which the window keeps from then on.
+    void turnTo(int level);
     const config::vip::VipConfig* levelRow(int level) const;
     void fillPage(engine::Node* content, int level);
 

@@ -487,6 +487,46 @@ TEST_F(StoreWindows, VipWindowsAreBuiltOnceAndDrawTheLevelAsItChanges) {
     EXPECT_EQ(pages->getShownPage(), 2) << "the page the player turned to stays";
 }
 
+// A page arrow's press is told by the level it turned to: another window, opened once the
+// player's level moved, turns by it to that page, and to none that is gone. Before any turn the
+// window follows the level, and an arrow that moved nothing says so: a copy then follows too.
+TEST_F(StoreWindows, VipPageArrowsAreToldByTheLevelTheyTurnedTo) {
+    vipInfo(0, 0, false, {2, 2, 2, 2});
+    VIPView* v = open(made([] { return VIPView::create(); }));
+    Node* left = v->getRootNode()->getChildByPath("Root/Left_page_btn");
+    press(left);
+    EXPECT_EQ(v->getShownPage(), 0);
+    const std::string following = v->meaningOfPress(left);
+    EXPECT_FALSE(following.empty());
+    vipInfo(2, 400, false, {2, 2, 2, 2});
+    press(left);
+    ASSERT_EQ(v->getShownPage(), 1);
+    const std::string turned = v->meaningOfPress(left);
+    EXPECT_EQ(turned, "vip 1");
+    EXPECT_EQ(v->meaningOfPress(v->getRootNode()->getChildByPath("Root/Top/Btn_Close")), "") << "a close chooses no page";
+
+    vipInfo(3, 900, false, {2, 2, 2, 2});
+    VIPView* copy = open(made([] { return VIPView::create(); }));
+    auto choose = [copy](const std::string& meaning) {
+        return tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(meaning); });
+    };
+    ASSERT_EQ(copy->getShownPage(), 3);
+    EXPECT_TRUE(choose(following));
+    EXPECT_EQ(copy->getShownPage(), 3);
+    EXPECT_TRUE(choose(turned));
+    EXPECT_EQ(copy->getShownPage(), 1);
+    vipInfo(3, 900, false, {2, 2, 2});
+    EXPECT_EQ(copy->getShownPage(), 1);
+    EXPECT_FALSE(choose(following)) << "the copy turned a page: it follows the level no more";
+    for (const std::string gone : {"vip 3", "vip -1", "vip ", "season 1"}) {
+        EXPECT_FALSE(choose(gone)) << gone;
+        EXPECT_EQ(copy->getShownPage(), 1) << gone;
+    }
+    vipInfo(3, 900, false, {2, 2, 2, 2});
+    vipInfo(3, 900, false, {});
+    EXPECT_FALSE(choose(turned)) << "no levels at all";
+}
+
 // The limited gift's buy judges the store at the press: a gift bought meanwhile (its state
 // moved on) sends nothing, and neither does a page whose gift is gone with the VIP data.
 TEST_F(StoreWindows, VipGiftBuyJudgesTheGiftAsTheStoreHoldsItAtThePress) {

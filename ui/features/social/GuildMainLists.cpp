@@ -161,6 +161,14 @@ void GuildMainHUD::tableCellTouched(engine::ui::TableView* table, engine::ui::Ta
         m_redraw.redraw();
         return toast("Size Error");
     }
+    // A row that names no player has no one to act on: an empty id is no selection (and would
+    // stand for the player himself once his own id is empty).
+    if (ownGuild().memberlist(index).baseinfo().userid().empty()) {
+        engine::log("GuildMainHUD: member row %d names no player; no menu", index);
+        m_selectedMemberId.clear();
+        m_redraw.redraw();
+        return;
+    }
     // The member is kept by id: a refresh that moves the rows keeps the selection on it.
     m_selectedMemberId = ownGuild().memberlist(index).baseinfo().userid();
     m_redraw.redraw();
