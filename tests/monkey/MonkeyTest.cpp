@@ -3060,10 +3060,10 @@ const std::vector<SeedReach>& seedReach() {
         {9, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
 #else
-        {1, {kQuit, kRefuseAll, kArrange, kWatch, kRoomList}},
+        {1, {kQuit, kArrange, kWatch, kUse, kRoomList}},
         {2, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {4, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList}},
-        {10, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
+        {10, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
 #endif
         {3, {kQuit, kWatch, kJoin, kUse, kRoomList, kPhoto}},
     };

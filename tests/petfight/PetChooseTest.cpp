@@ -441,6 +441,31 @@ TEST_F(PetChooseTest, OfAPetInTheTeamTwiceTheSelectedRowStaysTheOneChosen) {
     }
 }
 
+// A row pick is told by the pet it picked: a screen opened after a team answer reordered the rows
+// picks that pet where the rows have it now, and nothing once no row holds it.
+TEST_F(PetChooseTest, ARowPickIsToldByThePetItPickedAndMadeAgainWhereverTheRowsHaveIt) {
+    own();
+    team({0, 3, 1}, 8);
+    Choose* s = openChoose();
+    tapTeam(s, 1);
+    tapPool(s, 2);
+    const std::string teamPick = s->meaningOfPress(s->getTeamTable());
+    const std::string poolPick = s->meaningOfPress(s->getPoolTable());
+    EXPECT_EQ(teamPick, "team pet " + std::to_string(pet(3)) + " 0");
+    EXPECT_FALSE(poolPick.empty());
+    EXPECT_EQ(s->meaningOfPress(node(s->getRoot(), "Root/Team/Btn_Up")), "");
+    team({3, 0, 1}, 8);
+    Choose* copy = openChoose();
+    ASSERT_NE(copy, s);
+    EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(teamPick); }));
+    EXPECT_EQ(copy->getTeamSelection(), 0);
+    team({0, 1}, 8);
+    EXPECT_FALSE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(teamPick); }));
+    EXPECT_FALSE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning("team pet x"); }));
+    closeAll();
+    h.step();
+}
+
 TEST_F(PetChooseTest, TheInsertAnimationRestartsItsParticlesOnHitAndHidesAtItsEnd) {
     own();
     team({0}, 8);

@@ -1,6 +1,7 @@
 #include "ui/features/petfight/CPetFightingPetChoose.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "config/petfight/PetFightRecords.h"
 #include "config/skill/EnhanceRecords.h"
@@ -318,6 +319,52 @@ void CPetFightingPetChoose::tableCellTouched(engine::ui::TableView* table, engin
         showButtonUp();
         return;
     }
+}
+
+namespace {
+constexpr const char* kTeamMeaning = "team pet ";
+constexpr const char* kPoolMeaning = "pool pet ";
+bool inside(const engine::Node* n, const engine::Node* holder) {
+    for (; n != nullptr && holder != nullptr; n = n->getParent())
+        if (n == holder) return true;
+    return false;
+}
+}  // namespace
+
+std::string CPetFightingPetChoose::meaningOfPress(const engine::Node* widget) const {
+    if (inside(widget, teamTable) && teamChosen && teamSelectedId != 0)
+        return kTeamMeaning + std::to_string(teamSelectedId) + " " + std::to_string(teamSelectedNth);
+    if (inside(widget, poolTable) && poolChosen && poolSelectedId != 0) return kPoolMeaning + std::to_string(poolSelectedId);
+    return "";
+}
+
+bool CPetFightingPetChoose::pressMeaning(const std::string& meaning) {
+    std::istringstream in(meaning.substr(std::min(meaning.size(), std::string(kTeamMeaning).size())));
+    int id = 0, nth = 0;
+    if (meaning.rfind(kTeamMeaning, 0) == 0 && (in >> id >> nth) && id != 0) {
+        for (int i = 0, seen = 0; i < teamCount(); ++i) {
+            if (teamPets[static_cast<size_t>(i)] != id || seen++ != nth) continue;
+            teamSelected = i;
+            teamChosen = true;
+            rememberTeamPet();
+            reloadTeamTable(0);
+            return true;
+        }
+        return false;
+    }
+    if (meaning.rfind(kPoolMeaning, 0) == 0 && (in >> id) && id != 0) {
+        for (size_t i = 0; i < pool.size(); ++i) {
+            if (pool[i] != id) continue;
+            poolSelected = static_cast<int>(i);
+            poolChosen = true;
+            poolSelectedId = id;
+            updatePoolRows();
+            freshPetInfo();
+            showButtonUp();
+            return true;
+        }
+    }
+    return false;
 }
 
 void CPetFightingPetChoose::updatePoolRows() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/petfight/CPetFightingModel.h"
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/TableView.h"
@@ -19,8 +20,14 @@
 
 class CPetFightingPetChoose : public engine::Layer,
                               public engine::ui::TableViewDataSource,
-                              public engine::ui::TableViewDelegate {
+                              public engine::ui::TableViewDelegate,
+                              public engine::MeantPresses {
 public:
+    // A row press is told by the pet it picked ("team pet <id> <which of its rows>", "pool pet
+    // <id>"): a copy whose rows a sync reordered picks the same pet.
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
+
     static constexpr const char* kClassName = "CPetFightingPetChoose";
     static constexpr const char* kLayout = "Gui/PetPVE_Team_Pet.csb";
     static constexpr const char* kInsertLayout = "Gui/PetPVE_Team_Pet_donghua.csb";
