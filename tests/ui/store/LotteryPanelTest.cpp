@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
 #include "testkit/AppWays.h"
 #include "tests/support/OpenedWindows.h"
 #include "tests/support/RecordCopy.h"
