@@ -3059,13 +3059,14 @@ const std::vector<SeedReach>& seedReach() {
         {8, {kQuit, kRefuseAll, kWatch, kUse, kRoomList, kPhoto}},
         {9, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
+        {3, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList}},
 #else
         {1, {kQuit, kArrange, kWatch, kUse, kRoomList}},
         {2, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {4, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList}},
         {10, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-#endif
         {3, {kQuit, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+#endif
     };
     return table;
 }
