@@ -146,9 +146,9 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossACardSyncAndNamesItsSteps) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A seed whose walk meets the freed record after a card sync (a full one, or the message
     // alone) before any logout does.
-    EXPECT_DEATH(runPlanted(22),
-                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 22, step [0-9]+ \\(replay: "
-                 "--seed 22 --steps [0-9]+\\).*monkey: the last steps:.*(full sync|message) SSyncEnhanceInfo");
+    EXPECT_DEATH(runPlanted(29),
+                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 29, step [0-9]+ \\(replay: "
+                 "--seed 29 --steps [0-9]+\\).*monkey: the last steps:.*(full sync|message) SSyncEnhanceInfo");
 #endif
 }
 
