@@ -299,10 +299,7 @@ void CPetFightingPetChoose::tableCellTouched(engine::ui::TableView* table, engin
     if (table->getTag() == kTeamTable) {
         engine::Node* row = cell->getChildByName("Cell");
         if (teamSelected < 0 || row == nullptr || !row->isVisible() || !nodes::touchInBox(row, touch)) return;
-        if (row->getTag() >= 0 && row->getTag() < teamCount()) teamSelected = row->getTag();
-        teamChosen = true;
-        rememberTeamPet();
-        reloadTeamTable(0);
+        pickTeamRow(row->getTag() >= 0 && row->getTag() < teamCount() ? row->getTag() : teamSelected);
         return;
     }
     engine::Node* row = cell->getChildByName("Cell");
@@ -311,12 +308,7 @@ void CPetFightingPetChoose::tableCellTouched(engine::ui::TableView* table, engin
         if (slot == nullptr || !slot->isVisible()) continue;
         engine::Node* mark = slot->getChildByName("Select");
         if (!nodes::touchInBox(mark, touch)) continue;
-        if (mark->getTag() >= 0 && mark->getTag() < static_cast<int>(pool.size())) poolSelected = mark->getTag();
-        poolChosen = true;
-        poolSelectedId = petIdOf(poolPet());
-        updatePoolRows();
-        freshPetInfo();
-        showButtonUp();
+        pickPoolPet(mark->getTag() >= 0 && mark->getTag() < static_cast<int>(pool.size()) ? mark->getTag() : poolSelected);
         return;
     }
 }
@@ -339,32 +331,43 @@ std::string CPetFightingPetChoose::meaningOfPress(const engine::Node* widget) co
 }
 
 bool CPetFightingPetChoose::pressMeaning(const std::string& meaning) {
-    std::istringstream in(meaning.substr(std::min(meaning.size(), std::string(kTeamMeaning).size())));
     int id = 0, nth = 0;
-    if (meaning.rfind(kTeamMeaning, 0) == 0 && (in >> id >> nth) && id != 0) {
-        for (int i = 0, seen = 0; i < teamCount(); ++i) {
-            if (teamPets[static_cast<size_t>(i)] != id || seen++ != nth) continue;
-            teamSelected = i;
-            teamChosen = true;
-            rememberTeamPet();
-            reloadTeamTable(0);
-            return true;
-        }
+    if (meaning.rfind(kTeamMeaning, 0) == 0) {
+        std::istringstream in(meaning.substr(std::string(kTeamMeaning).size()));
+        if (!(in >> id >> nth) || id == 0) return false;
+        for (int i = 0, seen = 0; i < teamCount(); ++i)
+            if (teamPets[static_cast<size_t>(i)] == id && seen++ == nth) {
+                pickTeamRow(i);
+                return true;
+            }
         return false;
     }
-    if (meaning.rfind(kPoolMeaning, 0) == 0 && (in >> id) && id != 0) {
-        for (size_t i = 0; i < pool.size(); ++i) {
-            if (pool[i] != id) continue;
-            poolSelected = static_cast<int>(i);
-            poolChosen = true;
-            poolSelectedId = id;
-            updatePoolRows();
-            freshPetInfo();
-            showButtonUp();
-            return true;
-        }
+    if (meaning.rfind(kPoolMeaning, 0) == 0) {
+        std::istringstream in(meaning.substr(std::string(kPoolMeaning).size()));
+        if (!(in >> id) || id == 0) return false;
+        for (size_t i = 0; i < pool.size(); ++i)
+            if (pool[i] == id) {
+                pickPoolPet(static_cast<int>(i));
+                return true;
+            }
     }
     return false;
+}
+
+void CPetFightingPetChoose::pickTeamRow(int row) {
+    teamSelected = row;
+    teamChosen = true;
+    rememberTeamPet();
+    reloadTeamTable(0);
+}
+
+void CPetFightingPetChoose::pickPoolPet(int index) {
+    poolSelected = index;
+    poolChosen = true;
+    poolSelectedId = petIdOf(poolPet());
+    updatePoolRows();
+    freshPetInfo();
+    showButtonUp();
 }
 
 void CPetFightingPetChoose::updatePoolRows() {

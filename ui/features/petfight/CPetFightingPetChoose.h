@@ -108,6 +108,9 @@ private:
     // on every change of the cards, the teams and the open places, through the door.
     void drawChoice();
     void rememberTeamPet();
+    // The player's pick of a team row or a pool pet, by a touch or by what a press chose.
+    void pickTeamRow(int row);
+    void pickPoolPet(int index);
     bool inTeam(const SEnhanceInfoWithConfig* pet) const;
     SEnhanceInfoWithConfig* poolPet() const;
     int teamCount() const { return static_cast<int>(teamPets.size()); }
