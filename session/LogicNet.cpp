@@ -204,11 +204,15 @@ void LogicNet::announceLoss() {
 void LogicNet::Close() {
     Connection* c = m_connection;
     if (c != nullptr) {
-        setLastError("client_close_the_network");
-        m_upAnnounced = false;
-        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
-            events->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        // The network thread reports a loss before it lets the watcher go: a connection whose
+        // loss was handled already but not yet released ends as a released one would.
+        if (!c->downHeard) {
+            setLastError("client_close_the_network");
+            if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
+                events->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+            }
         }
+        m_upAnnounced = false;
         c->pingTimeout = 1;
         c->pingInterval = -1;
         closeConnection(c);
@@ -240,7 +244,10 @@ void LogicNet::UpdateNet() {
         const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling, "the logic connection's result");
         LogicNetConnectCallBackArg args;
         args.state = m_connected.load() ? 1 : 0;
-        if (args.state == 0) announceLoss();
+        if (args.state == 0) {
+            announceLoss();
+            if (m_connection != nullptr) m_connection->downHeard = true;
+        }
         m_upAnnounced = args.state == 1;
         if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
             events->LogicNetConnectResult.FireEvent(engine::doors::key(), args, true);

@@ -49,6 +49,9 @@ public:
         std::atomic<int> localPort{0};
         std::atomic<uint64_t> framesSent{0};
         std::atomic<uint64_t> framesReceived{0};
+        // Main thread: its failed or ended result was handled, so its loss is told already
+        // and a close of what is left of it tells nothing more.
+        bool downHeard = false;
 
     private:
         void processProtocol(const PtoUnit& unit) override;

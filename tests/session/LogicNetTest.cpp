@@ -1,6 +1,7 @@
 // The logic connection against a framed server on 127.0.0.1, stepped frame by frame through
 // UpdateNet as the scenes do.
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <stdexcept>
@@ -174,6 +175,28 @@ TEST_F(LogicNetTest, AConnectionTheServerEndsFiresClosedOnceBeforeItsFailedResul
     recorder->log.clear();
     net()->Close();  // what the next connect does first: nothing left to fire for
     EXPECT_TRUE(recorder->log.empty());
+    connectTo(server);
+    net()->Close();
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"closed"}));
+}
+
+// The network thread reports an ended connection before it releases the watcher, so the frame
+// may handle the report while the watcher is still held: the next connect's close of it tells
+// no second loss (a second one would read as the player's own close).
+TEST_F(LogicNetTest, ALossHandledBeforeTheWatcherIsReleasedIsToldOnce) {
+    LoopbackTcpServer server;
+    connectTo(server);
+    LogicNet::Connection* c = net()->currentConnection();
+    ASSERT_NE(c, nullptr);
+    c->setCloseReason("epoll_read_closed");
+    c->onConnectionCallback(false);  // the report, ahead of the release
+    net()->UpdateNet();
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"closed", "connect 0"}));
+    ASSERT_EQ(net()->currentConnection(), c) << "the watcher is still held";
+    net()->Close();
+    net()->UpdateNet();  // the release's own late word, if any
+    EXPECT_EQ(std::count(recorder->log.begin(), recorder->log.end(), "closed"), 1);
+    EXPECT_EQ(LogicNet::lastError(), "epoll_read_closed");
     connectTo(server);
     net()->Close();
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"closed"}));
