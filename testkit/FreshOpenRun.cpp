@@ -419,8 +419,8 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
         reached = press(side.top.get(), other.window.get(), target, &out.coveredBy, side.window.get(), &takenInside);
     });
     // Only a node outside the window (its owner's, a guide's) counts as over it: one of the
-    // window's own is its state, and a press it takes is compared.
-    out.covered = !reached && !takenInside;
+    // window's own is its state, and a press it takes is compared, as is one nothing took.
+    out.covered = !reached && !out.coveredBy.empty() && !takenInside;
     out.sent = describeSends(sent);
     const MonkeyBoxState::Shown box = monkeyShownBox();
     if (box.root != nullptr) {
