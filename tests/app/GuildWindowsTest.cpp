@@ -1245,6 +1245,56 @@ TEST_F(GuildWindows, TheGuildPickedFollowsTheListByItsId) {
     EXPECT_EQ(joins[1].guildid(), last.guildinfo(0).guildid());
 }
 
+// A row's press is told by the guild it picked, so a copy of the window opened on a list that
+// moved since picks the same guild, not the row at the same place or one that looks alike.
+TEST_F(GuildWindows, ARowsPressIsToldByTheGuildItPicked) {
+    ASSERT_NE(enterConnected(), nullptr);
+    auto listOf = [](const std::vector<uint64_t>& ids) {
+        pto::guild::SGuildListRandResponse m;
+        for (uint64_t id : ids) {
+            auto* v = m.mutable_guildlist()->add_guildinfo();
+            v->set_guildid(id);
+            // Alike rows: only the id tells them apart.
+            v->mutable_baseinfo()->set_name("twin");
+            v->set_memcount(10);
+            v->set_totalcount(30);
+        }
+        return m;
+    };
+    askGuild(false);
+    serverSends(listOf({1, 2}));
+    GuildCreateHUD* w = listWindow();
+    ASSERT_NE(w, nullptr);
+    const int row2 = w->shownList().guildinfo(0).guildid() == 2 ? 0 : 1;
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), w->table()->cellAtIndex(row2)); });
+    EXPECT_EQ(w->meaningOfPress(at(w->table()->cellAtIndex(row2), "Cell")), "guild 2");
+    EXPECT_EQ(w->meaningOfPress(at(w->root(), "Root/Guild_List/Info/Btn_Enter")), "");
+
+    serverSends(listOf({3, 1, 2, 4}));
+    const struct {
+        const char* meaning;
+        bool picked;
+        uint64_t shown;  // the guild the details and the join name afterwards
+    } cases[] = {
+        {"guild 3", true, 3},
+        {"guild 2", true, 2},
+        {"guild 9", false, 2},  // left the list: nothing picked
+        {"row 1", false, 2},
+        {"guild 4", true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        bool picked = false;
+        tresk::testsupport::asPressOf(w, [&] { picked = w->pressMeaning(c.meaning); });
+        EXPECT_EQ(picked, c.picked);
+        EXPECT_EQ(textAt(w->root(), "Root/Guild_List/Info/GuildID"), "T15049 " + std::to_string(c.shown));
+        release(at(w->root(), "Root/Guild_List/Info/Btn_Enter"));
+        const auto joins = ops();
+        ASSERT_FALSE(joins.empty());
+        EXPECT_EQ(joins.back().guildid(), c.shown);
+    }
+}
+
 // The own guild arriving moves on only the create window that sent a join or a founding: one
 // that sent nothing (opened after the one that asked) stays up.
 TEST_F(GuildWindows, AFoundingAnswerLeavesACreateWindowThatSentNothing) {
