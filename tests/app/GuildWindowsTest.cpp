@@ -330,6 +330,55 @@ TEST_F(GuildWindows, TheSelectedMemberFollowsTheStoreByItsId) {
     EXPECT_FALSE(boxShown()) << "no expel box about a member who left";
 }
 
+// A member row's press is told by the member it picked and whether its menu came up, so a copy
+// of the window opened on a list that moved since picks the same member, as the press did.
+TEST_F(GuildWindows, AMemberRowsPressIsToldByTheMemberItPicked) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 3), member("b", 3)}));
+    ASSERT_NE(w, nullptr);
+    auto rowOf = [](const std::string& id) {
+        for (int i = 0; i < clans().guildInfo.memberlist_size(); ++i)
+            if (clans().guildInfo.memberlist(i).baseinfo().userid() == id) return i;
+        return -1;
+    };
+    auto closeMenu = [&] {
+        if (w->operateRoot() != nullptr && w->operateRoot()->isVisible()) release(at(w->operateRoot(), "Root"));
+        h->frames(12);
+    };
+    auto meaningAt = [&](int row) { return w->meaningOfPress(at(w->memberTable()->cellAtIndex(row), "Cell")); };
+    touchMember(w, rowOf("b"));
+    EXPECT_EQ(meaningAt(rowOf("b")), "member b menu");
+    closeMenu();
+    touchMember(w, rowOf("me"));
+    EXPECT_EQ(meaningAt(rowOf("me")), "member me");
+    EXPECT_EQ(w->meaningOfPress(at(w->root(), "Root/TabBar/Tab_2")), "");
+
+    guildArrives(guildOf({member("c", 3), member("me", 1), member("a", 3), member("b", 3)}));
+    const struct {
+        const char* meaning;
+        bool picked;
+        const char* selected;  // the member selected afterwards
+        bool menu;
+    } cases[] = {
+        {"member b menu", true, "b", true},
+        {"member a", true, "a", false},
+        {"member gone menu", false, "a", false},  // left the guild: nothing picked
+        {"guild 2", false, "a", false},
+        {"member c menu", true, "c", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        closeMenu();
+        bool picked = false;
+        tresk::testsupport::asPressOf(w, [&] { picked = w->pressMeaning(c.meaning); });
+        EXPECT_EQ(picked, c.picked);
+        ASSERT_NE(w->selectedMember(), nullptr);
+        EXPECT_EQ(w->selectedMember()->baseinfo().userid(), c.selected);
+        EXPECT_TRUE(shownAt(w->memberTable()->cellAtIndex(rowOf(c.selected)), "Cell/Light"));
+        EXPECT_EQ(w->operateRoot() != nullptr && w->operateRoot()->isVisible(), c.menu);
+    }
+}
+
 TEST_F(GuildWindows, TheLogAskedBeforeTheConnectionClosedIsAskedAgainOnTheNextSwitch) {
     ASSERT_NE(enterConnected(), nullptr);
     GuildMainHUD* w = openMain(guildOf({member("me", 1)}));

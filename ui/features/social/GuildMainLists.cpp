@@ -161,11 +161,46 @@ void GuildMainHUD::tableCellTouched(engine::ui::TableView* table, engine::ui::Ta
         m_redraw.redraw();
         return toast("Size Error");
     }
+    pickMember(ownGuild().memberlist(index).baseinfo().userid());
+}
+
+void GuildMainHUD::pickMember(const std::string& userId) {
     // The member is kept by id: a refresh that moves the rows keeps the selection on it.
-    m_selectedMemberId = ownGuild().memberlist(index).baseinfo().userid();
+    m_selectedMemberId = userId;
     m_redraw.redraw();
     if (m_selectedMemberId == RoleInfoManager::s_Instance.m_selfInfo.userId) return toastId(15005);
     showMemberOperateWindow();
+}
+
+namespace {
+constexpr const char* kMemberMeaning = "member ";
+constexpr const char* kMenuMeaning = " menu";
+}  // namespace
+
+std::string GuildMainHUD::meaningOfPress(const engine::Node* widget) const {
+    bool onRow = false;
+    for (const engine::Node* n = widget; n != nullptr && n != this && !onRow; n = n->getParent())
+        for (const engine::Node* up = n->getParent(); up != nullptr && !onRow; up = up->getParent())
+            onRow = up == m_memberTable && dynamic_cast<const engine::ui::TableViewCell*>(n) != nullptr;
+    if (!onRow || selectedMember() == nullptr) return "";
+    return kMemberMeaning + m_selectedMemberId + (nodes::shown(m_operateRoot) ? kMenuMeaning : "");
+}
+
+bool GuildMainHUD::pressMeaning(const std::string& meaning) {
+    if (meaning.rfind(kMemberMeaning, 0) != 0) return false;
+    std::string id = meaning.substr(std::string(kMemberMeaning).size());
+    const bool menu = id.size() > std::string(kMenuMeaning).size() &&
+                      id.compare(id.size() - std::string(kMenuMeaning).size(), std::string::npos, kMenuMeaning) == 0;
+    if (menu) id.resize(id.size() - std::string(kMenuMeaning).size());
+    if (id.empty() || memberOf(ownGuild(), id) == nullptr) return false;
+    if (menu) {
+        pickMember(id);
+        return true;
+    }
+    // Picked without its menu (the own row then, or the menu closed since).
+    m_selectedMemberId = id;
+    m_redraw.redraw();
+    return true;
 }
 
 engine::Node* GuildMainHUD::buildPopup(const char* layout, const char* name, const char* closePath,
