@@ -305,7 +305,7 @@ TEST_F(GuildWindows, AReloadKeepsThePlaceFromTheListsTop) {
 }
 
 // The selected member is kept by id: a refresh that moves the rows keeps the menu on that
-// member, and one without the member leaves the menu acting on no one.
+// member, and one without the member takes the menu down, acting on no one.
 TEST_F(GuildWindows, TheSelectedMemberFollowsTheStoreByItsId) {
     ASSERT_NE(enterConnected(), nullptr);
     GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 3), member("b", 3)}));
@@ -323,9 +323,11 @@ TEST_F(GuildWindows, TheSelectedMemberFollowsTheStoreByItsId) {
     EXPECT_EQ(w->selectedMember()->baseinfo().userid(), "b");
     EXPECT_EQ(clans().guildInfo.memberlist(w->selectedMemberIndex()).baseinfo().userid(), "b");
 
+    ASSERT_TRUE(w->operateRoot()->isVisible());
     guildArrives(guildOf({member("me", 1), member("a", 3)}));
     EXPECT_EQ(w->selectedMember(), nullptr);
     EXPECT_EQ(w->selectedMemberIndex(), -1);
+    EXPECT_FALSE(w->operateRoot()->isVisible()) << "no menu of a member who left";
     release(at(w->operateRoot(), "Root/Guild_Tab/Btn_3"));
     EXPECT_FALSE(boxShown()) << "no expel box about a member who left";
 }
@@ -377,6 +379,47 @@ TEST_F(GuildWindows, AMemberRowsPressIsToldByTheMemberItPicked) {
         EXPECT_TRUE(shownAt(w->memberTable()->cellAtIndex(rowOf(c.selected)), "Cell/Light"));
         EXPECT_EQ(w->operateRoot() != nullptr && w->operateRoot()->isVisible(), c.menu);
     }
+}
+
+// The appoint window draws the posts' holders from the store at each sync, keeping the post the
+// player chose, and goes when its member leaves; a row whose member has no user id names no one.
+TEST_F(GuildWindows, TheAppointWindowFollowsTheGuildAndGoesWithItsMember) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("me", 1), member("elite", 3), member("m1", 0)}));
+    ASSERT_NE(w, nullptr);
+    auto rowOf = [](const std::string& id) {
+        for (int i = 0; i < clans().guildInfo.memberlist_size(); ++i)
+            if (clans().guildInfo.memberlist(i).baseinfo().userid() == id) return i;
+        return -1;
+    };
+    touchMember(w, rowOf("elite"));
+    release(at(w->operateRoot(), "Root/Guild_Tab/Btn_4"));
+    ASSERT_NE(w->appointRoot(), nullptr);
+    auto box = [&](int k) {
+        return dynamic_cast<engine::ui::CheckBox*>(
+            at(w->appointRoot(), "Root/Guild_Member/GuildRank_" + std::to_string(k) + "/CheckBox"));
+    };
+    tresk::testsupport::asPressOf(
+        box(4), [&] { box(4)->getEventListener()(box(4), engine::ui::CheckBox::EventType::Selected); });
+    ASSERT_EQ(w->selectedPost(), 0);
+    EXPECT_EQ(textAt(w->appointRoot(), "Root/Guild_Member/GuildRank_3/Name_Now"), "P3(1/5)");
+
+    guildArrives(guildOf({member("me", 1), member("elite", 3), member("m1", 3), member("m2", 2)}));
+    EXPECT_EQ(textAt(w->appointRoot(), "Root/Guild_Member/GuildRank_3/Name_Now"), "P3(2/5)");
+    EXPECT_EQ(textAt(w->appointRoot(), "Root/Guild_Member/GuildRank_2/Name"), "P2(1/2)");
+    EXPECT_EQ(w->selectedPost(), 0) << "the post the player chose stays";
+    EXPECT_TRUE(w->appointRoot()->isVisible());
+
+    guildArrives(guildOf({member("me", 1), member("m1", 3), member("m2", 2)}));
+    EXPECT_FALSE(w->appointRoot()->isVisible()) << "no appointment of a member who left";
+    release(at(w->appointRoot(), "Root/Guild_Member/Btn_Yes"));
+    EXPECT_FALSE(boxShown());
+
+    // A member record without a user id: its row selects no one and opens no menu.
+    guildArrives(guildOf({member("me", 1), member("", 3)}));
+    touchMember(w, rowOf(""));
+    EXPECT_EQ(w->selectedMember(), nullptr);
+    EXPECT_FALSE(w->operateRoot()->isVisible());
 }
 
 TEST_F(GuildWindows, TheLogAskedBeforeTheConnectionClosedIsAskedAgainOnTheNextSwitch) {

@@ -112,6 +112,8 @@ public:
     void onClickAppoint(engine::Ref* sender, engine::ui::TouchEventType type);
     void showMemberAppointWindow();
     void initMemberAppointHUD();
+    // The posts with their holders and the member's own, from the store (the post chosen kept).
+    void drawMemberAppoint();
     void hideMemberAppointWindow();
     void onClickMemberAppointBack(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickMemberAppointOK(engine::Ref* sender, engine::ui::TouchEventType type);

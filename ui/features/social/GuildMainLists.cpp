@@ -165,6 +165,13 @@ void GuildMainHUD::tableCellTouched(engine::ui::TableView* table, engine::ui::Ta
 }
 
 void GuildMainHUD::pickMember(const std::string& userId) {
+    // A member record without a user id names no one: no menu acts on it.
+    if (userId.empty()) {
+        engine::log("GuildMainHUD: a member row without a user id; nothing selected");
+        m_selectedMemberId.clear();
+        m_redraw.redraw();
+        return;
+    }
     // The member is kept by id: a refresh that moves the rows keeps the selection on it.
     m_selectedMemberId = userId;
     m_redraw.redraw();
@@ -244,7 +251,9 @@ void GuildMainHUD::showMemberOperateWindow() {
 
 void GuildMainHUD::initMemberOperateHUD() {
     const pto::guild::PBGuildMemberInfo* member = selectedMember();
-    if (member == nullptr || m_operateRoot == nullptr) return;
+    if (m_operateRoot == nullptr) return;
+    // The menu of a member who left (or of a guild that went) names no one: it goes.
+    if (member == nullptr) return hideMemberOperateWindow();
     const int post = member->post();
     const int own = ownPost();
     const std::string& id = member->baseinfo().userid();
@@ -347,9 +356,17 @@ void GuildMainHUD::showMemberAppointWindow() {
 
 void GuildMainHUD::initMemberAppointHUD() {
     const pto::guild::PBGuildMemberInfo* member = selectedMember();
-    if (member == nullptr || m_appointRoot == nullptr) return;
+    if (member == nullptr || m_appointRoot == nullptr) return drawMemberAppoint();
+    selectPost(member->post());
+    drawMemberAppoint();
+}
+
+void GuildMainHUD::drawMemberAppoint() {
+    const pto::guild::PBGuildMemberInfo* member = selectedMember();
+    if (m_appointRoot == nullptr) return;
+    // The appointment of a member who left names no one: it goes.
+    if (member == nullptr) return hideMemberAppointWindow();
     const int current = member->post();
-    selectPost(current);
     int holders[4] = {0, 0, 0, 0};
     for (const auto& m : ownGuild().memberlist())
         if (m.post() >= 0 && m.post() <= 3) ++holders[m.post()];
