@@ -200,6 +200,12 @@ protected:
         f->attachWithIME();
         f->detachWithIME();
     }
+    // The row of a member in the store's list, -1 for none.
+    static int memberRow(const std::string& id) {
+        for (int i = 0; i < clans().guildInfo.memberlist_size(); ++i)
+            if (clans().guildInfo.memberlist(i).baseinfo().userid() == id) return i;
+        return -1;
+    }
     // Touches a member row as the table's delegate sees it.
     static void touchMember(GuildMainHUD* w, long index) {
         engine::ui::TableViewCell* cell = w->memberTable()->cellAtIndex(index);
@@ -338,21 +344,16 @@ TEST_F(GuildWindows, AMemberRowsPressIsToldByTheMemberItPicked) {
     ASSERT_NE(enterConnected(), nullptr);
     GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 3), member("b", 3)}));
     ASSERT_NE(w, nullptr);
-    auto rowOf = [](const std::string& id) {
-        for (int i = 0; i < clans().guildInfo.memberlist_size(); ++i)
-            if (clans().guildInfo.memberlist(i).baseinfo().userid() == id) return i;
-        return -1;
-    };
     auto closeMenu = [&] {
         if (w->operateRoot() != nullptr && w->operateRoot()->isVisible()) release(at(w->operateRoot(), "Root"));
         h->frames(12);
     };
     auto meaningAt = [&](int row) { return w->meaningOfPress(at(w->memberTable()->cellAtIndex(row), "Cell")); };
-    touchMember(w, rowOf("b"));
-    EXPECT_EQ(meaningAt(rowOf("b")), "member b menu");
+    touchMember(w, memberRow("b"));
+    EXPECT_EQ(meaningAt(memberRow("b")), "member b menu");
     closeMenu();
-    touchMember(w, rowOf("me"));
-    EXPECT_EQ(meaningAt(rowOf("me")), "member me");
+    touchMember(w, memberRow("me"));
+    EXPECT_EQ(meaningAt(memberRow("me")), "member me");
     EXPECT_EQ(w->meaningOfPress(at(w->root(), "Root/TabBar/Tab_2")), "");
 
     guildArrives(guildOf({member("c", 3), member("me", 1), member("a", 3), member("b", 3)}));
@@ -376,7 +377,7 @@ TEST_F(GuildWindows, AMemberRowsPressIsToldByTheMemberItPicked) {
         EXPECT_EQ(picked, c.picked);
         ASSERT_NE(w->selectedMember(), nullptr);
         EXPECT_EQ(w->selectedMember()->baseinfo().userid(), c.selected);
-        EXPECT_TRUE(shownAt(w->memberTable()->cellAtIndex(rowOf(c.selected)), "Cell/Light"));
+        EXPECT_TRUE(shownAt(w->memberTable()->cellAtIndex(memberRow(c.selected)), "Cell/Light"));
         EXPECT_EQ(w->operateRoot() != nullptr && w->operateRoot()->isVisible(), c.menu);
     }
 }
@@ -387,12 +388,7 @@ TEST_F(GuildWindows, TheAppointWindowFollowsTheGuildAndGoesWithItsMember) {
     ASSERT_NE(enterConnected(), nullptr);
     GuildMainHUD* w = openMain(guildOf({member("me", 1), member("elite", 3), member("m1", 0)}));
     ASSERT_NE(w, nullptr);
-    auto rowOf = [](const std::string& id) {
-        for (int i = 0; i < clans().guildInfo.memberlist_size(); ++i)
-            if (clans().guildInfo.memberlist(i).baseinfo().userid() == id) return i;
-        return -1;
-    };
-    touchMember(w, rowOf("elite"));
+    touchMember(w, memberRow("elite"));
     release(at(w->operateRoot(), "Root/Guild_Tab/Btn_4"));
     ASSERT_NE(w->appointRoot(), nullptr);
     auto box = [&](int k) {
@@ -417,7 +413,7 @@ TEST_F(GuildWindows, TheAppointWindowFollowsTheGuildAndGoesWithItsMember) {
 
     // A member record without a user id: its row selects no one and opens no menu.
     guildArrives(guildOf({member("me", 1), member("", 3)}));
-    touchMember(w, rowOf(""));
+    touchMember(w, memberRow(""));
     EXPECT_EQ(w->selectedMember(), nullptr);
     EXPECT_FALSE(w->operateRoot()->isVisible());
 }

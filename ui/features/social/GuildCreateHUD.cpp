@@ -234,11 +234,7 @@ constexpr const char* kGuildMeaning = "guild ";
 }  // namespace
 
 std::string GuildCreateHUD::meaningOfPress(const engine::Node* widget) const {
-    bool onRow = false;
-    for (const engine::Node* n = widget; n != nullptr && n != this && !onRow; n = n->getParent())
-        for (const engine::Node* up = n->getParent(); up != nullptr && !onRow; up = up->getParent())
-            onRow = up == m_table && dynamic_cast<const engine::ui::TableViewCell*>(n) != nullptr;
-    const auto* g = onRow ? guildAt(selectedRow()) : nullptr;
+    const auto* g = ui::common::inRowOf(widget, m_table) ? guildAt(selectedRow()) : nullptr;
     return g != nullptr ? kGuildMeaning + std::to_string(g->guildid()) : std::string();
 }
 

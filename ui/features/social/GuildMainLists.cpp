@@ -185,11 +185,7 @@ constexpr const char* kMenuMeaning = " menu";
 }  // namespace
 
 std::string GuildMainHUD::meaningOfPress(const engine::Node* widget) const {
-    bool onRow = false;
-    for (const engine::Node* n = widget; n != nullptr && n != this && !onRow; n = n->getParent())
-        for (const engine::Node* up = n->getParent(); up != nullptr && !onRow; up = up->getParent())
-            onRow = up == m_memberTable && dynamic_cast<const engine::ui::TableViewCell*>(n) != nullptr;
-    if (!onRow || selectedMember() == nullptr) return "";
+    if (!ui::common::inRowOf(widget, m_memberTable) || selectedMember() == nullptr) return "";
     return kMemberMeaning + m_selectedMemberId + (nodes::shown(m_operateRoot) ? kMenuMeaning : "");
 }
 
