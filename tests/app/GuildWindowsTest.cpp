@@ -200,6 +200,12 @@ protected:
         f->attachWithIME();
         f->detachWithIME();
     }
+    // The row of a member in the store's list, -1 for none.
+    static int memberRow(const std::string& id) {
+        for (int i = 0; i < clans().guildInfo.memberlist_size(); ++i)
+            if (clans().guildInfo.memberlist(i).baseinfo().userid() == id) return i;
+        return -1;
+    }
     // Touches a member row as the table's delegate sees it.
     static void touchMember(GuildMainHUD* w, long index) {
         engine::ui::TableViewCell* cell = w->memberTable()->cellAtIndex(index);
@@ -305,7 +311,7 @@ TEST_F(GuildWindows, AReloadKeepsThePlaceFromTheListsTop) {
 }
 
 // The selected member is kept by id: a refresh that moves the rows keeps the menu on that
-// member, and one without the member leaves the menu acting on no one.
+// member, and one without the member takes the menu down, acting on no one.
 TEST_F(GuildWindows, TheSelectedMemberFollowsTheStoreByItsId) {
     ASSERT_NE(enterConnected(), nullptr);
     GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 3), member("b", 3)}));
@@ -323,11 +329,93 @@ TEST_F(GuildWindows, TheSelectedMemberFollowsTheStoreByItsId) {
     EXPECT_EQ(w->selectedMember()->baseinfo().userid(), "b");
     EXPECT_EQ(clans().guildInfo.memberlist(w->selectedMemberIndex()).baseinfo().userid(), "b");
 
+    ASSERT_TRUE(w->operateRoot()->isVisible());
     guildArrives(guildOf({member("me", 1), member("a", 3)}));
     EXPECT_EQ(w->selectedMember(), nullptr);
     EXPECT_EQ(w->selectedMemberIndex(), -1);
+    EXPECT_FALSE(w->operateRoot()->isVisible()) << "no menu of a member who left";
     release(at(w->operateRoot(), "Root/Guild_Tab/Btn_3"));
     EXPECT_FALSE(boxShown()) << "no expel box about a member who left";
+}
+
+// A member row's press is told by the member it picked and whether its menu came up, so a copy
+// of the window opened on a list that moved since picks the same member, as the press did.
+TEST_F(GuildWindows, AMemberRowsPressIsToldByTheMemberItPicked) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 3), member("b", 3)}));
+    ASSERT_NE(w, nullptr);
+    auto closeMenu = [&] {
+        if (w->operateRoot() != nullptr && w->operateRoot()->isVisible()) release(at(w->operateRoot(), "Root"));
+        h->frames(12);
+    };
+    auto meaningAt = [&](int row) { return w->meaningOfPress(at(w->memberTable()->cellAtIndex(row), "Cell")); };
+    touchMember(w, memberRow("b"));
+    EXPECT_EQ(meaningAt(memberRow("b")), "member b menu");
+    closeMenu();
+    touchMember(w, memberRow("me"));
+    EXPECT_EQ(meaningAt(memberRow("me")), "member me");
+    EXPECT_EQ(w->meaningOfPress(at(w->root(), "Root/TabBar/Tab_2")), "");
+
+    guildArrives(guildOf({member("c", 3), member("me", 1), member("a", 3), member("b", 3)}));
+    const struct {
+        const char* meaning;
+        bool picked;
+        const char* selected;  // the member selected afterwards
+        bool menu;
+    } cases[] = {
+        {"member b menu", true, "b", true},
+        {"member a", true, "a", false},
+        {"member gone menu", false, "a", false},  // left the guild: nothing picked
+        {"guild 2", false, "a", false},
+        {"member c menu", true, "c", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        closeMenu();
+        bool picked = false;
+        tresk::testsupport::asPressOf(w, [&] { picked = w->pressMeaning(c.meaning); });
+        EXPECT_EQ(picked, c.picked);
+        ASSERT_NE(w->selectedMember(), nullptr);
+        EXPECT_EQ(w->selectedMember()->baseinfo().userid(), c.selected);
+        EXPECT_TRUE(shownAt(w->memberTable()->cellAtIndex(memberRow(c.selected)), "Cell/Light"));
+        EXPECT_EQ(w->operateRoot() != nullptr && w->operateRoot()->isVisible(), c.menu);
+    }
+}
+
+// The appoint window draws the posts' holders from the store at each sync, keeping the post the
+// player chose, and goes when its member leaves; a row whose member has no user id names no one.
+TEST_F(GuildWindows, TheAppointWindowFollowsTheGuildAndGoesWithItsMember) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("me", 1), member("elite", 3), member("m1", 0)}));
+    ASSERT_NE(w, nullptr);
+    touchMember(w, memberRow("elite"));
+    release(at(w->operateRoot(), "Root/Guild_Tab/Btn_4"));
+    ASSERT_NE(w->appointRoot(), nullptr);
+    auto box = [&](int k) {
+        return dynamic_cast<engine::ui::CheckBox*>(
+            at(w->appointRoot(), "Root/Guild_Member/GuildRank_" + std::to_string(k) + "/CheckBox"));
+    };
+    tresk::testsupport::asPressOf(
+        box(4), [&] { box(4)->getEventListener()(box(4), engine::ui::CheckBox::EventType::Selected); });
+    ASSERT_EQ(w->selectedPost(), 0);
+    EXPECT_EQ(textAt(w->appointRoot(), "Root/Guild_Member/GuildRank_3/Name_Now"), "P3(1/5)");
+
+    guildArrives(guildOf({member("me", 1), member("elite", 3), member("m1", 3), member("m2", 2)}));
+    EXPECT_EQ(textAt(w->appointRoot(), "Root/Guild_Member/GuildRank_3/Name_Now"), "P3(2/5)");
+    EXPECT_EQ(textAt(w->appointRoot(), "Root/Guild_Member/GuildRank_2/Name"), "P2(1/2)");
+    EXPECT_EQ(w->selectedPost(), 0) << "the post the player chose stays";
+    EXPECT_TRUE(w->appointRoot()->isVisible());
+
+    guildArrives(guildOf({member("me", 1), member("m1", 3), member("m2", 2)}));
+    EXPECT_FALSE(w->appointRoot()->isVisible()) << "no appointment of a member who left";
+    release(at(w->appointRoot(), "Root/Guild_Member/Btn_Yes"));
+    EXPECT_FALSE(boxShown());
+
+    // A member record without a user id: its row selects no one and opens no menu.
+    guildArrives(guildOf({member("me", 1), member("", 3)}));
+    touchMember(w, memberRow(""));
+    EXPECT_EQ(w->selectedMember(), nullptr);
+    EXPECT_FALSE(w->operateRoot()->isVisible());
 }
 
 TEST_F(GuildWindows, TheLogAskedBeforeTheConnectionClosedIsAskedAgainOnTheNextSwitch) {
@@ -1264,6 +1352,56 @@ TEST_F(GuildWindows, TheGuildPickedFollowsTheListByItsId) {
     joins = ops();
     ASSERT_EQ(joins.size(), 2u);
     EXPECT_EQ(joins[1].guildid(), last.guildinfo(0).guildid());
+}
+
+// A row's press is told by the guild it picked, so a copy of the window opened on a list that
+// moved since picks the same guild, not the row at the same place or one that looks alike.
+TEST_F(GuildWindows, ARowsPressIsToldByTheGuildItPicked) {
+    ASSERT_NE(enterConnected(), nullptr);
+    auto listOf = [](const std::vector<uint64_t>& ids) {
+        pto::guild::SGuildListRandResponse m;
+        for (uint64_t id : ids) {
+            auto* v = m.mutable_guildlist()->add_guildinfo();
+            v->set_guildid(id);
+            // Alike rows: only the id tells them apart.
+            v->mutable_baseinfo()->set_name("twin");
+            v->set_memcount(10);
+            v->set_totalcount(30);
+        }
+        return m;
+    };
+    askGuild(false);
+    serverSends(listOf({1, 2}));
+    GuildCreateHUD* w = listWindow();
+    ASSERT_NE(w, nullptr);
+    const int row2 = w->shownList().guildinfo(0).guildid() == 2 ? 0 : 1;
+    tresk::testsupport::asPressOf(w, [&] { w->tableCellTouched(w->table(), w->table()->cellAtIndex(row2)); });
+    EXPECT_EQ(w->meaningOfPress(at(w->table()->cellAtIndex(row2), "Cell")), "guild 2");
+    EXPECT_EQ(w->meaningOfPress(at(w->root(), "Root/Guild_List/Info/Btn_Enter")), "");
+
+    serverSends(listOf({3, 1, 2, 4}));
+    const struct {
+        const char* meaning;
+        bool picked;
+        uint64_t shown;  // the guild the details and the join name afterwards
+    } cases[] = {
+        {"guild 3", true, 3},
+        {"guild 2", true, 2},
+        {"guild 9", false, 2},  // left the list: nothing picked
+        {"row 1", false, 2},
+        {"guild 4", true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        bool picked = false;
+        tresk::testsupport::asPressOf(w, [&] { picked = w->pressMeaning(c.meaning); });
+        EXPECT_EQ(picked, c.picked);
+        EXPECT_EQ(textAt(w->root(), "Root/Guild_List/Info/GuildID"), "T15049 " + std::to_string(c.shown));
+        release(at(w->root(), "Root/Guild_List/Info/Btn_Enter"));
+        const auto joins = ops();
+        ASSERT_FALSE(joins.empty());
+        EXPECT_EQ(joins.back().guildid(), c.shown);
+    }
 }
 
 // The own guild arriving moves on only the create window that sent a join or a founding: one

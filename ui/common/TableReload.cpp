@@ -59,4 +59,13 @@ void reloadTable(TableView* table, bool toTop) {
     }
 }
 
+bool inRowOf(const engine::Node* node, const engine::ui::TableView* table) {
+    if (table == nullptr) return false;
+    for (const engine::Node* n = node; n != nullptr && n != table; n = n->getParent())
+        if (dynamic_cast<const engine::ui::TableViewCell*>(n) != nullptr)
+            for (const engine::Node* up = n->getParent(); up != nullptr; up = up->getParent())
+                if (up == table) return true;
+    return false;
+}
+
 }  // namespace ui::common

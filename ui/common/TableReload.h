@@ -30,4 +30,7 @@ engine::ui::TableViewCell* cellWithCopyOf(engine::ui::TableView* table, const en
 // gives; the horizontal offset never moves.
 void reloadTable(engine::ui::TableView* table, bool toTop);
 
+// Whether the node is (in) a row of the table: a cell of it, or a node inside one.
+bool inRowOf(const engine::Node* node, const engine::ui::TableView* table);
+
 }  // namespace ui::common

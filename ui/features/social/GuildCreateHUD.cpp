@@ -213,16 +213,40 @@ engine::ui::TableViewCell* GuildCreateHUD::tableCellAtIndex(engine::ui::TableVie
 }
 
 void GuildCreateHUD::tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) {
-    if (table == nullptr || cell == nullptr) return;
-    const auto* g = guildAt(static_cast<int>(cell->getIdx()));
-    if (g == nullptr) return;
+    if (table == nullptr || table != m_table || cell == nullptr) return;
+    pickRow(static_cast<int>(cell->getIdx()));
+}
+
+void GuildCreateHUD::pickRow(int row) {
+    const auto* g = guildAt(row);
+    if (g == nullptr || m_table == nullptr) return;
     m_selectedGuildId = g->guildid();
-    const engine::Vec2 offset = table->getContentOffset();
+    const engine::Vec2 offset = m_table->getContentOffset();
     m_redraw.redraw();
     const engine::Node* t = nodes::child(m_root, kRowTemplate);
     const float h = t != nullptr ? t->getContentSize().height : 0.f;
-    const float y = guildrules::touchedRowOffset(offset.y, h, rowCount(), selectedRow(), table->getViewSize().height);
-    table->setContentOffset(engine::Vec2(offset.x, y), false);
+    const float y = guildrules::touchedRowOffset(offset.y, h, rowCount(), selectedRow(), m_table->getViewSize().height);
+    m_table->setContentOffset(engine::Vec2(offset.x, y), false);
+}
+
+namespace {
+constexpr const char* kGuildMeaning = "guild ";
+}  // namespace
+
+std::string GuildCreateHUD::meaningOfPress(const engine::Node* widget) const {
+    const auto* g = ui::common::inRowOf(widget, m_table) ? guildAt(selectedRow()) : nullptr;
+    return g != nullptr ? kGuildMeaning + std::to_string(g->guildid()) : std::string();
+}
+
+bool GuildCreateHUD::pressMeaning(const std::string& meaning) {
+    if (meaning.rfind(kGuildMeaning, 0) != 0) return false;
+    const std::string id = meaning.substr(std::string(kGuildMeaning).size());
+    for (int r = 0; r < rowCount(); ++r)
+        if (const auto* g = guildAt(r); g != nullptr && std::to_string(g->guildid()) == id) {
+            pickRow(r);
+            return true;
+        }
+    return false;
 }
 
 void GuildCreateHUD::showSelectGuildInfo(const pto::guild::PBGuildViewInfo& g) {

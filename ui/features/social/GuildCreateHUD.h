@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
@@ -21,7 +22,8 @@ class Timeline;
 
 class GuildCreateHUD : public engine::Layer,
                        public engine::ui::TableViewDataSource,
-                       public engine::ui::TableViewDelegate {
+                       public engine::ui::TableViewDelegate,
+                       public engine::MeantPresses {
 public:
     static constexpr const char* kClassName = "GuildCreateHUD";
     static constexpr const char* kLayout = "Gui/Guild_List.csb";
@@ -62,6 +64,10 @@ public:
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
     void scrollViewDidScroll(engine::ui::TableView*) override {}
     void scrollViewDidZoom(engine::ui::TableView*) override {}
+    // A row's press picks a guild: told by its id ("guild 10001"), picked again wherever the
+    // list holds it now.
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
 
     engine::Node* root() const { return m_root; }
     engine::Timeline* timeline() const { return m_timeline; }
@@ -82,6 +88,8 @@ private:
     const pto::guild::PBGuildViewInfo* guildAt(int row) const;
     int rowCount() const;
     void showSelectGuildInfo(const pto::guild::PBGuildViewInfo& g);
+    // Picks the guild at that row and brings the row into view, as its touch does.
+    void pickRow(int row);
     engine::Node* joinPage() const { return m_joinPage; }
 
     engine::Node* m_root = nullptr;

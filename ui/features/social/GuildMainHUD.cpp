@@ -261,6 +261,7 @@ void GuildMainHUD::drawWindow() {
     if (nodes::shown(m_applicationRoot)) updateApplicationHUD(true);
     if (nodes::shown(m_expandRoot)) drawExpandPrice();
     if (nodes::shown(m_operateRoot)) initMemberOperateHUD();
+    if (nodes::shown(m_appointRoot)) drawMemberAppoint();
     // 5. Join-approval switch.
     const bool needApply = clans().applyInfo.isneedapply() != 0;
     nodes::showAt(m_root, "Root/Switch", has(3));

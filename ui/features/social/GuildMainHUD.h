@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
@@ -32,7 +33,8 @@ class Text;
 
 class GuildMainHUD : public engine::Layer,
                      public engine::ui::TableViewDataSource,
-                     public engine::ui::TableViewDelegate {
+                     public engine::ui::TableViewDelegate,
+                     public engine::MeantPresses {
 public:
     static constexpr const char* kClassName = "GuildMainHUD";
     static constexpr const char* kLayout = "Gui/Guild_Main.csb";
@@ -94,6 +96,10 @@ public:
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
     void scrollViewDidScroll(engine::ui::TableView*) override {}
     void scrollViewDidZoom(engine::ui::TableView*) override {}
+    // A member row's press picks a member: told by the user id and whether its menu came up
+    // ("member m12 menu"), picked again wherever the list holds it now.
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
 
     // Member menu and appoint window.
     void showMemberOperateWindow();
@@ -106,6 +112,8 @@ public:
     void onClickAppoint(engine::Ref* sender, engine::ui::TouchEventType type);
     void showMemberAppointWindow();
     void initMemberAppointHUD();
+    // The posts with their holders and the member's own, from the store (the post chosen kept).
+    void drawMemberAppoint();
     void hideMemberAppointWindow();
     void onClickMemberAppointBack(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickMemberAppointOK(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -176,6 +184,8 @@ private:
     // The rows a table shows, as the store holds them now.
     static int rowsOf(int table);
     bool hasSelection() const { return selectedMember() != nullptr; }
+    // Selects the member and shows its menu, as a touch of its row does (the own row: a tip).
+    void pickMember(const std::string& userId);
     void fillMemberRow(engine::Node* row, int index);
     void fillLogRow(engine::Node* row, int index);
     void fillApplicantRow(engine::Node* row, int index);

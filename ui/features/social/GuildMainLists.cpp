@@ -161,19 +161,49 @@ void GuildMainHUD::tableCellTouched(engine::ui::TableView* table, engine::ui::Ta
         m_redraw.redraw();
         return toast("Size Error");
     }
-    // A row that names no player has no one to act on: an empty id is no selection (and would
-    // stand for the player himself once his own id is empty).
-    if (ownGuild().memberlist(index).baseinfo().userid().empty()) {
-        engine::log("GuildMainHUD: member row %d names no player; no menu", index);
+    pickMember(ownGuild().memberlist(index).baseinfo().userid());
+}
+
+void GuildMainHUD::pickMember(const std::string& userId) {
+    // A member record without a user id names no one: no menu acts on it.
+    if (userId.empty()) {
+        engine::log("GuildMainHUD: a member row without a user id; nothing selected");
         m_selectedMemberId.clear();
         m_redraw.redraw();
         return;
     }
     // The member is kept by id: a refresh that moves the rows keeps the selection on it.
-    m_selectedMemberId = ownGuild().memberlist(index).baseinfo().userid();
+    m_selectedMemberId = userId;
     m_redraw.redraw();
     if (m_selectedMemberId == RoleInfoManager::s_Instance.m_selfInfo.userId) return toastId(15005);
     showMemberOperateWindow();
+}
+
+namespace {
+constexpr const char* kMemberMeaning = "member ";
+constexpr const char* kMenuMeaning = " menu";
+}  // namespace
+
+std::string GuildMainHUD::meaningOfPress(const engine::Node* widget) const {
+    if (!ui::common::inRowOf(widget, m_memberTable) || selectedMember() == nullptr) return "";
+    return kMemberMeaning + m_selectedMemberId + (nodes::shown(m_operateRoot) ? kMenuMeaning : "");
+}
+
+bool GuildMainHUD::pressMeaning(const std::string& meaning) {
+    if (meaning.rfind(kMemberMeaning, 0) != 0) return false;
+    std::string id = meaning.substr(std::string(kMemberMeaning).size());
+    const bool menu = id.size() > std::string(kMenuMeaning).size() &&
+                      id.compare(id.size() - std::string(kMenuMeaning).size(), std::string::npos, kMenuMeaning) == 0;
+    if (menu) id.resize(id.size() - std::string(kMenuMeaning).size());
+    if (id.empty() || memberOf(ownGuild(), id) == nullptr) return false;
+    if (menu) {
+        pickMember(id);
+        return true;
+    }
+    // Picked without its menu (the own row then, or the menu closed since).
+    m_selectedMemberId = id;
+    m_redraw.redraw();
+    return true;
 }
 
 engine::Node* GuildMainHUD::buildPopup(const char* layout, const char* name, const char* closePath,
@@ -217,7 +247,9 @@ void GuildMainHUD::showMemberOperateWindow() {
 
 void GuildMainHUD::initMemberOperateHUD() {
     const pto::guild::PBGuildMemberInfo* member = selectedMember();
-    if (member == nullptr || m_operateRoot == nullptr) return;
+    if (m_operateRoot == nullptr) return;
+    // The menu of a member who left (or of a guild that went) names no one: it goes.
+    if (member == nullptr) return hideMemberOperateWindow();
     const int post = member->post();
     const int own = ownPost();
     const std::string& id = member->baseinfo().userid();
@@ -320,9 +352,17 @@ void GuildMainHUD::showMemberAppointWindow() {
 
 void GuildMainHUD::initMemberAppointHUD() {
     const pto::guild::PBGuildMemberInfo* member = selectedMember();
-    if (member == nullptr || m_appointRoot == nullptr) return;
+    if (member == nullptr || m_appointRoot == nullptr) return drawMemberAppoint();
+    selectPost(member->post());
+    drawMemberAppoint();
+}
+
+void GuildMainHUD::drawMemberAppoint() {
+    const pto::guild::PBGuildMemberInfo* member = selectedMember();
+    if (m_appointRoot == nullptr) return;
+    // The appointment of a member who left names no one: it goes.
+    if (member == nullptr) return hideMemberAppointWindow();
     const int current = member->post();
-    selectPost(current);
     int holders[4] = {0, 0, 0, 0};
     for (const auto& m : ownGuild().memberlist())
         if (m.post() >= 0 && m.post() <= 3) ++holders[m.post()];
