@@ -713,7 +713,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         }
         // Opened nothing on this state: the class is reached as though no opener had opened it.
         out.how = (byOpener->opener.empty() ? "the lobby's '" + byOpener->press + "'" : "its opener " + byOpener->opener) +
-                  " opened nothing, ";
+                  kOpenerOpenedNothing;
         byOpener = nullptr;
     }
     if (room && !declared) return openRoom(cls, subject);

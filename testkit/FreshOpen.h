@@ -155,6 +155,9 @@ public:
         // Groups that took the window itself down (a notice opening another in its place): the
         // player sees no window of it to compare.
         int takenDown = 0;
+        // Groups after which the way the window opened opens nothing (a lobby opener's gate
+        // closed): no copy opens as the window did, no comparison.
+        int openedOtherwise = 0;
         // Presses a node over one side took and not the other's (a guide brought over the copy).
         int coveredPresses = 0;
         std::string coveredBy;  // the first of them: the button, the side, the node that took it

@@ -72,6 +72,9 @@ private:
 struct FreshOpen::Impl {
     using Frame = MonkeyMessages::Frame;
     static constexpr const char* kNoChange = "(no change)";
+    // What an opening's way says when the lobby's opener opened nothing and the class was
+    // reached another way.
+    static constexpr const char* kOpenerOpenedNothing = " opened nothing, ";
     // How build() says that the aged window opened and lived through the group, and no copy
     // opens on its subject after it.
     // The handlers registered after the stores' start-up, until the lobby is up: the login's (the
@@ -286,6 +289,7 @@ struct FreshOpen::Impl {
         std::string how, why;
         std::string cause;  // as Opened::cause
         Drawn first;  // what a copy draws on the first state, its presses made
+        std::string copyHow;  // the way that copy opened (Opened::how)
         // Its own clock (timers and actions) held from its opening: a window whose own clock
         // takes it down before the opening settles (a number that goes at its animation's end).
         bool ownClockHeld = false;
@@ -305,6 +309,7 @@ struct FreshOpen::Impl {
     struct Side {
         engine::RefPtr<engine::Node> window, top, named;
         std::string topName;
+        std::string how;       // the way it opened (Opened::how)
         int64_t openedAt = 0;  // the app's clock when its opening began
         std::vector<engine::RefPtr<engine::Node>> held;  // its own clock, held (Plan::ownClockHeld)
         // The first local press whose touch a node over its widget took ("" when all reached).

@@ -39,6 +39,9 @@ constexpr const char* kNoCopyOpens = "no copy opens on its subject: ";
 constexpr const char* kCopyUnpressed = "a node over the copy took its local press at ";
 // What a group with the opening's asks out says when the opening asked nothing: no state of its own.
 constexpr const char* kAsksNothing = "its opening asks nothing";
+// What a group says when the way the window opened opens nothing after the change (a lobby
+// opener's gate, as the pets it asks for, closed) and the copy came another way.
+constexpr const char* kOpenedOtherwise = "the window's way opens nothing now, the copy came ";
 // What a group says when the change took the window down (another opened in its place, or its
 // owner closed): nothing of it is on screen to compare.
 constexpr const char* kTakenDownByChange = "the change took the window down";
@@ -101,6 +104,7 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     }
     side.window = w.window;
     side.top = w.top;
+    side.how = w.how;
     side.held = p.ownClockHeld ? hold(w.window.get()) : std::vector<engine::RefPtr<engine::Node>>{};
     // The node the app finds by name: the window's node on the scene, else (one inside the
     // scene's own layers) the window.
@@ -244,6 +248,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         p.meanings.erase(*unpressed);
         p.presses.erase(unpressed);
     }
+    p.copyHow = fresh.how;
     return p;
 }
 
@@ -382,6 +387,14 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
         why = std::string(kNoCopyOpens) + why;
         return false;
     }
+    // The copy's way with nothing changed opens nothing on the changed state (a lobby opener's
+    // gate closed): no player opens a copy as the window opened, and one made another way (on
+    // other arguments) is no copy of it.
+    if (!p.copyHow.empty() && fresh.how != p.copyHow && fresh.how.find(kOpenerOpenedNothing) != std::string::npos &&
+        p.copyHow.find(kOpenerOpenedNothing) == std::string::npos) {
+        why = std::string(kOpenedOtherwise) + fresh.how;
+        return false;
+    }
     // A layer the change brought over the window (a guide's) takes the copy's local press: no
     // player brings a copy to the window's state then, so the two are not compared.
     if (aged.unreached.empty() && !fresh.unreached.empty()) {
@@ -457,6 +470,11 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         }
         if (why.rfind(kCopyUnpressed, 0) == 0) {
             ++run.unpressed;
+            return false;
+        }
+        if (why.rfind(kOpenedOtherwise, 0) == 0) {
+            ++run.groups;
+            ++run.openedOtherwise;
             return false;
         }
         const bool agedClosed = why.rfind(kNoCopyOpens, 0) == 0;

@@ -719,6 +719,42 @@ TEST_F(MushGodViewTest, TheViewDrawsTheStoresGodOfItsPlayerAsACopyOpenedOnItsRec
     tresk::testsupport::expectCopyDrawsAsWindow(v, scene);
 }
 
+// The pick is kept by its slot through the slot's emptying: the overview shows while it is empty,
+// and the slot's detail once a message fills it again, as on a view opened now and picked there.
+TEST_F(MushGodViewTest, APickedSlotEmptiedAndFilledAgainShowsItsDetailAgain) {
+    CPetFightingMushGodCommonView* v = openView(info({{1, 0, 1}, {3, 1, 2}}));
+    ASSERT_NE(v, nullptr);
+    press(slot(v, 1));
+    ASSERT_EQ(v->getSelected(), 1);
+    auto answer = [](const pto::common::SGetMushroomGodInfo& m) {
+        tresk::testsupport::asHandlingOf(m.GetTypeName(),
+                                         [&] { MushRoomGodItemDataManager::Instance()->processSGetMushroomGodInfo(m); });
+    };
+    engine::Node* view = node(v->getRoot(), "Root/Wnd/Panel_View");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int shown;
+        const char* count;
+    };
+    const Step steps[] = {
+        {"the store cleared", [] { MushRoomGodItemDataManager::Instance()->clear(); }, CPetFightingMushGodCommonView::kOverview, "0"},
+        {"slot 0 alone", [&] { answer(info({{1, 0, 1}})); }, CPetFightingMushGodCommonView::kOverview, "11"},
+        {"slot 1 filled again", [&] { answer(info({{1, 0, 1}, {4, 1, 3}})); }, 1, "33"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(v->getSelected(), s.shown);
+        EXPECT_EQ(nodes::shown(node(slot(v, 1), "Select")), s.shown == 1);
+        EXPECT_EQ(textOf(node(view, "Info/Count/Num")), s.count);
+    }
+    // The overview pressed drops the pick: a slot filled after it leaves the overview shown.
+    press(node(v->getRoot(), "Root/Wnd/Panel_Mushroon_God/Btn_Overview"));
+    answer(info({{1, 0, 1}, {5, 1, 2}}));
+    EXPECT_EQ(v->getSelected(), CPetFightingMushGodCommonView::kOverview);
+}
+
 TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPopup) {
     lobby::hearStoreNotices(*scene);
     petbattle::LobbyKind kind;

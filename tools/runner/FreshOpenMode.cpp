@@ -139,6 +139,9 @@ int runFreshOpenMode(int argc, char** argv) {
         if (r.unpressed > 0)
             std::printf("fresh-open: %s: %d groups not compared: a node over the copy took its local press\n",
                         c.c_str(), r.unpressed);
+        if (r.openedOtherwise > 0)
+            std::printf("fresh-open: %s: %d groups not compared: the way the window opened opens nothing after them\n",
+                        c.c_str(), r.openedOtherwise);
         if (r.takenDown > 0)
             std::printf("fresh-open: %s: %d groups took the window itself down: nothing of it to compare\n",
                         c.c_str(), r.takenDown);

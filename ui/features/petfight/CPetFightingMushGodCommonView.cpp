@@ -64,8 +64,9 @@ void CPetFightingMushGodCommonView::drawStore() {
         // An empty slot stays untouchable.
         if (button != nullptr) button->setTouchEnabled(slots.count(k) != 0);
     }
-    // A slot emptied under its selection shows the overview, as a view opened now would.
-    if (selected >= 0 && selected < kSlots && slots.count(selected) == 0) selected = kOverview;
+    // The pick is kept by its slot: while the slot is empty the overview shows, as on a view
+    // opened now, and the slot's detail again once it is filled, as on one opened now and picked.
+    selected = picked >= 0 && picked < kSlots && slots.count(picked) != 0 ? picked : kOverview;
     if (selected >= 0 && selected < kSlots)
         refreshListView(selected);
     else
@@ -160,13 +161,13 @@ void CPetFightingMushGodCommonView::updateAllSkillPanel(engine::Node* panel, con
 
 void CPetFightingMushGodCommonView::onClickSlot(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended || sender == nullptr) return;
-    selected = nodes::tagOf(sender);
+    picked = nodes::tagOf(sender);
     m_redraw.redraw();
 }
 
 void CPetFightingMushGodCommonView::onClickAllSlotButton(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended || sender == nullptr) return;
-    selected = kOverview;
+    picked = kOverview;
     m_redraw.redraw();
 }
 

@@ -57,6 +57,9 @@ private:
     std::string m_guid;
     std::map<int, MushRoomGodItemData> slots;
     MushRoomGodItemData overview;
+    // The slot the player picked (kOverview for the overview), and the one shown: the pick, or
+    // the overview while its slot is empty.
+    int picked = kOverview;
     int selected = kOverview;
     ui::common::RedrawDoor m_redraw{this, [this] { drawStore(); }, {&LogicEventSystem::MushRoomGodSlotChange}};
 };
