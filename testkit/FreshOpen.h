@@ -150,7 +150,8 @@ public:
         // class draws store data.
         bool drawsStores = false;
         // Groups after which a node over the copy (a guide's layer the change brought) took one
-        // of its local presses: the copy cannot be brought to the window's state, no comparison.
+        // of its local presses, or one over the window (a popup up at its opening) took one of
+        // the window's and not the copy's: the two stand in different states, no comparison.
         int unpressed = 0;
         // Groups that took the window itself down (a notice opening another in its place): the
         // player sees no window of it to compare.

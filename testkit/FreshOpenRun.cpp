@@ -37,6 +37,16 @@ constexpr float kSettleStep = 2.5f;
 constexpr const char* kNoCopyOpens = "no copy opens on its subject: ";
 // What a group says when a node over the copy took one of its local presses.
 constexpr const char* kCopyUnpressed = "a node over the copy took its local press at ";
+// What a group says when a node over the aged window (a popup up at its opening) took one of its
+// local presses: the window never stood in the state its copy is brought to.
+constexpr const char* kAgedUnpressed = "a node over the window took its local press at ";
+
+// The local press a group's `why` says one side did not take; "" for any other reason.
+std::string unpressedAt(const std::string& why) {
+    for (const char* prefix : {kCopyUnpressed, kAgedUnpressed})
+        if (why.rfind(prefix, 0) == 0) return why.substr(std::string(prefix).size());
+    return {};
+}
 // What a group with the opening's asks out says when the opening asked nothing: no state of its own.
 constexpr const char* kAsksNothing = "its opening asks nothing";
 // What a group says when the way the window opened opens nothing after the change (a lobby
@@ -236,9 +246,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
     for (bool built = build(p, none, why, nullptr, &p.first); !built; built = build(p, none, why, nullptr, &p.first)) {
         // A press a copy opened with nothing changed cannot make (a panel shown only the first
         // time) is no local state of the window: left out.
-        const auto unpressed = std::find(p.presses.begin(), p.presses.end(),
-                                         why.rfind(kCopyUnpressed, 0) == 0 ? why.substr(std::string(kCopyUnpressed).size())
-                                                                           : std::string());
+        const auto unpressed = std::find(p.presses.begin(), p.presses.end(), unpressedAt(why));
         if (unpressed == p.presses.end()) {
             p.why = "it did not open again: " + why;
             p.cause = sideCause;
@@ -401,6 +409,12 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
         why = std::string(kCopyUnpressed) + fresh.unreached;
         return false;
     }
+    // Nor when one over the window took it and the copy's was made: the window is not where its
+    // copy stands, and what differs is the press, not the window.
+    if (!aged.unreached.empty() && fresh.unreached.empty()) {
+        why = std::string(kAgedUnpressed) + aged.unreached;
+        return false;
+    }
     if (agedDrawn != nullptr)
         *agedDrawn = withTaken(drawnOf(aged.window.get()), before, placed, fresh.window.get());
     if (freshDrawn != nullptr) *freshDrawn = drawnOf(fresh.window.get());
@@ -468,7 +482,7 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
             ++run.takenDown;
             return false;
         }
-        if (why.rfind(kCopyUnpressed, 0) == 0) {
+        if (!unpressedAt(why).empty()) {
             ++run.unpressed;
             return false;
         }
@@ -542,6 +556,12 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     bool stale = false;
     auto rebuilt = [&](const std::string& path) {
         if (build(p, g, why, nullptr, nullptr)) return true;
+        // Built again, one side did not take its local press (a popup over it this time): the
+        // two stand in different states, and the rest of the group's presses are not compared.
+        if (!unpressedAt(why).empty()) {
+            ++run.unpressed;
+            return false;
+        }
         run.faults.push_back({p.cls, g.name, path + " (press)", why, "", kCannotOpen});
         return false;
     };

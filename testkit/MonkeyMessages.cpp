@@ -217,6 +217,8 @@ const std::map<std::string, MonkeyMessages::Scripted>& scriptedAnswers() {
         {"CGetEggSystemData", {"SEggSystemData", "AutoSyncData", 0}},
         // The recharge lists with the store open (a closed store answers with a tip).
         {"CGetRechargeFields", {"SGetRechargeFields", "OpenRecharge", 1}},
+        // The mall's plans asked by the world map's button, which open it (a sync only redraws it).
+        {"CGetEquipBoxData", {"SEquipBoxData", "OpenSyncData", 1}},
     };
     return table;
 }

@@ -41,6 +41,36 @@ protected:
     MonkeyMessages messages{choices};
 };
 
+// A request a button makes is answered as the server answers that button, whatever the last push
+// of the answer's type said: a push that only refreshes (the flag off) opens nothing.
+TEST_F(MonkeyFields, AButtonsRequestIsAnsweredWithTheFlagThatOpensItsWindowOverTheLastPush) {
+    struct Case {
+        const char* request;
+        const char* answer;
+        const char* field;
+        const char* opens;
+    };
+    for (const Case& c : {Case{"CGetEquipBoxData", "SEquipBoxData", "OpenSyncData", "1"},
+                          Case{"CGetAchieveInfo", "SSyncAchieveInfo", "OpenUI", "1"},
+                          Case{"CGetRechargeFields", "SGetRechargeFields", "OpenRecharge", "1"}}) {
+        const MonkeyMessages::Schema* request = messages.schemaNamed(c.request);
+        ASSERT_NE(request, nullptr) << c.request;
+        const MonkeyMessages::Schema* twin = messages.twinOf(request->id);
+        ASSERT_NE(twin, nullptr) << c.request;
+        EXPECT_EQ(twin->type->name(), c.answer);
+        const auto push = messages.build(*twin, false);
+        ASSERT_EQ(messages.setFields(*push, {{c.field, std::string(c.opens) == "1" ? "0" : "1"}}), "") << c.request;
+        const auto answer =
+            messages.answerOn(*twin, push->SerializePartialAsString(), messages.scriptedFor(request->id), {request->id, ""});
+        const google::protobuf::FieldDescriptor* flag = answer->GetDescriptor()->FindFieldByName(c.field);
+        ASSERT_NE(flag, nullptr) << c.request;
+        const google::protobuf::Reflection* r = answer->GetReflection();
+        const bool on = flag->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_BOOL ? r->GetBool(*answer, flag)
+                                                                                          : r->GetInt32(*answer, flag) != 0;
+        EXPECT_EQ(on, std::string(c.opens) == "1") << c.request;
+    }
+}
+
 TEST_F(MonkeyFields, ANestedListHoldsTheValueInEveryEntryAndGetsOneWhenEmpty) {
     for (int round = 0; round < 30; ++round) {
         std::string unset;

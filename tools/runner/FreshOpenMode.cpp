@@ -137,7 +137,7 @@ int runFreshOpenMode(int argc, char** argv) {
             c.c_str(), r.opened ? r.how.c_str() : "not run", r.groups, r.moving, r.states, r.sequences,
             r.pressGroups, r.buttons, r.localPresses, r.rowPicks, r.faults.size(), secs, cpuSeconds() - cpu);
         if (r.unpressed > 0)
-            std::printf("fresh-open: %s: %d groups not compared: a node over the copy took its local press\n",
+            std::printf("fresh-open: %s: %d groups not compared: a node over one side took its local press\n",
                         c.c_str(), r.unpressed);
         if (r.openedOtherwise > 0)
             std::printf("fresh-open: %s: %d groups not compared: the way the window opened opens nothing after them\n",
