@@ -938,6 +938,54 @@ TEST_F(PetEggResults, ACellTheNextOpeningLeavesEmptyKeepsNothingOfTheOneBefore) 
     }
 }
 
+// The conversions' page turned to stays the page shown when the store holds another opening: one
+// that converted nothing shows nothing there (no title over empty cells), and the next turn
+// closes the window, as a window opened on it and turned does; one that converts again shows its
+// conversions.
+TEST_F(PetEggResults, TheConversionsPageFollowsTheStoresOpeningAndShowsNoTitleOverNothing) {
+    auto hold = [](std::vector<pto::backpack::SOptItemNotice_ConvItem> convs) {
+        eggs().openNotice = std::make_unique<pto::backpack::SOptItemNotice>();
+        for (auto& c : convs) *eggs().openNotice->add_convitemlist() = c;
+    };
+    const char* kTitle = "Root/_Title/_Tag";
+    drawn(2, {{kSword, 1}});
+    hold({conv(kPetCardItem, 1, {{kSword, 1}})});
+    auto* view = tresk::testsupport::asOpeningOf("ResultOfPetEggView", [&] {
+        auto* made = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
+        if (made != nullptr) {
+            scene->addChild(made, 200, "ResultOfPetEggView");
+            made->showEggResult(eggs().lastOpenType);
+        }
+        return made;
+    });
+    ASSERT_NE(view, nullptr);
+    tap(view->getRoot(), "Root/Btn/Btn_1");
+    h.frames(2);
+    ASSERT_EQ(view->page(), 2);
+    const std::string title = textAt(view->getRoot(), kTitle);
+    ASSERT_FALSE(title.empty());
+    ASSERT_EQ(shownCells(view), 1);
+
+    drawn(3, {{kSword, 1}});
+    hold({conv(kSword, 1, {{kPiece, 3}})});
+    data::fireEvent(&LogicEventSystem::PetEggResult);
+    EXPECT_EQ(shownCells(view), 0);
+    EXPECT_EQ(textAt(view->getRoot(), kTitle), "");
+
+    drawn(4, {{kSword, 1}});
+    hold({conv(kPetCardItem, 1, {{kSword, 2}}), conv(kPetCardItem, 1, {{kSword, 3}})});
+    data::fireEvent(&LogicEventSystem::PetEggResult);
+    EXPECT_EQ(view->page(), 2);
+    EXPECT_EQ(shownCells(view), 2);
+    EXPECT_EQ(textAt(view->getRoot(), kTitle), title);
+
+    hold({});
+    data::fireEvent(&LogicEventSystem::PetEggResult);
+    tap(view->getRoot(), "Root/Btn/Btn_1");
+    h.frames(2);
+    EXPECT_EQ(scene->getChildByName("ResultOfPetEggView"), nullptr);
+}
+
 TEST_F(PetEggResults, CellsStopAtTheLastOne) {
     std::vector<std::pair<int, int>> eleven(11, {kSword, 1});
     drawn(2, eleven);

@@ -145,7 +145,17 @@ void ResultOfPetEggView::drawEggResult() {
     if (eggs.openNotice)
         m_convItems.assign(eggs.openNotice->convitemlist().begin(), eggs.openNotice->convitemlist().end());
     initItems();
+    if (m_page == 2 && !anyConversion()) {
+        // The conversions' page of an opening that converted nothing shows nothing, not even its
+        // title: the page is turned past, and the next turn closes the window.
+        nodes::setTextAt(rootNode, "Root/_Title/_Tag", "");
+        return;
+    }
     drawPage(false);
+}
+
+bool ResultOfPetEggView::anyConversion() const {
+    return std::any_of(m_convItems.begin(), m_convItems.end(), [](const auto& c) { return hasConvItem(c); });
 }
 
 void ResultOfPetEggView::collectCells() {
@@ -436,8 +446,7 @@ void ResultOfPetEggView::onClickButtonBack(engine::Ref*) {
     m_page = p + 1;
     if (p == 1) {
         initItems();
-        const bool any = std::any_of(m_convItems.begin(), m_convItems.end(), [](const auto& c) { return hasConvItem(c); });
-        if (!any) m_page = 3;
+        if (!anyConversion()) m_page = 3;
     }
     if (m_page >= 3) {
         closeWindow();

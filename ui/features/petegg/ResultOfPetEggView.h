@@ -101,6 +101,8 @@ private:
     // The conversions of the pet fight store's last sweep reply (none without one).
     static std::vector<pto::backpack::SOptItemNotice_ConvItem> sweepConversions();
     void drawPage(bool arriving);
+    // Whether the conversions shown hold an item the second page draws.
+    bool anyConversion() const;
     void openPetShows(int firstNew);
     void closeWindow();
 
