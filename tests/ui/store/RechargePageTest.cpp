@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -158,6 +159,44 @@ TEST_F(RechargePage, BadgesFollowTheTypeTheFirstRechargeAndThePayTimes) {
             EXPECT_EQ(shown(n, "Img_double"), c.twice);
             EXPECT_EQ(shown(n, "Img_50off"), c.half);
             EXPECT_EQ(shown(n, "Img_first"), c.first);
+        }
+    }
+}
+
+// Every page up redraws its grid on each of the store's notices by itself, whoever opened it and
+// however many are up: a list, pay data and the store's clear each leave both pages drawing what
+// a page opened now draws.
+TEST_F(RechargePage, EveryPageUpRedrawsItsGridOnTheStoresNoticesAndItsClear) {
+    servePayData(true);
+    serveProducts({{1, 1, 100, 2, 0, 1}, {2, 1}, {3, 1}, {4, 1}});
+    RechargeHUD* first = open();
+    RechargeHUD* second = open();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    auto rows = [](RechargeHUD* p) { return p->getRoot()->getChildByPathAs<engine::ui::ListView>("Root/Items")->getItems().size(); };
+    auto firstBadge = [](RechargeHUD* p) {
+        auto* row = p->getRoot()->getChildByPathAs<engine::ui::ListView>("Root/Items")->getItem(0);
+        return row != nullptr && shown(row->getChildByName("Cell_1"), "Type_2/Img_first");
+    };
+    ASSERT_EQ(rows(first), 2u);
+    ASSERT_FALSE(firstBadge(first));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        size_t rows;
+        bool badge;
+    } steps[] = {
+        {"a shorter list", [&] { serveProducts({{1, 1, 100, 2, 0, 1}, {2, 1}}); }, 1, false},
+        {"a newcomer's pay data", [&] { servePayData(false); }, 1, true},
+        {"the store's clear", [&] { RechargeManager::s_Instance.clear(); }, 0, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (RechargeHUD* p : {first, second}) {
+            EXPECT_EQ(rows(p), step.rows);
+            EXPECT_EQ(firstBadge(p), step.badge);
+            tresk::testsupport::expectCopyDrawsAsWindow(p, scene);
         }
     }
 }

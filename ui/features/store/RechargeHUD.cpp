@@ -227,10 +227,12 @@ void RechargeHUD::show(std::optional<int32_t> productId) {
         }
         scheduleUpdate();
         ui::common::addBackKeyListener(this, [this] { hide(); });
-        m_monthCardRedraw.open();
+        // Draws the grid, and again on each of the store's notices.
+        m_redraw.open();
+    } else {
+        m_redraw.redraw();
     }
     setVisible(true);
-    updateRecharge();
     // The product by its id: a products answer within the delay re-sorts the list.
     if (!productId) {
         unschedule(kOpenKey);

@@ -129,8 +129,13 @@ private:
     std::vector<const config::recharge::MonthCardConfig*> m_rights;
     // The right the popup shows, by its place in the table.
     int m_vipRight = -1;
-    // The month card's windows draw the selected product and the own name: a products answer or
-    // a role sync under them draws them again.
-    ui::common::RedrawDoor m_monthCardRedraw{this, [this] { drawMonthCardWindows(); },
-                                             {&LogicEventSystem::RechargeOpen, &LogicEventSystem::RoleLevelInfoUpdate}};
+    // The grid draws the store's products, the month card's windows the selected product and the
+    // own name: each of the store's notices (its clear among them) or a role sync draws them
+    // again, on every page up, whoever opened it.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] {
+                                        updateRecharge();
+                                        drawMonthCardWindows();
+                                    },
+                                    {&LogicEventSystem::RechargeOpen, &LogicEventSystem::RoleLevelInfoUpdate}};
 };
