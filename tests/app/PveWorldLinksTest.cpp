@@ -290,6 +290,35 @@ TEST_F(PveWorldLinks, TalentCellsLinesAndCards) {
     EXPECT_FALSE(shown(root, "Root/Wnd/Talent/Bright/Talent_9"));
 }
 
+TEST_F(PveWorldLinks, ASelectedTalentThatLeavesTheListLosesItsMark) {
+    talent(1, 1, 3);
+    talent(4, 4, 3);
+    talents({{1, 1}, {4, 0}});
+    TalentView* view = openTalents();
+    engine::Node* root = view->getRoot();
+    ASSERT_NE(root, nullptr);
+    tap(root, "Root/Wnd/Talent/Dark/Talent_4/Icon");
+    ASSERT_TRUE(shown(root, "Root/Wnd/Talent/Dark/Talent_4/Select"));
+
+    // A sync without talent 4, then one with no talent at all: the mark goes with the talent,
+    // as a window opened now would draw it, and comes back with it.
+    struct Step {
+        std::vector<std::pair<int, int>> levels;
+        bool marked;
+    };
+    for (const Step& s : {Step{{{1, 1}}, false}, Step{{}, false}, Step{{{4, 1}}, true}}) {
+        pto::equip::SGeniusInfo sync;
+        for (auto [id, level] : s.levels) {
+            auto* info = sync.add_levelinfos();
+            info->set_geniusid(static_cast<uint32_t>(id));
+            info->set_level(static_cast<uint32_t>(level));
+        }
+        tresk::testsupport::asHandlingOf(sync.GetTypeName(), [&] { store().processSGeniusInfo(sync); });
+        EXPECT_EQ(shown(root, "Root/Wnd/Talent/Dark/Talent_4/Select"), s.marked) << s.levels.size();
+        EXPECT_FALSE(shown(root, "Root/Wnd/Talent/Dark/Talent_1/Select"));
+    }
+}
+
 TEST_F(PveWorldLinks, TalentPointsAndTheLevelUpButton) {
     talent(1, 1, 3);
     talent(2, 2, 1);

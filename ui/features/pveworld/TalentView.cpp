@@ -135,9 +135,12 @@ std::array<bool, TalentView::kCells> TalentView::litFlags() const {
 void TalentView::drawTalents() {
     if (m_root == nullptr) return;
     const std::array<bool, kCells> lit = litFlags();
-    // A cell whose talent left the list goes dark too.
-    for (int p = 1; p <= kCells; ++p)
+    // A cell whose talent left the list goes dark and loses its selection mark too; listed
+    // talents draw their own cells below.
+    for (int p = 1; p <= kCells; ++p) {
         if (!lit[static_cast<size_t>(p - 1)]) nodes::showAt(m_root, cellPath("Bright", p), false);
+        if (!talentAt(p)) nodes::showAt(m_root, cellPath("Dark", p) + "/Select", false);
+    }
     for (const TalentData& t : talents()) setCell(t);
     setLines();
     setTalentInfo();
