@@ -35,9 +35,12 @@ std::string TextField::clamp(const std::string& s) const {
 }
 
 void TextField::setString(const std::string& s) {
-    // Emptying what the player typed is an act of the window (a redraw only draws).
-    if (s.empty() && !text_.empty() && isRunning() && !acts::allow(acts::Act::ClearInput, getName())) return;
+    // Emptying what the player typed is an act of the window (a redraw only draws); a text the
+    // window itself put there is its drawing, which a redraw may take back.
+    if (s.empty() && typed_ && !text_.empty() && isRunning() && !acts::allow(acts::Act::ClearInput, getName()))
+        return;
     text_ = clamp(s);
+    typed_ = false;
 }
 
 std::string TextField::getDisplayedText() const {
@@ -79,6 +82,7 @@ void TextField::insertText(const std::string& utf8) {
     std::string next = clamp(text_ + utf8);
     if (next == text_) return;
     text_ = next;
+    typed_ = true;
     fire(EventType::InsertText);
 }
 
@@ -86,6 +90,7 @@ void TextField::deleteBackward() {
     if (!attached_ || text_.empty()) return;
     size_t n = utf8Length(text_);
     text_ = utf8Prefix(text_, n - 1);
+    typed_ = true;
     fire(EventType::DeleteBackward);
 }
 
@@ -99,6 +104,7 @@ void TextField::copyProperties(const Node* source) {
     Widget::copyProperties(source);
     if (auto* f = dynamic_cast<const TextField*>(source)) {
         text_ = f->text_;
+        typed_ = f->typed_;
         placeholder_ = f->placeholder_;
         fontName_ = f->fontName_;
         fontSize_ = f->fontSize_;

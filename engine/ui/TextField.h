@@ -74,6 +74,8 @@ private:
     std::string clamp(const std::string& s) const;
 
     std::string text_;
+    // The player typed into the text since the window last set it.
+    bool typed_ = false;
     std::string placeholder_;
     std::string fontName_;
     float fontSize_ = 20.f;

@@ -12,6 +12,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
+#include "engine/ui/TextField.h"
 #include "tests/support/ActFaults.h"
 
 using namespace engine;
@@ -383,6 +384,46 @@ TEST_F(ActsTest, OnlyAWindowsOwnRootIsAnActToCloseOrHide) {
     w->removeFromParent();
     EXPECT_EQ(expected.lines().size(), 2u) << "a press closes its window";
     EXPECT_EQ(scene->getChildByName("Bag"), nullptr);
+}
+
+// Emptying what the player typed is the window's act; a text the window put there itself is its
+// drawing, which a redraw takes back as it wrote it.
+TEST_F(ActsTest, ARedrawMayEmptyAFieldItFilledButNotWhatThePlayerTyped) {
+    Node* w = window("SignUp");
+    auto* field = ui::TextField::create("name", "", 20);
+    w->addChild(field);
+    ExpectActFaults expected;
+    {
+        const acts::Scope opening(engine::doors::key(), Context::Opening, "SignUp");
+        field->setString("Prefilled");
+    }
+    {
+        const acts::Scope redraw(engine::doors::key(), Context::Redraw, "SignUp");
+        field->setString("");
+    }
+    EXPECT_TRUE(expected.lines().empty());
+    EXPECT_EQ(field->getString(), "");
+
+    field->attachWithIME();
+    field->insertText("ab");
+    field->deleteBackward();
+    {
+        const acts::Scope redraw(engine::doors::key(), Context::Redraw, "SignUp");
+        field->setString("");
+    }
+    EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("a redraw only draws")));
+    EXPECT_EQ(field->getString(), "a");
+    // Once the window writes the field again, the text is its own again.
+    {
+        const acts::Scope press(engine::doors::key(), Context::Press, "SignUp");
+        field->setString("Set");
+    }
+    {
+        const acts::Scope redraw(engine::doors::key(), Context::Redraw, "SignUp");
+        field->setString("");
+    }
+    EXPECT_EQ(expected.lines().size(), 1u);
+    EXPECT_EQ(field->getString(), "");
 }
 
 TEST_F(ActsTest, APressIsOfTheWindowItsNodeBelongsToAndMustTellARefusedSend) {
