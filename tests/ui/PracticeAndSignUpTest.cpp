@@ -214,8 +214,8 @@ TEST_F(SignUpTest, WithoutATournamentOkDoesNothing) {
     EXPECT_EQ(tipText(), "");
 }
 
-// A form up before its tournament is announced draws it when it comes, and stays on it; the
-// prefill follows the role store but never overwrites what the player wrote.
+// A form up before its tournament is announced draws it when it comes, and always the first
+// announced; the prefill follows the role store but never overwrites what the player wrote.
 TEST_F(SignUpTest, TheFormDrawsTheTournamentAnnouncedWhileItIsUp) {
     connect();
     MatchSignUpHUD* hud = open();
@@ -241,17 +241,18 @@ TEST_F(SignUpTest, TheFormDrawsTheTournamentAnnouncedWhileItIsUp) {
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerName/Input/Field"), "Typed");
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-2");
 
-    // Another tournament announced first: the form stays on its own.
+    // Another tournament announced first, its own still held: the form is of the first, as a form
+    // opened now is, and signs up for it with what the player wrote.
     auto* other = announced.add_matchconfiginfo();
     *other = *cup;
     cup->set_id(40);
     cup->set_name("Summer");
     tresk::testsupport::asHandlingOf("SMatchConfigInfo", [&] { RoleInfoManager::s_Instance.processSMatchConfigInfo(announced); });
-    EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Spring");
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Summer");
     ok(hud);
     auto sentEntries = entries();
     ASSERT_EQ(sentEntries.size(), 1u);
-    EXPECT_EQ(sentEntries[0].id(), 31u);
+    EXPECT_EQ(sentEntries[0].id(), 40u);
     EXPECT_EQ(sentEntries[0].nickname(), "Typed");
 }
 
@@ -305,10 +306,27 @@ TEST_F(SignUpTest, ThePrefillFollowsTheRoleWhileNoTournamentShows) {
     RoleInfoManager::s_Instance.m_selfInfo.userId = "u-2";
     data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
     EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-2");
-    // A redraw clears no input: an id the store lost leaves the last one, and no act is refused.
+    // An id the store lost leaves the field empty, as in a form opened now: the prefill is the
+    // form's own drawing, which its redraw takes back (no act refused).
     RoleInfoManager::s_Instance.m_selfInfo.userId = "";
     data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
-    EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-2");
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "");
+}
+
+// A name the role store lost is not signed up with: the form draws it gone and its required row
+// stops the sign-up, as a form opened now does.
+TEST_F(SignUpTest, ANameTheRoleLostIsNotSignedUpWith) {
+    connect();
+    record().set_nicknamestatus(pto::logic::ShowStatus(2));
+    RoleInfoManager::s_Instance.m_selfInfo.nickName = "Monkey";
+    MatchSignUpHUD* hud = open();
+    ASSERT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerName/Input/Field"), "Monkey");
+    RoleInfoManager::s_Instance.m_selfInfo.nickName = "";
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerName/Input/Field"), "");
+    ok(hud);
+    EXPECT_EQ(tipText(), "T190008");
+    EXPECT_TRUE(entries().empty());
 }
 
 // The answer closes only the form whose own sign-up it answers: the late answer of a form

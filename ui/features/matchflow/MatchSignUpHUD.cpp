@@ -89,12 +89,10 @@ const pto::logic::SMatchConfigInfo_MatchConfigInfo* MatchSignUpHUD::record() con
 
 void MatchSignUpHUD::show() {
     if (rootNode == nullptr) return;
-    // The form is of the first tournament announced, taken once one is; it stays on that one
-    // while the store holds it, and once it is withdrawn it is of the first announced then, as a
-    // form opened then (with none, of the one withdrawn, which its sign-up says is closed).
-    if (matchId < 0 || record() == nullptr)
-        if (const auto* first = RoleInfoManager::s_Instance.getFirstSMatchConfigInfo())
-            matchId = static_cast<int32_t>(first->id());
+    // The form is of the first tournament the store announces now, as a form opened now is; with
+    // none, of the one last shown, which its sign-up says is closed.
+    if (const auto* first = RoleInfoManager::s_Instance.getFirstSMatchConfigInfo())
+        matchId = static_cast<int32_t>(first->id());
     const auto* shown = record();
     drawRows(shown);
     // The own name and id are the role store's, whichever tournament shows (or none).
@@ -131,8 +129,7 @@ void MatchSignUpHUD::drawRows(const pto::logic::SMatchConfigInfo_MatchConfigInfo
 void MatchSignUpHUD::prefill(int row, const std::string& value) {
     engine::ui::TextField* field = textFields[static_cast<size_t>(row)];
     if (field == nullptr || field->getString() != prefilled[row]) return;
-    // A redraw never clears an input: a name or id the store lost leaves the last one there.
-    if (value.empty() && !field->getString().empty()) return;
+    // Not written in since: the field is the form's own drawing of the store, an empty name too.
     field->setString(value);
     prefilled[row] = value;
 }

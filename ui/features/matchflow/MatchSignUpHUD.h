@@ -2,9 +2,9 @@
 
 // The sign-up form of a tournament the server announced: picture, name, dates and up to eight
 // input rows whose presence and obligation the tournament's record decides. The entries go to
-// the server and nowhere else. It keeps the tournament's id (the first announced, taken once
-// one is) and draws its record through the redraw door on every announcement and role change;
-// a tournament withdrawn draws no rows and refuses the sign-up with a word.
+// the server and nowhere else. It is of the first tournament the store announces, drawn through
+// the redraw door on every announcement and role change; with none announced it keeps the id of
+// the last shown, draws no rows and refuses the sign-up with a word.
 
 #include <cstdint>
 #include <vector>
