@@ -146,6 +146,7 @@ void CChatDataMgr::clear() {
     chatInfos.clear();
     globalMsg.ClearChatHistory();
     systemMsg.mails.clear();
+    const int32_t quickBefore[2] = {static_cast<int32_t>(fastChats[0].size()), static_cast<int32_t>(fastChats[1].size())};
     fastChats[0].clear();
     fastChats[1].clear();
     voiceFileOwners.clear();
@@ -162,6 +163,13 @@ void CChatDataMgr::clear() {
     mailsGone.flag = true;
     data::fireEvent(&LogicEventSystem::SystemMessageUpdate, mailsGone);
     for (int channel : kListedChannels) fireRelisted(channel);
+    // The quick lines' windows redraw from the emptied lists, as on their sync.
+    for (int list = 0; list < 2; ++list) {
+        Int2Args quickGone;
+        quickGone.value1 = -quickBefore[list];
+        quickGone.value2 = list;
+        data::fireEvent(&LogicEventSystem::QuickMessagesUpdate, quickGone);
+    }
 }
 
 void CChatDataMgr::clearTeamLines() {

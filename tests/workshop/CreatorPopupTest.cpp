@@ -147,6 +147,10 @@ TEST_F(CreatorPopup, TheQuickListFollowsTheChatStore) {
     auto* editor = dynamic_cast<ChatQuickMsgEdit*>(p->getChildByName("ChatQuickMsgEdit"));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getQuickType(), CChatDataMgr::DATATYPE_SECOND);
+    // A logout's clear of the chat store takes the lines away with it: only the edit cell stays.
+    CChatDataMgr::Instance()->clear();
+    ASSERT_EQ(list->getItems().size(), 1u);
+    EXPECT_EQ(list->getItems()[0]->getName(), "Cell_Edit");
 }
 
 TEST_F(CreatorPopup, TheAnnouncement) {
