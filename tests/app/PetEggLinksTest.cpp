@@ -736,6 +736,22 @@ protected:
         for (auto* c : v->cells()) n += c->isVisible();
         return n;
     }
+    // The store's last opening converted these.
+    static void holdConversions(std::vector<pto::backpack::SOptItemNotice_ConvItem> convs) {
+        eggs().openNotice = std::make_unique<pto::backpack::SOptItemNotice>();
+        for (auto& c : convs) *eggs().openNotice->add_convitemlist() = c;
+    }
+    // A result window opened now on the store's last opening.
+    ResultOfPetEggView* openOnLastOpening() {
+        return tresk::testsupport::asOpeningOf("ResultOfPetEggView", [&] {
+            auto* made = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
+            if (made != nullptr) {
+                scene->addChild(made, 200, "ResultOfPetEggView");
+                made->showEggResult(eggs().lastOpenType);
+            }
+            return made;
+        });
+    }
 };
 
 TEST_F(PetEggResults, PagesFollowTheNotice) {
@@ -867,20 +883,9 @@ TEST_F(PetEggResults, GradeSixCardsOpenOneShowPerUnitOnlyOnce) {
 }
 
 TEST_F(PetEggResults, AnEggResultShowsTheStoresLastOpeningAndDrawsAnotherWithoutItsArrival) {
-    auto hold = [](std::vector<pto::backpack::SOptItemNotice_ConvItem> convs) {
-        eggs().openNotice = std::make_unique<pto::backpack::SOptItemNotice>();
-        for (auto& c : convs) *eggs().openNotice->add_convitemlist() = c;
-    };
     drawn(2, {{kSword, 1}});
-    hold({conv(kPetCardItem, 1, {{kSword, 1}})});
-    auto* view = tresk::testsupport::asOpeningOf("ResultOfPetEggView", [&] {
-        auto* made = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
-        if (made != nullptr) {
-            scene->addChild(made, 200, "ResultOfPetEggView");
-            made->showEggResult(eggs().lastOpenType);
-        }
-        return made;
-    });
+    holdConversions({conv(kPetCardItem, 1, {{kSword, 1}})});
+    auto* view = openOnLastOpening();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(shownCells(view), 1);
     EXPECT_EQ(CEnhanceMgr::Instance()->getQueue.size(), 1u);
@@ -889,7 +894,7 @@ TEST_F(PetEggResults, AnEggResultShowsTheStoresLastOpeningAndDrawsAnotherWithout
     // The store holds another opening, of the second machine: the cells and draws again are its
     // own, and its arrival's pet show and sound are not played again by the old window.
     drawn(3, {{kSword, 1}, {kPiece, 3}});
-    hold({conv(kPetCardItem, 1, {{kSword, 1}})});
+    holdConversions({conv(kPetCardItem, 1, {{kSword, 1}})});
     data::fireEvent(&LogicEventSystem::PetEggResult);
     EXPECT_EQ(shownCells(view), 2);
     EXPECT_EQ(view->openType(), 3);
@@ -907,25 +912,15 @@ TEST_F(PetEggResults, AnEggResultShowsTheStoresLastOpeningAndDrawsAnotherWithout
 // reads), as the cells of a window opened on the new opening have nothing. An item no table names
 // takes no cell, which would show what its last item left there.
 TEST_F(PetEggResults, ACellTheNextOpeningLeavesEmptyKeepsNothingOfTheOneBefore) {
-    auto open = [&] {
-        return tresk::testsupport::asOpeningOf("ResultOfPetEggView", [&] {
-            auto* made = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
-            if (made != nullptr) {
-                scene->addChild(made, 200, "ResultOfPetEggView");
-                made->showEggResult(eggs().lastOpenType);
-            }
-            return made;
-        });
-    };
     drawn(2, {{kSword, 1}, {kPiece, 3}});
-    ResultOfPetEggView* view = open();
+    ResultOfPetEggView* view = openOnLastOpening();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(shownCells(view), 2);
     ASSERT_EQ(view->cells()[1]->getName(), std::to_string(kPiece));
     constexpr int kUnnamed = 7770110;
     drawn(3, {{kSword, 1}, {kUnnamed, 1}});
     data::fireEvent(&LogicEventSystem::PetEggResult);
-    ResultOfPetEggView* copy = open();
+    ResultOfPetEggView* copy = openOnLastOpening();
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(view->cells().size(), copy->cells().size());
     EXPECT_EQ(shownCells(view), 1);
@@ -943,21 +938,10 @@ TEST_F(PetEggResults, ACellTheNextOpeningLeavesEmptyKeepsNothingOfTheOneBefore) 
 // closes the window, as a window opened on it and turned does; one that converts again shows its
 // conversions.
 TEST_F(PetEggResults, TheConversionsPageFollowsTheStoresOpeningAndShowsNoTitleOverNothing) {
-    auto hold = [](std::vector<pto::backpack::SOptItemNotice_ConvItem> convs) {
-        eggs().openNotice = std::make_unique<pto::backpack::SOptItemNotice>();
-        for (auto& c : convs) *eggs().openNotice->add_convitemlist() = c;
-    };
     const char* kTitle = "Root/_Title/_Tag";
     drawn(2, {{kSword, 1}});
-    hold({conv(kPetCardItem, 1, {{kSword, 1}})});
-    auto* view = tresk::testsupport::asOpeningOf("ResultOfPetEggView", [&] {
-        auto* made = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
-        if (made != nullptr) {
-            scene->addChild(made, 200, "ResultOfPetEggView");
-            made->showEggResult(eggs().lastOpenType);
-        }
-        return made;
-    });
+    holdConversions({conv(kPetCardItem, 1, {{kSword, 1}})});
+    auto* view = openOnLastOpening();
     ASSERT_NE(view, nullptr);
     tap(view->getRoot(), "Root/Btn/Btn_1");
     h.frames(2);
@@ -967,19 +951,19 @@ TEST_F(PetEggResults, TheConversionsPageFollowsTheStoresOpeningAndShowsNoTitleOv
     ASSERT_EQ(shownCells(view), 1);
 
     drawn(3, {{kSword, 1}});
-    hold({conv(kSword, 1, {{kPiece, 3}})});
+    holdConversions({conv(kSword, 1, {{kPiece, 3}})});
     data::fireEvent(&LogicEventSystem::PetEggResult);
     EXPECT_EQ(shownCells(view), 0);
     EXPECT_EQ(textAt(view->getRoot(), kTitle), "");
 
     drawn(4, {{kSword, 1}});
-    hold({conv(kPetCardItem, 1, {{kSword, 2}}), conv(kPetCardItem, 1, {{kSword, 3}})});
+    holdConversions({conv(kPetCardItem, 1, {{kSword, 2}}), conv(kPetCardItem, 1, {{kSword, 3}})});
     data::fireEvent(&LogicEventSystem::PetEggResult);
     EXPECT_EQ(view->page(), 2);
     EXPECT_EQ(shownCells(view), 2);
     EXPECT_EQ(textAt(view->getRoot(), kTitle), title);
 
-    hold({});
+    holdConversions({});
     data::fireEvent(&LogicEventSystem::PetEggResult);
     tap(view->getRoot(), "Root/Btn/Btn_1");
     h.frames(2);
