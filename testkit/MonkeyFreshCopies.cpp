@@ -471,12 +471,14 @@ void MonkeyFreshCopyState::noteDrop(const std::set<int>& outAtDrop) {
     }
 }
 
-void MonkeyFreshCopyState::noteLastTapOut() {
+void MonkeyFreshCopyState::noteLastTapOut(const std::map<int, int>& answered) {
     if (mode_ == Monkey::Options::FreshCopies::Off || lastTapOn.empty()) return;
     const std::set<int> out = server_.outNow();
     for (const engine::Node* w : lastTapOn)
-        if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty())
+        if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty()) {
             p->second.outAfter[p->second.paths.size() - 1] = out;
+            if (!answered.empty()) p->second.answeredAt[p->second.paths.size() - 1] = answered;
+        }
 }
 
 const engine::Node* MonkeyFreshCopyState::touchedWindow(const engine::Node* n) {
@@ -900,6 +902,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     size_t asked = queuedNow();
     // While a tap the tap step made is taken again: what was out on the walk right after it.
     const std::set<int>* outAfterTap = nullptr;
+    // And how many of its requests of each id that tap's step answered there, still to answer here.
+    std::map<int, int> answeredByTap;
     // The copy's asks are answered from the last message of their kind: an ask out before it
     // opened (its window's, still unanswered on the walk, or an earlier copy's) would take that
     // answer as the older, and react on a window the walk never changed.
@@ -932,7 +936,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                 // The same request still out on the walk: the window waits for its answer, and so
                 // does the copy, which an answer now would bring ahead of it. Not when the tap
                 // taken again had its request of the kind answered on the walk (a later one is out).
-                if (outOnWalk_.count(f.id) && (outAfterTap == nullptr || outAfterTap->count(f.id))) continue;
+                const auto byTap = answeredByTap.find(f.id);
+                if (byTap != answeredByTap.end() && byTap->second > 0)
+                    --byTap->second;
+                else if (outOnWalk_.count(f.id) && (outAfterTap == nullptr || outAfterTap->count(f.id)))
+                    continue;
                 const Schema* twin = messages_.twinOf(f.id);
                 const std::string* last = twin != nullptr ? server_.lastSent(twin->id) : nullptr;
                 if (last == nullptr) continue;
@@ -1156,9 +1164,12 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         const auto out = taps->outAfter.find(tapIndex);
         outAfterTap = out != taps->outAfter.end() ? &out->second : nullptr;
+        const auto answeredThere = taps->answeredAt.find(tapIndex);
+        answeredByTap = answeredThere != taps->answeredAt.end() ? answeredThere->second : std::map<int, int>{};
         actFrame();
         actFrame();
         outAfterTap = nullptr;
+        answeredByTap.clear();
         innersGoAfter(tapIndex);
         // The same press took the app out of its scene on the copy, never on the window (it is
         // still up in it): that is their difference, and nothing more of the copy is drawn.
