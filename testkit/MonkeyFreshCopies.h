@@ -205,7 +205,7 @@ struct MonkeyFreshCopyState {
     void noteLastTapCut();
     // The tap step is over: what is out on the walk now is what the last tap left unanswered;
     // `answered` counts, by id, the requests of the tap its step answered.
-    void noteLastTapOut(const std::map<int, int>& answered);
+    void noteLastTapOut(const std::map<int, int>& answered = {});
     // The last tap's step answered none of these requests it made.
     void noteLastTapLeft(const std::set<int>& asked);
     // The connection drops with these requests out on the walk: every tap left with one of

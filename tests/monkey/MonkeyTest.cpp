@@ -798,15 +798,17 @@ public:
         else ask();
         return true;
     }
-    // It asks at its opening, or at each press of its button.
+    // It asks at its opening, or at each press of its button; each press's request its own.
     static inline bool asksOnPress = false;
+    static inline bool keepEarlier = false;
     bool shown() const { return page_->isVisible(); }
 
 private:
     void ask() {
         static ui::common::AskKind<Answer> kind("the test's list", &LogicEventSystem::StoreAnswer,
                                                 [](const Answer&) { return std::optional(ui::common::Answers::nothing()); });
-        kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); });
+        kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); },
+                 {.keepEarlier = keepEarlier});
     }
     engine::ui::Text* page_ = nullptr;
     ui::common::Asker asker_{"MonkeyFreshAsking", this};
@@ -1798,6 +1800,53 @@ TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileALaterOneOfItsKind
     }
     ASSERT_TRUE(window->shown());
     ASSERT_FALSE(in.server.outNow().empty());
+    in.copies.compareFreshCopies("sync");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(name);
+}
+
+// A tap left out, then one of the same kind the walk answered: the copy's request of the second
+// tap is answered as the walk's was, though the first tap's request is still out there (the
+// island's visit of an unnamed ranking head left out, then another's answered, seed 49).
+TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileAnEarlierOneOfItsKindIsOut) {
+    const std::string name = "MonkeyFreshAsking";
+    installMaker<MonkeyFreshAsking>();
+    struct AsksOnPress {
+        AsksOnPress() { MonkeyFreshAsking::asksOnPress = MonkeyFreshAsking::keepEarlier = true; }
+        ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = MonkeyFreshAsking::keepEarlier = false; }
+    } onPress;
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    const auto* window = dynamic_cast<const MonkeyFreshAsking*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
+    // As the tap step makes them: the first left out, the second answered.
+    for (const bool answered : {false, true}) {
+        in.server.takeRequests();
+        engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Ask");
+        ASSERT_NE(button, nullptr);
+        tapAsTheWalk(monkey, button);
+        in.frame();
+        in.frame();
+        std::map<int, int> answers;
+        if (answered) {
+            ASSERT_EQ(in.server.takeRequests().size(), 1u);
+            pto::rank::SSendCustomMapRankList list;
+            list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
+            ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), list));
+            in.server.answered(asked);
+            answers[asked] = 1;
+            in.frame();
+        }
+        in.copies.noteLastTapOut(answers);
+    }
+    ASSERT_TRUE(window->shown());
+    ASSERT_EQ(in.server.outNow().count(asked), 1u) << "the first tap's request is still out";
     in.copies.compareFreshCopies("sync");
     EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
