@@ -471,8 +471,20 @@ void MonkeyFreshCopyState::noteDrop(const std::set<int>& outAtDrop) {
     }
 }
 
-void MonkeyFreshCopyState::noteLastTapOut(const std::map<int, int>& answered) {
-    if (mode_ == Monkey::Options::FreshCopies::Off || lastTapOn.empty()) return;
+void MonkeyFreshCopyState::noteLastTapOut(const std::map<int, int>& answered, int64_t began) {
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    if (!answered.empty())
+        if (engine::Scene* scene = windows_.running()) {
+            std::vector<const engine::Node*> todo(scene->getChildren().begin(), scene->getChildren().end());
+            while (!todo.empty()) {
+                const engine::Node* n = todo.back();
+                todo.pop_back();
+                if (const engine::WindowRecord* r = n->windowRecord(); r != nullptr && r->openedAtMs >= began)
+                    answeredAtOpening[n] = {monkeyClassOf(n), answered};
+                for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+            }
+        }
+    if (lastTapOn.empty()) return;
     const std::set<int> out = server_.outNow();
     for (const engine::Node* w : lastTapOn)
         if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty()) {
@@ -652,6 +664,8 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : panelInits.erase(it);
     for (auto it = jumpSteps.begin(); it != jumpSteps.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : jumpSteps.erase(it);
+    for (auto it = answeredAtOpening.begin(); it != answeredAtOpening.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : answeredAtOpening.erase(it);
     for (auto it = pressesOn.begin(); it != pressesOn.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
     for (auto it = innersOf.begin(); it != innersOf.end();)
@@ -959,8 +973,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         engine::Director::getInstance().mainLoop(dt);
         answer();
     };
+    if (const auto opened = answeredAtOpening.find(window); opened != answeredAtOpening.end() && opened->second.first == cls)
+        answeredByTap = opened->second.second;
     answer();
     childFrame(kMonkeyFrame);
+    answeredByTap.clear();
     // The copy lives each stretch of its window's life as long (a few seconds at most), so what
     // their own clocks show (an area a window reveals some seconds after its opening, a button
     // a tap paused) is at the same point on both; the window's own clock held meanwhile. Its life

@@ -380,6 +380,7 @@ std::string MonkeySteps::tap(bool answer) {
     note("tap " + what);
     if (top != nullptr) counts_[windowUnder(w, top)].tapped++;
     copies.tapping = w;
+    const int64_t began = engine::Director::getInstance().getElapsedMs();
     touch(windows.centreOf(w), moveOut);
     copies.tapping = nullptr;
     frames_.frames(2);
@@ -387,7 +388,7 @@ std::string MonkeySteps::tap(bool answer) {
     const std::string answers = answered ? answerRequests(server.takeRequests(), &answeredIds) : "";
     lastTapLeftOut_ = !answered;
     lastTapTakes_ = server.takes();
-    copies.noteLastTapOut(answeredIds);
+    copies.noteLastTapOut(answeredIds, began);
     if (!answered) copies.noteLastTapLeft(askedSince(keptBefore, server.askedNow()));
     windows.noteNewWindows(counts_);
     return std::string("tap ") + what + (moveOut ? " (moved out)" : "") + (answers.empty() ? "" : ", answered " + answers);

@@ -847,6 +847,45 @@ TEST(MonkeyStep, ACopysAskWaitsWhileTheSameRequestIsOutOnTheWalk) {
     tresk::testsupport::asPressOf(window, [window] { window->removeFromParent(); });
 }
 
+// A window a tap opened, whose opening request the tap's step answered, then a request of the
+// same kind left out (an answer's follow-up): the copy's opening request is answered as the
+// walk's was (the team invitation's lists, the one met lately asked again, seed 67).
+TEST(MonkeyStep, ACopysOpeningAskTheTapsStepAnsweredIsAnsweredWhileALaterOneOfItsKindIsOut) {
+    const std::string name = "MonkeyFreshAsking";
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.server.takeRequests();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    const int64_t began = engine::Director::getInstance().getElapsedMs();
+    auto* window = tresk::testsupport::asPressOf(scene, [scene]() -> MonkeyFreshAsking* {
+        MonkeyFreshAsking* w = ui::neighbours::openWindow<MonkeyFreshAsking>(nullptr, [] { return MonkeyFreshAsking::create(); });
+        if (w != nullptr) scene->addChild(w, 10);
+        return w;
+    });
+    ASSERT_NE(window, nullptr);
+    in.frame();
+    const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
+    ASSERT_EQ(in.server.takeRequests().size(), 1u);
+    pto::rank::SSendCustomMapRankList list;
+    list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
+    ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), list));
+    in.server.answered(asked);
+    in.frame();
+    ASSERT_TRUE(window->shown());
+    // The follow-up, left out.
+    ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [] { return data::LogicLink::send(pto::rank::CGetCustomMapRank()); }));
+    in.frame();
+    ASSERT_EQ(in.server.outNow().count(asked), 1u);
+    in.copies.noteLastTapOut({{asked, 1}}, began);
+    in.copies.compareFreshCopies("sync");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    tresk::testsupport::asPressOf(window, [window] { window->removeFromParent(); });
+}
+
 // A window whose list starts a little animation on each row it brings into view.
 class MonkeyScrolledCells : public engine::Layer, public engine::ui::TableViewDataSource {
 public:
