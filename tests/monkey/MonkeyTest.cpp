@@ -1800,61 +1800,18 @@ TEST(MonkeyStep, ACopysPressWritesNothingALaterCopyOpensOn) {
     ui::neighbours::WindowMakers::remove(shown);
 }
 
-// A tap whose request the walk answered, then one of the same kind left out: the copy takes the
-// first tap's answer as the window did, and only the second's request waits (the island's visit
-// of one ranking head, then another's left unanswered, seed 5).
-TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileALaterOneOfItsKindIsOut) {
+// The asking window opened, then tapped as the tap step taps it, each tap's request answered by
+// its step or left out in that order; then compared with its copy, which must draw the same.
+void tapTheAskingWindowAndCompare(const std::vector<bool>& answeredInTurn, bool keepEarlier) {
     const std::string name = "MonkeyFreshAsking";
     installMaker<MonkeyFreshAsking>();
     struct AsksOnPress {
-        AsksOnPress() { MonkeyFreshAsking::asksOnPress = true; }
-        ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = false; }
-    } onPress;
-    tresk::testkit::Monkey monkey(countOptions({name}));
-    ASSERT_TRUE(monkey.launch()) << monkey.failure();
-    monkey.openAsApp(name);
-    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
-    ASSERT_EQ(up.size(), 1u);
-    const auto* window = dynamic_cast<const MonkeyFreshAsking*>(up.front().get());
-    ASSERT_NE(window, nullptr);
-    tresk::testkit::Monkey::Impl& in = monkey.inside();
-    // As the tap step makes them: the first answered, the second left out.
-    for (const bool answered : {true, false}) {
-        in.server.takeRequests();
-        engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Ask");
-        ASSERT_NE(button, nullptr);
-        tapAsTheWalk(monkey, button);
-        in.frame();
-        in.frame();
-        if (answered) {
-            const int id = data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>();
-            ASSERT_EQ(in.server.takeRequests().size(), 1u);
-            pto::rank::SSendCustomMapRankList list;
-            list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
-            ASSERT_TRUE(in.server.send(id, list));
-            in.server.answered(data::LogicLink::idOf<pto::rank::CGetCustomMapRank>());
-            in.frame();
+        explicit AsksOnPress(bool keep) {
+            MonkeyFreshAsking::asksOnPress = true;
+            MonkeyFreshAsking::keepEarlier = keep;
         }
-        in.copies.noteLastTapOut();
-    }
-    ASSERT_TRUE(window->shown());
-    ASSERT_FALSE(in.server.outNow().empty());
-    in.copies.compareFreshCopies("sync");
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
-    ui::neighbours::WindowMakers::remove(name);
-}
-
-// A tap left out, then one of the same kind the walk answered: the copy's request of the second
-// tap is answered as the walk's was, though the first tap's request is still out there (the
-// island's visit of an unnamed ranking head left out, then another's answered, seed 49).
-TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileAnEarlierOneOfItsKindIsOut) {
-    const std::string name = "MonkeyFreshAsking";
-    installMaker<MonkeyFreshAsking>();
-    struct AsksOnPress {
-        AsksOnPress() { MonkeyFreshAsking::asksOnPress = MonkeyFreshAsking::keepEarlier = true; }
         ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = MonkeyFreshAsking::keepEarlier = false; }
-    } onPress;
+    } onPress(keepEarlier);
     tresk::testkit::Monkey monkey(countOptions({name}));
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     monkey.openAsApp(name);
@@ -1864,8 +1821,7 @@ TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileAnEarlierOneOfItsK
     ASSERT_NE(window, nullptr);
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
-    // As the tap step makes them: the first left out, the second answered.
-    for (const bool answered : {false, true}) {
+    for (const bool answered : answeredInTurn) {
         in.server.takeRequests();
         engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Ask");
         ASSERT_NE(button, nullptr);
@@ -1885,11 +1841,25 @@ TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileAnEarlierOneOfItsK
         in.copies.noteLastTapOut(answers);
     }
     ASSERT_TRUE(window->shown());
-    ASSERT_EQ(in.server.outNow().count(asked), 1u) << "the first tap's request is still out";
+    ASSERT_EQ(in.server.outNow().count(asked), 1u) << "a tap's request is still out";
     in.copies.compareFreshCopies("sync");
     EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     ui::neighbours::WindowMakers::remove(name);
+}
+
+// A tap whose request the walk answered, then one of the same kind left out: the copy takes the
+// first tap's answer as the window did, and only the second's request waits (the island's visit
+// of one ranking head, then another's left unanswered, seed 5).
+TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileALaterOneOfItsKindIsOut) {
+    tapTheAskingWindowAndCompare({true, false}, false);
+}
+
+// A tap left out, then one of the same kind the walk answered: the copy's request of the second
+// tap is answered as the walk's was, though the first tap's request is still out there (the
+// island's visit of an unnamed ranking head left out, then another's answered, seed 49).
+TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileAnEarlierOneOfItsKindIsOut) {
+    tapTheAskingWindowAndCompare({false, true}, true);
 }
 
 // A window with an unseen mark an action runs on for as long as the window is up (a cell's idle
