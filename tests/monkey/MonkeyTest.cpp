@@ -814,14 +814,22 @@ private:
     ui::common::Asker asker_{"MonkeyFreshAsking", this};
 };
 
+// The asking window opened by a press of the scene, as the lobby's button opens a window.
+MonkeyFreshAsking* openAskingInAPressOf(engine::Scene* scene) {
+    return tresk::testsupport::asPressOf(scene, [scene]() -> MonkeyFreshAsking* {
+        MonkeyFreshAsking* w = ui::neighbours::openWindow<MonkeyFreshAsking>(nullptr, [] { return MonkeyFreshAsking::create(); });
+        if (w != nullptr) scene->addChild(w, 10);
+        return w;
+    });
+}
+
 // While the window's request is still out on the walk, its copy's is left unanswered too: an
 // answer made at once from the last one of its kind would show the copy a page the window still
 // waits for (the store window's gold house, seed 2).
 TEST(MonkeyStep, ACopysAskWaitsWhileTheSameRequestIsOutOnTheWalk) {
     const std::string name = "MonkeyFreshAsking";
-    tresk::testkit::Monkey::Options o = stepOptions();
-    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
-    tresk::testkit::Monkey monkey(o);
+    // The count mode, over no window of the test's own: the window opens by a press.
+    tresk::testkit::Monkey monkey(countOptions({}));
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     // An answer of the kind went before, which a copy's ask would take again.
@@ -831,11 +839,7 @@ TEST(MonkeyStep, ACopysAskWaitsWhileTheSameRequestIsOutOnTheWalk) {
     in.frame();
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     // Opened by a press of the lobby, between steps: no step takes its request, which stays out.
-    auto* window = tresk::testsupport::asPressOf(scene, [scene]() -> MonkeyFreshAsking* {
-        MonkeyFreshAsking* w = ui::neighbours::openWindow<MonkeyFreshAsking>(nullptr, [] { return MonkeyFreshAsking::create(); });
-        if (w != nullptr) scene->addChild(w, 10);
-        return w;
-    });
+    auto* window = openAskingInAPressOf(scene);
     ASSERT_NE(window, nullptr);
     // A frame sends it; the server keeps it for a step to answer.
     in.frame();
@@ -852,19 +856,14 @@ TEST(MonkeyStep, ACopysAskWaitsWhileTheSameRequestIsOutOnTheWalk) {
 // walk's was (the team invitation's lists, the one met lately asked again, seed 67).
 TEST(MonkeyStep, ACopysOpeningAskTheTapsStepAnsweredIsAnsweredWhileALaterOneOfItsKindIsOut) {
     const std::string name = "MonkeyFreshAsking";
-    tresk::testkit::Monkey::Options o = stepOptions();
-    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
-    tresk::testkit::Monkey monkey(o);
+    // The count mode, over no window of the test's own: the window opens by a press.
+    tresk::testkit::Monkey monkey(countOptions({}));
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     in.server.takeRequests();
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     const int64_t began = engine::Director::getInstance().getElapsedMs();
-    auto* window = tresk::testsupport::asPressOf(scene, [scene]() -> MonkeyFreshAsking* {
-        MonkeyFreshAsking* w = ui::neighbours::openWindow<MonkeyFreshAsking>(nullptr, [] { return MonkeyFreshAsking::create(); });
-        if (w != nullptr) scene->addChild(w, 10);
-        return w;
-    });
+    auto* window = openAskingInAPressOf(scene);
     ASSERT_NE(window, nullptr);
     in.frame();
     const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
