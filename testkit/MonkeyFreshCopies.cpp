@@ -471,12 +471,26 @@ void MonkeyFreshCopyState::noteDrop(const std::set<int>& outAtDrop) {
     }
 }
 
-void MonkeyFreshCopyState::noteLastTapOut() {
-    if (mode_ == Monkey::Options::FreshCopies::Off || lastTapOn.empty()) return;
+void MonkeyFreshCopyState::noteLastTapOut(const std::map<int, int>& answered, int64_t began) {
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    if (!answered.empty())
+        if (engine::Scene* scene = windows_.running()) {
+            std::vector<const engine::Node*> todo(scene->getChildren().begin(), scene->getChildren().end());
+            while (!todo.empty()) {
+                const engine::Node* n = todo.back();
+                todo.pop_back();
+                if (const engine::WindowRecord* r = n->windowRecord(); r != nullptr && r->openedAtMs >= began)
+                    answeredAtOpening[n] = {monkeyClassOf(n), answered};
+                for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+            }
+        }
+    if (lastTapOn.empty()) return;
     const std::set<int> out = server_.outNow();
     for (const engine::Node* w : lastTapOn)
-        if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty())
+        if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty()) {
             p->second.outAfter[p->second.paths.size() - 1] = out;
+            if (!answered.empty()) p->second.answeredAt[p->second.paths.size() - 1] = answered;
+        }
 }
 
 const engine::Node* MonkeyFreshCopyState::touchedWindow(const engine::Node* n) {
@@ -650,6 +664,8 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : panelInits.erase(it);
     for (auto it = jumpSteps.begin(); it != jumpSteps.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : jumpSteps.erase(it);
+    for (auto it = answeredAtOpening.begin(); it != answeredAtOpening.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : answeredAtOpening.erase(it);
     for (auto it = pressesOn.begin(); it != pressesOn.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
     for (auto it = innersOf.begin(); it != innersOf.end();)
@@ -900,6 +916,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     size_t asked = queuedNow();
     // While a tap the tap step made is taken again: what was out on the walk right after it.
     const std::set<int>* outAfterTap = nullptr;
+    // And how many of its requests of each id that tap's step answered there, still to answer here.
+    std::map<int, int> answeredByTap;
     // The copy's asks are answered from the last message of their kind: an ask out before it
     // opened (its window's, still unanswered on the walk, or an earlier copy's) would take that
     // answer as the older, and react on a window the walk never changed.
@@ -932,7 +950,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                 // The same request still out on the walk: the window waits for its answer, and so
                 // does the copy, which an answer now would bring ahead of it. Not when the tap
                 // taken again had its request of the kind answered on the walk (a later one is out).
-                if (outOnWalk_.count(f.id) && (outAfterTap == nullptr || outAfterTap->count(f.id))) continue;
+                const auto byTap = answeredByTap.find(f.id);
+                if (byTap != answeredByTap.end() && byTap->second > 0)
+                    --byTap->second;
+                else if (outOnWalk_.count(f.id) && (outAfterTap == nullptr || outAfterTap->count(f.id)))
+                    continue;
                 const Schema* twin = messages_.twinOf(f.id);
                 const std::string* last = twin != nullptr ? server_.lastSent(twin->id) : nullptr;
                 if (last == nullptr) continue;
@@ -951,8 +973,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         engine::Director::getInstance().mainLoop(dt);
         answer();
     };
+    if (const auto opened = answeredAtOpening.find(window); opened != answeredAtOpening.end() && opened->second.first == cls)
+        answeredByTap = opened->second.second;
     answer();
     childFrame(kMonkeyFrame);
+    answeredByTap.clear();
     // The copy lives each stretch of its window's life as long (a few seconds at most), so what
     // their own clocks show (an area a window reveals some seconds after its opening, a button
     // a tap paused) is at the same point on both; the window's own clock held meanwhile. Its life
@@ -1156,9 +1181,12 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         const auto out = taps->outAfter.find(tapIndex);
         outAfterTap = out != taps->outAfter.end() ? &out->second : nullptr;
+        const auto answeredThere = taps->answeredAt.find(tapIndex);
+        answeredByTap = answeredThere != taps->answeredAt.end() ? answeredThere->second : std::map<int, int>{};
         actFrame();
         actFrame();
         outAfterTap = nullptr;
+        answeredByTap.clear();
         innersGoAfter(tapIndex);
         // The same press took the app out of its scene on the copy, never on the window (it is
         // still up in it): that is their difference, and nothing more of the copy is drawn.

@@ -53,6 +53,10 @@ struct MonkeyFreshCopyState {
         std::string cls;
     };
     std::map<const engine::Node*, Opening> openings;
+    // The windows a tap opened, with how many of the requests of each id its step answered: a
+    // copy's opening requests are answered as many, though a later one of the same id (an
+    // answer's follow-up) is still out on the walk.
+    std::map<const engine::Node*, std::pair<std::string, std::map<int, int>>> answeredAtOpening;
     // The windows opened (by the app or the monkey) as panels, with the init each panel was
     // opened with: a copy of one is opened with the same.
     std::map<const engine::Node*, std::pair<std::string, lobby::WindowInit>> panelInits;
@@ -118,6 +122,10 @@ struct MonkeyFreshCopyState {
         // copy's request of such a tap waits while the same is out on the walk; one its tap's
         // step answered is answered on the copy, whatever a later tap left out of the same kind.
         std::map<size_t, std::set<int>> outAfter;
+        // Of the taps the tap step answered, how many requests of each id: a copy's are answered
+        // as many, even while an older request of the same id (an earlier tap's, left out) is
+        // still out on the walk.
+        std::map<size_t, std::map<int, int>> answeredAt;
         // The taps moved out before they ended where the touch is followed out (a slider, a page
         // view's drag).
         std::set<size_t> movedOut;
@@ -199,8 +207,10 @@ struct MonkeyFreshCopyState {
     // The connection drops with the requests of the last tap out: a copy's asks of that tap go
     // unanswered too.
     void noteLastTapCut();
-    // The tap step is over: what is out on the walk now is what the last tap left unanswered.
-    void noteLastTapOut();
+    // The tap step is over: what is out on the walk now is what the last tap left unanswered;
+    // `answered` counts, by id, the requests of the tap its step answered, which are the opening
+    // requests of every window the tap opened (the app's clock at the step's start `began`).
+    void noteLastTapOut(const std::map<int, int>& answered = {}, int64_t began = INT64_MAX);
     // The last tap's step answered none of these requests it made.
     void noteLastTapLeft(const std::set<int>& asked);
     // The connection drops with these requests out on the walk: every tap left with one of

@@ -133,13 +133,14 @@ std::unique_ptr<google::protobuf::MessageLite> MonkeySteps::fullSyncBuilt(const 
 }
 
 // Each request with a twin answered, filled by the seed as a server fills it; the names sent.
-std::string MonkeySteps::answerRequests(const std::vector<Frame>& asked) {
+std::string MonkeySteps::answerRequests(const std::vector<Frame>& asked, std::map<int, int>* answeredIds) {
     std::string out;
     for (const auto& f : asked) {
         const Schema* twin = messages.twinOf(f.id);
         if (twin == nullptr) continue;
         if (sendBuilt(*twin, false, messages.scriptedFor(f.id), &f)) {
             server.answered(f.id);
+            if (answeredIds != nullptr) ++(*answeredIds)[f.id];
             out += (out.empty() ? "" : ", ") + twin->type->name();
         }
     }
@@ -379,13 +380,15 @@ std::string MonkeySteps::tap(bool answer) {
     note("tap " + what);
     if (top != nullptr) counts_[windowUnder(w, top)].tapped++;
     copies.tapping = w;
+    const int64_t began = engine::Director::getInstance().getElapsedMs();
     touch(windows.centreOf(w), moveOut);
     copies.tapping = nullptr;
     frames_.frames(2);
-    const std::string answers = answered ? answerRequests(server.takeRequests()) : "";
+    std::map<int, int> answeredIds;
+    const std::string answers = answered ? answerRequests(server.takeRequests(), &answeredIds) : "";
     lastTapLeftOut_ = !answered;
     lastTapTakes_ = server.takes();
-    copies.noteLastTapOut();
+    copies.noteLastTapOut(answeredIds, began);
     if (!answered) copies.noteLastTapLeft(askedSince(keptBefore, server.askedNow()));
     windows.noteNewWindows(counts_);
     return std::string("tap ") + what + (moveOut ? " (moved out)" : "") + (answers.empty() ? "" : ", answered " + answers);

@@ -68,7 +68,9 @@ struct MonkeySteps : MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, Monkey
     std::unique_ptr<google::protobuf::MessageLite> fullSyncBuilt(const Schema& s, bool ownPets);
     // The stores start full, as a real session's do.
     void fillStores();
-    std::string answerRequests(const std::vector<Frame>& asked) override;
+    std::string answerRequests(const std::vector<Frame>& asked) override { return answerRequests(asked, nullptr); }
+    // And counts, by id, the requests it answered.
+    std::string answerRequests(const std::vector<Frame>& asked, std::map<int, int>* answeredIds);
     std::string oneStep();
     std::string anyStep();
     std::string open();

@@ -798,28 +798,38 @@ public:
         else ask();
         return true;
     }
-    // It asks at its opening, or at each press of its button.
+    // It asks at its opening, or at each press of its button; each press's request its own.
     static inline bool asksOnPress = false;
+    static inline bool keepEarlier = false;
     bool shown() const { return page_->isVisible(); }
 
 private:
     void ask() {
         static ui::common::AskKind<Answer> kind("the test's list", &LogicEventSystem::StoreAnswer,
                                                 [](const Answer&) { return std::optional(ui::common::Answers::nothing()); });
-        kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); });
+        kind.ask(asker_, {}, pto::rank::CGetCustomMapRank(), [this](const Answer&) { page_->setVisible(true); },
+                 {.keepEarlier = keepEarlier});
     }
     engine::ui::Text* page_ = nullptr;
     ui::common::Asker asker_{"MonkeyFreshAsking", this};
 };
+
+// The asking window opened by a press of the scene, as the lobby's button opens a window.
+MonkeyFreshAsking* openAskingInAPressOf(engine::Scene* scene) {
+    return tresk::testsupport::asPressOf(scene, [scene]() -> MonkeyFreshAsking* {
+        MonkeyFreshAsking* w = ui::neighbours::openWindow<MonkeyFreshAsking>(nullptr, [] { return MonkeyFreshAsking::create(); });
+        if (w != nullptr) scene->addChild(w, 10);
+        return w;
+    });
+}
 
 // While the window's request is still out on the walk, its copy's is left unanswered too: an
 // answer made at once from the last one of its kind would show the copy a page the window still
 // waits for (the store window's gold house, seed 2).
 TEST(MonkeyStep, ACopysAskWaitsWhileTheSameRequestIsOutOnTheWalk) {
     const std::string name = "MonkeyFreshAsking";
-    tresk::testkit::Monkey::Options o = stepOptions();
-    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
-    tresk::testkit::Monkey monkey(o);
+    // The count mode, over no window of the test's own: the window opens by a press.
+    tresk::testkit::Monkey monkey(countOptions({}));
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     // An answer of the kind went before, which a copy's ask would take again.
@@ -829,11 +839,7 @@ TEST(MonkeyStep, ACopysAskWaitsWhileTheSameRequestIsOutOnTheWalk) {
     in.frame();
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     // Opened by a press of the lobby, between steps: no step takes its request, which stays out.
-    auto* window = tresk::testsupport::asPressOf(scene, [scene]() -> MonkeyFreshAsking* {
-        MonkeyFreshAsking* w = ui::neighbours::openWindow<MonkeyFreshAsking>(nullptr, [] { return MonkeyFreshAsking::create(); });
-        if (w != nullptr) scene->addChild(w, 10);
-        return w;
-    });
+    auto* window = openAskingInAPressOf(scene);
     ASSERT_NE(window, nullptr);
     // A frame sends it; the server keeps it for a step to answer.
     in.frame();
@@ -842,6 +848,40 @@ TEST(MonkeyStep, ACopysAskWaitsWhileTheSameRequestIsOutOnTheWalk) {
     EXPECT_EQ(in.copies.runs[name].compared, 1);
     const std::string table = in.copies.table();
     EXPECT_EQ(table.find(name + " | after a sync"), std::string::npos) << table;
+    tresk::testsupport::asPressOf(window, [window] { window->removeFromParent(); });
+}
+
+// A window a tap opened, whose opening request the tap's step answered, then a request of the
+// same kind left out (an answer's follow-up): the copy's opening request is answered as the
+// walk's was (the team invitation's lists, the one met lately asked again, seed 67).
+TEST(MonkeyStep, ACopysOpeningAskTheTapsStepAnsweredIsAnsweredWhileALaterOneOfItsKindIsOut) {
+    const std::string name = "MonkeyFreshAsking";
+    // The count mode, over no window of the test's own: the window opens by a press.
+    tresk::testkit::Monkey monkey(countOptions({}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.server.takeRequests();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    const int64_t began = engine::Director::getInstance().getElapsedMs();
+    auto* window = openAskingInAPressOf(scene);
+    ASSERT_NE(window, nullptr);
+    in.frame();
+    const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
+    ASSERT_EQ(in.server.takeRequests().size(), 1u);
+    pto::rank::SSendCustomMapRankList list;
+    list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
+    ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), list));
+    in.server.answered(asked);
+    in.frame();
+    ASSERT_TRUE(window->shown());
+    // The follow-up, left out.
+    ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [] { return data::LogicLink::send(pto::rank::CGetCustomMapRank()); }));
+    in.frame();
+    ASSERT_EQ(in.server.outNow().count(asked), 1u);
+    in.copies.noteLastTapOut({{asked, 1}}, began);
+    in.copies.compareFreshCopies("sync");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     tresk::testsupport::asPressOf(window, [window] { window->removeFromParent(); });
 }
 
@@ -1759,16 +1799,18 @@ TEST(MonkeyStep, ACopysPressWritesNothingALaterCopyOpensOn) {
     ui::neighbours::WindowMakers::remove(shown);
 }
 
-// A tap whose request the walk answered, then one of the same kind left out: the copy takes the
-// first tap's answer as the window did, and only the second's request waits (the island's visit
-// of one ranking head, then another's left unanswered, seed 5).
-TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileALaterOneOfItsKindIsOut) {
+// The asking window opened, then tapped as the tap step taps it, each tap's request answered by
+// its step or left out in that order; then compared with its copy, which must draw the same.
+void tapTheAskingWindowAndCompare(const std::vector<bool>& answeredInTurn, bool keepEarlier) {
     const std::string name = "MonkeyFreshAsking";
     installMaker<MonkeyFreshAsking>();
     struct AsksOnPress {
-        AsksOnPress() { MonkeyFreshAsking::asksOnPress = true; }
-        ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = false; }
-    } onPress;
+        explicit AsksOnPress(bool keep) {
+            MonkeyFreshAsking::asksOnPress = true;
+            MonkeyFreshAsking::keepEarlier = keep;
+        }
+        ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = MonkeyFreshAsking::keepEarlier = false; }
+    } onPress(keepEarlier);
     tresk::testkit::Monkey monkey(countOptions({name}));
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     monkey.openAsApp(name);
@@ -1777,31 +1819,46 @@ TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileALaterOneOfItsKind
     const auto* window = dynamic_cast<const MonkeyFreshAsking*>(up.front().get());
     ASSERT_NE(window, nullptr);
     tresk::testkit::Monkey::Impl& in = monkey.inside();
-    // As the tap step makes them: the first answered, the second left out.
-    for (const bool answered : {true, false}) {
+    const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
+    for (const bool answered : answeredInTurn) {
         in.server.takeRequests();
         engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Ask");
         ASSERT_NE(button, nullptr);
         tapAsTheWalk(monkey, button);
         in.frame();
         in.frame();
+        std::map<int, int> answers;
         if (answered) {
-            const int id = data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>();
             ASSERT_EQ(in.server.takeRequests().size(), 1u);
             pto::rank::SSendCustomMapRankList list;
             list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
-            ASSERT_TRUE(in.server.send(id, list));
-            in.server.answered(data::LogicLink::idOf<pto::rank::CGetCustomMapRank>());
+            ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), list));
+            in.server.answered(asked);
+            answers[asked] = 1;
             in.frame();
         }
-        in.copies.noteLastTapOut();
+        in.copies.noteLastTapOut(answers);
     }
     ASSERT_TRUE(window->shown());
-    ASSERT_FALSE(in.server.outNow().empty());
+    ASSERT_EQ(in.server.outNow().count(asked), 1u) << "a tap's request is still out";
     in.copies.compareFreshCopies("sync");
     EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
     EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
     ui::neighbours::WindowMakers::remove(name);
+}
+
+// A tap whose request the walk answered, then one of the same kind left out: the copy takes the
+// first tap's answer as the window did, and only the second's request waits (the island's visit
+// of one ranking head, then another's left unanswered, seed 5).
+TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileALaterOneOfItsKindIsOut) {
+    tapTheAskingWindowAndCompare({true, false}, false);
+}
+
+// A tap left out, then one of the same kind the walk answered: the copy's request of the second
+// tap is answered as the walk's was, though the first tap's request is still out there (the
+// island's visit of an unnamed ranking head left out, then another's answered, seed 49).
+TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileAnEarlierOneOfItsKindIsOut) {
+    tapTheAskingWindowAndCompare({false, true}, true);
 }
 
 // A window with an unseen mark an action runs on for as long as the window is up (a cell's idle

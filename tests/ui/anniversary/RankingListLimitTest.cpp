@@ -3,6 +3,7 @@
 // on a row asks for by rank type.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "guild/guild.pb.h"
 #include "rank/rank.pb.h"
 #include "testkit/AppWays.h"
+#include "testkit/FreshOpenDraw.h"
 #include "tests/support/OpenedWindows.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/common/UiEvents.h"
@@ -184,6 +186,44 @@ TEST_F(RankingListLimitTest, ThePageShowsWhatAFreshPageShowsOnceTheRankingIsGone
         return nodes::childAs<engine::ui::ListView>(of->getRoot(), "Root/Reward/List")->getItems().size();
     };
     EXPECT_EQ(rewards(p), rewards(fresh));
+}
+
+// An info that names another type, or none, while the page is up draws the page as a fresh one
+// would: that type's titles, and no rows nor own rank until its list comes. The page kept the
+// last type's titles, rows and own rank, since it drew the list only when the store held one.
+TEST_F(RankingListLimitTest, AnInfoOfAnotherTypeOrNoneDrawsThePageAsAFreshOne) {
+    tresk::testsupport::addUiText(82053, "title 72");
+    tresk::testsupport::addUiText(82054, "value 72");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"another type, its list not held", [] { tresk::testsupport::deliverEncoded(limitInfo(72)); }, "title 72"},
+        {"the ranking gone", [] { ranks().clear(); }, ""},
+    };
+    for (const Case& k : cases) {
+        auto info = limitInfo(71);
+        addBand(info, 1, 1, 2);
+        tresk::testsupport::deliverEncoded(info);
+        list(71, {"a", "b"}, 3);
+        Page* p = page();
+        ASSERT_EQ(p->numberOfCellsInTableView(p->table()), 2) << k.what;
+        ASSERT_EQ(textAt(p->getRoot(), "Root/Title/Tag"), "title 71") << k.what;
+        k.change();
+        EXPECT_EQ(textAt(p->getRoot(), "Root/Title/Tag"), k.title) << k.what;
+        EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 0) << k.what;
+        EXPECT_FALSE(shownAt(p->getRoot(), "Root/MyRank/Num")) << k.what;
+        Page* fresh = page();
+        std::string named;
+        for (const tresk::testkit::DrawDifference& d : tresk::testkit::compareDrawn(
+                 tresk::testkit::drawnOf(p->getRoot()), tresk::testkit::drawnOf(fresh->getRoot()), {}))
+            named += "\n  " + d.path + ": the page '" + d.aged + "', a fresh one '" + d.fresh + "'";
+        EXPECT_TRUE(named.empty()) << k.what << named;
+        ranks().clear();
+        ranks().clearHasData();
+    }
 }
 
 // The countdown is the store's info at each draw and tick: one that comes while the page is up

@@ -379,6 +379,52 @@ TEST_F(StoreExchangePageTest, ACoinCellOpensTheLobbysItemDetailOnItsItem) {
     Jumps::swap(previous);
 }
 
+// A record that comes or changes while the page is up draws the page as one opened then on the
+// tab the player chose: the tab buttons, the grid, the coin bar and the tip line. The buttons
+// were drawn at the opening only, so tabs that came later stayed hidden and tabs gone stayed up.
+TEST_F(StoreExchangePageTest, ARecordThatComesOrChangesWhileUpDrawsThePageAsOneOpenedThen) {
+    const std::vector<Tab> three = {Tab{{exGoods(1)}}, Tab{{exGoods(2), exGoods(3)}}, Tab{{exGoods(4)}}};
+    Tab changed{{exGoods(5), exGoods(2), exGoods(6), exGoods(7), exGoods(8)}, 1, "other words"};
+    changed.orders = {kCoinItem, kHero};
+    struct Case {
+        const char* what;
+        std::vector<Tab> first;  // none: no record at the opening
+        int chosen;
+        std::vector<Tab> then;
+    };
+    const Case cases[] = {
+        {"a record after the opening", {}, 0, three},
+        {"the chosen tab's goods, coins and words changed", three, 1, {three[0], changed}},
+        {"the chosen tab gone", three, 2, {three[0]}},
+        {"tabs added", {three[0]}, 0, three},
+    };
+    for (const Case& k : cases) {
+        if (!k.first.empty()) record(k.first);
+        NewStoreExchange* p = exchangePage();
+        ASSERT_NE(p, nullptr) << k.what;
+        if (k.chosen > 0) tap(p->getRoot(), "Page/TabBar/Tab_" + std::to_string(k.chosen + 1));
+        record(k.then);
+        for (int i = 1; i <= NewStoreExchange::kTabCount; ++i)
+            EXPECT_EQ(shownAt(p->getRoot(), "Page/TabBar/Tab_" + std::to_string(i)), i <= static_cast<int>(k.then.size()))
+                << k.what << ": tab " << i;
+        engine::RefPtr<NewStoreExchange> fresh;
+        tresk::testsupport::asOpeningOf("NewStoreExchange", [&] {
+            fresh = engine::RefPtr<NewStoreExchange>(
+                dynamic_cast<NewStoreExchange*>(StorePageMakers::make(StorePageMakers::kExchange)));
+            if (fresh) fresh->initPage(k.chosen);
+        });
+        ASSERT_NE(fresh.get(), nullptr);
+        // The page's own nodes: the store window fades its pages in as a whole.
+        std::string named;
+        for (const tresk::testkit::DrawDifference& d : tresk::testkit::compareDrawn(
+                 tresk::testkit::drawnOf(p->getRoot()), tresk::testkit::drawnOf(fresh->getRoot()), {}))
+            named += "\n  " + d.path + ": the page '" + d.aged + "', one opened now '" + d.fresh + "'";
+        EXPECT_TRUE(named.empty()) << k.what << named;
+        tresk::testsupport::closeAsPress(scene->getChildByName(CStoreView::kName));
+        h.step();
+    }
+}
+
 TEST_F(StoreExchangePageTest, WithoutARecordEveryTabIsHiddenAndNothingOpens) {
     NewStoreExchange* p = exchangePage(2);
     ASSERT_NE(p, nullptr);

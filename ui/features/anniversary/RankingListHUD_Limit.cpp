@@ -101,16 +101,18 @@ void RankingListHUD_Limit::show() {
 void RankingListHUD_Limit::refreshRankInfo() {
     updateTime(0.f);
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
+    // The titles are the info's type, whether or not its list is held yet: an info naming another
+    // type shows that type's titles and rows, not the last type's, as a page opened then.
+    const int type = info != nullptr ? static_cast<int>(info->ranktype()) : 0;
+    nodes::setTextAt(m_root, "Root/Title/Tag", info != nullptr ? nodes::text(rlh_textOf(RankTitleDic(), type)) : "");
+    nodes::setTextAt(m_root, "Root/Table/Head/Tag_5", info != nullptr ? nodes::text(rlh_textOf(RankTypeDic(), type)) : "");
+    // The page asks for the global list only: that is the one it shows.
+    updateRankingList(type, true);
     if (info == nullptr) {
         // The ranking gone: no time, rows nor rewards, as a page opened now shows.
-        m_rowCount = 0;
-        if (m_table != nullptr) m_table->reloadData();
         if (auto* list = nodes::childAs<engine::ui::ListView>(m_root, "Root/Reward/List")) list->removeAllItems();
         return;
     }
-    m_rankType = info->ranktype();
-    // The page asks for the global list only: that is the one it shows.
-    if (rlh_store().getHasData(m_rankType, true)) updateRankingList(m_rankType, true);
     fillRewards();
 }
 
@@ -173,13 +175,16 @@ void RankingListHUD_Limit::updateTime(float) {
 void RankingListHUD_Limit::updateRankingList(int rankType, bool global) {
     m_rankType = rankType;
     m_global = global;
-    const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
-    if (info == nullptr) return;
-    nodes::setTextAt(m_root, "Root/Title/Tag", nodes::text(rlh_textOf(RankTitleDic(), info->ranktype())));
-    nodes::setTextAt(m_root, "Root/Table/Head/Tag_5", nodes::text(rlh_textOf(RankTypeDic(), info->ranktype())));
-    const int own = rlh_store().getSelfRanking(rankType, global);
     nodes::showAt(m_root, "Root/MyRank/Num", false);
     nodes::showAt(m_root, "Root/MyRank/Tips", false);
+    // Without the list (not come yet, or the ranking gone) nothing of a list is shown.
+    const bool held = rlh_info() != nullptr && rlh_store().getHasData(rankType, global);
+    if (!held) {
+        m_rowCount = 0;
+        if (m_table != nullptr) m_table->reloadData();
+        return;
+    }
+    const int own = rlh_store().getSelfRanking(rankType, global);
     if (own < 0) {
         nodes::showAt(m_root, "Root/MyRank/Tips", true);
         nodes::setTextAt(m_root, "Root/MyRank/Tips", nodes::text(kTextNoRank));

@@ -39,6 +39,7 @@ public:
     void show();
     // The one draw: the info's type, its global list and the reward bands.
     void refreshRankInfo();
+    // The own rank and the rows of that list as the store holds it; none without the list.
     void updateRankingList(int rankType, bool global);
     void updateTime(float dt);
 

@@ -112,42 +112,62 @@ const pto::shop::Goods* NewStoreExchange::goodsOf(int tab, int goodsId) {
 void NewStoreExchange::initPage(int tab) {
     nodes::showAt(m_root, "Page/Cell", false);
     nodes::showAt(m_root, "Page/CoinBar/Cell", false);
-    const pto::shop::SExchangeShopInfo* record = ex_record();
     engine::Node* bar = nodes::child(m_root, "Page/TabBar");
     for (int i = 0; i < kTabCount; ++i) {
         auto* button = nodes::childAs<engine::ui::Widget>(bar, "Tab_" + std::to_string(i + 1));
         if (button == nullptr) continue;
-        if (record == nullptr || i >= record->tabinfos_size()) {
-            button->setVisible(false);
-            continue;
-        }
         button->setTag(i);
         button->addClickEventListener([this](engine::Ref* sender) { onClickTabBtn(sender); });
-        nodes::setTextAt(button, "Tag", record->tabinfos(i).tabname());
-        nodes::setTextAt(button, "Tag_Down", record->tabinfos(i).tabname());
     }
-    onClickTabBtn(nodes::child(bar, "Tab_" + std::to_string(tab + 1)));
+    // A tab the record does not hold (yet) shows an empty grid until a record holds it.
+    m_currentTab = tab;
+    m_opened = true;
+    drawPage();
 }
 
 void NewStoreExchange::onClickTabBtn(engine::Ref* tabButton) {
+    auto* clicked = dynamic_cast<engine::Node*>(tabButton);
+    if (clicked == nullptr || tabInfo(clicked->getTag()) == nullptr) return;
+    m_currentTab = clicked->getTag();
+    // Built again even when the other tab holds the same goods: a tab opens at its top.
+    m_gridTab = -2;
+    m_redraw.redraw();
+}
+
+void NewStoreExchange::drawPage() {
+    drawTabs();
+    const pto::shop::SExchangeShopInfo_TabInfo* info = tabInfo(m_currentTab);
+    if (m_gridTab != m_currentTab || !gridShows(info)) {
+        buildGrid(info);
+    } else if (info != nullptr) {
+        for (int i = 0; i < info->goodsinfos_size(); ++i) {
+            const Goods& g = info->goodsinfos(i);
+            engine::Node* s = slot(i / kSlotsPerRow, i % kSlotsPerRow + 1);
+            ex_showMarks(s, g, "Cost/List", true);
+            storefill::showPieceProgress(nodes::child(s, "Count"), g.goodsitemid(), "NewStoreExchange");
+        }
+    }
+    drawCoinBar(info);
+    drawDescription(info);
+}
+
+void NewStoreExchange::drawTabs() {
+    const pto::shop::SExchangeShopInfo* record = ex_record();
     engine::Node* bar = nodes::child(m_root, "Page/TabBar");
-    auto look = [](engine::Node* button, bool chosen) {
-        if (button == nullptr) return;
+    for (int i = 0; i < kTabCount; ++i) {
+        engine::Node* button = nodes::child(bar, "Tab_" + std::to_string(i + 1));
+        if (button == nullptr) continue;
+        const bool held = record != nullptr && i < record->tabinfos_size();
+        button->setVisible(held);
+        if (!held) continue;
+        nodes::setTextAt(button, "Tag", record->tabinfos(i).tabname());
+        nodes::setTextAt(button, "Tag_Down", record->tabinfos(i).tabname());
+        const bool chosen = i == m_currentTab;
         nodes::setBright(button, !chosen);
         if (auto* w = dynamic_cast<engine::ui::Widget*>(button)) w->setEnabled(!chosen);
         nodes::showAt(button, "Tag", !chosen);
         nodes::showAt(button, "Tag_Down", chosen);
-    };
-    look(nodes::child(bar, "Tab_" + std::to_string(m_currentTab + 1)), false);
-    auto* clicked = dynamic_cast<engine::Node*>(tabButton);
-    // A tab beyond the buttons (an asked sub-tab out of range) builds nothing but the empty grid.
-    if (clicked == nullptr) {
-        initSubPage(-1);
-        return;
     }
-    look(clicked, true);
-    m_currentTab = clicked->getTag();
-    initSubPage(m_currentTab);
 }
 
 engine::Node* NewStoreExchange::slot(int row, int k) const {
@@ -155,14 +175,23 @@ engine::Node* NewStoreExchange::slot(int row, int k) const {
     return nodes::child(m_goodsList->getItem(static_cast<size_t>(row)), ex_slotName(k));
 }
 
-void NewStoreExchange::initSubPage(int tab) {
-    m_tabBuilt = true;
+bool NewStoreExchange::gridShows(const pto::shop::SExchangeShopInfo_TabInfo* info) const {
+    if (m_goodsList == nullptr) return false;
+    const int n = info != nullptr ? info->goodsinfos_size() : 0;
+    if (m_goodsList->getItems().size() != static_cast<size_t>((n + kSlotsPerRow - 1) / kSlotsPerRow)) return false;
+    for (int i = 0; i < n; ++i) {
+        const engine::Node* s = slot(i / kSlotsPerRow, i % kSlotsPerRow + 1);
+        if (s == nullptr || s->getTag() != storefill::tagOf(info->goodsinfos(i).goodsid()).value_or(0)) return false;
+    }
+    return true;
+}
+
+void NewStoreExchange::buildGrid(const pto::shop::SExchangeShopInfo_TabInfo* info) {
+    m_gridTab = m_currentTab;
     if (m_goodsList != nullptr) m_goodsList->removeAllItems();
-    const pto::shop::SExchangeShopInfo_TabInfo* found = tabInfo(tab);
-    if (found == nullptr || m_goodsList == nullptr) return;
-    const pto::shop::SExchangeShopInfo_TabInfo info = *found;
+    if (info == nullptr || m_goodsList == nullptr) return;
     auto* model = nodes::childAs<engine::ui::Widget>(m_root, "Page/Cell");
-    const int n = info.goodsinfos_size();
+    const int n = info->goodsinfos_size();
     for (int i = 0; i < n && model != nullptr; ++i) {
         const int k = i % kSlotsPerRow;
         if (k == 0) {
@@ -174,20 +203,30 @@ void NewStoreExchange::initSubPage(int tab) {
         engine::ui::Widget* row = m_goodsList->getItem(static_cast<size_t>(i / kSlotsPerRow));
         engine::Node* s = nodes::child(row, ex_slotName(k + 1));
         if (s == nullptr) continue;
-        fillSlot(s, info.goodsinfos(i));
+        fillSlot(s, info->goodsinfos(i));
         // The last row's slots after the last goods stay empty.
         if (i == n - 1)
             for (int after = k + 2; after <= kSlotsPerRow; ++after) nodes::showAt(row, ex_slotName(after), false);
     }
-    initExchangPropLsit();
-    const int descType = static_cast<int>(info.desctype());
-    if (descType == kExDescCountdown && info.has_endstamp()) {
-        m_countdownEnd = info.endstamp();
-        setCountdown(true);
-    } else if (descType == kExDescText) {
+}
+
+void NewStoreExchange::drawDescription(const pto::shop::SExchangeShopInfo_TabInfo* info) {
+    if (info == nullptr) {
+        // No tab of the record: nothing of one that was there before.
         setCountdown(false);
-        nodes::setTextAt(m_root, "Page/Tips", info.desc());
+        nodes::setTextAt(m_root, "Page/Tips", "");
+        return;
     }
+    const int descType = static_cast<int>(info->desctype());
+    if (descType == kExDescCountdown && info->has_endstamp()) {
+        m_countdownEnd = info->endstamp();
+        setCountdown(true);
+        return;
+    }
+    // Any other kind leaves the line, and a countdown running, as they were.
+    if (descType != kExDescText) return;
+    setCountdown(false);
+    nodes::setTextAt(m_root, "Page/Tips", info->desc());
 }
 
 void NewStoreExchange::fillSlot(engine::Node* s, const Goods& g) {
@@ -242,11 +281,20 @@ void NewStoreExchange::setItemInfo(engine::Node* cell, const pto::backpack::Item
     nodes::setTextAt(cell, "Num", std::to_string(cost.itemnum()));
 }
 
-void NewStoreExchange::initExchangPropLsit() {
+void NewStoreExchange::drawCoinBar(const pto::shop::SExchangeShopInfo_TabInfo* info) {
     auto* list = nodes::childAs<engine::ui::ListView>(m_root, "Page/CoinBar/List");
     if (list == nullptr) return;
+    const auto& cells = list->getItems();
+    bool same = info != nullptr && cells.size() == static_cast<size_t>(info->itemorders_size());
+    for (size_t j = 0; same && j < cells.size(); ++j)
+        same = cells[j]->getTag() == static_cast<int>(info->itemorders(static_cast<int>(j)));
+    if (same) {
+        // The counts in place, so the bar keeps its scroll.
+        for (engine::ui::Widget* cell : cells)
+            nodes::setTextAt(cell, "Num", std::to_string(ItemManager::s_pItemManager.getItemNum(cell->getTag())));
+        return;
+    }
     list->removeAllItems();
-    const pto::shop::SExchangeShopInfo_TabInfo* info = tabInfo(m_currentTab);
     auto* model = nodes::childAs<engine::ui::Widget>(m_root, "Page/CoinBar/Cell");
     if (info == nullptr || model == nullptr) return;
     for (uint32_t id : info->itemorders()) {
@@ -293,37 +341,6 @@ void NewStoreExchange::onClickItemButton(int goodsId) {
         m_currentTab, goodsId);
     if (panel == nullptr) return;
     store->addChild(panel, kExPanelZ, kPanelName);
-}
-
-void NewStoreExchange::rebuildCurrentTab() { initSubPage(m_currentTab); }
-
-void NewStoreExchange::redrawCoinBar(const pto::shop::SExchangeShopInfo_TabInfo& info) {
-    auto* coins = nodes::childAs<engine::ui::ListView>(m_root, "Page/CoinBar/List");
-    if (coins == nullptr) return;
-    const auto& cells = coins->getItems();
-    for (size_t j = 0; j < cells.size() && j < static_cast<size_t>(info.itemorders_size()); ++j) {
-        const int itemId = static_cast<int>(info.itemorders(static_cast<int>(j)));
-        if (cells[j]->getTag() == itemId)
-            nodes::setTextAt(cells[j], "Num", std::to_string(ItemManager::s_pItemManager.getItemNum(itemId)));
-    }
-}
-
-// What the held items draw (the coin bar, the owned marks, the pieces' progress) again in place,
-// so the grid keeps its scroll; a grid that is no longer the tab's is built again.
-void NewStoreExchange::redrawHeld() {
-    const pto::shop::SExchangeShopInfo_TabInfo* info = tabInfo(m_currentTab);
-    if (info == nullptr) return;
-    for (int i = 0; i < info->goodsinfos_size(); ++i) {
-        const Goods& g = info->goodsinfos(i);
-        engine::Node* s = slot(i / kSlotsPerRow, i % kSlotsPerRow + 1);
-        if (s == nullptr || s->getTag() != storefill::tagOf(g.goodsid()).value_or(0)) {
-            rebuildCurrentTab();
-            return;
-        }
-        ex_showMarks(s, g, "Cost/List", true);
-        storefill::showPieceProgress(nodes::child(s, "Count"), g.goodsitemid(), "NewStoreExchange");
-    }
-    redrawCoinBar(*info);
 }
 
 void NewStoreExchange::setCountdown(bool on) {
