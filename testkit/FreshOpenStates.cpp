@@ -165,10 +165,11 @@ bool isNumber(const gp::FieldDescriptor* f) {
 // running, as against the built numbers near 0 that put every end in the past.
 void liveTimes(gp::Message& m, int64_t now, int depth = 0) {
     const gp::Reflection* r = m.GetReflection();
-    std::vector<const gp::FieldDescriptor*> set;
-    r->ListFields(m, &set);
-    for (const gp::FieldDescriptor* f : set) {
+    // Every time of a record, those the build left out too (an end left out is no end at all).
+    for (int i = 0; i < m.GetDescriptor()->field_count(); ++i) {
+        const gp::FieldDescriptor* f = m.GetDescriptor()->field(i);
         if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+            if (f->is_repeated() ? r->FieldSize(m, f) == 0 : !r->HasField(m, f)) continue;
             if (depth >= 4) continue;
             const int n = f->is_repeated() ? r->FieldSize(m, f) : 1;
             for (int k = 0; k < n; ++k)
