@@ -851,24 +851,6 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
 
 // ------------------------------------------------------------------ presses
 
-// A widget a scroll list holds outside its view is brought into it first, as a player drags the
-// list to it (a page view is turned by its own buttons).
-void FreshOpen::Impl::scrollIntoView(engine::Node* target) {
-    for (engine::Node* a = target->getParent(); a != nullptr; a = a->getParent()) {
-        auto* list = dynamic_cast<engine::ui::ScrollView*>(a);
-        if (list == nullptr || dynamic_cast<engine::ui::PageView*>(a) != nullptr) continue;
-        const engine::Size& size = target->getContentSize();
-        const engine::Vec2 centre =
-            list->convertToNodeSpace(target->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
-        const engine::Size& view = list->getContentSize();
-        engine::Vec2 shift(0.f, 0.f);
-        if (centre.x < 0.f || centre.x > view.width) shift.x = view.width / 2 - centre.x;
-        if (centre.y < 0.f || centre.y > view.height) shift.y = view.height / 2 - centre.y;
-        if (shift.x != 0.f || shift.y != 0.f)
-            list->setInnerContainerPosition(list->getInnerContainerPosition() + shift);
-    }
-}
-
 bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node* target, std::string* takenBy,
                             const engine::Node* inside, bool* takenInside, bool* innerTook) {
     engine::Scene* s = scene();
@@ -897,7 +879,6 @@ bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node
                 l->setEnabled(false);
                 silenced.emplace_back(l);
             }
-    scrollIntoView(target);
     engine::Vec2 at;
     if (auto* w = dynamic_cast<engine::ui::Widget*>(target)) {
         at = MonkeyWindowState::centreOf(w);

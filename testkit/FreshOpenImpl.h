@@ -274,7 +274,6 @@ struct FreshOpen::Impl {
     // A touch at the target's centre, the other windows hidden meanwhile.
     // True when its touch went to the target, not to a node over it.
     // `inside`, when given, is told whether a node that took the touch instead lies inside it.
-    static void scrollIntoView(engine::Node* target);
     // `innerTook`: a widget inside the target that takes touches of its own (a tab's lock) took it.
     bool press(engine::Node* top, engine::Node* other, engine::Node* target, std::string* takenBy = nullptr,
                const engine::Node* inside = nullptr, bool* takenInside = nullptr, bool* innerTook = nullptr);
