@@ -852,7 +852,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
 // ------------------------------------------------------------------ presses
 
 bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node* target, std::string* takenBy,
-                            const engine::Node* inside, bool* takenInside) {
+                            const engine::Node* inside, bool* takenInside, bool* innerTook) {
     engine::Scene* s = scene();
     // Only the window pressed is shown beside the scene's own layers and the boxes: its copy, or
     // a popup a message brought up, would take the touch. Each is hidden and shown again in a
@@ -895,6 +895,8 @@ bool FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node
     for (const engine::Node* n : takers) {
         bool related = false;
         for (const engine::Node* a = n; a != nullptr && !related; a = a->getParent()) related = a == target;
+        if (innerTook != nullptr && related && n != target && dynamic_cast<const engine::ui::Widget*>(n) != nullptr)
+            *innerTook = true;
         for (const engine::Node* a = target; a != nullptr && !related; a = a->getParent())
             related = a == n && (dynamic_cast<const engine::ui::ScrollView*>(n) != nullptr ||
                                  dynamic_cast<const engine::ui::TableView*>(n) != nullptr);

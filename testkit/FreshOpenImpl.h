@@ -210,6 +210,9 @@ struct FreshOpen::Impl {
         // on what the app opens it): one of FreshOpen::kCauses, as against a window that fails
         // to open ("").
         std::string cause;
+        // The way it opened is gated now: a node over the press that showed it (a tab's lock)
+        // took the touch, so no player opens a copy as the window opened.
+        bool gated = false;
     };
     // A class the app opens only inside its own windows (FreshOpenInside.cpp): the owner whose
     // code opens it, the presses on the owner that opened it (none for one its owner's opening or
@@ -229,6 +232,9 @@ struct FreshOpen::Impl {
         // which a record of no arguments cannot hold, so its copy is reached as it was, its ask
         // answered from the state then.
         bool onAnswer = false;
+        // Its owner built it hidden (a page), and the last press showed it: its copy is the one
+        // the copy's owner built, shown by the same press, sized and placed as its owner places it.
+        bool shownByPress = false;
         std::string failed, failedCause;  // why no way reached it, once tried, and its cause
         // Opened by a way of the app's (ui/neighbours/OpeningWays.h), in the running scene: its
         // function and the values it was run on.
@@ -247,7 +253,7 @@ struct FreshOpen::Impl {
     // One press at that path in a window, what it asked answered; `onPress` runs in between (the frame after
     // the touch). True when a box came up and its Yes was pressed.
     bool pressStep(engine::Node* root, const std::string& path, const std::function<void()>& onPress,
-                   std::vector<Frame>* asked = nullptr);
+                   std::vector<Frame>* asked = nullptr, bool* innerTook = nullptr);
     Opened openInside(const std::string& cls, FreshSubject& subject, int depth);
     // The copy from the aged window's record, where the aged one sat in the scene.
     Opened copyInScene(const InsideWay& way, const std::string& how);
@@ -268,8 +274,9 @@ struct FreshOpen::Impl {
     // A touch at the target's centre, the other windows hidden meanwhile.
     // True when its touch went to the target, not to a node over it.
     // `inside`, when given, is told whether a node that took the touch instead lies inside it.
+    // `innerTook`: a widget inside the target that takes touches of its own (a tab's lock) took it.
     bool press(engine::Node* top, engine::Node* other, engine::Node* target, std::string* takenBy = nullptr,
-               const engine::Node* inside = nullptr, bool* takenInside = nullptr);
+               const engine::Node* inside = nullptr, bool* takenInside = nullptr, bool* innerTook = nullptr);
     std::vector<Frame> sentBy(const std::function<void()>& act);
     std::string describeSends(const std::vector<Frame>& sent);
 
@@ -323,6 +330,7 @@ struct FreshOpen::Impl {
     bool openSide(Plan& p, Side& side, std::string& why);
     // The last openSide's window was not opened as the check cannot reach it (Opened::cause).
     std::string sideCause;
+    bool sideGated = false;  // the side's Opened::gated
     // Aside: the side's node on the scene renamed, so an opening by name neither replaces nor
     // finds it; back: its name again.
     static void aside(Side& side);

@@ -169,7 +169,7 @@ void FreshOpen::Impl::noteWay(InsideWay& way, engine::Node* window, engine::Node
 }
 
 bool FreshOpen::Impl::pressStep(engine::Node* root, const std::string& path, const std::function<void()>& onPress,
-                                std::vector<Frame>* asked) {
+                                std::vector<Frame>* asked, bool* innerTook) {
     // The answers still out may redraw the window: its node at the path is looked up after them.
     const engine::RefPtr<engine::Node> held(root);
     answerAll();
@@ -178,7 +178,7 @@ bool FreshOpen::Impl::pressStep(engine::Node* root, const std::string& path, con
         if (asked != nullptr) asked->clear();
         return false;
     }
-    press(topOf(held.get()), nullptr, target);
+    press(topOf(held.get()), nullptr, target, nullptr, nullptr, nullptr, innerTook);
     frame();
     onPress();
     const std::vector<Frame> sent = mi->server.takeRequests();
@@ -453,7 +453,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             }
             // One opened on an answer's ids (a draw's number its store keeps) is made from its
             // record too: what it shows is the store's, not the answer's.
-            if (openingCopy && way.record && (!way.onAnswer || !way.record->arguments.empty())) {
+            if (openingCopy && way.record && !way.shownByPress && (!way.onAnswer || !way.record->arguments.empty())) {
                 // The copy, from the aged window's record, where the aged one sat.
                 engine::Node* parent = nodeAt(way.inOwner ? opener : scene(), way.parent);
                 engine::Node* copy = parent == nullptr ? nullptr
@@ -475,10 +475,14 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             }
             engine::Node* target = nodeAt(opener, way.presses.back().path);
             const std::set<const engine::Node*> up = recordedUp(cls), hiddenUp = hiddenOf(up);
-            if (target != nullptr) pressStep(opener, way.presses.back().path, [] {});
+            bool gated = false;
+            if (target != nullptr) pressStep(opener, way.presses.back().path, [] {}, nullptr, &gated);
             engine::Node* w = target == nullptr ? nullptr : newlyUp(cls, up, hiddenUp);
             if (w == nullptr) {
                 out.why = "the presses " + describe(way.presses) + " of " + via + " opened it no more";
+                // A node the change brought over the last press's widget (its tab's lock) took the
+                // touch: that way to it is shut on this state.
+                out.gated = gated && openingCopy;
                 // The press that brought it is no longer offered (a free draw the aged window's
                 // own press used up): the check cannot reach its copy so, as against a window
                 // that fails to open.
@@ -579,6 +583,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                             way.presses = presses;
                             // Made on an answer: up only once what the press asked was answered.
                             way.onAnswer = !upOnPress && !asked.empty() && !boxed;
+                            way.shownByPress = hiddenBefore.count(w) > 0;
                             noteWay(way, w, root.get());
                             out.window = engine::RefPtr<engine::Node>(w);
                             out.top = engine::RefPtr<engine::Node>(topOf(w));

@@ -108,6 +108,7 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     side.openedAt = MonkeyClocks::appMs;
     Opened w = open(p.cls, *p.subject, 0);
     sideCause = w.cause;
+    sideGated = w.gated;
     if (!w.window) {
         why = w.why;
         return false;
@@ -392,7 +393,7 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     aside(fresh);
     back(aged);
     if (!up) {
-        why = std::string(kNoCopyOpens) + why;
+        why = std::string(sideGated ? kOpenedOtherwise : kNoCopyOpens) + why;
         return false;
     }
     // The copy's way with nothing changed opens nothing on the changed state (a lobby opener's

@@ -13,6 +13,7 @@
 #include "backpack/backpack.pb.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
+#include "data/clock/CTimeMgr.h"
 #include "net/ProtocolMap.h"
 #include "testkit/FreshOpenImpl.h"
 
@@ -159,6 +160,41 @@ bool isNumber(const gp::FieldDescriptor* f) {
     }
 }
 
+// The times of a world a player lives in, on the server's clock: what ends (an activity, a
+// season, a draw) ends a week after now, what starts started a day before, so its window shows it
+// running, as against the built numbers near 0 that put every end in the past.
+void liveTimes(gp::Message& m, int64_t now, int depth = 0) {
+    const gp::Reflection* r = m.GetReflection();
+    // Every time of a record, those the build left out too (an end left out is no end at all).
+    for (int i = 0; i < m.GetDescriptor()->field_count(); ++i) {
+        const gp::FieldDescriptor* f = m.GetDescriptor()->field(i);
+        if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+            if (f->is_repeated() ? r->FieldSize(m, f) == 0 : !r->HasField(m, f)) continue;
+            if (depth >= 4) continue;
+            const int n = f->is_repeated() ? r->FieldSize(m, f) : 1;
+            for (int k = 0; k < n; ++k)
+                liveTimes(f->is_repeated() ? *r->MutableRepeatedMessage(&m, f, k) : *r->MutableMessage(&m, f), now,
+                          depth + 1);
+            continue;
+        }
+        if (f->is_repeated() || !isNumber(f) || !named(f, {"time", "deadline"})) continue;
+        int64_t v;
+        if (named(f, {"end", "close", "expire", "deadline", "finish"}))
+            v = now + 7 * 86400;
+        else if (named(f, {"start", "begin", "open"}))
+            v = now - 86400;
+        else
+            continue;
+        switch (f->cpp_type()) {
+            case gp::FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&m, f, static_cast<int32_t>(v)); break;
+            case gp::FieldDescriptor::CPPTYPE_INT64: r->SetInt64(&m, f, v); break;
+            case gp::FieldDescriptor::CPPTYPE_UINT32: r->SetUInt32(&m, f, static_cast<uint32_t>(v)); break;
+            case gp::FieldDescriptor::CPPTYPE_UINT64: r->SetUInt64(&m, f, static_cast<uint64_t>(v)); break;
+            default: break;
+        }
+    }
+}
+
 }  // namespace
 
 // The full syncs are the base's already: the world's would take their place (the pets the
@@ -183,7 +219,12 @@ void FreshOpen::Impl::fillWorld() {
         for (const int id : store.ids)
             for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
                 if (s.id != id || (storesFilled && isFullSync(s.id))) continue;
-                const std::string bytes = built(s, nullptr, nullptr);
+                std::string bytes = built(s, nullptr, nullptr);
+                // The filled world's: the plain state stays as CI's matrix knows it.
+                if (const std::unique_ptr<gp::Message> m = mi->messages.fullLists > 0 ? mi->messages.parsed(s, bytes) : nullptr) {
+                    liveTimes(*m, CTimeMgr::Instance()->GetCurTime());
+                    bytes = m->SerializePartialAsString();
+                }
                 deliver(s.id, bytes);
                 if (inLobby())
                     base.emplace_back(s.id, bytes);

@@ -76,6 +76,16 @@ protected:
     void enterWithRole(const std::string& name = "Hero#123", int flag = 2, uint32_t sex = 1, uint32_t age = 20,
                        const std::string& signature = "sig") {
         ASSERT_NE(enterConnected(), nullptr);
+        sendOwnRole(name, flag, sex, age, signature);
+        profile = tresk::testsupport::holderOnScene(lobby(), "RoleInfoHUD", 300, "RoleInfo");
+        ASSERT_NE(profile, nullptr);
+        ui::common::addBackKeyListener(profile, [this] {
+            profile->removeFromParentAndCleanup(true);
+            profile = nullptr;
+        });
+    }
+    // The own role's sync, as the server sends it at the login and after a change.
+    void sendOwnRole(const std::string& name, int flag, uint32_t sex, uint32_t age, const std::string& signature) {
         pto::common::SSynRoleInfo m;
         m.set_isself(true);
         auto* u = m.mutable_userinfo();
@@ -89,12 +99,6 @@ protected:
         u->set_userlevel(userLevel);
         if (!customHeadIcon.empty()) u->set_customheadicon(customHeadIcon);
         serverSends(m);
-        profile = tresk::testsupport::holderOnScene(lobby(), "RoleInfoHUD", 300, "RoleInfo");
-        ASSERT_NE(profile, nullptr);
-        ui::common::addBackKeyListener(profile, [this] {
-            profile->removeFromParentAndCleanup(true);
-            profile = nullptr;
-        });
     }
     void TearDown() override {
         // The stores' clear at the session's end, as its end runs it: the running scene cut

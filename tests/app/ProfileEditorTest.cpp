@@ -260,6 +260,49 @@ TEST_F(ProfileEditor, TheFlagChooserShowsRowsOfSevenAndANewFlagGoesAsZigzag) {
     EXPECT_NE(frames.back().body.find(std::string("\x40\x10", 2)), std::string::npos);
 }
 
+// What the player did not choose is the role store's now: a sync under the open editor moves its
+// age, sex, flag and hints, and its OK sends no flag the player never picked; what he typed or
+// picked stays his.
+TEST_F(ProfileEditor, WhatThePlayerDidNotChooseFollowsTheRoleStore) {
+    profileedit::addCountries(10);
+    enterWithRole("Hero#1", 2, 0, 31, "old words");
+    CreateRole* e = openEditor();
+    release(at(e->root(), "Root/Wnd/ChangeFlag/Change"));
+    sendOwnRole("Knight#1", 5, 1, 40, "new words");
+    EXPECT_EQ(field(kName)->getPlaceHolder(), "Knight");
+    EXPECT_EQ(field(kSign)->getPlaceHolder(), "new words");
+    EXPECT_EQ(field(kAge)->getString(), "40");
+    EXPECT_TRUE(nodes::childAs<engine::ui::CheckBox>(e->root(), "Root/Wnd/Sex/Male")->isSelected());
+    EXPECT_FALSE(nodes::childAs<engine::ui::CheckBox>(e->root(), "Root/Wnd/Sex/Female")->isSelected());
+    EXPECT_TRUE(shownAt(flagCell(5), "Active"));
+    EXPECT_TRUE(shownAt(flagCell(5), "Select"));
+    EXPECT_FALSE(shownAt(flagCell(2), "Active"));
+    release(at(e->flagRoot(), "Root/Wnd/Btn_Yes"));
+    ok();
+    auto sent = changes();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].sex(), 1u);
+    EXPECT_EQ(sent[0].age(), 40u);
+    EXPECT_FALSE(sent[0].has_nationalflag());
+
+    // Typed and picked: a sync leaves them.
+    type(kAge, "25");
+    e->selectedSexEvent(at(e->root(), "Root/Wnd/Sex/Female"), engine::ui::CheckBox::EventType::Selected);
+    release(at(e->root(), "Root/Wnd/ChangeFlag/Change"));
+    release(flagCell(8));
+    release(at(e->flagRoot(), "Root/Wnd/Btn_Yes"));
+    sendOwnRole("Knight#1", 6, 1, 50, "new words");
+    EXPECT_EQ(field(kAge)->getString(), "25");
+    EXPECT_EQ(e->getSex(), 0);
+    EXPECT_EQ(e->getFlagIndex(), 8);
+    ok();
+    sent = changes();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].sex(), 0u);
+    EXPECT_EQ(sent[1].age(), 25u);
+    EXPECT_EQ(sent[1].nationalflag(), 8);
+}
+
 TEST_F(ProfileEditor, OnlyAnOkAfterItsOwnChangeClosesIt) {
     profileedit::addCountries(3);
     // The role store answers an unset flag with a change of its own.

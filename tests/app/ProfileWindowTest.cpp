@@ -3,6 +3,7 @@
 // the praise list, the info page, the game record pages and the fight level page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -427,6 +428,36 @@ TEST_F(ProfileWindow, AccountButtonsFollowTheKindEditionPackageVisitorAndBindFla
     RoleInfoManager::s_Instance.m_bindPhone = false;
     DeviceManager::s_Instance.resetForTesting();
     host.reset();
+}
+
+// A player presses where a button is drawn: every button the own info page shows takes the touch
+// at its centre, none lying under another.
+TEST_F(ProfileWindow, EveryButtonTheOwnInfoPageShowsTakesATouchAtItsCentre) {
+    enterConnected();
+    RoleInfoManager::s_Instance.m_bindPhone = true;
+    ASSERT_NE(openOwn(), nullptr);
+    std::vector<engine::ui::Widget*> buttons;
+    std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+        if (!n->isVisible()) return;
+        auto* w = dynamic_cast<engine::ui::Widget*>(n);
+        if (w != nullptr && w->isTouchEnabled() && w->isEnabled() && dynamic_cast<engine::ui::Button*>(n) != nullptr)
+            buttons.push_back(w);
+        for (engine::Node* c : n->getChildren()) walk(c);
+    };
+    walk(page0());
+    ASSERT_GE(buttons.size(), 10u);
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    constexpr int kTouch = 7;
+    for (engine::ui::Widget* b : buttons) {
+        SCOPED_TRACE(b->getName());
+        const engine::Size& size = b->getContentSize();
+        const engine::Vec2 at = b->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        dispatcher.touchBegan(kTouch, at);
+        const std::vector<engine::Node*> takers = dispatcher.touchTakers(kTouch);
+        dispatcher.touchCancelled(kTouch, at);
+        EXPECT_NE(std::find(takers.begin(), takers.end(), b), takers.end());
+    }
+    RoleInfoManager::s_Instance.m_bindPhone = false;
 }
 
 TEST_F(ProfileWindow, ThePlayTimeLimitReachesTheOpenWindowThroughTheLobby) {

@@ -871,6 +871,35 @@ TEST_F(UpgradeFlow, TheLineTutorialRunsFromFourToSix) {
     CUserGuideMgr::Instance()->heroUpgradeStep = 0;
 }
 
+// The line's guide follows the guide store as a line opened now shows it: a sync that moves the
+// step elsewhere (another device's progress, the step past its own) takes it away, so its touch
+// sends no step the guide is no longer at; the step its own press moved to keeps it.
+TEST_F(UpgradeFlow, TheLinesGuideFollowsTheStepTheGuideStoreHolds) {
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    for (const uint32_t moved : {5u, 6u, 1u}) {
+        SCOPED_TRACE(moved);
+        CUserGuideMgr::Instance()->heroUpgradeStep = 4;
+        HeroUpgradeHUD* w = fresh();
+        HeroUpgradeProgress* p = line(w);
+        if (p == nullptr) p = openLine(w);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->getGuideNode(), nullptr);
+        CUserGuideMgr::Instance()->heroUpgradeStep = static_cast<int>(moved);
+        data::fireEvent(&LogicEventSystem::UserGuideUpdate);
+        EXPECT_EQ(p->getGuideNode(), nullptr);
+        EXPECT_EQ(p->getChildByName("EnhanceGuide"), nullptr);
+        CUserGuideMgr::Instance()->heroUpgradeStep = 4;
+        data::fireEvent(&LogicEventSystem::UserGuideUpdate);
+        ASSERT_NE(p->getGuideNode(), nullptr);
+        // Its own press moves the guide to step 5: the guide stays for the step's end.
+        tresk::testsupport::asPressOf(p, [&] { p->onClickUpgradeGuide(nullptr, TouchEventType::Ended); });
+        CUserGuideMgr::Instance()->heroUpgradeStep = 5;
+        data::fireEvent(&LogicEventSystem::UserGuideUpdate);
+        EXPECT_NE(p->getGuideNode(), nullptr);
+    }
+    CUserGuideMgr::Instance()->heroUpgradeStep = 0;
+}
+
 // ------------------------------------------------------------------ the result chains
 
 TEST_F(UpgradeFlow, ASuccessEndsWithTheSmallGlowOnAFifthStepAndTheBigOneElsewhere) {

@@ -3118,7 +3118,7 @@ const std::vector<SeedReach>& seedReach() {
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
         {3, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList}},
 #else
-        {1, {kQuit, kArrange, kWatch, kUse, kRoomList}},
+        {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
         {2, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {4, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList}},
         {10, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},

@@ -121,8 +121,15 @@ void HeroUpgradeProgress::drawLine() {
     refreshCost();
     // A result still playing draws the new values once it has played.
     if (!animationPlaying) refresh();
-    // The guide comes up when the guide reaches the line's step.
-    showGuide();
+    // The guide is up while the guide store stands at the line's step, as on a line opened now, and
+    // through the step its own press moved to; a step the store moved elsewhere takes it away.
+    const int step = CUserGuideMgr::Instance()->heroUpgradeStep;
+    if (step == 4) {
+        showGuide();
+    } else if (guideNode != nullptr && !(step == 5 && guidePressed)) {
+        guideNode->removeFromParentAndCleanup(true);
+        guideNode = nullptr;
+    }
 }
 
 void HeroUpgradeProgress::bindTouch(engine::Node* n,
@@ -647,7 +654,9 @@ void HeroUpgradeProgress::showGuide() {
 }
 
 void HeroUpgradeProgress::onClickUpgradeGuide(engine::Ref*, TouchEventType type) {
-    if (ended(type)) herowindow::askGuideStep(m_asker, 5, [this] { onUserGuideUpdate(LogicEventArgs()); });
+    if (!ended(type)) return;
+    guidePressed = true;
+    herowindow::askGuideStep(m_asker, 5, [this] { onUserGuideUpdate(LogicEventArgs()); });
 }
 
 void HeroUpgradeProgress::onClickEndGuide(engine::Ref*, TouchEventType type) {

@@ -127,6 +127,8 @@ private:
     engine::Node* successBannerNode = nullptr;
     engine::Node* failureBannerNode = nullptr;
     engine::Node* guideNode = nullptr;
+    // The guide's own press was made here: the step it moves to keeps the guide up.
+    bool guidePressed = false;
     engine::Node* upgradeButton = nullptr;
     bool animationPlaying = false;
     int lastUpgradeResult = 0;

@@ -103,23 +103,14 @@ void CreateRole::initCreateRole() {
     }
 
     if (auto* name = nodes::childAs<engine::ui::TextField>(rootNode, kEditorNameInput)) {
-        name->setPlaceHolder(editorCurrentSimpleName());
         editorSetupField(name);
         name->addEventListener([this](engine::Ref* s, engine::ui::TextField::EventType t) { onTextChanged(s, t); });
     }
     if (auto* sign = nodes::childAs<engine::ui::TextField>(rootNode, kEditorSignInput)) {
-        sign->setPlaceHolder(editorSelf().signature);
         editorSetupField(sign);
         sign->addEventListener([this](engine::Ref* s, engine::ui::TextField::EventType t) { onSignChanged(s, t); });
     }
-    // A stored sex other than 0 and 1 leaves both boxes clear until the player picks one.
-    setSex(static_cast<int>(editorSelf().sex));
-    if (auto* age = nodes::childAs<engine::ui::TextField>(rootNode, kEditorAgeInput)) {
-        editorSetupField(age);
-        age->setString(std::to_string(editorSelf().age));
-    }
-    flagIndex = editorSelf().nationalFlag;
-    nodes::loadFrame(nodes::child(rootNode, kEditorFlagImage), QuaryDataManager::s_Instance.getCountryFlag(flagIndex));
+    editorSetupField(nodes::childAs<engine::ui::TextField>(rootNode, kEditorAgeInput));
     nodes::bindTouchAt(rootNode, "Root/Wnd/ChangeFlag/Change",
                        [this](engine::Ref* s, TouchEventType t) { onClickChangeFlag(s, t); });
 
@@ -139,6 +130,31 @@ void CreateRole::initCreateRole() {
     }
     // The key stops here, so the profile window below stays open.
     ui::common::addBackKeyListener(this, [this] { close(); });
+    m_redraw.open();
+}
+
+int CreateRole::getSex() const { return chosenSex >= 0 ? chosenSex : static_cast<int>(editorSelf().sex); }
+
+int CreateRole::getFlagIndex() const { return chosenFlag >= 0 ? chosenFlag : editorSelf().nationalFlag; }
+
+void CreateRole::drawEditor() {
+    if (rootNode == nullptr) return;
+    if (auto* name = nodes::childAs<engine::ui::TextField>(rootNode, kEditorNameInput))
+        name->setPlaceHolder(editorCurrentSimpleName());
+    if (auto* sign = nodes::childAs<engine::ui::TextField>(rootNode, kEditorSignInput))
+        sign->setPlaceHolder(editorSelf().signature);
+    // A sex other than 0 and 1 leaves both boxes clear until the player picks one.
+    const int shownSex = getSex();
+    if (femaleBox != nullptr) femaleBox->setSelected(shownSex == 0);
+    if (maleBox != nullptr) maleBox->setSelected(shownSex == 1);
+    // An age the player typed over is his; the one the editor wrote is the store's.
+    if (auto* age = nodes::childAs<engine::ui::TextField>(rootNode, kEditorAgeInput);
+        age != nullptr && age->getString() == prefilledAge) {
+        prefilledAge = std::to_string(editorSelf().age);
+        age->setString(prefilledAge);
+    }
+    nodes::loadFrame(nodes::child(rootNode, kEditorFlagImage), QuaryDataManager::s_Instance.getCountryFlag(getFlagIndex()));
+    if (flagPanel != nullptr && flagPanel->isVisible()) updateFlag();
 }
 
 void CreateRole::close() {
@@ -157,9 +173,8 @@ void CreateRole::selectedSexEvent(engine::Ref* sender, engine::ui::CheckBox::Eve
 }
 
 void CreateRole::setSex(int value) {
-    sex = value;
-    if (femaleBox != nullptr) femaleBox->setSelected(value == 0);
-    if (maleBox != nullptr) maleBox->setSelected(value == 1);
+    chosenSex = value;
+    m_redraw.redraw();
 }
 
 void CreateRole::refreshAlert(const char* inputPath, const char* alertPath, int limit) {
@@ -224,11 +239,11 @@ void CreateRole::onClickButtonOK(engine::Ref*, TouchEventType type) {
 bool CreateRole::sendChange() {
     const RoleInfo& own = editorSelf();
     pto::common::CChange m;
-    m.set_sex(static_cast<uint32_t>(sex));
+    m.set_sex(static_cast<uint32_t>(getSex()));
     m.set_age(ageOf(fieldText(kEditorAgeInput)));
     if (!newName.empty() && newName != editorCurrentSimpleName()) m.set_nickename(newName);
     if (!newSignature.empty() && newSignature != own.signature) m.set_signature(newSignature);
-    if (flagIndex != own.nationalFlag) m.set_nationalflag(flagIndex);
+    if (getFlagIndex() != own.nationalFlag) m.set_nationalflag(getFlagIndex());
     if (!changeAsk().ask(
             asker, {}, m, [this](const pto::common::SChange& answer) { processSChange(answer); },
             {.keepEarlier = true, .sayRefused = false})) {
@@ -277,7 +292,8 @@ void CreateRole::showChangeFlag() {
                            [this](engine::Ref* s, TouchEventType t) { onClickSelectOK(s, t); });
     }
     flagPanel->setVisible(true);
-    pendingFlagIndex = flagIndex;
+    // The chooser starts on the flag the change would carry, and follows it until a pick.
+    pendingFlag = -1;
     updateFlag();
 }
 
@@ -304,24 +320,23 @@ void CreateRole::updateFlag() {
             if (const auto* country = zeph::xconf::TableConfigs::get<config::Role::CountryConfig>(
                     k * 10000 + QuaryDataManager::kFlagRowSuffix))
                 nodes::loadFrame(cell->getChildByName("Flag"), country->FlagImage);
-            nodes::show(cell->getChildByName("Select"), k == pendingFlagIndex);
-            nodes::show(cell->getChildByName("Active"), k == flagIndex);
+            nodes::show(cell->getChildByName("Select"), k == getPendingFlagIndex());
+            nodes::show(cell->getChildByName("Active"), k == getFlagIndex());
         }
     }
 }
 
 void CreateRole::onClickSelectFlag(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    pendingFlagIndex = nodes::tagOf(sender);
+    pendingFlag = nodes::tagOf(sender);
     updateFlag();
 }
 
 void CreateRole::onClickSelectOK(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    flagIndex = pendingFlagIndex;
-    updateFlag();
-    nodes::loadFrame(nodes::child(rootNode, kEditorFlagImage), QuaryDataManager::s_Instance.getCountryFlag(flagIndex));
+    if (pendingFlag >= 0) chosenFlag = pendingFlag;
     hideChangeFlag();
+    m_redraw.redraw();
 }
 
 void CreateRole::onClickSelectClose(engine::Ref*, TouchEventType type) {

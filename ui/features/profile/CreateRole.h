@@ -3,7 +3,9 @@
 // The own profile's editor: nickname, signature, age, sex and country flag, sent as one change
 // to the logic server. A new nickname costs a rename card, so it goes through the rename card
 // window, whose use button sends the change. The editor closes on the server's OK to its own
-// change, on its close buttons and on the back key.
+// change, on its close buttons and on the back key. What the player has not chosen (a sex, a
+// flag, an age not typed over) is the role store's, drawn through the redraw door, and only what
+// the player chose is sent as a change.
 
 #include <string>
 
@@ -11,7 +13,9 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace pto::common {
 class SChange;
@@ -37,10 +41,13 @@ public:
     ~CreateRole() override;
 
     void initCreateRole();
+    // The editor as the role store holds it now, under what the player chose. Its one draw.
+    void drawEditor();
 
     void onClickButtonOK(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickButtonBack(engine::Ref* sender, engine::ui::TouchEventType type);
     void selectedSexEvent(engine::Ref* sender, engine::ui::CheckBox::EventType type);
+    // The player's pick of a sex.
     void setSex(int value);
     void onTextChanged(engine::Ref* sender, engine::ui::TextField::EventType type);
     void onSignChanged(engine::Ref* sender, engine::ui::TextField::EventType type);
@@ -67,9 +74,11 @@ public:
 
     engine::Node* root() const { return rootNode; }
     engine::Node* flagRoot() const { return flagPanel; }
-    int getSex() const { return sex; }
-    int getFlagIndex() const { return flagIndex; }
-    int getPendingFlagIndex() const { return pendingFlagIndex; }
+    // The sex and flag the change carries: the player's pick, else the store's; the chooser's
+    // mark: its pick, else that flag.
+    int getSex() const;
+    int getFlagIndex() const;
+    int getPendingFlagIndex() const { return pendingFlag >= 0 ? pendingFlag : getFlagIndex(); }
     const std::string& getNewName() const { return newName; }
     const std::string& getNewSignature() const { return newSignature; }
 
@@ -82,12 +91,16 @@ private:
     engine::Node* flagPanel = nullptr;
     engine::ui::CheckBox* femaleBox = nullptr;
     engine::ui::CheckBox* maleBox = nullptr;
-    int sex = 1;
-    int flagIndex = 0;
-    int pendingFlagIndex = 0;
+    // -1: not chosen by the player.
+    int chosenSex = -1;
+    int chosenFlag = -1;
+    int pendingFlag = -1;
+    // The age the editor wrote into its field: while the field still shows it, it follows the store.
+    std::string prefilledAge;
     std::string newName;
     std::string newSignature;
     // Set once our own change went out: an OK before it answers someone else's change.
     bool changeSent = false;
     ui::common::Asker asker{"CreateRole", this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawEditor(); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
 };
