@@ -264,6 +264,7 @@ bool FreshOpen::Impl::fillStores() {
     base.clear();
     baseServed.clear();
     insideWays.clear();
+    sceneWays.clear();
     makeBase();
     rebuild();
     return true;
@@ -661,6 +662,13 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
             out.why = "the " + sceneName(sceneType) + " builds it, a scene the check does not enter";
             return out;
         }
+        // An opener that picks its window's arguments from the state (the map's release the
+        // server names now) opens the copy on other arguments than the window's: the copy is
+        // made from the window's record, as it was opened.
+        if (openingCopy)
+            if (const auto known = sceneWays.find(cls);
+                known != sceneWays.end() && known->second.record && !known->second.record->arguments.empty())
+                return copyInScene(known->second, "from the record of the one the lobby's own opener opened");
         mi->server.takeRequests();
         unanswered.clear();
         // The lobby's opener runs as the player's tap on the lobby that runs it.
@@ -677,6 +685,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
             if (!unanswered.empty()) out.why += ")";
             return out;
         }
+        if (!openingCopy) noteWay(sceneWays[cls], w, nullptr);
         out.window = engine::RefPtr<engine::Node>(w);
         out.top = engine::RefPtr<engine::Node>(topOf(w));
         out.how = "through the lobby's own opener";

@@ -242,6 +242,8 @@ struct FreshOpen::Impl {
         std::vector<engine::WindowRecord::Value> wayValues;
     };
     std::map<std::string, InsideWay> insideWays;
+    // Where the lobby's own opener put the aged window of a class, and its record.
+    std::map<std::string, InsideWay> sceneWays;
     bool openingCopy = false;  // the fresh side is being opened
     static std::vector<std::string> ownersOf(const std::string& cls);
     // The lobby's class: the owner of what its own presses open.

@@ -68,6 +68,14 @@ engine::Node* newlyUp(const std::string& cls, const std::set<const engine::Node*
     return nullptr;
 }
 
+// Opened alike: the class and every argument, of its type and value.
+bool sameOpening(const engine::WindowRecord& a, const engine::WindowRecord& b) {
+    if (a.className != b.className || a.arguments.size() != b.arguments.size()) return false;
+    for (size_t i = 0; i < a.arguments.size(); ++i)
+        if (a.arguments[i].type != b.arguments[i].type || a.arguments[i].value != b.arguments[i].value) return false;
+    return true;
+}
+
 std::set<const engine::Node*> hiddenOf(const std::set<const engine::Node*>& up) {
     std::set<const engine::Node*> out;
     for (const engine::Node* n : up)
@@ -453,7 +461,27 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             }
             // One opened on an answer's ids (a draw's number its store keeps) is made from its
             // record too: what it shows is the store's, not the answer's.
-            if (openingCopy && way.record && !way.shownByPress && (!way.onAnswer || !way.record->arguments.empty())) {
+            const bool fromRecord = openingCopy && way.record && (!way.onAnswer || !way.record->arguments.empty());
+            // Where the aged one sat is a page the copy's owner does not show (the press showed
+            // it, a tab): a copy put there no player sees or presses. The press is made on the
+            // owner, and the window it opens on the aged one's own arguments is the copy.
+            if (fromRecord && aged.window && shown(aged.window.get()) &&
+                !shown(nodeAt(way.inOwner ? opener : scene(), way.parent))) {
+                const std::set<const engine::Node*> up = recordedUp(cls), hiddenUp = hiddenOf(up);
+                if (nodeAt(opener, way.presses.back().path) != nullptr)
+                    pressStep(opener, way.presses.back().path, [] {});
+                if (engine::Node* w = newlyUp(cls, up, hiddenUp)) {
+                    if (w->windowRecord() != nullptr && sameOpening(*w->windowRecord(), *way.record)) {
+                        out.window = engine::RefPtr<engine::Node>(w);
+                        out.top = engine::RefPtr<engine::Node>(topOf(w));
+                        out.how = "by the presses " + describe(way.presses) + " of " + via +
+                                  ", on the arguments of its record";
+                        return out;
+                    }
+                    testsupport::closeAsPress(w);
+                }
+            }
+            if (fromRecord && !way.shownByPress) {
                 // The copy, from the aged window's record, where the aged one sat.
                 engine::Node* parent = nodeAt(way.inOwner ? opener : scene(), way.parent);
                 engine::Node* copy = parent == nullptr ? nullptr

@@ -409,6 +409,34 @@ TEST_F(CStoreViewTest, SlotDataBuildsTheSlotPageOnceItIsHeld) {
     EXPECT_TRUE(lottery()->isVisible());
 }
 
+// The slot machine store's clear takes the machine the page was drawn on: the page goes, as on a
+// store opened now, a draw running on it with it (the tabs unlocked), and the tab asks again.
+TEST_F(CStoreViewTest, TheSlotPageGoesWithItsMachineAndItsTabAsksForItAgain) {
+    for (const bool drawing : {false, true}) {
+        SCOPED_TRACE(drawing ? "a draw running" : "no draw");
+        holdSlots(slotData());
+        open(STORE_TAB_LOTTERY);
+        ASSERT_NE(lottery(), nullptr);
+        sentOf<pto::recharge::CSlotMachineData>();
+        if (drawing) {
+            IntArgs busy;
+            busy.value = 1;
+            Singleton<LogicEventSystem>::ms_Singleton->LotteryResult.FireEvent(busy, true);
+        }
+        LotteryDataManager::s_Instance.clear();
+        EXPECT_EQ(lottery(), nullptr);
+        EXPECT_FALSE(view()->isPageCreated(STORE_TAB_LOTTERY));
+        EXPECT_EQ(view()->getLotteryState(), 0);
+        tapTab(STORE_TAB_RECOMMEND);
+        EXPECT_EQ(view()->getCurrentPage(), STORE_TAB_RECOMMEND);
+        tapTab(STORE_TAB_LOTTERY);
+        EXPECT_EQ(sentOf<pto::recharge::CSlotMachineData>().size(), 1u);
+        holdSlots(slotData());
+        ASSERT_NE(lottery(), nullptr);
+        EXPECT_TRUE(lottery()->isVisible());
+    }
+}
+
 TEST_F(CStoreViewTest, StoreJumpsSelectByItemOrId) {
     market().m_goldHouseGoods = {goods(11, "1", 1, 0, 2, 600110), goods(12, "1", 1, 0, 2, 700110)};
     open(STORE_TAB_GOLD_HOUSE, 0, 700110);

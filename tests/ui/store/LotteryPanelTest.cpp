@@ -86,6 +86,35 @@ TEST_F(LotteryPanelTest, TheRingComesFromTheDataWithBonusRepeatsAndGaps) {
     EXPECT_EQ(nodes::childAs<engine::ui::Slider>(p->getRoot(), "Root/Wnd/Luck/Pool")->getPercent(), 30);
 }
 
+// A change that empties cells (their prizes gone from the machine) draws them as a page opened on
+// it does: their backs as the layout has them, not the look of the prize they held.
+TEST_F(LotteryPanelTest, ACellAChangeEmptiesShowsItsBacksAsThePageOpenedThenDoes) {
+    auto emptied = slotData();
+    for (auto& group : *emptied.mutable_slotmachineconfig())
+        for (auto& show : *group.mutable_showitem())
+            if (show.showpos() == 5 || show.showpos() == 16) show.set_itemid(777110);
+    const int cells[] = {4, 15};
+    const char* backs[] = {"Root/Back_1", "Root/Back_2", "Root/Back_3"};
+    LotteryPanel* fresh = lotteryPage(emptied);
+    ASSERT_NE(fresh, nullptr);
+    std::vector<bool> layout;
+    for (int c : cells)
+        for (const char* b : backs) layout.push_back(cellShown(fresh, c, b));
+    tresk::testsupport::closeAsPress(fresh);
+
+    LotteryPanel* p = lotteryPage(slotData());
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(cellShown(p, 4, "Root/Back_2"));
+    ASSERT_TRUE(cellShown(p, 15, "Root/Back_3"));
+    holdSlots(emptied);
+    ASSERT_EQ(p->ringSlot(4), nullptr);
+    size_t k = 0;
+    for (int c : cells)
+        for (const char* b : backs) EXPECT_EQ(cellShown(p, c, b), layout[k++]) << "cell " << c << " " << b;
+    EXPECT_FALSE(layout[1]);
+    EXPECT_FALSE(layout[5]);
+}
+
 // Positions and counts at the ends of their range: the positions are off the ring, the counts of
 // one cell add up to the largest count.
 TEST_F(LotteryPanelTest, PositionsAndCountsAtTheirLimitsNeitherOverflowNorLand) {

@@ -231,6 +231,8 @@ void CStoreView::subscribe() {
     m_notices.onStateEvent(&LogicEventSystem::StoreOpenNotice, [this](const LogicEventArgs&) {
         if (m_curPage == pageOfKind(kGoldHouseKind) && !m_created[m_curPage] && sv_market().m_goldHouseListed) buildShop(2);
     });
+    m_notices.onStateEvent(&LogicEventSystem::SlotMachineChange,
+                           [this](const LogicEventArgs&) { dropSlotPageWithoutMachine(); });
     // The page shown whose ask the drop cut asks again: the session goes on, whoever asked.
     m_notices.onStateEvent(&LogicEventSystem::SessionResumed, [this](const LogicEventArgs&) {
         if (sv_validPage(m_curPage) && m_askCut[m_curPage] && !m_created[m_curPage]) showPage(m_curPage, true);
@@ -408,6 +410,16 @@ void CStoreView::buildSlotPage() {
     if (panel == nullptr) return;
     addContent(page, panel);
     if (page == m_curPage) playAnim(page, true);
+}
+
+// A store opened now has no slot machine page until its ask brings a machine: this one's goes
+// too, a draw running on it with it; the tab pressed again asks, as on that store.
+void CStoreView::dropSlotPageWithoutMachine() {
+    const int page = pageOfKind(kSlotMachineKind);
+    if (!sv_validPage(page) || !m_created[page] || sv_slotData() != nullptr) return;
+    if (engine::Node* content = pageContent(page)) content->removeFromParentAndCleanup(true);
+    m_created[page] = false;
+    m_lotteryState = 0;
 }
 
 // The page of a shop this window asked for, made when it is not there yet.

@@ -87,6 +87,8 @@ public:
     void switchTabAndOpen(int page, int subTab, int id);
     // The slot machine's page from the data the store holds, once (its ask's reaction).
     void buildSlotPage();
+    // The slot machine store holds no machine any more (its clear): the page drawn on one goes.
+    void dropSlotPageWithoutMachine();
     void showRedPoint();
     void playSound(int page, bool selected);
 

@@ -162,6 +162,8 @@ void LotteryPanel::buildRing(const pto::recharge::SSlotMachineData* held) {
     }
 }
 
+std::string LotteryPanel::backPath(int back) { return "Root/Back_" + std::to_string(back + 1); }
+
 engine::Node* LotteryPanel::cell(int index) const {
     return nodes::child(m_root, "Root/Wnd/Items/Cell_" + std::to_string(index + 1));
 }
@@ -196,15 +198,16 @@ void LotteryPanel::fillCells() {
         }
         engine::Node* item = nodes::child(c, "Root/Item");
         if (!filled) {
-            // As the layout has it.
+            // As the layout has it, whatever the cell showed while it held a prize.
             if (item != nullptr) item->removeChildByName("ItemCell", true);
+            for (int b = 0; b < 3; ++b) nodes::showAt(c, backPath(b), m_layoutBacks[i][b]);
             continue;
         }
         const bool second = i == 4 || i == 7 || i == 12;
         const bool third = i == 15;
-        nodes::showAt(c, "Root/Back_1", !second && !third);
-        nodes::showAt(c, "Root/Back_2", second);
-        nodes::showAt(c, "Root/Back_3", third);
+        nodes::showAt(c, backPath(0), !second && !third);
+        nodes::showAt(c, backPath(1), second);
+        nodes::showAt(c, backPath(2), third);
         storeview::setItemView(ItemManager::s_pItemManager, item, m_ring[i]->itemId, m_ring[i]->count, true);
     }
 }
@@ -239,6 +242,8 @@ bool LotteryPanel::initLayer(std::string layoutPath) {
     }
     addChild(m_root, 0, kName);
     setVisible(false);
+    for (int i = 0; i < kCellCount; ++i)
+        for (int b = 0; b < 3; ++b) m_layoutBacks[i][b] = nodes::shown(nodes::child(cell(i), backPath(b)));
     // The luck meter only shows the store's count: a drag would move it off that count until
     // the next change redrew it.
     if (auto* pool = nodes::childAs<engine::ui::Slider>(m_root, "Root/Wnd/Luck/Pool")) pool->setTouchEnabled(false);

@@ -143,6 +143,7 @@ private:
     void fillCells();
     void refreshCounts(int freeDraws, int openTimes, int cycleTimes);
     engine::Node* cell(int index) const;
+    static std::string backPath(int back);
     // What a cell shows: as the layout has it, plain, glowing as won, or lit by a running draw.
     enum class CellLook : uint8_t { Layout, Plain, Won, Lit };
     void playCell(int index, CellLook look);
@@ -159,6 +160,8 @@ private:
     std::array<std::unique_ptr<LotteryItemData>, kCellCount> m_ring;
     // What each cell shows now, so a redraw restarts no animation it keeps.
     std::array<CellLook, kCellCount> m_cellLook{};
+    // Each cell's backs (Back_1 to Back_3) shown as the layout has them, which an empty cell shows.
+    std::array<std::array<bool, 3>, kCellCount> m_layoutBacks{};
     std::vector<std::unique_ptr<LotteryItemData>> m_bonus;
     engine::Node* m_coinBar = nullptr;
     std::vector<int> m_result;
