@@ -79,6 +79,25 @@ std::set<const engine::Node*> windowsUp() {
     return out;
 }
 
+// The windows of their own inside `window` (popups it opened through the one opening), without
+// the windows inside those.
+std::vector<engine::Node*> ownWindowsIn(engine::Node* window) {
+    std::vector<engine::Node*> out;
+    if (window == nullptr) return out;
+    const std::vector<std::string> names = ui::neighbours::WindowMakers::names();
+    const std::set<std::string> classes(names.begin(), names.end());
+    std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+        for (engine::Node* c : n->Node::getChildren()) {
+            if (c->isWindowRoot() || classes.count(monkeyClassOf(c)))
+                out.push_back(c);
+            else
+                walk(c);
+        }
+    };
+    walk(window);
+    return out;
+}
+
 std::set<const engine::Node*> sceneChildren() {
     std::set<const engine::Node*> out;
     if (engine::Scene* s = engine::Director::getInstance().getRunningScene())
@@ -424,6 +443,19 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
 FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const std::string& path,
                                                   int boxAnswer) {
     Pressed out;
+    // A popup up inside this side and of no class up inside the other (one its opening brought
+    // once, the store's flag spent when the copy opened) is closed first, as a player closes a
+    // popup before pressing the window under it: its going sends what a copy never held sends.
+    // It is compared in its own class's run.
+    std::set<std::string> otherHolds;
+    for (engine::Node* w : ownWindowsIn(other.window.get())) otherHolds.insert(monkeyClassOf(w));
+    for (engine::Node* w : ownWindowsIn(side.window.get())) {
+        if (otherHolds.count(monkeyClassOf(w))) continue;
+        out.closed = monkeyClassOf(w);
+        const engine::RefPtr<engine::Node> held(w);
+        testsupport::asPressOf(w, [w] { w->removeFromParentAndCleanup(true); });
+    }
+    if (!out.closed.empty()) settle();
     engine::Node* target = nodeAt(side.window.get(), path);
 
     if (target == nullptr) {
@@ -583,6 +615,9 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
                             .sent;
                 }
         ++run.buttons;
+        for (const Pressed* pressed : {&a, &f})
+            if (!pressed->closed.empty() && run.popupsClosed++ == 0)
+                run.popupClosed = path + (pressed == &a ? " on the window" : " on the copy") + ", " + pressed->closed;
         // A button only one side has is a node the draws name already.
         if (a.missing || f.missing) continue;
         // A node over one side took its press (a guide the copy's opening brought into the owner):
