@@ -340,8 +340,6 @@ struct FreshOpen::Impl {
         // The touch went to a node over the button, not to it: which (its path).
         bool covered = false;
         std::string coveredBy;
-        // The class of a popup up inside the side pressed and not the other, closed before it.
-        std::string closed;
     };
     Pressed pressOn(Side& side, Side& other, const std::string& path, int boxAnswer);
     // True when a copy drew otherwise after the group than one opened with no change.

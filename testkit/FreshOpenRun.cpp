@@ -443,19 +443,6 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
 FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const std::string& path,
                                                   int boxAnswer) {
     Pressed out;
-    // A popup up inside this side and of no class up inside the other (one its opening brought
-    // once, the store's flag spent when the copy opened) is closed first, as a player closes a
-    // popup before pressing the window under it: its going sends what a copy never held sends.
-    // It is compared in its own class's run.
-    std::set<std::string> otherHolds;
-    for (engine::Node* w : ownWindowsIn(other.window.get())) otherHolds.insert(monkeyClassOf(w));
-    for (engine::Node* w : ownWindowsIn(side.window.get())) {
-        if (otherHolds.count(monkeyClassOf(w))) continue;
-        out.closed = monkeyClassOf(w);
-        const engine::RefPtr<engine::Node> held(w);
-        testsupport::asPressOf(w, [w] { w->removeFromParentAndCleanup(true); });
-    }
-    if (!out.closed.empty()) settle();
     engine::Node* target = nodeAt(side.window.get(), path);
 
     if (target == nullptr) {
@@ -586,8 +573,34 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     // send, a box, a store's event, another window) is followed by a rebuilt state.
     const std::vector<std::string> buttons = pressablesOf(aged.window.get());
     bool stale = false;
+    // A popup up inside one side only, of a class none inside the other is (one the window's
+    // opening brought once, the store's flag spent when the copy opened), is closed as each state
+    // is built, as a player closes a popup before pressing the window under it: its going would
+    // send what a copy that never held it cannot. It is compared in its own class's run. Judged
+    // on the state built, before any press: a press may close a popup on its own side.
+    std::string lonePopup;
+    auto closeLonePopups = [&] {
+        lonePopup.clear();
+        std::set<std::string> held[2];
+        Side* sides[2] = {&aged, &fresh};
+        for (int k = 0; k < 2; ++k)
+            for (engine::Node* w : ownWindowsIn(sides[k]->window.get())) held[k].insert(monkeyClassOf(w));
+        for (int k = 0; k < 2; ++k)
+            for (engine::Node* w : ownWindowsIn(sides[k]->window.get())) {
+                const std::string cls = monkeyClassOf(w);
+                if (held[1 - k].count(cls)) continue;
+                lonePopup = cls + (k == 0 ? " on the window" : " on the copy");
+                const engine::RefPtr<engine::Node> keep(w);
+                testsupport::asPressOf(w, [w] { w->removeFromParentAndCleanup(true); });
+            }
+        if (!lonePopup.empty()) settle();
+    };
+    closeLonePopups();
     auto rebuilt = [&](const std::string& path) {
-        if (build(p, g, why, nullptr, nullptr)) return true;
+        if (build(p, g, why, nullptr, nullptr)) {
+            closeLonePopups();
+            return true;
+        }
         // Built again, one side did not take its local press (a popup over it this time): the
         // two stand in different states, and the rest of the group's presses are not compared.
         if (!unpressedAt(why).empty()) {
@@ -615,9 +628,7 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
                             .sent;
                 }
         ++run.buttons;
-        for (const Pressed* pressed : {&a, &f})
-            if (!pressed->closed.empty() && run.popupsClosed++ == 0)
-                run.popupClosed = path + (pressed == &a ? " on the window" : " on the copy") + ", " + pressed->closed;
+        if (!lonePopup.empty() && run.popupsClosed++ == 0) run.popupClosed = path + ", " + lonePopup;
         // A button only one side has is a node the draws name already.
         if (a.missing || f.missing) continue;
         // A node over one side took its press (a guide the copy's opening brought into the owner):
