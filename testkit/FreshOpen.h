@@ -162,6 +162,10 @@ public:
         // Presses a node over one side took and not the other's (a guide brought over the copy).
         int coveredPresses = 0;
         std::string coveredBy;  // the first of them: the button, the side, the node that took it
+        // Presses made after closing a popup up inside that side only (one its opening brought
+        // once, a store's flag spent when the copy opened), so that both stood alike.
+        int popupsClosed = 0;
+        std::string popupClosed;  // the first of them: the button, the side, the popup's class
         std::vector<Fault> faults;
         // The layers of window code met up without an opening, by class (testkit/UnopenedWindows.h).
         std::map<std::string, int> unopened;

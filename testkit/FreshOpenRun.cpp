@@ -79,6 +79,25 @@ std::set<const engine::Node*> windowsUp() {
     return out;
 }
 
+// The windows of their own inside `window` (popups it opened through the one opening), without
+// the windows inside those.
+std::vector<engine::Node*> ownWindowsIn(engine::Node* window) {
+    std::vector<engine::Node*> out;
+    if (window == nullptr) return out;
+    const std::vector<std::string> names = ui::neighbours::WindowMakers::names();
+    const std::set<std::string> classes(names.begin(), names.end());
+    std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+        for (engine::Node* c : n->Node::getChildren()) {
+            if (c->isWindowRoot() || classes.count(monkeyClassOf(c)))
+                out.push_back(c);
+            else
+                walk(c);
+        }
+    };
+    walk(window);
+    return out;
+}
+
 std::set<const engine::Node*> sceneChildren() {
     std::set<const engine::Node*> out;
     if (engine::Scene* s = engine::Director::getInstance().getRunningScene())
@@ -555,8 +574,34 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     // send, a box, a store's event, another window) is followed by a rebuilt state.
     const std::vector<std::string> buttons = pressablesOf(aged.window.get());
     bool stale = false;
+    // A popup up inside one side only, of a class none inside the other is (one the window's
+    // opening brought once, the store's flag spent when the copy opened), is closed as each state
+    // is built, as a player closes a popup before pressing the window under it: its going would
+    // send what a copy that never held it cannot. It is compared in its own class's run. Judged
+    // on the state built, before any press: a press may close a popup on its own side.
+    std::string lonePopup;
+    auto closeLonePopups = [&] {
+        lonePopup.clear();
+        std::set<std::string> held[2];
+        Side* sides[2] = {&aged, &fresh};
+        for (int k = 0; k < 2; ++k)
+            for (engine::Node* w : ownWindowsIn(sides[k]->window.get())) held[k].insert(monkeyClassOf(w));
+        for (int k = 0; k < 2; ++k)
+            for (engine::Node* w : ownWindowsIn(sides[k]->window.get())) {
+                const std::string cls = monkeyClassOf(w);
+                if (held[1 - k].count(cls)) continue;
+                lonePopup = cls + (k == 0 ? " on the window" : " on the copy");
+                const engine::RefPtr<engine::Node> keep(w);
+                testsupport::asPressOf(w, [w] { w->removeFromParentAndCleanup(true); });
+            }
+        if (!lonePopup.empty()) settle();
+    };
+    closeLonePopups();
     auto rebuilt = [&](const std::string& path) {
-        if (build(p, g, why, nullptr, nullptr)) return true;
+        if (build(p, g, why, nullptr, nullptr)) {
+            closeLonePopups();
+            return true;
+        }
         // Built again, one side did not take its local press (a popup over it this time): the
         // two stand in different states, and the rest of the group's presses are not compared.
         if (!unpressedAt(why).empty()) {
@@ -584,6 +629,7 @@ bool FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
                             .sent;
                 }
         ++run.buttons;
+        if (!lonePopup.empty() && run.popupsClosed++ == 0) run.popupClosed = path + ", " + lonePopup;
         // A button only one side has is a node the draws name already.
         if (a.missing || f.missing) continue;
         // A node over one side took its press (a guide the copy's opening brought into the owner):

@@ -27,6 +27,46 @@ TEST_F(PetFightHubCopyTest, TheStageTableHoldsTheCellsInViewAfterTheHubIsAskedAg
     tresk::testsupport::expectCopyDrawsAsWindow(hub, scene);
 }
 
+// The player's steps of the stage table survive a sync that moves the progress: the hub scrolls
+// to the new stage and steps from there as the player did, as a hub opened after the sync and
+// stepped the same shows. Steps that stopped at an end count as they went, not by their sum.
+TEST_F(PetFightHubCopyTest, TheTablesStepsSurviveASyncThatMovesTheStage) {
+    struct Case {
+        const char* what;
+        int before, after;              // the progress on map 2
+        const char* presses;            // L and R
+        float offset;                   // after the sync
+    };
+    const Case cases[] = {
+        {"one back", 11, 5, "L", -300.f},
+        {"three back and three on, the copy stopped at the left end", 11, 2, "LLLRRR", -300.f},
+        {"two on past the right end and one back", 24, 11, "RRL", -1100.f},
+        {"no step", 11, 5, "", -400.f},
+    };
+    auto step = [&](CPetFightingIdle* hub, const char* presses) {
+        for (const char* c = presses; *c != '\0'; ++c) {
+            press(node(hub, *c == 'L' ? "Root/Level/Btn_L" : "Root/Level/Btn_R"));
+            run(0.1f);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state({{2, c.before, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
+        CPetFightingIdle* hub = open();
+        run(0.2f);
+        step(hub, c.presses);
+        state({{2, c.after, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
+        ASSERT_EQ(hub->getSelectedStage(), c.after);
+        EXPECT_EQ(hub->getStageTable()->getContentOffset().x, c.offset);
+        closeHub(hub);
+        CPetFightingIdle* copy = open();
+        run(0.2f);
+        step(copy, c.presses);
+        EXPECT_EQ(copy->getStageTable()->getContentOffset().x, c.offset) << "a hub opened after the sync";
+        closeHub(copy);
+    }
+}
+
 // The guide's step is the store's: a copy of a hub shows the guide the hub shows, at its step,
 // and tells the server no step of its own.
 TEST_F(PetFightHubCopyTest, ACopyShowsTheGuideTheHubShowsAndSendsNoStep) {

@@ -930,11 +930,16 @@ protected:
     ~StepSuccTest() override { engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(sheetFile); }
     std::string sheetFile;
     CPetGrowUpStepSucc* popup(int i) {
-        // Opened empty and set up on the pet's card, as the growth screen does on the step's answer.
+        // Opened on the pet's card id, as the growth screen does on the step's answer.
         CPetGrowUpStepSucc* p = tresk::testsupport::asSceneEntry([&]() -> CPetGrowUpStepSucc* {
             auto* made = ui::neighbours::openWindow<CPetGrowUpStepSucc>(
-                scene, [] { return CPetGrowUpStepSucc::create(); });
-            if (made == nullptr || !made->initLayer(record(i))) return nullptr;
+                scene,
+                [](int id) -> CPetGrowUpStepSucc* {
+                    CPetGrowUpStepSucc* w = CPetGrowUpStepSucc::create();
+                    return w != nullptr && w->initLayer(id) ? w : nullptr;
+                },
+                pet(i));
+            if (made == nullptr) return nullptr;
             scene->addChild(made, 20, CPetGrowUpStepSucc::kClassName);
             return made;
         });
@@ -1002,6 +1007,20 @@ TEST_F(StepSuccTest, PowerAndLevelLimitsOfBothSteps) {
     // The back key closes it.
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(scene->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);
+}
+
+// It opens on the pet's card id, so a copy made from its record draws the same pet; a growth
+// change of the pet redraws it, as a copy opened then draws.
+TEST_F(StepSuccTest, ACopyFromItsRecordDrawsThePetItShowsBeforeAndAfterAChange) {
+    cards({PetSpec{}});
+    growth(0, {37, 1, 0, 0});
+    CPetGrowUpStepSucc* p = popup(0);
+    ASSERT_EQ(text(p, "Root/Panel_Pet/Pet_Old/Icon/Level"), "Lv.37");
+    tresk::testsupport::expectCopyDrawsAsWindow(p, scene);
+    growth(0, {12, 1, 0, 0});
+    EXPECT_EQ(text(p, "Root/Panel_Pet/Pet_Old/Icon/Level"), "Lv.12");
+    tresk::testsupport::expectCopyDrawsAsWindow(p, scene);
+    tresk::testsupport::closeAsPress(p);
 }
 
 TEST_F(StepSuccTest, ARedrawAfterACardSyncReadsTheStoreAgain) {

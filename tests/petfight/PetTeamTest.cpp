@@ -627,8 +627,8 @@ TEST_F(PetTeamTest, TheUnlockWindowJudgesCoinsThenKeysAndSendsOneRequest) {
     }
 }
 
-// The unlock window is opened on its text and row, and its Yes asks the screen it sits in: a copy
-// made again from its record draws the same and its Yes sends the unlock through the screen.
+// The unlock window's Yes asks the screen it sits in: a copy made again from its record draws the
+// same and its Yes sends the unlock through the screen.
 TEST_F(PetTeamTest, AnUnlockWindowMadeFromItsRecordDrawsAndAsksItsScreen) {
     cards();
     unlockPrice(3, 500, 2);
@@ -650,6 +650,33 @@ TEST_F(PetTeamTest, AnUnlockWindowMadeFromItsRecordDrawsAndAsksItsScreen) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.back().uid(), 40337u);
     EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+}
+
+// The unlock window draws the keys owned and the next position's price as the stores hold them,
+// and its Yes asks for the position next now: keys that came and a position another device
+// opened meanwhile are what it shows and asks, as a window opened then would.
+TEST_F(PetTeamTest, TheUnlockWindowFollowsTheBagAndTheOpenPositions) {
+    cards();
+    unlockPrice(3, 500, 2);
+    unlockPrice(4, 600, 3);
+    teams({{{0, 1, 2}, 10}}, 3);
+    bag(900, 2);
+    CPetFightingNewArrayed* s = open();
+    touchRow(s, 0, hotCentre(s, 3));
+    auto* wnd = dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_EQ(textOf(node(wnd->getRoot(), "Root/Wnd/Tips")), "coin 500 key 2 3");
+    EXPECT_EQ(textOf(node(wnd->getRoot(), "Root/Wnd/Coin/Num")), "2");
+    bag(900, 7);
+    EXPECT_EQ(textOf(node(wnd->getRoot(), "Root/Wnd/Coin/Num")), "7");
+    unlocked(4);
+    ASSERT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), wnd);
+    EXPECT_EQ(textOf(node(wnd->getRoot(), "Root/Wnd/Tips")), "coin 600 key 3 4");
+    tresk::testsupport::expectCopyDrawsAsWindow(wnd, s);
+    press(node(wnd->getRoot(), "Root/Wnd/Btn_Yes"));
+    const auto requests = sent<pto::logic::CPetFightPositionUnlock>();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.back().uid(), 50337u);
 }
 
 TEST_F(PetTeamTest, TheUnlockWindowClosesWithoutSendingAndARefusedSendShowsTheRefusal) {

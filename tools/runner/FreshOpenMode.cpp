@@ -148,6 +148,9 @@ int runFreshOpenMode(int argc, char** argv) {
         if (r.coveredPresses > 0)
             std::printf("fresh-open: %s: %d presses not compared: a node over one side took the touch (first %s)\n",
                         c.c_str(), r.coveredPresses, r.coveredBy.c_str());
+        if (r.popupsClosed > 0)
+            std::printf("fresh-open: %s: %d presses made after closing a popup up inside one side only (first %s)\n",
+                        c.c_str(), r.popupsClosed, r.popupClosed.c_str());
         std::printf("%s", tresk::testkit::FreshOpen::faultLines({r}).c_str());
         std::fflush(stdout);
     }

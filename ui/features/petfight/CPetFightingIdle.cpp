@@ -211,6 +211,8 @@ bool CPetFightingIdle::updateLayer(int map, int stage, int difficulty, bool open
     m_asked = PetFightingCheckpoint{map, stage, difficulty, 0};
     initBackGround();
     m_redraw.redraw();
+    // A new ask shows its stage in place, whatever the player stepped before.
+    m_steps = TableSteps{};
     scrollToCell(stage);
     searchNextHurdles();
     if (openStayCheck)
@@ -505,14 +507,23 @@ void CPetFightingIdle::showGuideView() {
 
 void CPetFightingIdle::setAdButton() { nodes::show(adButton, adCooldownStamp != 0 && adAvailable); }
 
+void CPetFightingIdle::TableSteps::step(int by) {
+    shift += by;
+    low = std::clamp(low + by, 0, kLastOffsetCell);
+    high = std::clamp(high + by, 0, kLastOffsetCell);
+}
+
+int CPetFightingIdle::TableSteps::moved(int firstCell) const { return std::clamp(firstCell + shift, low, high); }
+
 void CPetFightingIdle::scrollToCell(int k) {
     if (stageTable == nullptr) return;
-    const float cells = static_cast<float>(std::clamp(k - 1, 0, kLastOffsetCell));
+    const float cells = static_cast<float>(m_steps.moved(std::clamp(k - 1, 0, kLastOffsetCell)));
     stageTable->setContentOffset(engine::Vec2(-cellSize.width * cells, 0), false);
 }
 
 void CPetFightingIdle::stepTable(bool back) {
     if (stageTable == nullptr) return;
+    m_steps.step(back ? -1 : 1);
     const engine::Vec2 offset = stageTable->getContentOffset();
     const float x = back ? std::min(offset.x + cellSize.width, 0.f)
                          : std::max(offset.x - cellSize.width, -kLastOffsetCell * cellSize.width);

@@ -168,8 +168,22 @@ public:
     void createPetArmatrueNode(bool own, const engine::Vec2& position, const std::string& armatureFile);
     void onSelfHeroAttackAction() {}
     void updateSceneBar(float dt = 0.f);
-    // The stage table's content offset so that cell k - 1 is the first visible cell.
+    // The stage table's content offset so that cell k - 1 is the first visible cell, moved by
+    // the player's steps since the last ask or map choice.
     void scrollToCell(int k);
+
+    // The player's left and right steps of the stage table, as one move of its first visible
+    // cell: a scroll the hub makes (a sync moved the stay) keeps them, as a hub opened then and
+    // stepped the same would show. Each step stops at either end, so the steps compose as a
+    // shift between two bounds, not as a count.
+    struct TableSteps {
+        int shift = 0;
+        int low = 0;
+        int high = kLastOffsetCell;
+        void step(int by);
+        int moved(int firstCell) const;
+    };
+    const TableSteps& getTableSteps() const { return m_steps; }
 
     // --- the running half: frames, stage table, battles and events
     void update(float dt) override;
@@ -340,6 +354,7 @@ private:
     bool m_statusOutSent = false;
     int m_armatureRegistrations = 0;
     bool m_drawn = false;
+    TableSteps m_steps;
     // The stage an opener asked for (its map, stage and difficulty); none for a plain opening
     // or once the player chose a map.
     std::optional<PetFightingCheckpoint> m_asked;

@@ -619,6 +619,8 @@ bool CPetFightingIdle::onPVEStageDiffChanged(const LogicEventArgs& args) {
     // The player's own choice: the stage the hub was asked for is left.
     m_asked.reset();
     m_playerChose = true;
+    // Steps made on another map mean nothing on this one.
+    m_steps = TableSteps{};
     refreshStageData(true);
     initBackGround();
     freshTableView(false);

@@ -519,34 +519,16 @@ void CPetFightingNewArrayed::tableCellTouched(engine::ui::TableView*, engine::ui
 // --- position unlock
 
 void CPetFightingNewArrayed::unLockSite() {
-    const int rowId = unlockCount * 10000 + kUnlockRowBase;
-    const auto* row = TableConfigs::get<config::petfight::PetFightPositionUnlock>(rowId);
-    std::string coinName, coinAmount, itemName, itemAmount;
-    if (row != nullptr) {
-        const auto& costs = row->Costs;
-        if (!costs.empty() && costs[0] != nullptr) {
-            coinName = costs[0]->Item != nullptr ? costs[0]->Item->Name : std::string();
-            coinAmount = std::to_string(costs[0]->Count);
-        }
-        if (costs.size() > 1 && costs[1] != nullptr) {
-            itemName = costs[1]->Item != nullptr ? costs[1]->Item->Name : std::string();
-            itemAmount = std::to_string(costs[1]->Count);
-        }
-    }
-    const std::string text =
-        teamText(kTextUnlock, {coinName, coinAmount, itemName, itemAmount, std::to_string(unlockCount)});
-    if (row == nullptr) {
+    const int rowId = CPetFightingConfirmWnd::nextRowId();
+    if (TableConfigs::get<config::petfight::PetFightPositionUnlock>(rowId) == nullptr) {
         engine::log("CPetFightingNewArrayed: no unlock row %d", rowId);
         return;
     }
     // The window closes at its yes, which asks this screen for the unlock; the screen hears the answer.
-    auto* wnd = ui::neighbours::openWindow<CPetFightingConfirmWnd>(
-        this,
-        [](const std::string& tips, int row) -> CPetFightingConfirmWnd* {
-            CPetFightingConfirmWnd* made = CPetFightingConfirmWnd::create();
-            return made != nullptr && made->initLayer(tips, row) ? made : nullptr;
-        },
-        text, rowId);
+    auto* wnd = ui::neighbours::openWindow<CPetFightingConfirmWnd>(this, []() -> CPetFightingConfirmWnd* {
+        CPetFightingConfirmWnd* made = CPetFightingConfirmWnd::create();
+        return made != nullptr && made->initLayer() ? made : nullptr;
+    });
     if (wnd != nullptr) openChild(CPetFightingConfirmWnd::kClassName, wnd);
 }
 

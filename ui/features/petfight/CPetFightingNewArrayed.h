@@ -36,11 +36,9 @@ public:
     static constexpr int kSlotsPerRow = 7;
     static constexpr int kMaxPositions = 40;
     static constexpr float kArrowDelay = 0.2f;
-    static constexpr int kUnlockRowBase = 10337;
     static constexpr int kUnlockItem = 900010110;
     static constexpr int kTextRefused = 3004;
     static constexpr int kTextAutoConfirm = 90022;
-    static constexpr int kTextUnlock = 92001;
     static constexpr int kTextLockSlot = 92002;
     static constexpr int kTextTeamShown = 92005;
     static constexpr int kTextUnlocked = 92007;

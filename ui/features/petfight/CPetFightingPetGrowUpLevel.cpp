@@ -503,9 +503,14 @@ void CPetFightingPetGrowUp::onStepAnswered(int petId) {
         return;
     }
     removeChildByName(CPetGrowUpStepSucc::kClassName, true);
-    CPetGrowUpStepSucc* popup = ui::neighbours::openWindow<CPetGrowUpStepSucc>(this, [] { return CPetGrowUpStepSucc::create(); });
-    if (popup == nullptr) return;
-    if (popup->initLayer(pet)) addChild(popup, 0, CPetGrowUpStepSucc::kClassName);
+    auto* popup = ui::neighbours::openWindow<CPetGrowUpStepSucc>(
+        this,
+        [](int id) -> CPetGrowUpStepSucc* {
+            CPetGrowUpStepSucc* made = CPetGrowUpStepSucc::create();
+            return made != nullptr && made->initLayer(id) ? made : nullptr;
+        },
+        petId);
+    if (popup != nullptr) addChild(popup, 0, CPetGrowUpStepSucc::kClassName);
 }
 
 void CPetFightingPetGrowUp::playLevelUpAni() {

@@ -19,6 +19,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WindowNames.h"
 #include "util/SaturatingCast.h"
+#include "util/TextFormatUtil.h"
 
 namespace {
 
@@ -81,18 +82,40 @@ CPetFightingConfirmWnd::Enough CPetFightingConfirmWnd::enoughFor(int rowId) {
     return enough;
 }
 
-bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId) {
+int CPetFightingConfirmWnd::nextRowId() {
+    return CPetFightingModel::Instance()->getPetUnlockSiteCount() * 10000 + kRowBase;
+}
+
+bool CPetFightingConfirmWnd::initLayer() {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
-    unlockRowId = rowId;
     nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_No", [this](engine::Ref* s, Phase t) { onClickCancel(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Yes", [this](engine::Ref* s, Phase t) { onClickSure(s, t); });
-    nodes::setTextAt(rootNode, "Root/Wnd/Coin/Num",
-                     std::to_string(ItemManager::s_pItemManager.getItemNum(kUnlockItem)));
-    nodes::setTextAt(rootNode, "Root/Wnd/Tips", text);
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
+}
+
+void CPetFightingConfirmWnd::drawUnlock() {
+    const int count = CPetFightingModel::Instance()->getPetUnlockSiteCount();
+    std::string coinName, coinAmount, itemName, itemAmount;
+    if (const auto* row = zeph::xconf::TableConfigs::get<config::petfight::PetFightPositionUnlock>(nextRowId())) {
+        const auto& costs = row->Costs;
+        if (!costs.empty() && costs[0] != nullptr) {
+            coinName = costs[0]->Item != nullptr ? costs[0]->Item->Name : std::string();
+            coinAmount = std::to_string(costs[0]->Count);
+        }
+        if (costs.size() > 1 && costs[1] != nullptr) {
+            itemName = costs[1]->Item != nullptr ? costs[1]->Item->Name : std::string();
+            itemAmount = std::to_string(costs[1]->Count);
+        }
+    }
+    nodes::setTextAt(rootNode, "Root/Wnd/Coin/Num",
+                     std::to_string(ItemManager::s_pItemManager.getItemNum(kUnlockItem)));
+    nodes::setTextAt(rootNode, "Root/Wnd/Tips",
+                     TextFormatUtil::getSingleton()->formatTextList(
+                         nodes::text(kTextUnlock), {coinName, coinAmount, itemName, itemAmount, std::to_string(count)}));
 }
 
 void CPetFightingConfirmWnd::onClickCloseButton(engine::Ref*, Phase type) {
@@ -105,8 +128,14 @@ void CPetFightingConfirmWnd::onClickCancel(engine::Ref*, Phase type) {
 
 void CPetFightingConfirmWnd::onClickSure(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    // The shortages are the bag's at the press, whatever it held at the opening; coins are
-    // reported first.
+    // The row and the shortages are the stores' at the press, whatever they held at the
+    // opening; coins are reported first.
+    const int unlockRowId = nextRowId();
+    if (zeph::xconf::TableConfigs::get<config::petfight::PetFightPositionUnlock>(unlockRowId) == nullptr) {
+        engine::log("CPetFightingConfirmWnd: no price row %d for the next position; nothing sent", unlockRowId);
+        removeFromParentAndCleanup(true);
+        return;
+    }
     const Enough enough = enoughFor(unlockRowId);
     if (!enough.coins) {
         MessageTip::CreateTips(nodes::text(kTextCoinsShort));

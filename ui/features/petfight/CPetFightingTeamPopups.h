@@ -54,10 +54,17 @@ public:
         virtual bool askUnlock(int rowId) = 0;
     };
 
+    static constexpr int kTextUnlock = 92001;
+    static constexpr int kRowBase = 10337;
+
     static CPetFightingConfirmWnd* create();
     const char* getKind() const override { return kClassName; }
-    // Its Yes asks the screen it sits in (an Owner) for the unlock of the row.
-    bool initLayer(const std::string& text, int unlockRowId);
+    // The unlock of the next position as the stores hold it at each draw (its price row by the
+    // positions open now, the keys owned); its Yes asks the screen it sits in (an Owner) for that
+    // row's unlock, judged at the press.
+    bool initLayer();
+    // The price row of the next position to unlock: by the model's count of open positions.
+    static int nextRowId();
     // The row's two costs (the coins, then the unlock item) against the bag as it is now.
     struct Enough {
         bool coins = true;
@@ -70,6 +77,11 @@ public:
     engine::Node* getRoot() const { return rootNode; }
 
 private:
+    void drawUnlock();
+
     engine::Node* rootNode = nullptr;
-    int unlockRowId = 0;
+    // Last: it leaves the sets before the rest of the window goes.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawUnlock(); },
+                                    {&LogicEventSystem::ItemCountsChange, &LogicEventSystem::UnlockSite,
+                                     &LogicEventSystem::PVEArrayedChange}};
 };

@@ -32,17 +32,17 @@ void hideMarks(engine::Node* cell) {
 
 CPetGrowUpStepSucc* CPetGrowUpStepSucc::create() { return engine::createObject<CPetGrowUpStepSucc>(); }
 
-bool CPetGrowUpStepSucc::initLayer(const SEnhanceInfoWithConfig* record) {
+bool CPetGrowUpStepSucc::initLayer(int petCardId) {
     rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (rootNode == nullptr) {
         engine::log("CPetGrowUpStepSucc: %s is missing; no popup", kLayout);
         return false;
     }
     addChild(rootNode, 0, kClassName);
-    petId = record != nullptr && record->config != nullptr ? record->config->Id : 0;
+    petId = petCardId;
     if (!nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); }))
         engine::log("CPetGrowUpStepSucc: the layout has no Root/Space; only the back key closes it");
-    initUI();
+    m_redraw.open();
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
         rootNode->runAction(t);
         t->play("animation0", false);

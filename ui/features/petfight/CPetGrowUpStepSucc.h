@@ -1,15 +1,14 @@
 #pragma once
 
 // The popup that celebrates a pet's step-up: the pet before and after, with the old step's stars,
-// the fight power and the level limit of both steps. A fixed picture of the moment it was built;
-// it keeps the pet's card id, and a redraw looks the record up again.
+// the fight power and the level limit of both steps. It opens on the pet's card id and draws the
+// record the card store holds, again on each of the store's events.
 
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
-
-struct SEnhanceInfoWithConfig;
+#include "ui/common/RedrawDoor.h"
 
 class CPetGrowUpStepSucc : public engine::Layer, public ILogicEventHandler {
 public:
@@ -19,7 +18,7 @@ public:
     static CPetGrowUpStepSucc* create();
     const char* getKind() const override { return kClassName; }
 
-    bool initLayer(const SEnhanceInfoWithConfig* pet);
+    bool initLayer(int petCardId);
     // Draws the pet as the card store holds it now; a pet gone from the store leaves the picture.
     void initUI();
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -28,4 +27,8 @@ public:
 private:
     engine::Node* rootNode = nullptr;
     int petId = 0;
+    // Last: it leaves the sets before the rest of the popup goes.
+    ui::common::RedrawDoor m_redraw{this, [this] { initUI(); },
+                                    {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::PetLevelChange,
+                                     &LogicEventSystem::PetStepChange}};
 };
