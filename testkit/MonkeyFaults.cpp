@@ -63,8 +63,8 @@ std::string MonkeyFaultState::checkWindows(const std::string& shape) {
         auto [n, depth] = todo.back();
         todo.pop_back();
         const std::string cls = monkeyClassOf(n);
-        auto seen = windows_.windowClass.find(n);
-        const std::string name = seen != windows_.windowClass.end() ? seen->second : cls;
+        const std::string* seen = windows_.windowClass.nameOf(n);
+        const std::string name = seen != nullptr ? *seen : cls;
         auto it = checks.find(name);
         if (it == checks.end()) it = checks.find(cls);
         if (it != checks.end()) {
@@ -74,7 +74,7 @@ std::string MonkeyFaultState::checkWindows(const std::string& shape) {
         // Every window (one the monkey saw come up, or of a class the makers hold): its tables
         // against their sources; not just after an open, as some lay their rows out a moment
         // later (the chat's first reload waits for its opening).
-        if (shape != "open" && (seen != windows_.windowClass.end() || needs_.makerSet().count(cls))) {
+        if (shape != "open" && (seen != nullptr || needs_.makerSet().count(cls))) {
             checkRuns[MonkeyFaultState::kTablesCheck]++;
             report(name, staleTables(n));
         }

@@ -157,13 +157,12 @@ std::string MonkeyJumpState::jump(int32_t code, const std::string& params) {
     std::string other;  // a window of another class that came up meanwhile
     // The window the code names that came up since, counted as the jump's.
     auto openedSince = [&]() -> std::string {
-        std::set<const engine::Node*> counted;
-        for (const auto& [n, name] : windows_.windowClass) counted.insert(n);
+        const uint64_t mark = windows_.windowClass.mark();
         windows_.noteNewWindows(needs_.counts());
         // The least name of those that came up, not the first by address, which is the run's.
         std::string least;
-        for (const auto& [n, name] : windows_.windowClass)
-            if (!counted.count(n) && !targets.count(name) && (least.empty() || name < least)) least = name;
+        for (const std::string& name : windows_.windowClass.namesSince(mark))
+            if (!targets.count(name) && (least.empty() || name < least)) least = name;
         if (other.empty()) other = least;
         std::set<const engine::Node*> seen;
         for (const auto& w : before) seen.insert(w.get());
@@ -171,7 +170,7 @@ std::string MonkeyJumpState::jump(int32_t code, const std::string& params) {
             if (seen.count(w.get())) continue;
             const std::string name = monkeyClassOf(w.get());
             // One inside another window (a room under the top one) is no child of the scene's.
-            if (!windows_.windowClass.count(w.get())) {
+            if (!windows_.windowClass.saw(w.get())) {
                 needs_.counts()[name].opened++;
                 windows_.appOpened[name]++;
             }

@@ -178,7 +178,7 @@ std::string MonkeyPressWayState::pressWay() {
         for (const auto& w : roomsBefore) seen.insert(w.get());
         for (const auto& w : windows_.windowsOf({way.opens}))
             if (!seen.count(w.get())) {
-                if (!windows_.windowClass.count(w.get())) needs_.counts()[way.opens].opened++;
+                if (!windows_.windowClass.saw(w.get())) needs_.counts()[way.opens].opened++;
                 windows_.appOpened[way.opens]++;
                 return what + "; opened " + way.opens;
             }

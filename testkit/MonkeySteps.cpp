@@ -229,8 +229,8 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
         frames_.frames(2);
         const std::string answered = answerRequests(server.takeRequests());
         if (engine::Node* w = home->getChildByName(place.name); w != nullptr && w != before.get()) {
-            windows.windowClass.erase(before.get());
-            windows.windowClass[w] = name;
+            windows.windowClass.forget(before.get());
+            windows.windowClass.note(w, name);
             counts_[name].opened++;
             windows.appOpened[name]++;
             noteTappable(name, w);
@@ -277,14 +277,14 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
         return childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
                                  : lobby::openWindow(holder, name, childName, z, init);
     });
-    if (before && before->getParent() == nullptr) windows.windowClass.erase(before.get());
+    if (before && before->getParent() == nullptr) windows.windowClass.forget(before.get());
     if (w == nullptr) {
         if (!windows.openedByMaker.count(name)) windows.makerNull[name] = "its maker or its set-up answered null" + how;
         return "open " + name + ": nothing opened" + how;
     }
     windows.openedByMaker.insert(name);
     windows.makerNull.erase(name);
-    windows.windowClass[w] = name;
+    windows.windowClass.note(w, name);
     copies.noteOpening(w, name);
     if (place.holder == ui::neighbours::WindowPlace::kOwner) copies.noteInner(holder, w, name, childName, z);
     counts_[name].opened++;

@@ -20,6 +20,32 @@ namespace tresk::testkit {
 
 std::string monkeyClassOf(const engine::Node* n) { return n == nullptr ? "" : n->className(); }
 
+bool MonkeySeenWindows::same(const Seen& seen, const engine::Node* w) {
+    // A record marked after the window was seen is still its own.
+    return seen.cls == w->className() && (seen.record == nullptr || seen.record == w->sharedWindowRecord());
+}
+
+const std::string* MonkeySeenWindows::nameOf(const engine::Node* w) const {
+    const auto it = seen_.find(w);
+    return it != seen_.end() && same(it->second, w) ? &it->second.name : nullptr;
+}
+
+void MonkeySeenWindows::note(const engine::Node* w, const std::string& name) {
+    seen_[w] = Seen{name, w->className(), w->sharedWindowRecord(), ++notes_};
+}
+
+void MonkeySeenWindows::keepOnly(const std::set<const engine::Node*>& up) {
+    for (auto it = seen_.begin(); it != seen_.end();)
+        it = up.count(it->first) && same(it->second, it->first) ? std::next(it) : seen_.erase(it);
+}
+
+std::vector<std::string> MonkeySeenWindows::namesSince(uint64_t mark) const {
+    std::vector<std::string> out;
+    for (const auto& [w, seen] : seen_)
+        if (seen.note > mark) out.push_back(seen.name);
+    return out;
+}
+
 void MonkeyWindowState::afterFrame() {
     // A scene builds its own layers over its first frames: they are the scene's, no 
     engine::Scene* scene = running();
@@ -28,7 +54,7 @@ void MonkeyWindowState::afterFrame() {
     if (scene != nullptr && baseFrames > 0) {
         --baseFrames;
         for (engine::Node* c : scene->getChildren())
-            if (!isBase(c) && !windowClass.count(c)) base.emplace_back(c);
+            if (!isBase(c) && !windowClass.saw(c)) base.emplace_back(c);
     }
 }
 
@@ -73,9 +99,7 @@ void MonkeyWindowState::forgetGoneWindows(engine::Scene* scene) {
         windowClass.clear();
         return;
     }
-    std::set<const engine::Node*> children(scene->getChildren().begin(), scene->getChildren().end());
-    for (auto it = windowClass.begin(); it != windowClass.end();)
-        it = children.count(it->first) ? std::next(it) : windowClass.erase(it);
+    windowClass.keepOnly(std::set<const engine::Node*>(scene->getChildren().begin(), scene->getChildren().end()));
 }
 
 void MonkeyFrames::settle() {
@@ -143,8 +167,7 @@ engine::Node* MonkeyWindowState::topWindow() {
 std::string MonkeyWindowState::nameOf(engine::Node* w) {
     if (w == nullptr) return "";
     if (const MonkeyBoxState::Shown b = monkeyShownBox(); b.root == w) return b.kind;
-    auto it = windowClass.find(w);
-    if (it != windowClass.end()) return it->second;
+    if (const std::string* seen = windowClass.nameOf(w)) return *seen;
     return monkeyClassOf(w);
 }
 
@@ -155,15 +178,14 @@ void MonkeyWindowState::noteNewWindows(std::map<std::string, Monkey::Counts>& co
     std::set<const engine::Node*> alive;
     for (engine::Node* c : scene->getChildren()) {
         alive.insert(c);
-        if (isBase(c) || windowClass.count(c)) continue;
+        if (isBase(c) || windowClass.saw(c)) continue;
         const std::string name = monkeyClassOf(c);
-        windowClass[c] = name;
+        windowClass.note(c, name);
         if (onSeen) onSeen(c, name);
         counts[name].opened++;
         appOpened[name]++;
     }
-    for (auto it = windowClass.begin(); it != windowClass.end();)
-        it = alive.count(it->first) ? std::next(it) : windowClass.erase(it);
+    windowClass.keepOnly(alive);
 }
 
 // The windows of those classes in the running scene, a few levels down (a room goes into the

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/WindowRecord.h"
 #include "engine/ui/Widget.h"
 #include "testkit/Monkey.h"
 
@@ -52,6 +54,40 @@ protected:
     ~MonkeyFrames() = default;
 };
 
+// The windows the monkey saw up, by address, each with its class and the record of its opening
+// as they were when it was seen: a window made at the address of one that left (freed and made
+// again within a frame, before the frame's end forgets the one that left) is not taken for it,
+// whatever the allocator's reuse, which the machine's threads sway.
+class MonkeySeenWindows {
+public:
+    // The name `w` (a live node) was seen under; null when it was not seen, or when the one seen at
+    // its address was another window (of another class, or opened on another record).
+    const std::string* nameOf(const engine::Node* w) const;
+    bool saw(const engine::Node* w) const { return nameOf(w) != nullptr; }
+    void note(const engine::Node* w, const std::string& name);
+    void forget(const engine::Node* w) { seen_.erase(w); }
+    void clear() { seen_.clear(); }
+    // Only the windows among `up` (live nodes) stay, and of them only those that are still the
+    // ones seen there.
+    void keepOnly(const std::set<const engine::Node*>& up);
+    // The windows noted from a mark on, by name: a window noted again at its address is noted
+    // anew.
+    uint64_t mark() const { return notes_; }
+    std::vector<std::string> namesSince(uint64_t mark) const;
+
+private:
+    struct Seen {
+        std::string name;
+        std::string cls;
+        // Held, so no later record takes its address.
+        std::shared_ptr<const engine::WindowRecord> record;
+        uint64_t note = 0;
+    };
+    static bool same(const Seen& seen, const engine::Node* w);
+    std::map<const engine::Node*, Seen> seen_;
+    uint64_t notes_ = 0;
+};
+
 struct MonkeyWindowState {
     int framesRun = 0;
     // What opens.
@@ -60,7 +96,7 @@ struct MonkeyWindowState {
     std::map<std::string, std::string> makerNull;  // class -> why it never opened
     std::set<std::string> openedByMaker;
     std::map<std::string, int> appOpened;  // class -> opens by the app (an opener, a jump, an answer)
-    std::map<const engine::Node*, std::string> windowClass;  // open windows the monkey saw, by class
+    MonkeySeenWindows windowClass;  // open windows the monkey saw, by class
     engine::Scene* baseScene = nullptr;
     std::vector<engine::RefPtr<engine::Node>> base;  // the running scene's own children
     int baseFrames = 0;

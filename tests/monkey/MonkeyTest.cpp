@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -288,6 +289,75 @@ TEST(MonkeyStep, AWindowABoxYesClosedGoesInThePressThatClosedIt) {
     EXPECT_FALSE(MonkeyBoxClosed::endedIn.empty()) << "the window outlived the answer";
     EXPECT_NE(MonkeyBoxClosed::endedIn, "no context");
     ui::neighbours::WindowMakers::remove(name);
+}
+
+// Windows made in one place in memory, so the one made after another left takes its address at
+// once, as the allocator hands a freed window's address to the next one made (whichever it hands
+// on is the machine's doing: its threads' frees decide it).
+class MonkeyOneSlotWindow : public engine::Layer {
+public:
+    static void* operator new(std::size_t size) {
+        if (taken || size > sizeof(slot)) return ::operator new(size);
+        taken = true;
+        return slot;
+    }
+    static void operator delete(void* p) {
+        if (p == slot) taken = false;
+        else ::operator delete(p);
+    }
+
+private:
+    alignas(std::max_align_t) static inline unsigned char slot[16384];
+    static inline bool taken = false;
+};
+class MonkeySlotFirst : public MonkeyOneSlotWindow {
+public:
+    static MonkeySlotFirst* create() { return engine::createObject<MonkeySlotFirst>(); }
+};
+class MonkeySlotSecond : public MonkeyOneSlotWindow {
+public:
+    static MonkeySlotSecond* create() { return engine::createObject<MonkeySlotSecond>(); }
+};
+
+// A window closed and another made in the same press (the tutorial's press that takes the enhance
+// panel down while the hero window opens again, seed 5) comes up where the first one was, before
+// any frame's end forgets it: it is seen as itself and counted as opened, whether of another class
+// or of the same class opened again.
+TEST(MonkeyStep, AWindowMadeAtTheAddressOfOneThatLeftIsSeenAsItself) {
+    const std::string first = "MonkeySlotFirst", second = "MonkeySlotSecond";
+    installMaker<MonkeySlotFirst>();
+    installMaker<MonkeySlotSecond>();
+    for (const std::string& next : {second, first}) {
+        tresk::testkit::Monkey::Options o = stepOptions();
+        o.windows = {first, second};
+        tresk::testkit::Monkey monkey(o);
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(first);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        auto up = tresk::testkit::MonkeyWindowState::windowsOf({first});
+        ASSERT_EQ(up.size(), 1u);
+        engine::Node* gone = up.front().get();
+        up.clear();
+        const auto opened = [&monkey](const std::string& name) {
+            const auto it = monkey.counts().find(name);
+            return it != monkey.counts().end() ? it->second.opened : 0;
+        };
+        const int openedBefore = opened(next);
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        engine::Node* made = nullptr;
+        tresk::testsupport::asPressOf(scene, [&] {
+            gone->removeFromParent();
+            made = lobby::openWindow(scene, next, next, 10, lobby::panelInit(next.c_str()));
+        });
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(made, gone) << "the second window was made elsewhere: nothing to tell";
+        in.frame();
+        in.windows.noteNewWindows(in.steps.counts());
+        EXPECT_EQ(in.windows.nameOf(made), next);
+        EXPECT_EQ(opened(next), openedBefore + 1) << next;
+    }
+    ui::neighbours::WindowMakers::remove(first);
+    ui::neighbours::WindowMakers::remove(second);
 }
 
 // A box that names its owner and subject: its Yes must send that subject. One that sends

@@ -3,11 +3,16 @@
 // panel, with touches through the dispatcher and the frames stepped by hand.
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/clock/CTimeMgr.h"
 #include "app/Answers.h"
 #include "testkit/AppWays.h"
 #include "battle/match/BattleDataManager.h"
@@ -280,6 +285,26 @@ protected:
     WorkshopEditorScene* scene_ = nullptr;
     Panel* panel_ = nullptr;
 };
+
+// The editor seeds the map's dice with the app's clock as it opens, never the machine's: a run whose
+// clock is stepped (the monkey's) rolls the same numbers whenever it runs. What the entry's frame
+// rolled meanwhile is not counted, so the number drawn next is one of the first the seed gives.
+TEST_F(MapEditorPanel, TheEditorSeedsItsDiceFromTheAppsClock) {
+    const CTimeMgr::DeviceClock before = CTimeMgr::setDeviceClock([](struct timeval* tv, void*) {
+        tv->tv_sec = 1234567;
+        tv->tv_usec = 0;
+        return 0;
+    });
+    const auto seed = static_cast<unsigned>(CTimeMgr::Instance()->GetCurTime() / 1000);
+    const bool entered = enter() != nullptr;
+    const int next = std::rand();
+    CTimeMgr::setDeviceClock(before);
+    ASSERT_TRUE(entered);
+    std::srand(seed);
+    std::vector<int> first(64);
+    for (int& n : first) n = std::rand();
+    EXPECT_NE(std::find(first.begin(), first.end(), next), first.end()) << "the dice were seeded by another clock";
+}
 
 TEST_F(MapEditorPanel, EachToolShowsItsPanelsAndTheCheckedBoxStaysCheckedWithoutAnEvent) {
     Panel* panel = enter();

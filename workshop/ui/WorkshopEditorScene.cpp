@@ -1,6 +1,5 @@
 #include "workshop/ui/WorkshopEditorScene.h"
 
-#include <ctime>
 #include <limits>
 
 #include "data/clock/CTimeMgr.h"
@@ -54,7 +53,8 @@ void WorkshopEditorScene::initLayer() {
     m_pEditorUILayer =
         ui::neighbours::openWindow<WorkshopEditorUILayer>(this, [] { return WorkshopEditorUILayer::create(); });
     if (m_pEditorUILayer != nullptr) addChild(m_pEditorUILayer, 1);
-    HelpFunc::SetRandSeed(static_cast<unsigned>(std::time(nullptr)));
+    // Seeded by the app's clock, the device's in the app: a run whose clock is stepped rolls its own numbers.
+    HelpFunc::SetRandSeed(static_cast<unsigned>(nowSeconds()));
 }
 
 void WorkshopEditorScene::step(float dt) {
