@@ -663,6 +663,38 @@ TEST_F(SaleWindow, AnEndedOfferEmptiesTheWindow) {
     EXPECT_EQ(t->getChildrenCount(), 0u);
 }
 
+// The emptied window draws what the store holds since, as one opened then: another offer in
+// full, no offer as the empty texts. The lobby refreshes this open window rather than opening
+// one, so an empty layer kept would hide every later offer.
+TEST_F(SaleWindow, AnEmptiedWindowDrawsTheNextOfferOrNone) {
+    gift(1, 500);
+    TimelimitGift* t = open(made([] { return TimelimitGift::create(); }));
+    tresk::testsupport::ScreenTestHarness::serverSeconds += 2;
+    seconds(1.0f);
+    ASSERT_EQ(t->getChildrenCount(), 0u);
+
+    gift(2, 3600 * 1000LL);
+    data::fireEvent(&LogicEventSystem::RechargeOpen);
+    ASSERT_NE(t->getRootNode(), nullptr);
+    EXPECT_EQ(t->getChildrenCount(), 1u);
+    EXPECT_TRUE(shown(wnd(t), "Item_2"));
+    EXPECT_EQ(textOf(wnd(t), "Time"), "01:00:00");
+    press(wnd(t)->getChildByName("Btn_Buy"));
+    EXPECT_EQ(sentOf<pto::recharge::COrderRequest>().size(), 1u);
+    press(wnd(t)->getChildByName("Btn_Close"));
+    EXPECT_FALSE(onScene(t));
+
+    gift(1, 500);
+    t = open(made([] { return TimelimitGift::create(); }));
+    tresk::testsupport::ScreenTestHarness::serverSeconds += 2;
+    seconds(1.0f);
+    RechargeManager::s_Instance.m_limitGiftItems.clear();
+    t->updateRecharge();
+    ASSERT_NE(t->getRootNode(), nullptr);
+    EXPECT_EQ(textOf(wnd(t), "Title/Tag"), "");
+    EXPECT_FALSE(shown(wnd(t), "Item_1"));
+}
+
 // End times past the signed range are far off: the window keeps its offer and counts down.
 TEST_F(SaleWindow, AnEndPastTheSignedRangeKeepsTheOffer) {
     for (uint64_t end : {uint64_t{1} << 63, UINT64_MAX}) {
