@@ -433,6 +433,7 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     }
     const long firedBefore = fired;
     const std::set<const engine::Node*> up = sceneChildren();
+    const std::set<const engine::Node*> windowsBefore = windowsUp();
     const Drawn before = drawnOf(side.window.get());
     // The side pressed holds the app's name meanwhile: what the app finds by name is it.
     aside(other);
@@ -463,7 +464,9 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     aside(fresh);
     back(aged);
     out.shared = !sent.empty() || out.box || fired != firedBefore || sceneChildren() != up || !atHome();
-    out.any = out.shared || !upAndInFront(side.window.get()) ||
+    // A popup the press opened inside the window is no part of its draw, yet it takes the next
+    // press: that one is made on a state built again, on both sides alike.
+    out.any = out.shared || !upAndInFront(side.window.get()) || windowsUp() != windowsBefore ||
               !compareDrawn(before, drawnOf(side.window.get()), {}).empty();
     return out;
 }
