@@ -283,11 +283,32 @@ bool sameKindOfRow(const engine::Node* row, const engine::Node* other) {
            (dynamic_cast<const engine::ui::TableViewCell*>(other) != nullptr);
 }
 
-// A row's lines by their path inside it, its own line left out (its place is its index's).
+// A row's place: a table cell's index, else its order among its list's rows.
+long placeOf(const engine::Node* row) {
+    if (const auto* cell = dynamic_cast<const engine::ui::TableViewCell*>(row)) return cell->getIdx();
+    long k = 0;
+    if (row->getParent() != nullptr)
+        for (const engine::Node* c : row->getParent()->Node::getChildren()) {
+            if (c == row) return k;
+            ++k;
+        }
+    return -1;
+}
+
+// A row's lines by their path inside it, its own line left out (its place is its index's), and
+// so is the tag of a node right under it that is its place (content tagged by its index): both
+// tell where the row is, not what it shows, and would match any record put there.
 std::set<std::string> rowLines(const engine::Node* row) {
+    const std::string placeTag = " tag=" + std::to_string(placeOf(row));
     std::set<std::string> out;
-    for (const DrawnNode& d : drawnOf(row))
-        if (d.path != "(root)") out.insert(d.path + '\t' + d.line);
+    for (const DrawnNode& d : drawnOf(row)) {
+        if (d.path == "(root)") continue;
+        std::string line = d.line;
+        if (const size_t at = line.find(placeTag); d.path.find('/') == std::string::npos && at != std::string::npos &&
+                                                   (at + placeTag.size() == line.size() || line[at + placeTag.size()] == ' '))
+            line.erase(at, placeTag.size());
+        out.insert(d.path + '\t' + line);
+    }
     return out;
 }
 
