@@ -312,6 +312,14 @@ std::set<std::string> rowLines(const engine::Node* row) {
     return out;
 }
 
+// A text line that shows nothing (empty or blank): what no player tells a record by.
+bool blankText(const std::string& line) {
+    const size_t at = line.find(" text=\"");
+    if (at == std::string::npos || line.compare(0, 4, "Text") != 0) return false;
+    const size_t from = at + 7, to = line.find('"', from);
+    return to != std::string::npos && line.find_first_not_of(" \t\n", from) >= to;
+}
+
 }  // namespace
 
 std::optional<FreshOpen::Impl::RowPick> FreshOpen::Impl::pickOf(engine::Node* window, const std::string& path) {
@@ -327,7 +335,7 @@ std::optional<FreshOpen::Impl::RowPick> FreshOpen::Impl::pickOf(engine::Node* wi
         if (other == row || !sameKindOfRow(row, other)) continue;
         const std::set<std::string> theirs = rowLines(other);
         for (const std::string& line : own)
-            if (!theirs.count(line)) pick.marks.insert(line);
+            if (!theirs.count(line) && !blankText(line.substr(line.find('\t') + 1))) pick.marks.insert(line);
     }
     // A row among equals (or alone) is told by its place: pressed where it was.
     if (pick.marks.empty()) return std::nullopt;
