@@ -527,6 +527,26 @@ TEST_F(StoreWindows, VipPageArrowsAreToldByTheLevelTheyTurnedTo) {
     EXPECT_FALSE(choose(turned)) << "no levels at all";
 }
 
+// A page turned to that a VIP sync takes away shows the player's level, as a window opened on
+// that sync: the last page it was clamped to is no page the player chose. It shows again when a
+// sync brings it back.
+TEST_F(StoreWindows, VipPageTurnedToThatTheStoreDropsShowsTheLevelUntilItComesBack) {
+    vipInfo(1, 150, false, {2, 2, 2, 2, 2, 2});
+    VIPView* v = open(made([] { return VIPView::create(); }));
+    for (int i = 0; i < 4; ++i) press(v->getRootNode()->getChildByPath("Root/Right_page_btn"));
+    ASSERT_EQ(v->getShownPage(), 5);
+    const struct {
+        std::vector<int> states;
+        int shown;
+    } syncs[] = {{{2, 2, 2, 2}, 1}, {{2, 2, 2, 2, 2, 2}, 5}};
+    for (const auto& sync : syncs) {
+        SCOPED_TRACE(sync.states.size());
+        vipInfo(1, 150, false, sync.states);
+        EXPECT_EQ(v->getShownPage(), sync.shown);
+        EXPECT_EQ(static_cast<int>(v->getPageView()->getCurrentPageIndex()), sync.shown);
+    }
+}
+
 // The limited gift's buy judges the store at the press: a gift bought meanwhile (its state
 // moved on) sends nothing, and neither does a page whose gift is gone with the VIP data.
 TEST_F(StoreWindows, VipGiftBuyJudgesTheGiftAsTheStoreHoldsItAtThePress) {
