@@ -350,12 +350,22 @@ std::string FreshOpen::Impl::pickOnCopy(const Plan& p, engine::Node* window, con
     const std::string listPath = pick.row.substr(0, pick.row.rfind('/') == std::string::npos ? 0 : pick.row.rfind('/'));
     engine::Node* list = placed != nullptr ? placed->getParent() : listPath.empty() ? window : nodeAt(window, listPath);
     if (list == nullptr) return "";
+    std::vector<std::pair<const engine::Node*, std::set<std::string>>> rows;
+    for (const engine::Node* row : list->Node::getChildren())
+        if (rowOf(window, const_cast<engine::Node*>(row)) == row) rows.emplace_back(row, rowLines(row));
+    // A mark most of the copy's rows show (an unread dot, a state) tells no record there: a row
+    // matched by it alone is not the one picked, which may have left.
+    std::map<std::string, size_t> showing;
+    for (const auto& [row, lines] : rows)
+        for (const std::string& line : lines)
+            if (pick.marks.count(line)) ++showing[line];
+    const size_t mostRows = std::max<size_t>(1, rows.size() / 2);
     const engine::Node* best = nullptr;
     size_t most = 0;
-    for (const engine::Node* row : list->Node::getChildren()) {
-        if (rowOf(window, const_cast<engine::Node*>(row)) != row) continue;
+    for (const auto& [row, lines] : rows) {
         size_t shared = 0;
-        for (const std::string& line : rowLines(row)) shared += pick.marks.count(line);
+        for (const std::string& line : lines)
+            if (const auto m = showing.find(line); m != showing.end() && m->second <= mostRows) ++shared;
         // Among rows that show the item alike, the one at the window's place.
         if (shared > most || (shared == most && shared > 0 && row == placed)) {
             best = row;
