@@ -303,12 +303,41 @@ bool sameKindOfRow(const engine::Node* row, const engine::Node* other) {
            (dynamic_cast<const engine::ui::TableViewCell*>(other) != nullptr);
 }
 
-// A row's lines by their path inside it, its own line left out (its place is its index's).
+// A row's place: a table cell's index, else its order among its list's rows.
+long placeOf(const engine::Node* row) {
+    if (const auto* cell = dynamic_cast<const engine::ui::TableViewCell*>(row)) return cell->getIdx();
+    long k = 0;
+    if (row->getParent() != nullptr)
+        for (const engine::Node* c : row->getParent()->Node::getChildren()) {
+            if (c == row) return k;
+            ++k;
+        }
+    return -1;
+}
+
+// A row's lines by their path inside it, its own line left out (its place is its index's), and
+// so is the tag of a node right under it that is its place (content tagged by its index): both
+// tell where the row is, not what it shows, and would match any record put there.
 std::set<std::string> rowLines(const engine::Node* row) {
+    const std::string placeTag = " tag=" + std::to_string(placeOf(row));
     std::set<std::string> out;
-    for (const DrawnNode& d : drawnOf(row))
-        if (d.path != "(root)") out.insert(d.path + '\t' + d.line);
+    for (const DrawnNode& d : drawnOf(row)) {
+        if (d.path == "(root)") continue;
+        std::string line = d.line;
+        if (const size_t at = line.find(placeTag); d.path.find('/') == std::string::npos && at != std::string::npos &&
+                                                   (at + placeTag.size() == line.size() || line[at + placeTag.size()] == ' '))
+            line.erase(at, placeTag.size());
+        out.insert(d.path + '\t' + line);
+    }
     return out;
+}
+
+// A text line that shows nothing (empty or blank): what no player tells a record by.
+bool blankText(const std::string& line) {
+    const size_t at = line.find(" text=\"");
+    if (at == std::string::npos || line.compare(0, 4, "Text") != 0) return false;
+    const size_t from = at + 7, to = line.find('"', from);
+    return to != std::string::npos && line.find_first_not_of(" \t\n", from) >= to;
 }
 
 }  // namespace
@@ -326,7 +355,7 @@ std::optional<FreshOpen::Impl::RowPick> FreshOpen::Impl::pickOf(engine::Node* wi
         if (other == row || !sameKindOfRow(row, other)) continue;
         const std::set<std::string> theirs = rowLines(other);
         for (const std::string& line : own)
-            if (!theirs.count(line)) pick.marks.insert(line);
+            if (!theirs.count(line) && !blankText(line.substr(line.find('\t') + 1))) pick.marks.insert(line);
     }
     // A row among equals (or alone) is told by its place: pressed where it was.
     if (pick.marks.empty()) return std::nullopt;
@@ -341,12 +370,22 @@ std::string FreshOpen::Impl::pickOnCopy(const Plan& p, engine::Node* window, con
     const std::string listPath = pick.row.substr(0, pick.row.rfind('/') == std::string::npos ? 0 : pick.row.rfind('/'));
     engine::Node* list = placed != nullptr ? placed->getParent() : listPath.empty() ? window : nodeAt(window, listPath);
     if (list == nullptr) return "";
+    std::vector<std::pair<const engine::Node*, std::set<std::string>>> rows;
+    for (const engine::Node* row : list->Node::getChildren())
+        if (rowOf(window, const_cast<engine::Node*>(row)) == row) rows.emplace_back(row, rowLines(row));
+    // A mark most of the copy's rows show (an unread dot, a state) tells no record there: a row
+    // matched by it alone is not the one picked, which may have left.
+    std::map<std::string, size_t> showing;
+    for (const auto& [row, lines] : rows)
+        for (const std::string& line : lines)
+            if (pick.marks.count(line)) ++showing[line];
+    const size_t mostRows = std::max<size_t>(1, rows.size() / 2);
     const engine::Node* best = nullptr;
     size_t most = 0;
-    for (const engine::Node* row : list->Node::getChildren()) {
-        if (rowOf(window, const_cast<engine::Node*>(row)) != row) continue;
+    for (const auto& [row, lines] : rows) {
         size_t shared = 0;
-        for (const std::string& line : rowLines(row)) shared += pick.marks.count(line);
+        for (const std::string& line : lines)
+            if (const auto m = showing.find(line); m != showing.end() && m->second <= mostRows) ++shared;
         // Among rows that show the item alike, the one at the window's place.
         if (shared > most || (shared == most && shared > 0 && row == placed)) {
             best = row;
@@ -453,6 +492,7 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     }
     const long firedBefore = fired;
     const std::set<const engine::Node*> up = sceneChildren();
+    const std::set<const engine::Node*> windowsBefore = windowsUp();
     const Drawn before = drawnOf(side.window.get());
     // The side pressed holds the app's name meanwhile: what the app finds by name is it.
     aside(other);
@@ -483,7 +523,9 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     aside(fresh);
     back(aged);
     out.shared = !sent.empty() || out.box || fired != firedBefore || sceneChildren() != up || !atHome();
-    out.any = out.shared || !upAndInFront(side.window.get()) ||
+    // A popup the press opened inside the window is no part of its draw, yet it takes the next
+    // press: that one is made on a state built again, on both sides alike.
+    out.any = out.shared || !upAndInFront(side.window.get()) || windowsUp() != windowsBefore ||
               !compareDrawn(before, drawnOf(side.window.get()), {}).empty();
     return out;
 }

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Armature.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -29,11 +30,16 @@ using engine::ui::TextBMFont;
 
 namespace {
 
-// Hidden below one star, else the star image of the level.
+// Hidden below one star, else the star image of the level. A level the sheet has no image for
+// shows none: a failed load would keep the star an earlier draw left, which a panel opened now
+// never shows.
 void showStar(engine::Node* n, const char* prefix, int level) {
     if (n == nullptr) return;
-    n->setVisible(level >= 1);
-    if (level >= 1) nodes::loadFrame(n, prefix + std::to_string(level) + ".png");
+    const std::string frame = prefix + std::to_string(level) + ".png";
+    const bool drawn = level >= 1 && engine::SpriteFrameCache::getInstance().hasSpriteFrame(frame);
+    if (level >= 1 && !drawn) engine::log("SelectHero: no picture %s for %d stars; none shown", frame.c_str(), level);
+    n->setVisible(drawn);
+    if (drawn) nodes::loadFrame(n, frame);
 }
 
 int linkedHeroId(const HeroSelectConfig* row) { return row != nullptr && row->Entity != nullptr ? row->Entity->Id : 0; }

@@ -135,6 +135,36 @@ TEST_F(SelectHeroTest, AHeroChangeUnderThePanelRedrawsItAndTheChoiceFollowsItsHe
     EXPECT_EQ(sent.ops.size(), sentBefore);
 }
 
+// A star count the sheet has no picture for shows no star, in the list and over the hero, as a
+// panel opened on it: the star drawn before stayed. A count it has is drawn again.
+TEST_F(SelectHeroTest, AStarCountWithoutAPictureShowsNoneRatherThanTheStarBefore) {
+    roster(2, {1, 2});
+    links.heroes[1].star = 4;
+    open();
+    auto* table = dynamic_cast<engine::ui::TableView*>(node("Root/HeroList")->getChildByTag(0));
+    ASSERT_NE(table, nullptr);
+    auto listStar = [&] {
+        return dynamic_cast<engine::ui::ImageView*>(table->cellAtIndex(0)->getChildByPath("Cell/Cell_2/Hero/Item/Star"));
+    };
+    auto heroStar = [&] { return dynamic_cast<engine::ui::ImageView*>(node("Root/Hero_2/Star")); };
+    ASSERT_NE(listStar(), nullptr);
+    ASSERT_NE(heroStar(), nullptr);
+    EXPECT_EQ(listStar()->getTextureFile(), "star_abil_4.png");
+    auto heroesChanged = [this] { events_->HeroUpgradeUpdate.FireEvent(engine::doors::key(), Int2Args(), true); };
+    for (const int star : {25, 2}) {
+        SCOPED_TRACE(star);
+        links.heroes[1].star = star;
+        heroesChanged();
+        const bool drawn = star == 2;
+        EXPECT_EQ(listStar()->isVisible(), drawn);
+        EXPECT_EQ(heroStar()->isVisible(), drawn);
+        if (drawn) {
+            EXPECT_EQ(listStar()->getTextureFile(), "star_abil_2.png");
+            EXPECT_EQ(heroStar()->getTextureFile(), "star_hero_2.png");
+        }
+    }
+}
+
 TEST_F(SelectHeroTest, ListHasTwoHeroesPerRowAndMarksAvailability) {
     roster(3, {1, 3});
     links.heroes[2].trialLevel = 15;  // a running trial raises the shown stars

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
@@ -78,12 +79,21 @@ bool TimelimitGift::initLayer() {
         m_redraw.redraw();
         return m_rootNode != nullptr;
     }
+    if (!buildLayout()) return false;
+    m_built = true;
+    ui::common::addBackKeyListener(this, [this] { removeSelf(this); });
+    m_notices.onEvent(&LogicEventSystem::LimitRechargeClose, [this](const LogicEventArgs&) { onLimitRechargeClose(); });
+    m_redraw.open();
+    schedule([this](float) { updateRemainTime(); }, kTickSeconds, "updateRemainTime");
+    return true;
+}
+
+bool TimelimitGift::buildLayout() {
     m_rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (m_rootNode == nullptr) {
         engine::log("TimelimitGift: %s does not load", kLayout);
         return false;
     }
-    m_built = true;
     addChild(m_rootNode, 0, "TimeSale");
     for (const char* path : {"Root/Wnd/Btn_Close", "Root/Space"})
         if (auto* close = m_rootNode->getChildByPathAs<engine::ui::Widget>(path))
@@ -92,16 +102,16 @@ bool TimelimitGift::initLayer() {
         m_rootNode->runAction(timeline);
         timeline->play("Birth", false);
     }
-    ui::common::addBackKeyListener(this, [this] { removeSelf(this); });
-    m_notices.onEvent(&LogicEventSystem::LimitRechargeClose, [this](const LogicEventArgs&) { onLimitRechargeClose(); });
-    m_redraw.open();
-    schedule([this](float) { updateRemainTime(); }, kTickSeconds, "updateRemainTime");
     return true;
 }
 
 void TimelimitGift::updateRecharge() { m_redraw.redraw(); }
 
 void TimelimitGift::drawGift() {
+    // An ended offer took the layout down; the store holding another one (or none) since draws
+    // the window again, as one opened now draws it, and the lobby refreshes this open one
+    // rather than opening another.
+    if (m_rootNode == nullptr && !offerEnded() && !buildLayout()) return;
     fillGift();
     updateRemainTime();
 }
@@ -154,14 +164,31 @@ void TimelimitGift::fillGift() {
     }
 }
 
-void TimelimitGift::updateRemainTime() {
+namespace {
+
+// The milliseconds the first limited gift has left; null without a gift.
+std::optional<long long> giftLeft() {
     const pto::recharge::RechargeFiledItem* gift = limitGift();
-    if (m_timeText == nullptr || gift == nullptr) return;
+    if (gift == nullptr) return std::nullopt;
     // An end past the signed range is far off, not over, as the lobby's button counts it.
     const int64_t end = data::toInt64(gift->limitgift().endtime());
-    const long long left = util::millisUntil(end, CTimeMgr::Instance()->GetTimeStamp(nullptr));
+    return util::millisUntil(end, CTimeMgr::Instance()->GetTimeStamp(nullptr));
+}
+
+}  // namespace
+
+bool TimelimitGift::offerEnded() {
+    const std::optional<long long> left = giftLeft();
+    return left.has_value() && *left < -999;
+}
+
+void TimelimitGift::updateRemainTime() {
+    const std::optional<long long> leftOf = giftLeft();
+    if (m_timeText == nullptr || !leftOf.has_value()) return;
+    const long long left = *leftOf;
     if (left < -999) {
-        // The offer is over: the window stays an empty layer until it is closed.
+        // The offer is over: the window stays an empty layer until it is closed or the store
+        // holds another offer.
         removeAllChildrenWithCleanup(true);
         m_rootNode = nullptr;
         m_timeText = nullptr;

@@ -43,6 +43,10 @@ public:
     engine::Node* getRootNode() const { return m_rootNode; }
 
 private:
+    // Loads the layout under "TimeSale" and binds its close and its opening animation.
+    bool buildLayout();
+    // The first limited gift is there and its end is over a second past.
+    static bool offerEnded();
     void drawGift();
     void fillGift();
 

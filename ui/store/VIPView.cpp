@@ -134,7 +134,10 @@ int VIPView::getTopLevel() const { return topLevelOf(vip()); }
 int VIPView::getShownPage() const {
     const int top = getTopLevel();
     if (top < 0) return 0;
-    return std::clamp(m_pickedPage >= 0 ? m_pickedPage : vip().m_vipLevel, 0, top);
+    // A page turned to that the store no longer holds shows the player's level while it is
+    // gone, as a window opened then, and shows again once it comes back.
+    const bool held = m_pickedPage >= 0 && m_pickedPage <= top;
+    return std::clamp(held ? m_pickedPage : vip().m_vipLevel, 0, top);
 }
 
 const config::vip::VipConfig* VIPView::levelRow(int level) const {

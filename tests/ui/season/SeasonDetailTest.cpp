@@ -2,6 +2,7 @@
 
 #include "common/common.pb.h"
 #include "config/fight/FightLevelRecords.h"
+#include "data/clock/CTimeMgr.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "friends/friends.pb.h"
 #include "rank/rank.pb.h"
@@ -197,6 +198,37 @@ TEST_F(SeasonWindows, MonthOfTwoItemsFillsTheLastTwoSlotsAndATouchOpensTheToolti
     EXPECT_TRUE(jumps.details.empty());
     touchSlot(5);
     EXPECT_EQ(jumps.details, std::vector<int>{200110});
+}
+
+// The server's clock set into another month under the open window shows that month's rewards,
+// and back, as a window opened then.
+TEST_F(SeasonWindows, TheRewardsFollowTheMonthOfTheServersClock) {
+    enterLobby();
+    monthRewards(band(1, 3, 0, 3, 99), {100110, 200110});
+    RoleInfoManager::s_Instance.m_openFightLevels = {3};
+    SeasonDetail* w = openDetail();
+    ASSERT_NE(w, nullptr);
+    const long november = tresk::testsupport::ScreenTestHarness::serverSeconds;
+    struct Restore {
+        long at;
+        ~Restore() { tresk::testsupport::ScreenTestHarness::serverSeconds = at; }
+    } restore{november};
+    const struct {
+        long now;
+        int lastItem;
+    } syncs[] = {{november + 40L * 86400, 999110}, {november, 200110}};
+    for (const auto& sync : syncs) {
+        SCOPED_TRACE(sync.now);
+        tresk::testsupport::ScreenTestHarness::serverSeconds = sync.now;
+        pto::common::SSynServerTime time;
+        time.set_servertime(static_cast<uint32_t>(sync.now));
+        tresk::testsupport::asHandlingOf("pto.common.SSynServerTime",
+                                         [&] { CTimeMgr::Instance()->processSSynServerTime(time); });
+        engine::Node* r = row(w->table(), 0);
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(at(r, "Cell_5/ItemCell/Btn_Hot"), nullptr);
+        EXPECT_EQ(at(r, "Cell_5/ItemCell/Btn_Hot")->getTag(), sync.lastItem);
+    }
 }
 
 TEST_F(SeasonWindows, LightMarksTheBandThePlayerIsIn) {

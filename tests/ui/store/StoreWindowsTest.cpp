@@ -527,6 +527,26 @@ TEST_F(StoreWindows, VipPageArrowsAreToldByTheLevelTheyTurnedTo) {
     EXPECT_FALSE(choose(turned)) << "no levels at all";
 }
 
+// A page turned to that a VIP sync takes away shows the player's level, as a window opened on
+// that sync: the last page it was clamped to is no page the player chose. It shows again when a
+// sync brings it back.
+TEST_F(StoreWindows, VipPageTurnedToThatTheStoreDropsShowsTheLevelUntilItComesBack) {
+    vipInfo(1, 150, false, {2, 2, 2, 2, 2, 2});
+    VIPView* v = open(made([] { return VIPView::create(); }));
+    for (int i = 0; i < 4; ++i) press(v->getRootNode()->getChildByPath("Root/Right_page_btn"));
+    ASSERT_EQ(v->getShownPage(), 5);
+    const struct {
+        std::vector<int> states;
+        int shown;
+    } syncs[] = {{{2, 2, 2, 2}, 1}, {{2, 2, 2, 2, 2, 2}, 5}};
+    for (const auto& sync : syncs) {
+        SCOPED_TRACE(sync.states.size());
+        vipInfo(1, 150, false, sync.states);
+        EXPECT_EQ(v->getShownPage(), sync.shown);
+        EXPECT_EQ(static_cast<int>(v->getPageView()->getCurrentPageIndex()), sync.shown);
+    }
+}
+
 // The limited gift's buy judges the store at the press: a gift bought meanwhile (its state
 // moved on) sends nothing, and neither does a page whose gift is gone with the VIP data.
 TEST_F(StoreWindows, VipGiftBuyJudgesTheGiftAsTheStoreHoldsItAtThePress) {
@@ -661,6 +681,38 @@ TEST_F(SaleWindow, AnEndedOfferEmptiesTheWindow) {
     seconds(2.0f);  // later ticks find nothing to change
     t->updateRecharge();
     EXPECT_EQ(t->getChildrenCount(), 0u);
+}
+
+// The emptied window draws what the store holds since, as one opened then: another offer in
+// full, no offer as the empty texts. The lobby refreshes this open window rather than opening
+// one, so an empty layer kept would hide every later offer.
+TEST_F(SaleWindow, AnEmptiedWindowDrawsTheNextOfferOrNone) {
+    gift(1, 500);
+    TimelimitGift* t = open(made([] { return TimelimitGift::create(); }));
+    tresk::testsupport::ScreenTestHarness::serverSeconds += 2;
+    seconds(1.0f);
+    ASSERT_EQ(t->getChildrenCount(), 0u);
+
+    gift(2, 3600 * 1000LL);
+    data::fireEvent(&LogicEventSystem::RechargeOpen);
+    ASSERT_NE(t->getRootNode(), nullptr);
+    EXPECT_EQ(t->getChildrenCount(), 1u);
+    EXPECT_TRUE(shown(wnd(t), "Item_2"));
+    EXPECT_EQ(textOf(wnd(t), "Time"), "01:00:00");
+    press(wnd(t)->getChildByName("Btn_Buy"));
+    EXPECT_EQ(sentOf<pto::recharge::COrderRequest>().size(), 1u);
+    press(wnd(t)->getChildByName("Btn_Close"));
+    EXPECT_FALSE(onScene(t));
+
+    gift(1, 500);
+    t = open(made([] { return TimelimitGift::create(); }));
+    tresk::testsupport::ScreenTestHarness::serverSeconds += 2;
+    seconds(1.0f);
+    RechargeManager::s_Instance.m_limitGiftItems.clear();
+    t->updateRecharge();
+    ASSERT_NE(t->getRootNode(), nullptr);
+    EXPECT_EQ(textOf(wnd(t), "Title/Tag"), "");
+    EXPECT_FALSE(shown(wnd(t), "Item_1"));
 }
 
 // End times past the signed range are far off: the window keeps its offer and counts down.

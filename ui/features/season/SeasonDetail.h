@@ -55,8 +55,10 @@ private:
     engine::ui::TableView* m_table = nullptr;
     engine::Node* m_rowTemplate = nullptr;
     std::vector<const config::fight::FightLevelRewardConfig*> m_rows;
-    // The season's time and the bands of the levels open, the player's lit, as the role holds them.
+    // The season's time and the bands of the levels open, the player's lit, as the role holds them;
+    // the rewards of the month the server's clock is in.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { updateSeasonInfo(); },
-                                    {&LogicEventSystem::SeasonInfoUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
+                                    {&LogicEventSystem::SeasonInfoUpdate, &LogicEventSystem::RoleLevelInfoUpdate,
+                                     &LogicEventSystem::ServerTimeSync}};
 };
