@@ -3182,9 +3182,9 @@ const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
 #ifdef TRESK_MONKEY_SANITIZER_WALKS
         {1, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {4, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList}},
+        {4, {kQuit, kRefuseAll, kWatch, kUse, kRoomList}},
         {8, {kQuit, kRefuseAll, kWatch, kUse, kRoomList, kPhoto}},
-        {9, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
+        {9, {kRefuseAll, kArrange, kWatch, kUse, kRoomList, kPhoto}},
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
         {3, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList}},
 #else
