@@ -1,11 +1,11 @@
 // The monkey's fresh copies: after a change of the stores, every open window's draw against a
 // copy of its class opened now as it was opened, by the fresh-open check's record and comparison
-// (FreshOpenDraw.h). In the count mode a window opened with a record is made again from it, as
-// the app opened it and whoever did, and takes its window's presses (taps, touches at a point,
-// the back key); the mode that fails on a difference makes every copy by class name still. The
-// copies are made in a child process forked at that moment, which reports what differed and
-// ends: whatever a copy's opening writes (a store's record or flag, a handler it takes, a
-// request it leaves out) stays in the child, so the walk goes on as it would without them. In the child a copy stands in a holder of its own off the scene, nothing
+// (FreshOpenDraw.h). A window opened with a record is made again from it, as the app opened it
+// and whoever did, and takes its window's presses (taps, touches at a point, the back key); only
+// a window with no record is made by class name. The copies are made in a child process forked
+// at that moment, which reports what differed and ends: whatever a copy's opening writes (a
+// store's record or flag, a handler it takes, a request it leaves out) stays in the child, so
+// the walk goes on as it would without them. In the child a copy stands in a holder of its own off the scene, nothing
 // it sends leaves the process (no network thread runs there), what it asks is answered from the
 // last message of the answer's kind the server sent, straight to the app, and the child's own
 // frames show what the clock and the looping animations change, left out as the check leaves
@@ -329,9 +329,9 @@ void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::strin
 
 void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut,
                                        const engine::Node* widget, const engine::Node* took) {
-    // Replayed only on copies made from a record; the copies by class name, which take no touch
-    // at a point nor a back key, leave the window that took it out, as they always did.
-    if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
+    // Replayed on copies made from a record; a copy by class name takes no touch at a point nor
+    // a back key, so the window with no record that took it is left out.
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
         takeAddress(a);
         Pressed& p = pressesOn[a];
@@ -354,9 +354,9 @@ void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::
 }
 
 void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
-    // Replayed only on copies made from a record; the copies by class name, which take no touch
-    // at a point nor a back key, leave the window that took it out, as they always did.
-    if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
+    // Replayed on copies made from a record; a copy by class name takes no touch at a point nor
+    // a back key, so the window with no record that took it is left out.
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
         takeAddress(a);
         Pressed& p = pressesOn[a];
@@ -861,7 +861,7 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
 }
 
 bool MonkeyFreshCopyState::fromRecord(const engine::Node* window) const {
-    return mode_ == Monkey::Options::FreshCopies::Count && hasRecord(window);
+    return mode_ != Monkey::Options::FreshCopies::Off && hasRecord(window);
 }
 
 lobby::WindowInit MonkeyFreshCopyState::panelInitOf(const engine::Node* window, const std::string& cls) const {
