@@ -1097,13 +1097,17 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             holds = widget != nullptr && shownInside(widget, copy.get());
             const auto node = taps->pointTakers.find(tapIndex);
             mustTake = node != taps->pointTakers.end() ? nodeAt(copy.get(), node->second) : widget;
+            // What took the window's touch in the widget's place (a guide over it) the copy must
+            // show too: without it the copy's widget would take a press the window never had.
+            if (node != taps->pointTakers.end()) holds = holds && mustTake != nullptr && shownInside(mustTake, copy.get());
         } else if (const auto took = taps->pointWidgets.find(tapIndex); took != taps->pointWidgets.end()) {
             mustTake = nodeAt(copy.get(), took->second);
             holds = mustTake != nullptr && shownInside(mustTake, copy.get()) && entryKeysOf(copy.get(), mustTake) == entries;
         } else if (!backKey) {
-            if (const auto node = taps->pointTakers.find(tapIndex); node != taps->pointTakers.end())
-                mustTake = nodeAt(copy.get(), node->second);
-            holds = entryKeysAt(copy.get(), copy->convertToWorldSpace(point->second)) == entries;
+            const auto node = taps->pointTakers.find(tapIndex);
+            if (node != taps->pointTakers.end()) mustTake = nodeAt(copy.get(), node->second);
+            holds = entryKeysAt(copy.get(), copy->convertToWorldSpace(point->second)) == entries &&
+                    (node == taps->pointTakers.end() || (mustTake != nullptr && shownInside(mustTake, copy.get())));
         }
         if (!holds) {
             ++skipped;
