@@ -1028,6 +1028,9 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                 life.made = nullptr;
             }
     };
+    // The node of the copy at the path of what took a touch on the window: the window's own
+    // listener is at no path below it.
+    auto takerOnCopy = [&copy](const std::string& path) { return path.empty() ? copy.get() : nodeAt(copy.get(), path); };
     for (size_t nj = 0, nt = 0, ni = 0; nj < jumpCount || nt < tapCount || ni < innerCount;) {
         const int64_t jumpAt = nj < jumpCount ? timeOf(jumps->at, nj) : kNever, tapAt = nt < tapCount ? timeOf(taps->at, nt) : kNever,
                       innerAt = ni < innerCount ? (*inners)[ni].at : kNever;
@@ -1096,7 +1099,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             widget = dynamic_cast<engine::ui::Widget*>(sameEntryNode(copy.get(), taps->paths[tapIndex], entries));
             holds = widget != nullptr && shownInside(widget, copy.get());
             const auto node = taps->pointTakers.find(tapIndex);
-            mustTake = node != taps->pointTakers.end() ? nodeAt(copy.get(), node->second) : widget;
+            mustTake = node != taps->pointTakers.end() ? takerOnCopy(node->second) : widget;
             // What took the window's touch in the widget's place (a guide over it) the copy must
             // show too: without it the copy's widget would take a press the window never had.
             if (node != taps->pointTakers.end()) holds = holds && mustTake != nullptr && shownInside(mustTake, copy.get());
@@ -1105,7 +1108,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             holds = mustTake != nullptr && shownInside(mustTake, copy.get()) && entryKeysOf(copy.get(), mustTake) == entries;
         } else if (!backKey) {
             const auto node = taps->pointTakers.find(tapIndex);
-            if (node != taps->pointTakers.end()) mustTake = nodeAt(copy.get(), node->second);
+            if (node != taps->pointTakers.end()) mustTake = takerOnCopy(node->second);
             holds = entryKeysAt(copy.get(), copy->convertToWorldSpace(point->second)) == entries &&
                     (node == taps->pointTakers.end() || (mustTake != nullptr && shownInside(mustTake, copy.get())));
         }
