@@ -911,6 +911,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         ui::common::AskKindBase::forgetEvery();
     }
     const int64_t comparedAt = MonkeyClocks::appMs;
+    // What each press the window told by its meaning stands for now, read on the window before
+    // any copy acts on the stores: an edit a store's change replaced there leaves only its pick.
+    std::map<size_t, std::string> meaningsNow;
+    if (const auto told = pressesOn.find(window); told != pressesOn.end())
+        for (const auto& [press, meaning] : told->second.meanings) meaningsNow[press] = meaningNow(window, meaning);
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
     // One without a record opens by its maker, in an opening of its own as the app's opener runs it.
@@ -1077,10 +1082,10 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                 else settings.deleteValueForKey(key);
         }
         // One that told what it chose is chosen again so on the copy, wherever the copy holds it
-        // (not at all once it left).
-        if (const auto meant = taps->meanings.find(tapIndex); meant != taps->meanings.end()) {
+        // (not at all once it left); one the window says nothing is left of is not made.
+        if (const auto meant = meaningsNow.find(tapIndex); meant != meaningsNow.end()) {
             ++nt;
-            if (!pressByMeaning(copy.get(), meant->second)) ++skipped;
+            if (!meant->second.empty() && !pressByMeaning(copy.get(), meant->second)) ++skipped;
             actFrame();
             actFrame();
             innersGoAfter(tapIndex);

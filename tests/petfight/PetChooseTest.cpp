@@ -466,6 +466,82 @@ TEST_F(PetChooseTest, ARowPickIsToldByThePetItPickedAndMadeAgainWhereverTheRowsH
     h.step();
 }
 
+// An edit press is told by its edit, which a copy makes again its own way. Once the server's team
+// came in its place, the window shows that team with the edit's pet still picked, and the press
+// stands for that pick alone: a copy opened on the server's team and made to move the pet again
+// would show an edit the window no longer has.
+TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndOnceTheServersTeamReplacedItByThePickItLeft) {
+    struct Case {
+        const char* what;
+        std::vector<int> answer;  // the server's team after the edit
+        int selectionAfter;
+    };
+    const Case cases[] = {
+        {"the team as before the edit", {0, 1, 2}, 0},
+        {"a team with the pet further down", {2, 0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own();
+        team({0, 1, 2}, 8);
+        Choose* s = openChoose();
+        engine::Node* down = node(s->getRoot(), "Root/Team/Btn_Down");
+        press(down);
+        const std::string edit = s->meaningOfPress(down);
+        EXPECT_EQ(edit.rfind("team edit ", 0), 0u) << edit;
+        EXPECT_EQ(s->meaningNow(edit), edit) << "an edit nothing replaced stands";
+        team(c.answer, 8);
+        EXPECT_EQ(teamIds(s), ids(c.answer));
+        EXPECT_EQ(s->getTeamSelection(), c.selectionAfter);
+        const std::string now = s->meaningNow(edit);
+        EXPECT_EQ(now, "team pet " + std::to_string(pet(0)) + " 0");
+        Choose* copy = openChoose();
+        ASSERT_NE(copy, s);
+        EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(now); }));
+        EXPECT_EQ(teamIds(copy), teamIds(s));
+        EXPECT_EQ(copy->getTeamSelection(), s->getTeamSelection());
+        EXPECT_FALSE(copy->isChanged());
+        closeAll();
+        h.step();
+    }
+    // An edit made on the server's team stands while an older one is replaced; the edit told is
+    // made again on a copy opened on the team it was made on.
+    own();
+    team({0, 1, 2}, 8);
+    Choose* s = openChoose();
+    engine::Node* down = node(s->getRoot(), "Root/Team/Btn_Down");
+    press(down);
+    const std::string first = s->meaningOfPress(down);
+    team({2, 0, 1}, 8);
+    press(down);
+    const std::string second = s->meaningOfPress(down);
+    EXPECT_NE(second, first);
+    const std::string firstNow = s->meaningNow(first);
+    EXPECT_EQ(firstNow, "team pet " + std::to_string(pet(0)) + " 0");
+    EXPECT_EQ(s->meaningNow(second), second);
+    const std::vector<int> edited = teamIds(s);
+    const int selected = s->getTeamSelection();
+    closeAll();
+    h.step();
+    team({2, 0, 1}, 8);
+    Choose* copy = openChoose();
+    for (const std::string& m : {firstNow, second})
+        EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(m); })) << m;
+    EXPECT_EQ(teamIds(copy), edited);
+    EXPECT_EQ(copy->getTeamSelection(), selected);
+    closeAll();
+    h.step();
+    // A press that edited nothing (no pet shown) is told by its place.
+    own();
+    team({}, 8);
+    s = openChoose();
+    down = node(s->getRoot(), "Root/Team/Btn_Down");
+    press(down);
+    EXPECT_EQ(s->meaningOfPress(down), "");
+    closeAll();
+    h.step();
+}
+
 TEST_F(PetChooseTest, TheInsertAnimationRestartsItsParticlesOnHitAndHidesAtItsEnd) {
     own();
     team({0}, 8);
