@@ -531,6 +531,38 @@ TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndOnceTheServersTeamReplacedItB
     EXPECT_EQ(copy->getTeamSelection(), selected);
     closeAll();
     h.step();
+    // A card sync that took the inserted pet: the rows show the team without it, as a copy
+    // opened now does, and the insert stands for the pick it left.
+    own();
+    team({0}, 8);
+    s = openChoose();
+    tapPool(s, 1);
+    engine::Node* insert = node(s->getRoot(), "Root/Pool/Btn_Insert");
+    press(insert);
+    ASSERT_EQ(teamIds(s), ids({0, 1}));
+    const std::string inserted = s->meaningOfPress(insert);
+    EXPECT_EQ(inserted.rfind("team edit ", 0), 0u) << inserted;
+    {
+        pto::logic::SSyncEnhanceInfo m;
+        for (int i : {0, 2}) {
+            auto* e = m.add_enhanceinfos();
+            e->set_uid(static_cast<uint32_t>(pet(i)));
+            e->set_level(1);
+            e->set_curlevelpourtimes(0);
+            e->set_unlocked(true);
+            e->set_choosedsite(-1);
+        }
+        serverSends(m);
+    }
+    ASSERT_EQ(teamIds(s), ids({0}));
+    const std::string left = s->meaningNow(inserted);
+    EXPECT_EQ(left, "team pet " + std::to_string(pet(0)) + " 0");
+    copy = openChoose();
+    EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(left); }));
+    EXPECT_EQ(teamIds(copy), teamIds(s));
+    EXPECT_EQ(copy->getTeamSelection(), s->getTeamSelection());
+    closeAll();
+    h.step();
     // A press that edited nothing (no pet shown) is told by its place.
     own();
     team({}, 8);

@@ -350,9 +350,9 @@ std::string CPetFightingPetChoose::meaningNow(const std::string& meaning) const 
     std::istringstream in(meaning.substr(std::string(kEditMeaning).size()));
     int number = 0;
     if (!(in >> number)) return meaning;
-    // The server's team came in place of the edits (a sync, a team answer): the rows show it
-    // without them, and the pick they left follows its pet.
-    const bool replaced = number <= editsReplacedThrough || modelTeamIds() != editedTeam;
+    // The server's team came in place of the edits (a sync, a team answer), or a card sync took
+    // a pet of theirs: the rows show the team without them, and the pick they left follows its pet.
+    const bool replaced = number <= editsReplacedThrough || shownTeamIds() != shownAfterEdits;
     if (!replaced) return meaning;
     return teamSelectedId != 0 ? kTeamMeaning + std::to_string(teamSelectedId) + " " + std::to_string(teamSelectedNth) : "";
 }
@@ -497,8 +497,16 @@ void CPetFightingPetChoose::afterEdit() {
 
 // --- edits
 
+std::vector<int32_t> CPetFightingPetChoose::shownTeamIds() const {
+    std::vector<int32_t> ids;
+    if (const OneArrayInfo* t = chooseModel().team(teamIndex))
+        for (const Record* r : t->pets) ids.push_back(petIdOf(r));
+    return ids;
+}
+
 void CPetFightingPetChoose::edit(const engine::Ref* by, Edit what) {
     const int before = editCount;
+    const std::vector<int32_t> shown = shownTeamIds();
     lastEditBy = nullptr;
     switch (what) {
         case Edit::Insert: insertPoolPet(); break;
@@ -507,6 +515,9 @@ void CPetFightingPetChoose::edit(const engine::Ref* by, Edit what) {
         case Edit::Down: moveTeamPet(false); break;
     }
     if (editCount == before) return;
+    // Made on another team than the last edit left: the edits before it were replaced.
+    if (before > 0 && shown != shownAfterEdits) editsReplacedThrough = before;
+    shownAfterEdits = shownTeamIds();
     lastEditBy = by;
     lastEdit = what;
 }
@@ -660,8 +671,6 @@ void CPetFightingPetChoose::onClickPetDetailButton(engine::Ref* sender, Phase ty
 }
 
 void CPetFightingPetChoose::noteEdit(const std::vector<int32_t>& before) {
-    // The team this edit was made on is not the one the last edit left: the server's came since.
-    if (editCount > 0 && before != editedTeam) editsReplacedThrough = editCount;
     ++editCount;
     if (!changed) baseTeam = before;
     changed = true;

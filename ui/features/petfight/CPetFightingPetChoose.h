@@ -112,6 +112,8 @@ private:
     // The ids of those pets the card store holds now, in their order.
     static std::vector<int32_t> heldOf(const std::vector<int32_t>& ids);
     std::vector<int32_t> modelTeamIds() const;
+    // The ids of the team's pets the card store holds, in their order, as the rows show them.
+    std::vector<int32_t> shownTeamIds() const;
     void close();
     // The whole screen from the stores, each selection following its pet: at its opening and
     // on every change of the cards, the teams and the open places, through the door.
@@ -162,10 +164,12 @@ private:
     // The team's pet ids before the first unsaved edit, and as the last edit left them.
     std::vector<int32_t> baseTeam;
     std::vector<int32_t> editedTeam;
-    // The edits made here, counted, and the last of them a change of the server's team replaced
-    // before the next edit: an edit after that is made on the server's team.
+    // The edits made here, counted; the last of them a change of the stores replaced before the
+    // next edit (an edit after that is made on the server's team); the team's pets shown as the
+    // last edit left them.
     int editCount = 0;
     int editsReplacedThrough = 0;
+    std::vector<int32_t> shownAfterEdits;
     // The button whose press made the last edit, while that press is the last edit press (an
     // address compared, never read), and what it did.
     const engine::Ref* lastEditBy = nullptr;
