@@ -563,15 +563,26 @@ TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndOnceTheServersTeamReplacedItB
     EXPECT_EQ(copy->getTeamSelection(), s->getTeamSelection());
     closeAll();
     h.step();
-    // A press that edited nothing (no pet shown) is told by its place.
-    own();
-    team({}, 8);
-    s = openChoose();
-    down = node(s->getRoot(), "Root/Team/Btn_Down");
-    press(down);
-    EXPECT_EQ(s->meaningOfPress(down), "");
-    closeAll();
-    h.step();
+    // A press that edited nothing (no pet shown, a team the model does not hold) leaves nothing
+    // a copy opened on a team the stores hold now would make again.
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known ? "no pet shown" : "no team held");
+        own();
+        team({}, 8);
+        s = openChoose(known ? 0 : 3);
+        // An empty team held takes an insert: only a move edits nothing there.
+        for (const char* button : {"Root/Team/Btn_Down", known ? nullptr : "Root/Pool/Btn_Insert"}) {
+            if (button == nullptr) continue;
+            engine::Node* b = node(s->getRoot(), button);
+            press(b);
+            EXPECT_FALSE(s->isChanged()) << button;
+            const std::string told = s->meaningOfPress(b);
+            EXPECT_EQ(told.rfind("team edit 0 ", 0), 0u) << told;
+            EXPECT_EQ(s->meaningNow(told), "") << button;
+        }
+        closeAll();
+        h.step();
+    }
 }
 
 TEST_F(PetChooseTest, TheInsertAnimationRestartsItsParticlesOnHitAndHidesAtItsEnd) {

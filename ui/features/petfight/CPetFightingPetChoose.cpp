@@ -338,7 +338,7 @@ const char* CPetFightingPetChoose::editWord(Edit what) {
 }
 
 std::string CPetFightingPetChoose::meaningOfPress(const engine::Node* widget) const {
-    if (widget != nullptr && widget == lastEditBy) return kEditMeaning + std::to_string(editCount) + " " + editWord(lastEdit);
+    if (widget != nullptr && widget == lastEditBy) return kEditMeaning + std::to_string(lastEditNumber) + " " + editWord(lastEdit);
     if (inside(widget, teamTable) && teamChosen && teamSelectedId != 0)
         return kTeamMeaning + std::to_string(teamSelectedId) + " " + std::to_string(teamSelectedNth);
     if (inside(widget, poolTable) && poolChosen && poolSelectedId != 0) return kPoolMeaning + std::to_string(poolSelectedId);
@@ -350,6 +350,9 @@ std::string CPetFightingPetChoose::meaningNow(const std::string& meaning) const 
     std::istringstream in(meaning.substr(std::string(kEditMeaning).size()));
     int number = 0;
     if (!(in >> number)) return meaning;
+    // It edited nothing (no team to edit, no pet to move): nothing of it is left to make again on
+    // a team the stores hold now.
+    if (number == 0) return "";
     // The server's team came in place of the edits (a sync, a team answer), or a card sync took
     // a pet of theirs: the rows show the team without them, and the pick they left follows its pet.
     const bool replaced = number <= editsReplacedThrough || shownTeamIds() != shownAfterEdits;
@@ -514,12 +517,13 @@ void CPetFightingPetChoose::edit(const engine::Ref* by, Edit what) {
         case Edit::Up: moveTeamPet(true); break;
         case Edit::Down: moveTeamPet(false); break;
     }
+    lastEditBy = by;
+    lastEdit = what;
+    lastEditNumber = editCount == before ? 0 : editCount;
     if (editCount == before) return;
     // Made on another team than the last edit left: the edits before it were replaced.
     if (before > 0 && shown != shownAfterEdits) editsReplacedThrough = before;
     shownAfterEdits = shownTeamIds();
-    lastEditBy = by;
-    lastEdit = what;
 }
 
 void CPetFightingPetChoose::onClickInsertButton(engine::Ref* sender, Phase type) {

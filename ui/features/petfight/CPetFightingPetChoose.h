@@ -170,10 +170,11 @@ private:
     int editCount = 0;
     int editsReplacedThrough = 0;
     std::vector<int32_t> shownAfterEdits;
-    // The button whose press made the last edit, while that press is the last edit press (an
-    // address compared, never read), and what it did.
+    // The button of the last edit press (an address compared, never read), what it was and the
+    // number of the edit it made (0: it edited nothing).
     const engine::Ref* lastEditBy = nullptr;
     Edit lastEdit = Edit::Up;
+    int lastEditNumber = 0;
     int currentTab = 0;
     int dimensionPresent[4] = {0, 0, 0, 0};
     // The cards, the teams and the open places; a level-up's and a step-up's answers, which
