@@ -19,6 +19,11 @@ public:
     // Chooses it again by the window's own way, as the press did; false when it is not there to
     // choose (the entry left), and nothing is done.
     virtual bool pressMeaning(const std::string& meaning) = 0;
+    // What a press told by `meaning` stands for now, read on the window when a copy of it is
+    // made: the same; what is left of it once a store's change undid its effect (an edit the
+    // server's record replaced leaves only the pick it made); "" when nothing is left. The copy
+    // takes that in its place.
+    virtual std::string meaningNow(const std::string& meaning) const { return meaning; }
 
 protected:
     MeantPresses() = default;

@@ -13,6 +13,11 @@ std::string meaningOfPress(const engine::Node* window, const engine::Node* widge
     return meant != nullptr ? meant->meaningOfPress(widget) : std::string();
 }
 
+std::string meaningNow(const engine::Node* window, const std::string& meaning) {
+    const auto* meant = dynamic_cast<const engine::MeantPresses*>(window);
+    return meant != nullptr ? meant->meaningNow(meaning) : meaning;
+}
+
 bool pressByMeaning(engine::Node* copy, const std::string& meaning) {
     auto* meant = dynamic_cast<engine::MeantPresses*>(copy);
     if (meant == nullptr || meaning.empty()) return false;

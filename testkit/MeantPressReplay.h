@@ -19,6 +19,10 @@ bool tellsItsPresses(const engine::Node* window);
 // told by its place, or the window tells none of its presses.
 std::string meaningOfPress(const engine::Node* window, const engine::Node* widget);
 
+// What a press `window` told by `meaning` stands for now (engine::MeantPresses::meaningNow): a
+// copy takes that instead, nothing when it is "".
+std::string meaningNow(const engine::Node* window, const std::string& meaning);
+
 // `copy` chooses `meaning` again, in a press of it; false when it tells none of its presses or no
 // longer holds what was chosen, and nothing is done.
 bool pressByMeaning(engine::Node* copy, const std::string& meaning);

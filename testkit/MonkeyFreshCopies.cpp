@@ -1,11 +1,11 @@
 // The monkey's fresh copies: after a change of the stores, every open window's draw against a
 // copy of its class opened now as it was opened, by the fresh-open check's record and comparison
-// (FreshOpenDraw.h). In the count mode a window opened with a record is made again from it, as
-// the app opened it and whoever did, and takes its window's presses (taps, touches at a point,
-// the back key); the mode that fails on a difference makes every copy by class name still. The
-// copies are made in a child process forked at that moment, which reports what differed and
-// ends: whatever a copy's opening writes (a store's record or flag, a handler it takes, a
-// request it leaves out) stays in the child, so the walk goes on as it would without them. In the child a copy stands in a holder of its own off the scene, nothing
+// (FreshOpenDraw.h). A window opened with a record is made again from it, as the app opened it
+// and whoever did, and takes its window's presses (taps, touches at a point, the back key); only
+// a window with no record is made by class name. The copies are made in a child process forked
+// at that moment, which reports what differed and ends: whatever a copy's opening writes (a
+// store's record or flag, a handler it takes, a request it leaves out) stays in the child, so
+// the walk goes on as it would without them. In the child a copy stands in a holder of its own off the scene, nothing
 // it sends leaves the process (no network thread runs there), what it asks is answered from the
 // last message of the answer's kind the server sent, straight to the app, and the child's own
 // frames show what the clock and the looping animations change, left out as the check leaves
@@ -329,9 +329,9 @@ void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::strin
 
 void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::Vec2& at, bool moveOut,
                                        const engine::Node* widget, const engine::Node* took) {
-    // Replayed only on copies made from a record; the copies by class name, which take no touch
-    // at a point nor a back key, leave the window that took it out, as they always did.
-    if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
+    // Replayed on copies made from a record; a copy by class name takes no touch at a point nor
+    // a back key, so the window with no record that took it is left out.
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
         takeAddress(a);
         Pressed& p = pressesOn[a];
@@ -354,9 +354,9 @@ void MonkeyFreshCopyState::noteTouchAt(const engine::Node* taker, const engine::
 }
 
 void MonkeyFreshCopyState::noteBackKey(const engine::Node* taker) {
-    // Replayed only on copies made from a record; the copies by class name, which take no touch
-    // at a point nor a back key, leave the window that took it out, as they always did.
-    if (mode_ != Monkey::Options::FreshCopies::Count) return noteOffRecord(taker, monkeyClassOf(taker));
+    // Replayed on copies made from a record; a copy by class name takes no touch at a point nor
+    // a back key, so the window with no record that took it is left out.
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
     for (const engine::Node* a = taker; a != nullptr && a != windows_.running(); a = a->getParent()) {
         takeAddress(a);
         Pressed& p = pressesOn[a];
@@ -877,7 +877,7 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
 }
 
 bool MonkeyFreshCopyState::fromRecord(const engine::Node* window) const {
-    return mode_ == Monkey::Options::FreshCopies::Count && hasRecord(window);
+    return mode_ != Monkey::Options::FreshCopies::Off && hasRecord(window);
 }
 
 lobby::WindowInit MonkeyFreshCopyState::panelInitOf(const engine::Node* window, const std::string& cls) const {
@@ -929,6 +929,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         ui::common::AskKindBase::forgetEvery();
     }
     const int64_t comparedAt = MonkeyClocks::appMs;
+    // What each press the window told by its meaning stands for now, read on the window before
+    // any copy acts on the stores: an edit a store's change replaced there leaves only its pick.
+    std::map<size_t, std::string> meaningsNow;
+    if (const auto told = pressesOn.find(window); told != pressesOn.end())
+        for (const auto& [press, meaning] : told->second.meanings) meaningsNow[press] = meaningNow(window, meaning);
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
     // One without a record opens by its maker, in an opening of its own as the app's opener runs it.
@@ -1053,6 +1058,9 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                 life.made = nullptr;
             }
     };
+    // The node of the copy at the path of what took a touch on the window: the window's own
+    // listener is at no path below it.
+    auto takerOnCopy = [&copy](const std::string& path) { return path.empty() ? copy.get() : nodeAt(copy.get(), path); };
     for (size_t nj = 0, nt = 0, ni = 0; nj < jumpCount || nt < tapCount || ni < innerCount;) {
         const int64_t jumpAt = nj < jumpCount ? timeOf(jumps->at, nj) : kNever, tapAt = nt < tapCount ? timeOf(taps->at, nt) : kNever,
                       innerAt = ni < innerCount ? (*inners)[ni].at : kNever;
@@ -1099,10 +1107,10 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                 else settings.deleteValueForKey(key);
         }
         // One that told what it chose is chosen again so on the copy, wherever the copy holds it
-        // (not at all once it left).
-        if (const auto meant = taps->meanings.find(tapIndex); meant != taps->meanings.end()) {
+        // (not at all once it left); one the window says nothing is left of is not made.
+        if (const auto meant = meaningsNow.find(tapIndex); meant != meaningsNow.end()) {
             ++nt;
-            if (!pressByMeaning(copy.get(), meant->second)) ++skipped;
+            if (!meant->second.empty() && !pressByMeaning(copy.get(), meant->second)) ++skipped;
             actFrame();
             actFrame();
             innersGoAfter(tapIndex);
@@ -1121,14 +1129,18 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             widget = dynamic_cast<engine::ui::Widget*>(sameEntryNode(copy.get(), taps->paths[tapIndex], entries));
             holds = widget != nullptr && shownInside(widget, copy.get());
             const auto node = taps->pointTakers.find(tapIndex);
-            mustTake = node != taps->pointTakers.end() ? nodeAt(copy.get(), node->second) : widget;
+            mustTake = node != taps->pointTakers.end() ? takerOnCopy(node->second) : widget;
+            // What took the window's touch in the widget's place (a guide over it) the copy must
+            // show too: without it the copy's widget would take a press the window never had.
+            if (node != taps->pointTakers.end()) holds = holds && mustTake != nullptr && shownInside(mustTake, copy.get());
         } else if (const auto took = taps->pointWidgets.find(tapIndex); took != taps->pointWidgets.end()) {
             mustTake = nodeAt(copy.get(), took->second);
             holds = mustTake != nullptr && shownInside(mustTake, copy.get()) && entryKeysOf(copy.get(), mustTake) == entries;
         } else if (!backKey) {
-            if (const auto node = taps->pointTakers.find(tapIndex); node != taps->pointTakers.end())
-                mustTake = nodeAt(copy.get(), node->second);
-            holds = entryKeysAt(copy.get(), copy->convertToWorldSpace(point->second)) == entries;
+            const auto node = taps->pointTakers.find(tapIndex);
+            if (node != taps->pointTakers.end()) mustTake = takerOnCopy(node->second);
+            holds = entryKeysAt(copy.get(), copy->convertToWorldSpace(point->second)) == entries &&
+                    (node == taps->pointTakers.end() || (mustTake != nullptr && shownInside(mustTake, copy.get())));
         }
         if (!holds) {
             ++skipped;

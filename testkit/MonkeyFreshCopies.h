@@ -238,9 +238,7 @@ private:
     // `repeating`, `timersLeft`: the timers of the two not waited for (Runs).
     bool compareWithCopy(engine::Node* window, const std::string& cls, const Drawn& atFork, std::string& differences,
                          int& skipped, int& moving, int& repeating, int& timersLeft);
-    // Whether a copy of the window is made from its record: one with a record that makes a copy,
-    // in the count mode. The windows that differ from such a copy are not all mended yet, so the
-    // mode that fails on a difference still makes its copies by class name.
+    // Whether a copy of the window is made from its record: one with a record that makes a copy.
     bool fromRecord(const engine::Node* window) const;
     // A copy of a window with a record, added into `holder` as the window stands in its own.
     engine::Node* copyFromRecord(const engine::Node* window, engine::Node* holder);

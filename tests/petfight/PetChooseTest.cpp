@@ -466,6 +466,125 @@ TEST_F(PetChooseTest, ARowPickIsToldByThePetItPickedAndMadeAgainWhereverTheRowsH
     h.step();
 }
 
+// An edit press is told by its edit, which a copy makes again its own way. Once the server's team
+// came in its place, the window shows that team with the edit's pet still picked, and the press
+// stands for that pick alone: a copy opened on the server's team and made to move the pet again
+// would show an edit the window no longer has.
+TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndOnceTheServersTeamReplacedItByThePickItLeft) {
+    struct Case {
+        const char* what;
+        std::vector<int> answer;  // the server's team after the edit
+        int selectionAfter;
+    };
+    const Case cases[] = {
+        {"the team as before the edit", {0, 1, 2}, 0},
+        {"a team with the pet further down", {2, 0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own();
+        team({0, 1, 2}, 8);
+        Choose* s = openChoose();
+        engine::Node* down = node(s->getRoot(), "Root/Team/Btn_Down");
+        press(down);
+        const std::string edit = s->meaningOfPress(down);
+        EXPECT_EQ(edit.rfind("team edit ", 0), 0u) << edit;
+        EXPECT_EQ(s->meaningNow(edit), edit) << "an edit nothing replaced stands";
+        team(c.answer, 8);
+        EXPECT_EQ(teamIds(s), ids(c.answer));
+        EXPECT_EQ(s->getTeamSelection(), c.selectionAfter);
+        const std::string now = s->meaningNow(edit);
+        EXPECT_EQ(now, "team pet " + std::to_string(pet(0)) + " 0");
+        Choose* copy = openChoose();
+        ASSERT_NE(copy, s);
+        EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(now); }));
+        EXPECT_EQ(teamIds(copy), teamIds(s));
+        EXPECT_EQ(copy->getTeamSelection(), s->getTeamSelection());
+        EXPECT_FALSE(copy->isChanged());
+        closeAll();
+        h.step();
+    }
+    // An edit made on the server's team stands while an older one is replaced; the edit told is
+    // made again on a copy opened on the team it was made on.
+    own();
+    team({0, 1, 2}, 8);
+    Choose* s = openChoose();
+    engine::Node* down = node(s->getRoot(), "Root/Team/Btn_Down");
+    press(down);
+    const std::string first = s->meaningOfPress(down);
+    team({2, 0, 1}, 8);
+    press(down);
+    const std::string second = s->meaningOfPress(down);
+    EXPECT_NE(second, first);
+    const std::string firstNow = s->meaningNow(first);
+    EXPECT_EQ(firstNow, "team pet " + std::to_string(pet(0)) + " 0");
+    EXPECT_EQ(s->meaningNow(second), second);
+    const std::vector<int> edited = teamIds(s);
+    const int selected = s->getTeamSelection();
+    closeAll();
+    h.step();
+    team({2, 0, 1}, 8);
+    Choose* copy = openChoose();
+    for (const std::string& m : {firstNow, second})
+        EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(m); })) << m;
+    EXPECT_EQ(teamIds(copy), edited);
+    EXPECT_EQ(copy->getTeamSelection(), selected);
+    closeAll();
+    h.step();
+    // A card sync that took the inserted pet: the rows show the team without it, as a copy
+    // opened now does, and the insert stands for the pick it left.
+    own();
+    team({0}, 8);
+    s = openChoose();
+    tapPool(s, 1);
+    engine::Node* insert = node(s->getRoot(), "Root/Pool/Btn_Insert");
+    press(insert);
+    ASSERT_EQ(teamIds(s), ids({0, 1}));
+    const std::string inserted = s->meaningOfPress(insert);
+    EXPECT_EQ(inserted.rfind("team edit ", 0), 0u) << inserted;
+    {
+        pto::logic::SSyncEnhanceInfo m;
+        for (int i : {0, 2}) {
+            auto* e = m.add_enhanceinfos();
+            e->set_uid(static_cast<uint32_t>(pet(i)));
+            e->set_level(1);
+            e->set_curlevelpourtimes(0);
+            e->set_unlocked(true);
+            e->set_choosedsite(-1);
+        }
+        serverSends(m);
+    }
+    ASSERT_EQ(teamIds(s), ids({0}));
+    const std::string left = s->meaningNow(inserted);
+    EXPECT_EQ(left, "team pet " + std::to_string(pet(0)) + " 0");
+    copy = openChoose();
+    EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(left); }));
+    EXPECT_EQ(teamIds(copy), teamIds(s));
+    EXPECT_EQ(copy->getTeamSelection(), s->getTeamSelection());
+    closeAll();
+    h.step();
+    // A press that edited nothing (no pet shown, a team the model does not hold) leaves nothing
+    // a copy opened on a team the stores hold now would make again.
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known ? "no pet shown" : "no team held");
+        own();
+        team({}, 8);
+        s = openChoose(known ? 0 : 3);
+        // An empty team held takes an insert: only a move edits nothing there.
+        for (const char* button : {"Root/Team/Btn_Down", known ? nullptr : "Root/Pool/Btn_Insert"}) {
+            if (button == nullptr) continue;
+            engine::Node* b = node(s->getRoot(), button);
+            press(b);
+            EXPECT_FALSE(s->isChanged()) << button;
+            const std::string told = s->meaningOfPress(b);
+            EXPECT_EQ(told.rfind("team edit 0 ", 0), 0u) << told;
+            EXPECT_EQ(s->meaningNow(told), "") << button;
+        }
+        closeAll();
+        h.step();
+    }
+}
+
 TEST_F(PetChooseTest, TheInsertAnimationRestartsItsParticlesOnHitAndHidesAtItsEnd) {
     own();
     team({0}, 8);

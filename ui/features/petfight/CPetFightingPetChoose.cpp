@@ -323,15 +323,56 @@ bool inside(const engine::Node* n, const engine::Node* holder) {
 }
 }  // namespace
 
+namespace {
+constexpr const char* kEditMeaning = "team edit ";
+}  // namespace
+
+const char* CPetFightingPetChoose::editWord(Edit what) {
+    switch (what) {
+        case Edit::Insert: return "insert";
+        case Edit::TakeOff: return "takeoff";
+        case Edit::Up: return "up";
+        case Edit::Down: return "down";
+    }
+    return "";
+}
+
 std::string CPetFightingPetChoose::meaningOfPress(const engine::Node* widget) const {
+    if (widget != nullptr && widget == lastEditBy) return kEditMeaning + std::to_string(lastEditNumber) + " " + editWord(lastEdit);
     if (inside(widget, teamTable) && teamChosen && teamSelectedId != 0)
         return kTeamMeaning + std::to_string(teamSelectedId) + " " + std::to_string(teamSelectedNth);
     if (inside(widget, poolTable) && poolChosen && poolSelectedId != 0) return kPoolMeaning + std::to_string(poolSelectedId);
     return "";
 }
 
+std::string CPetFightingPetChoose::meaningNow(const std::string& meaning) const {
+    if (meaning.rfind(kEditMeaning, 0) != 0) return meaning;
+    std::istringstream in(meaning.substr(std::string(kEditMeaning).size()));
+    int number = 0;
+    if (!(in >> number)) return meaning;
+    // It edited nothing (no team to edit, no pet to move): nothing of it is left to make again on
+    // a team the stores hold now.
+    if (number == 0) return "";
+    // The server's team came in place of the edits (a sync, a team answer), or a card sync took
+    // a pet of theirs: the rows show the team without them, and the pick they left follows its pet.
+    const bool replaced = number <= editsReplacedThrough || shownTeamIds() != shownAfterEdits;
+    if (!replaced) return meaning;
+    return teamSelectedId != 0 ? kTeamMeaning + std::to_string(teamSelectedId) + " " + std::to_string(teamSelectedNth) : "";
+}
+
 bool CPetFightingPetChoose::pressMeaning(const std::string& meaning) {
     int id = 0, nth = 0;
+    if (meaning.rfind(kEditMeaning, 0) == 0) {
+        std::istringstream in(meaning.substr(std::string(kEditMeaning).size()));
+        std::string word;
+        if (!(in >> id >> word)) return false;
+        for (const Edit what : {Edit::Insert, Edit::TakeOff, Edit::Up, Edit::Down})
+            if (word == editWord(what)) {
+                edit(nullptr, what);
+                return true;
+            }
+        return false;
+    }
     if (meaning.rfind(kTeamMeaning, 0) == 0) {
         std::istringstream in(meaning.substr(std::string(kTeamMeaning).size()));
         if (!(in >> id >> nth) || id == 0) return false;
@@ -459,8 +500,37 @@ void CPetFightingPetChoose::afterEdit() {
 
 // --- edits
 
-void CPetFightingPetChoose::onClickInsertButton(engine::Ref*, Phase type) {
-    if (type != Phase::Ended) return;
+std::vector<int32_t> CPetFightingPetChoose::shownTeamIds() const {
+    std::vector<int32_t> ids;
+    if (const OneArrayInfo* t = chooseModel().team(teamIndex))
+        for (const Record* r : t->pets) ids.push_back(petIdOf(r));
+    return ids;
+}
+
+void CPetFightingPetChoose::edit(const engine::Ref* by, Edit what) {
+    const int before = editCount;
+    const std::vector<int32_t> shown = shownTeamIds();
+    lastEditBy = nullptr;
+    switch (what) {
+        case Edit::Insert: insertPoolPet(); break;
+        case Edit::TakeOff: takeOffPoolPet(); break;
+        case Edit::Up: moveTeamPet(true); break;
+        case Edit::Down: moveTeamPet(false); break;
+    }
+    lastEditBy = by;
+    lastEdit = what;
+    lastEditNumber = editCount == before ? 0 : editCount;
+    if (editCount == before) return;
+    // Made on another team than the last edit left: the edits before it were replaced.
+    if (before > 0 && shown != shownAfterEdits) editsReplacedThrough = before;
+    shownAfterEdits = shownTeamIds();
+}
+
+void CPetFightingPetChoose::onClickInsertButton(engine::Ref* sender, Phase type) {
+    if (type == Phase::Ended) edit(sender, Edit::Insert);
+}
+
+void CPetFightingPetChoose::insertPoolPet() {
     const Record* p = poolPet();
     if (p == nullptr && poolSelected >= 0) engine::log("CPetFightingPetChoose: the selected pet is gone; nothing inserted");
     if (p == nullptr || !teamKnown) return;
@@ -476,8 +546,11 @@ void CPetFightingPetChoose::onClickInsertButton(engine::Ref*, Phase type) {
     noteEdit(before);
 }
 
-void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref*, Phase type) {
-    if (type != Phase::Ended) return;
+void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref* sender, Phase type) {
+    if (type == Phase::Ended) edit(sender, Edit::TakeOff);
+}
+
+void CPetFightingPetChoose::takeOffPoolPet() {
     const Record* p = poolPet();
     if (p == nullptr && poolSelected >= 0) engine::log("CPetFightingPetChoose: the selected pet is gone; nothing taken off");
     if (p == nullptr || !teamKnown || teamCount() < 2) return;
@@ -492,12 +565,12 @@ void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref*, Phase type) {
     noteEdit(before);
 }
 
-void CPetFightingPetChoose::onClickUpButton(engine::Ref*, Phase type) {
-    if (type == Phase::Ended) moveTeamPet(true);
+void CPetFightingPetChoose::onClickUpButton(engine::Ref* sender, Phase type) {
+    if (type == Phase::Ended) edit(sender, Edit::Up);
 }
 
-void CPetFightingPetChoose::onClickDownButton(engine::Ref*, Phase type) {
-    if (type == Phase::Ended) moveTeamPet(false);
+void CPetFightingPetChoose::onClickDownButton(engine::Ref* sender, Phase type) {
+    if (type == Phase::Ended) edit(sender, Edit::Down);
 }
 
 void CPetFightingPetChoose::moveTeamPet(bool up) {
@@ -602,6 +675,7 @@ void CPetFightingPetChoose::onClickPetDetailButton(engine::Ref* sender, Phase ty
 }
 
 void CPetFightingPetChoose::noteEdit(const std::vector<int32_t>& before) {
+    ++editCount;
     if (!changed) baseTeam = before;
     changed = true;
     const OneArrayInfo* t = chooseModel().team(teamIndex);
