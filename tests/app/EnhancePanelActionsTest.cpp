@@ -1055,6 +1055,37 @@ TEST_F(AbilityActions, APickThatLeavesTheListAndComesBackIsShownAgainAsACopyShow
     }
 }
 
+// A touch of the pack's rows says the card it picked, and that meaning picks the same card on a
+// list that moved since (a copy's replay); a card the list lost is not there to pick, and a touch
+// that picked nothing picks nothing again.
+TEST_F(AbilityActions, ARowTouchIsToldByTheCardItPickedAndPicksItAgainWhereverItMoved) {
+    syncFrames({info(kPetA, 1), info(kPetS, 1, 0)});
+    open(2, 0);
+    harness.frames(2);
+    ASSERT_NE(panel()->currentTable(), nullptr);
+    engine::ui::TableViewCell* row = panel()->currentTable()->cellAtIndex(0);
+    ASSERT_NE(row, nullptr);
+    const Node* inRow = row->getChildByPath("Cell/Cell_1");
+    ASSERT_NE(inRow, nullptr);
+    EXPECT_EQ(panel()->meaningOfPress(panel()), "") << "a press outside the rows is told by its place";
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickEnhanceItemButton(tagged(kPetA).get(), Touch::Ended); });
+    const std::string meant = panel()->meaningOfPress(inRow);
+    EXPECT_EQ(meant, "card " + std::to_string(kPetA));
+    // The player's pick moves on; the meaning picks its card again, wherever the list holds it.
+    tresk::testsupport::asPressOf(
+        panel(), [&] { panel()->onClickEnhanceItemButton(tagged(kPetS).get(), Touch::Ended); });
+    ASSERT_EQ(panel()->m_curEnhanceId, kPetS);
+    tresk::testsupport::asPressOf(panel(), [&] { EXPECT_TRUE(panel()->pressMeaning(meant)); });
+    EXPECT_EQ(panel()->m_curEnhanceId, kPetA);
+    EXPECT_EQ(markedCards(), std::vector<int>{kPetA});
+    tresk::testsupport::asPressOf(panel(), [&] { EXPECT_TRUE(panel()->pressMeaning("card 0")); });
+    EXPECT_EQ(panel()->m_curEnhanceId, kPetA);
+    syncFrames({info(kPetS, 1, 0)});
+    tresk::testsupport::asPressOf(panel(), [&] { EXPECT_FALSE(panel()->pressMeaning(meant)); });
+    EXPECT_FALSE(panel()->pressMeaning("season 3"));
+}
+
 // Until the player picks, the page shows the card a panel opened now would choose (the first
 // carried pet, else the list's first) at each draw; a pick by hand is kept while it is listed.
 TEST_F(AbilityActions, UntilThePlayerPicksThePageShowsWhatAnOpeningChoosesNow) {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
@@ -43,7 +44,8 @@ inline constexpr std::array<int, 7> CaseMapping1 = {1, 100, 102, 105, 106, 107, 
 
 class EnhancePanel : public engine::Layer,
                      public engine::ui::TableViewDataSource,
-                     public engine::ui::TableViewDelegate {
+                     public engine::ui::TableViewDelegate,
+                     public engine::MeantPresses {
 public:
     using CardList = std::vector<SEnhanceInfoWithConfig*>;
     using TouchType = engine::ui::TouchEventType;
@@ -148,6 +150,11 @@ public:
     void onClickComposeEnhanceItem(engine::Ref* sender, TouchType type);
     void onClickBuyEnhancePieces(engine::Ref* sender, TouchType type);
     void onClickEnhanceItemButton(engine::Ref* sender, TouchType type);
+    void pickCard(int id);
+    // A touch of the shown table's rows is told by the card it picked ("card 0": none), so a copy opened
+    // on a list that moved since picks the same card.
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
     void onClickEquip(engine::Ref* sender, TouchType type);
     void onClickChooseMainPetButton(engine::Ref* sender, TouchType type);
     void onClickChooseMainExpButton(engine::Ref* sender, TouchType type);
@@ -220,6 +227,8 @@ public:
     bool m_rebuildLists = true;
     bool m_attributeView = true;
     int m_guideCellId = -1;
+    // The card the last touch of the pack's rows picked (0: none).
+    int m_touchPicked = 0;
     // The card whose trial the countdown draws, with the trial's end; 0 when none runs.
     int m_countdownCard = 0;
     int64_t m_countdownEnd = 0;

@@ -27,6 +27,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/TableReload.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/enhance/EnhancePanelRules.h"
 #include "ui/features/enhance/EnhanceReplaceWindows.h"
@@ -169,11 +170,16 @@ void EnhancePanel::onClickEnhanceItemButton(engine::Ref* sender, TouchType type)
     if (type != Touch::Ended || sender == nullptr) return;
     const int tag = nodes::tagOf(sender);
     if (tag <= 0) return;
+    data::StoreSlots::sceneManager().playSoundEffect(std::string(kAbilityButtonSound));
+    pickCard(tag);
+}
+
+void EnhancePanel::pickCard(int tag) {
+    m_touchPicked = tag;
     if (tag == m_guideCellId) {
         m_guideHand = false;
         m_guideCellId = -1;
     }
-    data::StoreSlots::sceneManager().playSoundEffect(std::string(kAbilityButtonSound));
     if (m_curTab >= 0 && m_curTab < kTabCount && m_curSecondTab >= 0 && m_curSecondTab < kSecondTabCount) {
         auto& row = m_lastSelect[static_cast<size_t>(m_curTab)];
         auto& picked = m_picked[static_cast<size_t>(m_curTab)];
@@ -187,6 +193,27 @@ void EnhancePanel::onClickEnhanceItemButton(engine::Ref* sender, TouchType type)
     // Drawn by the one draw: a card the shown page does not list (the tutorial's pick of another
     // tab's card) is picked again as an opening picks, so the mark and the detail never part.
     drawPanel();
+}
+
+namespace {
+constexpr const char* kCardMeaning = "card ";
+}  // namespace
+
+std::string EnhancePanel::meaningOfPress(const engine::Node* widget) const {
+    if (!ui::common::inRowOf(widget, currentTable())) return "";
+    return kCardMeaning + std::to_string(m_touchPicked);
+}
+
+bool EnhancePanel::pressMeaning(const std::string& meaning) {
+    if (meaning.rfind(kCardMeaning, 0) != 0) return false;
+    const int id = std::atoi(meaning.c_str() + std::string(kCardMeaning).size());
+    if (id == 0) return true;  // it picked nothing
+    const CardList* list = currentList();
+    if (list == nullptr ||
+        std::none_of(list->begin(), list->end(), [id](const Record* r) { return r->config != nullptr && r->config->Id == id; }))
+        return false;
+    pickCard(id);
+    return true;
 }
 
 void EnhancePanel::addSideWindow(Node* window, const char* name, int z) {

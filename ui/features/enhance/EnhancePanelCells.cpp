@@ -75,6 +75,7 @@ std::vector<Node*> EnhancePanel::iconsAtTouch(engine::ui::TableViewCell* cell, c
 
 void EnhancePanel::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
     if (touch == nullptr) return;
+    m_touchPicked = 0;
     // An empty slot's icon carries tag 0 and selects nothing.
     for (Node* icon : iconsAtTouch(cell, touch->getLocation())) onClickEnhanceItemButton(icon, TouchType::Ended);
 }
