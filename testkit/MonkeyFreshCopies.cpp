@@ -554,6 +554,15 @@ void MonkeyFreshCopyState::noteMeanings() {
         if (const auto took = p->second.pointWidgets.find(press); path.empty() && took != p->second.pointWidgets.end())
             path = took->second;
         engine::Node* widget = path.empty() ? nullptr : nodeAt(window->second, path);
+        // A touch a node beside the widget took (a tips panel's catch-all over the rows) never
+        // reached the widget: what it meant is the taker's. One the widget's holder took (the
+        // table under its row) is the widget's.
+        if (const auto took = p->second.pointTakers.find(press); widget != nullptr && took != p->second.pointTakers.end()) {
+            engine::Node* taker = took->second.empty() ? window->second : nodeAt(window->second, took->second);
+            bool holds = false;
+            for (const engine::Node* a = widget; a != nullptr && !holds; a = a->getParent()) holds = a == taker;
+            if (!holds) widget = taker;
+        }
         if (std::string meaning = meaningOfPress(w, widget); !meaning.empty()) p->second.meanings[press] = std::move(meaning);
     }
 }

@@ -1628,6 +1628,71 @@ TEST(MonkeyStep, APressTheWindowToldByWhatItChoseIsChosenAgainOnTheCopy) {
     ui::neighbours::WindowMakers::remove("MonkeyFreshMeantLevelPages");
 }
 
+// The same window with a tips button whose catch-all lies over the whole window once shown (as a
+// currency strip's tips do): a touch anywhere closes it and reaches nothing beneath.
+class MonkeyFreshCoveredMeantPages : public MonkeyFreshMeantLevelPages {
+public:
+    static MonkeyFreshCoveredMeantPages* create() { return engine::createObject<MonkeyFreshCoveredMeantPages>(); }
+    bool init() override {
+        if (!MonkeyFreshMeantLevelPages::init()) return false;
+        auto* space = engine::ui::Widget::create();
+        space->setName("Space");
+        space->setTouchEnabled(true);
+        space->setContentSize(engine::Size(2000.f, 2000.f));
+        space->setVisible(false);
+        space->addTouchEventListener([space](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::Ended) space->setVisible(false);
+        });
+        addChild(space, 10);
+        auto* hot = engine::ui::Widget::create();
+        hot->setName("Hot");
+        hot->setTouchEnabled(true);
+        hot->setContentSize(engine::Size(100.f, 100.f));
+        hot->setPosition(engine::Vec2(100.f, 100.f));
+        hot->addTouchEventListener([space](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::Ended) space->setVisible(true);
+        });
+        addChild(hot);
+        return true;
+    }
+};
+
+// The arrow turned the window to page 2, the tips opened, and a touch on the arrow's place closed
+// them, never reaching the arrow: that touch meant nothing the arrow chose, so a copy takes it at
+// its place too (its tips close) and does not turn to a page again, leaving its tips open.
+TEST(MonkeyStep, ATouchACatchAllOverTheWidgetTookIsTakenByTheCopyNotToldByTheWidgetsMeaning) {
+    installMaker<MonkeyFreshCoveredMeantPages>();
+    const std::string cls = "MonkeyFreshCoveredMeantPages";
+    MonkeyFreshLevelPages::level = 3;
+    MonkeyFreshLevelPages::top = 6;
+    ++MonkeyFreshLevelPages::version;
+    tresk::testkit::Monkey monkey(countOptions({cls}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(cls);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({cls});
+    ASSERT_EQ(up.size(), 1u);
+    auto* left = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Left"));
+    auto* hot = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Hot"));
+    engine::Node* space = up.front()->getChildByName("Space");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(hot, nullptr);
+    ASSERT_NE(space, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    for (engine::ui::Widget* w : {left, hot, left}) {
+        in.copies.tapping = w;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(w), false);
+        in.copies.tapping = nullptr;
+    }
+    ASSERT_FALSE(space->isVisible()) << "the last touch closed the tips";
+    MonkeyFreshLevelPages::level = 5;
+    ++MonkeyFreshLevelPages::version;
+    monkey.fullSync("SSyncEnhanceInfo");
+    const tresk::testkit::MonkeyFreshCopyState::Runs& runs = in.copies.runs[cls];
+    EXPECT_EQ(runs.compared, 1) << in.copies.table();
+    EXPECT_EQ(runs.differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(cls);
+}
+
 // A window whose one button turns a device setting over, and which shows what the setting says
 // (as the battle HUD's minimap button does); the press shows a page of the window's own too (as
 // the enhance panel's tab that marks its red point seen does).
