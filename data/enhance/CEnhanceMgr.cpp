@@ -604,6 +604,9 @@ void CEnhanceMgr::updateLimitInfo() {
 void CEnhanceMgr::processSSyncHolyPet(const pto::logic::SOPerateEnhanceResult& m) {
     for (const auto& e : m.enhanceinfo())
         if (Record* r = FindEnhanceInfoByID(clampId(e.uid()))) r->setInfo(e);
+    // A level or a trial the result moved moves the card in its list, as an update does.
+    UpdateEnhanceInfoArray();
+    setOwnedHeroEnhances();
     PointEventArgs args;
     args.pointer = const_cast<pto::logic::SOPerateEnhanceResult*>(&m);
     data::fireEvent(&LogicEventSystem::HolyPetSync, args);

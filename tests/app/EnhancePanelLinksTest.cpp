@@ -607,6 +607,48 @@ TEST_F(EnhancePanelLinks, StoreAndCurrencyEventsRefreshTheRedPoints) {
     EXPECT_EQ(panel()->m_curEnhanceId, shown);
 }
 
+// A change that moves the cards' order (a holy-pet result taking a card's level, a coin change
+// that makes a card affordable) is drawn in the order a window opened now shows, and a window that
+// took its first card by itself takes the new first, as that window would.
+TEST_F(EnhancePanelLinks, AChangeThatMovesTheCardsOrderIsDrawnInTheOrderOfAWindowOpenedNow) {
+    syncAll({cardsOf(kCardBase, 100, 3)});
+    openCollect();
+    ASSERT_EQ(panel()->m_curEnhanceId, kCardBase);
+    pto::logic::SOPerateEnhanceResult result;
+    *result.add_enhanceinfo() = info(kCardBase, 0);
+    store->processSSyncHolyPet(result);
+    harness.frames(2);
+    const auto* list = store->GetEnhanceInfosByType(100);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_EQ((*list)[0]->config->Id, kCardBase + 10000) << "the store's order follows the result";
+    EXPECT_EQ(panel()->m_curEnhanceId, kCardBase + 10000);
+    const int drawn = panel()->m_curEnhanceId;
+    engine::RefPtr<EnhancePanel> aged(panel());
+    openCollect();
+    EXPECT_EQ(panel()->m_curEnhanceId, drawn) << "a window opened now shows the same card";
+
+    // Two cards owned at level 0, the first costing 300 coins, the second 100: with 50 coins
+    // neither is affordable and the first leads; 200 coins make the second affordable, first.
+    store->clear();
+    card(kCardBase, 100, 1, 1, {2, 4, 300, 0, 0});
+    card(kCardBase + 10000, 100, 2, 1, {2, 4, 100, 0, 0});
+    setBag(ItemManager::kCoin, 50);
+    sync({info(kCardBase, 0), info(kCardBase + 10000, 0)});
+    openCollect();
+    ASSERT_EQ(panel()->m_curEnhanceId, kCardBase);
+    setBag(ItemManager::kCoin, 200);
+    Int2Args money;
+    money.value1 = 2;
+    money.value2 = 200;
+    events.CurrencyUpdate.FireEvent(engine::doors::key(), money);
+    harness.frames(2);
+    EXPECT_EQ(panel()->m_curEnhanceId, kCardBase + 10000) << "the coins moved the affordable card first";
+    const int afforded = panel()->m_curEnhanceId;
+    openCollect();
+    EXPECT_EQ(panel()->m_curEnhanceId, afforded) << "a window opened now shows the same card";
+}
+
 class CardPopup : public EnhancePanelLinks {
 protected:
     CardPopup() {

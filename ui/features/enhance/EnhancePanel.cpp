@@ -143,6 +143,10 @@ int EnhancePanel::pickedCard() {
 
 void EnhancePanel::drawPanel() {
     if (m_closing || m_root == nullptr) return;
+    // The cards' order follows the coins, the levels and the trials' ends, which a window opened
+    // now sorts at its opening: each draw sorts them too.
+    store().UpdateEnhanceInfoArray();
+    m_rebuildLists = false;
     const int picked = pickedCard();
     freshTableView(false);
     setListViewBackGround();
