@@ -50,6 +50,7 @@
 #include "testkit/MonkeyTapReach.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "ui/common/Ask.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/lobby/LobbyWindows.h"
 
 namespace tresk::testkit {
@@ -922,6 +923,10 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const engine::RefPtr<engine::Node> heldScene(scene);
     const engine::RefPtr<engine::Node> holder(engine::ScenePartNode::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
+    // What the copy's opening, presses and answers tell is heard by the copy alone: the window it
+    // is compared with, and those still to come, never heard them on the walk. Their own frames
+    // below run as on the walk.
+    const ui::common::NoticeDoor::Sandbox alone(holder.get());
     size_t asked = queuedNow();
     // While a tap the tap step made is taken again: what was out on the walk right after it.
     const std::set<int>* outAfterTap = nullptr;
@@ -984,7 +989,10 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     // rewrites and the nodes a looping animation moves, as the fresh-open check finds them.
     auto childFrame = [&](float dt) {
         MonkeyClocks::appMs += static_cast<int64_t>(dt * 1000.f);
-        engine::Director::getInstance().mainLoop(dt);
+        {
+            const ui::common::NoticeDoor::Sandbox frames(nullptr);
+            engine::Director::getInstance().mainLoop(dt);
+        }
         answer();
     };
     if (const auto opened = answeredAtOpening.find(window); opened != answeredAtOpening.end() && opened->second.first == cls)

@@ -63,6 +63,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/Asker.h"
 #include "ui/common/MessageTip.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
@@ -1686,6 +1687,71 @@ TEST(MonkeyStep, ATouchACatchAllOverTheWidgetTookIsTakenByTheCopyNotToldByTheWid
     ASSERT_FALSE(space->isVisible()) << "the last touch closed the tips";
     MonkeyFreshLevelPages::level = 5;
     ++MonkeyFreshLevelPages::version;
+    monkey.fullSync("SSyncEnhanceInfo");
+    const tresk::testkit::MonkeyFreshCopyState::Runs& runs = in.copies.runs[cls];
+    EXPECT_EQ(runs.compared, 1) << in.copies.table();
+    EXPECT_EQ(runs.differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(cls);
+}
+
+// A window whose guide button fires a window event the window itself hears, showing its tips (as
+// the ability window hears its guide's steps), and whose tab hides them.
+class MonkeyFreshGuidedTips : public engine::Layer {
+public:
+    static MonkeyFreshGuidedTips* create() { return engine::createObject<MonkeyFreshGuidedTips>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        tips_ = engine::ui::Text::create();
+        tips_->setName("Tips");
+        tips_->setVisible(false);
+        addChild(tips_);
+        notices_.onEvent(&LogicEventSystem::PetUpGuideStep, [this](const LogicEventArgs&) { tips_->setVisible(true); });
+        addButton(this, "Guide", [] {
+            IntArgs step;
+            step.value = 2;
+            if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->PetUpGuideStep.FireEvent(step);
+        });
+        auto* tab = engine::ui::Widget::create();
+        tab->setName("Tab");
+        tab->setTouchEnabled(true);
+        tab->setContentSize(engine::Size(100.f, 100.f));
+        tab->setPosition(engine::Vec2(100.f, 100.f));
+        tab->addTouchEventListener([this](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::Ended) tips_->setVisible(false);
+        });
+        addChild(tab);
+        return true;
+    }
+
+private:
+    engine::ui::Text* tips_ = nullptr;
+    ui::common::NoticeDoor notices_{this};
+};
+
+// The guide showed the tips and the tab hid them. The copy takes both presses again: what its
+// guide tells is heard by the copy alone, so the window it is compared with keeps its tips hidden
+// as the walk left them, and the two draw alike.
+TEST(MonkeyStep, WhatACopysPressTellsIsHeardByTheCopyAloneNotByTheWindowItIsComparedWith) {
+    installMaker<MonkeyFreshGuidedTips>();
+    const std::string cls = "MonkeyFreshGuidedTips";
+    tresk::testkit::Monkey monkey(countOptions({cls}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(cls);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({cls});
+    ASSERT_EQ(up.size(), 1u);
+    auto* guide = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Guide"));
+    auto* tab = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Tab"));
+    engine::Node* tips = up.front()->getChildByName("Tips");
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tips, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    for (engine::ui::Widget* w : {guide, tab}) {
+        in.copies.tapping = w;
+        in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(w), false);
+        in.copies.tapping = nullptr;
+    }
+    ASSERT_FALSE(tips->isVisible()) << "the tab hid the tips the guide showed";
     monkey.fullSync("SSyncEnhanceInfo");
     const tresk::testkit::MonkeyFreshCopyState::Runs& runs = in.copies.runs[cls];
     EXPECT_EQ(runs.compared, 1) << in.copies.table();

@@ -16,6 +16,8 @@
 namespace ui::common {
 
 namespace {
+const engine::Node* t_sandbox = nullptr;
+
 std::string nameOfNoticeWindow(const void* window) { return static_cast<const engine::Node*>(window)->windowName(); }
 
 std::string messageName(int id) {
@@ -30,6 +32,17 @@ std::string requestNames(const std::vector<int>& requests) {
     return names;
 }
 }  // namespace
+
+NoticeDoor::Sandbox::Sandbox(const engine::Node* holder) : m_before(t_sandbox) { t_sandbox = holder; }
+
+NoticeDoor::Sandbox::~Sandbox() { t_sandbox = m_before; }
+
+bool NoticeDoor::sandboxedOut() const {
+    if (t_sandbox == nullptr) return false;
+    for (const engine::Node* n = m_window; n != nullptr; n = n->getParent())
+        if (n == t_sandbox) return false;
+    return true;
+}
 
 NoticeDoor::~NoticeDoor() {
     for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(engine::doors::key(), r);
@@ -139,11 +152,11 @@ void NoticeDoor::hearPosted(const std::function<void()>& react) {
     const bool ownLeave = now && now->kind == engine::acts::Context::Leave && scene != nullptr &&
                           now->scene == scene->serial();
     if (!now || (now->kind != engine::acts::Context::Redraw && !ownLeave)) return hear(react);
-    if (!m_window->isInCutScene()) react();
+    if (!m_window->isInCutScene() && !sandboxedOut()) react();
 }
 
 void NoticeDoor::hear(const std::function<void()>& react) {
-    if (m_window->isInCutScene()) return;
+    if (m_window->isInCutScene() || sandboxedOut()) return;
     // Its scene is being left, though no longer the director's cut one (its exit hooks and the
     // destructors they reach, a window closing with it): a notice of them reaches it no more.
     const engine::Scene* scene = sceneOf(m_window);

@@ -66,6 +66,19 @@ public:
     // Hears nothing more until the next onEvent or onMessage (a scene that left and may enter
     // again).
     void close();
+    // While one is alive, only the doors of windows under `holder` hear (none under a null one
+    // lifts it): a copy made to compare a window with acts alone, and what its presses and
+    // answers tell reaches no window it is compared with. Main thread only.
+    class Sandbox {
+    public:
+        explicit Sandbox(const engine::Node* holder);
+        ~Sandbox();
+        Sandbox(const Sandbox&) = delete;
+        Sandbox& operator=(const Sandbox&) = delete;
+
+    private:
+        const engine::Node* m_before;
+    };
     // A message of the logic connection that no store handles and no request answers: the wire's
     // table (protocol/MessageAnswers.inc) names it a notice.
     template <class M>
@@ -120,6 +133,8 @@ private:
     void checkEventNotice() const;
     // Runs the reaction as a notice of the window, unless its scene is being left.
     void hear(const std::function<void()>& react);
+    // Outside the sandbox that runs, if one does.
+    bool sandboxedOut() const;
     // The same for a store's notice, but one a redraw made the store post stays the redraw's,
     // so what its reaction does there is refused.
     void hearPosted(const std::function<void()>& react);
