@@ -252,6 +252,9 @@ struct FreshOpen::Impl {
     // The presses made again on the owner, then the window the next press is made in (`in`, as
     // a PressStep's); null when a press or that window was not found.
     engine::Node* replay(const std::vector<PressStep>& presses, engine::Node* owner, const std::string& in);
+    // The window's own time run on (its asks answered) until `ready`, as a player waits for a
+    // button its opening shows late; bounded.
+    void awaitShown(engine::Node* window, const std::function<bool()>& ready);
     // One press at that path in a window, what it asked answered; `onPress` runs in between (the frame after
     // the touch). True when a box came up and its Yes was pressed.
     bool pressStep(engine::Node* root, const std::string& path, const std::function<void()>& onPress,

@@ -18,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
+#include "engine/ui/ScrollView.h"
 #include "testkit/AppWays.h"
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
@@ -40,11 +41,16 @@ namespace {
 constexpr size_t kOwnerPresses = 80;
 constexpr size_t kInnerPresses = 40;
 constexpr int kPressDepth = 3;
-constexpr size_t kStates = 12;
+constexpr size_t kStates = 24;
 constexpr size_t kPressBudget = 400;
 // On every store filled each state is slower to rebuild and to draw: a class tried there again
 // (none of the plain state's presses opened it) gets this many presses in all.
 constexpr size_t kFilledPressBudget = 150;
+
+// A window that shows its buttons only once its opening played (a result screen's close after
+// its animation) is pressed as a player presses it: when they are up, within this long.
+constexpr float kRevealWait = 12.f;
+constexpr float kRevealStep = 0.5f;
 
 // Every recorded window of that class up in the scene.
 std::set<const engine::Node*> recordedUp(const std::string& cls) {
@@ -128,6 +134,35 @@ engine::Node* builtBy(const std::string& cls, const engine::Node* owner) {
     return nullptr;
 }
 
+// A button a player reaches by scrolling its bar first (a page button past the bar's end): each
+// scroll view it lies in is moved, as a drag moves it, until the button's centre is in view. A
+// page view turns by its own presses, not so.
+void scrollIntoView(engine::Node* target) {
+    auto* w = dynamic_cast<engine::ui::Widget*>(target);
+    if (w == nullptr) return;
+    for (engine::Node* n = target->getParent(); n != nullptr; n = n->getParent()) {
+        auto* scroll = dynamic_cast<engine::ui::ScrollView*>(n);
+        if (scroll == nullptr || dynamic_cast<engine::ui::PageView*>(n) != nullptr) continue;
+        const engine::Vec2 at = scroll->convertToNodeSpace(MonkeyWindowState::centreOf(w));
+        const engine::Size view = scroll->getContentSize();
+        engine::Vec2 by(0, 0);
+        if (at.x < 0 || at.x > view.width) by.x = view.width / 2 - at.x;
+        if (at.y < 0 || at.y > view.height) by.y = view.height / 2 - at.y;
+        if (by.x == 0 && by.y == 0) continue;
+        const engine::Vec2 inner = scroll->getInnerContainerPosition();
+        scroll->setInnerContainerPosition(engine::Vec2(inner.x + by.x, inner.y + by.y));
+    }
+}
+
+// A pressable by its path and what it draws: a row at the place of another page's row is
+// another press.
+std::string pressableKey(engine::Node* root, const std::string& path) {
+    std::string lines;
+    if (const engine::Node* n = nodeAt(root, path))
+        for (const DrawnNode& d : drawnOf(n)) lines += d.line + "\n";
+    return path + "\n" + std::to_string(std::hash<std::string>{}(lines));
+}
+
 }  // namespace
 
 std::vector<engine::Node*> recordedUpInOrder(const std::string& cls) {
@@ -186,6 +221,7 @@ bool FreshOpen::Impl::pressStep(engine::Node* root, const std::string& path, con
         if (asked != nullptr) asked->clear();
         return false;
     }
+    scrollIntoView(target);
     press(topOf(held.get()), nullptr, target, nullptr, nullptr, nullptr, innerTook);
     frame();
     onPress();
@@ -215,9 +251,20 @@ engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, eng
     for (const PressStep& p : presses) {
         engine::Node* root = windowOf(p.in);
         if (root == nullptr || nodeAt(root, p.path) == nullptr) return nullptr;
-        pressStep(root, p.path, [] {});
+        const engine::RefPtr<engine::Node> held(root);
+        awaitShown(held.get(), [&] { return shown(nodeAt(held.get(), p.path)); });
+        if (!up(held.get()) || nodeAt(held.get(), p.path) == nullptr) return nullptr;
+        pressStep(held.get(), p.path, [] {});
     }
     return windowOf(in);
+}
+
+void FreshOpen::Impl::awaitShown(engine::Node* window, const std::function<bool()>& ready) {
+    const engine::RefPtr<engine::Node> held(window);
+    for (float waited = 0; waited < kRevealWait && up(held.get()) && !ready(); waited += kRevealStep) {
+        frame(kRevealStep);
+        answerAll();
+    }
 }
 
 FreshOpen::Impl::Opened FreshOpen::Impl::copyInScene(const InsideWay& way, const std::string& how) {
@@ -461,7 +508,12 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             }
             // One opened on an answer's ids (a draw's number its store keeps) is made from its
             // record too: what it shows is the store's, not the answer's.
-            const bool fromRecord = openingCopy && way.record && (!way.onAnswer || !way.record->arguments.empty());
+            // So is one whose press the aged window's own press hid (the island's level-up once its
+            // level rose): no player presses it again, and what it shows is the stores' by now.
+            const engine::Node* last = nodeAt(opener, way.presses.back().path);
+            const bool pressHidden = way.onAnswer && last != nullptr && !shown(last);
+            const bool fromRecord =
+                openingCopy && way.record && (!way.onAnswer || !way.record->arguments.empty() || pressHidden);
             // Where the aged one sat is a page the copy's owner does not show (the press showed
             // it, a tab): a copy put there no player sees or presses. The press is made on the
             // owner, and the window it opens on the aged one's own arguments is the copy.
@@ -544,8 +596,9 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         struct State {
             std::vector<PressStep> presses;
             std::string in;  // the window the next press is made in
-            // What the state it was reached from offered to press: pressed there already, so
-            // here after what this state shows anew (a tab's rows), in a second pass.
+            // What the state it was reached from offered to press, each by its path and what it
+            // drew (pressableKey): pressed there already, so here after what this state shows
+            // anew (a tab's rows, a page's rows at the same places), in a second pass.
             std::set<std::string> offered;
             std::vector<std::string> deferred;  // those of them offered here too, for that pass
         };
@@ -572,15 +625,18 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                         return replay(at.presses, owner.window.get(), at.in);
                     };
                     engine::RefPtr<engine::Node> root(reach());
+                    if (root) awaitShown(root.get(), [&] { return !pressablesOf(root.get()).empty(); });
                     if (!root) continue;
                     const std::vector<std::string> offered = pressablesOf(root.get());
+                    std::set<std::string> offeredKeys;
+                    for (const std::string& path : offered) offeredKeys.insert(pressableKey(root.get(), path));
                     std::vector<std::string> paths;
                     if (pass == 1) {
                         paths = std::move(at.deferred);
                         at.deferred.clear();
                     } else {
                         for (const std::string& path : offered)
-                            (at.offered.count(path) ? at.deferred : paths).push_back(path);
+                            (at.offered.count(pressableKey(root.get(), path)) ? at.deferred : paths).push_back(path);
                     }
                     const size_t most = level == 0 ? kOwnerPresses : kInnerPresses;
                     if (paths.size() > most) paths.resize(most);
@@ -638,7 +694,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                         if (level + 1 < kPressDepth && !changed && upAndShown(root.get()) &&
                             monkeyShownBox().root == nullptr &&
                             !compareDrawn(drawnBefore, drawnOf(root.get()), {}).empty()) {
-                            next.push_back(State{presses, rootCls, {offered.begin(), offered.end()}, {}});
+                            next.push_back(State{presses, rootCls, offeredKeys, {}});
                             changed = true;
                         }
                         if (reachedPast || changed) {

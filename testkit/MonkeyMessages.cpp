@@ -219,6 +219,8 @@ const std::map<std::string, MonkeyMessages::Scripted>& scriptedAnswers() {
         {"CGetRechargeFields", {"SGetRechargeFields", "OpenRecharge", 1}},
         // The mall's plans asked by the world map's button, which open it (a sync only redraws it).
         {"CGetEquipBoxData", {"SEquipBoxData", "OpenSyncData", 1}},
+        // The island's level-up: its level one above the one the server last sent.
+        {"CPetWeaponLevelUP", {"SPetWeaponInfo", {{"Level", "+1"}}}},
     };
     return table;
 }
@@ -511,6 +513,17 @@ bool MonkeyMessages::setScalar(gp::Message& msg, const gp::FieldDescriptor* f, c
     const gp::Reflection* r = msg.GetReflection();
     const std::string value = text == kPlayer ? ownUserId : text;
     try {
+        // "+N": N above what the message holds (a level one up).
+        if (value.size() > 1 && value[0] == '+') {
+            const long by = std::stol(value.substr(1));
+            switch (f->cpp_type()) {
+                case gp::FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&msg, f, r->GetInt32(msg, f) + static_cast<int32_t>(by)); return true;
+                case gp::FieldDescriptor::CPPTYPE_INT64: r->SetInt64(&msg, f, r->GetInt64(msg, f) + by); return true;
+                case gp::FieldDescriptor::CPPTYPE_UINT32: r->SetUInt32(&msg, f, r->GetUInt32(msg, f) + static_cast<uint32_t>(by)); return true;
+                case gp::FieldDescriptor::CPPTYPE_UINT64: r->SetUInt64(&msg, f, r->GetUInt64(msg, f) + static_cast<uint64_t>(by)); return true;
+                default: break;
+            }
+        }
         switch (f->cpp_type()) {
             case gp::FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&msg, f, static_cast<int32_t>(std::stol(value))); return true;
             case gp::FieldDescriptor::CPPTYPE_INT64: r->SetInt64(&msg, f, std::stoll(value)); return true;

@@ -429,6 +429,32 @@ TEST_F(IslandExp, TheLevelUpSequenceIgnoresTheButtonAndOpensTheWindow) {
     EXPECT_EQ(lobby()->getChildByName(WeaponView::kLevelUpName), nullptr);
 }
 
+TEST_F(IslandExp, TheOpenLevelUpWindowShowsTheLevelTheStoreHoldsNow) {
+    for (int l = 1; l <= 3; ++l) levelRowOf(l)->Description = "b" + std::to_string(l);
+    WeaponView* v = openIsland(record({}, 1));
+    ASSERT_NE(v, nullptr);
+    tresk::testsupport::asPressOf(v, [&] { v->onClickBtnLevelUp(nullptr); });
+    receive(record({}, 2, 0));
+    h->frames(40);
+    auto* window = dynamic_cast<WeaponIslandLevelUpView*>(lobby()->getChildByName(WeaponView::kLevelUpName));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(textOf(window->getRoot(), "Root/Tips_2"), "b2");
+    struct Case {
+        const char* what;
+        int level;  // 0: the store cleared
+        std::string levelText, bonus;
+    };
+    for (const Case& c : {Case{"a sync of another level", 3, "3", "b3"},
+                          Case{"a level the tables do not know", 99, "", ""}, Case{"the store cleared", 0, "", ""}}) {
+        if (c.level == 0)
+            PetWeaponDataManager::Instance()->clear();
+        else
+            receive(record({}, static_cast<uint32_t>(c.level), 0));
+        EXPECT_EQ(textOf(window->getRoot(), "Root/Level"), c.levelText) << c.what;
+        EXPECT_EQ(textOf(window->getRoot(), "Root/Tips_2"), c.bonus) << c.what;
+    }
+}
+
 TEST_F(IslandExp, TheSceneryFollowsTheLevelsSceneNumber) {
     for (int l = 5; l <= 10; ++l) levelRowOf(l);
     WeaponView* v = openIsland(record({}));

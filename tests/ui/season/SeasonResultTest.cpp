@@ -121,6 +121,31 @@ TEST_F(SeasonResultPopup, ACopyShowsTheStoresSettlementAndTheRewardsComeOnce) {
     EXPECT_EQ(ItemManager::s_pItemManager.unshownGains().size(), 1u) << "the rewards are shown once";
 }
 
+// The settlement dropped under the open popup (a logout's clear): the chest of rewards no longer
+// held gives way to the rank after, and each page shows the settlement the store holds now, as a
+// popup opened then and tapped alike shows them.
+TEST_F(SeasonResultPopup, ASettlementClearedUnderThePopupIsDrawnAsAPopupOpenedThenDrawsIt) {
+    for (int taps : {0, 1, 2}) {
+        SCOPED_TRACE(taps);
+        SeasonResult* popup = open(settlement(true, 3, 5));
+        ASSERT_NE(popup, nullptr);
+        engine::RefPtr<engine::Node> keep(popup);
+        for (int k = 0; k < taps; ++k) tap(popup);
+        RoleInfoManager::s_Instance.clear();
+        SeasonResult* fresh = openShown();
+        ASSERT_NE(fresh, nullptr);
+        for (int k = 0; k < taps; ++k) tap(fresh);
+        EXPECT_EQ(pagesShown(popup), pagesShown(fresh));
+        // What a hidden rank keeps below it no player sees.
+        if (shownAt(fresh->root(), "Root/Rank")) {
+            EXPECT_EQ(nodes::child(popup->root(), "Root/Rank")->dumpTree(), nodes::child(fresh->root(), "Root/Rank")->dumpTree());
+        }
+        EXPECT_EQ(textAt(popup->root(), "Root/Page_3/RankName"), textAt(fresh->root(), "Root/Page_3/RankName"));
+        for (SeasonResult* p : {popup, fresh})
+            if (onScene(p)) tresk::testsupport::closeAsPress(p);
+    }
+}
+
 TEST_F(SeasonResultPopup, NewRankNameComesFromTheRankAfter) {
     SeasonResult* popup = open(settlement(false, 5, 3));
     ASSERT_NE(popup, nullptr);

@@ -54,7 +54,7 @@ bool SeasonResult::initLayer() {
     } else {
         m_chest = nullptr;
     }
-    showPage(1);
+    m_redraw.open();
     return true;
 }
 
@@ -64,6 +64,22 @@ void SeasonResult::showPage(int step) {
         season::closeWindow(this);
         return;
     }
+    m_step = step;
+    if (step == 3) {
+        RoleInfoManager& roles = RoleInfoManager::s_Instance;
+        if (const pto::backpack::SOptItemNotice* rewards = roles.takeSeasonRewards())
+            ItemManager::s_pItemManager.processSOptItemNotice(*rewards);
+        m_step = 4;
+    }
+    m_redraw.redraw();
+}
+
+void SeasonResult::drawPage() {
+    if (m_root == nullptr) return;
+    // The chest only while the settlement holds rewards: once the store dropped them (a logout's
+    // clear) the popup is at the rank after, where the same tap takes a popup opened now.
+    const int step = m_step == 2 && !holdsRewards() ? 4 : m_step;
+    if (step < 1 || step > 4) return;
     const int page = PAGE_INDEX[static_cast<size_t>(step)];
     for (int p = 1; p <= 3; ++p) nodes::showAt(m_root, "Root/Page_" + std::to_string(p), page == p);
     engine::Node* rank = nodes::child(m_root, "Root/Rank");
@@ -75,13 +91,6 @@ void SeasonResult::showPage(int step) {
     if (step == 1) {
         storeview::setFightLevel(roles, rank, static_cast<int>(settlement.beforefightlevel()),
                                  static_cast<int>(settlement.beforefightstar()), 0, RoleInfoManager::kKeepColor, false);
-    }
-    if (step == 3) {
-        if (const pto::backpack::SOptItemNotice* rewards = roles.takeSeasonRewards())
-            ItemManager::s_pItemManager.processSOptItemNotice(*rewards);
-        m_step = 4;
-        showPage(4);
-        return;
     }
     if (step == 4) {
         storeview::setFightLevel(roles, rank, static_cast<int>(settlement.afterfightlevel()),

@@ -8,6 +8,8 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class SkeletonAnimation;
@@ -35,7 +37,11 @@ public:
     bool holdsRewards() const;
 
 private:
+    // The page of the step reached, from the role store's settlement now.
+    void drawPage();
+
     engine::Node* m_root = nullptr;
     engine::SkeletonAnimation* m_chest = nullptr;
     int m_step = 1;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); }, {&LogicEventSystem::SeasonInfoUpdate}};
 };

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/island/IslandPets.h"
@@ -23,14 +24,6 @@ bool WeaponIslandLevelUpView::init() {
         return true;
     }
     addChild(levelUpRoot, 0, "WeaponIslandLevelUpView");
-    const int level = PetWeaponDataManager::Instance()->getWeaponIslandLevel();
-    const config::pet::PetWeaponLevelConfig* row = islandpets::levelRow(level);
-    if (level != 0 && row != nullptr) {
-        nodes::setTextAt(levelUpRoot, "Root/Level", std::to_string(level));
-        nodes::setTextAt(levelUpRoot, "Root/Tips_1",
-                         TextFormatUtil::getSingleton()->formatText(nodes::text(kTextLevelReached), level));
-        nodes::setTextAt(levelUpRoot, "Root/Tips_2", row->Description);
-    }
     titleNode = nodes::child(levelUpRoot, "Root/Title");
     if (titleNode != nullptr) {
         levelUpSpine = engine::SkeletonAnimation::createWithJsonFile(kSpineJson, kSpineAtlas, 1.f);
@@ -47,7 +40,21 @@ bool WeaponIslandLevelUpView::init() {
             scheduleOnce([this](float) { removeFromParent(); }, 0.f, "close");
         });
     data::StoreSlots::sceneManager().playSoundEffect(kSound);
+    m_redraw.open();
     return true;
+}
+
+void WeaponIslandLevelUpView::drawLevel() {
+    if (levelUpRoot == nullptr) return;
+    const int level = PetWeaponDataManager::Instance()->getWeaponIslandLevel();
+    const config::pet::PetWeaponLevelConfig* row = islandpets::levelRow(level);
+    // A level the tables do not know (the store cleared) shows no bonus rather than the last one.
+    const bool known = level != 0 && row != nullptr;
+    nodes::setTextAt(levelUpRoot, "Root/Level", known ? std::to_string(level) : std::string());
+    nodes::setTextAt(levelUpRoot, "Root/Tips_1",
+                     known ? TextFormatUtil::getSingleton()->formatText(nodes::text(kTextLevelReached), level)
+                           : std::string());
+    nodes::setTextAt(levelUpRoot, "Root/Tips_2", known ? row->Description : std::string());
 }
 
 void WeaponIslandLevelUpView::SpineAnimationEventCallback(engine::TrackEntry*, const engine::SkeletonEvent& event) {

@@ -6,6 +6,8 @@
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class SkeletonAnimation;
@@ -31,7 +33,12 @@ public:
     engine::SkeletonAnimation* spine() const { return levelUpSpine; }
 
 private:
+    // The level and its bonus as the island's store holds them now.
+    void drawLevel();
+
     engine::Node* levelUpRoot = nullptr;
     engine::Node* titleNode = nullptr;
     engine::SkeletonAnimation* levelUpSpine = nullptr;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawLevel(); },
+                                    {&LogicEventSystem::PetWeaponData, &LogicEventSystem::WeaponIslandTip}};
 };
