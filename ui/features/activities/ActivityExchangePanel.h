@@ -9,7 +9,9 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
 #include "shop/shop.pb.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class Text;
@@ -37,8 +39,9 @@ public:
     static ActivityExchangePanel* create();
     bool init() override;
 
-    // Activity mode; true.
-    bool initLayer(const pto::activity::SDynamicSubActivity& sub);
+    // Activity mode, on the sub-activity's uid: each draw reads it from the activity list as it
+    // is then (one the list no longer holds leaves nothing to exchange); true.
+    bool initLayer(uint32_t subUid);
     // Goods mode; false, with a log line, for goods without cost items (the caller does not add
     // the panel then).
     bool initLayer(const pto::shop::Goods& goods);
@@ -62,6 +65,10 @@ public:
 
 private:
     bool soldOut() const;
+    // The activity mode's draw: the limits from the sub-activity and the bag as they are now, the
+    // count the player chose kept within them.
+    void drawActivity();
+    const pto::activity::SDynamicSubActivity* subActivity() const;
     void closePanel();
 
     engine::Node* m_root = nullptr;
@@ -81,4 +88,6 @@ private:
     uint32_t m_subUid = 0;
     pto::shop::Goods m_goods;
     std::vector<engine::ui::Widget*> m_costCells;
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { drawActivity(); }, {&LogicEventSystem::ActivityListChange, &LogicEventSystem::ItemCountsChange}};
 };
