@@ -177,8 +177,8 @@ TEST_F(ExchangePanelTest, ConfirmationToastsSendsOrStays) {
 }
 
 // The popup holds the sub-activity's uid only: a list sent under it moves its limits and the
-// count the player chose within them, as a popup opened now draws them, and its Get sends
-// nothing for a sub-activity the list dropped.
+// count the player chose (the most) within them, as a popup opened now and pressed so draws
+// them, and its Get sends nothing for a sub-activity the list dropped.
 TEST_F(ExchangePanelTest, AnActivityExchangeDrawsTheListAsItIsNow) {
     own(2001, 10);
     ActivityExchangePanel* p = panel();
@@ -200,7 +200,7 @@ TEST_F(ExchangePanelTest, AnActivityExchangeDrawsTheListAsItIsNow) {
         {"progress moved on: fewer left", {exchange(3, 5, 1)}, 2, 2, "9507:3,5"},
         {"the cost went up", {exchange(3, 5, 4)}, 2, 2, "9507:3,5"},
         {"used up", {exchange(5, 5, 1)}, 0, 0, "9507:5,5"},
-        {"open again: the least", {exchange(1, 5, 1)}, 4, 1, "9507:1,5"},
+        {"open again: the most, as the player chose", {exchange(1, 5, 1)}, 4, 4, "9507:1,5"},
         {"dropped from the list", {}, 0, 0, ""},
     };
     for (const Case& c : cases) {

@@ -86,8 +86,8 @@ void ActivityExchangePanel::drawActivity() {
     }
     m_maxCount = static_cast<int>(std::max<int64_t>(0, most));
     m_minCount = m_maxCount != 0 ? 1 : 0;
-    // The player's count, within the limits as they are now.
-    m_count = std::clamp(m_count, m_minCount, m_maxCount);
+    // The count the player chose, within the limits as they are now.
+    m_count = std::clamp(m_chosen, m_minCount, m_maxCount);
     refresh();
     nodes::setText(m_limitText, sub != nullptr ? activities::textOf(kTextLimit, sub->progress(),
                                                                     sub->actconfig().subactivityvalue())
@@ -182,28 +182,30 @@ void ActivityExchangePanel::refresh() {
     nodes::setText(m_countText, std::to_string(m_count));
 }
 
-void ActivityExchangePanel::onClickMinButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    m_count = m_minCount;
+void ActivityExchangePanel::choose(int wanted) {
+    m_chosen = wanted;
+    if (m_mode == kActivity && m_redraw.isOpen()) {
+        m_redraw.redraw();
+        return;
+    }
+    m_count = std::clamp(m_chosen, m_minCount, m_maxCount);
     refresh();
+}
+
+void ActivityExchangePanel::onClickMinButton(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) choose(0);
 }
 
 void ActivityExchangePanel::onClickMaxButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    m_count = m_maxCount;
-    refresh();
+    if (type == TouchEventType::Ended) choose(INT_MAX);
 }
 
 void ActivityExchangePanel::onClickMinusButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    if (m_count > m_minCount) --m_count;
-    refresh();
+    if (type == TouchEventType::Ended) choose(m_count - 1);
 }
 
 void ActivityExchangePanel::onClickPlusButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    if (m_count < m_maxCount) ++m_count;
-    refresh();
+    if (type == TouchEventType::Ended) choose(m_count + 1);
 }
 
 void ActivityExchangePanel::onClickGetItemButton(engine::Ref*, TouchEventType type) {

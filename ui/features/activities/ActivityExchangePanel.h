@@ -68,6 +68,8 @@ private:
     // The activity mode's draw: the limits from the sub-activity and the bag as they are now, the
     // count the player chose kept within them.
     void drawActivity();
+    // The player's pick of a count (0: the least, INT_MAX: the most), drawn within the limits.
+    void choose(int wanted);
     const pto::activity::SDynamicSubActivity* subActivity() const;
     void closePanel();
 
@@ -81,6 +83,9 @@ private:
     engine::Node* m_countText = nullptr;
     engine::Node* m_transformNode = nullptr;
     int m_count = 0;
+    // The count the player asked for: kept as asked, so limits that shrink and grow again under
+    // the popup give back the count chosen, as the same presses on a popup opened then give.
+    int m_chosen = 0;
     int m_minCount = 0;
     int m_maxCount = 0;
     int m_mode = kActivity;
