@@ -235,6 +235,7 @@ void FreshOpen::Impl::makeBase() {
     if (storesFilled) {
         fillBag();
         fillActivities();
+        fillLimitDraw();
     }
     if (!storesFilled) fillWorld();
     closeWindows();

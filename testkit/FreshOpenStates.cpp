@@ -326,6 +326,25 @@ void FreshOpen::Impl::fillActivities() {
     base.emplace_back(zeph::net::ProtocolMap::idOf<pa::SDynamicActivityListNotice>(), list.SerializePartialAsString());
 }
 
+// The limited draw as a player meets it after its end: drawn, its winners listed. The world's
+// built one is taken as it is, only drawn; a draw still running is the plain state's.
+void FreshOpen::Impl::fillLimitDraw() {
+    namespace pa = pto::activity;
+    const int id = zeph::net::ProtocolMap::idOf<pa::SLimitDrawInfo>();
+    pa::SLimitDrawInfo draw;
+    draw.set_limitdrawid(1);
+    for (auto at = base.rbegin(); at != base.rend(); ++at)
+        if (at->first == id && draw.ParsePartialFromString(at->second)) break;
+    draw.set_status(pa::LimitDrawStatus_4);
+    if (draw.winuser().alllevelwinuser_size() == 0) {
+        pa::LimitDrawUser* winner = draw.mutable_winuser()->add_alllevelwinuser();
+        winner->set_userid("winner-1");
+        winner->set_headicon(1);
+        winner->set_nickname("winner 1");
+    }
+    base.emplace_back(id, draw.SerializePartialAsString());
+}
+
 // Per store with messages: its variations, its clear then a variation (a partial update on an
 // empty store), a variation then the reconnect's syncs (an update then a full sync), two
 // variations in a row, and its messages while the window's opening asks are out; the reconnect
