@@ -236,6 +236,7 @@ void FreshOpen::Impl::makeBase() {
         fillBag();
         fillActivities();
         fillLimitDraw();
+        fillGroup();
     }
     if (!storesFilled) fillWorld();
     closeWindows();

@@ -162,6 +162,8 @@ struct FreshOpen::Impl {
     void fillActivities();
     // Into the base: the limited draw drawn, its winners listed.
     void fillLimitDraw();
+    // Into the base: a group of one's own, open in the lobby.
+    void fillGroup();
     // The variations of each store's messages and the sequences, after the plain groups.
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.

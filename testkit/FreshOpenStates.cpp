@@ -12,10 +12,13 @@
 
 #include "activity/activity.pb.h"
 #include "backpack/backpack.pb.h"
+#include "config/fight/GameModeRecords.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/team/CTeamMgr.h"
 #include "net/ProtocolMap.h"
+#include "room/room.pb.h"
 #include "testkit/FreshOpenImpl.h"
 
 namespace tresk::testkit {
@@ -343,6 +346,33 @@ void FreshOpen::Impl::fillLimitDraw() {
         winner->set_nickname("winner 1");
     }
     base.emplace_back(id, draw.SerializePartialAsString());
+}
+
+// A group of one's own, open in the lobby: on the first system map (by id) whose group the team
+// store keeps in the lobby, as it says once the group's message is in (a map of another room
+// takes the app to that room). A lobby without one has no party slot that invites.
+void FreshOpen::Impl::fillGroup() {
+    const int id = zeph::net::ProtocolMap::idOf<pto::room::SGroupOpen>();
+    std::vector<int64_t> maps;
+    for (const auto& [map, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::fight::GameOpenConfig::runtime_typeid()))
+        if (conf != nullptr && map > 0) maps.push_back(map);
+    std::sort(maps.begin(), maps.end());
+    for (const int64_t map : maps) {
+        pto::room::SGroupOpen group;
+        group.set_groupid(1);
+        group.set_showgroupid(1);
+        group.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(map));
+        const std::string bytes = group.SerializePartialAsString();
+        deliver(id, bytes);
+        if (!inLobby()) {
+            enterLobby();
+            continue;
+        }
+        if (!CTeamMgr::Instance()->checkInMainSceneSysGame()) continue;
+        base.emplace_back(id, bytes);
+        return;
+    }
 }
 
 // Per store with messages: its variations, its clear then a variation (a partial update on an
