@@ -265,9 +265,9 @@ struct FreshOpen::Impl {
     Opened openInside(const std::string& cls, FreshSubject& subject, int depth);
     // The copy from the aged window's record, where the aged one sat in the scene.
     Opened copyInScene(const InsideWay& way, const std::string& how);
-    // A copy from the aged window's record, made in a press of `opener` where the aged one sat
-    // (in the opener, or in the scene); no window when the record makes none.
-    Opened copyInOwner(const InsideWay& way, engine::Node* opener, const std::string& how);
+    // A copy from the aged window's record, made in a press of `opener` and added to `parent`
+    // as the aged one was; no window when the record makes none.
+    Opened copyAt(const InsideWay& way, engine::Node* parent, engine::Node* opener, const std::string& how);
     // The class opened by a way of the app's that its makers are written in, run in the running
     // scene on values taken by its parameters' names (the ids the stores hold), the first that
     // brings it up kept for every opening after; its copy from the aged window's record, where

@@ -221,27 +221,15 @@ engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, eng
 }
 
 FreshOpen::Impl::Opened FreshOpen::Impl::copyInScene(const InsideWay& way, const std::string& how) {
-    Opened out;
     engine::Node* parent = nodeAt(scene(), way.parent);
-    engine::Node* copy = parent == nullptr ? nullptr : testsupport::asPressOf(parent, [&] {
-        return ui::neighbours::WindowClasses::again(*way.record, parent);
-    });
-    if (copy == nullptr) {
-        out.why = "its record (" + way.record->describe() + ") made no copy";
-        return out;
-    }
-    parent->addChild(copy, way.z, way.name);
-    out.window = engine::RefPtr<engine::Node>(copy);
-    out.top = engine::RefPtr<engine::Node>(topOf(copy));
-    out.how = how;
-    frame();
-    answerAll();
+    Opened out = copyAt(way, parent, parent, how);
+    if (!out.window) out.why = "its record (" + way.record->describe() + ") made no copy";
     return out;
 }
 
-FreshOpen::Impl::Opened FreshOpen::Impl::copyInOwner(const InsideWay& way, engine::Node* opener, const std::string& how) {
+FreshOpen::Impl::Opened FreshOpen::Impl::copyAt(const InsideWay& way, engine::Node* parent, engine::Node* opener,
+                                                const std::string& how) {
     Opened out;
-    engine::Node* parent = nodeAt(way.inOwner ? opener : scene(), way.parent);
     engine::Node* copy = parent == nullptr ? nullptr : testsupport::asPressOf(opener, [&] {
         return ui::neighbours::WindowClasses::again(*way.record, opener);
     });
@@ -465,7 +453,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                 // One its owner builds only once (a notice shown the first time, its flag kept in
                 // the device's settings): the copy is made from the aged one's record, where it sat.
                 if (w == nullptr && openingCopy && way.record)
-                    if (Opened copy = copyInOwner(way, owner.window.get(), "from its record, into " + via + ", which builds it once");
+                    if (Opened copy = copyAt(way, nodeAt(way.inOwner ? owner.window.get() : scene(), way.parent),
+                                             owner.window.get(), "from its record, into " + via + ", which builds it once");
                         copy.window)
                         return copy;
                 if (w == nullptr) {
@@ -508,8 +497,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             }
             if (fromRecord && !way.shownByPress) {
                 // The copy, from the aged window's record, where the aged one sat.
-                Opened copy = copyInOwner(way, opener,
-                                          "from its record, into " + via + (before.empty() ? "" : " after " + describe(before)));
+                Opened copy = copyAt(way, nodeAt(way.inOwner ? opener : scene(), way.parent), opener,
+                                     "from its record, into " + via + (before.empty() ? "" : " after " + describe(before)));
                 if (!copy.window) copy.why = "its record (" + way.record->describe() + ") made no copy in " + via;
                 return copy;
             }
