@@ -232,7 +232,12 @@ void FreshOpen::Impl::makeBase() {
     storesFilled = storesFilled || o.fullWorld;
     if (storesFilled) fillWorld();
     for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs) base.emplace_back(s.id, fullSync(s));
-    if (storesFilled) fillBag();
+    if (storesFilled) {
+        fillBag();
+        fillActivities();
+        fillLimitDraw();
+        fillGroup();
+    }
     if (!storesFilled) fillWorld();
     closeWindows();
     // The device's settings as they are now: what a press or an opening writes there (a tip shown

@@ -158,6 +158,12 @@ struct FreshOpen::Impl {
     bool isFullSync(int id) const;
     // Into the base: of every kind of item in the tables, one held several times and one once.
     void fillBag();
+    // Into the base, after the bag: the activities' list as the login brings it, whole.
+    void fillActivities();
+    // Into the base: the limited draw drawn, its winners listed.
+    void fillLimitDraw();
+    // Into the base: a group of one's own, open in the lobby.
+    void fillGroup();
     // The variations of each store's messages and the sequences, after the plain groups.
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.
@@ -262,6 +268,9 @@ struct FreshOpen::Impl {
     Opened openInside(const std::string& cls, FreshSubject& subject, int depth);
     // The copy from the aged window's record, where the aged one sat in the scene.
     Opened copyInScene(const InsideWay& way, const std::string& how);
+    // A copy from the aged window's record, made in a press of `opener` and added to `parent`
+    // as the aged one was; no window when the record makes none.
+    Opened copyAt(const InsideWay& way, engine::Node* parent, engine::Node* opener, const std::string& how);
     // The class opened by a way of the app's that its makers are written in, run in the running
     // scene on values taken by its parameters' names (the ids the stores hold), the first that
     // brings it up kept for every opening after; its copy from the aged window's record, where

@@ -268,15 +268,19 @@ void FreshOpen::Impl::awaitShown(engine::Node* window, const std::function<bool(
 }
 
 FreshOpen::Impl::Opened FreshOpen::Impl::copyInScene(const InsideWay& way, const std::string& how) {
-    Opened out;
     engine::Node* parent = nodeAt(scene(), way.parent);
-    engine::Node* copy = parent == nullptr ? nullptr : testsupport::asPressOf(parent, [&] {
-        return ui::neighbours::WindowClasses::again(*way.record, parent);
+    Opened out = copyAt(way, parent, parent, how);
+    if (!out.window) out.why = "its record (" + way.record->describe() + ") made no copy";
+    return out;
+}
+
+FreshOpen::Impl::Opened FreshOpen::Impl::copyAt(const InsideWay& way, engine::Node* parent, engine::Node* opener,
+                                                const std::string& how) {
+    Opened out;
+    engine::Node* copy = parent == nullptr ? nullptr : testsupport::asPressOf(opener, [&] {
+        return ui::neighbours::WindowClasses::again(*way.record, opener);
     });
-    if (copy == nullptr) {
-        out.why = "its record (" + way.record->describe() + ") made no copy";
-        return out;
-    }
+    if (copy == nullptr) return out;
     parent->addChild(copy, way.z, way.name);
     out.window = engine::RefPtr<engine::Node>(copy);
     out.top = engine::RefPtr<engine::Node>(topOf(copy));
@@ -482,6 +486,9 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         Opened owner = open(ownerCls, subject, depth + 1);
         if (!owner.window) {
             tried += (tried.empty() ? "" : "; ") + ownerCls + " did not open: " + owner.why;
+            // The way to its owner is shut on this state (a tab's lock over its press): so is
+            // the way to it through that owner.
+            out.gated = out.gated || owner.gated;
             continue;
         }
         const std::string via = "its owner " + ownerCls + " (" + owner.how + ")";
@@ -490,6 +497,13 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             if (way.presses.empty()) {
                 // Its owner's opening builds it: as it is up.
                 engine::Node* w = builtBy(cls, owner.window.get());
+                // One its owner builds only once (a notice shown the first time, its flag kept in
+                // the device's settings): the copy is made from the aged one's record, where it sat.
+                if (w == nullptr && openingCopy && way.record)
+                    if (Opened copy = copyAt(way, nodeAt(way.inOwner ? owner.window.get() : scene(), way.parent),
+                                             owner.window.get(), "from its record, into " + via + ", which builds it once");
+                        copy.window)
+                        return copy;
                 if (w == nullptr) {
                     out.why = "its owner " + ownerCls + " built it no more (" + owner.how + ")";
                     return out;
@@ -535,23 +549,10 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             }
             if (fromRecord && !way.shownByPress) {
                 // The copy, from the aged window's record, where the aged one sat.
-                engine::Node* parent = nodeAt(way.inOwner ? opener : scene(), way.parent);
-                engine::Node* copy = parent == nullptr ? nullptr
-                                                       : testsupport::asPressOf(opener, [&] {
-                                                             return ui::neighbours::WindowClasses::again(
-                                                                 *way.record, opener);
-                                                         });
-                if (copy == nullptr) {
-                    out.why = "its record (" + way.record->describe() + ") made no copy in " + via;
-                    return out;
-                }
-                parent->addChild(copy, way.z, way.name);
-                out.window = engine::RefPtr<engine::Node>(copy);
-                out.top = engine::RefPtr<engine::Node>(topOf(copy));
-                out.how = "from its record, into " + via + (before.empty() ? "" : " after " + describe(before));
-                frame();
-                answerAll();
-                return out;
+                Opened copy = copyAt(way, nodeAt(way.inOwner ? opener : scene(), way.parent), opener,
+                                     "from its record, into " + via + (before.empty() ? "" : " after " + describe(before)));
+                if (!copy.window) copy.why = "its record (" + way.record->describe() + ") made no copy in " + via;
+                return copy;
             }
             engine::Node* target = nodeAt(opener, way.presses.back().path);
             const std::set<const engine::Node*> up = recordedUp(cls), hiddenUp = hiddenOf(up);

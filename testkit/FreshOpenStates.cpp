@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "activity/activity.pb.h"
 #include "backpack/backpack.pb.h"
+#include "config/fight/GameModeRecords.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/team/CTeamMgr.h"
 #include "net/ProtocolMap.h"
+#include "room/room.pb.h"
 #include "testkit/FreshOpenImpl.h"
 
 namespace tresk::testkit {
@@ -256,6 +260,119 @@ void FreshOpen::Impl::fillBag() {
             info->set_itemnum(k == 0 ? 2 + static_cast<uint32_t>(values.draw(8)) : 1);
         }
     base.emplace_back(zeph::net::ProtocolMap::idOf<pto::backpack::SSynItem>(), bag.SerializePartialAsString());
+}
+
+// The activities a server lists at the login (the list it sends unasked), whole: of every way
+// of showing one (its tab), an activity of exchanges (one the bag pays for, one it does not)
+// and one of tasks (one reached, one under way), whose sub-activities it names by uid, each
+// linking a page. The built list names uids no record holds and
+// pays with items nobody holds, so no row of it can be pressed to what it opens.
+void FreshOpen::Impl::fillActivities() {
+    namespace pa = pto::activity;
+    // What the bag holds (its first item held several times) pays the exchange: the last bag of
+    // the base, which the login's full sync came before.
+    uint32_t held = 0, heldNum = 0;
+    for (auto at = base.rbegin(); at != base.rend() && held == 0; ++at) {
+        pto::backpack::SSynItem bag;
+        if (at->first != zeph::net::ProtocolMap::idOf<pto::backpack::SSynItem>() || !bag.ParsePartialFromString(at->second))
+            continue;
+        for (const pto::backpack::ItemInfo& i : bag.info())
+            if (i.itemnum() > 1 && held == 0) {
+                held = i.itemid();
+                heldNum = i.itemnum();
+            }
+    }
+    const int64_t now = CTimeMgr::Instance()->GetCurTime() / 1000;
+    pa::SDynamicActivityListNotice list;
+    list.set_optype(pa::DynamicActivityOpType_1);
+    uint32_t uid = 1;
+    struct Sub {
+        pa::DynamicActivityFuncType kind;
+        uint32_t progress, target, cost;
+    };
+    const std::vector<std::vector<Sub>> activities = {
+        {{pa::DynamicActivityFuncType_1, 0, 5, 1}, {pa::DynamicActivityFuncType_1, 0, 5, heldNum + 5}},
+        {{pa::DynamicActivityFuncType_0, 3, 3, 0}, {pa::DynamicActivityFuncType_0, 1, 3, 0}}};
+    for (int show = pa::DynamicActivityShowType_MIN; show <= pa::DynamicActivityShowType_MAX; ++show) {
+        if (!pa::DynamicActivityShowType_IsValid(show)) continue;
+        for (const std::vector<Sub>& subs : activities) {
+            pa::SDynamicActivity* act = list.add_act();
+            act->set_uid(uid++);
+            pa::SDynamicActivityConfig* config = act->mutable_actconfig();
+            config->set_uid(act->uid());
+            config->set_title("activity " + std::to_string(act->uid()));
+            config->set_content("https://127.0.0.1:1/activity/" + std::to_string(act->uid()));
+            config->set_activitybegin(static_cast<uint32_t>(now - 86400));
+            config->set_activityend(static_cast<uint32_t>(now + 7 * 86400));
+            config->set_activityshowtype(static_cast<pa::DynamicActivityShowType>(show));
+            for (const Sub& s : subs) {
+                pa::SDynamicSubActivity* sub = list.add_subact();
+                sub->set_uid(uid++);
+                sub->set_progress(s.progress);
+                config->add_subuid(sub->uid());
+                pa::SDynamicSubActivityConfig* c = sub->mutable_actconfig();
+                c->set_uid(sub->uid());
+                c->set_subtitle("sub-activity " + std::to_string(sub->uid()));
+                c->set_subactivityvalue(s.target);
+                c->set_functype(s.kind);
+                pa::SDynamicSubActivityItem* prize = c->add_prizeitem();
+                prize->set_itemid(held);
+                prize->set_itemnum(1);
+                if (s.kind == pa::DynamicActivityFuncType_1 && held != 0) {
+                    pa::SDynamicSubActivityItem* cost = c->add_exchangeitem();
+                    cost->set_itemid(held);
+                    cost->set_itemnum(s.cost);
+                }
+            }
+        }
+    }
+    base.emplace_back(zeph::net::ProtocolMap::idOf<pa::SDynamicActivityListNotice>(), list.SerializePartialAsString());
+}
+
+// The limited draw as a player meets it after its end: drawn, its winners listed. The world's
+// built one is taken as it is, only drawn; a draw still running is the plain state's.
+void FreshOpen::Impl::fillLimitDraw() {
+    namespace pa = pto::activity;
+    const int id = zeph::net::ProtocolMap::idOf<pa::SLimitDrawInfo>();
+    pa::SLimitDrawInfo draw;
+    draw.set_limitdrawid(1);
+    for (auto at = base.rbegin(); at != base.rend(); ++at)
+        if (at->first == id && draw.ParsePartialFromString(at->second)) break;
+    draw.set_status(pa::LimitDrawStatus_4);
+    if (draw.winuser().alllevelwinuser_size() == 0) {
+        pa::LimitDrawUser* winner = draw.mutable_winuser()->add_alllevelwinuser();
+        winner->set_userid("winner-1");
+        winner->set_headicon(1);
+        winner->set_nickname("winner 1");
+    }
+    base.emplace_back(id, draw.SerializePartialAsString());
+}
+
+// A group of one's own, open in the lobby: on the first system map (by id) whose group the team
+// store keeps in the lobby, as it says once the group's message is in (a map of another room
+// takes the app to that room). A lobby without one has no party slot that invites.
+void FreshOpen::Impl::fillGroup() {
+    const int id = zeph::net::ProtocolMap::idOf<pto::room::SGroupOpen>();
+    std::vector<int64_t> maps;
+    for (const auto& [map, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::fight::GameOpenConfig::runtime_typeid()))
+        if (conf != nullptr && map > 0) maps.push_back(map);
+    std::sort(maps.begin(), maps.end());
+    for (const int64_t map : maps) {
+        pto::room::SGroupOpen group;
+        group.set_groupid(1);
+        group.set_showgroupid(1);
+        group.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(map));
+        const std::string bytes = group.SerializePartialAsString();
+        deliver(id, bytes);
+        if (!inLobby()) {
+            enterLobby();
+            continue;
+        }
+        if (!CTeamMgr::Instance()->checkInMainSceneSysGame()) continue;
+        base.emplace_back(id, bytes);
+        return;
+    }
 }
 
 // Per store with messages: its variations, its clear then a variation (a partial update on an

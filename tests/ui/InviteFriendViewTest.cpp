@@ -6,6 +6,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TableView.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "testkit/AppWays.h"
@@ -474,6 +475,45 @@ TEST_F(RecruitEditorTest, OpeningTwiceLeavesOneAndQuickMessagesFillTheField) {
     Int2Args changed;
     Singleton<LogicEventSystem>::ms_Singleton->QuickMessagesUpdate.FireEvent(engine::doors::key(), changed, true);
     EXPECT_EQ(list->getItems().size(), 2u);
+}
+
+
+// An invite list reloaded as its rows come and go: one shorter than its view that grows past it
+// shows its first rows, as a list opened now does; one scrolled to its last rows stays there; one
+// scrolled part way keeps its rows in view.
+TEST(InviteListPlace, AReloadedListKeepsItsTopItsEndOrItsPlace) {
+    struct Rows : engine::ui::TableViewDataSource {
+        long n = 0;
+        engine::Size cellSizeForTable(engine::ui::TableView*) override { return {300, 90}; }
+        engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* t, long) override {
+            engine::ui::TableViewCell* c = t->dequeueCell();
+            return c != nullptr ? c : engine::ui::TableViewCell::create();
+        }
+        long numberOfCellsInTableView(engine::ui::TableView*) override { return n; }
+    };
+    struct Case {
+        const char* what;
+        long before, after;
+        float scrolledFromTop;  // -1: to its end
+        float offset;           // after the reload, the view 360 high and rows 90
+    } cases[] = {
+        {"short, then past its view: its first rows", 2, 8, 0, 360 - 720},
+        {"at its top, then longer: its top", 6, 8, 0, 360 - 720},
+        {"at its end, then longer: its end", 6, 8, -1, 0},
+        {"part way, then longer: the same rows", 6, 8, 90, 360 - 720 + 90},
+    };
+    for (const Case& c : cases) {
+        Rows rows;
+        rows.n = c.before;
+        engine::RefPtr<engine::ui::TableView> table(engine::ui::TableView::create(&rows, {300, 360}));
+        table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
+        table->reloadData();
+        const float top = 360.f - 90.f * static_cast<float>(c.before);
+        if (c.scrolledFromTop != 0) table->setContentOffset({0, c.scrolledFromTop < 0 ? 0.f : top + c.scrolledFromTop}, false);
+        rows.n = c.after;
+        InviteFriendView::reloadKeepingPlace(table.get(), false);
+        EXPECT_FLOAT_EQ(table->getContentOffset().y, c.offset) << c.what;
+    }
 }
 
 }  // namespace

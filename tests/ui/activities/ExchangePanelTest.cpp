@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "data/activity/ActivityDataManager.h"
 #include "data/item/Item.h"
 #include "data/item/ItemManager.h"
 #include "tests/support/OpenedWindows.h"
@@ -31,6 +32,13 @@ protected:
         cost->set_itemid(2001);
         cost->set_itemnum(needed);
         return s;
+    }
+    // The sub-activity into the activity list, where the panel reads it by its uid.
+    static uint32_t listed(const pto::activity::SDynamicSubActivity& sub) {
+        pto::activity::SDynamicActivityListNotice list;
+        *list.add_subact() = sub;
+        ActivityDataManager::Instance()->setActivityPictureCacheData(list);
+        return sub.uid();
     }
     static pto::shop::Goods goods(int limit, int sold, uint32_t needed, int costs = 1) {
         pto::shop::Goods g;
@@ -82,7 +90,7 @@ TEST_F(ExchangePanelTest, CountLimits) {
         if (c.goodsMode)
             ASSERT_TRUE(p->initLayer(goods(c.limit, c.sold, c.needed))) << c.what;
         else
-            ASSERT_TRUE(p->initLayer(exchange(c.progress, c.value, c.needed))) << c.what;
+            ASSERT_TRUE(p->initLayer(listed(exchange(c.progress, c.value, c.needed)))) << c.what;
         EXPECT_EQ(p->maxCount(), c.max) << c.what;
         EXPECT_EQ(p->count(), c.count) << c.what;
         EXPECT_EQ(p->minCount(), c.count) << c.what;
@@ -159,7 +167,7 @@ TEST_F(ExchangePanelTest, ConfirmationToastsSendsOrStays) {
 
     // Activity mode sends its count, 0 included.
     ActivityExchangePanel* used = panel();
-    ASSERT_TRUE(used->initLayer(exchange(5, 5, 1)));
+    ASSERT_TRUE(used->initLayer(listed(exchange(5, 5, 1))));
     pressAt(used->root(), "Root/Wnd/Main/Btn_Get");
     auto exchanges = sent<pto::activity::CDynamicActivityOptionRequire>();
     ASSERT_EQ(exchanges.size(), 1u);
@@ -168,12 +176,52 @@ TEST_F(ExchangePanelTest, ConfirmationToastsSendsOrStays) {
     EXPECT_EQ(scene->getChildByName(ActivityExchangePanel::kClassName), nullptr);
 }
 
+// The popup holds the sub-activity's uid only: a list sent under it moves its limits and the
+// count the player chose (the most) within them, as a popup opened now and pressed so draws
+// them, and its Get sends nothing for a sub-activity the list dropped.
+TEST_F(ExchangePanelTest, AnActivityExchangeDrawsTheListAsItIsNow) {
+    own(2001, 10);
+    ActivityExchangePanel* p = panel();
+    ASSERT_TRUE(p->initLayer(listed(exchange(0, 5, 1))));
+    press(button(p, "Btn_Max"));
+    EXPECT_EQ(p->count(), 5);
+    auto resend = [this](const std::vector<pto::activity::SDynamicSubActivity>& subs) {
+        pto::activity::SDynamicActivityListNotice list;
+        list.set_optype(static_cast<pto::activity::DynamicActivityOpType>(1));
+        for (const auto& sub : subs) *list.add_subact() = sub;
+        serverSends(list);
+    };
+    struct Case {
+        const char* what;
+        std::vector<pto::activity::SDynamicSubActivity> subs;
+        int max, count;
+        const char* limit;
+    } cases[] = {
+        {"progress moved on: fewer left", {exchange(3, 5, 1)}, 2, 2, "9507:3,5"},
+        {"the cost went up", {exchange(3, 5, 4)}, 2, 2, "9507:3,5"},
+        {"used up", {exchange(5, 5, 1)}, 0, 0, "9507:5,5"},
+        {"open again: the most, as the player chose", {exchange(1, 5, 1)}, 4, 4, "9507:1,5"},
+        {"dropped from the list", {}, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        resend(c.subs);
+        EXPECT_EQ(p->maxCount(), c.max) << c.what;
+        EXPECT_EQ(p->count(), c.count) << c.what;
+        EXPECT_EQ(textAt(p->root(), "Root/Wnd/Main/SelectNum/Num"), std::to_string(c.count)) << c.what;
+        EXPECT_EQ(textAt(p->root(), "Root/Wnd/Main/SelectNum/Limit").rfind(c.limit, 0), 0u) << c.what;
+    }
+    pressAt(p->root(), "Root/Wnd/Main/Btn_Get");
+    const int id = data::LogicLink::idOf<pto::activity::CDynamicActivityOptionRequire>();
+    EXPECT_TRUE(h->sentOf<pto::activity::CDynamicActivityOptionRequire>(id).empty());
+    EXPECT_EQ(p->getParent(), nullptr);
+}
+
 TEST_F(ExchangePanelTest, BackKeyClosesOnlyAVisiblePanelOnce) {
     own(2001, 5);
     ActivityExchangePanel* lower = panel();
-    ASSERT_TRUE(lower->initLayer(exchange(0, 5, 1)));
+    ASSERT_TRUE(lower->initLayer(listed(exchange(0, 5, 1))));
     ActivityExchangePanel* upper = panel();
-    ASSERT_TRUE(upper->initLayer(exchange(0, 5, 1)));
+    ASSERT_TRUE(upper->initLayer(listed(exchange(0, 5, 1))));
     tresk::testsupport::asPressOf(upper, [upper] { upper->setVisible(false); });
     engine::RefPtr<ActivityExchangePanel> keepLower(lower), keepUpper(upper);
     h->key(engine::KeyCode::Back);

@@ -6,6 +6,7 @@
 
 #include "activity/activity.pb.h"
 #include "backpack/backpack.pb.h"
+#include "data/activity/ActivityDataManager.h"
 #include "data/item/ItemManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/ui/Controls.h"
@@ -53,24 +54,44 @@ bool ActivityExchangePanel::init() {
     return true;
 }
 
-bool ActivityExchangePanel::initLayer(const pto::activity::SDynamicSubActivity& sub) {
+bool ActivityExchangePanel::initLayer(uint32_t subUid) {
     m_mode = kActivity;
     m_hasSubActivity = true;
-    m_subUid = sub.uid();
-    const auto& config = sub.actconfig();
-    int64_t most = INT_MAX;
-    for (const auto& cost : config.exchangeitem()) {
-        const int64_t ratio = cost.itemnum() == 0 ? 0 : owned(cost.itemid()) / static_cast<int64_t>(cost.itemnum());
-        most = std::min(most, ratio);
-    }
-    // Progress past the target leaves nothing to exchange, not a negative count.
-    const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(config.subactivityvalue()) - sub.progress());
-    most = std::min({most, left, static_cast<int64_t>(kActivityMaxCount)});
-    m_maxCount = static_cast<int>(std::max<int64_t>(0, most));
-    m_minCount = m_count = m_maxCount != 0 ? 1 : 0;
-    refresh();
-    nodes::setText(m_limitText, activities::textOf(kTextLimit, sub.progress(), config.subactivityvalue()));
+    m_subUid = subUid;
+    m_redraw.open();
     return true;
+}
+
+const pto::activity::SDynamicSubActivity* ActivityExchangePanel::subActivity() const {
+    const pto::activity::SDynamicActivityListNotice* list = ActivityDataManager::Instance()->getPictureCacheData();
+    if (list == nullptr) return nullptr;
+    for (const auto& sub : list->subact())
+        if (sub.uid() == m_subUid) return &sub;
+    return nullptr;
+}
+
+void ActivityExchangePanel::drawActivity() {
+    if (m_mode != kActivity) return;
+    const pto::activity::SDynamicSubActivity* sub = subActivity();
+    int64_t most = sub != nullptr ? INT_MAX : 0;
+    if (sub != nullptr) {
+        const auto& config = sub->actconfig();
+        for (const auto& cost : config.exchangeitem()) {
+            const int64_t ratio = cost.itemnum() == 0 ? 0 : owned(cost.itemid()) / static_cast<int64_t>(cost.itemnum());
+            most = std::min(most, ratio);
+        }
+        // Progress past the target leaves nothing to exchange, not a negative count.
+        const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(config.subactivityvalue()) - sub->progress());
+        most = std::min({most, left, static_cast<int64_t>(kActivityMaxCount)});
+    }
+    m_maxCount = static_cast<int>(std::max<int64_t>(0, most));
+    m_minCount = m_maxCount != 0 ? 1 : 0;
+    // The count the player chose, within the limits as they are now.
+    m_count = std::clamp(m_chosen, m_minCount, m_maxCount);
+    refresh();
+    nodes::setText(m_limitText, sub != nullptr ? activities::textOf(kTextLimit, sub->progress(),
+                                                                    sub->actconfig().subactivityvalue())
+                                               : std::string());
 }
 
 void ActivityExchangePanel::calculateCostData(int costCount, const pto::shop::Goods& goods) {
@@ -161,28 +182,30 @@ void ActivityExchangePanel::refresh() {
     nodes::setText(m_countText, std::to_string(m_count));
 }
 
-void ActivityExchangePanel::onClickMinButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    m_count = m_minCount;
+void ActivityExchangePanel::choose(int wanted) {
+    m_chosen = wanted;
+    if (m_mode == kActivity && m_redraw.isOpen()) {
+        m_redraw.redraw();
+        return;
+    }
+    m_count = std::clamp(m_chosen, m_minCount, m_maxCount);
     refresh();
+}
+
+void ActivityExchangePanel::onClickMinButton(engine::Ref*, TouchEventType type) {
+    if (type == TouchEventType::Ended) choose(0);
 }
 
 void ActivityExchangePanel::onClickMaxButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    m_count = m_maxCount;
-    refresh();
+    if (type == TouchEventType::Ended) choose(INT_MAX);
 }
 
 void ActivityExchangePanel::onClickMinusButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    if (m_count > m_minCount) --m_count;
-    refresh();
+    if (type == TouchEventType::Ended) choose(m_count - 1);
 }
 
 void ActivityExchangePanel::onClickPlusButton(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended) return;
-    if (m_count < m_maxCount) ++m_count;
-    refresh();
+    if (type == TouchEventType::Ended) choose(m_count + 1);
 }
 
 void ActivityExchangePanel::onClickGetItemButton(engine::Ref*, TouchEventType type) {
@@ -214,6 +237,12 @@ void ActivityExchangePanel::onClickGetItemButton(engine::Ref*, TouchEventType ty
     }
     if (m_mode == kActivity) {
         if (!m_hasSubActivity) return;
+        // The sub-activity as the list holds it at the press: one gone is no exchange to send.
+        if (subActivity() == nullptr) {
+            engine::log("ActivityExchangePanel: sub-activity %u is no longer listed; nothing sent\n", m_subUid);
+            closePanel();
+            return;
+        }
         pto::activity::CDynamicActivityOptionRequire exchange;
         exchange.set_subuid(m_subUid);
         exchange.set_opnumber(static_cast<uint32_t>(m_count));

@@ -9,7 +9,9 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
 #include "shop/shop.pb.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class Text;
@@ -37,8 +39,9 @@ public:
     static ActivityExchangePanel* create();
     bool init() override;
 
-    // Activity mode; true.
-    bool initLayer(const pto::activity::SDynamicSubActivity& sub);
+    // Activity mode, on the sub-activity's uid: each draw reads it from the activity list as it
+    // is then (one the list no longer holds leaves nothing to exchange); true.
+    bool initLayer(uint32_t subUid);
     // Goods mode; false, with a log line, for goods without cost items (the caller does not add
     // the panel then).
     bool initLayer(const pto::shop::Goods& goods);
@@ -62,6 +65,12 @@ public:
 
 private:
     bool soldOut() const;
+    // The activity mode's draw: the limits from the sub-activity and the bag as they are now, the
+    // count the player chose kept within them.
+    void drawActivity();
+    // The player's pick of a count (0: the least, INT_MAX: the most), drawn within the limits.
+    void choose(int wanted);
+    const pto::activity::SDynamicSubActivity* subActivity() const;
     void closePanel();
 
     engine::Node* m_root = nullptr;
@@ -74,6 +83,9 @@ private:
     engine::Node* m_countText = nullptr;
     engine::Node* m_transformNode = nullptr;
     int m_count = 0;
+    // The count the player asked for: kept as asked, so limits that shrink and grow again under
+    // the popup give back the count chosen, as the same presses on a popup opened then give.
+    int m_chosen = 0;
     int m_minCount = 0;
     int m_maxCount = 0;
     int m_mode = kActivity;
@@ -81,4 +93,6 @@ private:
     uint32_t m_subUid = 0;
     pto::shop::Goods m_goods;
     std::vector<engine::ui::Widget*> m_costCells;
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { drawActivity(); }, {&LogicEventSystem::ActivityListChange, &LogicEventSystem::ItemCountsChange}};
 };

@@ -817,8 +817,15 @@ void ActivityPanel::onClickGetItemButton(engine::Ref* sender, TouchEventType typ
             if (ItemManager::s_pItemManager.getItemNum(static_cast<int>(cost.itemid())) < int64_t{cost.itemnum()})
                 enough = false;
         if (enough) {
-            ActivityExchangePanel* panel = ui::neighbours::openWindow<ActivityExchangePanel>(this, [] { return ActivityExchangePanel::create(); });
-            if (panel != nullptr && panel->initLayer(*sub)) addChild(panel);
+            // Opened on the sub-activity's uid: the popup reads it from the list at each draw.
+            ActivityExchangePanel* panel = ui::neighbours::openWindow<ActivityExchangePanel>(
+                this,
+                [](int subUid) -> ActivityExchangePanel* {
+                    ActivityExchangePanel* made = ActivityExchangePanel::create();
+                    return made != nullptr && made->initLayer(static_cast<uint32_t>(subUid)) ? made : nullptr;
+                },
+                static_cast<int>(sub->uid()));
+            if (panel != nullptr) addChild(panel);
             return;
         }
         gotoUI(config.subcontent());

@@ -156,17 +156,14 @@ const InviteFriendView::Rows* InviteFriendView::currentRows() const { return row
 
 void InviteFriendView::reloadKeepingPlace(engine::ui::TableView* table, bool resetScroll) {
     if (table == nullptr) return;
+    // Scrolled to its last rows: only a list taller than its view is (a shorter one sits at its
+    // top, past the end's offset, and would be put below its first rows once it grew).
     const engine::Vec2 offset = table->getContentOffset();
-    const float oldHeight = table->getContainerSize().height;
+    const bool atEnd = table->getContainerSize().height > table->getViewSize().height && offset.y > -0.0001f;
+    // The reload keeps the rows in view from the top by itself.
     table->reloadData();
     if (resetScroll) return;
-    const float newHeight = table->getContainerSize().height;
-    if (table->getViewSize().height < newHeight) {
-        if (offset.y > -0.0001f)
-            table->setContentOffset(offset, false);
-        else
-            table->setContentOffset({offset.x, oldHeight + offset.y - newHeight}, false);
-    }
+    if (atEnd && table->getViewSize().height < table->getContainerSize().height) table->setContentOffset(offset, false);
 }
 
 void InviteFriendView::freshTableView(bool tabSwitched) { reloadKeepingPlace(tableView, tabSwitched); }
