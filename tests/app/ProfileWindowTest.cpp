@@ -652,6 +652,22 @@ TEST_F(ProfileWindow, TheInfoPageShowsTheViewedRecord) {
 
 // The GM lines follow the switch at each draw: a profile drawn with them on and again with
 // them off keeps no channel line, as a profile opened then has none.
+// The online mark is the record's: a tap on it draws no state the record does not hold, so a
+// redraw after it and a window opened after the same tap show the same mark.
+TEST_F(ProfileWindow, ATapOnTheOnlineMarkLeavesTheRecordsState) {
+    enterConnected();
+    ASSERT_NE(openOwn(), nullptr);
+    auto* online = dynamic_cast<engine::ui::CheckBox*>(at(page0(), "Info/Online"));
+    ASSERT_NE(online, nullptr);
+    ASSERT_TRUE(online->isSelected());
+    const engine::Size& size = online->getContentSize();
+    const engine::Vec2 centre = online->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    dispatcher.touchBegan(7, centre);
+    dispatcher.touchEnded(7, centre);
+    EXPECT_TRUE(online->isSelected());
+}
+
 TEST_F(ProfileWindow, TheChannelLineGoesWithTheGmLines) {
     enterConnected();
     ReadIniConfig::OPEN_GM = true;
