@@ -1361,6 +1361,29 @@ TEST_F(FightLevelPage, TheOwnTierShowsItsStarsAndMarkOthersNoneOrFull) {
     EXPECT_FALSE(shownAt(p4(), "Title"));
 }
 
+// A tier with no row of its own, below the player's new tier: the badge is drawn for it as a
+// window opened then draws it (the fallback row, no star lit), never as the last draw left it.
+TEST_F(FightLevelPage, ABadgeOfATierWithNoRowBelowTheOwnIsDrawnAnew) {
+    enterConnected();
+    auto* fallback = addRow<config::fight::FightLevelConfig>(RoleInfoManager::kFallbackTierRow);
+    fallback->Name = "Unknown";
+    fallback->StarCount = 3;
+    RoleInfoManager::s_Instance.m_fightLevels = {2, 3, 4, 5, 6, 7};
+    RoleInfoHUD* w = openAt(7, 2, 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->shownFightLevel(), 7);
+    ASSERT_EQ(starsOf(at(p4(), "Rank_Back/Rank")), 2);
+    // The player's card comes again a tier higher: the page stays on tier 7, now below his own.
+    SSynRoleInfo m = roleFrame("V1", "Viewed");
+    mode(m, 2, 1, 0);
+    m.mutable_competiotioninfo()->set_fightlevel(8);
+    m.mutable_competiotioninfo()->set_fightstar(2);
+    serverSends(m);
+    ASSERT_EQ(window(), w);
+    EXPECT_EQ(w->shownFightLevel(), 7);
+    EXPECT_EQ(starsOf(at(p4(), "Rank_Back/Rank")), 0);
+}
+
 TEST_F(FightLevelPage, ArrowsFollowTheTierIdAndRuleTextsTheRuleValues) {
     enterConnected();
     RoleInfoHUD* w = openAt(4, 0, 0);
