@@ -69,7 +69,7 @@ GuildRankingInfo GuildRankingInfo::fromRecord(const pto::rank::GuildRankInfo& r)
     return g;
 }
 
-RankingListManager::RankingListManager() { clearHasData(); }
+RankingListManager::RankingListManager() { markUnreceived(); }
 
 RankingListManager::~RankingListManager() { unregisterHandlers(); }
 
@@ -101,11 +101,31 @@ void RankingListManager::clear() {
     if (hadEquipment) data::fireEvent(&LogicEventSystem::ShownEquipmentUpdate, StringArgs());
 }
 
-void RankingListManager::clearHasData() {
+void RankingListManager::markUnreceived() {
     for (Scope* s : {&m_local, &m_global}) {
         s->selfRank.fill(-1);
         s->hasData.fill(false);
     }
+}
+
+void RankingListManager::clearHasData() {
+    bool held = false;
+    for (const Scope* s : {&m_local, &m_global})
+        for (size_t t = 0; t < s->hasData.size(); ++t) held = held || s->hasData[t] || s->selfRank[t] != -1;
+    markUnreceived();
+    if (held) fireRankingList(-1, false);
+}
+
+void RankingListManager::ListsHeld::hold() {
+    if (m_held) return;
+    m_held = true;
+    ++s_Instance.m_listHolders;
+}
+
+void RankingListManager::ListsHeld::release() {
+    if (!m_held) return;
+    m_held = false;
+    if (s_Instance.m_listHolders > 0 && --s_Instance.m_listHolders == 0) s_Instance.clearHasData();
 }
 
 bool RankingListManager::sendCGetRankList(int rankType) {

@@ -84,8 +84,26 @@ public:
     // every list unreceived again and the own ranks unknown (the next account has its own); the
     // rows stay.
     void clear();
-    // Every list unreceived again, own ranks unknown; the rows stay until replaced.
+    // Every list unreceived again, own ranks unknown; the rows stay until replaced. Fires
+    // RankingListUpdate (list type -1) when a list was held: a page up draws its own rank gone.
     void clearHasData();
+
+    // Held by each ranking window while it is up. The lists stay received while one is up, so a
+    // window closing leaves another drawing what the store still says it holds; the last to let
+    // go marks them unreceived, so the next opening asks anew.
+    class ListsHeld {
+    public:
+        ListsHeld() = default;
+        ~ListsHeld() { release(); }
+        ListsHeld(const ListsHeld&) = delete;
+        ListsHeld& operator=(const ListsHeld&) = delete;
+        void hold();
+        void release();
+
+    private:
+        bool m_held = false;
+    };
+    int listHolders() const { return m_listHolders; }
 
     // Logs when it was not queued.
     bool sendCGetRankList(int rankType);
@@ -133,8 +151,11 @@ private:
     const Scope& scope(bool global) const { return global ? m_global : m_local; }
     Scope& scope(bool global) { return global ? m_global : m_local; }
 
+    void markUnreceived();
+
     Scope m_local;
     Scope m_global;
+    int m_listHolders = 0;
     std::vector<GuildRankingInfo> m_globalGuildRankList;
     std::vector<GuildRankingInfo> m_localGuildRankList;
     std::vector<RankingInfo> m_petWeaponFriendRankList;

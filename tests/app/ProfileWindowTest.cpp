@@ -652,6 +652,22 @@ TEST_F(ProfileWindow, TheInfoPageShowsTheViewedRecord) {
 
 // The GM lines follow the switch at each draw: a profile drawn with them on and again with
 // them off keeps no channel line, as a profile opened then has none.
+// The online mark is the record's: a tap on it draws no state the record does not hold, so a
+// redraw after it and a window opened after the same tap show the same mark.
+TEST_F(ProfileWindow, ATapOnTheOnlineMarkLeavesTheRecordsState) {
+    enterConnected();
+    ASSERT_NE(openOwn(), nullptr);
+    auto* online = dynamic_cast<engine::ui::CheckBox*>(at(page0(), "Info/Online"));
+    ASSERT_NE(online, nullptr);
+    ASSERT_TRUE(online->isSelected());
+    const engine::Size& size = online->getContentSize();
+    const engine::Vec2 centre = online->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    dispatcher.touchBegan(7, centre);
+    dispatcher.touchEnded(7, centre);
+    EXPECT_TRUE(online->isSelected());
+}
+
 TEST_F(ProfileWindow, TheChannelLineGoesWithTheGmLines) {
     enterConnected();
     ReadIniConfig::OPEN_GM = true;
@@ -1343,6 +1359,29 @@ TEST_F(FightLevelPage, TheOwnTierShowsItsStarsAndMarkOthersNoneOrFull) {
     w->updateFightLevel(3);
     EXPECT_EQ(starsOf(at(p4(), "Rank_Back/Rank")), 3);
     EXPECT_FALSE(shownAt(p4(), "Title"));
+}
+
+// A tier with no row of its own, below the player's new tier: the badge is drawn for it as a
+// window opened then draws it (the fallback row, no star lit), never as the last draw left it.
+TEST_F(FightLevelPage, ABadgeOfATierWithNoRowBelowTheOwnIsDrawnAnew) {
+    enterConnected();
+    auto* fallback = addRow<config::fight::FightLevelConfig>(RoleInfoManager::kFallbackTierRow);
+    fallback->Name = "Unknown";
+    fallback->StarCount = 3;
+    RoleInfoManager::s_Instance.m_fightLevels = {2, 3, 4, 5, 6, 7};
+    RoleInfoHUD* w = openAt(7, 2, 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->shownFightLevel(), 7);
+    ASSERT_EQ(starsOf(at(p4(), "Rank_Back/Rank")), 2);
+    // The player's card comes again a tier higher: the page stays on tier 7, now below his own.
+    SSynRoleInfo m = roleFrame("V1", "Viewed");
+    mode(m, 2, 1, 0);
+    m.mutable_competiotioninfo()->set_fightlevel(8);
+    m.mutable_competiotioninfo()->set_fightstar(2);
+    serverSends(m);
+    ASSERT_EQ(window(), w);
+    EXPECT_EQ(w->shownFightLevel(), 7);
+    EXPECT_EQ(starsOf(at(p4(), "Rank_Back/Rank")), 0);
 }
 
 TEST_F(FightLevelPage, ArrowsFollowTheTierIdAndRuleTextsTheRuleValues) {

@@ -335,6 +335,37 @@ TEST_F(RankingLinks, LoadedListsFillAtOnceAndClosingForgetsThem) {
     EXPECT_FALSE(asked.back().global());
 }
 
+// Two ranking windows on one list: the first to close leaves the other's rows received, so it
+// draws what a window opened then draws, with nothing asked again; the last to close forgets them.
+TEST_F(RankingLinks, AWindowClosingLeavesTheListsOfAnotherStillUp) {
+    RankingListHUD* w = openFromLobby();
+    ASSERT_NE(w, nullptr);
+    sendRanking(14, false, {{"a", 1}, {"b", 2}}, 3);
+    ASSERT_EQ(rows(w), 2);
+    MainScene* s = lobby();
+    RankingListHUD* other = nullptr;
+    {
+        const auto press = tresk::testsupport::pressOf(s);
+        other = dynamic_cast<RankingListHUD*>(ui::neighbours::WindowMakers::make(RankingListHUD::kClassName));
+        ASSERT_NE(other, nullptr);
+        s->addChild(other, 0, "Other");
+        ASSERT_TRUE(
+            ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(RankingListHUD::kClassName, other, 0));
+    }
+    EXPECT_EQ(rows(other), 2);
+    tresk::testsupport::asPressOf(other, [&] { other->onClickButtonBack(nullptr, TouchEventType::Ended); });
+    EXPECT_EQ(s->getChildByName("Other"), nullptr);
+    EXPECT_TRUE(RankingListManager::s_Instance.getHasData(14, false));
+    EXPECT_EQ(rows(w), 2);
+    EXPECT_EQ(textAt(w->root(), "Root/MyRank/Num"), "3");
+    tresk::testsupport::asPressOf(w, [&] { w->onClickButtonBack(nullptr, TouchEventType::Ended); });
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_FALSE(RankingListManager::s_Instance.getHasData(14, false));
+    // Only the first window's opening asked: the second found the list held.
+    marker();
+    EXPECT_EQ(sentCount<pto::rank::CGetRankList>(), 1u);
+}
+
 // An opener that wants page 8 (the jump dispatcher's "blb") shows page 5 first, so both lists
 // are asked for; the first page's late reply must not land under the guild page.
 TEST_F(RankingLinks, AJumpToTheGuildPageKeepsItsRowsWhenTheFirstPagesReplyComesLate) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -100,6 +101,32 @@ TEST_F(RankStore, RankListsByScopeWithTheOwnRankKept) {
     EXPECT_EQ(store().getSelfRanking(10, false), -1);
     EXPECT_FALSE(store().getHasData(10, false));
     EXPECT_EQ(ids(store().getRankingList(10, false)), Strings{"d"});
+}
+
+// Two ranking windows up: the first to close leaves the lists received for the other; the last
+// marks them unreceived and says so once, so a page drawing an own rank draws it gone.
+TEST_F(RankStore, TheListsStayReceivedUntilTheLastHolderLetsGo) {
+    rankList(10, false, {rankRow("a", 1)}, 4u);
+    recorder.take();
+    auto first = std::make_unique<RankingListManager::ListsHeld>();
+    auto second = std::make_unique<RankingListManager::ListsHeld>();
+    first->hold();
+    first->hold();
+    second->hold();
+    EXPECT_EQ(store().listHolders(), 2);
+    second->release();
+    second.reset();
+    EXPECT_TRUE(store().getHasData(10, false));
+    EXPECT_EQ(store().getSelfRanking(10, false), 4);
+    EXPECT_TRUE(recorder.take().empty());
+    first.reset();
+    EXPECT_EQ(store().listHolders(), 0);
+    EXPECT_FALSE(store().getHasData(10, false));
+    EXPECT_EQ(store().getSelfRanking(10, false), -1);
+    EXPECT_EQ(recorder.take(), Strings{"Rank(-1,local)"});
+    // Nothing held: a clear has nothing to say.
+    store().clearHasData();
+    EXPECT_TRUE(recorder.take().empty());
 }
 
 TEST_F(RankStore, PetPowersStrongestFirstWithTiesInMessageOrder) {

@@ -81,6 +81,23 @@ TEST_F(GrowupTaskPagesTest, WithoutAMainLineTaskThePageSaysSo) {
     for (const char* n : {"Progress", "Btn_Get", "Btn_GotoUI"}) EXPECT_FALSE(shown(in(r, n))) << n;
 }
 
+// The task leaves while the page is up (a sync with no main-line task): nothing of it stays,
+// as a page opened then shows none of it.
+TEST_F(GrowupTaskPagesTest, ATaskThatLeavesTakesItsTitleHeroAndRewardsWithIt) {
+    task<MainlineTaskConfig>(10320, 5, {7001, 7002});
+    enterLobby();
+    GrowupHUD* g = openGrowup();
+    taskInfo({{10320, 0, 1}});
+    engine::Node* r = reward(g);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(textOf(in(r, "Title")), "name 10320");
+    ASSERT_TRUE(shown(in(r, "Cell_1")));
+    taskInfo({});
+    EXPECT_EQ(textOf(in(r, "Text")), "T5055");
+    EXPECT_EQ(textOf(in(r, "Title")), "");
+    for (const char* n : {"Hero", "Cell_1", "Cell_2", "Progress", "Btn_Get", "Btn_GotoUI"}) EXPECT_FALSE(shown(in(r, n))) << n;
+}
+
 // A second growth road window up beside the first (a copy made to compare with it) loads its
 // own pages: the first keeps the page it shows.
 TEST_F(GrowupTaskPagesTest, ASecondWindowUpLoadsItsOwnPagesAndLeavesTheFirstItsOwn) {

@@ -11,6 +11,7 @@
 #include "tests/support/RecordCopy.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/features/enhance/island/WeaponIslandLevelUpView.h"
+#include "testkit/MeantPressReplay.h"
 
 namespace lobbytest {
 namespace {
@@ -603,6 +604,50 @@ TEST_F(Island, AVisitedOwnerWhoIsTheOwnPlayerNowShowsTheOwnIsland) {
     data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
     EXPECT_FALSE(v->isOwn());
     EXPECT_EQ(petsAt(v->otherAnchors()[0]), std::vector<std::string>{std::to_string(kPetC)});
+}
+
+// The own head pressed in the ranking while visiting means the own island, whoever the role
+// store names the own player later: a copy that presses by that meaning goes home too, where a
+// press on the same head, made after a sync named another player, would visit him.
+TEST_F(Island, TheOwnHeadPressedWhileVisitingMeansTheOwnIsland) {
+    WeaponView* v = openIsland(record({kPetA}));
+    ASSERT_NE(v, nullptr);
+    const std::string self = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    ASSERT_FALSE(self.empty());
+    pto::rank::SSendPetWeaponFriendRankInfo ranking;
+    for (const std::string& id : {self, std::string("U2")}) {
+        auto* row = ranking.add_rankinfolist();
+        row->set_userid(id);
+        row->set_rank(1);
+        row->set_nickname(id);
+    }
+    receive(ranking);
+    pto::friends::SGetShowPetWeaponInfo other;
+    other.set_guid("U2");
+    other.add_petinfolist()->set_petid(kPetC);
+    visit(v, other);
+    ASSERT_FALSE(v->isOwn());
+    auto* list = dynamic_cast<engine::ui::ListView*>(v->getRoot()->getChildByPath("Root/RankList/Page/Page_2/List"));
+    ASSERT_NE(list, nullptr);
+    engine::Node* ownHead = nullptr;
+    for (engine::Node* item : list->getItems())
+        if (engine::Node* head = item->getChildByName(self)) ownHead = head;
+    ASSERT_NE(ownHead, nullptr);
+    EXPECT_EQ(tresk::testkit::meaningOfPress(v, ownHead), "");
+    tresk::testsupport::asPressOf(v, [&] { v->onClickIconInRankingList(ownHead); });
+    ASSERT_TRUE(v->isOwn());
+    const std::string meaning = tresk::testkit::meaningOfPress(v, ownHead);
+    EXPECT_FALSE(meaning.empty());
+    // Visiting again, then the own id changes: the meaning still goes home, sending nothing.
+    visit(v, other);
+    ASSERT_FALSE(v->isOwn());
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "U9";
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    ASSERT_FALSE(v->isOwn());
+    EXPECT_TRUE(tresk::testkit::pressByMeaning(v, meaning));
+    EXPECT_TRUE(v->isOwn());
+    EXPECT_FALSE(tresk::testkit::pressByMeaning(v, "another meaning"));
+    RoleInfoManager::s_Instance.m_selfInfo.userId = self;
 }
 
 }  // namespace

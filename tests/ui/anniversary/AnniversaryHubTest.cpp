@@ -710,6 +710,27 @@ TEST_F(HubTest, JigsawShowsAtMostThreePrizes) {
     for (int k = 1; k <= 3; ++k) EXPECT_TRUE(shownAt(hub->jigsawRoot(), "Page_3/Cell_1/Item_" + std::to_string(k)));
 }
 
+// A record with no task left to offer (every task claimed, fewer than nine) takes the task the
+// page showed with it: the cell goes and the covers count what this record finished.
+TEST_F(HubTest, JigsawWithNoTaskLeftShowsNoTaskCell) {
+    auto first = jigsaw({{5, 5}, {2, 5}}, {true, false}, now() + 60000);
+    auto* prize = first.mutable_taskinfos(1)->mutable_taskconfig()->add_prizeitem();
+    prize->set_itemid(static_cast<uint32_t>(boardPrize(1)));
+    prize->set_itemnum(1);
+    tresk::testsupport::deliverEncoded(first);
+    AnniversaryPanel* hub = open(1);
+    engine::Node* root = hub->jigsawRoot();
+    ASSERT_TRUE(hub->hasCurrentTask());
+    ASSERT_TRUE(shownAt(root, "Page_3/Cell_1"));
+    ASSERT_TRUE(shownAt(root, "Page_3/Cell_1/Item_1"));
+    ASSERT_TRUE(shownAt(root, "Page_3/Hide_2"));
+    tresk::testsupport::deliverEncoded(jigsaw({{5, 5}, {5, 5}, {5, 5}}, {true, true, true}, now() + 60000));
+    EXPECT_FALSE(hub->hasCurrentTask());
+    EXPECT_FALSE(shownAt(root, "Page_3/Cell_1"));
+    for (int n = 1; n <= 9; ++n) EXPECT_EQ(shownAt(root, "Page_3/Hide_" + std::to_string(n)), n > 3) << n;
+    EXPECT_FALSE(shownAt(root, "Page_3/Btn_Finish"));
+}
+
 TEST_F(HubTest, JigsawPrizeCountsPastAnIntShowWhole) {
     const std::pair<uint32_t, const char*> counts[] = {{2147483648u, "2147483648"}, {3000000000u, "3000000000"}, {4294967295u, "4294967295"}};
     auto m = jigsaw({{1, 5}}, {}, now() + 60000);

@@ -28,6 +28,7 @@
 
 namespace pto::activity {
 class SSyncAnniversarySystemOpen;
+class SActivityJigsawInfo;
 class SActivityJigsawInfo_JigsawTaskInfo;
 }  // namespace pto::activity
 namespace pto::logic {
@@ -196,6 +197,7 @@ private:
     void clearRedPoint(int index);
     engine::Node* prayNode(const std::string& path) const;
     engine::Node* jigsawNode(const std::string& path) const;
+    void drawJigsawPicture(const pto::activity::SActivityJigsawInfo* jigsaw);
     engine::Node* reportNode(const std::string& path) const;
     void embed(int tab, engine::Node* content, const char* name);
 

@@ -47,34 +47,43 @@ bool AnniversaryPanel::onUpdateTaskInfo(const LogicEventArgs&) {
     return true;
 }
 
+// Every node it sets is set in every state, with no record and with no current task too, so the
+// page shows what the store holds whatever it showed before: a task that left takes its cell with it.
 void AnniversaryPanel::refreshCellJigsaw() {
+    if (m_jigsawRoot == nullptr) return;
     const auto* jigsaw = ActivityDataManager::Instance()->activityJigsawInfo();
-    if (jigsaw == nullptr || m_jigsawRoot == nullptr) return;
-    nodes::setTextAt(m_jigsawRoot, "Page_3/Title", jigsaw->title());
-    nodes::setTextAt(m_jigsawRoot, "Page_3/Tag_1", jigsaw->content());
+    nodes::setTextAt(m_jigsawRoot, "Page_3/Title", jigsaw != nullptr ? jigsaw->title() : std::string());
+    nodes::setTextAt(m_jigsawRoot, "Page_3/Tag_1", jigsaw != nullptr ? jigsaw->content() : std::string());
 
     // The current task is copied out: the store replaces its record on every server update.
     m_hasCurrentTask = false;
     m_jigsawFinished = 0;
-    for (const auto& entry : jigsaw->taskinfos()) {
-        const auto& config = entry.taskconfig();
-        const uint32_t g = config.subactivityvalue();
-        const uint32_t p = entry.progress();
-        const bool candidate = p < g || !entry.istaskereward();
-        bool take = candidate;
-        bool stop = candidate;
-        if (p == g && ++m_jigsawFinished >= kJigsawPieces) take = stop = true;
-        if (take) {
-            m_currentTask = JigsawTask{config.id(), config.subtitle(), config.subcontent(), g, p, entry.istaskereward(), {}};
-            for (const auto& prize : config.prizeitem())
-                m_currentTask.prizes.emplace_back(static_cast<int>(prize.itemid()), prize.itemnum());
-            m_hasCurrentTask = true;
+    if (jigsaw != nullptr) {
+        for (const auto& entry : jigsaw->taskinfos()) {
+            const auto& config = entry.taskconfig();
+            const uint32_t g = config.subactivityvalue();
+            const uint32_t p = entry.progress();
+            const bool candidate = p < g || !entry.istaskereward();
+            bool take = candidate;
+            bool stop = candidate;
+            if (p == g && ++m_jigsawFinished >= kJigsawPieces) take = stop = true;
+            if (take) {
+                m_currentTask = JigsawTask{config.id(), config.subtitle(), config.subcontent(), g, p, entry.istaskereward(), {}};
+                for (const auto& prize : config.prizeitem())
+                    m_currentTask.prizes.emplace_back(static_cast<int>(prize.itemid()), prize.itemnum());
+                m_hasCurrentTask = true;
+            }
+            if (stop) break;
         }
-        if (stop) break;
     }
-    if (!m_hasCurrentTask) return;
+    for (int n = 1; n <= kJigsawPieces; ++n)
+        nodes::showAt(m_jigsawRoot, "Page_3/Hide_" + std::to_string(n), m_jigsawFinished < n);
+    nodes::showAt(m_jigsawRoot, "Page_3/Btn_Finish", m_jigsawFinished >= kJigsawPieces && !m_jigsawRewardTaken);
+    drawJigsawPicture(jigsaw);
 
     engine::Node* cell = jigsawNode("Page_3/Cell_1");
+    nodes::show(cell, m_hasCurrentTask);
+    if (!m_hasCurrentTask) return;
     const JigsawTask& task = m_currentTask;
     nodes::setTextAt(cell, "Title", task.title);
     for (size_t k = 1; k <= 3; ++k) {
@@ -94,13 +103,12 @@ void AnniversaryPanel::refreshCellJigsaw() {
     nodes::showAt(cell, "Btn_Go", unfinished);
     nodes::showAt(cell, "Btn_Get", !unfinished && !task.claimed);
     nodes::showAt(cell, "Finish", task.claimed);
-    for (int n = 1; n <= kJigsawPieces; ++n)
-        nodes::showAt(m_jigsawRoot, "Page_3/Hide_" + std::to_string(n), m_jigsawFinished < n);
-    nodes::showAt(m_jigsawRoot, "Page_3/Btn_Finish", m_jigsawFinished >= kJigsawPieces && !m_jigsawRewardTaken);
+}
 
+void AnniversaryPanel::drawJigsawPicture(const pto::activity::SActivityJigsawInfo* jigsaw) {
     auto* picture = nodes::childAs<engine::ui::ImageView>(m_jigsawRoot, "Page_3/Image_1");
     bool pictureShown = false;
-    if (picture != nullptr && !jigsaw->mapurl().empty() &&
+    if (picture != nullptr && jigsaw != nullptr && !jigsaw->mapurl().empty() &&
         HttpFileDownload::getInstance()->getIsDownloadFile(jigsaw->mapurl().c_str())) {
         const std::string path = HttpFileDownload::getLocalFilePathFromURL(jigsaw->mapurl());
         if (!path.empty() && engine::TextureCache::getInstance().addImage(path) != nullptr) {

@@ -90,6 +90,7 @@ void RankingListHUD_Limit::build() {
 void RankingListHUD_Limit::show() {
     if (m_root == nullptr) build();
     setVisible(true);
+    m_lists.hold();
     m_redraw.open();
     // The countdown reads the store at each tick, whether or not it held the info at the opening.
     schedule([this](float dt) { updateTime(dt); }, 1.f, kTimeKey);

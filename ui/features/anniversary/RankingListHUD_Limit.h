@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "data/rank/RankingListManager.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSystem.h"
@@ -70,6 +71,8 @@ private:
     int m_rankType = 0;
     bool m_global = false;
     long m_rowCount = 0;
+    // Held while it is up, as every ranking window: another closing leaves its list received.
+    RankingListManager::ListsHeld m_lists;
     // The profile card a row asks for opens on its answer to this window.
     ui::common::Asker m_asker{"RankingListHUD_Limit", this};
     // The own row's mark reads the player's own id: a sync of the own role redraws it too.

@@ -92,12 +92,19 @@ void GrowupHUD::refreshGrowupTaskPanel() {
     const AssignTaskData* task = tasks().getCurGrowupAssignTasksByType(1);
     Node* get = reward->getChildByName("Btn_Get");
     Node* go = reward->getChildByName("Btn_GotoUI");
+    // Without a task nothing of the last one stays: its title, hero and rewards go with it.
+    Node* hero = reward->getChildByName("Hero");
+    nodes::show(hero, task != nullptr);
+    for (size_t i = 1; i <= 6; ++i)
+        if (Node* cell = reward->getChildByName("Cell_" + std::to_string(i)))
+            cell->setVisible(task != nullptr && i <= task->rewards.size());
     if (task == nullptr) {
+        nodes::setText(reward->getChildByName("Title"), std::string());
         nodes::setText(reward->getChildByName("Text"), text(kTextNoGrowthTask));
         for (Node* n : {reward->getChildByName("Progress"), get, go}) nodes::show(n, false);
         return;
     }
-    nodes::loadFrame(nodes::child(reward, "Hero/0/Hero"), task->icon);
+    nodes::loadFrame(nodes::child(hero, "0/Hero"), task->icon);
     nodes::setText(reward->getChildByName("Title"), task->title);
     nodes::setText(reward->getChildByName("Text"), task->description);
     if (Node* progress = reward->getChildByName("Progress")) {
@@ -107,7 +114,6 @@ void GrowupHUD::refreshGrowupTaskPanel() {
     for (size_t i = 1; i <= 6; ++i) {
         Node* cell = reward->getChildByName("Cell_" + std::to_string(i));
         if (cell == nullptr) break;
-        cell->setVisible(i <= task->rewards.size());
         if (i <= task->rewards.size())
             storeview::setItemView(ItemManager::s_pItemManager, cell, task->rewards[i - 1].itemId,
                                    task->rewards[i - 1].count, true);

@@ -291,6 +291,9 @@ void RoleInfoHUD::bindPage0() {
     nodes::bindTouch(unsubscribe, [this](engine::Ref* s, TouchEventType t) { onClickUnscribe(s, t); });
     nodes::show(unsubscribe, false);
 
+    // The online mark shows the record's status; a tap toggling it would draw a state no one holds.
+    if (auto* online = nodes::childAs<engine::ui::Widget>(p0, "Info/Online")) online->setTouchEnabled(false);
+
     nodes::setBright(child(p0, "BtnBar/Btn_2"), false);
     nodes::setBright(child(p0, "BtnBar/Btn_3"), false);
 

@@ -61,13 +61,10 @@ void RoleInfoHUD::updateFightLevel(int a) {
 
     const RoleInfo record = shownRecord();
     const uint32_t own = record.fightLevel, s = static_cast<uint32_t>(shown);
-    engine::Node* badge = child(p4, "Rank_Back/Rank");
-    if (own == s)
-        storeview::setFightLevel(roles, badge, shown, static_cast<int>(record.fightStar), 0, RoleInfoManager::kKeepColor, false);
-    else if (own > s && tier != nullptr)
-        storeview::setFightLevel(roles, badge, shown, tier->StarCount, 0, RoleInfoManager::kKeepColor, false);
-    else if (own < s)
-        storeview::setFightLevel(roles, badge, shown, 0, 0, RoleInfoManager::kKeepColor, false);
+    // Drawn in every state, a tier above the own one with no row too: the badge never keeps the
+    // tier an earlier draw showed.
+    const int stars = own == s ? static_cast<int>(record.fightStar) : own > s && tier != nullptr ? tier->StarCount : 0;
+    storeview::setFightLevel(roles, child(p4, "Rank_Back/Rank"), shown, stars, 0, RoleInfoManager::kKeepColor, false);
     nodes::showAt(p4, "Title", own == s);
     nodes::showAt(p4, "Tips", tier != nullptr);
 

@@ -163,6 +163,7 @@ void RankingListHUD::build() {
 
 void RankingListHUD::show() {
     if (m_root == nullptr) build();
+    m_lists.hold();
     m_redraw.open();
     setVisible(true);
     changePage(m_mainPage, m_subPage);
@@ -308,7 +309,8 @@ void RankingListHUD::onClickButtonBack(engine::Ref*, engine::ui::TouchEventType 
 void RankingListHUD::hide() { close(); }
 
 void RankingListHUD::close() {
-    ranklist::store().clearHasData();
+    // The last ranking window up marks the lists unreceived: the next opening asks afresh.
+    m_lists.release();
     setVisible(false);
     engine::RefPtr<engine::Node> keep(this);
     removeFromParentAndCleanup(true);

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "data/rank/RankingListManager.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
@@ -136,6 +137,7 @@ private:
     // The user id (a guild's id for the guild ranking) each row was drawn with.
     std::map<long, std::string> m_rowKeys;
     int m_levelDuration = 0;
+    RankingListManager::ListsHeld m_lists;
     ui::common::Asker m_asker{kClassName, this};
     // The role's sync too: a row is marked the own by the own user id the role holds now.
     ui::common::RedrawDoor m_redraw{this,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "events/LogicEventSet.h"
@@ -33,7 +34,7 @@ namespace pto::friends {
 class SGetShowPetWeaponInfo;
 }
 
-class WeaponView : public engine::Layer {
+class WeaponView : public engine::Layer, public engine::MeantPresses {
 public:
     static constexpr const char* kClassName = "WeaponView";
     static constexpr const char* kLayout = "Gui/WeaponIsland.csb";
@@ -104,6 +105,10 @@ public:
     void onClickBtnOnRanking(engine::Ref* sender);
     void drawRankings();
     void onClickIconInRankingList(engine::Ref* sender);
+    // A ranking head's press that went back to the own island is told so: it meant the player's
+    // own island, whoever the role store names him later.
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
 
     // --- experience, energy points and operations
     // The level, experience and store of the island shown (visited null: the own one).

@@ -155,6 +155,22 @@ void WeaponView::fillRankingPage(const std::vector<RankingInfo>& rows, bool frie
     }
 }
 
+namespace {
+constexpr const char* kOwnIslandMeaning = "the own island";
+}  // namespace
+
+// Only the ranking heads are named by a player id; the press's redraw has taken the head out of
+// its list by the time this is read.
+std::string WeaponView::meaningOfPress(const engine::Node* widget) const {
+    return widget != nullptr && isOwnIsland && !ownId().empty() && widget->getName() == ownId() ? kOwnIslandMeaning : "";
+}
+
+bool WeaponView::pressMeaning(const std::string& meaning) {
+    if (meaning != kOwnIslandMeaning) return false;
+    if (!isOwnIsland) showWeaponIslandByOwner(true);
+    return true;
+}
+
 void WeaponView::onClickIconInRankingList(engine::Ref* sender) {
     auto* n = dynamic_cast<engine::Node*>(sender);
     if (n == nullptr) return;
