@@ -216,6 +216,24 @@ bool followsTouchOut(const engine::Node* n) {
     return false;
 }
 
+// While it lives the logic connection refuses every send, as it did for a press the walk made
+// with its connection closed; the child's alone (its socket is the walk's, left untouched).
+class SendsRefused {
+public:
+    explicit SendsRefused(bool refused) : connection_(refused ? LogicNet::Instance()->currentConnection() : nullptr) {
+        if (connection_ != nullptr) sock_ = connection_->sock.exchange(-1);
+    }
+    ~SendsRefused() {
+        if (connection_ != nullptr) connection_->sock.store(sock_);
+    }
+    SendsRefused(const SendsRefused&) = delete;
+    SendsRefused& operator=(const SendsRefused&) = delete;
+
+private:
+    LogicNet::Connection* connection_;
+    int sock_ = -1;
+};
+
 // However its comparison ends, the copy goes as a player closes a window, in a press of it, and
 // its last reference with it: what its close and its destructor do (a wait they end, a send) is
 // then judged as on the walk, not refused for want of a context.
@@ -452,6 +470,20 @@ void MonkeyFreshCopyState::noteLastTapCut() {
     for (const engine::Node* w : lastTapOn)
         if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty())
             p->second.cut.insert(p->second.paths.size() - 1);
+}
+
+void MonkeyFreshCopyState::noteLastTouchCut() {
+    for (const auto& [w, press] : notedInTouch_)
+        if (const auto p = pressesOn.find(w); p != pressesOn.end()) p->second.cut.insert(press);
+}
+
+void MonkeyFreshCopyState::noteLastTouchOffline() {
+    for (const auto& [w, press] : notedInTouch_)
+        if (const auto p = pressesOn.find(w); p != pressesOn.end()) {
+            p->second.offline.insert(press);
+            // What it asked is never answered either, and the close's handling follows it.
+            p->second.cut.insert(press);
+        }
 }
 
 void MonkeyFreshCopyState::noteLastTapLeft(const std::set<int>& asked) {
@@ -1078,6 +1110,19 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     // The node of the copy at the path of what took a touch on the window: the window's own
     // listener is at no path below it.
     auto takerOnCopy = [&copy](const std::string& path) { return path.empty() ? copy.get() : nodeAt(copy.get(), path); };
+    // The closed connection's handling ends every ask and resumes the session's reads, once the
+    // presses the walk made while it was closed are made too (they came before the handling).
+    auto closeEndsAsksAfter = [&](size_t tap) {
+        if (taps->offline.count(tap + 1) > 0) return;
+        {
+            const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling,
+                                               "the fresh copy's cut: the closed connection ends its asks");
+            ui::common::AskKindBase::endEvery();
+        }
+        const engine::acts::Scope resumed(engine::doors::key(), engine::acts::Context::Handling,
+                                          "the fresh copy's cut: the resumed session asks its reads again");
+        ui::common::AskKindBase::resumeEvery();
+    };
     for (size_t nj = 0, nt = 0, ni = 0; nj < jumpCount || nt < tapCount || ni < innerCount;) {
         const int64_t jumpAt = nj < jumpCount ? timeOf(jumps->at, nj) : kNever, tapAt = nt < tapCount ? timeOf(taps->at, nt) : kNever,
                       innerAt = ni < innerCount ? (*inners)[ni].at : kNever;
@@ -1160,6 +1205,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                     (node == taps->pointTakers.end() || (mustTake != nullptr && shownInside(mustTake, copy.get())));
         }
         if (!holds) {
+            if (taps->cut.count(tapIndex)) closeEndsAsksAfter(tapIndex);
             ++skipped;
             ++nt;
             innersGoAfter(tapIndex);
@@ -1177,10 +1223,12 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         for (auto& h : hidden)
             for (engine::RefPtr<engine::Node>& n : hold(h.get())) held.push_back(std::move(n));
         if (backKey) {
+            const SendsRefused closed(taps->offline.count(tapIndex) > 0);
             auto& d = engine::Director::getInstance().getEventDispatcher();
             d.dispatchKey(engine::KeyCode::Back, true);
             d.dispatchKey(engine::KeyCode::Back, false);
         } else {
+            const SendsRefused closed(taps->offline.count(tapIndex) > 0);
             // Begun, and ended only when what took it on the copy is what took it on the window:
             // else (a node the copy shows over it) cancelled, which presses nothing.
             const engine::Vec2 at = widget != nullptr ? windows_.centreOf(widget) : copy->convertToWorldSpace(point->second);
@@ -1199,14 +1247,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         // drop ended them there; a read is asked again as the resumed session asked it there.
         if (taps->cut.count(nt - 1)) {
             asked = queuedNow();
-            {
-                const engine::acts::Scope handling(engine::doors::key(), engine::acts::Context::Handling,
-                                                   "the fresh copy's cut: the closed connection ends its asks");
-                ui::common::AskKindBase::endEvery();
-            }
-            const engine::acts::Scope resumed(engine::doors::key(), engine::acts::Context::Handling,
-                                              "the fresh copy's cut: the resumed session asks its reads again");
-            ui::common::AskKindBase::resumeEvery();
+            closeEndsAsksAfter(nt - 1);
         }
         const auto out = taps->outAfter.find(tapIndex);
         outAfterTap = out != taps->outAfter.end() ? &out->second : nullptr;

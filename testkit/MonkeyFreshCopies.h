@@ -115,6 +115,9 @@ struct MonkeyFreshCopyState {
         std::vector<int64_t> at;  // each tap's time (the app's clock)
         // The taps whose requests a dropped connection cut (their asks ended unanswered).
         std::set<size_t> cut;
+        // The presses made while the connection was closed, before its handling: their sends
+        // were refused, and a copy's are too; the asks the close ends end after them.
+        std::set<size_t> offline;
         // The taps the tap step left unanswered, with the ids of what each asked: a drop while one
         // of those is still out on the walk cuts that tap, however many steps came between.
         std::map<size_t, std::set<int>> leftOut;
@@ -207,6 +210,11 @@ struct MonkeyFreshCopyState {
     // The connection drops with the requests of the last tap out: a copy's asks of that tap go
     // unanswered too.
     void noteLastTapCut();
+    // The connection closes with the requests of the last touch out (a press way's, no tap
+    // step's): its asks end unanswered on a copy too.
+    void noteLastTouchCut();
+    // The last touch came with the connection closed: a copy takes it with its sends refused.
+    void noteLastTouchOffline();
     // The tap step is over: what is out on the walk now is what the last tap left unanswered;
     // `answered` counts, by id, the requests of the tap its step answered, which are the opening
     // requests of every window the tap opened (the app's clock at the step's start `began`).

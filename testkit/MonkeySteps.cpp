@@ -767,6 +767,8 @@ std::string MonkeySteps::pressAfterClose() {
         return "press " + what + ": nothing asked";
     }
     note("press " + what + " again, the connection closed with " + messages.names(out) + " out");
+    // The close ends the first press's asks there, unanswered.
+    copies.noteLastTouchCut();
     copies.noteDrop(server.outNow());
     server.logic->closeClient();
     // The client sees the close before the press, as a player's second press comes after it.
@@ -777,6 +779,7 @@ std::string MonkeySteps::pressAfterClose() {
     std::string again = "gone";
     if (w->getParent() != nullptr && w->isVisible()) {
         touch(windows.centreOf(w.get()), false);
+        copies.noteLastTouchOffline();
         again = "pressed";
     }
     frames_.frames(2);

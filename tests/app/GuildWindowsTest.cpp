@@ -582,6 +582,30 @@ TEST_F(GuildWindows, TheRightsFollowTheOwnRolesSync) {
     RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
 }
 
+// The applications list goes with the right that opens it: a sync that takes the post away takes
+// the list away with its button, as a window opened then has neither; one that keeps the right
+// leaves it up.
+TEST_F(GuildWindows, TheApplicationsGoWithTheRightToAnswerThem) {
+    ASSERT_NE(enterConnected(), nullptr);
+    for (const auto& [post, stays] : std::vector<std::pair<int, bool>>{{1, true}, {3, false}, {0, false}}) {
+        SCOPED_TRACE(post);
+        operationAnswer(4);  // a fresh window for each row
+        GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 2)}));
+        ASSERT_NE(w, nullptr);
+        tresk::testsupport::asPressOf(w, [w] { w->onClickApply(nullptr, Touch::Ended); });
+        ASSERT_NE(w->applicationRoot(), nullptr);
+        ASSERT_TRUE(w->applicationRoot()->isVisible());
+        h->frames(2);
+        guildArrives(guildOf({member("me", post), member("a", 1)}));
+        ASSERT_EQ(mainWindow(), w);
+        EXPECT_EQ(at(w->page(1), "Btn_Apply")->isVisible(), stays);
+        EXPECT_EQ(w->applicationRoot() != nullptr && w->applicationRoot()->isVisible(), stays);
+        EXPECT_EQ(w->getChildByName("GuildApplication") != nullptr, stays) << "a hidden list is none a window opened now has";
+        h->frames(60);
+        EXPECT_EQ(w->applicationRoot() != nullptr && w->applicationRoot()->isVisible(), stays);
+    }
+}
+
 TEST_F(GuildWindows, TheGuildWindowAfterALogoutInsideAFrameKeepsNothingOfTheGuildThatWent) {
     ASSERT_NE(enterConnected(), nullptr);
     engine::RefPtr<GuildMainHUD> w(openMain(guildOf({member("me", 1), member("a", 2)})));

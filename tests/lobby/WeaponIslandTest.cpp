@@ -297,6 +297,40 @@ TEST_F(Island, AClickedGuideStaysThePlayersUntilItsLastClick) {
     EXPECT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
 }
 
+// The guide is the player's only on the step their click sent: a sync naming another (a
+// reconnect's, another device's), or one after a click the connection refused, is shown as on a
+// window opened then.
+TEST_F(Island, AClickedGuideFollowsAStepItsClickDidNotSend) {
+    const struct {
+        int opened;
+        bool refused;  // the click's send refused
+        int synced;    // 3: the guide is finished
+    } cases[] = {{0, false, 3}, {0, false, 2}, {1, true, 3}, {1, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.opened) + (c.refused ? " refused" : " sent") + " to " + std::to_string(c.synced));
+        PetWeaponDataManager::Instance()->setNowGuideStep(c.opened);
+        WeaponView* v = openIsland(record({}));
+        ASSERT_NE(v, nullptr);
+        if (c.refused) h->disconnect();
+        engine::Node* guide = v->getChildByName(WeaponView::kGuideName);
+        ASSERT_NE(guide, nullptr);
+        click(guide->getChildByPath("Root/IslanIntroduce_" + std::to_string(c.opened + 1) + "/Click"));
+        ASSERT_EQ(PetWeaponDataManager::Instance()->getNowGuideStep(), c.refused ? c.opened : c.opened + 1);
+        PetWeaponDataManager::Instance()->setNowGuideStep(c.synced);
+        data::fireEvent(&LogicEventSystem::UserGuideUpdate);
+        guide = v->getChildByName(WeaponView::kGuideName);
+        if (c.synced >= 3) {
+            EXPECT_EQ(guide, nullptr);
+        } else {
+            ASSERT_NE(guide, nullptr);
+            for (int i = 1; i <= 3; ++i)
+                EXPECT_EQ(guide->getChildByPath("Root/IslanIntroduce_" + std::to_string(i))->isVisible(), i == c.synced + 1)
+                    << i;
+        }
+        tresk::testsupport::closeAsPress(v);
+    }
+}
+
 TEST_F(Island, TheExitClosesOrReturnsToTheOwnIsland) {
     struct Case {
         bool visiting;

@@ -1143,6 +1143,8 @@ TEST(MonkeyStep, ACopysPressThatLeavesTheSceneIsItsDifferenceNotTheEndOfTheCompa
 class MonkeyFreshAskCut : public engine::Layer {
 public:
     static MonkeyFreshAskCut* create() { return engine::createObject<MonkeyFreshAskCut>(); }
+    // Its wait box up while it asks; without, a second press reaches it while the first is out.
+    static inline bool waits = true;
     bool init() override {
         if (!engine::Layer::init()) return false;
         state_ = engine::ui::Text::create();
@@ -1152,7 +1154,7 @@ public:
             state_->setString("waiting");
             ui::common::liveListAsk().ask(
                 asker_, {}, pto::room::CMatchObListRequire(), [this](const LogicEventArgs&) { state_->setString("answered"); },
-                {.wait = "asking", .ended = [this] { state_->setString("ended"); }});
+                {.wait = waits ? "asking" : "", .ended = [this] { state_->setString("ended"); }});
         });
         return true;
     }
@@ -1233,6 +1235,72 @@ TEST(MonkeyStep, ACopysAskOfATapLeftOutStepsBeforeADropEndsAsTheWindowsDid) {
     in.steps.reconnect();
     expectTheAskEndedOnBoth(monkey, window);
     ui::neighbours::WindowMakers::remove(name);
+}
+
+// A window whose press sends at once, no ask, and counts how its sends went (a refused one told
+// with a tip).
+class MonkeyFreshSender : public engine::Layer {
+public:
+    static MonkeyFreshSender* create() { return engine::createObject<MonkeyFreshSender>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        state_ = engine::ui::Text::create();
+        state_->setName("State");
+        addChild(state_);
+        addButton(this, "Use", [this] {
+            pto::backpack::CUseItem use;
+            use.mutable_info()->set_itemid(7);
+            use.mutable_info()->set_itemnum(1);
+            if (data::LogicLink::send(use)) {
+                ++sent_;
+            } else {
+                ++refused_;
+                MessageTip::CreateTips("not sent");
+            }
+            state_->setString(std::to_string(sent_) + " sent, " + std::to_string(refused_) + " refused");
+        });
+        return true;
+    }
+
+private:
+    engine::ui::Text* state_ = nullptr;
+    int sent_ = 0, refused_ = 0;
+};
+
+// The same press again once the connection closed with the first press's request out: the close
+// ended the first press's ask after the second press joined it, and a second press that sent had
+// its send refused. Its copy takes both so: neither answered from the late answer of their kind
+// (the egg machine's draw, whose copy played an opening its window never had and covered the
+// window's next tap with it), nor sent on a connection the walk had closed.
+TEST(MonkeyStep, ACopyTakesAPressAfterACloseAsItsWindowDid) {
+    const struct {
+        std::string name;
+        std::string drawn;  // the window's state after the presses
+    } cases[] = {{"MonkeyFreshAskCut", "ended"}, {"MonkeyFreshSender", "1 sent, 1 refused"}};
+    installMaker<MonkeyFreshAskCut>();
+    installMaker<MonkeyFreshSender>();
+    MonkeyFreshAskCut::waits = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tresk::testkit::Monkey monkey(countOptions({c.name}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(c.name);
+        const auto up = tresk::testkit::MonkeyWindowState::windowsOf({c.name});
+        ASSERT_EQ(up.size(), 1u);
+        const std::string what = monkey.pressAfterClose();
+        ASSERT_NE(what.find("again: pressed"), std::string::npos) << what;
+        auto* state = dynamic_cast<engine::ui::Text*>(up.front()->getChildByName("State"));
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->getString(), c.drawn);
+        const std::string table = monkey.inside().copies.table();
+        EXPECT_NE(table.find("differed: 0;"), std::string::npos) << table;
+        EXPECT_EQ(table.find("compared with a fresh copy: 0,"), std::string::npos) << table;
+        EXPECT_NE(table.find("taps whose widget the copy does not hold at that place, not taken by it 0 "), std::string::npos)
+            << table;
+        for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
+    }
+    MonkeyFreshAskCut::waits = true;
+    for (const auto& c : cases) ui::neighbours::WindowMakers::remove(c.name);
 }
 
 // A window of two pages, its page a store's: each page a button at the same place, the first's

@@ -30,6 +30,8 @@ protected:
                 return true;
             });
         init();
+        // The set-up login's read of the index told its windows; each test judges what follows.
+        fired();
     }
     void TearDown() override {
         Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.UnRegisterCallback(engine::doors::key(), &recorder_);

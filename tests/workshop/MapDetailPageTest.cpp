@@ -213,6 +213,19 @@ TEST_F(DetailPage, AMapThatLeftTheListsIsDrawnAsAPageOpenedNowDrawsIt) {
     tresk::testsupport::expectCopyDrawsAsWindow(p, parent);
 }
 
+// A login of the same user again (a reconnect's) reads the index anew, no map current then: a
+// page on the map that was current (one never uploaded, found only as the current one) draws as
+// one opened now on its record draws, not the map it drew before.
+TEST_F(DetailPage, AnIndexReadAnewAtALoginIsDrawnAsAPageOpenedNow) {
+    currentMap(0, me::LocalFileState_0);
+    Page* p = open();
+    ASSERT_EQ(textAt(p, "Root/Page/MapData/Header/MapName"), "Maze");
+    init();
+    ASSERT_FALSE(mgr().CurPick().test);
+    EXPECT_EQ(textAt(p, "Root/Page/MapData/Header/MapName"), "");
+    tresk::testsupport::expectCopyDrawsAsWindow(p, parent);
+}
+
 TEST_F(DetailPage, OpenReplacesAPageAndFindLooksSixLevelsDown) {
     currentMap(0, 3);
     // The pages go by the press on their close button.

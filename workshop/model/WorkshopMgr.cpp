@@ -176,6 +176,9 @@ void WorkshopMgr::LoadLocalMapInfo() {
     WorkshopUpdateMgr::UpdateAllMapInfo();
     CorrectedAllMapInfo();
     InitSrvMapList();
+    // The index read anew and no map current (a login of the same user again, a reconnect's):
+    // what drew the old one, a page on the current map among them, draws this one.
+    workshop::fireDataUpdate(kUpdateAll, -1, 0);
 }
 
 void WorkshopMgr::SaveLocalMapInfo() {

@@ -328,6 +328,15 @@ void GuildMainHUD::drawWindow() {
     nodes::show(m_recruitButton, has(5));
     nodes::showAt(m_infoPage, "Btn_Expand", has(12));
     nodes::showAt(m_infoPage, "Btn_Apply", has(6));
+    // The applications go with the right that opens them: a post a sync took away leaves no list
+    // that a window opened then could never have. Taken away whole, built again at its next
+    // showing.
+    if (!has(6) && m_applicationRoot != nullptr) {
+        m_applicationRoot->removeFromParent();
+        m_applicationRoot = nullptr;
+        m_applicationTimeline = nullptr;
+        m_applicantTable = nullptr;
+    }
 }
 
 void GuildMainHUD::update(float) {

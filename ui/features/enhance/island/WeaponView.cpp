@@ -191,8 +191,12 @@ void WeaponView::drawIsland() {
 
 // A sync or another account may take the step back or finish it.
 void WeaponView::drawNoviceGuidance() {
-    if (guideTurned) return;
     const int step = islandpets::data().getNowGuideStep();
+    // The step the player's own click sent: their page stands (a click's page trails its step, and
+    // the last page still waits for the click that asks for the egg machine). Any other step is
+    // the store's to show.
+    if (guideSentStep && *guideSentStep == step) return;
+    guideSentStep.reset();
     if (step < 3 && getChildByName(kGuideName) == nullptr) {
         showNoviceGuidance();
     } else if (step >= 3 && getChildByName(kGuideName) != nullptr) {
@@ -484,7 +488,6 @@ void WeaponView::showNoviceGuidance() {
 }
 
 void WeaponView::onGuidePageClick() {
-    guideTurned = true;
     const int step = islandpets::data().getNowGuideStep();
     if (step >= 3) {
         if (!askEggMachine()) return;
@@ -492,21 +495,26 @@ void WeaponView::onGuidePageClick() {
         // Not removed from inside its own click: the next frame takes it away.
         if (engine::Node* guide = getChildByName(kGuideName)) {
             guide->setVisible(false);
+            // Held on the step it finished until then; a guide a later sync brings back is drawn as
+            // on a window opened then.
+            guideSentStep = step;
             scheduleOnce([this](float) {
                 removeChildByName(kGuideName, true);
-                // Finished: a guide a later sync brings back is drawn as on a window opened then.
-                guideTurned = false;
+                guideSentStep.reset();
+                drawNoviceGuidance();
             }, 0.f, "removeGuide");
         }
         return;
     }
     islandpets::data().setNowGuideStep(step + 1);
     if (!islandpets::data().sendGuideStep()) {
-        // Not reported: the step and its page stay, for the player to click again.
+        // Not reported: the step and its page stay, for the player to click again, and the guide
+        // follows the store as before the click.
         islandpets::data().setNowGuideStep(step);
         MessageTip::CreateTips(nodes::text(kTextRefusedSend));
         return;
     }
+    guideSentStep = step + 1;
     char name[32];
     std::snprintf(name, sizeof name, "IslanIntroduce_%d", step);
     nodes::show(nodes::child(guideRoot, name), false);

@@ -166,9 +166,10 @@ private:
     ui::common::Asker m_asker{"WeaponView", this};
     bool isMainSceneOpen = false;
     engine::Node* guideRoot = nullptr;
-    // The player clicked a page of the guide here: from then on the guide is theirs to finish,
-    // its last click asking for the egg machine whatever step a sync names meanwhile.
-    bool guideTurned = false;
+    // The step this window's last guide click sent, while the store still holds it: the guide is
+    // the player's to finish, its last click asking for the egg machine. A sync naming another
+    // step (another device's, a reconnect's) hands the guide back to the store.
+    std::optional<int> guideSentStep;
     ui::common::RedrawDoor m_redraw{
         this,
         [this] { drawIsland(); },
