@@ -64,8 +64,10 @@ void FreshOpen::Impl::fillWorkshop() {
     open.set_opencustommap(true);
     into(open);
 
+    // Room under the limit for the maps the check's own presses make: the editor saves them in
+    // the workshop's folder, which the lobby reads again at each entry.
     me::SCustomMapLimit limits;
-    limits.set_maxuploadnum(5);
+    limits.set_maxuploadnum(50);
     limits.set_maxdailyuploadnum(3);
     limits.set_curdailyuploadnum(0);
     limits.set_maxcollectnum(20);
