@@ -89,7 +89,10 @@ bool MapRankingSettingPanel::init() {
                 this,
                 [](int rowId, const std::string& start) -> TextValueEditPanel* {
                     const auto* row = param<cfg::TextTypeParamConfig>(rowId);
-                    if (row == nullptr) return nullptr;
+                    if (row == nullptr) {
+                        engine::log("MapRankingSettingPanel: the tables hold no text row %d for the name", rowId);
+                        return nullptr;
+                    }
                     TextValueEditPanel* made = TextValueEditPanel::create();
                     if (made != nullptr)
                         made->initLayer(start, std::string(row->Name), std::string(row->Desc),
@@ -155,7 +158,10 @@ void MapRankingSettingPanel::onClickEnumBtn(engine::Ref*) {
         this,
         [](int rowId, int selected) -> EnumValueEditPanel* {
             const auto* row = param<cfg::EnumTypeParamConfig>(rowId);
-            if (row == nullptr) return nullptr;
+            if (row == nullptr) {
+                engine::log("MapRankingSettingPanel: the tables hold no choice row %d for the wins", rowId);
+                return nullptr;
+            }
             EnumValueEditPanel* made = EnumValueEditPanel::create();
             if (made == nullptr) return nullptr;
             made->initLayer(std::string(row->Name), std::string(row->Desc), row->MaxSelect);
