@@ -256,6 +256,20 @@ TEST_F(CoverWindow, TheCoverStoresClearRedrawsTheOpenWindow) {
     EXPECT_FALSE(shown(w, "Root/LimitTips")) << "and today's allowance";
 }
 
+TEST_F(CoverWindow, TheServersCoverAllowanceRedrawsTheOpenWindow) {
+    coverMap(kBigIdForWindow, "", 0, false);
+    covers().m_iMaxUploadIconNum = 3;
+    covers().m_iCurDailyUploadIconNum = 0;
+    CustomMapCoverHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(nodes::getText(at(w, "Root/LimitTips")), "3 left today");
+    me::SCustomMapLimit limits;
+    limits.set_maxuploadiconnum(3);
+    limits.set_curdailyuploadiconnum(2);
+    deliver(limits);
+    EXPECT_EQ(nodes::getText(at(w, "Root/LimitTips")), "1 left today");
+}
+
 TEST_F(CoverWindow, ClosingAndTheBackKey) {
     coverMap(kBigIdForWindow, "", 0, false);
     CustomMapCoverHUD* closed = open();
