@@ -55,6 +55,8 @@ namespace {
 constexpr int kWindowZ = 500;
 // Rounds of answers after a step: a reaction may ask again.
 constexpr int kAnswerRounds = 6;
+// Rounds of closing what is up beside the scene's own layers: a queue's popups, one a round.
+constexpr int kCloseRounds = 8;
 
 std::string stepOf(const std::string& name) { return name.substr(0, name.find("::")); }
 
@@ -160,6 +162,8 @@ std::string FreshOpen::Impl::launch() {
     SceneManager::systems().storeTrace = previous;
     if (!up) return monkey->failure();
     mark("(after the launch)");
+    for (const engine::RefPtr<engine::Node>& n : mi->windows.base)
+        if (n->windowRecord() != nullptr) lobbyLayers.insert(n->windowRecord()->className);
     findStores(marks);
     watchEvents();
     makeBase();
@@ -237,6 +241,7 @@ void FreshOpen::Impl::makeBase() {
         fillActivities();
         fillLimitDraw();
         fillGroup();
+        fillWorkshop();
     }
     if (!storesFilled) fillWorld();
     closeWindows();
@@ -443,13 +448,18 @@ void FreshOpen::Impl::closeWindows() {
     aged = {};
     fresh = {};
     closeBoxes();
-    engine::Scene* s = scene();
-    if (s == nullptr) return;
-    std::vector<engine::RefPtr<engine::Node>> extra;
-    for (engine::Node* c : s->getChildren())
-        if (!mi->windows.isBase(c)) extra.emplace_back(c);
-    for (auto& c : extra) testsupport::closeAsPress(c.get());
-    frame();
+    // A popup of a queue brings up the next as it closes (the lobby's guild rewards, one a
+    // popup): they go until none is left, as a player closes each.
+    for (int round = 0; round < kCloseRounds; ++round) {
+        engine::Scene* s = scene();
+        if (s == nullptr) return;
+        std::vector<engine::RefPtr<engine::Node>> extra;
+        for (engine::Node* c : s->getChildren())
+            if (!mi->windows.isBase(c)) extra.emplace_back(c);
+        if (extra.empty() && round > 0) return;
+        for (auto& c : extra) testsupport::closeAsPress(c.get());
+        frame();
+    }
 }
 
 // The windows closed (the lobby entered again when another scene runs), the stores cleared
@@ -547,6 +557,12 @@ void FreshOpen::Impl::enterLobby() {
     frame();
     frame();
     mi->windows.baseSettled(*mi);
+    // A popup its entry brought up on what the stores hold (a guild reward) is a window a player
+    // closes, over the window pressed next: no layer of the lobby's own, which the launch's lobby
+    // had too.
+    std::erase_if(mi->windows.base, [this](const engine::RefPtr<engine::Node>& n) {
+        return n->windowRecord() != nullptr && !lobbyLayers.count(n->windowRecord()->className);
+    });
 }
 
 bool FreshOpen::Impl::inLobby() {

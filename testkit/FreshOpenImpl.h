@@ -143,6 +143,8 @@ struct FreshOpen::Impl {
     // on the plain state, a message of each kind of every store): a player's bag, guild, friends,
     // mail, seasons... that a press needs to find its subject.
     bool storesFilled = false;
+    // The classes of the windows the launch's lobby holds as its own layers (a play-time notice).
+    std::set<std::string> lobbyLayers;
 
     std::string launch();
     void findStores(const std::vector<std::pair<std::string, uint64_t>>& marks);
@@ -164,6 +166,8 @@ struct FreshOpen::Impl {
     void fillLimitDraw();
     // Into the base: a group of one's own, open in the lobby.
     void fillGroup();
+    // Into the base: the workshop of a player who made a map (FreshOpenWorkshop.cpp).
+    void fillWorkshop();
     // The variations of each store's messages and the sequences, after the plain groups.
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.

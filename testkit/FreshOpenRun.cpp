@@ -747,6 +747,9 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     // A press on its owner may need a record the plain state lacks (an item of a kind, a past
     // season, a pending reward): the class is run on every store filled.
     if (!p.why.empty() && !p.cause.empty() && !Impl::ownersOf(className).empty() && i.atHome() && i.fillStores()) {
+        // From the lobby again, as on the plain state: an owner tried there may have left the
+        // home in its scene (the workshop editor), where the lobby's ways to the others run not.
+        i.homeFor(className);
         p = i.plan(className);
         if (p.why.empty()) {
             p.how += ", every store filled";

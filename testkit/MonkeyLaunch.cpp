@@ -30,6 +30,7 @@
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "testkit/Spawn.h"
+#include "workshop/model/WorkshopMgr.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -173,6 +174,9 @@ bool Monkey::Impl::launch() {
     // The quit box's yes ends the process on a phone; here the session goes on in the lobby.
     engine::HostBridge::getInstance().setEndProcessHook([](int) {});
     StartScene::resetAddressStatics();
+    // The server's switch as a new process has it: a launch before this one in the process (the
+    // fresh-open check's, a class each) may have had the workshop opened.
+    WorkshopMgr::s_bIsOpenCreativeWorkshop = false;
     // The app's own limits, whose failure would change the walk: past the monkey's hang bound, so
     // the hand-over's wait for the address request says a transfer that long hung first.
     StartScene::s_connectTimeoutMs = static_cast<long>(kMonkeyWaitNs / 1'000'000) * 2;

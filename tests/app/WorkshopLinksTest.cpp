@@ -395,7 +395,7 @@ TEST_F(WorkshopLinks, TheCoverWindowOpensTheHostsPicker) {
     mgr().m_pCurMapInfo = e;
     mgr().m_iCurVersionIndex = 0;
     CustomCoverIconManager::s_Instance.m_iMaxUploadIconNum = 3;
-    tresk::testsupport::asPressOf(main, [&] { CustomMapCoverHUD::Open(main); });
+    tresk::testsupport::asPressOf(main, [&] { CustomMapCoverHUD::Open(main, WorkshopMgr::Instance().CurPick()); });
     auto* window = dynamic_cast<CustomMapCoverHUD*>(main->getChildByName(CustomMapCoverHUD::kChildName));
     ASSERT_NE(window, nullptr);
     engine::HostBridge::getInstance().clearCalls();

@@ -342,7 +342,7 @@ TEST_F(Cover, TheServersCoverMessages) {
     EXPECT_EQ(views.tips, (std::vector<std::string>{"text 100269", "text 100268", "text 100269"}));
     EXPECT_EQ(fired(), (std::vector<std::string>{"Cover(0)", "Cover(0)", "Cover(0)"}));
 
-    EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("CustomMapCoverHUD"), [] { return covers().sendCUseCustomIcon(false); }));
+    EXPECT_TRUE(tresk::testsupport::asPressOf(std::string("CustomMapCoverHUD"), [] { return covers().sendCUseCustomIcon(mgr().CurPick().mapId, false); }));
     auto switches = takeSent<me::CUseCustomIcon>();
     ASSERT_EQ(switches.size(), 1u);
     EXPECT_EQ(switches[0].mapid(), kBigId + 4);

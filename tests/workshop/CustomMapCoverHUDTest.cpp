@@ -41,7 +41,7 @@ protected:
         CoverTest::TearDown();
     }
     CustomMapCoverHUD* open() {
-        CustomMapCoverHUD* w = tresk::testsupport::asOpeningOf("CustomMapCoverHUD", [&] { return CustomMapCoverHUD::Open(parent); });
+        CustomMapCoverHUD* w = tresk::testsupport::asOpeningOf("CustomMapCoverHUD", [&] { return CustomMapCoverHUD::Open(parent, mgr().CurPick()); });
         EXPECT_NE(w, nullptr);
         return w;
     }
@@ -220,6 +220,54 @@ TEST_F(CoverWindow, ASyncOfTheCurrentMapRedrawsTheOpenWindow) {
     EXPECT_TRUE(enabled(w, "Root/Btn_Setting"));
     EXPECT_TRUE(shown(w, "Root/Btn_Setting/On"));
     EXPECT_TRUE(w->useCustomCover());
+}
+
+TEST_F(CoverWindow, DrawsAndSwitchesTheMapItOpenedOnWhicheverMapIsMadeCurrentAfter) {
+    // Another page (or a room on a workshop map) makes another map current while the window is
+    // open: the window still shows, and switches, the map it opened on.
+    coverMap(kBigIdForWindow, "c/a.png", 1, true);
+    CustomMapCoverHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    takeSent<me::CMapIconAudit>();
+    coverMap(kBigIdForWindow + 1, "", 0, false);
+    w->updateHUD();
+    EXPECT_TRUE(shown(w, "Root/Cell_1/ShowPhoto"));
+    EXPECT_TRUE(enabled(w, "Root/Btn_Setting"));
+    EXPECT_TRUE(shown(w, "Root/Btn_Setting/On"));
+    press(w, "Root/Btn_Setting");
+    auto sent = takeSent<me::CUseCustomIcon>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].mapid(), kBigIdForWindow);
+    EXPECT_FALSE(sent[0].status());
+}
+
+TEST_F(CoverWindow, TheCoverStoresClearRedrawsTheOpenWindow) {
+    coverMap(kBigIdForWindow, "c/a.png", 1, true);
+    covers().m_iMaxUploadIconNum = 3;
+    CustomMapCoverHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    covers().m_strLatestIconUrl = "c/b.png";
+    covers().m_iLatestIconAuditStatus = 2;
+    w->updateHUD();
+    ASSERT_TRUE(shown(w, "Root/Cell_2"));
+    ASSERT_TRUE(shown(w, "Root/LimitTips"));
+    covers().clearData();
+    EXPECT_FALSE(shown(w, "Root/Cell_2")) << "the latest upload went with the store";
+    EXPECT_FALSE(shown(w, "Root/LimitTips")) << "and today's allowance";
+}
+
+TEST_F(CoverWindow, TheServersCoverAllowanceRedrawsTheOpenWindow) {
+    coverMap(kBigIdForWindow, "", 0, false);
+    covers().m_iMaxUploadIconNum = 3;
+    covers().m_iCurDailyUploadIconNum = 0;
+    CustomMapCoverHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(nodes::getText(at(w, "Root/LimitTips")), "3 left today");
+    me::SCustomMapLimit limits;
+    limits.set_maxuploadiconnum(3);
+    limits.set_curdailyuploadiconnum(2);
+    deliver(limits);
+    EXPECT_EQ(nodes::getText(at(w, "Root/LimitTips")), "1 left today");
 }
 
 TEST_F(CoverWindow, ClosingAndTheBackKey) {

@@ -8,6 +8,7 @@
 
 #include "config/fight/GameModeRecords.h"
 #include "testkit/AppWays.h"
+#include "data/role/RoleInfoManager.h"
 #include "data/room/RoomMgr.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
@@ -218,6 +219,21 @@ TEST_F(EnterMap, TheCollectButtonByOwnerVersionAndLimit) {
     ended(at(w, "Btn_Star"));
     EXPECT_EQ(views.tips, std::vector<std::string>{"at most 20"});
     EXPECT_TRUE(takeSent<me::CCollectMap>().empty());
+}
+
+// The own role's clear (a logout) leaves no player the map's author: the collect button shows,
+// as on a window opened then.
+TEST_F(EnterMap, TheRolesClearRedrawsTheCollectButtonOfAnOwnMap) {
+    me::DetailMapInfo d = details(70, 1, 1, "https://maps/70");
+    d.mutable_authorinfo()->set_authoruserid("u100");
+    mgr().AddCustomMapInfo(d);
+    ASSERT_TRUE(mgr().InitCurMapInfoByMapId(70, 0));
+    Window* w = openWindow(8, "");
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(shownAt(w, "Btn_Star"));
+    tresk::testsupport::asSessionClear([] { RoleInfoManager::s_Instance.clear(); });
+    EXPECT_TRUE(shownAt(w, "Btn_Star"));
+    tresk::testsupport::expectCopyDrawsAsWindow(w, parent);
 }
 
 TEST_F(EnterMap, EnteringFromTheListOrAnInvitation) {

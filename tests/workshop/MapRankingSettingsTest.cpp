@@ -200,6 +200,39 @@ TEST_F(RankingSettings, TheRulesPopupNamesTheLevelOfItsSetting) {
     EXPECT_EQ(popups, 1);
 }
 
+// The server's new settings reach the open panel: what the player did not edit shows them, what
+// the player edited stays the edit, and Confirm sends that.
+TEST_F(RankingSettings, ANewRecordRedrawsTheSettingsNotEditedAndKeepsTheEdits) {
+    connected();
+    me::DetailMapInfo d = othersMap(kMap, "maps/r/1", "u100");
+    d.set_openrank(false);
+    d.set_rankname("Fastest");
+    d.set_wininrank(false);
+    ASSERT_TRUE(makeCurrent(d));
+    Panel* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    auto* check = nodes::childAs<engine::ui::CheckBox>(panel->rootNode(), "Root/Set_1/Check");
+    ASSERT_NE(check, nullptr);
+    ASSERT_FALSE(check->isSelected());
+    tapAt(panel->rootNode(), "Root/Set_1/Check");
+    ASSERT_TRUE(check->isSelected());
+    EXPECT_EQ(panel->meaningOfPress(check), "ranking opened") << "the tick is told by what it set";
+
+    d.set_rankname("Quickest");
+    d.set_wininrank(true);
+    mgr().AddCustomMapInfo(d);
+    EXPECT_TRUE(check->isSelected()) << "the player's tick stays";
+    EXPECT_EQ(nodes::getText(in(panel, "Root/Set_2/Value")), "Quickest");
+    EXPECT_EQ(nodes::getText(in(panel, "Root/Set_3/Value")), "yes");
+    EXPECT_EQ(panel->winSwitchIndex, 1);
+    tapAt(panel->rootNode(), "Root/Btn_Confirm");
+    const auto sent = atServer(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].open());
+    EXPECT_EQ(sent[0].rankname(), "Quickest");
+    EXPECT_TRUE(sent[0].wininrank());
+}
+
 TEST_F(RankingSettings, ARefusedSendKeepsThePanelOpen) {
     data::LogicLink::setSendSink(nullptr);  // the harness is not connected
     ownReleased();

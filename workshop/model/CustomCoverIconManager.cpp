@@ -102,6 +102,8 @@ void CustomCoverIconManager::clearData() {
     m_iLatestIconAuditStatus = 0;
     m_iCurDailyUploadIconNum = 0;
     m_iMaxUploadIconNum = 0;
+    // The cover windows draw the latest upload and today's count from here.
+    workshop::fireIntEvent(&LogicEventSystem::CoverIconUpdate, 0);
 }
 
 void CustomCoverIconManager::resetForTesting() {
@@ -208,9 +210,8 @@ bool CustomCoverIconManager::sendCUploadIcon() {
     return data::LogicLink::send(msg);
 }
 
-bool CustomCoverIconManager::sendCUseCustomIcon(bool use) {
-    const WorkshopMgr::MapInfo* cur = WorkshopMgr::Instance().m_pCurMapInfo;
-    m_ullCoverMapId = cur != nullptr ? cur->mapid() : 0;
+bool CustomCoverIconManager::sendCUseCustomIcon(uint64_t mapId, bool use) {
+    m_ullCoverMapId = mapId;
     me::CUseCustomIcon msg;
     msg.set_mapid(m_ullCoverMapId);
     msg.set_status(use);

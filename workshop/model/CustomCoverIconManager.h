@@ -118,7 +118,8 @@ public:
     // Each returns whether the connection queued it.
     bool sendCPreUploadIcon();
     bool sendCUploadIcon();
-    bool sendCUseCustomIcon(bool use);
+    // The switch of map `mapId`'s cover (0: a map not uploaded, which the server refuses).
+    bool sendCUseCustomIcon(uint64_t mapId, bool use);
     // Nothing for 0.
     bool sendCMapIconAudit(uint64_t mapId);
     void uploadFilePost();

@@ -157,6 +157,12 @@ std::string WorkshopMgr::VersionView::rankingName() const {
     return r != nullptr ? std::string(r->DefaultText) : std::string();
 }
 
+bool WorkshopMgr::VersionView::rankingCountsWins() const {
+    if (m_entry != nullptr && m_entry->has_wininrank()) return m_entry->wininrank();
+    const auto* r = record<cfg::EnumTypeParamConfig>(kRankWinsEnumParam);
+    return r != nullptr && r->DefaultIndex != 0;
+}
+
 std::string WorkshopMgr::GetCurRankingName() const {
     if (m_pCurMapInfo != nullptr && !m_pCurMapInfo->rankname().empty()) return m_pCurMapInfo->rankname();
     const auto* r = record<cfg::TextTypeParamConfig>(kRankNameTextParam);

@@ -237,6 +237,9 @@ void WorkshopMgr::processSCustomMapLimit(const me::SCustomMapLimit& msg) {
     CustomCoverIconManager& covers = CustomCoverIconManager::s_Instance;
     if (msg.has_curdailyuploadiconnum()) covers.m_iCurDailyUploadIconNum = clampToInt(msg.curdailyuploadiconnum());
     if (msg.has_maxuploadiconnum()) covers.m_iMaxUploadIconNum = clampToInt(msg.maxuploadiconnum());
+    // The cover windows draw today's cover allowance.
+    if (msg.has_curdailyuploadiconnum() || msg.has_maxuploadiconnum())
+        workshop::fireIntEvent(&LogicEventSystem::CoverIconUpdate, 0);
 }
 
 void WorkshopMgr::processSSetMapRank(const me::SSetMapRank& msg) {

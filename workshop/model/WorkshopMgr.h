@@ -293,6 +293,8 @@ public:
         // version).
         bool rankingOpen() const;
         std::string rankingName() const;
+        // Whether wins count in the ranking, else the tables' default.
+        bool rankingCountsWins() const;
 
     private:
         const VersionInfo* newest() const;

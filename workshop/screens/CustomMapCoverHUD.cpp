@@ -24,8 +24,6 @@ CustomCoverIconManager& covers() { return CustomCoverIconManager::s_Instance; }
 // Toasts go the stores' way, so a test's views see them too.
 void tip(int id) { MessageTip::CreateTips(nodes::text(id)); }
 
-bool curMap(me::DetailMapInfo* out) { return WorkshopMgr::Instance().GetCurMapData(out); }
-
 void setButton(engine::Node* button, bool enabled) {
     if (auto* widget = dynamic_cast<engine::ui::Widget*>(button)) widget->setEnabled(enabled);
     HelpFunc::SetButtonBright(button, enabled);
@@ -33,21 +31,28 @@ void setButton(engine::Node* button, bool enabled) {
 
 }  // namespace
 
-CustomMapCoverHUD* CustomMapCoverHUD::create() { return engine::createObject<CustomMapCoverHUD>(); }
+CustomMapCoverHUD* CustomMapCoverHUD::create(const data::WorkshopMapPick& map) {
+    return engine::createObject<CustomMapCoverHUD>(map);
+}
 
-CustomMapCoverHUD* CustomMapCoverHUD::Open(ui::neighbours::OpenedIn<CustomMapCoverHUD> in) {
+CustomMapCoverHUD* CustomMapCoverHUD::Open(ui::neighbours::OpenedIn<CustomMapCoverHUD> in, const data::WorkshopMapPick& map) {
     engine::Node* parent = in.get();
     if (parent == nullptr) return nullptr;
-    CustomMapCoverHUD* window = ui::neighbours::openWindow<CustomMapCoverHUD>(parent, []() -> CustomMapCoverHUD* {
-        CustomMapCoverHUD* made = create();
-        return made != nullptr && made->show() ? made : nullptr;
-    });
+    CustomMapCoverHUD* window = ui::neighbours::openWindow<CustomMapCoverHUD>(
+        parent,
+        [](uint64_t mapId, bool test, int version) -> CustomMapCoverHUD* {
+            CustomMapCoverHUD* made = create(data::WorkshopMapPick{mapId, test, version});
+            return made != nullptr && made->show() ? made : nullptr;
+        },
+        map.mapId, map.test, map.version);
     if (window == nullptr) return nullptr;
     workshop::kit::addWindow(parent, window, kChildName, 0);
-    me::DetailMapInfo map;
-    if (curMap(&map)) covers().sendCMapIconAudit(map.mapid());
+    me::DetailMapInfo shown;
+    if (window->shownMap(&shown)) covers().sendCMapIconAudit(shown.mapid());
     return window;
 }
+
+bool CustomMapCoverHUD::shownMap(me::DetailMapInfo* out) const { return WorkshopMgr::Instance().View(map_).data(out); }
 
 CustomMapCoverHUD::~CustomMapCoverHUD() = default;
 
@@ -74,7 +79,7 @@ bool CustomMapCoverHUD::show() {
 
 void CustomMapCoverHUD::updateHUD() {
     me::DetailMapInfo map;
-    if (rootNode_ == nullptr || !curMap(&map)) return;
+    if (rootNode_ == nullptr || !shownMap(&map)) return;
     updateButtonState();
     useCustomCover_ = map.useiconurl();
     const engine::Node* root = rootNode_;
@@ -105,7 +110,7 @@ void CustomMapCoverHUD::updateHUD() {
 
 void CustomMapCoverHUD::updateButtonState() {
     me::DetailMapInfo map;
-    if (rootNode_ == nullptr || !curMap(&map)) return;
+    if (rootNode_ == nullptr || !shownMap(&map)) return;
     setSetCoverBtnEnable(!map.iconurl().empty() && map.iconauditstatus() == 1, map.useiconurl());
     // Every map id the server gives counts, those past 32 bits too.
     setMainCoverBtnEnable(map.mapid() != 0 && map.iconurl().empty());
@@ -144,7 +149,7 @@ void CustomMapCoverHUD::onClickChangePhoto(engine::Ref*) {
         return;
     }
     me::DetailMapInfo map;
-    if (!curMap(&map)) return;
+    if (!shownMap(&map)) return;
     const uint32_t status = map.iconauditstatus();
     if (((status == 0 || status == 3) && !map.iconurl().empty()) || covers().m_iLatestIconAuditStatus == 3) {
         tip(kInAuditText);
@@ -161,6 +166,6 @@ void CustomMapCoverHUD::onClickSettingCover(engine::Ref*) {
         nodes::showAt(rootNode_, "Root/Btn_Setting/Off", !useCustomCover_);
         nodes::showAt(rootNode_, "Root/Btn_Setting/On", useCustomCover_);
     }
-    if (!covers().sendCUseCustomIcon(!useCustomCover_)) tip(CustomCoverIconManager::kTextNotSent);
+    if (!covers().sendCUseCustomIcon(map_.mapId, !useCustomCover_)) tip(CustomCoverIconManager::kTextNotSent);
 }
 

@@ -5,12 +5,16 @@
 // the player to the host's picker) and the switch between the custom and the built-in cover.
 // It reads and calls the cover manager and refreshes on its events.
 
+#include "data/Neighbours.h"
 #include "engine/Node.h"
 #include "ui/common/RedrawDoor.h"
 #include "ui/neighbours/WindowOpening.h"
 
 namespace engine {
 class Ref;
+}
+namespace pto::mapeditor {
+class DetailMapInfo;
 }
 
 class CustomMapCoverHUD : public engine::Layer {
@@ -21,10 +25,11 @@ public:
     static constexpr int kInAuditText = 100262;
     static constexpr int kLimitReachedText = 100263;
 
-    static CustomMapCoverHUD* create();
-    // The map detail page's cover button: a new window replaces an older one of `parent`, and
-    // the map's audit state is asked for.
-    static CustomMapCoverHUD* Open(ui::neighbours::OpenedIn<CustomMapCoverHUD> in);
+    static CustomMapCoverHUD* create(const data::WorkshopMapPick& map);
+    // The map detail page's cover button, on the page's map: a new window replaces an older one
+    // of `parent`, and the map's audit state is asked for.
+    static CustomMapCoverHUD* Open(ui::neighbours::OpenedIn<CustomMapCoverHUD> in, const data::WorkshopMapPick& map);
+    explicit CustomMapCoverHUD(const data::WorkshopMapPick& map) : map_(map) {}
     ~CustomMapCoverHUD() override;
 
     // Builds the window on the first call (false when the layout does not load), then refreshes.
@@ -44,6 +49,10 @@ public:
     bool useCustomCover() const { return useCustomCover_; }
 
 private:
+    // The map's record as the workshop's index holds it now; false when it holds none.
+    bool shownMap(pto::mapeditor::DetailMapInfo* out) const;
+    // The map the window is about, whichever map is made current after it opened.
+    data::WorkshopMapPick map_;
     engine::Node* rootNode_ = nullptr;
     bool useCustomCover_ = false;
     // The cover choices, their pictures and audit marks from the cover store, and the map's

@@ -80,7 +80,7 @@ void CustomMapDetailInfoHUD::onClickUploadImageBtn(engine::Ref*, TouchEventType 
     // The cover window works on the current map.
     selectShownMap();
     if (info.mapid() != 0 && dp::mgr().isUploadedMap(info.mapid()))
-        CustomMapCoverHUD::Open(this);  // replaces an older one and asks for the audit state
+        CustomMapCoverHUD::Open(this, m_map);  // replaces an older one and asks for the audit state
     else
         dp::tip(kUploadFirstText);
     nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);

@@ -187,7 +187,10 @@ void CustomMapDetailInfoHUD::onClickRankingBtn(engine::Ref*) {
         }
     }
     removeChildByName(MapRankingSettingPanel::kChildName, true);
-    if (MapRankingSettingPanel* panel = ui::neighbours::openWindow<MapRankingSettingPanel>(this, [] { return MapRankingSettingPanel::create(); })) {
+    MapRankingSettingPanel* panel = ui::neighbours::openWindow<MapRankingSettingPanel>(
+        this, [](uint64_t mapId, bool test, int version) { return MapRankingSettingPanel::create({mapId, test, version}); },
+        m_map.mapId, m_map.test, m_map.version);
+    if (panel != nullptr) {
         panel->send = [this](const pto::mapeditor::CSetMapRank& m) { return askRankSetting(m); };
         addChild(panel, 0, MapRankingSettingPanel::kChildName);
     }

@@ -99,7 +99,9 @@ private:
     ui::common::Asker asker_{"CustomMapInfoHUD", this};
     // The size of the map being downloaded, for the amount received so far.
     uint32_t downloadSize_ = 0;
-    // Draws the workshop map through UpdateCustomMapUI on the workshop's events.
+    // Draws the workshop map through UpdateCustomMapUI on the workshop's events, and on the own
+    // role's: a map of the player's own offers no collect.
     ui::common::RedrawDoor redraw_{this, [this] { UpdateCustomMapUI(); },
-                                   {&LogicEventSystem::WorkshopDataUpdate, &LogicEventSystem::WorkshopDownloadUpdate}};
+                                   {&LogicEventSystem::WorkshopDataUpdate, &LogicEventSystem::WorkshopDownloadUpdate,
+                                    &LogicEventSystem::RoleLevelInfoUpdate}};
 };

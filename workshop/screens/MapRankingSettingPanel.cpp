@@ -54,7 +54,9 @@ std::optional<std::string> rulesLevelName() {
 
 }  // namespace
 
-MapRankingSettingPanel* MapRankingSettingPanel::create() { return engine::createObject<MapRankingSettingPanel>(); }
+MapRankingSettingPanel* MapRankingSettingPanel::create(const data::WorkshopMapPick& map) {
+    return engine::createObject<MapRankingSettingPanel>(map);
+}
 
 MapRankingSettingPanel::~MapRankingSettingPanel() = default;
 
@@ -62,30 +64,21 @@ bool MapRankingSettingPanel::init() {
     if (!engine::Layer::init()) return false;
     notices_.onEvent(&LogicEventSystem::TextValueEditComplete, [this](const LogicEventArgs& a) { onTextValueEditComplete(a); });
     notices_.onEvent(&LogicEventSystem::EnumValueEditComplete, [this](const LogicEventArgs& a) { onEnumValueEditComplete(a); });
-    WorkshopMgr& mgr = dp::mgr();
-    mapId_ = mgr.m_pCurMapInfo != nullptr ? mgr.m_pCurMapInfo->mapid() : 0;
     rootNode_ = HelpFunc::CreateUINode(kLayout, true);
-    winSwitchIndex = mgr.GetCurWinSwitch() ? 1 : 0;
     if (rootNode_ == nullptr) {
         engine::log("MapRankingSettingPanel: %s does not load", kLayout);
         return true;
     }
     addChild(rootNode_, 0, kLayoutName);
     if (auto* check = nodes::childAs<engine::ui::CheckBox>(rootNode_, "Root/Set_1/Check"))
-        check->setSelected(mgr.GetCurOpenRanking());
+        check->addEventListener([this](engine::Ref* s, engine::ui::CheckBox::EventType) {
+            if (auto* box = dynamic_cast<engine::ui::CheckBox*>(s)) openEdit_ = box->isSelected();
+        });
     if (auto* cancel = nodes::childAs<engine::ui::Widget>(rootNode_, "Root/Btn_Cancel"))
         cancel->addClickEventListener([this](engine::Ref*) { close(); });
-    nodes::setTextAt(rootNode_, "Root/Set_2/Value", mgr.GetCurRankingName());
-    if (engine::Node* set3 = nodes::child(rootNode_, "Root/Set_3")) {
-        if (auto* hot = nodes::childAs<engine::ui::Widget>(set3, "Btn_Hot")) {
-            hot->setTag(kWinsUpdateType);
-            hot->addClickEventListener([this](engine::Ref* s) { onClickEnumBtn(s); });
-        }
-        if (engine::Node* value = set3->getChildByName("Value")) {
-            const int index = mgr.GetCurWinSwitch() ? 1 : 0;
-            if (const auto text = winChoice(index)) nodes::setText(value, *text);
-            value->setTag(index);
-        }
+    if (auto* hot = nodes::childAs<engine::ui::Widget>(rootNode_, "Root/Set_3/Btn_Hot")) {
+        hot->setTag(kWinsUpdateType);
+        hot->addClickEventListener([this](engine::Ref* s) { onClickEnumBtn(s); });
     }
     if (auto* info = nodes::childAs<engine::ui::Widget>(rootNode_, "Root/Btn_Info"))
         info->addClickEventListener([this](engine::Ref*) { showRankingRulesTips(this, kRulesTips); });
@@ -96,21 +89,55 @@ bool MapRankingSettingPanel::init() {
                 this,
                 [](int rowId, const std::string& start) -> TextValueEditPanel* {
                     const auto* row = param<cfg::TextTypeParamConfig>(rowId);
-                    if (row == nullptr) return nullptr;
+                    if (row == nullptr) {
+                        engine::log("MapRankingSettingPanel: the tables hold no text row %d for the name", rowId);
+                        return nullptr;
+                    }
                     TextValueEditPanel* made = TextValueEditPanel::create();
                     if (made != nullptr)
                         made->initLayer(start, std::string(row->Name), std::string(row->Desc),
                                         std::string(row->DefaultText), row->MaxChars);
                     return made;
                 },
-                kNameParam, dp::mgr().GetCurRankingName());
+                kNameParam, dp::mgr().View(map_).rankingName());
             if (editor == nullptr) return;
             openEditor(editor, Editor::Name);
         });
     if (auto* confirm = nodes::childAs<engine::ui::Widget>(rootNode_, "Root/Btn_Confirm"))
         confirm->addClickEventListener([this](engine::Ref* s) { onClickConfirmBtn(s); });
     ui::common::addBackKeyListener(this, [this] { close(); });
+    redraw_.open();
     return true;
+}
+
+namespace {
+constexpr const char* kRankingOpened = "ranking opened";
+constexpr const char* kRankingClosed = "ranking closed";
+}  // namespace
+
+std::string MapRankingSettingPanel::meaningOfPress(const engine::Node* widget) const {
+    if (!openEdit_ || rootNode_ == nullptr || widget != nodes::child(rootNode_, "Root/Set_1/Check")) return "";
+    return *openEdit_ ? kRankingOpened : kRankingClosed;
+}
+
+bool MapRankingSettingPanel::pressMeaning(const std::string& meaning) {
+    if (meaning != kRankingOpened && meaning != kRankingClosed) return false;
+    openEdit_ = meaning == kRankingOpened;
+    redraw_.redraw();
+    return true;
+}
+
+void MapRankingSettingPanel::drawSettings() {
+    if (rootNode_ == nullptr) return;
+    const WorkshopMgr::VersionView view = dp::mgr().View(map_);
+    if (auto* check = nodes::childAs<engine::ui::CheckBox>(rootNode_, "Root/Set_1/Check"))
+        check->setSelected(openEdit_.value_or(view.rankingOpen()));
+    nodes::setTextAt(rootNode_, "Root/Set_2/Value", nameEdit_.value_or(view.rankingName()));
+    winSwitchIndex = winsEdit_.value_or(view.rankingCountsWins() ? 1 : 0);
+    if (engine::Node* value = nodes::child(rootNode_, "Root/Set_3/Value")) {
+        if (const auto text = winChoice(winSwitchIndex)) nodes::setText(value, *text);
+        value->setTag(winSwitchIndex);
+    }
 }
 
 void MapRankingSettingPanel::openEditor(ValueEditPanelBase* editor, Editor kind) {
@@ -131,7 +158,10 @@ void MapRankingSettingPanel::onClickEnumBtn(engine::Ref*) {
         this,
         [](int rowId, int selected) -> EnumValueEditPanel* {
             const auto* row = param<cfg::EnumTypeParamConfig>(rowId);
-            if (row == nullptr) return nullptr;
+            if (row == nullptr) {
+                engine::log("MapRankingSettingPanel: the tables hold no choice row %d for the wins", rowId);
+                return nullptr;
+            }
             EnumValueEditPanel* made = EnumValueEditPanel::create();
             if (made == nullptr) return nullptr;
             made->initLayer(std::string(row->Name), std::string(row->Desc), row->MaxSelect);
@@ -150,7 +180,8 @@ void MapRankingSettingPanel::onClickEnumBtn(engine::Ref*) {
 bool MapRankingSettingPanel::onTextValueEditComplete(const LogicEventArgs& args) {
     const auto* e = dynamic_cast<const StringArgs*>(&args);
     if (e == nullptr || !ownEditor(Editor::Name)) return true;
-    nodes::setTextAt(rootNode_, "Root/Set_2/Value", e->text);
+    nameEdit_ = e->text;
+    redraw_.redraw();
     return true;
 }
 
@@ -169,9 +200,8 @@ bool MapRankingSettingPanel::onEnumValueEditComplete(const LogicEventArgs& args)
         engine::log("MapRankingSettingPanel: win-switch choice %d is not one of the row's; ignored", i);
         return true;
     }
-    nodes::setText(value, *text);
-    value->setTag(i);
-    winSwitchIndex = i;
+    winsEdit_ = i;
+    redraw_.redraw();
     return true;
 }
 
