@@ -263,7 +263,7 @@ void CPetFightingModel::Clear() {
     m_lastSweep.Clear();
     m_sweepSerial = 0;
     if (swept) data::fireEvent(&LogicEventSystem::PetSweepUpdate);
-    m_lastBattle = PetFightBattleReply();
+    m_battles.clear();
     m_battleSerial = 0;
     m_teamCards.clear();
     // The team windows still open hold this account's teams: they redraw from the empty model.
@@ -454,6 +454,17 @@ PetFightingCheckpoint CPetFightingModel::getHurdlesProgress(int difficulty) cons
     return {1, 0, difficulty, 0};
 }
 
+void CPetFightingModel::keepBattle(PetFightBattleReply&& reply) {
+    m_battles.emplace_back(++m_battleSerial, std::move(reply));
+    while (m_battles.size() > kBattlesKept) m_battles.pop_front();
+}
+
+const PetFightBattleReply* CPetFightingModel::battle(uint32_t serial) const {
+    for (const auto& [number, reply] : m_battles)
+        if (number == serial) return &reply;
+    return nullptr;
+}
+
 void CPetFightingModel::keepBattle(const pto::logic::SPetFightPveBalance& reply) {
     PetFightBattleReply b;
     b.result = reply.result();
@@ -461,16 +472,14 @@ void CPetFightingModel::keepBattle(const pto::logic::SPetFightPveBalance& reply)
         b.checkpoint = PetFightingCheckpoint::fromStage(reply.stage());
         b.checkpoint.spare = reply.stage().has_type() ? static_cast<int32_t>(reply.stage().type()) : 0;
     }
-    m_lastBattle = std::move(b);
-    ++m_battleSerial;
+    keepBattle(std::move(b));
 }
 
 void CPetFightingModel::keepBattle(const pto::logic::SPetFightMushroomGodPvpBalance& reply) {
     PetFightBattleReply b;
     b.result = reply.result();
     b.opponentId = reply.has_guid() ? reply.guid() : std::string();
-    m_lastBattle = std::move(b);
-    ++m_battleSerial;
+    keepBattle(std::move(b));
 }
 
 std::string CPetFightingModel::whyNoStay(const PetFightingCheckpoint& c) const {

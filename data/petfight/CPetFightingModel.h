@@ -8,6 +8,7 @@
 // Model only: what draws pets, heroes and buff cards is in ui/store/PetFightWidgets.h.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -352,8 +353,12 @@ public:
     void keepSweep(const pto::logic::SPetFightPveSweep& reply);
     // The last battle's result and its number, as for the sweep; the battle's and the duel's
     // ask kinds hand each one here.
-    const PetFightBattleReply* lastBattle() const { return m_battleSerial != 0 ? &m_lastBattle : nullptr; }
+    const PetFightBattleReply* lastBattle() const { return battle(m_battleSerial); }
     uint32_t battleSerial() const { return m_battleSerial; }
+    // A battle by its number, among the last few kept: a playback opened on one finds it after
+    // a later result came, null once it is no longer kept.
+    const PetFightBattleReply* battle(uint32_t serial) const;
+    static constexpr size_t kBattlesKept = 4;
     void keepBattle(const pto::logic::SPetFightPveBalance& reply);
     void keepBattle(const pto::logic::SPetFightMushroomGodPvpBalance& reply);
     int32_t mapOpenCount = 0;
@@ -400,13 +405,15 @@ private:
     // True when the teams' resolved cards differ from the last call's; read only while the
     // records are the store's current ones.
     bool teamCardsMoved();
+    void keepBattle(PetFightBattleReply&& reply);
     // Fires PVEArrayedChange when an edit changed the teams' cards.
     void afterTeamEdit();
 
     std::vector<data::LogicLink::Registration> m_registrations;
     pto::logic::SPetFightPveSweep m_lastSweep;
     uint32_t m_sweepSerial = 0;
-    PetFightBattleReply m_lastBattle;
+    // The last results by number, the newest last.
+    std::deque<std::pair<uint32_t, PetFightBattleReply>> m_battles;
     uint32_t m_battleSerial = 0;
     LogicEventSystem* m_subscribed = nullptr;
     // The teams' resolved card ids as last drawn (index, pets, 0, heroes, -1 per team): ids,

@@ -11,6 +11,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "session/LogicNet.h"
+#include "tests/support/FireSet.h"
 #include "tests/app/ProfileEditFixture.h"
 #include "tests/support/RecordCopy.h"
 #include "ui/features/profile/CreateRole.h"
@@ -389,6 +390,14 @@ TEST_F(ProfileEditor, TheRenameHintShowsBeforeTheGuideStepAndReportsIt) {
     CUserGuideMgr::Instance()->renameStep = 1;
     CreateRole* again = openEditor();
     EXPECT_FALSE(shownAt(again->root(), "EditName_Guide"));
+
+    // The guide store's step moves while the editor is up (a sync, another account's login):
+    // the hint follows it, as an editor opened then shows it.
+    for (const int step : {0, 1}) {
+        CUserGuideMgr::Instance()->renameStep = step;
+        testsupport::fireSet(Singleton<LogicEventSystem>::ms_Singleton->UserGuideUpdate, UserGuideEventArgs());
+        EXPECT_EQ(shownAt(again->root(), "EditName_Guide"), step < 1) << step;
+    }
 }
 
 }  // namespace profileeditor

@@ -84,11 +84,13 @@ TEST_F(StoreWindowLinks, TheStoreShowsTheRealBuyAndGoldHousePages) {
     goods.set_goodsid(1);
     goods.set_buyprice("10");
     MarketDataManager::s_Instance.m_goldHouseGoods.push_back(goods);
+    MarketDataManager::s_Instance.m_goldHouseListed = true;
     tresk::testsupport::asPressOf(store(), [&] { store()->setTab(STORE_TAB_GOLD_HOUSE); });
     auto* gold = dynamic_cast<CNewStoreGoldHouseView*>(store()->pageContent(STORE_TAB_GOLD_HOUSE));
     ASSERT_NE(gold, nullptr);
     EXPECT_EQ(gold->numberOfCellsInTableView(gold->getTable()), 1);
     MarketDataManager::s_Instance.m_goldHouseGoods.clear();
+    MarketDataManager::s_Instance.m_goldHouseListed = false;
 }
 
 }  // namespace storewindowlinks

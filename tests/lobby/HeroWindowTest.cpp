@@ -919,6 +919,20 @@ TEST_F(HeroWindow, CollectionCellsFollowTheCardsWhileUp) {
     EXPECT_FALSE(shownAt("Root/Equip/Cell_1"));
     EXPECT_EQ(w->getRoot()->getChildByPath("Root/Equip/Cell_1")->getTag(), 0);
     EXPECT_EQ(w->getRoot()->getChildByPath("Root/Equip/Cell_1/Icon")->getTag(), 0);
+
+    // A holy-pet sync rewrites the card's record as the card sync does.
+    pto::logic::SOPerateEnhanceResult holy;
+    holy.set_opttype(pto::logic::OPTSITE_TYPE_1);
+    auto* e = holy.add_enhanceinfo();
+    e->set_uid(6000170);
+    e->set_level(1);
+    e->set_curlevelpourtimes(0);
+    e->set_unlocked(true);
+    e->set_isowned(true);
+    e->set_choosedsite(0);
+    tresk::testsupport::deliverEncoded(holy);
+    EXPECT_TRUE(shownAt("Root/Equip/Cell_1")) << "after the holy-pet sync";
+    EXPECT_EQ(w->getRoot()->getChildByPath("Root/Equip/Cell_1")->getTag(), 6000170);
 }
 
 TEST_F(HeroWindow, TheListFollowsTheShownHeroByWholeCells) {

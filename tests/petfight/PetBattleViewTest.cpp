@@ -233,6 +233,18 @@ TEST_F(PetBattleViewTest, ThePlaybackOpensOnTheStoresBattleSoACopyDrawsAsIt) {
     self("Someone else", 4);
     tresk::testsupport::expectCopyDrawsAsWindow(v, hub);
 
+    // Results no playback asked for came since: the store still holds this one's battle, by its
+    // number, while it keeps the last few.
+    pto::logic::SPetFightPveBalance later;
+    later.mutable_result();
+    for (size_t n = 1; n < CPetFightingModel::kBattlesKept; ++n) {
+        CPetFightingModel::Instance()->keepBattle(later);
+        ASSERT_NE(CPetFightingModel::Instance()->battle(serial), nullptr) << n;
+        tresk::testsupport::expectCopyDrawsAsWindow(v, hub);
+    }
+    CPetFightingModel::Instance()->keepBattle(later);
+    EXPECT_EQ(CPetFightingModel::Instance()->battle(serial), nullptr) << "kept past the last few";
+
     h.logs.clear();
     engine::RefPtr<engine::Node> stale = tresk::testsupport::asPressOf(hub, [&] {
         return engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::open(kViewName, hub, serial + 7));

@@ -961,6 +961,40 @@ TEST_F(PetTeamTest, TheScreenAndItsPopupsFollowAMoveOfTheTeamInUseItDidNotAskFor
     EXPECT_EQ(upgrade(), nullptr);
 }
 
+// The server naming a team in use it sent no team for gives the screen nothing to follow: a tab
+// the player pressed stays, as on a screen opened then with the same press; a team the screen
+// only followed gives way to the first, as a screen opened then shows.
+TEST_F(PetTeamTest, AMoveToAMissingTeamInUseKeepsThePlayersTabOnly) {
+    cards();
+    struct Case {
+        const char* how;
+        int inUseAtOpening;
+        int tabPressed;  // 0: none
+        int shownAfter;
+    };
+    const Case cases[] = {
+        {"a tab pressed", 0, 2, 1},
+        {"the team in use followed", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        teams({{{0}, 10}, {{2, 3}, 20}, {{1}, 30}}, 5, c.inUseAtOpening);
+        auto pressTab = [&](CPetFightingNewArrayed* s) {
+            if (c.tabPressed > 0) press(node(s->getRoot(), "Root/TabBar/Btn_" + std::to_string(c.tabPressed)));
+        };
+        CPetFightingNewArrayed* s = open();
+        pressTab(s);
+        inUse(12);
+        EXPECT_EQ(s->getShownTeam(), c.shownAfter) << c.how;
+        EXPECT_EQ(textOf(node(s->getRoot(), "Root/Team/State/Num")), std::to_string(c.shownAfter + 1)) << c.how;
+        tresk::testsupport::closeAsPress(s);
+
+        CPetFightingNewArrayed* now = open();
+        pressTab(now);
+        EXPECT_EQ(now->getShownTeam(), c.shownAfter) << c.how << ": a screen opened after the move";
+        tresk::testsupport::closeAsPress(now);
+    }
+}
+
 TEST_F(PetTeamTest, EnhanceAdviceOpensTheAbilityWindowOnlyForAPetWithACard) {
     cards();
     auto* none = openUpgrade(scene, "None", 0);

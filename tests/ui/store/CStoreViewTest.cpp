@@ -211,6 +211,24 @@ TEST_F(CStoreViewTest, TheGoldHouseIsBuiltByItsReplyOnce) {
     EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE)->calls(), std::vector<std::string>{"initLayer 1 7"});
 }
 
+// The market holding the gold house's list, with goods or none: a store opened on that tab, or
+// turned to it, builds the page at once and asks nothing, as the store whose ask that list
+// answered built it.
+TEST_F(CStoreViewTest, AGoldHouseListHeldBuildsThePageWithoutAskingEvenWithNothingToSell) {
+    for (const bool empty : {false, true})
+        for (const bool byTab : {false, true}) {
+            SCOPED_TRACE(std::string(empty ? "an empty list" : "a list of goods") + (byTab ? ", by its tab" : ", opened on it"));
+            market().clear();
+            goldHouse(empty ? std::vector<pto::shop::Goods>{} : std::vector<pto::shop::Goods>{goods(5, "10", 5, 0)});
+            sentOf<pto::shop::COpenStore>();
+            open(byTab ? STORE_TAB_RECOMMEND : STORE_TAB_GOLD_HOUSE);
+            if (byTab) tapTab(STORE_TAB_GOLD_HOUSE);
+            EXPECT_NE(page(STORE_TAB_GOLD_HOUSE), nullptr);
+            EXPECT_TRUE(sentOf<pto::shop::COpenStore>().empty());
+            EXPECT_FALSE(linkingShown());
+        }
+}
+
 // The gold house shown while its own ask is not out (refused, or ended by a drop): a list the
 // market takes then, whoever asked for it, builds the page, as on a store opened on that tab now;
 // a store on another tab builds nothing. So does a list with nothing to sell, which a store
@@ -439,6 +457,7 @@ TEST_F(CStoreViewTest, TheSlotPageGoesWithItsMachineAndItsTabAsksForItAgain) {
 
 TEST_F(CStoreViewTest, StoreJumpsSelectByItemOrId) {
     market().m_goldHouseGoods = {goods(11, "1", 1, 0, 2, 600110), goods(12, "1", 1, 0, 2, 700110)};
+    market().m_goldHouseListed = true;
     open(STORE_TAB_GOLD_HOUSE, 0, 700110);
     auto jump = [](int p, int s, int id) {
         Int3Args a;

@@ -224,6 +224,29 @@ TEST_F(StoreGoldHouseTest, AGoodsWithoutItemRecordSkipsOnlyItsPieceProgress) {
     EXPECT_EQ(textAt(dialog()->getRoot(), "Root/Wnd/Main/Btn_Buy/Cost/Num"), "10");
 }
 
+// The rows are reused: a discount sent without its value shows the tag as laid, never the value
+// of the goods drawn in the slot before, as a page opened on the new list shows.
+TEST_F(StoreGoldHouseTest, ADiscountWithoutItsValueShowsNoValueOfTheGoodsBefore) {
+    auto listed = [](bool withValue) {
+        std::vector<pto::shop::Goods> list = numbered(1);
+        list[0].set_suggestlabel(pto::shop::SUGGEST_LABEL(2));
+        if (withValue) list[0].set_labelvar(6);
+        return list;
+    };
+    goldHouse(listed(true));
+    CNewStoreGoldHouseView* page = goldPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(shownAt(slot(page, 0, 1), "Img_Discount"));
+    const std::string valued = textAt(slot(page, 0, 1), "Img_Discount/Tag");
+    ASSERT_NE(valued, "");
+    engine::ui::TableViewCell* cell = page->getTable()->cellAtIndex(0);
+
+    goldHouse(listed(false));
+    ASSERT_EQ(page->getTable()->cellAtIndex(0), cell);
+    EXPECT_TRUE(shownAt(slot(page, 0, 1), "Img_Discount"));
+    EXPECT_EQ(textAt(slot(page, 0, 1), "Img_Discount/Tag"), "") << "was " << valued;
+}
+
 TEST_F(StoreGoldHouseTest, OnlyListedGoodsAndTaggedSlotsOpenTheDialog) {
     goldHouse(numbered(2));
     CNewStoreGoldHouseView* page = goldPage();

@@ -282,10 +282,12 @@ private:
     // The attempts this page sent, by hero, while they are out: only their answers play a result.
     // Its upgrade attempts end with the page.
     ui::common::Asker m_asker{kClassName, this};
+    // A holy-pet sync rewrites card records too (a card's chosen place among them).
     ui::common::RedrawDoor m_redraw{this, [this] { drawWindow(); },
                                     {&LogicEventSystem::SkillPointUpdate, &LogicEventSystem::HeroUpgradeUpdate,
                                      &LogicEventSystem::DoubleRewardChange, &LogicEventSystem::BagItemCountChange,
-                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::UserGuideUpdate}};
+                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::UserGuideUpdate,
+                                     &LogicEventSystem::HolyPetSync}};
     ui::common::NoticeDoor m_notices{this};
     int lastUpgradeResult = -1;
     bool goOnSelected = false;

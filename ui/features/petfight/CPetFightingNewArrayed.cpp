@@ -216,7 +216,9 @@ void CPetFightingNewArrayed::setTab(int team) { showTeam(team, false); }
 // team stays while the model has it, else the team in use, else the first there is.
 int CPetFightingNewArrayed::teamToShow() const {
     const int inUse = model().UseTeamIdx;
-    const bool keep = teamShown && !standIn && (inUse == useSeen || inUse == shownTeam);
+    // A move to a team the model lacks has no team to take the screen to: the player's tab stays.
+    const bool keep = teamShown && !standIn &&
+                      (inUse == useSeen || inUse == shownTeam || (teamChosen && !hasTeam(inUse)));
     int team = keep ? shownTeam : inUse;
     if (!hasTeam(team)) team = inUse;
     for (int i = 0; i < kTeams && !hasTeam(team); ++i) team = i;
@@ -230,10 +232,12 @@ void CPetFightingNewArrayed::drawTeams(bool reload) {
     if (!hasTeam(team)) {
         engine::log("CPetFightingNewArrayed: no team to show");
         teamShown = false;
+        teamChosen = false;
         shownTeam = model().UseTeamIdx;
     } else if (!teamShown || team != shownTeam) {
         shownTeam = team;
         teamShown = true;
+        teamChosen = false;
         standIn = !hasTeam(model().UseTeamIdx);
         lastPower = -1;
     }
@@ -250,6 +254,7 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     shownTeam = team;
     teamShown = true;
     standIn = false;
+    teamChosen = playerStarted;
     // A tab pressed is the player's choice while the team in use stays where it is.
     if (playerStarted) useSeen = model().UseTeamIdx;
     // The opening asks for no team: a screen opened on another team than the one in use (that

@@ -144,6 +144,8 @@ private:
     // The shown team stands in for a team in use the model lacks (no tab chose it): once that
     // team comes, the screen shows it.
     bool standIn = false;
+    // The shown team is the player's tab, not the one the screen followed.
+    bool teamChosen = false;
     // The server's team in use this screen last drew by: a move of it the screen did not ask
     // for (a sync, a reconnect) takes the screen to that team.
     int useSeen = -1;

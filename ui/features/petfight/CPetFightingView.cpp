@@ -155,8 +155,8 @@ bool CPetFightingView::initLayer() {
 bool CPetFightingView::initLayer(uint32_t battleSerial) {
     if (!initLayer()) return false;
     const CPetFightingModel& store = pvModel();
-    const PetFightBattleReply* battle = store.lastBattle();
-    if (battle == nullptr || store.battleSerial() != battleSerial) {
+    const PetFightBattleReply* battle = store.battle(battleSerial);
+    if (battle == nullptr) {
         engine::log("%s: the store holds no battle %u; nothing is played", kClassName, battleSerial);
         static const PetFightBattleReply none;
         battle = &none;

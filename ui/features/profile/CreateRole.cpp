@@ -120,7 +120,6 @@ void CreateRole::initCreateRole() {
     }
 
     if (engine::Node* guide = rootNode->getChildByName("EditName_Guide")) {
-        guide->setVisible(CUserGuideMgr::Instance()->getRenameStep() < 1);
         nodes::bindTouch(guide->getChildByName("Click"), [guide](engine::Ref*, TouchEventType t) {
             if (t != TouchEventType::Ended) return;
             engine::RefPtr<engine::Node> keep(guide);
@@ -155,6 +154,9 @@ void CreateRole::drawEditor() {
     }
     nodes::loadFrame(nodes::child(rootNode, kEditorFlagImage), QuaryDataManager::s_Instance.getCountryFlag(getFlagIndex()));
     if (flagPanel != nullptr && flagPanel->isVisible()) updateFlag();
+    // The rename guide stands at the guide store's step (a sync, another account's login); a
+    // press on it took it away.
+    nodes::showAt(rootNode, "EditName_Guide", CUserGuideMgr::Instance()->getRenameStep() < 1);
 }
 
 void CreateRole::close() {

@@ -102,5 +102,6 @@ private:
     // Set once our own change went out: an OK before it answers someone else's change.
     bool changeSent = false;
     ui::common::Asker asker{"CreateRole", this};
-    ui::common::RedrawDoor m_redraw{this, [this] { drawEditor(); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawEditor(); },
+                                    {&LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::UserGuideUpdate}};
 };

@@ -178,7 +178,9 @@ void CNewStoreGoldHouseView::fillSlot(engine::Node* slot, const pto::shop::Goods
     }
     std::optional<int64_t> value;
     if (goods.has_labelvar()) value = static_cast<int64_t>(goods.labelvar());
-    storefill::showCornerLabel(slot, goods.has_suggestlabel() ? static_cast<int>(goods.suggestlabel()) : 0, value);
+    // The table reuses its rows: a label without a value shows as the laid slot of its place.
+    storefill::showCornerLabel(slot, goods.has_suggestlabel() ? static_cast<int>(goods.suggestlabel()) : 0, value,
+                               nodes::child(m_root, "Page_2/Cell/" + slot->getName()));
     nodes::showAt(slot, "Back_Special", !goods.bgpic().empty());
 }
 

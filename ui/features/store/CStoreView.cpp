@@ -369,7 +369,8 @@ void CStoreView::dealShardHousePageNode(int page) {
 
 void CStoreView::dealGoldHousePageNode(int page) {
     if (m_created[page]) return;
-    if (sv_market().m_goldHouseGoods.empty()) {
+    // A list held with nothing to sell is a list: the page is built on it, as its ask's answer builds it.
+    if (!sv_market().m_goldHouseListed) {
         requestShop(pto::shop::ShopType_2, true);
         return;
     }

@@ -54,7 +54,7 @@ bool showPieceProgress(engine::Node* count, int itemId, const char* page) {
     return true;
 }
 
-void showCornerLabel(engine::Node* slot, int label, std::optional<int64_t> value) {
+void showCornerLabel(engine::Node* slot, int label, std::optional<int64_t> value, const engine::Node* laid) {
     engine::Node* discount = nodes::child(slot, "Img_Discount");
     engine::Node* hot = nodes::child(slot, "Img_Hot");
     engine::Node* fresh = nodes::child(slot, "Img_New");
@@ -64,6 +64,8 @@ void showCornerLabel(engine::Node* slot, int label, std::optional<int64_t> value
     if (label == 2 && value)
         nodes::setTextAt(discount, "Tag",
                          TextFormatUtil::getSingleton()->formatText(nodes::text(kDiscountLabelText), *value));
+    else if (label == 2 && laid != nullptr)
+        nodes::setTextAt(discount, "Tag", nodes::getText(nodes::child(laid, "Img_Discount/Tag")));
     if (label == 1 && isChinese()) nodes::loadFrame(hot, "hot_cn.png");
     if (label == 3 && isChinese()) nodes::loadFrame(fresh, "new_cn.png");
 }

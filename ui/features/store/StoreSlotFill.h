@@ -43,8 +43,10 @@ void showCardPieces(engine::Node* count, const config::item::BaseItemConfig& ite
 bool showPieceProgress(engine::Node* count, int itemId, const char* page);
 
 // The corner label: 2 discount (its "Tag" with the value when there is one), 1 hot, 3 new, any
-// other none; the hot and new pictures in the two Chinese languages.
-void showCornerLabel(engine::Node* slot, int label, std::optional<int64_t> value);
+// other none; the hot and new pictures in the two Chinese languages. A discount without a value
+// shows its "Tag" as `laid` (the slot as its layout has it) does: a reused slot keeps no value of
+// the goods drawn in it before.
+void showCornerLabel(engine::Node* slot, int label, std::optional<int64_t> value, const engine::Node* laid = nullptr);
 
 // The vertical goods table in place of the page's "List" placeholder (emptied), loaded and
 // added to `page`; the currency bar (kinds 4, 2, 1) at the page's top right unless it has one.
