@@ -219,7 +219,7 @@ std::string FreshOpen::Impl::fullSync(const MonkeyMessages::Schema& s) {
     const std::unique_ptr<google::protobuf::Message> msg =
         mi->messages.answerOn(s, sync->SerializePartialAsString(), nullptr, {});
     sampleIds(*msg);
-    heldInTheirLevels(*msg);
+    heldAsPlayed(*msg);
     return msg->SerializePartialAsString();
 }
 

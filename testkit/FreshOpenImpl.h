@@ -158,8 +158,9 @@ struct FreshOpen::Impl {
     bool isFullSync(int id) const;
     // Into the base: of every kind of item in the tables, one held several times and one once.
     void fillBag();
-    // A full sync's cards held at levels their table has, on the filled state.
-    void heldInTheirLevels(google::protobuf::Message& sync);
+    // A full sync's cards held as a player holds them (levels their table has, a full pet carry), on
+    // the filled state.
+    void heldAsPlayed(google::protobuf::Message& sync);
     // The variations of each store's messages and the sequences, after the plain groups.
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.

@@ -17,6 +17,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "logic/logic.pb.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "net/ProtocolMap.h"
 #include "testkit/FreshOpenImpl.h"
 
@@ -283,16 +284,23 @@ void FreshOpen::Impl::fillWorld() {
 
 // The filled world's cards stand at a level their table has: the full sync's draw puts a card
 // of two levels at up to 5, a level no player's card reaches, where it has no grade and its
-// window shows no page of one (a pet's growth tasks).
-void FreshOpen::Impl::heldInTheirLevels(gp::Message& sync) {
+// window shows no page of one (a pet's growth tasks). And the player carries as many pets as the
+// carry holds, the first held in its positions and no other (the sync's draw puts pets at any
+// position, past the carry's too), so a pet taken on beside them goes through the carry's choice
+// of which to put down.
+void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
     if (!storesFilled || sync.GetDescriptor()->full_name() != pto::logic::SSyncEnhanceInfo().GetTypeName())
         return;
     pto::logic::SSyncEnhanceInfo cards;
     if (!cards.ParsePartialFromString(sync.SerializePartialAsString())) return;
+    int carried = 0;
     for (pto::logic::EnhanceInfo& card : *cards.mutable_enhanceinfos()) {
         const auto* row = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(static_cast<int>(card.uid()));
-        if (row != nullptr && !row->Levels.empty() && card.level() > row->Levels.size())
+        if (row == nullptr) continue;
+        if (!row->Levels.empty() && card.level() > row->Levels.size())
             card.set_level(static_cast<uint32_t>(row->Levels.size()));
+        if (row->CardType == CEnhanceMgr::kPetType)
+            card.set_choosedsite(card.level() > 0 && carried < config::skill::EnhanceModule::pet ? carried++ : -1);
     }
     sync.ParsePartialFromString(cards.SerializePartialAsString());
 }
