@@ -223,6 +223,7 @@ std::string FreshOpen::Impl::fullSync(const MonkeyMessages::Schema& s) {
     const std::unique_ptr<google::protobuf::Message> msg =
         mi->messages.answerOn(s, sync->SerializePartialAsString(), nullptr, {});
     sampleIds(*msg);
+    heldAsPlayed(*msg);
     return msg->SerializePartialAsString();
 }
 

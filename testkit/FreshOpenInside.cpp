@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/Node.h"
 #include "engine/WindowRecord.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TableView.h"
 #include "testkit/AppWays.h"
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
@@ -161,6 +163,42 @@ std::string pressableKey(engine::Node* root, const std::string& path) {
     if (const engine::Node* n = nodeAt(root, path))
         for (const DrawnNode& d : drawnOf(n)) lines += d.line + "\n";
     return path + "\n" + std::to_string(std::hash<std::string>{}(lines));
+// The parts of a grid's rows: a row of several slots of one size, each its own pick (a pet of a
+// team's grid, a reward of a pass's level), tells a touch by the slot it lands in, so a touch at
+// the row's centre lands between them or on one alone. Each shown slot is a press of its own.
+constexpr int kPartDepth = 3;
+void slotsOf(const engine::Node* n, int depth, std::vector<const engine::Node*>& out) {
+    std::map<std::pair<float, float>, std::vector<const engine::Node*>> bySize;
+    for (const engine::Node* c : n->Node::getChildren())
+        if (c->isVisible() && c->getContentSize().width > 0 && c->getContentSize().height > 0)
+            bySize[{c->getContentSize().width, c->getContentSize().height}].push_back(c);
+    for (const auto& [size, alike] : bySize)
+        if (alike.size() >= 2) {
+            out.insert(out.end(), alike.begin(), alike.end());
+            return;
+        }
+    if (depth < kPartDepth)
+        for (const engine::Node* c : n->Node::getChildren())
+            if (c->isVisible()) slotsOf(c, depth + 1, out);
+}
+
+std::vector<std::string> rowSlotsOf(const engine::Node* window) {
+    std::vector<std::string> out;
+    std::function<void(const engine::Node*)> walk = [&](const engine::Node* n) {
+        for (const engine::Node* c : n->Node::getChildren()) {
+            if (!c->isVisible()) continue;
+            if (dynamic_cast<const engine::ui::TableViewCell*>(c) == nullptr) {
+                walk(c);
+                continue;
+            }
+            std::vector<const engine::Node*> slots;
+            slotsOf(c, 0, slots);
+            for (const engine::Node* slot : slots)
+                if (std::string path = pathTo(window, slot); !path.empty()) out.push_back(std::move(path));
+        }
+    };
+    walk(window);
+    return out;
 }
 
 }  // namespace
@@ -619,6 +657,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                     auto reach = [&]() -> engine::Node* {
                         if (!fresh) {
                             rebuild();
+                            // On the draws it first opened on: each state is the first opening's.
+                            subject.rewind();
                             owner = open(ownerCls, subject, depth + 1);
                             if (!owner.window) return nullptr;
                         }
@@ -628,7 +668,10 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                     engine::RefPtr<engine::Node> root(reach());
                     if (root) awaitShown(root.get(), [&] { return !pressablesOf(root.get()).empty(); });
                     if (!root) continue;
-                    const std::vector<std::string> offered = pressablesOf(root.get());
+                    std::vector<std::string> offered = pressablesOf(root.get());
+                    for (std::string& slot : rowSlotsOf(root.get()))
+                        if (std::find(offered.begin(), offered.end(), slot) == offered.end())
+                            offered.push_back(std::move(slot));
                     std::set<std::string> offeredKeys;
                     for (const std::string& path : offered) offeredKeys.insert(pressableKey(root.get(), path));
                     std::vector<std::string> paths;

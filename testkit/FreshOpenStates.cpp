@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@
 #include "config/fight/GameModeRecords.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "logic/logic.pb.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/team/CTeamMgr.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "net/ProtocolMap.h"
 #include "room/room.pb.h"
 #include "testkit/FreshOpenImpl.h"
@@ -199,6 +203,48 @@ void liveTimes(gp::Message& m, int64_t now, int depth = 0) {
     }
 }
 
+// A list whose records are told apart by a kind (an enum: a pass's index, a task's kind) holds a
+// record of every kind: a store keeps each kind apart, and a window that shows one kind (the
+// bought pass) finds it. A kind the draw left out is a copy of the list's first record, its own
+// flags set (the kind held: a pass bought, a task done), at the list's end.
+constexpr int kMostKinds = 12;
+void everyKindListed(gp::Message& m, int depth = 0) {
+    const gp::Reflection* r = m.GetReflection();
+    std::vector<const gp::FieldDescriptor*> set;
+    r->ListFields(m, &set);
+    for (const gp::FieldDescriptor* f : set) {
+        if (f->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE) continue;
+        if (!f->is_repeated()) {
+            if (depth < 2) everyKindListed(*r->MutableMessage(&m, f), depth + 1);
+            continue;
+        }
+        const gp::Descriptor* record = f->message_type();
+        const gp::FieldDescriptor* kind = nullptr;
+        for (int i = 0; i < record->field_count() && kind == nullptr; ++i)
+            if (record->field(i)->cpp_type() == gp::FieldDescriptor::CPPTYPE_ENUM && !record->field(i)->is_repeated())
+                kind = record->field(i);
+        if (kind == nullptr || kind->enum_type()->value_count() > kMostKinds || r->FieldSize(m, f) == 0) continue;
+        std::set<int> listed;
+        for (int k = 0; k < r->FieldSize(m, f); ++k) {
+            const gp::Message& e = r->GetRepeatedMessage(m, f, k);
+            listed.insert(e.GetReflection()->GetEnumValue(e, kind));
+        }
+        const std::unique_ptr<gp::Message> first(r->GetRepeatedMessage(m, f, 0).New());
+        first->CopyFrom(r->GetRepeatedMessage(m, f, 0));
+        for (int v = 0; v < kind->enum_type()->value_count(); ++v) {
+            const int value = kind->enum_type()->value(v)->number();
+            if (listed.count(value)) continue;
+            gp::Message* added = r->AddMessage(&m, f);
+            added->CopyFrom(*first);
+            const gp::Reflection* ar = added->GetReflection();
+            ar->SetEnumValue(added, kind, value);
+            for (int i = 0; i < record->field_count(); ++i)
+                if (record->field(i)->cpp_type() == gp::FieldDescriptor::CPPTYPE_BOOL && !record->field(i)->is_repeated())
+                    ar->SetBool(added, record->field(i), true);
+        }
+    }
+}
+
 }  // namespace
 
 // The full syncs are the base's already: the world's would take their place (the pets the
@@ -227,6 +273,7 @@ void FreshOpen::Impl::fillWorld() {
                 // The filled world's: the plain state stays as CI's matrix knows it.
                 if (const std::unique_ptr<gp::Message> m = mi->messages.fullLists > 0 ? mi->messages.parsed(s, bytes) : nullptr) {
                     liveTimes(*m, CTimeMgr::Instance()->GetCurTime());
+                    everyKindListed(*m);
                     bytes = m->SerializePartialAsString();
                 }
                 deliver(s.id, bytes);
@@ -237,6 +284,29 @@ void FreshOpen::Impl::fillWorld() {
             }
     }
     mi->messages.fullLists = 0;
+}
+
+// The filled world's cards stand at a level their table has: the full sync's draw puts a card
+// of two levels at up to 5, a level no player's card reaches, where it has no grade and its
+// window shows no page of one (a pet's growth tasks). And the player carries as many pets as the
+// carry holds, the first held in its positions and no other (the sync's draw puts pets at any
+// position, past the carry's too), so a pet taken on beside them goes through the carry's choice
+// of which to put down.
+void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
+    if (!storesFilled || sync.GetDescriptor()->full_name() != pto::logic::SSyncEnhanceInfo().GetTypeName())
+        return;
+    pto::logic::SSyncEnhanceInfo cards;
+    if (!cards.ParsePartialFromString(sync.SerializePartialAsString())) return;
+    int carried = 0;
+    for (pto::logic::EnhanceInfo& card : *cards.mutable_enhanceinfos()) {
+        const auto* row = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(static_cast<int>(card.uid()));
+        if (row == nullptr) continue;
+        if (!row->Levels.empty() && card.level() > row->Levels.size())
+            card.set_level(static_cast<uint32_t>(row->Levels.size()));
+        if (row->CardType == CEnhanceMgr::kPetType)
+            card.set_choosedsite(card.level() > 0 && carried < config::skill::EnhanceModule::pet ? carried++ : -1);
+    }
+    sync.ParsePartialFromString(cards.SerializePartialAsString());
 }
 
 // A bag a player who played a while holds: of every kind of item the tables know (its big and

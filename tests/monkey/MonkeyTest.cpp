@@ -3388,9 +3388,9 @@ const std::vector<SeedReach>& seedReach() {
         {3, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList}},
 #else
         {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
-        {2, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
-        {4, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList}},
-        {10, {kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {2, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
+        {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {3, {kQuit, kWatch, kJoin, kUse, kRoomList, kPhoto}},
 #endif
     };

@@ -106,6 +106,32 @@ TEST_F(PetTeamTest, TouchesSelectAPetOpenThePetChoiceOrTheUnlockAndMissNothing) 
     EXPECT_EQ(s->getSelectedPet(), 2);
 }
 
+// A player's tap on a slot of a row on screen: the slot's hot area must leave the touch to the
+// table, which tells the slot by where it landed.
+TEST_F(PetTeamTest, ATapOnARowsSlotReachesTheTableAndPicksThatSlot) {
+    cards();
+    unlockPrice(7, 100, 1);
+    teams({{{0, 1, 2}, 10}}, 7);
+    CPetFightingNewArrayed* s = open();
+    h.step();
+    auto onScreen = [&](int position) {
+        engine::ui::TableViewCell* cell = s->getTable()->cellAtIndex(position / 7);
+        EXPECT_NE(cell, nullptr) << position;
+        engine::Node* hot =
+            cell == nullptr ? nullptr
+                            : cell->getChildByPath("Cell/Cell_" + std::to_string(position % 7 + 1) + "/Btn_Hot");
+        EXPECT_NE(hot, nullptr) << position;
+        const engine::Rect box = hot == nullptr ? engine::Rect() : hot->getWorldBoundingBox();
+        return engine::Vec2(box.getMidX(), box.getMidY());
+    };
+    h.tap(onScreen(2));
+    h.step();
+    EXPECT_EQ(s->getSelectedPet(), 2);
+    h.tap(onScreen(7));
+    h.step();
+    EXPECT_NE(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+}
+
 TEST_F(PetTeamTest, TabsSwitchTheTeamInUseOnlyForAnotherTeamAndArrangeAnEmptyTeamAtOnce) {
     cards();
     teams({{{0, 1}, 10}, {{2}, 20}, {{}, 0}, {{3}, 30}}, 5);

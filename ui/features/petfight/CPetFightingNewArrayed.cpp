@@ -479,6 +479,9 @@ void CPetFightingNewArrayed::fillSlot(engine::Node* slot, int position) {
     if (slot == nullptr) return;
     const bool visible = position < unlockCount + (morePositions ? 1 : 0);
     slot->setVisible(visible);
+    // The hot area marks where the slot is touched, and the table tells the slot by it: a button
+    // of the layout's that took the touch itself left every slot untouchable.
+    nodes::disableTouch(nodes::child(slot, "Btn_Hot"));
     if (!visible) return;
     const SEnhanceInfoWithConfig* pet = petAt(position);
     const bool isPet = pet != nullptr;
