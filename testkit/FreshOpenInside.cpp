@@ -163,6 +163,8 @@ std::string pressableKey(engine::Node* root, const std::string& path) {
     if (const engine::Node* n = nodeAt(root, path))
         for (const DrawnNode& d : drawnOf(n)) lines += d.line + "\n";
     return path + "\n" + std::to_string(std::hash<std::string>{}(lines));
+}
+
 // The parts of a grid's rows: a row of several slots of one size, each its own pick (a pet of a
 // team's grid, a reward of a pass's level), tells a touch by the slot it lands in, so a touch at
 // the row's centre lands between them or on one alone. Each shown slot is a press of its own.
