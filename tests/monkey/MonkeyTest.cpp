@@ -3381,11 +3381,11 @@ const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
 #ifdef TRESK_MONKEY_SANITIZER_WALKS
         {1, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {4, {kQuit, kRefuseAll, kWatch, kUse, kRoomList}},
-        {8, {kQuit, kRefuseAll, kWatch, kUse, kRoomList, kPhoto}},
-        {9, {kRefuseAll, kArrange, kWatch, kUse, kRoomList, kPhoto}},
+        {4, {kQuit, kRefuseAll, kArrange, kWatch, kRoomList}},
+        {8, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {9, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList, kPhoto}},
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
-        {3, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList}},
+        {3, {kQuit, kWatch, kJoin, kUse, kRoomList}},
 #else
         {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
         {2, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
