@@ -542,18 +542,7 @@ TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndOnceTheServersTeamReplacedItB
     ASSERT_EQ(teamIds(s), ids({0, 1}));
     const std::string inserted = s->meaningOfPress(insert);
     EXPECT_EQ(inserted.rfind("team edit ", 0), 0u) << inserted;
-    {
-        pto::logic::SSyncEnhanceInfo m;
-        for (int i : {0, 2}) {
-            auto* e = m.add_enhanceinfos();
-            e->set_uid(static_cast<uint32_t>(pet(i)));
-            e->set_level(1);
-            e->set_curlevelpourtimes(0);
-            e->set_unlocked(true);
-            e->set_choosedsite(-1);
-        }
-        serverSends(m);
-    }
+    ownsOnly({0, 2});
     ASSERT_EQ(teamIds(s), ids({0}));
     const std::string left = s->meaningNow(inserted);
     EXPECT_EQ(left, "team pet " + std::to_string(pet(0)) + " 0");

@@ -319,16 +319,7 @@ TEST_F(PetTeamTest, TheHeroCardShowsTheTeamsHeroAndNoneOnceTheStoreHoldsItNoMore
     engine::Node* card = node(s->getRoot(), "Root/Hero/Card");
     for (const char* part : {"Star", "Name"}) EXPECT_TRUE(nodes::shown(card->getChildByName(part))) << part;
 
-    pto::logic::SSyncEnhanceInfo m;
-    for (int i = 0; i < 2; ++i) {
-        auto* e = m.add_enhanceinfos();
-        e->set_uid(static_cast<uint32_t>(pet(i)));
-        e->set_level(1);
-        e->set_curlevelpourtimes(0);
-        e->set_unlocked(true);
-        e->set_choosedsite(-1);
-    }
-    serverSends(m);
+    ownsOnly({0, 1});
     CPetFightingNewArrayed* now = open();
     for (CPetFightingNewArrayed* w : {s, now}) {
         engine::Node* c = node(w->getRoot(), "Root/Hero/Card");
