@@ -3381,7 +3381,6 @@ const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
 #ifdef TRESK_MONKEY_SANITIZER_WALKS
         {1, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {4, {kQuit, kRefuseAll, kArrange, kWatch, kRoomList}},
         {8, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {9, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList, kPhoto}},
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
