@@ -17,6 +17,7 @@
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/MeantPressReplay.h"
+#include "testkit/MonkeyWindows.h"
 #include "testkit/UnopenedWindows.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -82,19 +83,14 @@ std::set<const engine::Node*> windowsUp() {
 // The windows of their own inside `window` (popups it opened through the one opening), without
 // the windows inside those.
 std::vector<engine::Node*> ownWindowsIn(engine::Node* window) {
+    std::vector<const engine::Node*> found;
+    if (window != nullptr) {
+        const std::vector<std::string> names = ui::neighbours::WindowMakers::names();
+        windowsBelow(window, std::set<std::string>(names.begin(), names.end()), found);
+    }
+    // Nodes of the window passed in, which the caller may take down.
     std::vector<engine::Node*> out;
-    if (window == nullptr) return out;
-    const std::vector<std::string> names = ui::neighbours::WindowMakers::names();
-    const std::set<std::string> classes(names.begin(), names.end());
-    std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
-        for (engine::Node* c : n->Node::getChildren()) {
-            if (c->isWindowRoot() || classes.count(monkeyClassOf(c)))
-                out.push_back(c);
-            else
-                walk(c);
-        }
-    };
-    walk(window);
+    for (const engine::Node* n : found) out.push_back(const_cast<engine::Node*>(n));
     return out;
 }
 

@@ -74,19 +74,6 @@ constexpr double kTimerReachS = 0.01;
 // window still to be compared, or left the device settings other than the walk has them.
 constexpr int kSceneLeft = 4;
 
-// The windows under a window, not below it (a window maker's class, or any window a maker made,
-// as a room the lobby opens into the top window): each is compared as a window of its own,
-// never as a part of its holder.
-void windowsBelow(const engine::Node* n, const std::set<std::string>& classes, std::vector<const engine::Node*>& out) {
-    for (const engine::Node* c : n->Node::getChildren()) {
-        if (c->isWindowRoot() || classes.count(monkeyClassOf(c))) {
-            out.push_back(c);
-            continue;
-        }
-        windowsBelow(c, classes, out);
-    }
-}
-
 // The paths drawn otherwise in `after` than in `before`, or drawn in one of them only.
 std::set<std::string> changedPaths(const Drawn& before, const Drawn& after) {
     std::map<std::string, const std::string*> was;

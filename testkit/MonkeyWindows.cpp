@@ -20,6 +20,16 @@ namespace tresk::testkit {
 
 std::string monkeyClassOf(const engine::Node* n) { return n == nullptr ? "" : n->className(); }
 
+void windowsBelow(const engine::Node* n, const std::set<std::string>& classes, std::vector<const engine::Node*>& out) {
+    for (const engine::Node* c : n->Node::getChildren()) {
+        if (c->isWindowRoot() || classes.count(monkeyClassOf(c))) {
+            out.push_back(c);
+            continue;
+        }
+        windowsBelow(c, classes, out);
+    }
+}
+
 bool MonkeySeenWindows::same(const Seen& seen, const engine::Node* w) {
     // A record marked after the window was seen is still its own.
     return seen.cls == w->className() && (seen.record == nullptr || seen.record == w->sharedWindowRecord());

@@ -31,6 +31,11 @@ constexpr float kMonkeyFrame = 1.f / 30.f;
 // A node's own class, without namespaces.
 std::string monkeyClassOf(const engine::Node* n);
 
+// The windows under a window, not below them (a window maker's class, or any window a maker made,
+// as a room the lobby opens into the top window, a popup opened through the one opening): each is
+// compared as a window of its own, never as a part of its holder.
+void windowsBelow(const engine::Node* n, const std::set<std::string>& classes, std::vector<const engine::Node*>& out);
+
 // What a part needs to move the app on: a frame, with everything in flight handed over around
 // it (Monkey::Impl runs it: the servers, the relay and the scene's layers take their turns), and
 // the waits made of frames.
