@@ -179,9 +179,12 @@ TEST(Monkey, OpensTheWindowsOpenedOnArgumentsAndFindsSomethingToTapInEach) {
     o.windows = tresk::testkit::windowOpeningNames();
     app::uninstallLinks();
     o.out = [](const std::string&) {};
-    // The faults found and not mended yet do not end this run: it is about the openings.
+    // The faults found and not mended yet do not end this run: it is about the openings, so no
+    // fresh copy is made either (the CI seeds compare them; made in forked children, they leave the
+    // walk as it is).
     o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
     o.stopOnFault = false;
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Off;
     ASSERT_GE(o.windows.size(), 38u) << ::testing::PrintToString(o.windows);
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
