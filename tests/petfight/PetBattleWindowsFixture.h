@@ -250,18 +250,7 @@ protected:
         u->set_headicon(head);
         serverSends(m);
     }
-    void owned(const std::vector<int>& ids) {
-        pto::logic::SSyncEnhanceInfo m;
-        for (int id : ids) {
-            auto* e = m.add_enhanceinfos();
-            e->set_uid(static_cast<uint32_t>(id));
-            e->set_level(1);
-            e->set_curlevelpourtimes(0);
-            e->set_unlocked(true);
-            e->set_choosedsite(-1);
-        }
-        serverSends(m);
-    }
+    void owned(const std::vector<int>& ids) { serverSends(petfightkit::cardSync(ids)); }
     static void opponent(const std::string& nick, const std::string& customHead) {
         pto::logic::MushroomGodPvpUserInfo m;
         m.set_guid("rival-7");

@@ -58,23 +58,8 @@ protected:
     // order is the pet order (power 300 - i).
     void own(int count = kPets) {
         pto::logic::SSyncEnhanceInfo m;
-        for (int i = 0; i < kPets; ++i) {
-            auto* e = m.add_enhanceinfos();
-            e->set_uid(static_cast<uint32_t>(pet(i)));
-            e->set_level(i < count ? 1 : 0);
-            e->set_curlevelpourtimes(0);
-            e->set_unlocked(true);
-            e->set_choosedsite(-1);
-            e->set_fightpower(static_cast<uint32_t>(300 - i));
-        }
-        for (int hero : {kHeroA, kHeroB}) {
-            auto* e = m.add_enhanceinfos();
-            e->set_uid(static_cast<uint32_t>(hero));
-            e->set_level(1);
-            e->set_curlevelpourtimes(0);
-            e->set_unlocked(true);
-            e->set_choosedsite(-1);
-        }
+        for (int i = 0; i < kPets; ++i) petfightkit::addCard(m, pet(i), 300 - i, i < count ? 1 : 0);
+        for (int hero : {kHeroA, kHeroB}) petfightkit::addCard(m, hero);
         serverSends(m);
     }
     // Team 0 with these pets, `unlocked` positions and the trigger entries.

@@ -204,18 +204,7 @@ protected:
         h.handleAll();
     }
     // A full card sync: the player owns these cards, each at level 1, and no other.
-    void syncCards(const std::vector<int>& ids) {
-        pto::logic::SSyncEnhanceInfo m;
-        for (int id : ids) {
-            auto* e = m.add_enhanceinfos();
-            e->set_uid(static_cast<uint32_t>(id));
-            e->set_level(1);
-            e->set_curlevelpourtimes(0);
-            e->set_unlocked(true);
-            e->set_choosedsite(-1);
-        }
-        serverSends(m);
-    }
+    void syncCards(const std::vector<int>& ids) { serverSends(petfightkit::cardSync(ids)); }
     // The player owns every pet card and the hero card.
     void cards() {
         std::vector<int> ids;

@@ -110,6 +110,24 @@ struct Frames {
     }
 };
 
+// A card of a card sync, unlocked and not carried; power 0 gives none, level 0 is known but not owned.
+inline void addCard(pto::logic::SSyncEnhanceInfo& m, int id, int power = 0, int level = 1) {
+    auto* e = m.add_enhanceinfos();
+    e->set_uid(static_cast<uint32_t>(id));
+    e->set_level(static_cast<uint32_t>(level));
+    e->set_curlevelpourtimes(0);
+    e->set_unlocked(true);
+    e->set_choosedsite(-1);
+    if (power > 0) e->set_fightpower(static_cast<uint32_t>(power));
+}
+
+// A full card sync: these cards, each as addCard makes it, and no other.
+inline pto::logic::SSyncEnhanceInfo cardSync(const std::vector<int>& ids) {
+    pto::logic::SSyncEnhanceInfo m;
+    for (int id : ids) addCard(m, id);
+    return m;
+}
+
 struct Stage {
     int map, stage, difficulty;
 };

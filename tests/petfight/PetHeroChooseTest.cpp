@@ -83,14 +83,7 @@ protected:
     // The full card sync alone; `withC` false leaves hero C out of it.
     void syncCards(int levelOfC = 0, bool withC = true) {
         pto::logic::SSyncEnhanceInfo m;
-        auto add = [&m](int id, int level) {
-            auto* e = m.add_enhanceinfos();
-            e->set_uid(static_cast<uint32_t>(id));
-            e->set_level(static_cast<uint32_t>(level));
-            e->set_curlevelpourtimes(0);
-            e->set_unlocked(true);
-            e->set_choosedsite(-1);
-        };
+        auto add = [&m](int id, int level) { petfightkit::addCard(m, id, 0, level); };
         for (int i = 0; i < kPets; ++i) add(pet(i), 1);
         add(kHeroA, 1);
         add(kHeroB, 1);

@@ -32,13 +32,7 @@ protected:
         }
         // The player owns the first pet only.
         pto::logic::SSyncEnhanceInfo m;
-        auto* e = m.add_enhanceinfos();
-        e->set_uid(static_cast<uint32_t>(kPetCard));
-        e->set_level(1);
-        e->set_curlevelpourtimes(0);
-        e->set_unlocked(true);
-        e->set_choosedsite(-1);
-        e->set_fightpower(100);
+        petfightkit::addCard(m, kPetCard, 100);
         serverSends(m);
     }
 

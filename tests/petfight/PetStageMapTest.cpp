@@ -434,14 +434,7 @@ TEST_F(PetStageMapTest, TheMapInformationsEnemyFollowsTheCardStore) {
     edit<config::petfight::PetFightPveStageInfo>(10010)->HeroId = kEnemy;
     auto sync = [&](bool held) {
         // Another card alone when the enemy's is not held.
-        pto::logic::SSyncEnhanceInfo m;
-        auto* e = m.add_enhanceinfos();
-        e->set_uid(static_cast<uint32_t>(held ? kEnemy : kEnemy + 1));
-        e->set_level(1);
-        e->set_curlevelpourtimes(0);
-        e->set_unlocked(true);
-        e->set_choosedsite(-1);
-        serverSends(m);
+        serverSends(petfightkit::cardSync({held ? kEnemy : kEnemy + 1}));
     };
     auto drawn = [&](CPetFightingStageInfo* info) {
         engine::Node* icon = node(info->getRoot(), "Root/Wnd/Enemy/Icon");

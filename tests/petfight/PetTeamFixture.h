@@ -255,26 +255,16 @@ protected:
         return h.sentOf<M>(data::LogicLink::idOf<M>());
     }
 
-    // A card of a sync at level 1, not carried (power 0: none given).
-    static void addCard(pto::logic::SSyncEnhanceInfo& m, int id, int power) {
-        auto* e = m.add_enhanceinfos();
-        e->set_uid(static_cast<uint32_t>(id));
-        e->set_level(1);
-        e->set_curlevelpourtimes(0);
-        e->set_unlocked(true);
-        e->set_choosedsite(-1);
-        if (power > 0) e->set_fightpower(static_cast<uint32_t>(power));
-    }
     // A card sync that holds only these pets (by index), and no hero.
     void ownsOnly(const std::vector<int>& pets) {
-        pto::logic::SSyncEnhanceInfo m;
-        for (int i : pets) addCard(m, pet(i), 0);
-        serverSends(m);
+        std::vector<int> ids;
+        for (int i : pets) ids.push_back(pet(i));
+        serverSends(petfightkit::cardSync(ids));
     }
     // The player owns every pet (power 100 + i unless given) and both heroes.
     void cards(const std::vector<int>& powers = {}) {
         pto::logic::SSyncEnhanceInfo m;
-        auto add = [&m](int id, int power) { addCard(m, id, power); };
+        auto add = [&m](int id, int power) { petfightkit::addCard(m, id, power); };
         for (int i = 0; i < kPets; ++i)
             add(pet(i), i < static_cast<int>(powers.size()) ? powers[i] : 100 + i);
         add(kHeroA, 0);

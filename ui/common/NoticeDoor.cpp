@@ -16,7 +16,8 @@
 namespace ui::common {
 
 namespace {
-const engine::Node* t_sandbox = nullptr;
+// The copy whose opening, presses and answers alone hear notices; null when none is sandboxed.
+const engine::Node* s_sandbox = nullptr;
 
 std::string nameOfNoticeWindow(const void* window) { return static_cast<const engine::Node*>(window)->windowName(); }
 
@@ -33,14 +34,14 @@ std::string requestNames(const std::vector<int>& requests) {
 }
 }  // namespace
 
-NoticeDoor::Sandbox::Sandbox(const engine::Node* holder) : m_before(t_sandbox) { t_sandbox = holder; }
+NoticeDoor::Sandbox::Sandbox(const engine::Node* holder) : m_before(s_sandbox) { s_sandbox = holder; }
 
-NoticeDoor::Sandbox::~Sandbox() { t_sandbox = m_before; }
+NoticeDoor::Sandbox::~Sandbox() { s_sandbox = m_before; }
 
 bool NoticeDoor::sandboxedOut() const {
-    if (t_sandbox == nullptr) return false;
+    if (s_sandbox == nullptr) return false;
     for (const engine::Node* n = m_window; n != nullptr; n = n->getParent())
-        if (n == t_sandbox) return false;
+        if (n == s_sandbox) return false;
     return true;
 }
 
