@@ -182,6 +182,36 @@ TEST_F(WorldMapViewTest, MultiStaminaNeedsTheVipLevel) {
     }
 }
 
+// The box's press writes the store, so a window opened after it already shows it: a copy that
+// takes the press again sets what the press left rather than turning it back, and a refused press
+// (the VIP level too low) leaves it off on both.
+TEST_F(WorldMapViewTest, TheMultiStaminaPressIsToldByWhatItLeftSoACopySetsItAgain) {
+    struct Case {
+        int vip;
+        bool left;
+    };
+    start();
+    for (const Case c : {Case{3, true}, Case{2, false}}) {
+        levels({{5001, 0, true, 0, 0, false}});
+        VIPDataMgr::Instance()->m_vipLevel = c.vip;
+        VIPDataMgr::Instance()->m_frozen = false;
+        WorldMapView* v = openWorldMap();
+        engine::Node* box = multiBox(v);
+        tap(v->root(), "Root/Wnd/Multi_stanima/Checkbox");
+        const std::string meaning = v->meaningOfPress(box);
+        EXPECT_EQ(meaning, std::string("multi 5001 ") + (c.left ? "on" : "off"));
+        EXPECT_EQ(v->meaningOfPress(node(v->root(), "Root/Wnd/Top/Btn_Close")), "");
+        WorldMapView* copy = openWorldMap();
+        EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(meaning); }));
+        EXPECT_EQ(multiBox(copy)->isSelected(), c.left) << c.vip;
+        EXPECT_EQ(store().getMapIdForMultiStamina(5001), c.left) << c.vip;
+        EXPECT_FALSE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning("multi 5002 on"); }))
+            << "another map's";
+        tresk::testsupport::closeAsPress(copy);
+        tresk::testsupport::closeAsPress(v);
+    }
+}
+
 std::vector<std::string> childNames(const engine::Node* n) {
     std::vector<std::string> out;
     for (const engine::Node* c : n->getChildren()) out.push_back(c->getName());

@@ -322,6 +322,26 @@ void WorldMapView::onCheckMultiStamina(bool selected) {
     MessageTip::CreateTips(formatted(kTextVipTooLow, m_multiStaminaVipLevel));
 }
 
+namespace {
+constexpr const char* kMultiMeaning = "multi ";
+}
+
+std::string WorldMapView::meaningOfPress(const engine::Node* widget) const {
+    if (widget == nullptr || widget != m_multiStaminaBox) return "";
+    return kMultiMeaning + std::to_string(m_selectedMapId) +
+           (worldStore().getMapIdForMultiStamina(m_selectedMapId) ? " on" : " off");
+}
+
+bool WorldMapView::pressMeaning(const std::string& meaning) {
+    const std::string on = kMultiMeaning + std::to_string(m_selectedMapId) + " on";
+    const std::string off = kMultiMeaning + std::to_string(m_selectedMapId) + " off";
+    if (meaning != on && meaning != off) return false;
+    const bool wanted = meaning == on;
+    if (worldStore().getMapIdForMultiStamina(m_selectedMapId) != wanted) onCheckMultiStamina(wanted);
+    setMultiStaminaInfo();
+    return true;
+}
+
 // --- the task box
 
 int WorldMapView::canBoxRewardReceive() {

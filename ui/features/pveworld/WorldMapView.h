@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
@@ -25,7 +27,7 @@ class Widget;
 }  // namespace engine
 class CoinBar;
 
-class WorldMapView : public engine::Layer {
+class WorldMapView : public engine::Layer, public engine::MeantPresses {
 public:
     static constexpr const char* kClassName = "WorldMapView";
     // The sheet of the map cards' frames.
@@ -72,6 +74,10 @@ public:
     void onClickBoxButton();
     void onClickBoxSpaceButton();
     void onCheckMultiStamina(bool selected);
+    // The multi-stamina box's press is told by what it left the map at ("multi 5001 on"): the store
+    // holds it, so a copy sets it again rather than turning it back.
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
 
     // Its own request for the mall answered: the mall, in place of one already open.
     void openMall();
