@@ -1060,6 +1060,31 @@ TEST_F(ProfileWindow, TheTitleShowsOnlyWithTheCertificationMark) {
     }
 }
 
+// The mark takes a touch only while it has a title: once a sync empties the title, the window
+// takes none there, as one opened then.
+TEST_F(ProfileWindow, TheCertificationMarkTakesATouchOnlyWhileItHasATitle) {
+    enterConnected();
+    auto touchable = [&](const char* path) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(at(page0(), path));
+        return w != nullptr && w->isTouchEnabled();
+    };
+    SSynRoleInfo m = roleFrame("V1", "Viewed");
+    m.mutable_userinfo()->set_title("Champion");
+    serverSends(m);
+    RoleInfoManager::s_Instance.setCertify("V1", true);
+    auto* w = tresk::testsupport::openedOnScene<RoleInfoHUD>(lobby(), "RoleInfo", 300, [] { return RoleInfoHUD::create(); });
+    ASSERT_NE(w, nullptr);
+    tresk::testsupport::asOpeningOf("RoleInfo", [&] { w->showPlayer("V1"); });
+    EXPECT_TRUE(touchable("Info/Certify"));
+    EXPECT_TRUE(touchable("Info/Certify/Btn"));
+    m.mutable_userinfo()->set_title("");
+    serverSends(m);
+    RoleInfoManager::s_Instance.setCertify("V1", true);
+    ASSERT_TRUE(shownAt(page0(), "Info/Certify"));
+    EXPECT_FALSE(touchable("Info/Certify"));
+    EXPECT_FALSE(touchable("Info/Certify/Btn"));
+}
+
 // --- the game record pages
 
 TEST(ProfileRecordTexts, DurationsAndAgesUseTheirUnits) {

@@ -327,14 +327,16 @@ void RoleInfoHUD::showRicherAnimate(RoleInfo& r) {
     engine::Node* certify = child(m_pages[0], "Info/Certify");
     engine::Node* button = child(certify, "Btn");
     engine::Node* title = child(certify, "Title");
+    // The mark takes a touch only while it has a title to show, as a window opened now.
+    const bool touchable = !r.title.empty() && nodes::shown(certify);
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(certify)) w->setTouchEnabled(touchable);
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(button)) w->setTouchEnabled(touchable);
     if (r.title.empty()) {
         nodes::show(button, false);
         nodes::show(title, false);
         return;
     }
-    if (!nodes::shown(certify)) return;
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(certify)) w->setTouchEnabled(true);
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(button)) w->setTouchEnabled(true);
+    if (!touchable) return;
     nodes::show(button, true);
     nodes::show(title, true);
     engine::Node* tag = child(title, "Tips/Tag");
