@@ -403,29 +403,46 @@ TEST_F(MushRoomGodLinks, TheBackKeyHidesOnlyAVisiblePicker) {
     EXPECT_FALSE(isOpen());
 }
 
-TEST_F(MushRoomGodLinks, AStoreReplacedWhileThePickerIsOpenLeavesNothingToPick) {
+// The picker open lists what the store holds at each change, as one opened then: a pick that
+// left goes with its shown details, one still held stays picked, a new component joins in the
+// order picked.
+TEST_F(MushRoomGodLinks, AStoreChangedWhileThePickerIsOpenListsWhatItHoldsNow) {
     growth({{1, 2, {3}}, {2, 2, {5}}});
     MushRoomGodHUD* hud = open();
     press(hud, "Root/Panel_Tab/Btn_2");
     press(hud, kMixPanel + "/Panel_Part_1/Btn");
     MushRoomGodHUD_List* list = hud->picker();
+    engine::Node* host = node(hud, "Root/Backpack");
     auto* probe = engine::Node::create();
     probe->setTag(0);
     tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(probe); });
     ASSERT_EQ(list->getShownUid(), 2);
+    ASSERT_TRUE(visible(hud, "Root/Backpack/Root/Wnd/Panel_Show"));
+
     growth({{8, 0, {1}}});
-    tresk::testsupport::asPressOf(list, [&] {
-        list->onClickSort(node(hud, "Root/Backpack")->getChildByPath("Root/Wnd/FilterView/Btn_2"),
-                          TouchEventType::Ended);
-    });
-    EXPECT_TRUE(list->listedUids().empty());
-    tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(probe); });
+    EXPECT_EQ(list->listedUids(), (std::vector<int>{8}));
+    EXPECT_EQ(list->getSelectedUid(), -1);
+    EXPECT_EQ(list->getShownUid(), -1);
+    EXPECT_FALSE(visible(hud, "Root/Backpack/Root/Wnd/Panel_Show"));
     tresk::testsupport::asPressOf(list, [&] { list->onClickSure(nullptr, TouchEventType::Ended); });
-    EXPECT_EQ(hud->mixUids()[0], -1);
-    EXPECT_EQ(tip(), "the component shown is no longer held: nothing is chosen");
-    // Picked again before the next sync: the remembered pick is gone too.
+    EXPECT_EQ(hud->mixUids()[0], -1) << "nothing was picked";
+
+    // Picked again: the remembered pick is gone with its component.
     press(hud, kMixPanel + "/Panel_Part_1/Btn");
     EXPECT_EQ(list->getSelectedUid(), -1);
+    tresk::testsupport::asPressOf(list, [&] { list->onClickSlot(probe); });
+    ASSERT_EQ(list->getSelectedUid(), 8);
+    // In the ascending order picked, a new component joins and the pick stays.
+    press(host->getChildByPath("Root/Wnd/FilterView/Btn_2"));
+    growth({{8, 0, {1}}, {9, 1, {5, 3}}, {7, 2, {2}}});
+    EXPECT_EQ(list->listedUids().size(), 3u);
+    EXPECT_EQ(list->getSelectedUid(), 8);
+    EXPECT_EQ(list->getShownUid(), 8);
+    std::vector<int> ascending = list->listedUids();
+    list->sortData(false);
+    EXPECT_EQ(list->listedUids(), ascending) << "drawn in the order picked";
+    tresk::testsupport::asPressOf(list, [&] { list->onClickSure(nullptr, TouchEventType::Ended); });
+    EXPECT_EQ(hud->mixUids()[0], 8);
 }
 
 // --- the god tab

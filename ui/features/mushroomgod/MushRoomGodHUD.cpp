@@ -181,6 +181,7 @@ void MushRoomGodHUD::_initMushRoomGodAnim() {
 }
 
 void MushRoomGodHUD::updateUI() {
+    if (m_mushRoomGodList != nullptr) m_mushRoomGodList->redraw();
     nodes::show(m_panelGod, m_curTab == 0);
     nodes::show(m_panelSynthesis, m_curTab == 1);
     engine::Node* tabs = nodes::child(m_root, "Root/Panel_Tab");

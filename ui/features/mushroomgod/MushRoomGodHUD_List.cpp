@@ -130,6 +130,7 @@ void MushRoomGodHUD_List::initUI() {
     nodes::showAt(rootNode, "Root/Wnd/FilterView", false);
     // Every opening starts in the default order, the one updataMushRoomData left.
     markSortOption(1);
+    sortOption = 1;
     if (bagPanel == nullptr) {
         bagPanel = nodes::child(rootNode, "Root/Wnd/Panel_Bbackpack");
         cellTemplate = nodes::child(bagPanel, "Cell");
@@ -227,6 +228,20 @@ void MushRoomGodHUD_List::onClickSlot(engine::Node* cell) {
     freshTableView(false);
 }
 
+void MushRoomGodHUD_List::redraw() {
+    if (rootNode == nullptr || !rootNode->isVisible() || tableView == nullptr) return;
+    updataMushRoomData();
+    if (sortOption != 1) sortData(false);
+    if (getIndex(selectedUid) < 0) selectedUid = -1;
+    if (const MushRoomGodItemData* c = recordOf(shownUid); c != nullptr && c->uid == selectedUid) {
+        updataShowPanel(c);
+    } else if (selectedUid < 0) {
+        shownUid = -1;
+        nodes::show(showPanel, false);
+    }
+    freshTableView(false);
+}
+
 void MushRoomGodHUD_List::freshTableView(bool toTop) { ui::common::reloadTable(tableView, toTop); }
 
 void MushRoomGodHUD_List::updataShowPanel(const MushRoomGodItemData* c) {
@@ -256,6 +271,7 @@ void MushRoomGodHUD_List::onClickSort(engine::Ref* sender, TouchEventType type) 
     const int option = nodes::tagOf(sender);
     nodes::showAt(rootNode, "Root/Wnd/FilterView", false);
     markSortOption(option);
+    sortOption = option;
     sortData(option == 1);
     freshTableView(true);
     if (const MushRoomGodItemData* c = recordOf(selectedUid)) updataShowPanel(c);

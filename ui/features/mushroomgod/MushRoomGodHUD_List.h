@@ -36,6 +36,9 @@ public:
 
     // Opens in `host` for the first part when `which` is 1, for the second otherwise.
     void show(engine::Node* host, int which);
+    // A change of the store while it is shown: the lists as the store holds them now, in the
+    // order picked, the pick kept while it is still listed.
+    void redraw();
     void resetData(bool all);
     void hide();
 
@@ -84,6 +87,7 @@ private:
     engine::Node* cellTemplate = nullptr;
     engine::Node* showPanel = nullptr;
     bool pickingFirst = true;
+    int sortOption = 1;
     int firstPickSlot = -1;
     int firstPickUid = -1;
     int shownUid = -1;
