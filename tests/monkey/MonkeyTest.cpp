@@ -34,6 +34,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/rank/RankingListManager.h"
+#include "data/recharge/RechargeManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -1270,18 +1271,44 @@ private:
     int sent_ = 0, refused_ = 0;
 };
 
+// A window whose press asks a store, which tells a refused send itself with the screen's tip (as
+// the coin bar's recharge does).
+class MonkeyFreshStoreTipper : public engine::Layer {
+public:
+    static MonkeyFreshStoreTipper* create() { return engine::createObject<MonkeyFreshStoreTipper>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        state_ = engine::ui::Text::create();
+        state_->setName("State");
+        addChild(state_);
+        addButton(this, "Ask", [this] {
+            ++(RechargeManager::AskRechargeLists(3, true) ? sent_ : refused_);
+            state_->setString(std::to_string(sent_) + " sent, " + std::to_string(refused_) + " refused");
+        });
+        return true;
+    }
+
+private:
+    engine::ui::Text* state_ = nullptr;
+    int sent_ = 0, refused_ = 0;
+};
+
 // The same press again once the connection closed with the first press's request out: the close
 // ended the first press's ask after the second press joined it, and a second press that sent had
 // its send refused. Its copy takes both so: neither answered from the late answer of their kind
 // (the egg machine's draw, whose copy played an opening its window never had and covered the
-// window's next tap with it), nor sent on a connection the walk had closed.
+// window's next tap with it), nor sent on a connection the walk had closed. A store's own tip of
+// the copy's refused send is shown as the walk's was: the screen's door hears the copy's acts.
 TEST(MonkeyStep, ACopyTakesAPressAfterACloseAsItsWindowDid) {
     const struct {
         std::string name;
         std::string drawn;  // the window's state after the presses
-    } cases[] = {{"MonkeyFreshAskCut", "ended"}, {"MonkeyFreshSender", "1 sent, 1 refused"}};
+    } cases[] = {{"MonkeyFreshAskCut", "ended"},
+                 {"MonkeyFreshSender", "1 sent, 1 refused"},
+                 {"MonkeyFreshStoreTipper", "1 sent, 1 refused"}};
     installMaker<MonkeyFreshAskCut>();
     installMaker<MonkeyFreshSender>();
+    installMaker<MonkeyFreshStoreTipper>();
     MonkeyFreshAskCut::waits = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

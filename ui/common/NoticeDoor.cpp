@@ -39,7 +39,7 @@ NoticeDoor::Sandbox::Sandbox(const engine::Node* holder) : m_before(s_sandbox) {
 NoticeDoor::Sandbox::~Sandbox() { s_sandbox = m_before; }
 
 bool NoticeDoor::sandboxedOut() const {
-    if (s_sandbox == nullptr) return false;
+    if (s_sandbox == nullptr || m_forTheScreen) return false;
     for (const engine::Node* n = m_window; n != nullptr; n = n->getParent())
         if (n == s_sandbox) return false;
     return true;

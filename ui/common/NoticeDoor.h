@@ -43,6 +43,10 @@ namespace ui::common {
 class NoticeDoor {
 public:
     explicit NoticeDoor(engine::Node* window) : m_window(window) {}
+    // The screen's own door (its tips, boxes and waits): it shows what any act told the player,
+    // a sandboxed copy's press too, and is no window a copy is compared with.
+    struct ForTheScreen {};
+    NoticeDoor(engine::Node* window, ForTheScreen) : m_window(window), m_forTheScreen(true) {}
     ~NoticeDoor();
     NoticeDoor(const NoticeDoor&) = delete;
     NoticeDoor& operator=(const NoticeDoor&) = delete;
@@ -140,6 +144,7 @@ private:
     void hearPosted(const std::function<void()>& react);
 
     engine::Node* m_window;
+    bool m_forTheScreen = false;
     ILogicEventHandler m_listener;
     std::vector<data::LogicLink::Registration> m_messages;
     std::vector<data::LogicLink::Hearing> m_hearings;

@@ -30,7 +30,7 @@ const char* orDefault(const std::string& text) { return text.empty() ? nullptr :
 
 class StoreBoxes {
 public:
-    explicit StoreBoxes(engine::Node& scene) : m_scene(scene), m_door(&scene) {
+    explicit StoreBoxes(engine::Node& scene) : m_scene(scene), m_door(&scene, ui::common::NoticeDoor::ForTheScreen{}) {
         // A store's tip, as the scene shows its own.
         m_door.onStoreNotice<data::StoreTipNotice>(
             [](const data::StoreTipNotice& n) { return MessageTip::CreateTips(n.text) != nullptr; });
