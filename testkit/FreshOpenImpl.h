@@ -19,6 +19,7 @@
 #include "events/LogicEventSet.h"
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenDraw.h"
+#include "testkit/LoopbackHttpServer.h"
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyOpeners.h"
 #include "testkit/OpeningDraws.h"
@@ -168,6 +169,9 @@ struct FreshOpen::Impl {
     void fillGroup();
     // Into the base: the workshop of a player who made a map (FreshOpenWorkshop.cpp).
     void fillWorkshop();
+    // The maps' comment service the workshop's addresses name: the app fetches on the frame's
+    // own thread, so it answers at once, never at the monkey's frame gate.
+    std::unique_ptr<tresk::testsupport::LoopbackHttpServer> commentService;
     // A full sync's cards held as a player holds them (levels their table has, a full pet carry), on
     // the filled state.
     void heldAsPlayed(google::protobuf::Message& sync);

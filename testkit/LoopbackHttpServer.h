@@ -14,6 +14,9 @@
 //   server.requests()[0].method, .path, .query, .target, .headers, .body
 //   Response r{200, body}; r.ranges = true;                // "Range: bytes=N-[M]" → 206
 //   server.hits("/pic.png"); server.header(req, "range");
+//   server.route("/echo", [](const Request& r) { return Response{200, r.body}; });
+//                                                          // built from each request, on its
+//                                                          // connection's thread
 //
 // Every connection is served on its own thread (a stalled one holds only itself), with
 // "Connection: close". Unrouted paths answer 404. GET and POST (with Content-Length) are read
@@ -139,6 +142,12 @@ public:
     void route(const std::string& path, Response response) {
         std::lock_guard<std::mutex> lock(mutex_);
         routes_[path] = std::move(response);
+    }
+    // An answer made from the request (a service that names what it was asked about).
+    using Responder = std::function<Response(const Request&)>;
+    void route(const std::string& path, Responder answer) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        responders_[path] = std::move(answer);
     }
 
     // Ends every stall now (and those to come).
@@ -360,6 +369,7 @@ private:
         }
         Response resp;
         std::function<void()> gate;
+        Responder responder;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             gate = gate_;
@@ -367,11 +377,14 @@ private:
             auto it = routes_.find(r.path);
             if (it != routes_.end()) {
                 resp = it->second;
+            } else if (auto made = responders_.find(r.path); made != responders_.end()) {
+                responder = made->second;
             } else {
                 resp.status = 404;
                 resp.body = "not found";
             }
         }
+        if (responder) resp = responder(r);
         {
             std::unique_lock<std::mutex> lock(mutex_);
             cv_.wait_for(lock, kWait, [this] { return !held_ || stop_.load(); });
@@ -448,6 +461,7 @@ private:
     bool released_ = false;
     bool held_ = false;
     std::map<std::string, Response> routes_;
+    std::map<std::string, Responder> responders_;
     std::vector<Request> requests_;
     std::vector<std::thread> workers_;
     std::function<void()> gate_;

@@ -234,6 +234,43 @@ TEST_F(CommentPanels, TheCollectButtonFollowsTheCollectedListAndItsLimit) {
     mgr().m_pWorkshopMapInfo.reset();
 }
 
+TEST_F(CommentPanels, TheTitleIsThePanelsOwnMapAsTheIndexHoldsItNow) {
+    namespace me = pto::mapeditor;
+    mgr().m_pWorkshopMapInfo = std::make_unique<WorkshopMgr::Index>();
+    auto addMap = [](uint64_t id, const std::string& name) {
+        WorkshopMgr::MapInfo* e = mgr().m_pWorkshopMapInfo->add_uploadlist();
+        e->set_mapid(id);
+        me::WorkshopMapInfo::MapInfo::VersionInfo* v = e->add_versionlist();
+        v->set_mapname(name);
+        v->set_versionflag(me::VersionFlag_1);
+        v->set_version(1);
+        return e;
+    };
+    WorkshopMgr::MapInfo* shown = addMap(kMap, "Panel map");
+    addMap(0x2003, "Other map");
+    // Another window made another map current before the panel opened.
+    ASSERT_TRUE(mgr().InitCurMapInfoByMapId(0x2003, 0));
+    Panel* p = openPanel(kMap, "", 0, false);
+    auto title = [p] { return nodes::getText(nodes::child(p->rootNode, "Root/Wnd/Title")); };
+    EXPECT_EQ(title(), "Panel map");
+    auto update = [] {
+        UpdateCreativeWorkshopDataEventArgs changed;
+        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), changed, true);
+    };
+    // A new release renames it; then the map leaves the index.
+    me::WorkshopMapInfo::MapInfo::VersionInfo* next = shown->add_versionlist();
+    next->set_mapname("Renamed map");
+    next->set_versionflag(me::VersionFlag_1);
+    next->set_version(2);
+    update();
+    EXPECT_EQ(title(), "Renamed map");
+    mgr().m_pWorkshopMapInfo->mutable_uploadlist()->DeleteSubrange(0, 1);
+    mgr().DeinitCurMapInfo();
+    update();
+    EXPECT_EQ(title(), "");
+    mgr().m_pWorkshopMapInfo.reset();
+}
+
 // After a battle: the result screen's panel, made by the app's own answer, under the game
 // scene's result screen.
 class DirectSend : public CommentPanels {

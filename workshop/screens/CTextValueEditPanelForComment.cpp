@@ -77,10 +77,7 @@ bool CTextValueEditPanelForComment::initLayer(uint64_t id, std::string old, int 
     nodes::bindTouchAt(rootNode, "Root/Wnd/Main/Btn_2", [this](engine::Ref* s, TouchEventType t) { onClickOkButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Main/Btn_1",
                        [this](engine::Ref* s, TouchEventType t) { onClickCollectBtn(s, t); });
-    collectLabel_.open();
-
-    pto::mapeditor::DetailMapInfo current;
-    if (WorkshopMgr::Instance().GetCurMapData(&current)) nodes::setTextAt(rootNode, "Root/Wnd/Title", current.mapname());
+    mapParts_.open();
 
     for (int j = 0; j < 5; ++j) {
         engine::Node* icon = nodes::child(rootNode, "Root/Wnd/Main/Score/Icon_" + std::to_string(j + 1));
@@ -116,6 +113,19 @@ void CTextValueEditPanelForComment::drawScoreIcons() {
     for (int j = 0; j < 5; ++j)
         if (auto* icon = nodes::childAs<engine::ui::ImageView>(rootNode, "Root/Wnd/Main/Score/Icon_" + std::to_string(j + 1)))
             icon->loadTexture(j < score ? kChosenIcon : kUnchosenIcon);
+}
+
+void CTextValueEditPanelForComment::drawMapParts() {
+    drawTitle();
+    refreshCollectLabel();
+}
+
+void CTextValueEditPanelForComment::drawTitle() {
+    // The panel's own map, as the index holds its newest release now: the workshop's current map
+    // is whatever another window picked since.
+    pto::mapeditor::DetailMapInfo shown;
+    const bool known = WorkshopMgr::Instance().View({mapId, false, 0}).data(&shown);
+    nodes::setTextAt(rootNode, "Root/Wnd/Title", known ? shown.mapname() : std::string());
 }
 
 void CTextValueEditPanelForComment::refreshCollectLabel() {

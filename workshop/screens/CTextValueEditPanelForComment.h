@@ -78,6 +78,9 @@ private:
 
     void close();
     void drawScoreIcons();
+    // What the panel shows of its map from the workshop store: the title and the collect label.
+    void drawMapParts();
+    void drawTitle();
     void refreshCollectLabel();
     // The commented mark, kept in the marks file.
     void markCommented();
@@ -88,6 +91,6 @@ private:
     // The text handed to the direct send's request, published once its reply says so.
     std::string sentText_;
     ui::common::Asker asker_{"CTextValueEditPanelForComment", this};
-    // The collect button's label, from the workshop store's collected list.
-    ui::common::RedrawDoor collectLabel_{this, [this] { refreshCollectLabel(); }, {&LogicEventSystem::WorkshopDataUpdate}};
+    // The map's title and the collect button's label, from the workshop store's index.
+    ui::common::RedrawDoor mapParts_{this, [this] { drawMapParts(); }, {&LogicEventSystem::WorkshopDataUpdate}};
 };
