@@ -175,6 +175,7 @@ struct FreshOpen::Impl {
     // A full sync's cards held as a player holds them (levels their table has, a full pet carry), on
     // the filled state.
     void heldAsPlayed(google::protobuf::Message& sync);
+    void positionsAsPlayed(google::protobuf::Message& sync);
     // The variations of each store's messages and the sequences, after the plain groups.
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.

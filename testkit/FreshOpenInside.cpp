@@ -46,8 +46,9 @@ constexpr int kPressDepth = 3;
 constexpr size_t kStates = 24;
 constexpr size_t kPressBudget = 400;
 // On every store filled each state is slower to rebuild and to draw: a class tried there again
-// (none of the plain state's presses opened it) gets this many presses in all.
-constexpr size_t kFilledPressBudget = 150;
+// (none of the plain state's presses opened it) gets this many presses in all: enough for the
+// third press of a window whose first two each offer a score of presses (a grid, tabs, a bar).
+constexpr size_t kFilledPressBudget = 300;
 
 // A window that shows its buttons only once its opening played (a result screen's close after
 // its animation) is pressed as a player presses it: when they are up, within this long.
@@ -642,6 +643,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             // anew (a tab's rows, a page's rows at the same places), in a second pass.
             std::set<std::string> offered;
             std::vector<std::string> deferred;  // those of them offered here too, for that pass
+            size_t from = 0;                    // the state of the level before it was reached from
         };
         size_t made = 0;
         const size_t budget = storesFilled && !o.fullWorld ? kFilledPressBudget : kPressBudget;
@@ -652,7 +654,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             // A deeper state's budget goes first to what it shows anew, in every state of the
             // level, then to what it shares with the state before it.
             for (int pass = 0; pass < (level == 0 ? 1 : 2); ++pass) {
-                for (State& at : states) {
+                for (size_t k = 0; k < states.size(); ++k) {
+                    State& at = states[k];
                     if (!owner.window || made >= budget) break;
                     if (pass == 1 && at.deferred.empty()) continue;
                     // The owner again, on the state rebuilt, brought to this state.
@@ -740,7 +743,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                         if (level + 1 < kPressDepth && !changed && upAndShown(root.get()) &&
                             monkeyShownBox().root == nullptr &&
                             !compareDrawn(drawnBefore, drawnOf(root.get()), {}).empty()) {
-                            next.push_back(State{presses, rootCls, offeredKeys, {}});
+                            next.push_back(State{presses, rootCls, offeredKeys, {}, k});
                             changed = true;
                         }
                         if (reachedPast || changed) {
@@ -750,7 +753,23 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                     }
                 }
             }
-            if (next.size() > kStates) next.resize(kStates);
+            // The states kept are taken from each state of the level before in turn: one whose
+            // every press changed the window (a rules popup over it that the presses go under)
+            // leaves room for the states the others reached.
+            if (next.size() > kStates) {
+                std::map<size_t, std::vector<State>> byFrom;
+                for (State& st : next) byFrom[st.from].push_back(std::move(st));
+                next.clear();
+                for (size_t round = 0; next.size() < kStates; ++round) {
+                    bool any = false;
+                    for (auto& [from, list] : byFrom)
+                        if (round < list.size() && next.size() < kStates) {
+                            next.push_back(std::move(list[round]));
+                            any = true;
+                        }
+                    if (!any) break;
+                }
+            }
             states = std::move(next);
         }
         ownerReached = true;

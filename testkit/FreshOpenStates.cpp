@@ -16,6 +16,7 @@
 #include "config/fight/GameModeRecords.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
+#include "config/petfight/PetFightRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "logic/logic.pb.h"
 #include "data/clock/CTimeMgr.h"
@@ -293,8 +294,12 @@ void FreshOpen::Impl::fillWorld() {
 // position, past the carry's too), so a pet taken on beside them goes through the carry's choice
 // of which to put down.
 void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
-    if (!storesFilled || sync.GetDescriptor()->full_name() != pto::logic::SSyncEnhanceInfo().GetTypeName())
+    if (!storesFilled) return;
+    if (sync.GetDescriptor()->full_name() == pto::logic::SPetFightArrayInfo().GetTypeName()) {
+        positionsAsPlayed(sync);
         return;
+    }
+    if (sync.GetDescriptor()->full_name() != pto::logic::SSyncEnhanceInfo().GetTypeName()) return;
     pto::logic::SSyncEnhanceInfo cards;
     if (!cards.ParsePartialFromString(sync.SerializePartialAsString())) return;
     int carried = 0;
@@ -307,6 +312,19 @@ void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
             card.set_choosedsite(card.level() > 0 && carried < config::skill::EnhanceModule::pet ? carried++ : -1);
     }
     sync.ParsePartialFromString(cards.SerializePartialAsString());
+}
+
+// The player has unlocked fewer team positions than the price table prices, so the next one
+// is for sale: the draw unlocks any number, past the table's last price too, where a position's
+// lock offers nothing to buy.
+void FreshOpen::Impl::positionsAsPlayed(gp::Message& sync) {
+    pto::logic::SPetFightArrayInfo teams;
+    if (!teams.ParsePartialFromString(sync.SerializePartialAsString())) return;
+    const size_t priced =
+        zeph::xconf::TableConfigs::getTableConf_internal(config::petfight::PetFightPositionUnlock::runtime_typeid()).size();
+    if (priced == 0 || static_cast<size_t>(teams.unlockpositions_size()) < priced) return;
+    teams.mutable_unlockpositions()->Truncate(static_cast<int>(priced) - 1);
+    sync.ParsePartialFromString(teams.SerializePartialAsString());
 }
 
 // A bag a player who played a while holds: of every kind of item the tables know (its big and

@@ -336,6 +336,29 @@ TEST_F(PetLifeTest, ThePopupsBarHoldsAnyProgressToItsGoal) {
     }
 }
 
+// The popup's bar shows the task's progress: a player's touch on it, at its middle or at its
+// end, moves nothing (a slider of the layout's would follow the touch).
+TEST_F(PetLifeTest, ATouchOnThePopupsBarLeavesTheProgressItShows) {
+    cards({{.grade = 5}});
+    chain(0, std::vector<TaskSpec>(5));
+    tasks({{taskId(0, 1), 3, false}});
+    CPetFightingPetGrowUp* s = openLife();
+    ASSERT_NE(s, nullptr);
+    press(node(s, slot("Panel_LifeA", 1) + "/Btn"));
+    auto* popup = dynamic_cast<CPetGrowUpTask*>(s->getChildByName(CPetGrowUpTask::kClassName));
+    ASSERT_NE(popup, nullptr);
+    auto* bar = dynamic_cast<engine::ui::Slider*>(node(popup->getRoot(), "Root/Wnd/Info/Panel_Progress/ProcessBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->getPercent(), 30);
+    const engine::Size size = bar->getContentSize();
+    for (const float x : {size.width / 2, size.width - 1}) {
+        h.tap(bar->convertToWorldSpace(engine::Vec2(x, size.height / 2)));
+        h.step();
+        EXPECT_EQ(bar->getPercent(), 30) << "a touch at " << x;
+    }
+    tresk::testsupport::closeAsPress(s);
+}
+
 TEST_F(PetLifeTest, TheLastTaskTakenShowsThePiecesAndTheirYield) {
     rowAt<config::common::SvrGameConfig>(7380240)->Value = "3";
     cards({{.grade = 4}});
@@ -795,6 +818,29 @@ TEST_F(PetExchangeTest, AChangeWhileOpenDrawsAsAFreshPopupAndThePressJudgesNow) 
         EXPECT_EQ(s->getChildByName(CPetGrowUpExchange::kClassName) == nullptr, !c.sends);
         tresk::testsupport::closeAsPress(s);
     }
+}
+
+// Its bar shows the share of the pieces held: a player's touch on it moves nothing.
+TEST_F(PetExchangeTest, ATouchOnTheBarLeavesTheShareItShows) {
+    settings(30, 10, 7);
+    cards({{.grade = 6}});
+    pieceItem(0);
+    items({{kPiece, 10}});
+    done(0, 2);
+    CPetFightingPetGrowUp* s = openLife();
+    ASSERT_NE(s, nullptr);
+    CPetGrowUpExchange* e = openExchange(s);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->getNeeded(), 50);
+    ASSERT_EQ(bar(e), 20);
+    auto* slider = dynamic_cast<engine::ui::Slider*>(node(e->getRoot(), "Root/Wnd_1/Info/Panel_Progress/ProcessBar"));
+    const engine::Size size = slider->getContentSize();
+    for (const float x : {size.width / 2, size.width - 1}) {
+        h.tap(slider->convertToWorldSpace(engine::Vec2(x, size.height / 2)));
+        h.step();
+        EXPECT_EQ(bar(e), 20) << "a touch at " << x;
+    }
+    tresk::testsupport::closeAsPress(s);
 }
 
 TEST_F(PetExchangeTest, PriceAndOwnedEdges) {

@@ -92,6 +92,8 @@ bool CPetGrowUpExchange::initLayer(int card) {
     petCard = card;
     nodes::bindTouchAt(rootNode, "Root/Wnd_1/Btn_Close", this, &CPetGrowUpExchange::onClickCloseButton);
     nodes::bindTouchAt(rootNode, "Root/Wnd_1/Btn", this, &CPetGrowUpExchange::onClickOkButton);
+    // The layout's bar is a slider: a touch would move the share of pieces it shows.
+    nodes::disableTouch(nodes::child(rootNode, "Root/Wnd_1/Info/Panel_Progress/ProcessBar"));
     nodes::showAt(rootNode, "Root/Wnd_1/Info/Panel_Skill", false);
     nodes::showAt(rootNode, "Root/Wnd_1/Info/Panel_Skin", false);
     m_redraw.open();

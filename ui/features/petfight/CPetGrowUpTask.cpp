@@ -40,6 +40,8 @@ bool CPetGrowUpTask::initLayer(int task, int petCardId) {
     petCard = petCardId;
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close", this, &CPetGrowUpTask::onClickCloseButton);
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn", this, &CPetGrowUpTask::onClickOkButton);
+    // The layout's bar is a slider: a touch would move the progress it shows.
+    nodes::disableTouch(nodes::child(rootNode, "Root/Wnd/Info/Panel_Progress/ProcessBar"));
     m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
