@@ -689,6 +689,17 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                     }
                     const size_t most = level == 0 ? kOwnerPresses : kInnerPresses;
                     if (paths.size() > most) paths.resize(most);
+                    // What a deeper level has left is shared by its states: the last page of a
+                    // long tab bar gets its turn before the first pages' rows use it up. What a
+                    // state's share leaves out goes first in its second pass.
+                    if (pass == 0 && level > 0) {
+                        const size_t statesLeft = states.size() - static_cast<size_t>(&at - states.data());
+                        const size_t share = std::max<size_t>(1, (budget - made + statesLeft - 1) / statesLeft);
+                        if (paths.size() > share) {
+                            at.deferred.insert(at.deferred.begin(), paths.begin() + static_cast<long>(share), paths.end());
+                            paths.resize(share);
+                        }
+                    }
                     if (at.deferred.size() > most) at.deferred.resize(most);
                     const std::string rootCls = at.in;
                     for (size_t i = 0; i < paths.size() && made < budget; ++i) {

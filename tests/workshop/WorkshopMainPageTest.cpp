@@ -394,6 +394,34 @@ TEST_F(MainPage, TheLevelUpPopupIsAWindowOnItsLevelThatDrawsTheProfileAsItChange
     tresk::testsupport::closeAsPress(page);
 }
 
+// The experience bars are sliders in the layout: a tap on either, the page's or the popup's,
+// leaves each at the experience it shows.
+TEST_F(MainPage, ATapOnAnExperienceBarLeavesItAtTheExperience) {
+    levelRecord(mp::nextLevelRecordId(3), 400);
+    auto& own = CreativePlayerInfoMgr::Instance().m_ownInfo;
+    own.level = 3;
+    own.exp = 150;
+    const std::string key = std::string(Main::kLevelKeyPrefix) + RoleInfoManager::s_Instance.m_selfInfo.userId;
+    engine::UserDefault::getInstance().setIntegerForKey(key.c_str(), 1);
+    Main* page = openPage();
+    harness_.step(1.1f);
+    const engine::RefPtr<engine::Node> popup(page->getChildByName("CreativeWorkshop_LevelUp"));
+    ASSERT_NE(popup.get(), nullptr);
+    auto* pageBar = nodes::childAs<engine::ui::Slider>(page->pageNode(), "Level/Sum/Exp_Bar");
+    auto* popupBar = nodes::childAs<engine::ui::Slider>(popup.get(), "Root/Level/Sum/Exp_Bar");
+    ASSERT_NE(pageBar, nullptr);
+    ASSERT_NE(popupBar, nullptr);
+    // Near the bar's ends, where a slider would take the tap as 10 or 90 percent.
+    for (engine::ui::Slider* tapped : {popupBar, pageBar})
+        for (float at : {0.1f, 0.9f}) {
+            const engine::Size size = tapped->getContentSize();
+            harness_.tap(tapped->convertToWorldSpace({size.width * at, size.height / 2}));
+            EXPECT_EQ(pageBar->getPercent(), 37);
+            EXPECT_EQ(popupBar->getPercent(), 37);
+        }
+    tresk::testsupport::closeAsPress(page);
+}
+
 TEST_F(MainPage, TheRuleTipAndTheOwnCreatorPage) {
     Main* page = openPage();
     engine::Node* tips = at(page, "Level/Btn_Rule/Tips");

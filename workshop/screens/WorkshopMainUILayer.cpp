@@ -141,6 +141,12 @@ void fillLevelBlock(const engine::Node* block) {
     nodes::setPercent(nodes::child(block, "Sum/Exp_Bar"), v.bar);
 }
 
+// The layout makes the experience bar a slider: a tap would move it off the experience it
+// shows until the next draw. It only shows.
+void holdLevelBar(const engine::Node* block) {
+    if (auto* bar = nodes::childAs<engine::ui::Widget>(block, "Sum/Exp_Bar")) bar->setTouchEnabled(false);
+}
+
 // The level-up popup, opened on the level it announces: its tip names that level, its level
 // block draws the own profile at each of the profile's changes. A tap on its backdrop closes it.
 class WorkshopLevelUpPopup : public engine::Layer {
@@ -164,6 +170,7 @@ public:
             addChild(part, part->getLocalZOrder(), part->getName());
         }
         workshop::kit::bindEnded(this, "Root/Space", [this](engine::Ref*) { removeFromParentAndCleanup(true); });
+        holdLevelBar(nodes::child(this, "Root/Level"));
         redraw_.open();
         return true;
     }
@@ -212,6 +219,7 @@ bool WorkshopMainUILayer::build() {
     nodes::show(nodes::child(host, "Cell"), false);
     mapTableView_ = workshop::panelkit::tableInPlaceOf(nodes::child(host, "List"), this, this);
 
+    holdLevelBar(nodes::child(page, "Level"));
     fillLevel(page);
     if (engine::Node* rule = nodes::child(page, "Level/Btn_Rule")) {
         engine::Node* tips = nodes::child(rule, "Tips");
