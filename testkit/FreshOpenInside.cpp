@@ -46,9 +46,10 @@ constexpr int kPressDepth = 3;
 constexpr size_t kStates = 24;
 constexpr size_t kPressBudget = 400;
 // On every store filled each state is slower to rebuild and to draw: a class tried there again
-// (none of the plain state's presses opened it) gets this many presses in all: enough for the
-// third press of a window whose first two each offer a score of presses (a grid, tabs, a bar).
-constexpr size_t kFilledPressBudget = 300;
+// (none of the plain state's presses opened it) gets as many presses as on the plain state:
+// enough for the third press of a window whose first two each offer a score of presses (a grid,
+// tabs, a bar).
+constexpr size_t kFilledPressBudget = 400;
 
 // A window that shows its buttons only once its opening played (a result screen's close after
 // its animation) is pressed as a player presses it: when they are up, within this long.
@@ -557,6 +558,16 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             }
             const std::vector<PressStep> before(way.presses.begin(), way.presses.end() - 1);
             engine::Node* opener = replay(before, owner.window.get(), way.presses.back().in);
+            // The presses that picked what it opened on lead there no more (a clear emptied the
+            // owner's list), but it opened on the ids of its record inside its owner: the copy
+            // is made from the record into its owner as it stands, as any opening on those ids.
+            if (opener == nullptr && openingCopy && way.record && !way.record->arguments.empty() && way.inOwner &&
+                way.presses.back().in.empty() && up(owner.window.get()))
+                if (Opened copy = copyAt(way, nodeAt(owner.window.get(), way.parent), owner.window.get(),
+                                         "from its record, into " + via + ", the presses before its own leading "
+                                         "there no more");
+                    copy.window)
+                    return copy;
             if (opener == nullptr) {
                 out.why = "the presses " + describe(before) + " of " + via + " led there no more";
                 return out;

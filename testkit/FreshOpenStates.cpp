@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -289,11 +290,12 @@ void FreshOpen::Impl::fillWorld() {
 
 // The filled world's cards stand at a level their table has: the full sync's draw puts a card
 // of two levels at up to 5, a level no player's card reaches, where it has no grade and its
-// window shows no page of one (a pet's growth tasks). And the player carries as many pets as the
-// carry holds, the first held in its positions and no other (the sync's draw puts pets at any
-// position, past the carry's too), so a pet taken on beside them goes through the carry's choice
-// of which to put down.
+// window shows no page of one (a pet's growth tasks). And the player holds every pet and
+// expression the tables know and carries as many of each as the carry holds, the first held in
+// its positions and no other (the sync's draw puts pets at any position, past the carry's too), so
+// a card taken on beside them goes through the carry's choice of which to put down.
 void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
+    constexpr int kExpressionType = 107;
     if (!storesFilled) return;
     if (sync.GetDescriptor()->full_name() == pto::logic::SPetFightArrayInfo().GetTypeName()) {
         positionsAsPlayed(sync);
@@ -302,14 +304,33 @@ void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
     if (sync.GetDescriptor()->full_name() != pto::logic::SSyncEnhanceInfo().GetTypeName()) return;
     pto::logic::SSyncEnhanceInfo cards;
     if (!cards.ParsePartialFromString(sync.SerializePartialAsString())) return;
-    int carried = 0;
+    // Of the kinds a player carries, every card the tables know is held, so the carry is full and
+    // a card is left beside it.
+    const std::map<int, int> carries = {{CEnhanceMgr::kPetType, config::skill::EnhanceModule::pet},
+                                        {kExpressionType, config::skill::EnhanceModule::expression}};
+    std::set<uint32_t> held;
+    for (const pto::logic::EnhanceInfo& card : cards.enhanceinfos()) held.insert(card.uid());
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::skill::EnhanceConfig::runtime_typeid())) {
+        const auto* row = static_cast<const config::skill::EnhanceConfig*>(conf);
+        if (row == nullptr || id <= 0 || !carries.count(row->CardType) || held.count(static_cast<uint32_t>(id))) continue;
+        pto::logic::EnhanceInfo* card = cards.add_enhanceinfos();
+        card->set_uid(static_cast<uint32_t>(id));
+        card->set_level(1);
+        card->set_unlocked(true);
+        card->set_isowned(true);
+        card->set_choosedsite(-1);
+    }
+    std::map<int, int> carried;
     for (pto::logic::EnhanceInfo& card : *cards.mutable_enhanceinfos()) {
         const auto* row = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(static_cast<int>(card.uid()));
         if (row == nullptr) continue;
         if (!row->Levels.empty() && card.level() > row->Levels.size())
             card.set_level(static_cast<uint32_t>(row->Levels.size()));
-        if (row->CardType == CEnhanceMgr::kPetType)
-            card.set_choosedsite(card.level() > 0 && carried < config::skill::EnhanceModule::pet ? carried++ : -1);
+        if (const auto carry = carries.find(row->CardType); carry != carries.end()) {
+            int& n = carried[row->CardType];
+            card.set_choosedsite(card.level() > 0 && n < carry->second ? n++ : -1);
+        }
     }
     sync.ParsePartialFromString(cards.SerializePartialAsString());
 }

@@ -201,8 +201,18 @@ void SelectHero::selectedEvent(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended || node == nullptr) return;
     int pos = node->getTag();
     if (pos < 1 || pos > kMaxHeroes || pos > heroCount()) return;
-    if (m_available[static_cast<size_t>(pos)]) setSelectIndex(pos);
+    // Judged at the press: a trial may have begun or ended, or the server's time moved, since the draw.
+    if (availableNow(pos)) setSelectIndex(pos);
     else Controls::get().showTip(kUnavailableText);
+}
+
+bool SelectHero::availableNow(int pos) const {
+    const HeroSelectConfig* row = pos >= 1 && pos <= kMaxHeroes ? rowAt(pos) : nullptr;
+    if (row == nullptr || row->Enhance == nullptr) return false;
+    auto& links = Controls::get();
+    const auto info = links.findEnhanceInfo(row->Enhance->Id);
+    return info.has_value() &&
+           (info->validTime > links.serverTime() || info->inFreeOffer || (info->permanent && info->level != 0));
 }
 
 void SelectHero::drawHeroes() {
@@ -210,14 +220,7 @@ void SelectHero::drawHeroes() {
     auto& links = Controls::get();
     m_heroes = links.heroUpgrades();
     m_available.fill(false);
-    const int64_t now = links.serverTime();
-    for (int p = 1; p <= kMaxHeroes && p <= heroCount(); ++p) {
-        const HeroSelectConfig* row = rowAt(p);
-        if (row == nullptr || row->Enhance == nullptr) continue;
-        auto info = links.findEnhanceInfo(row->Enhance->Id);
-        m_available[static_cast<size_t>(p)] =
-            info.has_value() && (info->validTime > now || info->inFreeOffer || (info->permanent && info->level != 0));
-    }
+    for (int p = 1; p <= kMaxHeroes && p <= heroCount(); ++p) m_available[static_cast<size_t>(p)] = availableNow(p);
     // The chosen hero where it is now; one the store no longer holds, or no longer lets the
     // player choose, gives way to the first that can be chosen.
     m_selectIndex = 0;

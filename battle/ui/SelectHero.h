@@ -79,6 +79,8 @@ public:
     int shownStar(int pos) const;
     // The first available position, 1 when none is.
     int firstAvailable() const;
+    // Whether the player can choose the hero at 1-based position `pos`, by the stores now.
+    bool availableNow(int pos) const;
 
     engine::Node* m_rootNode = nullptr;
     float m_countdown = -1.f;

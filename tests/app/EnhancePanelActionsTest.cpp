@@ -1273,6 +1273,70 @@ TEST_F(AbilityActions, TheCarryWindows) {
     EXPECT_EQ(bare->getParent(), nullptr);
 }
 
+// The carry window opens on the new card's id and draws the carried cards from the store at each
+// change: a copy made from its record then draws as it does.
+TEST_F(AbilityActions, TheCarryWindowDrawsTheStoreAtEachCardChangeAsItsCopyDoes) {
+    config::skill::EnhanceModule::pet = 2;
+    pet(kExtraPet, 5, 40);
+    syncFrames({info(kPetS, 1, 0), info(kPetA, 1, 1), info(kPetC, 1), info(kExtraPet, 1)});
+    open(2, 0, kPetC);
+    tresk::testsupport::asPressOf(panel(), [&] { panel()->onClickEquip(tagged(kPetC).get(), Touch::Ended); });
+    auto* window = dynamic_cast<EnhanceReplacePet*>(panel()->getChildByName("EnhanceReplacePet"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->windowRecord(), nullptr);
+    ASSERT_EQ(window->windowRecord()->arguments.size(), 1u);
+    ASSERT_NE(window->m_root, nullptr);
+    auto shownAt = [&](const char* path) { return nodes::shown(window->m_root->getChildByPath(path)); };
+    EXPECT_TRUE(shownAt("Root/Wnd/List/Cell_2/Btn_Hot"));
+    tresk::testsupport::expectCopyDrawsAsWindow(window, panel());
+
+    // The server put one carried pet down: its place is no longer offered.
+    syncFrames({info(kPetS, 1, 0), info(kPetA, 1), info(kPetC, 1), info(kExtraPet, 1)});
+    EXPECT_TRUE(shownAt("Root/Wnd/List/Cell_1/Btn_Hot"));
+    EXPECT_FALSE(shownAt("Root/Wnd/List/Cell_2/Btn_Hot"));
+    EXPECT_FALSE(shownAt("Root/Wnd/List/Cell_2/Icon"));
+    tresk::testsupport::expectCopyDrawsAsWindow(window, panel());
+
+    // The new card gone from the store: no picture of it is left.
+    EXPECT_TRUE(shownAt("Root/Wnd/Icon"));
+    syncFrames({info(kPetS, 1, 0), info(kPetA, 1, 1)});
+    EXPECT_FALSE(shownAt("Root/Wnd/Icon"));
+    EXPECT_TRUE(shownAt("Root/Wnd/List/Cell_2/Btn_Hot"));
+    tresk::testsupport::expectCopyDrawsAsWindow(window, panel());
+}
+
+// On screen: a tap on a card of a row picks it (the icons leave the touch to the table, which
+// tells the card by them), and a tap on the carry button reaches it (no control lies over it).
+TEST_F(AbilityActions, TapsPickARowsCardAndReachTheCarryButton) {
+    config::skill::EnhanceModule::pet = 2;
+    pet(kExtraPet, 5, 40);
+    syncFrames({info(kPetS, 1, 0), info(kPetA, 1, 1), info(kPetC, 1), info(kExtraPet, 1)});
+    open(2, 0);
+    harness.frames(2);
+    ASSERT_NE(panel()->currentTable(), nullptr);
+    auto centre = [](const Node* n) {
+        const engine::Size& s = n->getContentSize();
+        return n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+    };
+    const Node* icon = nullptr;
+    for (long r = 0; r < 3 && icon == nullptr; ++r)
+        if (engine::ui::TableViewCell* row = panel()->currentTable()->cellAtIndex(r))
+            for (int i = 1; i <= 4 && icon == nullptr; ++i)
+                if (const Node* n = row->getChildByPath("Cell/Cell_" + std::to_string(i) + "/Item/Icon");
+                    n != nullptr && n->getTag() == kPetC && nodes::shown(n))
+                    icon = n;
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(panel()->m_curEnhanceId, kPetC);
+    harness.tap(centre(icon));
+    harness.frames(1);
+    EXPECT_EQ(panel()->m_curEnhanceId, kPetC);
+
+    ASSERT_TRUE(nodes::shown(at("Root/Info/Btn_Equip")));
+    harness.tap(centre(at("Root/Info/Btn_Equip")));
+    harness.frames(1);
+    EXPECT_NE(panel()->getChildByName("EnhanceReplacePet"), nullptr);
+}
+
 // ---------------------------------------------------------------- the experience-card guide
 
 class ExpCardGuide : public AbilityActions {

@@ -283,6 +283,23 @@ TEST_F(SelectHeroTest, SelectionsAnnounceAndOnlyLaterOnesPlayVoices) {
     EXPECT_EQ(sent.ops, Ops{"SelectHero 101 3000000 true"});
 }
 
+// Whether a hero can be chosen is judged at the press, by the stores and the server's time then:
+// a trial that ended since the draw is refused, a hero granted since is taken.
+TEST_F(SelectHeroTest, APressJudgesTheHeroByTheStoresAtThePress) {
+    roster(3, {1});
+    links.enhances[9002] = {links.now + 5, false, false, 0};
+    open();
+    sent.ops.clear();
+    links.calls.clear();
+    links.now += 10;  // the trial ended; nothing told the panel
+    panel->selectedEvent(node("Root/Hero_2/Btn_Hot"), T::Ended);
+    EXPECT_EQ(links.calls, Ops{"tip 65"});
+    EXPECT_EQ(sent.ops, Ops{});
+    links.enhances[9003] = {0, true, false, 0};  // a free offer, not drawn yet
+    panel->selectedEvent(node("Root/Hero_3/Btn_Hot"), T::Ended);
+    EXPECT_EQ(sent.ops, (Ops{"SelectHero 103 5003 true"}));
+}
+
 TEST_F(SelectHeroTest, ConfirmationSendsTheHeroIdOfEachKindOfIndex) {
     roster(20, {1, 20});
     auto* carried = new config::skill::EnhanceConfig();

@@ -3393,8 +3393,9 @@ bool bareObservation(const std::string& why) {
 // (the pet fighting scene among them), the windows the app opens by its own paths, and the press
 // ways whose box it judges (a Yes that met its check, never one its box refused). The sanitizer
 // build walks each seed its own way, the others walk another: the rows of seeds 2, 4, 8 and 9 are
-// each build's own where their walks part, seed 1's holds in both, seed 10 runs in the others only
-// and 3 in the sanitizer build only.
+// each build's own where their walks part, seed 1's holds in both, seed 11 runs in the others only
+// (their walk of seed 10 no longer opens the custom team through the app's own paths since the
+// ability window's card taps and carry button take their touches) and 3 in the sanitizer build only.
 // A seed added to the CI list gets its row here.
 struct SeedReach {
     int seed;
@@ -3419,7 +3420,7 @@ const std::vector<SeedReach>& seedReach() {
         {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
         {2, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {11, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {3, {kQuit, kWatch, kJoin, kUse, kRoomList, kPhoto}},
 #endif
     };

@@ -235,11 +235,17 @@ void EnhancePanel::carryInto(int id, int type, int limit, const char* windowName
         return;
     }
     removeChildByName(windowName, true);
-    EnhanceReplaceWindow* window = pets ? static_cast<EnhanceReplaceWindow*>(ui::neighbours::openWindow<EnhanceReplacePet>(this, [] { return EnhanceReplacePet::create(); }))
-                                        : static_cast<EnhanceReplaceWindow*>(ui::neighbours::openWindow<EnhanceReplaceExp>(this, [] { return EnhanceReplaceExp::create(); }));
-    if (window == nullptr) return;
-    engine::RefPtr<Node> keep(window);
-    window->initLayer(id);
+    // Opened on the new card's id: a copy made from the record draws the same card.
+    Node* window = pets ? static_cast<Node*>(ui::neighbours::openWindow<EnhanceReplacePet>(this, [](int card) {
+                              EnhanceReplacePet* w = EnhanceReplacePet::create();
+                              if (w != nullptr) w->initLayer(card);
+                              return w;
+                          }, id))
+                        : static_cast<Node*>(ui::neighbours::openWindow<EnhanceReplaceExp>(this, [](int card) {
+                              EnhanceReplaceExp* w = EnhanceReplaceExp::create();
+                              if (w != nullptr) w->initLayer(card);
+                              return w;
+                          }, id));
     addSideWindow(window, windowName);
 }
 

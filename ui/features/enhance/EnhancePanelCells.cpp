@@ -45,6 +45,14 @@ bool hits(Node* icon, const engine::Vec2& location) {
     return box.containsPoint(location);
 }
 
+// Every card icon of a row: the slots' and the carried groups'.
+void disableIconTouches(Node* n) {
+    for (Node* c : n->getChildren()) {
+        if (c->getName() == "Icon" && c->getParent()->getName() == "Item") nodes::disableTouch(c);
+        disableIconTouches(c);
+    }
+}
+
 }  // namespace
 
 void EnhancePanel::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) {}
@@ -141,6 +149,9 @@ engine::ui::TableViewCell* EnhancePanel::tableCellAtIndex(engine::ui::TableView*
         if (row != nullptr) {
             row->setPosition(engine::Vec2(0, 0));
             nodes::disableTouch(row);
+            // The table picks a card by hit-testing the icons: an icon taking the touch itself
+            // would keep it from the table, and a tap on a card would pick nothing.
+            disableIconTouches(row);
             row->setVisible(true);
             cell->addChild(row, 1, "Cell");
         }

@@ -39,37 +39,46 @@ bool EnhanceReplaceWindow::initLayer(int cardId) {
         auto close = [this](engine::Ref* s, engine::ui::TouchEventType t) { onClickCloseButton(s, t); };
         nodes::bindTouch(m_root->getChildByPath("Root/Wnd/Btn_Close"), close);
         nodes::bindTouch(m_root->getChildByPath("Root/Space"), close);
-        CEnhanceMgr& store = *CEnhanceMgr::Instance();
-        const std::vector<SEnhanceInfoWithConfig*> carried = store.GetChooseEnhanceInfos(cardType());
         if (engine::Node* list = m_root->getChildByPath("Root/Wnd/List")) {
             for (int i = 0; i < 3; ++i) {
-                const std::string cell = "Cell_" + std::to_string(i + 1);
-                engine::Node* icon = list->getChildByPath(cell + "/Icon");
-                engine::Node* button = list->getChildByPath(cell + "/Btn_Hot");
-                // A place without a carried card shows nothing and offers no choice.
-                const bool has = static_cast<size_t>(i) < carried.size();
-                nodes::show(icon, has);
-                nodes::show(button, has);
-                if (!has) continue;
-                if (icon != nullptr) drawCard(icon, carried[static_cast<size_t>(i)]);
-                if (button != nullptr) {
-                    button->setTag(i);
-                    nodes::bindTouch(button, [this](engine::Ref* s, engine::ui::TouchEventType t) {
-                        onClickSelectButton(s, t);
-                    });
-                }
+                engine::Node* button = list->getChildByPath("Cell_" + std::to_string(i + 1) + "/Btn_Hot");
+                if (button == nullptr) continue;
+                button->setTag(i);
+                nodes::bindTouch(button, [this](engine::Ref* s, engine::ui::TouchEventType t) {
+                    onClickSelectButton(s, t);
+                });
             }
         }
-        const SEnhanceInfoWithConfig* card = store.FindEnhanceInfoByID(cardId);
-        engine::Node* newIcon = m_root->getChildByPath("Root/Wnd/Icon");
-        if (newIcon != nullptr && card != nullptr) drawCard(newIcon, card);
         if (engine::Timeline* t = engine::LayoutLoader::createTimeline(layout())) {
             m_root->runAction(t);
             t->play("Loop", true);
         }
     }
     ui::common::addBackKeyListener(this, [this] { close(); });
+    m_redraw.open();
     return true;
+}
+
+void EnhanceReplaceWindow::drawWindow() {
+    if (m_root == nullptr) return;
+    CEnhanceMgr& store = *CEnhanceMgr::Instance();
+    const std::vector<SEnhanceInfoWithConfig*> carried = store.GetChooseEnhanceInfos(cardType());
+    if (engine::Node* list = m_root->getChildByPath("Root/Wnd/List")) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string cell = "Cell_" + std::to_string(i + 1);
+            engine::Node* icon = list->getChildByPath(cell + "/Icon");
+            // A place without a carried card shows nothing and offers no choice.
+            const bool has = static_cast<size_t>(i) < carried.size();
+            nodes::show(icon, has);
+            nodes::show(list->getChildByPath(cell + "/Btn_Hot"), has);
+            if (has && icon != nullptr) drawCard(icon, carried[static_cast<size_t>(i)]);
+        }
+    }
+    // A new card the store no longer holds shows no picture, rather than the one it had.
+    const SEnhanceInfoWithConfig* card = store.FindEnhanceInfoByID(m_cardId);
+    engine::Node* newIcon = m_root->getChildByPath("Root/Wnd/Icon");
+    nodes::show(newIcon, card != nullptr);
+    if (newIcon != nullptr && card != nullptr) drawCard(newIcon, card);
 }
 
 void EnhanceReplaceWindow::close() {

@@ -3,13 +3,15 @@
 // The carry windows: when every carry position of pets or expressions is taken, the ability
 // window opens one; touching a carried card's button asks the server to put the new card in
 // that position and closes. The two are twins apart from layout, node name, card type and the
-// drawing of a card.
+// drawing of a card. The window holds the new card's id and draws the carried cards from the
+// card store at each card change, as a copy opened then would.
 
 #include <vector>
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SEnhanceInfoWithConfig;
 
@@ -19,6 +21,8 @@ public:
 
     // Builds the window for the new card; true.
     bool initLayer(int cardId);
+    // The new card and the carried ones, from the card store.
+    void drawWindow();
     void onClickSelectButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
@@ -34,6 +38,8 @@ protected:
 
 private:
     void close();
+
+    ui::common::RedrawDoor m_redraw{this, [this] { drawWindow(); }, {&LogicEventSystem::EnhanceInfoUpdate}};
 };
 
 class EnhanceReplacePet : public EnhanceReplaceWindow {
