@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -291,12 +292,31 @@ void FreshOpen::Impl::fillWorld() {
 // window shows no page of one (a pet's growth tasks). And the player carries as many pets as the
 // carry holds, the first held in its positions and no other (the sync's draw puts pets at any
 // position, past the carry's too), so a pet taken on beside them goes through the carry's choice
-// of which to put down.
+// of which to put down. Of every class of card the table holds, the player holds the first by id
+// at a level, as a bag's item that needs a card of that class (an experience card's) finds one.
 void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
     if (!storesFilled || sync.GetDescriptor()->full_name() != pto::logic::SSyncEnhanceInfo().GetTypeName())
         return;
     pto::logic::SSyncEnhanceInfo cards;
     if (!cards.ParsePartialFromString(sync.SerializePartialAsString())) return;
+    std::map<int, int> firstOfClass;
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::skill::EnhanceConfig::runtime_typeid()))
+        if (conf != nullptr && id > 0)
+            firstOfClass.try_emplace(static_cast<const config::skill::EnhanceConfig*>(conf)->CardClass, static_cast<int>(id));
+    for (const auto& [cardClass, id] : firstOfClass) {
+        pto::logic::EnhanceInfo* held = nullptr;
+        for (pto::logic::EnhanceInfo& card : *cards.mutable_enhanceinfos())
+            if (static_cast<int>(card.uid()) == id) held = &card;
+        if (held == nullptr) {
+            held = cards.add_enhanceinfos();
+            held->set_uid(static_cast<uint32_t>(id));
+            held->set_choosedsite(-1);
+        }
+        if (held->level() == 0) held->set_level(1);
+        held->set_unlocked(true);
+        held->set_isowned(true);
+    }
     int carried = 0;
     for (pto::logic::EnhanceInfo& card : *cards.mutable_enhanceinfos()) {
         const auto* row = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(static_cast<int>(card.uid()));
