@@ -168,9 +168,10 @@ struct FreshOpen::Impl {
     void fillGroup();
     // Into the base: the workshop of a player who made a map (FreshOpenWorkshop.cpp).
     void fillWorkshop();
-    // A full sync's cards held as a player holds them (levels their table has, a full pet carry), on
-    // the filled state.
+    // A full sync's cards held as a player holds them (levels their table has, a full pet carry), and
+    // the own role ranked as a player who fought, on the filled state.
     void heldAsPlayed(google::protobuf::Message& sync);
+    void rankedAsPlayed(google::protobuf::Message& sync);
     // The variations of each store's messages and the sequences, after the plain groups.
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.

@@ -14,6 +14,8 @@
 
 #include "activity/activity.pb.h"
 #include "backpack/backpack.pb.h"
+#include "common/common.pb.h"
+#include "config/fight/FightLevelRecords.h"
 #include "config/fight/GameModeRecords.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
@@ -295,8 +297,12 @@ void FreshOpen::Impl::fillWorld() {
 // of which to put down. Of every class of card the table holds, the player holds the first by id
 // at a level, as a bag's item that needs a card of that class (an experience card's) finds one.
 void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
-    if (!storesFilled || sync.GetDescriptor()->full_name() != pto::logic::SSyncEnhanceInfo().GetTypeName())
+    if (!storesFilled) return;
+    if (sync.GetDescriptor()->full_name() == pto::common::SSynRoleInfo().GetTypeName()) {
+        rankedAsPlayed(sync);
         return;
+    }
+    if (sync.GetDescriptor()->full_name() != pto::logic::SSyncEnhanceInfo().GetTypeName()) return;
     pto::logic::SSyncEnhanceInfo cards;
     if (!cards.ParsePartialFromString(sync.SerializePartialAsString())) return;
     std::map<int, int> firstOfClass;
@@ -327,6 +333,25 @@ void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
             card.set_choosedsite(card.level() > 0 && carried < config::skill::EnhanceModule::pet ? carried++ : -1);
     }
     sync.ParsePartialFromString(cards.SerializePartialAsString());
+}
+
+// The player of the filled world stands on the ladder's highest tier, as one who played a while
+// (the built sync leaves the fight level out, a rank no player who fought holds).
+void FreshOpen::Impl::rankedAsPlayed(gp::Message& sync) {
+    pto::common::SSynRoleInfo role;
+    if (!role.ParsePartialFromString(sync.SerializePartialAsString()) || (role.has_isself() && !role.isself())) return;
+    int top = 0, topOrder = 0;
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::fight::FightLevelConfig::runtime_typeid())) {
+        const auto* tier = static_cast<const config::fight::FightLevelConfig*>(conf);
+        if (tier != nullptr && tier->TierOrder > topOrder) {
+            topOrder = tier->TierOrder;
+            top = static_cast<int>(id / 10000);
+        }
+    }
+    if (top <= 0) return;
+    role.mutable_competiotioninfo()->set_fightlevel(static_cast<uint32_t>(top));
+    sync.ParsePartialFromString(role.SerializePartialAsString());
 }
 
 // A bag a player who played a while holds: of every kind of item the tables know (its big and
