@@ -172,10 +172,11 @@ struct FreshOpen::Impl {
     // The maps' comment service the workshop's addresses name: the app fetches on the frame's
     // own thread, so it answers at once, never at the monkey's frame gate.
     std::unique_ptr<tresk::testsupport::LoopbackHttpServer> commentService;
-    // A full sync's cards held as a player holds them (levels their table has, a full pet carry), on
-    // the filled state.
+    // A full sync's cards held as a player holds them (levels their table has, a full pet carry),
+    // the team positions and the own role's rank as a player who played, on the filled state.
     void heldAsPlayed(google::protobuf::Message& sync);
     void positionsAsPlayed(google::protobuf::Message& sync);
+    void rankedAsPlayed(google::protobuf::Message& sync);
     // The variations of each store's messages and the sequences, after the plain groups.
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.

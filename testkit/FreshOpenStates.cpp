@@ -14,6 +14,8 @@
 
 #include "activity/activity.pb.h"
 #include "backpack/backpack.pb.h"
+#include "common/common.pb.h"
+#include "config/fight/FightLevelRecords.h"
 #include "config/fight/GameModeRecords.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
@@ -293,12 +295,18 @@ void FreshOpen::Impl::fillWorld() {
 // window shows no page of one (a pet's growth tasks). And the player holds every pet and
 // expression the tables know and carries as many of each as the carry holds, the first held in
 // its positions and no other (the sync's draw puts pets at any position, past the carry's too), so
-// a card taken on beside them goes through the carry's choice of which to put down.
+// a card taken on beside them goes through the carry's choice of which to put down. Of every
+// class of card the table holds, the player holds the first by id at a level, as a bag's item
+// that needs a card of that class (an experience card's) finds one.
 void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
     constexpr int kExpressionType = 107;
     if (!storesFilled) return;
     if (sync.GetDescriptor()->full_name() == pto::logic::SPetFightArrayInfo().GetTypeName()) {
         positionsAsPlayed(sync);
+        return;
+    }
+    if (sync.GetDescriptor()->full_name() == pto::common::SSynRoleInfo().GetTypeName()) {
+        rankedAsPlayed(sync);
         return;
     }
     if (sync.GetDescriptor()->full_name() != pto::logic::SSyncEnhanceInfo().GetTypeName()) return;
@@ -320,6 +328,24 @@ void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
         card->set_unlocked(true);
         card->set_isowned(true);
         card->set_choosedsite(-1);
+    }
+    std::map<int, int> firstOfClass;
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::skill::EnhanceConfig::runtime_typeid()))
+        if (conf != nullptr && id > 0)
+            firstOfClass.try_emplace(static_cast<const config::skill::EnhanceConfig*>(conf)->CardClass, static_cast<int>(id));
+    for (const auto& [cardClass, id] : firstOfClass) {
+        pto::logic::EnhanceInfo* first = nullptr;
+        for (pto::logic::EnhanceInfo& card : *cards.mutable_enhanceinfos())
+            if (static_cast<int>(card.uid()) == id) first = &card;
+        if (first == nullptr) {
+            first = cards.add_enhanceinfos();
+            first->set_uid(static_cast<uint32_t>(id));
+            first->set_choosedsite(-1);
+        }
+        if (first->level() == 0) first->set_level(1);
+        first->set_unlocked(true);
+        first->set_isowned(true);
     }
     std::map<int, int> carried;
     for (pto::logic::EnhanceInfo& card : *cards.mutable_enhanceinfos()) {
@@ -346,6 +372,25 @@ void FreshOpen::Impl::positionsAsPlayed(gp::Message& sync) {
     if (priced == 0 || static_cast<size_t>(teams.unlockpositions_size()) < priced) return;
     teams.mutable_unlockpositions()->Truncate(static_cast<int>(priced) - 1);
     sync.ParsePartialFromString(teams.SerializePartialAsString());
+}
+
+// The player of the filled world stands on the ladder's highest tier, as one who played a while
+// (the built sync leaves the fight level out, a rank no player who fought holds).
+void FreshOpen::Impl::rankedAsPlayed(gp::Message& sync) {
+    pto::common::SSynRoleInfo role;
+    if (!role.ParsePartialFromString(sync.SerializePartialAsString()) || (role.has_isself() && !role.isself())) return;
+    int top = 0, topOrder = 0;
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::fight::FightLevelConfig::runtime_typeid())) {
+        const auto* tier = static_cast<const config::fight::FightLevelConfig*>(conf);
+        if (tier != nullptr && tier->TierOrder > topOrder) {
+            topOrder = tier->TierOrder;
+            top = static_cast<int>(id / 10000);
+        }
+    }
+    if (top <= 0) return;
+    role.mutable_competiotioninfo()->set_fightlevel(static_cast<uint32_t>(top));
+    sync.ParsePartialFromString(role.SerializePartialAsString());
 }
 
 // A bag a player who played a while holds: of every kind of item the tables know (its big and

@@ -221,6 +221,8 @@ const std::map<std::string, MonkeyMessages::Scripted>& scriptedAnswers() {
         {"CGetEquipBoxData", {"SEquipBoxData", "OpenSyncData", 1}},
         // The island's level-up: its level one above the one the server last sent.
         {"CPetWeaponLevelUP", {"SPetWeaponInfo", {{"Level", "+1"}}}},
+        // A pass task's reward: its experience takes the pass one level up.
+        {"CBattlePassTaskReward", {"SBattlePassInfo", {{"Level", "+1"}}}},
     };
     return table;
 }

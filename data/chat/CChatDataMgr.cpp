@@ -607,15 +607,18 @@ int64_t CChatDataMgr::GetWorldChatCoolTime() {
     return left > 0 ? left : 0;
 }
 
-int64_t CChatDataMgr::GetWorldInviteCoolTime() const {
-    const int64_t left = inviteCoolTime - (nowMs() - lastInviteTime);
+namespace {
+// What is left of a cool-down of that length after a line sent at `sent`; none before the first.
+int64_t coolLeft(int32_t length, const std::optional<int64_t>& sent) {
+    if (!sent) return 0;
+    const int64_t left = length - (nowMs() - *sent);
     return left > 0 ? left : 0;
 }
+}  // namespace
 
-int64_t CChatDataMgr::GetWorldGuildRecruitCoolTime() const {
-    const int64_t left = recruitCoolTime - (nowMs() - lastRecruitTime);
-    return left > 0 ? left : 0;
-}
+int64_t CChatDataMgr::GetWorldInviteCoolTime() const { return coolLeft(inviteCoolTime, lastInviteTime); }
+
+int64_t CChatDataMgr::GetWorldGuildRecruitCoolTime() const { return coolLeft(recruitCoolTime, lastRecruitTime); }
 
 bool CChatDataMgr::GetHistoryChatRecords() {
     auto lastNo = [](const std::vector<std::unique_ptr<SGlobalMsgCell>>& list) -> int64_t {

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,9 +130,10 @@ public:
     std::string lastTargetId;
     int32_t recentIndex = -1;
     std::map<std::string, std::string> voiceFileOwners;
-    int64_t lastInviteTime = 0;
+    // When the last invitation and recruit line went out; none sent yet, no cool-down runs.
+    std::optional<int64_t> lastInviteTime;
     int32_t inviteCoolTime = kDefaultInviteCoolMs;
-    int64_t lastRecruitTime = 0;
+    std::optional<int64_t> lastRecruitTime;
     int32_t recruitCoolTime = kDefaultRecruitCoolMs;
     int32_t worldRateCount = 0;
     int32_t worldRateWindow = 0;

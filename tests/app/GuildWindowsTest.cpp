@@ -100,7 +100,7 @@ protected:
         // Leader: every right; post 2: expel, approval, appoint; post 3: approval only.
         clans().postDroits1.clear();
         clans().postDroits2 = {{1, {1, 2, 3, 5, 6, 11, 12}}, {2, {2, 3, 11}}, {3, {3}}};
-        CChatDataMgr::Instance()->lastRecruitTime = 0;
+        CChatDataMgr::Instance()->lastRecruitTime.reset();
         previousSounds = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sounds);
     }
     void TearDown() override {
@@ -676,7 +676,7 @@ TEST_F(GuildWindows, RecruitCoolDownAndLine) {
     EXPECT_EQ(lastTip(), "T15002 59");
     EXPECT_EQ(w->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
 
-    chat.lastRecruitTime = 0;
+    chat.lastRecruitTime.reset();
     h->step();
     EXPECT_EQ(textAt(recruit, "Tag"), "Recruit");
     release(recruit);

@@ -404,6 +404,19 @@ TEST_F(ChatStore, InvitationAndRecruitCoolDownsSurviveClear) {
     EXPECT_EQ(store().msgSeq, 0);
 }
 
+// No cool-down runs before the first invitation or recruit line, whatever the server's clock
+// reads (one still within a cool-down's length of its epoch); the first line starts each.
+TEST_F(ChatStore, NoCoolDownRunsBeforeTheFirstLine) {
+    storetest::FakeClock::seconds = 5;
+    EXPECT_EQ(store().GetWorldInviteCoolTime(), 0);
+    EXPECT_EQ(store().GetWorldGuildRecruitCoolTime(), 0);
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "join me", R"({"type":1,"value":3})"));
+    EXPECT_EQ(store().GetWorldInviteCoolTime(), 30000);
+    EXPECT_EQ(store().GetWorldGuildRecruitCoolTime(), 0) << "an invitation starts no recruit cool-down";
+    EXPECT_TRUE(sendAsPress(pto::chat::CHANNEL_TYPE_WORLD, 8, "", "guild", R"({"type":2,"value":4})"));
+    EXPECT_EQ(store().GetWorldGuildRecruitCoolTime(), 10000);
+}
+
 // Cool-down settings in seconds whose milliseconds lie past an int hold at the largest count, so
 // the cool-down still runs; they did not wrap into none.
 TEST_F(ChatStore, CoolDownSettingsPastAnIntHoldAtTheLargest) {
@@ -430,7 +443,7 @@ TEST_F(ChatStore, DisconnectedLineShowsNotSentAndAdvancesNothing) {
     EXPECT_EQ(views.tips, (Strings{"not sent", "not sent"}));
     EXPECT_EQ(store().msgSeq, 0);
     EXPECT_TRUE(store().worldSendTimes.empty());
-    EXPECT_EQ(store().lastInviteTime, 0);
+    EXPECT_FALSE(store().lastInviteTime.has_value());
     // The automatic battle reply only logs.
     sceneManager.sceneType = 4;
     views.tips.clear();

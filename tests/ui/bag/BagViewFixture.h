@@ -182,12 +182,23 @@ protected:
         if (bag != nullptr) bag->retain();
         return bag;
     }
-    // The quick sale as the bag's button opens it: opened bare, handed what it sells, then added.
-    CBagQuikeSellView* openQuickSell(const std::vector<Item>& items) {
+    // The row of an experience card whose card stands at its top level: spent, once held.
+    BaseItemConfig* spentCard(int id, int money = 0, int price = 0) {
+        BaseItemConfig* r = row(id, 1, 21, 0, money, price);
+        r->UseLevelCap = 0;
+        SEnhanceInfoWithConfig& e = card(r, id / 1000, 9, 1, 1);
+        const_cast<config::skill::EnhanceConfig*>(e.config)->Levels.resize(1);
+        return r;
+    }
+    // The quick sale as the bag's button opens it, through the opening, on what the stores hold.
+    CBagQuikeSellView* openQuickSell() {
         CBagQuikeSellView* view = tresk::testsupport::asSceneEntry([&] {
-            auto* v = ui::neighbours::openWindow<CBagQuikeSellView>(scene, [] { return CBagQuikeSellView::create(); });
+            auto* v = ui::neighbours::openWindow<CBagQuikeSellView>(scene, [] {
+                CBagQuikeSellView* made = CBagQuikeSellView::create();
+                if (made != nullptr) made->initView();
+                return made;
+            });
             if (v == nullptr) return v;
-            v->initView(items);
             scene->addChild(v, 0, "CBagQuikeSellView");
             return v;
         });

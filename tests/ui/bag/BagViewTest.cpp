@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/base/DoorKeyRing.h"
+#include "logic/logic.pb.h"
 #include "tests/ui/bag/BagViewFixture.h"
 #include "ui/features/bag/BagOrder.h"
 #include "ui/features/bag/BagQuikeSellView.h"
@@ -692,10 +693,51 @@ TEST_F(BagViewTest, QuickSellWithNothingSpentToastsAndOpensNothing) {
     EXPECT_EQ(child("CBagQuikeSellView"), nullptr);
 }
 
+// The sale lists what the bag and the cards hold at each of their changes, as a sale opened
+// then would: a card sold elsewhere leaves it, a count follows the bag, a card raised to its
+// top joins it, and one whose card the player lost leaves it.
+TEST_F(BagViewTest, QuickSellFollowsTheBagAndTheCards) {
+    row(10110, 1, 3);
+    spentCard(6000110, 2, 10);
+    spentCard(6001110, 2, 20);
+    BaseItemConfig* rising = row(6002110, 1, 21, 0, 2, 5);
+    rising->UseLevelCap = 2;
+    SEnhanceInfoWithConfig& risen = card(rising, 6002, 9, 1, 1);
+    const_cast<config::skill::EnhanceConfig*>(risen.config)->Levels.resize(3);
+    sync({{6000110, 3}, {6001110, 1}, {6002110, 4}});
+    CBagQuikeSellView* view = openQuickSell();
+    ASSERT_NE(view, nullptr);
+    using Pairs = std::vector<std::pair<int, int>>;
+    auto lists = [&] {
+        Pairs out;
+        for (const Item& i : view->sellList()) out.push_back({i.itemId, i.itemNum});
+        for (const Item& i : view->rewardList()) out.push_back({i.itemId, i.itemNum});
+        return out;
+    };
+    EXPECT_EQ(lists(), (Pairs{{6000110, 3}, {6001110, 1}, {10110, 50}}));
+
+    sync({{6000110, 1}, {6001110, 0}});
+    EXPECT_EQ(lists(), (Pairs{{6000110, 1}, {10110, 10}})) << "the bag's counts at its change";
+
+    auto cardAt = [](uint32_t uid, uint32_t level) {
+        pto::logic::SEnhance m;
+        m.mutable_enhanceinfo()->set_uid(uid);
+        m.mutable_enhanceinfo()->set_level(level);
+        m.mutable_enhanceinfo()->set_isowned(true);
+        tresk::testsupport::deliverEncoded(m);
+    };
+    cardAt(6002, 2);
+    EXPECT_EQ(lists(), (Pairs{{6000110, 1}, {6002110, 4}, {10110, 30}})) << "a card raised to its top";
+
+    cardAt(6000, 0);
+    EXPECT_EQ(lists(), (Pairs{{6002110, 4}, {10110, 20}})) << "a card back at level 0";
+}
+
 TEST_F(BagViewTest, ARewardCellOpensTheCurrencysTooltip) {
     row(10110, 1, 3);
-    row(6000110, 1, 21, 0, 2, 10);
-    CBagQuikeSellView* view = openQuickSell({Item(6000110, 2)});
+    spentCard(6000110, 2, 10);
+    sync({{6000110, 2}});
+    CBagQuikeSellView* view = openQuickSell();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->rewardList().size(), 1u);
     h.step();
@@ -844,7 +886,7 @@ TEST_F(BagUseDialog, AWindowThatTakesTheCountReplacesTheRequest) {
 // elsewhere between the opening and the press sends nothing, and the tip says why.
 TEST_F(BagUseDialog, AConfirmWhoseItemLeftTheBagSendsNothingAndSaysWhy) {
     ASSERT_TRUE(h.connect());
-    row(6000110, 1, 21, 0, 2, 10);
+    spentCard(6000110, 2, 10);
     struct Case {
         const char* what;
         std::function<engine::Node*()> open;
@@ -856,7 +898,7 @@ TEST_F(BagUseDialog, AConfirmWhoseItemLeftTheBagSendsNothingAndSaysWhy) {
         {"sell", [&] { return openDialog(false, 6000110, 3)->getRoot(); }, 0, "the bag no longer holds as many"},
         {"quick sell",
          [&] {
-             CBagQuikeSellView* view = openQuickSell({Item(6000110, 3)});
+             CBagQuikeSellView* view = openQuickSell();
              return view != nullptr ? view->getRoot() : nullptr;
          },
          2, "the bag no longer holds what it sells"},
@@ -909,7 +951,7 @@ TEST_F(BagUseDialog, OnlyItsOwnItemsChangeClosesItAfterTheToast) {
 
 TEST_F(BagViewTest, EachRefusedSendShowsTip3004AndNothingElse) {
     row(5000110, 1, 40);
-    row(6000110, 1, 21, 0, 2, 10);
+    spentCard(6000110, 2, 10);
     row(10110, 1, 3);
     sync({{5000110, 1}, {6000110, 2}});
     open();
@@ -929,7 +971,7 @@ TEST_F(BagViewTest, EachRefusedSendShowsTip3004AndNothingElse) {
     EXPECT_TRUE(sounds.played.empty());
     // The batch: the dialog stays.
     clearTip();
-    CBagQuikeSellView* q = openQuickSell({Item(6000110, 3)});
+    CBagQuikeSellView* q = openQuickSell();
     ASSERT_NE(q, nullptr);
     tap(q->getRoot(), "Root/Wnd/Btn_Yes");
     EXPECT_EQ(tipText(), "T3004");

@@ -437,6 +437,33 @@ TEST_F(BattlePassTest, ALevelUpShowsItsPopupAndASecondReplacesIt) {
     EXPECT_EQ(v->getParent(), nullptr);
 }
 
+// The popup up draws the pass's level as the store holds it: a sync that raises it again
+// redraws it as a popup opened then would, and a pass cleared (no level to announce) closes it.
+TEST_F(BattlePassTest, TheLevelUpPopupFollowsThePassAndClosesOnItsClear) {
+    Msg m = passMessage(3, {{1, true, levelsOf(10)}});
+    *m.add_weektask() = task(12, 5, 5, 0, 1);
+    serverSends(m);
+    CBattlePassView* v = openPass();
+    ASSERT_NE(v, nullptr);
+    pressAt(v->root(), "Root/Wnd/Page/Level/Title/GetExp");
+    auto* list = nodes::childAs<engine::ui::ListView>(v->root(), "Root/Wnd/Page/Quest/List");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 1u);
+    pressAt(list->getItem(0), "Btn_Get");
+    m.set_level(4);
+    serverSends(m);
+    auto* popup = dynamic_cast<CLevelUpView*>(v->getChildByName(CBattlePassView::kLevelUpName));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(textAt(popup->root(), "Root/Wnd/Level/Num"), "4");
+    m.set_level(7);
+    serverSends(m);
+    EXPECT_EQ(textAt(popup->root(), "Root/Wnd/Level/Num"), "7");
+    ASSERT_EQ(v->getChildByName(CBattlePassView::kLevelUpName), popup) << "a sync nobody asked for opens no other";
+    CBattlePassDataMgr::Instance()->Clear();
+    EXPECT_EQ(v->getChildByName(CBattlePassView::kLevelUpName), nullptr);
+    EXPECT_NE(v->getParent(), nullptr) << "the pass window stays";
+}
+
 // The ranking tab opens the ranking on the pass's own page in its opening: a copy made again
 // from how it opened is built and stands on that page as the window does.
 TEST_F(BattlePassTest, TheRankingTabOpensTheRankingOnItsPageInItsOpening) {

@@ -12,11 +12,13 @@
 #include "data/LogicLink.h"
 #include "data/item/ItemManager.h"
 #include "engine/Event.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/ConfirmRecheck.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/BagOrder.h"
 #include "ui/features/bag/BagRows.h"
+#include "ui/features/bag/BagSpentCards.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -47,12 +49,21 @@ bool CBagQuikeSellView::stSortForItem(const Item& a, const Item& b) {
     return bagorder::generalBefore(bagorder::keyOf(a.itemId), bagorder::keyOf(b.itemId));
 }
 
-void CBagQuikeSellView::initView(const std::vector<Item>& candidates) {
-    m_candidates = candidates;
+void CBagQuikeSellView::initView() {
     initData();
     initUI(kLayout);
     if (m_pRoot == nullptr) return;
     initTableView({{"Root/Wnd/Item", 0, 0, 1}, {"Root/Wnd/Reward", 0, 0, 1}});
+    m_redraw.open();
+}
+
+// The lists as the bag and the cards hold them now: a card used, sold or raised since the
+// opening leaves them, one spent since joins them.
+void CBagQuikeSellView::drawLists() {
+    const std::vector<uint32_t> before = m_ItemCounts;
+    initData();
+    for (TableViewSign sign = 0; sign < m_ItemCounts.size(); ++sign)
+        freshTableView(sign, sign >= before.size() || before[sign] != m_ItemCounts[sign]);
 }
 
 void CBagQuikeSellView::initUI(const std::string& layout) {
@@ -69,7 +80,7 @@ void CBagQuikeSellView::initData() {
     m_sellList.clear();
     m_rewardList.clear();
     std::map<int, int> rewards;
-    for (const Item& c : m_candidates) {
+    for (const Item& c : bag::spentCards()) {
         m_sellList.emplace_back(c.itemId, c.itemNum);
         const BaseItemConfig* r = zeph::xconf::TableConfigs::get<BaseItemConfig>(c.itemId);
         if (r == nullptr) continue;

@@ -2,12 +2,14 @@
 
 // The backpack's quick sell: every spent experience card with its owned count, the currencies
 // selling them brings (summed per currency), and one sell request for them all. The lists are
-// copies made at opening; the dialog follows no events.
+// drawn from the bag and the cards at the opening and at each of their changes.
 
 #include <vector>
 
 #include "data/item/Item.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/common/TableViewBaseView.h"
 
 class CBagQuikeSellView : public CTableViewBaseView {
@@ -16,8 +18,8 @@ public:
 
     static CBagQuikeSellView* create();
 
-    // Copies the candidates' ids and counts, then builds the lists and the two grids.
-    void initView(const std::vector<Item>& candidates);
+    // Builds the lists from the stores and the two grids.
+    void initView();
     void initUI(const std::string& layout);
     void initData() override;
     void setCell(engine::Node* cell, TableViewSign sign, long row, uint32_t index) override;
@@ -35,7 +37,11 @@ public:
     engine::Node* getRoot() const { return m_pRoot; }
 
 private:
-    std::vector<Item> m_candidates;
+    void drawLists();
+
     std::vector<Item> m_sellList;
     std::vector<Item> m_rewardList;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawLists(); },
+                                    {&LogicEventSystem::BagItemCountChange, &LogicEventSystem::ItemCountsChange,
+                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::HeroUpgradeUpdate}};
 };

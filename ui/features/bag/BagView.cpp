@@ -32,6 +32,7 @@
 #include "ui/features/bag/BagOrder.h"
 #include "ui/features/bag/BagQuikeSellView.h"
 #include "ui/features/bag/BagRows.h"
+#include "ui/features/bag/BagSpentCards.h"
 #include "ui/features/bag/BagUseView.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/neighbours/EnhanceCalls.h"
@@ -352,23 +353,7 @@ void CBagView::showButton(const BaseItemConfig& r) {
     }
 }
 
-bool CBagView::isCanQuickSell(int itemId) const {
-    const BaseItemConfig* r = rowOf(itemId);
-    if (r == nullptr || typeOf(*r) == 3 || subTypeOf(*r) != 21 || r->Enhance == nullptr) return false;
-    const SEnhanceInfoWithConfig* e = enhanceOf(*r);
-    if (e == nullptr || !e->hasCard || e->info.level() == 0) return false;
-    const int v = cardValueOf(*r);
-    const config::skill::EnhanceConfig* cfg = e->config != nullptr ? e->config : r->Enhance;
-    if (cfg->CardClass == 105) {
-        int64_t sum = 0;
-        for (const auto& a : e->info.attacheffect()) sum += a.sitelevel();
-        return sum >= v;
-    }
-    if (cfg->CardClass == 2)
-        return HeroUpgradeDataManager::s_Instance.getHeroTotalLevelFromEnhanceId(cfg->Id, false) >= v;
-    const int64_t top = static_cast<int64_t>(cfg->Levels.size()) - 1;
-    return std::min<int64_t>(e->info.level(), top) >= v;
-}
+bool CBagView::isCanQuickSell(int itemId) const { return bag::isSpentCard(itemId); }
 
 bool CBagView::isNotSameExpCard(const SEnhanceInfoWithConfig* record, int v) {
     if (record == nullptr || record->config == nullptr) return false;
@@ -557,17 +542,17 @@ void CBagView::onClickSellButton(engine::Ref*, TouchEventType type) {
 
 void CBagView::onClickQuickSellButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    std::vector<Item> spent;
-    for (const auto& [id, count] : m_shownItems)
-        if (isCanQuickSell(id)) spent.emplace_back(id, count);
-    if (spent.empty()) {
+    if (bag::spentCards().empty()) {
         MessageTip::CreateTips(nodes::text(kTextNothingToSell));
         return;
     }
     removeChildByName(kQuickSellView, true);
-    CBagQuikeSellView* view = ui::neighbours::openWindow<CBagQuikeSellView>(this, [] { return CBagQuikeSellView::create(); });
+    CBagQuikeSellView* view = ui::neighbours::openWindow<CBagQuikeSellView>(this, [] {
+        CBagQuikeSellView* made = CBagQuikeSellView::create();
+        if (made != nullptr) made->initView();
+        return made;
+    });
     if (view == nullptr) return;
-    view->initView(spent);
     addChild(view, 0, kQuickSellView);
 }
 

@@ -22,7 +22,10 @@ bool CLevelUpView::initLayer() {
         nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Go", [this](engine::Ref* s, engine::ui::TouchEventType t) {
             onClickCloseButton(s, static_cast<int>(t));
         });
-        nodes::setTextAt(rootNode, "Root/Wnd/Level/Num", std::to_string(CBattlePassDataMgr::Instance()->level));
+        m_redraw.open();
+        m_notices.onStateEvent(&LogicEventSystem::BattlePassInfoChange, [this](const LogicEventArgs&) {
+            if (CBattlePassDataMgr::Instance()->level < 1) removeFromParentAndCleanup(true);
+        });
         if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
             rootNode->runAction(t);
             t->play("animation0", false);
@@ -30,6 +33,10 @@ bool CLevelUpView::initLayer() {
     }
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
+}
+
+void CLevelUpView::drawLevel() {
+    nodes::setTextAt(rootNode, "Root/Wnd/Level/Num", std::to_string(CBattlePassDataMgr::Instance()->level));
 }
 
 void CLevelUpView::onClickCloseButton(engine::Ref*, int type) {
