@@ -37,10 +37,13 @@ NoticeDoor::Sandbox::Sandbox(const engine::Node* holder) : m_before(t_sandbox) {
 
 NoticeDoor::Sandbox::~Sandbox() { t_sandbox = m_before; }
 
-bool NoticeDoor::sandboxedOut() const {
+bool NoticeDoor::sandboxedOut(bool storeNotice) const {
     if (t_sandbox == nullptr) return false;
     for (const engine::Node* n = m_window; n != nullptr; n = n->getParent())
         if (n == t_sandbox) return false;
+    if (storeNotice)
+        for (const engine::Node* n = t_sandbox->getParent(); n != nullptr; n = n->getParent())
+            if (n == m_window) return false;
     return true;
 }
 
@@ -151,12 +154,12 @@ void NoticeDoor::hearPosted(const std::function<void()>& react) {
     // leave's: it may end the scene's waits and take its windows down, and nothing more.
     const bool ownLeave = now && now->kind == engine::acts::Context::Leave && scene != nullptr &&
                           now->scene == scene->serial();
-    if (!now || (now->kind != engine::acts::Context::Redraw && !ownLeave)) return hear(react);
-    if (!m_window->isInCutScene() && !sandboxedOut()) react();
+    if (!now || (now->kind != engine::acts::Context::Redraw && !ownLeave)) return hear(react, true);
+    if (!m_window->isInCutScene() && !sandboxedOut(true)) react();
 }
 
-void NoticeDoor::hear(const std::function<void()>& react) {
-    if (m_window->isInCutScene() || sandboxedOut()) return;
+void NoticeDoor::hear(const std::function<void()>& react, bool storeNotice) {
+    if (m_window->isInCutScene() || sandboxedOut(storeNotice)) return;
     // Its scene is being left, though no longer the director's cut one (its exit hooks and the
     // destructors they reach, a window closing with it): a notice of them reaches it no more.
     const engine::Scene* scene = sceneOf(m_window);

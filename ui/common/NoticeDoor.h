@@ -68,7 +68,9 @@ public:
     void close();
     // While one is alive, only the doors of windows under `holder` hear (none under a null one
     // lifts it): a copy made to compare a window with acts alone, and what its presses and
-    // answers tell reaches no window it is compared with. Main thread only.
+    // answers tell reaches no window it is compared with. A store's notice reaches the scene
+    // that holds the copy too: its line to the player (a refused request's tip) is the scene's
+    // to show, whoever's press made it. Main thread only.
     class Sandbox {
     public:
         explicit Sandbox(const engine::Node* holder);
@@ -132,9 +134,9 @@ private:
     // An event heard as a notice while the message being handled answers a request: a fault.
     void checkEventNotice() const;
     // Runs the reaction as a notice of the window, unless its scene is being left.
-    void hear(const std::function<void()>& react);
+    void hear(const std::function<void()>& react, bool storeNotice = false);
     // Outside the sandbox that runs, if one does.
-    bool sandboxedOut() const;
+    bool sandboxedOut(bool storeNotice) const;
     // The same for a store's notice, but one a redraw made the store post stays the redraw's,
     // so what its reaction does there is refused.
     void hearPosted(const std::function<void()>& react);
