@@ -11,6 +11,8 @@
 
 #include "data/LogicLink.h"
 #include "data/StoreEvents.h"
+#include "data/StoreTips.h"
+#include "data/WindowNotices.h"
 #include "engine/Node.h"
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
@@ -19,6 +21,7 @@
 #include "tests/ui/BoxSceneTest.h"
 #include "testkit/AppWays.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/support/StoreTips.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/Ask.h"
@@ -159,4 +162,41 @@ TEST_F(DoorsMeanTest, AnAskWithNoRequestOutHearsNothing) {
     EXPECT_EQ(reacted, 1);
 }
 
+// A copy made to compare a window with acts alone: what it tells reaches no window beside it, nor
+// the scene's own event doors. A store's tip of its press (a refused request) is still the scene's
+// line to the player: the scene that holds the copy shows it, as the app would.
+TEST_F(DoorsMeanTest, ACopyAloneStillHasItsScenesTipsButNoWindowBesideItHearsIt) {
+    engine::Node* copy = tresk::testsupport::holderOnScene(scene, "CopyHolder", 20, "CopyHolder");
+    ASSERT_NE(copy, nullptr);
+    int besideTips = 0, besideEvents = 0, sceneEvents = 0, copyEvents = 0;
+    ui::common::NoticeDoor beside(window);
+    beside.onStoreNotice<data::StoreTipNotice>([&besideTips](const data::StoreTipNotice&) {
+        ++besideTips;
+        return false;
+    });
+    beside.onEvent(&LogicEventSystem::PiecesInfoUpdate, [&besideEvents](const LogicEventArgs&) { ++besideEvents; });
+    ui::common::NoticeDoor ofScene(scene);
+    ofScene.onEvent(&LogicEventSystem::PiecesInfoUpdate, [&sceneEvents](const LogicEventArgs&) { ++sceneEvents; });
+    const tresk::testsupport::SceneStoreBoxesOn boxes(*scene);
+    std::vector<std::string> shown;
+    scene->tipsShown = &shown;
+    ui::common::NoticeDoor inCopy(copy);
+    inCopy.onEvent(&LogicEventSystem::PiecesInfoUpdate, [&copyEvents](const LogicEventArgs&) { ++copyEvents; });
+    {
+        const ui::common::NoticeDoor::Sandbox alone(copy);
+        EXPECT_TRUE(data::showTip(engine::doors::key(), "Not sent"));
+        data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
+    }
+    scene->tipsShown = nullptr;
+    EXPECT_EQ(shown, std::vector<std::string>{"Not sent"}) << "the scene's own store boxes show it";
+    EXPECT_EQ(copyEvents, 1);
+    EXPECT_EQ(besideTips, 0);
+    EXPECT_EQ(besideEvents, 0);
+    EXPECT_EQ(sceneEvents, 0);
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
+    EXPECT_EQ(besideEvents, 1);
+    EXPECT_EQ(sceneEvents, 1);
+}
+
 }  // namespace
+
