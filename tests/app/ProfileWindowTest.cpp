@@ -1060,6 +1060,28 @@ TEST_F(ProfileWindow, TheTitleShowsOnlyWithTheCertificationMark) {
     }
 }
 
+// The title empties while the profile is up: the mark no longer takes touches, as on a window
+// opened now on the profile without a title.
+TEST_F(ProfileWindow, TheMarkTakesNoTouchOnceItsTitleEmpties) {
+    enterConnected();
+    SSynRoleInfo m = roleFrame("V1", "Viewed");
+    m.mutable_userinfo()->set_title("Champion");
+    serverSends(m);
+    RoleInfoManager::s_Instance.setCertify("V1", true);
+    tresk::testsupport::closeAsPress(lobby()->getChildByName("RoleInfo"));
+    auto* w = tresk::testsupport::openedOnScene<RoleInfoHUD>(lobby(), "RoleInfo", 300,
+                                                             [] { return RoleInfoHUD::create(); });
+    ASSERT_NE(w, nullptr);
+    tresk::testsupport::asOpeningOf("RoleInfo", [&] { w->showPlayer("V1"); });
+    auto* mark = dynamic_cast<engine::ui::Widget*>(at(page0(), "Info/Certify"));
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->isTouchEnabled());
+    m.mutable_userinfo()->set_title("");
+    serverSends(m);
+    EXPECT_FALSE(mark->isTouchEnabled());
+    EXPECT_FALSE(ui::common::isShownWithAncestors(at(page0(), "Info/Certify/Btn")));
+}
+
 // --- the game record pages
 
 TEST(ProfileRecordTexts, DurationsAndAgesUseTheirUnits) {
