@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/StoreNotices.h"
+#include "data/StoreTips.h"
 #include "data/WindowNotices.h"
 #include "engine/base/DoorKeyRing.h"
 #include "ui/lobby/LobbyStoreNotices.h"
@@ -21,10 +22,12 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
+#include "engine/WindowPart.h"
 #include "engine/base/Acts.h"
 #include "logic/logic.pb.h"
 #include "tests/support/OpenedWindows.h"
 #include "tests/support/StandInOpenings.h"
+#include "tests/support/StoreTips.h"
 #include "tests/support/ActFaults.h"
 #include "tests/ui/BoxSceneTest.h"
 #include "testkit/AppWays.h"
@@ -247,6 +250,29 @@ TEST_F(ActGuardTest, AnEventOfTheScenesOwnLeaveReachesNoNoticeDoorOfIt) {
     ASSERT_NE(tresk::testsupport::openedOnScene<ExitTeller>(scene, "ExitTeller", 5, [] { return ExitTeller::create(); }), nullptr);
     h->runScene(uitest::TestCommonScene::create());
     EXPECT_EQ(heard, 1);
+}
+
+// While a copy made to compare a window acts alone, a window's door outside it hears nothing, but
+// a store's tip reaches the scene's store boxes: a press the connection refused tells the player
+// there as in the app, and is no silent press.
+TEST_F(ActGuardTest, InASandboxTheScenesStoreTipsAreShownAndOtherWindowsHearNothing) {
+    tresk::testsupport::SceneStoreBoxesOn boxes(*scene);
+    int heard = 0;
+    ui::common::NoticeDoor outside(window);
+    outside.onEvent(&LogicEventSystem::PiecesInfoUpdate, [&heard](const LogicEventArgs&) { ++heard; });
+    const engine::RefPtr<engine::Node> holder(engine::ScenePartNode::create());
+    tresk::testsupport::asPressOf(scene, [&] { scene->addChild(holder.get(), 20, "holder"); });
+    bool shown = false;
+    {
+        const ui::common::NoticeDoor::Sandbox alone(holder.get());
+        data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
+        tresk::testsupport::asPressOf(holder.get(), [&] { shown = data::showTip(engine::doors::key(), "not sent"); });
+    }
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(shown);
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
+    EXPECT_EQ(heard, 1);
+    MessageTip::deinit();
 }
 
 // A notice door is joined against the wire's table: a message a request answers taken as a

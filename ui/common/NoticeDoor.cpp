@@ -38,7 +38,7 @@ NoticeDoor::Sandbox::Sandbox(const engine::Node* holder) : m_before(t_sandbox) {
 NoticeDoor::Sandbox::~Sandbox() { t_sandbox = m_before; }
 
 bool NoticeDoor::sandboxedOut() const {
-    if (t_sandbox == nullptr) return false;
+    if (t_sandbox == nullptr || m_inSandboxes) return false;
     for (const engine::Node* n = m_window; n != nullptr; n = n->getParent())
         if (n == t_sandbox) return false;
     return true;

@@ -69,6 +69,9 @@ public:
     // While one is alive, only the doors of windows under `holder` hear (none under a null one
     // lifts it): a copy made to compare a window with acts alone, and what its presses and
     // answers tell reaches no window it is compared with. Main thread only.
+    // A door that only puts a line before the player (the scene's store tips) hears there too: a
+    // copy's press that a store tips on is told as the app's is, and touches no window.
+    void hearInSandboxes() { m_inSandboxes = true; }
     class Sandbox {
     public:
         explicit Sandbox(const engine::Node* holder);
@@ -140,6 +143,7 @@ private:
     void hearPosted(const std::function<void()>& react);
 
     engine::Node* m_window;
+    bool m_inSandboxes = false;
     ILogicEventHandler m_listener;
     std::vector<data::LogicLink::Registration> m_messages;
     std::vector<data::LogicLink::Hearing> m_hearings;

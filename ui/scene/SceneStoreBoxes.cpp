@@ -30,9 +30,11 @@ const char* orDefault(const std::string& text) { return text.empty() ? nullptr :
 
 class StoreBoxes {
 public:
-    explicit StoreBoxes(engine::Node& scene) : m_scene(scene), m_door(&scene) {
-        // A store's tip, as the scene shows its own.
-        m_door.onStoreNotice<data::StoreTipNotice>(
+    explicit StoreBoxes(engine::Node& scene) : m_scene(scene), m_tipDoor(&scene), m_door(&scene) {
+        // A store's tip, as the scene shows its own; heard by a copy made to compare a window too,
+        // which its press's tip tells as the app's.
+        m_tipDoor.hearInSandboxes();
+        m_tipDoor.onStoreNotice<data::StoreTipNotice>(
             [](const data::StoreTipNotice& n) { return MessageTip::CreateTips(n.text) != nullptr; });
         m_door.onStoreNotice<data::InfoBoxNotice>([](const data::InfoBoxNotice& n) {
             PopBoxesManager::Instance()->showConfirmBox(n.text.c_str());
@@ -127,6 +129,7 @@ private:
     }
 
     engine::Node& m_scene;
+    ui::common::NoticeDoor m_tipDoor;
     ui::common::NoticeDoor m_door;
     int m_rechargeWait = 0;
     int m_connectionWait = 0;
