@@ -799,6 +799,48 @@ TEST_F(HolyPetSites, TheSwitchWindowsCloseKeepsTheTipsAsTheyWereUnderIt) {
     }
 }
 
+// The open tips follow the card the window shows when a change of the cards moves it (the pet
+// carried now, on a page opened on no pick), as a window opened now and tapped alike shows them;
+// only the player's pick of another card closes them.
+TEST_F(HolyPetSites, OpenTipsFollowTheShownCardUntilThePlayerPicksAnother) {
+    auto carried = [](pto::logic::EnhanceInfo e, bool on) {
+        e.set_choosedsite(on ? 0 : -1);
+        return e;
+    };
+    auto carry = [&](bool petS) {
+        syncFrames({carried(pet(1, kHolyA, 0, 0), petS), carried(info(kPetA, 1), !petS), info(kHolyA, 1), info(kHolyB, 1)});
+    };
+    carry(true);
+    open(-1);
+    ASSERT_EQ(panel()->m_curEnhanceId, kPetS);
+    Node* tips = at("Root/Info/HolyPet/ToolTips");
+    ASSERT_NE(tips, nullptr);
+    press(at("Root/Info/HolyPet/Slot_1"));
+    ASSERT_TRUE(nodes::shown(tips));
+    ASSERT_EQ(nodes::getText(tips->getChildByPath("Root/Name")), cards[kHolyA]->Name);
+
+    // Another pet carried: the page shows it, and the tips its site.
+    carry(false);
+    ASSERT_EQ(panel()->m_curEnhanceId, kPetA);
+    EXPECT_TRUE(nodes::shown(tips));
+    EXPECT_TRUE(nodes::shown(at("Root/Info/HolyPet/Space")));
+    EXPECT_EQ(nodes::getText(tips->getChildByPath("Root/Name")), "t1129");
+    EXPECT_EQ(nodes::getText(tips->getChildByPath("Root/SlotLv")), "t1102 0");
+
+    carry(true);
+    ASSERT_EQ(panel()->m_curEnhanceId, kPetS);
+    EXPECT_TRUE(nodes::shown(tips));
+    EXPECT_EQ(nodes::getText(tips->getChildByPath("Root/Name")), cards[kHolyA]->Name);
+
+    // The same card picked again keeps them; another card closes them.
+    panel()->pickCard(kPetS);
+    EXPECT_TRUE(nodes::shown(tips));
+    panel()->pickCard(kPetA);
+    ASSERT_EQ(panel()->m_curEnhanceId, kPetA);
+    EXPECT_FALSE(nodes::shown(tips));
+    EXPECT_FALSE(nodes::shown(at("Root/Info/HolyPet/Space")));
+}
+
 TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     syncFrames({pet(1, kHolyA, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
     open();

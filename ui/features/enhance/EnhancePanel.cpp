@@ -160,11 +160,11 @@ void EnhancePanel::drawPanel() {
         m_countdownCard = 0;
         return;
     }
-    const bool other = picked != m_curEnhanceId;
     setCurEnhance(store().FindEnhanceInfoByID(picked));
     Node* tips = m_info != nullptr ? m_info->getChildByPath("HolyPet/ToolTips") : nullptr;
-    // The tips follow their site while the card stays; another card closes them, as a pick does.
-    if (nodes::shown(tips)) showHolyPetTipsUIButton(!other);
+    // Open tips are drawn for the card shown now, whichever it is: only the player's pick of
+    // another card closes them (pickCard), as a window opened now and tapped alike shows them.
+    if (nodes::shown(tips)) showHolyPetTipsUIButton(true);
 }
 
 // ---------------------------------------------------------------- closing

@@ -190,9 +190,12 @@ void EnhancePanel::pickCard(int tag) {
             picked.fill(tag);
         }
     }
+    const int shownBefore = m_curEnhanceId;
     // Drawn by the one draw: a card the shown page does not list (the tutorial's pick of another
     // tab's card) is picked again as an opening picks, so the mark and the detail never part.
     drawPanel();
+    // Picking another card closes the tips of the one left.
+    if (m_curEnhanceId != shownBefore) showHolyPetTipsUIButton(false);
 }
 
 namespace {
