@@ -1060,6 +1060,31 @@ TEST_F(ProfileWindow, TheTitleShowsOnlyWithTheCertificationMark) {
     }
 }
 
+// The mark takes touches only while it has a title to show: a sync that empties the title leaves
+// it as a window opened then has it.
+TEST_F(ProfileWindow, TheMarkTakesTouchesOnlyWhileItHasATitle) {
+    enterConnected();
+    SSynRoleInfo m = roleFrame("V1", "Viewed");
+    m.mutable_userinfo()->set_title("Champion");
+    serverSends(m);
+    RoleInfoManager::s_Instance.setCertify("V1", true);
+    auto* w = tresk::testsupport::openedOnScene<RoleInfoHUD>(lobby(), "RoleInfo", 300,
+                                                             [] { return RoleInfoHUD::create(); });
+    ASSERT_NE(w, nullptr);
+    tresk::testsupport::asOpeningOf("RoleInfo", [&] { w->showPlayer("V1"); });
+    auto* mark = dynamic_cast<engine::ui::Widget*>(at(page0(), "Info/Certify"));
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->isTouchEnabled());
+    for (const char* title : {"", "Champion"}) {
+        SCOPED_TRACE(title);
+        m.mutable_userinfo()->set_title(title);
+        serverSends(m);
+        RoleInfoManager::s_Instance.setCertify("V1", true);
+        ASSERT_TRUE(mark->isVisible());
+        EXPECT_EQ(mark->isTouchEnabled(), *title != '\0');
+    }
+}
+
 // --- the game record pages
 
 TEST(ProfileRecordTexts, DurationsAndAgesUseTheirUnits) {

@@ -219,5 +219,5 @@ private:
          &LogicEventSystem::RechargeOpen, &LogicEventSystem::CustomHeadIconDownload,
          &LogicEventSystem::OpenAchievement, &LogicEventSystem::EnhanceInfoUpdate,
          &LogicEventSystem::HolyPetSync, &LogicEventSystem::ProfileRecordChange,
-         &LogicEventSystem::ViewedRoleUpdate, &LogicEventSystem::GMSwitch}};
+         &LogicEventSystem::ViewedRoleUpdate, &LogicEventSystem::GMSwitch, &LogicEventSystem::RoleCertifyUpdate}};
 };

@@ -327,13 +327,14 @@ void RoleInfoHUD::showRicherAnimate(RoleInfo& r) {
     engine::Node* certify = child(m_pages[0], "Info/Certify");
     engine::Node* button = child(certify, "Btn");
     engine::Node* title = child(certify, "Title");
+    // The mark takes touches only while it shows a title; the layout has it untouchable.
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(certify)) w->setTouchEnabled(!r.title.empty() && nodes::shown(certify));
     if (r.title.empty()) {
         nodes::show(button, false);
         nodes::show(title, false);
         return;
     }
     if (!nodes::shown(certify)) return;
-    if (auto* w = dynamic_cast<engine::ui::Widget*>(certify)) w->setTouchEnabled(true);
     if (auto* w = dynamic_cast<engine::ui::Widget*>(button)) w->setTouchEnabled(true);
     nodes::show(button, true);
     nodes::show(title, true);
