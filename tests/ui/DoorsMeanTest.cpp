@@ -11,6 +11,8 @@
 
 #include "data/LogicLink.h"
 #include "data/StoreEvents.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "engine/Node.h"
 #include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
@@ -157,6 +159,31 @@ TEST_F(DoorsMeanTest, AnAskWithNoRequestOutHearsNothing) {
     EXPECT_EQ(reacted, 1);
     data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, about7);
     EXPECT_EQ(reacted, 1);
+}
+
+// A sandbox's holder and the scene it sits in hear a store's notice; a window beside the holder
+// does not (a copy's refused send is told by the scene's tip, never by the window it is compared
+// with).
+TEST_F(DoorsMeanTest, ASandboxIsHeardByItsHolderAndItsSceneNotByAWindowBesideIt) {
+    engine::Node* holder = tresk::testsupport::holderOnScene(scene, "Holder", 20, "Holder");
+    ASSERT_NE(holder, nullptr);
+    std::vector<std::string> heard;
+    auto door = [&heard](engine::Node* on, const std::string& who) {
+        auto d = std::make_unique<ui::common::NoticeDoor>(on);
+        d->onStoreNotice<data::LevelUpNotice>([&heard, who](const data::LevelUpNotice&) { heard.push_back(who); });
+        return d;
+    };
+    const auto onScene = door(scene, "scene");
+    const auto onWindow = door(window, "window");
+    const auto onHolder = door(holder, "holder");
+    {
+        const ui::common::NoticeDoor::Sandbox alone(holder);
+        data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {2, 1});
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"scene", "holder"}));
+    heard.clear();
+    data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {3, 1});
+    EXPECT_EQ(heard, (std::vector<std::string>{"scene", "window", "holder"}));
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ bool NoticeDoor::sandboxedOut() const {
     if (t_sandbox == nullptr) return false;
     for (const engine::Node* n = m_window; n != nullptr; n = n->getParent())
         if (n == t_sandbox) return false;
+    // The scene the holder sits in hears too: its store boxes show the tips and boxes of what
+    // acts in it, as they do for any window of the app.
+    for (const engine::Node* n = t_sandbox->getParent(); n != nullptr; n = n->getParent())
+        if (n == m_window) return false;
     return true;
 }
 

@@ -66,9 +66,10 @@ public:
     // Hears nothing more until the next onEvent or onMessage (a scene that left and may enter
     // again).
     void close();
-    // While one is alive, only the doors of windows under `holder` hear (none under a null one
-    // lifts it): a copy made to compare a window with acts alone, and what its presses and
-    // answers tell reaches no window it is compared with. Main thread only.
+    // While one is alive, only the doors of windows under `holder` and of the nodes holding it
+    // (its scene) hear (none under a null one lifts it): a copy made to compare a window with
+    // acts alone, and what its presses and answers tell reaches no window it is compared with.
+    // Main thread only.
     class Sandbox {
     public:
         explicit Sandbox(const engine::Node* holder);
