@@ -11,6 +11,7 @@
 #include "config/fight/FightLevelRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/hero/HeroRosterRecords.h"
+#include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "engine/Director.h"
 #include "engine/Timeline.h"
@@ -214,6 +215,19 @@ TEST_F(SpectatorLinks, TheMatchClocksRunWhileTheWindowIsUp) {
         EXPECT_EQ(textAt(panel(0), "GameTime"), t.a) << t.seconds;
         EXPECT_EQ(textAt(panel(1), "GameTime"), t.b) << t.seconds;
     }
+}
+
+// The server's clock set back before a match's start shows it unstarted at once, not at the
+// clocks' next tick: a window opened then shows it so.
+TEST_F(SpectatorLinks, TheServersClockSetBackRedrawsTheMatchClocks) {
+    ASSERT_NE(enterConnected(), nullptr);
+    serverLists({{"a", 1, 65}, {"b", 2, 388}});
+    ASSERT_NE(hud(), nullptr);
+    ASSERT_EQ(textAt(panel(1), "GameTime"), "06:28");
+    tresk::testsupport::ScreenTestHarness::serverSeconds -= 3600;
+    data::fireEvent(&LogicEventSystem::ServerTimeSync);
+    EXPECT_EQ(textAt(panel(0), "GameTime"), "00:00");
+    EXPECT_EQ(textAt(panel(1), "GameTime"), "00:00");
 }
 
 TEST_F(SpectatorLinks, TabsAskForTheirListsAndTheThirdDropsTheRankMarks) {

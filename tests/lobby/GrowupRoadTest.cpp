@@ -73,6 +73,37 @@ TEST_F(GrowupRoadTest, TheGrowthButtonOpensTheTabOfTheFirstClaimableKind) {
     EXPECT_EQ(growupCount(), 1);
 }
 
+
+// A window that chose its tab follows the claimable rewards a later task state brings, as one
+// opened then chooses; a tab the player pressed, or one the opener named, stays.
+TEST_F(GrowupRoadTest, TheChosenTabFollowsTheRewardsUntilATabIsPressed) {
+    task<MainlineTaskConfig>(10320, 5);
+    task<DailyRandomTaskConfig>(10322, 5);
+    enterLobby();
+    taskInfo({{10320, 0, 0}, {10322, 2, 0}});
+    GrowupHUD* g = openGrowup();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(shownTab(g), 0);
+    taskInfo({{10320, 0, 0}, {10322, 2, 5}});
+    EXPECT_EQ(shownTab(g), 1) << "the daily reward came";
+    auto* daily = dynamic_cast<engine::ui::Widget*>(at(g, "TabBar/Tab_2"));
+    auto* growth = dynamic_cast<engine::ui::Widget*>(at(g, "TabBar/Tab_1"));
+    ASSERT_NE(daily, nullptr);
+    ASSERT_NE(growth, nullptr);
+    EXPECT_FALSE(daily->isBright());
+    EXPECT_TRUE(growth->isBright());
+
+    click(at(g, "TabBar/Tab_5"));
+    ASSERT_EQ(shownTab(g), 4);
+    taskInfo({{10320, 0, 5}, {10322, 2, 5}});
+    EXPECT_EQ(shownTab(g), 4) << "the pressed tab stays";
+
+    tresk::testsupport::asPressOf(lobby(), [&] { lobby()->touchGrowupToLevel(nullptr, kEnded); });
+    GrowupHUD* level = growup();
+    ASSERT_NE(level, nullptr);
+    taskInfo({{10320, 0, 0}, {10322, 2, 5}});
+    EXPECT_EQ(shownTab(level), 2) << "the opener's tab stays";
+}
 TEST_F(GrowupRoadTest, TimeTextsShowHoursAndMinutesUntilTheDailyRefresh) {
     enterLobby();
     GrowupHUD* g = openGrowup();

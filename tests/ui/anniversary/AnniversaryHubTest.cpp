@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/StoreEvents.h"
+#include "events/LogicEventSystem.h"
 #include "activity/activity.pb.h"
 #include "tests/support/OpenedWindows.h"
 #include "testkit/AppWays.h"
@@ -1000,6 +1002,19 @@ TEST_F(ReportTest, TheReportTabNeedsAnEarlyAccountAndTheServersAsk) {
         hubLobby.asked = c.asked;
         AnniversaryPanel* hub = open(0);
         EXPECT_EQ(hub->tabButton(AnniversaryPanel::kReportTab)->isVisible(), c.visible) << c.name;
+    }
+}
+
+// A role sync that moves the account's creation past the opening takes the report tab away, as
+// a panel opened then has none; one that moves it back brings the tab again.
+TEST_F(ReportTest, TheReportTabFollowsTheRoleAtEachDraw) {
+    RoleInfoManager::s_Instance.m_selfInfo.createTime = 1600000000u;
+    AnniversaryPanel* hub = open(0);
+    ASSERT_TRUE(hub->tabButton(AnniversaryPanel::kReportTab)->isVisible());
+    for (const auto& [created, visible] : {std::pair{1700000000u, false}, std::pair{1600000000u, true}}) {
+        RoleInfoManager::s_Instance.m_selfInfo.createTime = created;
+        data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+        EXPECT_EQ(hub->tabButton(AnniversaryPanel::kReportTab)->isVisible(), visible) << created;
     }
 }
 

@@ -235,6 +235,25 @@ TEST_F(StoreExchangePageTest, AGoodsChangeRedrawsTheCurrentTabInPlace) {
     EXPECT_TRUE(shownAt(s, "Tag_Get"));
 }
 
+// The own level that reaches a goods' need while the page is up unlocks its slot in place, as a
+// page opened then shows it.
+TEST_F(StoreExchangePageTest, TheOwnLevelReachingAGoodsNeedUnlocksItsSlot) {
+    RoleInfoManager::s_Instance.m_selfInfo.level = 10;
+    pto::shop::Goods locked = exGoods(1);
+    locked.set_needlvl(11);
+    record({Tab{{locked}}});
+    NewStoreExchange* p = exchangePage();
+    ASSERT_NE(p, nullptr);
+    engine::Node* s = p->slot(0, 1);
+    ASSERT_TRUE(shownAt(s, "Tag_Limit"));
+    ASSERT_FALSE(shownAt(s, "Cost/List"));
+    RoleInfoManager::s_Instance.m_selfInfo.level = 11;
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    EXPECT_FALSE(shownAt(s, "Tag_Limit"));
+    EXPECT_TRUE(shownAt(s, "Cost/List"));
+    EXPECT_EQ(p->slot(0, 1), s);
+}
+
 // A card got while the page is open: the enhance store's event redraws the owned marks in
 // place, the grid kept.
 TEST_F(StoreExchangePageTest, ACardGotWhileOpenMarksItsSlotOwnedInPlace) {

@@ -118,6 +118,7 @@ void AnniversaryPanel::drawPanel() {
     // The report reads the role at each draw; drawn only while its tab is up, as its first view
     // is what it keeps.
     if (m_selectedTab == kReportTab) refreshPageReport();
+    drawReportTab();
     drawReportGuide();
 }
 

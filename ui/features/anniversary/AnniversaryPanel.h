@@ -190,6 +190,7 @@ private:
     void drawPanel();
     // The report guide at the store's step, over the page it points at; hidden while none runs.
     void drawReportGuide();
+    void drawReportTab();
     // The report's tab bar and page for page `page` (0-based).
     void showReportPage(int page);
     void addTab(int index);

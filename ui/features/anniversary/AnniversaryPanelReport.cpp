@@ -148,15 +148,18 @@ void AnniversaryPanel::initAnniversaryGuide() {
     m_reportPage = 0;
     showReportPage(0);
 
-    engine::ui::Button* reportTab = m_tabButtons[kReportTab];
-    nodes::show(reportTab, false);
+    drawReportTab();
+}
+
+// Read at each draw: a role sync may move the account's creation.
+void AnniversaryPanel::drawReportTab() {
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
     const auto* open = GetAnniversarySystemOpen();
     auto& lobby = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get();
     // The account's creation in seconds against the opening in milliseconds: 64 bits.
     const bool early = open != nullptr &&
                        static_cast<uint64_t>(self.createTime) * 1000ULL < open->openstarttime();
-    if (early && lobby.anniversaryRunning() && lobby.anniversaryReportAsked()) nodes::show(reportTab, true);
+    nodes::show(m_tabButtons[kReportTab], early && lobby.anniversaryRunning() && lobby.anniversaryReportAsked());
 }
 
 void AnniversaryPanel::onClickReportTabsButton(engine::Ref* sender, TouchEventType type) {

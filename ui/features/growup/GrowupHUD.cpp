@@ -120,6 +120,7 @@ bool GrowupHUD::onUpdateTaskInfo() {
 }
 
 void GrowupHUD::refreshUI() {
+    redrawTabs();
     refreshLevelRewardPanel();
     refreshGrowupTaskPanel();
     refreshDailyTaskPanel();
@@ -168,19 +169,25 @@ void GrowupHUD::show(int tab) {
     }
 }
 
-void GrowupHUD::initTab(int tab) {
-    if (tab == -1) {
-        const int growth = tasks().getRewardTaskCountByType(1);
-        const int daily = tasks().getRewardTaskCountByType(2);
-        const int level = tasks().getRewardTaskCountByType(0);
-        const int group = tasks().getRewardTaskCountByType(3);
-        tab = growth > 0 ? 0 : daily > 0 ? 1 : level > 0 ? 2 : group > 0 ? 3 : 0;
-    }
-    setTab(tab);
+void GrowupHUD::initTab(int tab) { setTab(tab); }
+
+int GrowupHUD::shownTab() const {
+    if (m_pickedTab >= 0) return m_pickedTab;
+    const int growth = tasks().getRewardTaskCountByType(1);
+    const int daily = tasks().getRewardTaskCountByType(2);
+    const int level = tasks().getRewardTaskCountByType(0);
+    const int group = tasks().getRewardTaskCountByType(3);
+    return growth > 0 ? 0 : daily > 0 ? 1 : level > 0 ? 2 : group > 0 ? 3 : 0;
 }
 
 void GrowupHUD::setTab(int tab) {
+    m_pickedTab = tab;
+    refreshUI();
+}
+
+void GrowupHUD::redrawTabs() {
     if (m_root == nullptr) return;
+    const int tab = shownTab();
     for (int j = 0; j < kTabCount; ++j) {
         Node* button = nodes::child(m_root, "TabBar/Tab_" + grNum(j + 1));
         if (button == nullptr) continue;
@@ -189,7 +196,6 @@ void GrowupHUD::setTab(int tab) {
             label->setTextColor(j == tab ? kGrSelectedTabText : kGrTabText);
     }
     for (int i = 0; i < kTabCount; ++i) nodes::show(nodes::child(m_root, "Page/PageLayout_" + grNum(i + 1)), i == tab);
-    refreshUI();
 }
 
 void GrowupHUD::onClickTabButton(engine::Ref* sender, TouchEventType type) {

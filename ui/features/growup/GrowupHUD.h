@@ -61,7 +61,9 @@ public:
     // Window shell.
     void show(int tab);
     void initTab(int tab);
+    // A tab of -1 chooses at each draw the first with a reward to claim, until one is pressed.
     void setTab(int tab);
+    int shownTab() const;
     void jumpTab(int tab) { setTab(tab); }
     void refreshUI();
     void hide();
@@ -147,6 +149,8 @@ private:
     // Attaches page n from the cache; `fresh` tells whether this window attached it now.
     engine::Node* attachPage(int n, bool* fresh = nullptr);
     bool pageShown(int n) const;
+    // The window's tab bar and pages for the tab shown now.
+    void redrawTabs();
     // Tabs "Tab_1", "Tab_2", ... of a page: tagged, bound, the current one not bright and marked.
     void redrawSubTabs(engine::Node* page, int current, Handler fn);
     void expandChain(int taskId, bool expanded);
@@ -179,6 +183,7 @@ private:
     std::vector<int> m_heroIds;
     std::vector<engine::Node*> m_heroRows;
     int m_guideTab = 1;
+    int m_pickedTab = -1;
     bool m_removing = false;
     // Shared with confirm boxes: reset when the window goes.
     std::shared_ptr<GrowupHUD*> m_handle;

@@ -86,6 +86,9 @@ private:
     bool m_awaitingTab = false;
     // Its requests, and their waits, end with the window.
     ui::common::Asker m_asker{kClassName, this};
-    ui::common::RedrawDoor m_redraw{
-        this, [this] { drawList(); }, {&LogicEventSystem::SettingsChanged, &LogicEventSystem::ObListUpdate}};
+    // The match clocks read the server's clock.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawList(); },
+                                    {&LogicEventSystem::SettingsChanged, &LogicEventSystem::ObListUpdate,
+                                     &LogicEventSystem::ServerTimeSync}};
 };

@@ -84,9 +84,9 @@ private:
     bool m_countingDown = false;
     // The tab whose goods the grid was built for; none (-2) before the first draw.
     int m_gridTab = -2;
-    // Drawn from the page's opening (initPage) on.
+    // Drawn from the page's opening (initPage) on; the goods' locks read the own level.
     bool m_opened = false;
     ui::common::RedrawDoor m_redraw{this, [this] { if (m_opened) drawPage(); },
                                     {&LogicEventSystem::ExchangeShopUpdate, &LogicEventSystem::ItemCountsChange,
-                                     &LogicEventSystem::EnhanceInfoUpdate}};
+                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
 };
