@@ -3420,7 +3420,7 @@ const std::vector<SeedReach>& seedReach() {
         {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
         {2, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {11, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
+        {10, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {3, {kQuit, kWatch, kJoin, kUse, kRoomList, kPhoto}},
 #endif
     };
