@@ -1241,26 +1241,18 @@ TEST(MonkeyStep, ACopysAskOfATapLeftOutStepsBeforeADropEndsAsTheWindowsDid) {
     ui::neighbours::WindowMakers::remove(name);
 }
 
-// A window whose press sends at once, no ask, and counts how its sends went (a refused one told
-// with a tip).
-class MonkeyFreshSender : public engine::Layer {
+// A window whose one press sends (how, the kind's own `send`) and counts how its sends went.
+template <class Kind>
+class MonkeyFreshCounting : public engine::Layer {
 public:
-    static MonkeyFreshSender* create() { return engine::createObject<MonkeyFreshSender>(); }
+    static Kind* create() { return engine::createObject<Kind>(); }
     bool init() override {
         if (!engine::Layer::init()) return false;
         state_ = engine::ui::Text::create();
         state_->setName("State");
         addChild(state_);
         addButton(this, "Use", [this] {
-            pto::backpack::CUseItem use;
-            use.mutable_info()->set_itemid(7);
-            use.mutable_info()->set_itemnum(1);
-            if (data::LogicLink::send(use)) {
-                ++sent_;
-            } else {
-                ++refused_;
-                MessageTip::CreateTips("not sent");
-            }
+            ++(Kind::send() ? sent_ : refused_);
             state_->setString(std::to_string(sent_) + " sent, " + std::to_string(refused_) + " refused");
         });
         return true;
@@ -1271,26 +1263,24 @@ private:
     int sent_ = 0, refused_ = 0;
 };
 
-// A window whose press asks a store, which tells a refused send itself with the screen's tip (as
-// the coin bar's recharge does).
-class MonkeyFreshStoreTipper : public engine::Layer {
+// It sends at once, no ask, and tells a refused send with a tip.
+class MonkeyFreshSender : public MonkeyFreshCounting<MonkeyFreshSender> {
 public:
-    static MonkeyFreshStoreTipper* create() { return engine::createObject<MonkeyFreshStoreTipper>(); }
-    bool init() override {
-        if (!engine::Layer::init()) return false;
-        state_ = engine::ui::Text::create();
-        state_->setName("State");
-        addChild(state_);
-        addButton(this, "Ask", [this] {
-            ++(RechargeManager::AskRechargeLists(3, true) ? sent_ : refused_);
-            state_->setString(std::to_string(sent_) + " sent, " + std::to_string(refused_) + " refused");
-        });
-        return true;
+    static bool send() {
+        pto::backpack::CUseItem use;
+        use.mutable_info()->set_itemid(7);
+        use.mutable_info()->set_itemnum(1);
+        if (data::LogicLink::send(use)) return true;
+        MessageTip::CreateTips("not sent");
+        return false;
     }
+};
 
-private:
-    engine::ui::Text* state_ = nullptr;
-    int sent_ = 0, refused_ = 0;
+// It asks a store, which tells a refused send itself with the screen's tip (as the coin bar's
+// recharge does).
+class MonkeyFreshStoreTipper : public MonkeyFreshCounting<MonkeyFreshStoreTipper> {
+public:
+    static bool send() { return RechargeManager::AskRechargeLists(3, true); }
 };
 
 // The same press again once the connection closed with the first press's request out: the close
