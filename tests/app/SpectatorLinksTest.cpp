@@ -359,6 +359,23 @@ TEST_F(SpectatorLinks, AListForATabLeftSinceIsNotDrawn) {
     EXPECT_FALSE(linkingShown());
 }
 
+// The third tab asks for nothing: left to it while another tab's list is still out, it draws the
+// store's list at once, as a window opened on it does, and the late list only redraws it.
+TEST_F(SpectatorLinks, TheThirdTabDrawsTheStoresListWhileAnotherTabsListIsOut) {
+    ASSERT_NE(enterConnected(), nullptr);
+    serverLists({{"a", 1}, {"b", 2}, {"c", 3}});
+    ASSERT_NE(hud(), nullptr);
+    release(at(hud()->root(), "Root/TabBar/Tab_2"));
+    ASSERT_EQ(hud()->rowCount(), 0);
+    release(at(hud()->root(), "Root/TabBar/Tab_3"));
+    EXPECT_EQ(hud()->currentTab(), 2);
+    EXPECT_EQ(hud()->rowCount(), 2);
+    EXPECT_NE(rowAt(1), nullptr);
+    serverLists({{"d", 4}});
+    EXPECT_EQ(hud()->rowCount(), 1);
+    EXPECT_EQ(sentCount<pto::room::CMatchObListRequire>(), 1u);
+}
+
 TEST_F(SpectatorLinks, ARefusedTabRequestShowsTheTipAndKeepsTheRows) {
     ASSERT_NE(enterConnected(), nullptr);
     serverLists({{"a", 1}, {"b", 2}, {"c", 3}});

@@ -223,6 +223,10 @@ void SpectatorHUD::onClickTab(engine::Ref* sender, TouchEventType type) {
             // No rows until the tab's list arrives: the table is laid out for what it now counts.
             m_awaitingTab = true;
         }
+    } else {
+        // A tab that asks for nothing waits for nothing: it draws the store's list, whatever an
+        // earlier tab still has out.
+        m_awaitingTab = false;
     }
     m_redraw.redraw();
 }
