@@ -1337,6 +1337,23 @@ TEST_F(AbilityActions, TapsPickARowsCardAndReachTheCarryButton) {
     EXPECT_NE(panel()->getChildByName("EnhanceReplacePet"), nullptr);
 }
 
+// The pieces bar only shows the pieces held: a player's tap on it leaves the share drawn, and its
+// get button still takes its taps.
+TEST_F(AbilityActions, ATapOnThePiecesBarLeavesTheShareItShows) {
+    open(2, 0);
+    harness.frames(2);
+    auto* bar = dynamic_cast<engine::ui::Slider*>(at("Root/Info/Bar"));
+    ASSERT_NE(bar, nullptr);
+    const int shown = bar->getPercent();
+    const engine::Size& s = bar->getContentSize();
+    for (const float x : {0.1f, 0.5f, 0.9f}) {
+        harness.tap(bar->convertToWorldSpace(engine::Vec2(s.width * x, s.height / 2)));
+        harness.frames(1);
+        EXPECT_EQ(bar->getPercent(), shown) << "a tap at " << x;
+    }
+    EXPECT_FALSE(bar->isTouchEnabled());
+}
+
 // ---------------------------------------------------------------- the experience-card guide
 
 class ExpCardGuide : public AbilityActions {
