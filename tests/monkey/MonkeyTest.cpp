@@ -3401,7 +3401,8 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
 #ifdef TRESK_MONKEY_SANITIZER_WALKS
-        {1, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {1, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList}},
+        {5, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {8, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {9, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList, kPhoto}},
         {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
