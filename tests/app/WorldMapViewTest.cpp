@@ -212,6 +212,33 @@ TEST_F(WorldMapViewTest, TheMultiStaminaPressIsToldByWhatItLeftSoACopySetsItAgai
     }
 }
 
+// A map the level store holds no multi-stamina choice for: the box's press leaves it unchecked and
+// the cost single, as a window opened then draws them.
+TEST_F(WorldMapViewTest, TheMultiStaminaBoxShowsWhatTheStoreHoldsAfterItsPress) {
+    start();
+    VIPDataMgr::Instance()->m_vipLevel = 3;
+    VIPDataMgr::Instance()->m_frozen = false;
+    // The map costs stamina, but the server's record of it names no multi-stamina choice.
+    pto::room2::SShowUserLevelData m;
+    auto* e = m.add_userlevels();
+    e->set_mapid(5001);
+    e->set_iscostpower(true);
+    m.set_powernumber(100);
+    m.set_maxpowernumber(100);
+    serverSends(m);
+    WorldMapView* v = openWorldMap();
+    ASSERT_TRUE(multiBox(v)->isEnabled());
+    ASSERT_FALSE(store().getMapIdForMultiStamina(5001));
+    tap(v->root(), "Root/Wnd/Multi_stanima/Checkbox");
+    EXPECT_FALSE(store().getMapIdForMultiStamina(5001));
+    EXPECT_FALSE(multiBox(v)->isSelected());
+    WorldMapView* copy = openWorldMap();
+    EXPECT_EQ(multiBox(copy)->isSelected(), multiBox(v)->isSelected());
+    EXPECT_EQ(textAt(v->root(), "Root/Wnd/Btn/Num"), textAt(copy->root(), "Root/Wnd/Btn/Num"));
+    tresk::testsupport::closeAsPress(copy);
+    tresk::testsupport::closeAsPress(v);
+}
+
 std::vector<std::string> childNames(const engine::Node* n) {
     std::vector<std::string> out;
     for (const engine::Node* c : n->getChildren()) out.push_back(c->getName());

@@ -308,18 +308,13 @@ void WorldMapView::setBtnState() {
 void WorldMapView::onCheckMultiStamina(bool selected) {
     VIPDataMgr* vip = VIPDataMgr::Instance();
     const int level = vip == nullptr || vip->m_frozen ? 0 : vip->m_vipLevel;
-    if (!selected) {
-        worldStore().setMapIdForMultiStamina(m_selectedMapId, false);
-        setBtnInfo();
-        return;
-    }
-    if (level >= m_multiStaminaVipLevel) {
-        worldStore().setMapIdForMultiStamina(m_selectedMapId, true);
-        setBtnInfo();
-        return;
-    }
-    if (m_multiStaminaBox != nullptr) m_multiStaminaBox->setSelected(false);
-    MessageTip::CreateTips(formatted(kTextVipTooLow, m_multiStaminaVipLevel));
+    const bool refused = selected && level < m_multiStaminaVipLevel;
+    if (!refused) worldStore().setMapIdForMultiStamina(m_selectedMapId, selected);
+    // The box shows what the store holds after the press: a map it holds no choice for stays
+    // unchecked, as its cost does.
+    setMultiStaminaInfo();
+    setBtnInfo();
+    if (refused) MessageTip::CreateTips(formatted(kTextVipTooLow, m_multiStaminaVipLevel));
 }
 
 namespace {
