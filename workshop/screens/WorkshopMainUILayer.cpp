@@ -143,9 +143,7 @@ void fillLevelBlock(const engine::Node* block) {
 
 // The layout makes the experience bar a slider: a tap would move it off the experience it
 // shows until the next draw. It only shows.
-void holdLevelBar(const engine::Node* block) {
-    if (auto* bar = nodes::childAs<engine::ui::Widget>(block, "Sum/Exp_Bar")) bar->setTouchEnabled(false);
-}
+void holdLevelBar(const engine::Node* block) { nodes::disableTouch(nodes::child(block, "Sum/Exp_Bar")); }
 
 // The level-up popup, opened on the level it announces: its tip names that level, its level
 // block draws the own profile at each of the profile's changes. A tap on its backdrop closes it.

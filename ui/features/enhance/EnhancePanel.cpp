@@ -300,7 +300,7 @@ bool EnhancePanel::initLayer(EnhancePageType page, int tab, int secondTab, int e
         bind(m_root->getChildByPath("Root/Info/Bar/Btn_Get"), &EnhancePanel::onClickPetGetButton);
         // The pieces bar is a slider in the layout: it only shows the pieces held, and a drag would
         // move it off them until the next draw.
-        if (auto* bar = dynamic_cast<engine::ui::Widget*>(m_root->getChildByPath("Root/Info/Bar"))) bar->setTouchEnabled(false);
+        nodes::disableTouch(m_root->getChildByPath("Root/Info/Bar"));
         m_spPetButton = m_root->getChildByPath("Root/SPskill/SPskill_Btn");
         bind(m_spPetButton, &EnhancePanel::onClickSpPet);
         onRedPointUpdate();
