@@ -248,6 +248,7 @@ TEST_F(ProfileActions, TheBlockBoxBlocksThePlayerItAskedAboutOrNothing) {
     } cases[] = {
         {"another player's card came", true, nullptr},
         {"blocked meanwhile", false, "about userid V1 no longer holds (the player is blocked already)"},
+        {"the player is the own one now", false, "about userid V1 no longer holds (the player is the own player now)"},
         {"still as asked", false, nullptr},
     };
     for (const Case& c : cases) {
@@ -257,7 +258,9 @@ TEST_F(ProfileActions, TheBlockBoxBlocksThePlayerItAskedAboutOrNothing) {
         release(at(page0(), "BtnBar/Btn_5"));
         ASSERT_TRUE(confirmShown());
         if (c.anotherCard) serverSends(role("V2", "Other", false));
-        if (c.why != nullptr) friendList(4, {friendRecord("V1", 4)});
+        const bool becomesOwn = std::string(c.what) == "the player is the own one now";
+        if (becomesOwn) RoleInfoManager::s_Instance.m_selfInfo.userId = "V1";
+        else if (c.why != nullptr) friendList(4, {friendRecord("V1", 4)});
         ASSERT_NE(window(), nullptr);
         EXPECT_EQ(window()->shownUserId(), "V1");
         marker();
@@ -275,9 +278,27 @@ TEST_F(ProfileActions, TheBlockBoxBlocksThePlayerItAskedAboutOrNothing) {
             EXPECT_EQ(operations.back().friendop(), 3);
             EXPECT_EQ(operations.back().userid(), "V1");
         }
+        if (becomesOwn) RoleInfoManager::s_Instance.m_selfInfo.userId = "ME";
         tresk::testsupport::closeAsPress(lobby()->getChildByName("RoleInfo"));
         h->step();
     }
+}
+
+// A guild's or a ranking's row can show the own player as another's profile: his block press
+// asks nothing and sends nothing, and says why.
+TEST_F(ProfileActions, BlockingTheOwnPlayerShownAsAnotherAsksNothing) {
+    enterWithSdk();
+    serverSends(role("ME", "Myself", true));
+    addUiText(CFriendDataMgr::kTextOwnId, "own id");
+    askedCardArrives(role("ME", "Myself", false));
+    ASSERT_NE(window(), nullptr);
+    ASSERT_EQ(window()->shownUserId(), "ME");
+    const size_t before = sentCount<pto::friends::COperateFriend>();
+    release(at(page0(), "BtnBar/Btn_5"));
+    EXPECT_FALSE(confirmShown());
+    EXPECT_EQ(lastTip(), "own id");
+    marker();
+    EXPECT_EQ(sentCount<pto::friends::COperateFriend>(), before);
 }
 
 TEST_F(ProfileActions, ChatOpensOnlyWithAFanAsTheLobbysChatPanel) {

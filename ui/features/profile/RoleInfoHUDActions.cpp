@@ -86,12 +86,18 @@ void RoleInfoHUD::onClickBlock(engine::Ref*, TouchEventType type) {
     const std::string userId = m_viewedUserId;
     if (friends.IsMyFriend(CFriendDataMgr::kBlock, userId)) {
         friends.OperateFriend(4, userId);
+    } else if (!CFriendDataMgr::whyNotOperable(3, userId).empty()) {
+        // Nobody to ask about (the own player, shown from a list he is on): the store refuses with its tip.
+        friends.OperateFriend(3, userId);
     } else {
         PopBoxesManager::Instance()->showConfirmBox(
             {this, "userid", userId,
              [userId]() -> std::string {
                  CFriendDataMgr* store = CFriendDataMgr::Instance();
-                 return store != nullptr && store->IsMyFriend(CFriendDataMgr::kBlock, userId) ? "the player is blocked already" : "";
+                 if (store == nullptr) return "";
+                 const std::string why = CFriendDataMgr::whyNotOperable(3, userId);
+                 if (!why.empty()) return why;
+                 return store->IsMyFriend(CFriendDataMgr::kBlock, userId) ? "the player is blocked already" : "";
              }},
             nodes::text(kTextBlockAsk).c_str(),
             [userId] {
