@@ -151,7 +151,7 @@ void installLinks() {
             LoadingLayer::pickTip());
     };
     // Every scene's banner layer for the server's notices.
-    CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* { return NoticeLayer::open(nullptr); };
+    CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* { return NoticeLayer::openForScene(nullptr); };
     // The lobby builds the solo 1v1 room from its table of team-room makers.
     MatchBattle1v1View::registerRoomMaker();
     teamroom::installTeamRooms();

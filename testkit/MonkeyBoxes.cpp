@@ -17,17 +17,33 @@
 
 namespace tresk::testkit {
 
+namespace {
+// Where a root stands in its parent's draw order: a later one is drawn over an earlier one.
+long drawPlace(const engine::Node* root) {
+    const engine::Node* parent = root->getParent();
+    if (parent == nullptr) return -1;
+    const auto& siblings = parent->getChildren();
+    return static_cast<long>(std::find(siblings.begin(), siblings.end(), root) - siblings.begin());
+}
+}  // namespace
+
+// Two boxes of different kinds may be up at once (a single-button box over a confirm box): the
+// one drawn over the other is the one a press meets.
 MonkeyBoxState::Shown monkeyShownBox() {
     PopBoxesManager* b = PopBoxesManager::Instance();
+    MonkeyBoxState::Shown top;
+    const auto consider = [&top](const MonkeyBoxState::Shown& s) {
+        if (top.root == nullptr || drawPlace(s.root) > drawPlace(top.root)) top = s;
+    };
     if (b->m_pConfirmBox != nullptr && b->m_pConfirmBox->isVisible())
-        return {"ConfirmBox", b->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes", "Root/Wnd/Btn_No", "Root/Wnd/Top/Btn_Close",
-                "Root/Wnd/Tips", b->shownConfirmSubject()};
+        consider({"ConfirmBox", b->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes", "Root/Wnd/Btn_No", "Root/Wnd/Top/Btn_Close",
+                  "Root/Wnd/Tips", b->shownConfirmSubject()});
     if (b->m_pSingleButtonBox != nullptr && b->m_pSingleButtonBox->isVisible())
-        return {"SingleButtonBox", b->m_pSingleButtonBox->getRoot(), "Root/Wnd/Btn_Yes_1", "", "", "Root/Wnd/Tips",
-                b->shownSingleButtonSubject()};
+        consider({"SingleButtonBox", b->m_pSingleButtonBox->getRoot(), "Root/Wnd/Btn_Yes_1", "", "", "Root/Wnd/Tips",
+                  b->shownSingleButtonSubject()});
     if (b->m_pNetErrorBox != nullptr && b->m_pNetErrorBox->isVisible())
-        return {"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", "", "CC/Text", b->shownNetErrorSubject()};
-    return {};
+        consider({"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", "", "CC/Text", b->shownNetErrorSubject()});
+    return top;
 }
 
 namespace {

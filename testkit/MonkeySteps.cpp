@@ -431,8 +431,10 @@ std::string MonkeySteps::close() {
         frames_.frames(2);
     }
     // Removed outright only over the lobby, whose windows are all made to be closed; another
-    // scene's layers are its own.
-    if (held->getParent() != nullptr && windows.topWindow() == held.get() && windows.running() == windows.sm()->getMainScene()) {
+    // scene's layers are its own. A box is the scene's, built once and shown again: only its
+    // answers take it down.
+    if (held->getParent() != nullptr && windows.topWindow() == held.get() && windows.running() == windows.sm()->getMainScene() &&
+        monkeyShownBox().root != held.get()) {
         how += ", then removed";
         // As a close button of its would close it: in its press.
         tresk::testsupport::asPressOf(held.get(), [&] { held->removeFromParent(); });

@@ -286,4 +286,10 @@ void NoticeMgr::setLastShowTime(int64_t time, int channel) {
     if (channel >= 0 && channel < kChannelCount) m_lastShowTime[channel] = time;
 }
 
+void NoticeMgr::setBannerShow(int channel, BannerShow show) {
+    if (channel >= 0 && channel < kChannelCount) m_banner[channel] = std::move(show);
+}
+
+void NoticeMgr::clearBannerShows() { m_banner.fill(BannerShow()); }
+
 int64_t NoticeMgr::getCurrTime() { return CTimeMgr::Instance()->GetCurTime(); }

@@ -71,6 +71,18 @@ public:
     void popFrontContent(int channel);
     int64_t getLastShowTime(int channel) const;
     void setLastShowTime(int64_t time, int channel);
+    // What a channel's banner shows and since when, and how long after that show the channel
+    // waits for its next (the scroll and its pause, in ms): every banner of the scene paces by
+    // it, and one opened while a notice scrolls shows that notice where it stands.
+    struct BannerShow {
+        std::string text;
+        int64_t at = 0;
+        float nextInterval = 0.f;
+    };
+    const BannerShow& bannerShow(int channel) const { return m_banner[clampChannel(channel)]; }
+    void setBannerShow(int channel, BannerShow show);
+    // A scene's banner starts afresh: nothing shown, nothing to wait for.
+    void clearBannerShows();
     static int64_t getCurrTime();
 
     // The display text of a notice, or false when it is dropped. Exposed for the tests.
@@ -87,6 +99,7 @@ private:
     std::array<std::list<NoticeInfo>, kChannelCount> m_contentLists;
     std::array<int64_t, kChannelCount> m_lastShowTime{};
     std::array<NoticeInfo, kChannelCount> m_curNotice;
+    std::array<BannerShow, kChannelCount> m_banner;
     zeph::net::PtoInvoker::Token m_token = 0;
     data::LogicLink::Registration m_registration;
     int m_handlerId = -1;

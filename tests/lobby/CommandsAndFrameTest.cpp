@@ -132,6 +132,40 @@ TEST_F(LobbyTest, LoginResultsTellThePlayer) {
     NetworkStatusManager::getSingleton()->m_bReconnectEnabled = true;
 }
 
+// The offline box holds reconnects off only while its question stands: a login that succeeds
+// since is a good session whose drops reconnect again (the box's press is refused then and runs
+// none of its answer, so it cannot turn them back on), and a box that cannot come up holds
+// nothing off. Held off for good, every later drop left the windows' cut reads unasked.
+TEST_F(LobbyTest, AFailedLoginHoldsReconnectsOffOnlyWhileItsBoxAsks) {
+    MainScene* s = enter(false);
+    ASSERT_NE(s, nullptr);
+    NetworkStatusManager* net = NetworkStatusManager::getSingleton();
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    auto login = [](int code) {
+        LoginCodeEventArgs a(code, "", "", "", -1);
+        Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), a);
+    };
+    for (const int offline : {6, 10}) {
+        SCOPED_TRACE(offline);
+        net->m_bReconnectEnabled = true;
+        login(offline);
+        ASSERT_TRUE(boxes->m_pNetErrorBox != nullptr && boxes->m_pNetErrorBox->isVisible());
+        EXPECT_FALSE(net->m_bReconnectEnabled);
+        login(1);
+        EXPECT_TRUE(net->m_bReconnectEnabled);
+        NetErrorBox* box = boxes->m_pNetErrorBox;
+        tresk::testsupport::asPressOf(box->getRoot(), [box] { box->onClickSure(nullptr, engine::ui::TouchEventType::Ended); });
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_TRUE(net->m_bReconnectEnabled);
+        EXPECT_EQ(engine::Director::getInstance().getRunningScene(), s);
+    }
+    // Net-error boxes are off (after a battle's sync error): no box asks, nothing is held off.
+    boxes->m_bNetErrorBoxEnabled = false;
+    login(6);
+    EXPECT_TRUE(net->m_bReconnectEnabled);
+    boxes->m_bNetErrorBoxEnabled = true;
+}
+
 TEST_F(LobbyTest, IdleHintComesForNewPlayersOnly) {
     for (uint32_t level : {5u, 6u}) {
         SCOPED_TRACE(level);

@@ -259,6 +259,36 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
     }
 }
 
+// Two boxes up at once: the single-button box is built after the confirm box at the same z, so
+// it is drawn over it and takes the presses. The monkey answers that one, and its close step
+// leaves a box it cannot close up rather than pulling it out of the scene (seed 49: the confirm
+// box pulled out stayed "shown", and a Yes on it pressed the store window under it).
+TEST(MonkeyStep, OfTwoBoxesUpTheOneDrawnOverTheOtherIsAnsweredAndNoneIsPulledOut) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    int confirmSure = 0, singleSure = 0;
+    engine::Scene* running = engine::Director::getInstance().getRunningScene();
+    tresk::testsupport::asPressOf(running, [&] {
+        boxes->showConfirmBox({running, BoxRecheck::nothingElse()}, "under?", [&confirmSure] { ++confirmSure; });
+        boxes->showSingleButtonBox({running, BoxRecheck::nothingElse()}, "over?", [&singleSure] { ++singleSure; });
+    });
+    ASSERT_TRUE(boxes->m_pConfirmBox->isVisible() && boxes->m_pSingleButtonBox->isVisible());
+    EXPECT_EQ(monkey.topWindowName(), "SingleButtonBox");
+    // The back key cannot close a single-button box; it stays in the scene.
+    EXPECT_NE(monkey.inside().steps.close().find("SingleButtonBox"), std::string::npos);
+    EXPECT_EQ(boxes->m_pSingleButtonBox->getRoot()->getParent(), running);
+    EXPECT_EQ(boxes->m_pConfirmBox->getRoot()->getParent(), running);
+    const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
+    EXPECT_NE(what.find("SingleButtonBox"), std::string::npos) << what;
+    EXPECT_EQ(singleSure, 1) << what;
+    EXPECT_EQ(confirmSure, 0) << what;
+    EXPECT_EQ(monkey.topWindowName(), "ConfirmBox");
+    const std::string then = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
+    EXPECT_EQ(confirmSure, 1) << then;
+    EXPECT_FALSE(boxes->isExistShowingBox()) << then;
+}
+
 // A window whose destructor notes the context it ran in: its asks' waits end there.
 class MonkeyBoxClosed : public engine::Node {
 public:

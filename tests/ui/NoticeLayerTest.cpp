@@ -239,6 +239,31 @@ TEST_F(NoticeLayerTest, NewSceneShowsAPendingNoticeOneFrameAfterEntry) {
     EXPECT_EQ(text(4)->getString(), "second");
 }
 
+// A banner opened while the scene's banner scrolls a notice shows that notice where it stands
+// and waits as the scene's banner waits: it takes no later notice off the queue, which the
+// scene's banner still shows only after its pause.
+TEST_F(NoticeLayerTest, ABannerOpenedDuringAScrollShowsItWhereItStandsAndTakesNothingMore) {
+    mgr->processNotice(textNotice("first", 4));
+    mgr->processNotice(textNotice("second", 4));
+    frame(10);
+    frame(10);
+    frame(0);
+    ASSERT_EQ(text(4)->getString(), "first");
+    frame(2000);
+    NoticeLayer* later = tresk::testsupport::openedOnScene<NoticeLayer>(scene, "NoticeLayer", NoticeLayer::kSceneZOrder,
+                                                                        [] { return NoticeLayer::open(nullptr); });
+    ASSERT_NE(later, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        frame(10);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(later->getText(4)->getString(), "first");
+        EXPECT_TRUE(later->getText(4)->isVisible());
+        EXPECT_NEAR(later->getText(4)->getPositionX(), text(4)->getPositionX(), 1.f);
+        EXPECT_EQ(mgr->getContentList(4).size(), 1u);
+    }
+    EXPECT_FLOAT_EQ(later->getNextInterval(4), layer->getNextInterval(4));
+}
+
 TEST_F(NoticeLayerTest, ChannelWithoutTextConsumesItsNotices) {
     tresk::testsupport::closeAsPress(layer);
     auto* gaps = tresk::testsupport::openedOnScene<NoticeLayer>(scene, "NoticeLayer", NoticeLayer::kSceneZOrder, [] {

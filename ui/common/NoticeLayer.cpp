@@ -1,5 +1,6 @@
 #include "ui/common/NoticeLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/WindowNotices.h"
@@ -21,9 +22,16 @@ NoticeLayer* NoticeLayer::open(const engine::Node* owner) {
     });
 }
 
+void NoticeLayer::startScene() { NoticeMgr::getInstance()->clearBannerShows(); }
+
+NoticeLayer* NoticeLayer::openForScene(const engine::Node* owner) {
+    startScene();
+    return open(owner);
+}
+
 NoticeLayer* NoticeLayer::attachTo(engine::Node* scene) {
     if (scene == nullptr) return nullptr;
-    NoticeLayer* layer = open(scene);
+    NoticeLayer* layer = openForScene(scene);
     if (layer != nullptr) scene->addChild(layer, kSceneZOrder);
     return layer;
 }
@@ -36,7 +44,6 @@ bool NoticeLayer::initLayer(const char* layoutPath) {
         m_texts[i] = nullptr;
         m_rectWidths[i] = 0.f;
         m_skipFirst[i] = true;
-        m_nextIntervals[i] = 0.f;
         if (m_rootNode == nullptr) continue;
         engine::Node* cell = m_rootNode->getChildByPath("Root/Cell_" + std::to_string(i + 1));
         m_cells[i] = cell;
@@ -48,7 +55,17 @@ bool NoticeLayer::initLayer(const char* layoutPath) {
         m_texts[i] = dynamic_cast<engine::ui::Text*>(rect->getChildByName("Txt"));
         if (m_texts[i] != nullptr) m_texts[i]->setVisible(false);
     }
-    NoticeMgr::getInstance();
+    // A notice the scene's banner scrolls now shows here where it stands: the banner draws
+    // what the store says is shown, so another banner of the scene shows the same.
+    NoticeMgr* mgr = NoticeMgr::getInstance();
+    const int64_t now = NoticeMgr::getCurrTime();
+    for (int i = 0; i < kChannels; ++i) {
+        const NoticeMgr::BannerShow& shown = mgr->bannerShow(i);
+        if (shown.text.empty() || m_texts[i] == nullptr || now < shown.at) continue;
+        m_texts[i]->setString(shown.text);
+        const float D = (m_rectWidths[i] + m_texts[i]->getContentSize().width) / kScrollSpeed * 1000.f;
+        if (static_cast<float>(now - shown.at) < D) scroll(shown.text, i, now - shown.at);
+    }
     // Only the running scene's banner takes a line, so a scene being entered or kept below
     // another does not queue it twice.
     m_notices.onStoreNotice<data::GoldenHornNotice>([this](const data::GoldenHornNotice& n) {
@@ -67,7 +84,7 @@ void NoticeLayer::update(float) {
     for (int i = 0; i < kChannels; ++i) {
         const int64_t now = NoticeMgr::getCurrTime();
         NoticeInfo& cur = mgr->getCurNotice(i);
-        if (static_cast<double>(now - mgr->getLastShowTime(i)) < static_cast<double>(m_nextIntervals[i])) continue;
+        if (static_cast<double>(now - mgr->getLastShowTime(i)) < static_cast<double>(mgr->bannerShow(i).nextInterval)) continue;
         if (i <= 4 && cur.playTimes >= 2) {
             if (mgr->playLastNotice(i, inBattle)) {
                 const NoticeInfo again = cur;
@@ -90,7 +107,9 @@ void NoticeLayer::update(float) {
         }
         mgr->playLastNotice(i, inBattle);  // clears the current notice: nothing is left to repeat
         if (inBattle && pending.front().reach != 1) {
-            m_nextIntervals[i] = 0.f;
+            NoticeMgr::BannerShow shown = mgr->bannerShow(i);
+            shown.nextInterval = 0.f;
+            mgr->setBannerShow(i, std::move(shown));
             mgr->popFrontContent(i);
             continue;
         }
@@ -100,23 +119,30 @@ void NoticeLayer::update(float) {
 }
 
 void NoticeLayer::showNotice(const NoticeInfo& notice, int channel) {
+    if (m_texts[channel] == nullptr) return;
+    const float D = scroll(notice.text, channel, 0);
+    const int pause = notice.playInterval < 0 ? kDefaultPauseSeconds : notice.playInterval;
+    NoticeMgr::getInstance()->setBannerShow(channel, {notice.text, NoticeMgr::getCurrTime(), D + static_cast<float>(pause) * 1000.f});
+}
+
+float NoticeLayer::scroll(const std::string& notice, int channel, int64_t elapsedMs) {
     engine::ui::Text* text = m_texts[channel];
-    if (text == nullptr) return;
-    text->setString(notice.text);
+    if (text == nullptr) return 0.f;
+    text->setString(notice);
     const float W = m_rectWidths[channel];
     const float w = text->getContentSize().width;
     const float D = (W + w) / kScrollSpeed;
-    const int pause = notice.playInterval < 0 ? kDefaultPauseSeconds : notice.playInterval;
-    m_nextIntervals[channel] = (D + static_cast<float>(pause)) * 1000.f;
+    const float done = std::clamp(static_cast<float>(elapsedMs) / 1000.f, 0.f, D);
     text->stopAllActions();
     text->setVisible(false);
-    text->runAction(engine::Sequence::create({engine::Place::create(engine::Vec2(W, text->getPositionY())),
+    text->runAction(engine::Sequence::create({engine::Place::create(engine::Vec2(W - done * kScrollSpeed, text->getPositionY())),
                                               engine::Show::create(),
-                                              engine::MoveBy::create(D, engine::Vec2(-(W + w), 0.f)),
+                                              engine::MoveBy::create(D - done, engine::Vec2(-(W + w) + done * kScrollSpeed, 0.f)),
                                               engine::Hide::create()}));
     if (engine::Node* cell = m_cells[channel]) {
         cell->stopAllActions();
         cell->runAction(engine::Sequence::create(
-            {engine::Show::create(), engine::DelayTime::create(D), engine::Hide::create()}));
+            {engine::Show::create(), engine::DelayTime::create(D - done), engine::Hide::create()}));
     }
+    return D * 1000.f;
 }

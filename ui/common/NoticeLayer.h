@@ -31,6 +31,11 @@ public:
     // What the common scene does on entry: open, added at z-order 9999. The scene keeps the
     // returned pointer for setNoticeLayerVisible.
     static NoticeLayer* attachTo(engine::Node* scene);
+    // The banner a scene makes at its entry: it starts afresh (startScene), then opens.
+    static NoticeLayer* openForScene(const engine::Node* owner);
+    // A scene entered: its banner shows a pending notice at once, whatever the last scene's
+    // banner showed and waits for.
+    static void startScene();
 
     // The layout path is the shipped one; screens never pass another.
     bool initLayer(const char* layoutPath = kLayoutPath);
@@ -40,10 +45,12 @@ public:
     engine::Node* getCell(int channel) const { return m_cells[channel]; }
     engine::ui::Text* getText(int channel) const { return m_texts[channel]; }
     float getRectWidth(int channel) const { return m_rectWidths[channel]; }
-    float getNextInterval(int channel) const { return m_nextIntervals[channel]; }
+    float getNextInterval(int channel) const { return NoticeMgr::getInstance()->bannerShow(channel).nextInterval; }
 
 private:
     void showNotice(const NoticeInfo& notice, int channel);
+    // The scroll of that text, `elapsedMs` into it; its length in ms.
+    float scroll(const std::string& text, int channel, int64_t elapsedMs);
 
     static constexpr int kChannels = NoticeMgr::kChannelCount;
     ui::common::NoticeDoor m_notices{this};
@@ -52,5 +59,4 @@ private:
     std::array<engine::ui::Text*, kChannels> m_texts{};
     std::array<float, kChannels> m_rectWidths{};
     std::array<bool, kChannels> m_skipFirst{};
-    std::array<float, kChannels> m_nextIntervals{};
 };

@@ -191,17 +191,23 @@ bool MainScene::OnLoginSuccess(const LogicEventArgs& args) {
     auto failed = [this, successes]() -> std::string {
         return m_loginSuccesses != successes ? "the login succeeded since" : "";
     };
+    // Reconnects wait for the offline box's answer while a box asks; one that cannot come up
+    // holds nothing off, as nothing would turn them back on.
     auto offlineBox = [this, net, failed](int textId) {
-        net->m_bReconnectEnabled = false;
         auto back = [net] {
             net->m_bReconnectEnabled = true;
             returnToStart();
         };
-        PopBoxesManager::Instance()->showNetErrorBox({this, failed}, lobby::text(textId).c_str(), back, back);
+        PopBoxesManager* boxes = PopBoxesManager::Instance();
+        boxes->showNetErrorBox({this, failed}, lobby::text(textId).c_str(), back, back);
+        if (boxes->m_pNetErrorBox != nullptr && boxes->m_pNetErrorBox->isVisible()) net->m_bReconnectEnabled = false;
         lobby::showTip(textId);
     };
     switch (a->code) {
         case 1:
+            // A good session again: the offline box's press is refused now, so its answer will
+            // not turn reconnects back on.
+            if (net != nullptr) net->m_bReconnectEnabled = true;
             ++m_loginSuccesses;
             storeArea(a->value);
             RechargeManager::s_Instance.DoDelayRecharge();

@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/base/Log.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -36,8 +37,13 @@ constexpr engine::Color4B kRed(255, 0, 0, 255);
 Node* g_itemCell = nullptr;
 
 void loadPicture(Node* n, const std::string& picture) {
-    if (auto* image = dynamic_cast<engine::ui::ImageView*>(n))
-        image->loadTexture(picture, picture.empty() ? TextureResType::Local : TextureResType::Plist);
+    auto* image = dynamic_cast<engine::ui::ImageView*>(n);
+    if (image == nullptr) return;
+    // A failed load keeps the picture drawn before: a picture the sheets lack shows none, as on a
+    // node drawn the first time, not the earlier item's or currency's.
+    if (!picture.empty() && !engine::SpriteFrameCache::getInstance().hasSpriteFrame(picture))
+        image->loadTexture("", TextureResType::Local);
+    image->loadTexture(picture, picture.empty() ? TextureResType::Local : TextureResType::Plist);
 }
 
 void setCellString(Node* n, const std::string& s) {

@@ -270,6 +270,32 @@ TEST_F(ItemCells, Prices) {
     EXPECT_EQ(static_cast<Text*>(other->getChildByName("Num"))->getString(), "5");
 }
 
+// A price redrawn in a currency whose picture the sheets lack shows no picture, as a price drawn
+// the first time does: the failed load would keep the earlier currency's coin beside the new
+// price (the market's refresh button kept the diamond over a price in another currency).
+TEST_F(ItemCells, APriceRedrawnInACurrencyWithoutAPictureKeepsNoneOfTheEarlierOne) {
+    engine::SpriteFrameCache::getInstance().removeSpriteFrameByName("coin_6.png");
+    auto icon = [](Node* n) { return static_cast<ImageView*>(n->getChildByName("Icon"))->getTextureFile(); };
+    auto priceNode = [&] {
+        auto* n = engine::ui::Button::create();
+        n->addChild(ImageView::create(), 0, "Icon");
+        n->addChild(Text::create(), 0, "Num");
+        holder->addChild(n);
+        return n;
+    };
+    Node* fresh = priceNode();
+    storeview::setMoneyView(store, fresh, config::shop::MoneyType_4, 10, false);
+    ASSERT_EQ(icon(fresh), "");
+    Node* redrawn = priceNode();
+    storeview::setMoneyView(store, redrawn, config::shop::MoneyType_1, 10, false);
+    ASSERT_EQ(icon(redrawn), "coin_2.png");
+    storeview::setMoneyView(store, redrawn, config::shop::MoneyType_4, 10, false);
+    EXPECT_EQ(icon(redrawn), icon(fresh));
+    // A picture that is there still loads over the cleared one.
+    storeview::setMoneyView(store, redrawn, config::shop::MoneyType_2, 10, false);
+    EXPECT_EQ(icon(redrawn), "coin_1.png");
+}
+
 TEST_F(ItemCells, CompactCells) {
     Node* n = Node::create();
     Node* item = Node::create();
