@@ -28,6 +28,11 @@
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/SceneWindowMakers.h"
 #include "ui/scene/SceneManager.h"
+#include "session/ReplaySystem.h"
+#include "room/room.pb.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/ReplaySystemCalls.h"
+#include "engine/Ref.h"
 
 namespace tresk::testkit {
 
@@ -38,6 +43,8 @@ constexpr int kBattleEntryFrames = 300;
 // The hero the check picks (the relay battle's), once the scene had this long to pick its own.
 constexpr uint32_t kPickedHero = 3000000;
 constexpr int kPickAfterFrames = 90;
+// The match a live watch observes.
+constexpr uint64_t kWatchedMatch = 880001;
 
 GameScene* battleRunning() {
     GameScene* game = GameScene::current();
@@ -81,6 +88,7 @@ void FreshOpen::Impl::homeFor(const std::string& cls) {
     battleMap = 0;
     battleSerial = 0;
     battleWhy.clear();
+    battleEntry = BattleEntry::Local;
     homeScene = 0;
     homeSerial = 0;
     partsHome = false;
@@ -101,17 +109,42 @@ std::vector<int> FreshOpen::Impl::battleMaps() {
     return out;
 }
 
-// A local battle on the map, entered from the lobby as its single battle enters one; "" once it
-// runs (its own layers taken), else why not.
+std::string FreshOpen::Impl::entryName(BattleEntry entry) {
+    switch (entry) {
+        case BattleEntry::Local: return "a local battle";
+        case BattleEntry::Replay: return "the replay of a recorded local battle";
+        case BattleEntry::LiveWatch: return "a live match watched over the battle relay";
+    }
+    return "";
+}
+
+namespace {
+// The handlers registered on the logic connection from here on have tokens above this mark.
+uint64_t handlersMark() {
+    auto& invoker = LogicNet::Instance()->m_invoker;
+    const uint64_t mark = invoker.registerHandler(engine::doors::key(), FreshOpen::Impl::kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
+    invoker.unregisterHandler(engine::doors::key(), FreshOpen::Impl::kProbeId);
+    return mark;
+}
+}  // namespace
+
+// The battle scene on the map, entered from the lobby in the way battleEntry says: a local
+// battle as the lobby's single battle enters one, or watched; "" once it runs (its own layers
+// taken), else why not.
 std::string FreshOpen::Impl::enterBattle(int map) {
+    if (battleEntry == BattleEntry::Replay) return enterReplay();
+    if (battleEntry == BattleEntry::LiveWatch) return enterLiveWatch(map);
     if (!inLobby()) enterLobby();
     closeWindows();
     // The handlers the battle registers from here are its own.
-    auto& invoker = LogicNet::Instance()->m_invoker;
-    const uint64_t mark = invoker.registerHandler(engine::doors::key(), kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
-    invoker.unregisterHandler(engine::doors::key(), kProbeId);
+    const uint64_t mark = handlersMark();
     // As the lobby's single-battle button enters it.
     testsupport::asPressOf(lobby(), [map] { MainScene::enterSingleBattle(map); });
+    return awaitBattle(true, mark);
+}
+
+std::string FreshOpen::Impl::awaitBattle(bool pickHero, uint64_t mark) {
+    auto& invoker = LogicNet::Instance()->m_invoker;
     GameScene* game = nullptr;
     for (int i = 0; i < kBattleEntryFrames; ++i) {
         frame();
@@ -123,9 +156,9 @@ std::string FreshOpen::Impl::enterBattle(int map) {
         return std::string(game == nullptr ? "the battle scene did not come" : "its battle did not start") +
                " within " + std::to_string(kBattleEntryFrames) + " frames";
     // The own hero, picked as the hero choice sends its pick (the sample's first hero), when the
-    // scene has not picked one by itself.
+    // scene has not picked one by itself. A watcher has none.
     bool picked = false;
-    for (int i = 0; i < kBattleEntryFrames && game == battleRunning() && game->getLocalPlayerKey() < 0; ++i) {
+    for (int i = 0; pickHero && i < kBattleEntryFrames && game == battleRunning() && game->getLocalPlayerKey() < 0; ++i) {
         if (!picked && i >= kPickAfterFrames) {
             auto* add = new pto::battle::COperateMessage__AddHero();
             add->set_heroid(kPickedHero);
@@ -149,6 +182,75 @@ std::string FreshOpen::Impl::enterBattle(int map) {
             groups.push_back({kBattleHandlers, own, nullptr});
     }
     return "";
+}
+
+// The replay of a local battle the app recorded (the battle scene records each it plays; one is
+// played and left first when the recent list holds none), started as the replay window's play
+// press on its first row starts it.
+std::string FreshOpen::Impl::enterReplay() {
+    if (!inLobby()) enterLobby();
+    closeWindows();
+    ReplaySystem* replays = ReplaySystem::getInstance();
+    if (replays->recentList().empty()) {
+        const std::vector<int> maps = battleMaps();
+        if (maps.empty()) return "the sample holds no map to record a battle on";
+        battleEntry = BattleEntry::Local;
+        const std::string why = enterBattle(maps.front());
+        battleEntry = BattleEntry::Replay;
+        enterLobby();
+        if (!why.empty()) return "the local battle to record: " + why;
+        if (replays->recentList().empty()) return "the local battle played was recorded in no replay";
+    }
+    closeWindows();
+    const engine::RefPtr<MainScene> home(lobby());
+    if (!home) return "the lobby is not running";
+    const engine::RefPtr<engine::Node> window(testsupport::asPressOf(home.get(), [&] {
+        return ui::neighbours::Neighbour<ui::neighbours::ReplaySystemCalls>::get().create(home.get());
+    }));
+    if (!window) return "the replay window did not open";
+    if (window->getParent() == nullptr) home->addChild(window.get(), 0, "ReplaySystem");
+    frame();
+    answerAll();
+    engine::Node* play = nullptr;
+    window->forEachInTree([&play](engine::Node* n) {
+        bool up = true;
+        for (const engine::Node* at = n; at != nullptr && up; at = at->getParent()) up = at->isVisible();
+        if (play == nullptr && up && n->getName() == "Btn_Play" && n->getTag() == 0) play = n;
+    });
+    if (play == nullptr) return "the replay window shows no row to play";
+    const uint64_t mark = handlersMark();
+    press(topOf(play), nullptr, play);
+    return awaitBattle(false, mark);
+}
+
+// A live match on the map watched: a relay on 127.0.0.1 runs it, and the server's answer to the
+// lobby's watch press names the relay as the match to observe.
+std::string FreshOpen::Impl::enterLiveWatch(int map) {
+    if (!inLobby()) enterLobby();
+    closeWindows();
+    const uint64_t mark = handlersMark();
+    const int port = mi->scenes.startWatchRelay();
+    if (port == 0) return "the battle relay did not open";
+    pto::room::SMatchObserveStart watch;
+    watch.set_matchid(kWatchedMatch);
+    watch.set_observeip("127.0.0.1");
+    watch.set_observeport(static_cast<uint32_t>(port));
+    watch.set_framename("watched");
+    pto::room::SMatchStart* start = watch.mutable_matchinfo();
+    start->set_playerindex(0);
+    start->set_teamindex(0);
+    pto::room::SMatchInfo* info = start->mutable_matchinfo();
+    info->set_ip("127.0.0.1");
+    info->set_port(static_cast<uint32_t>(port));
+    info->set_matchid(kWatchedMatch);
+    info->mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint32_t>(map));
+    pto::room::OBPlayerInfo* watched = watch.mutable_battleplayerinfo();
+    watched->set_userid("monkey-watched");
+    watched->set_nickname("watched");
+    deliver(zeph::net::ProtocolMap::idOf<pto::room::SMatchObserveStart>(), watch.SerializePartialAsString());
+    const std::string why = awaitBattle(false, mark);
+    if (why.empty()) mi->scenes.watchRelayFor(battleSerial);
+    return why;
 }
 
 // A class of the battle scene's: in its battle, through the scene's own opener; the first time,

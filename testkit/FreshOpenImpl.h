@@ -402,7 +402,18 @@ struct FreshOpen::Impl {
     void enterHome();
     void homeFor(const std::string& cls);
     std::vector<int> battleMaps();
+    // How the battle scene is entered: a local battle of one's own, or watched (the replay of
+    // a battle the app recorded, started from the replay window; a live match over the battle
+    // relay, as the server answers the lobby's watch press), where its HUD builds what it shows
+    // a watcher.
+    enum class BattleEntry { Local, Replay, LiveWatch };
+    BattleEntry battleEntry = BattleEntry::Local;
+    static std::string entryName(BattleEntry entry);
     std::string enterBattle(int map);
+    std::string enterReplay();
+    std::string enterLiveWatch(int map);
+    // The entered battle scene up and started, within the entry's frames; "" once it runs.
+    std::string awaitBattle(bool pickHero, uint64_t handlersMark);
     Opened openInBattle(const std::string& cls);
 
     // ------------------------------------------------ the scenes that build a class (FreshOpenScenes.cpp)
@@ -420,7 +431,14 @@ struct FreshOpen::Impl {
     std::string enterScene(int type);
     // A class whose opening is written in a scene's own code, or handed a scene as its owner:
     // that scene entered as its home and the window its entry built. Empty when no scene opens it.
-    Opened openInScene(const std::string& cls);
+    // `watchedOnly`: the battle scene in its watched entries alone (its local battle is its
+    // owner's way, as it builds what it opens there).
+    Opened openInScene(const std::string& cls, bool watchedOnly = false);
+    // The scene whose code opens the class, or opens a window the class is opened in (the
+    // battle's HUD, which opens its watch overlays): its type, 0 when none does.
+    int sceneHomeOf(const std::string& cls, int depth = 0);
+    // The classes whose scene entries built none of them: reached through their owners alone.
+    std::set<std::string> sceneEntryMissed;
     std::string homeName() const;
 
     // ------------------------------------------------ the lobby's openers (FreshOpenOpeners.cpp)

@@ -511,6 +511,18 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         insideWays[cls].failedCause = out.cause;
         return out;
     }
+    // Opened in windows its scene builds at its entry (the watch overlay in the battle's HUD,
+    // built as the player watches): the battle scene entered as a watcher may build it there.
+    // Its owner's own entry, and its presses, come after.
+    if (insideWays[cls].owner.empty() && insideWays[cls].failed.empty() && sceneEntryMissed.count(cls) == 0) {
+        bool builtAtEntry = true;
+        for (const std::string& owner : owners)
+            builtAtEntry = builtAtEntry && ownersOf(owner).empty() && sceneHomeOf(owner) != 0;
+        if (builtAtEntry) {
+            if (Opened inScene = openInScene(cls, true); inScene.window) return inScene;
+            sceneEntryMissed.insert(cls);
+        }
+    }
     if (depth > 4) {
         out.why = "its owners go round";
         return out;

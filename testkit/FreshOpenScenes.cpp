@@ -7,6 +7,7 @@
 // class its opening names against each scene's class, so no other class's run enters a scene.
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameCity/Scene/CityScene.h"
@@ -87,46 +88,77 @@ std::string FreshOpen::Impl::enterScene(int type) {
     return "";
 }
 
-FreshOpen::Impl::Opened FreshOpen::Impl::openInScene(const std::string& cls) {
-    Opened out;
+int FreshOpen::Impl::sceneHomeOf(const std::string& cls, int depth) {
     // The classes its openings are written in, and those they were handed as owners.
     std::set<std::string> opensIt;
     for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
         if (std::string site = classOfSite(m.site); !site.empty()) opensIt.insert(site);
     for (const std::string& owner : ui::neighbours::WindowClasses::ownersOf(cls)) opensIt.insert(owner);
-    for (const SceneKind& kind : sceneKinds()) {
-        if (!opensIt.count(kind.sceneClass)) continue;
-        homeScene = kind.type;
+    for (const SceneKind& kind : sceneKinds())
+        if (opensIt.count(kind.sceneClass)) return kind.type;
+    // Else the scene of a window it is opened in, that window's openings named by the code.
+    if (depth >= 3) return 0;
+    for (const std::string& owner : opensIt)
+        if (owner != cls && ui::neighbours::WindowClasses::knows(owner))
+            if (const int type = sceneHomeOf(owner, depth + 1); type != 0) return type;
+    return 0;
+}
+
+FreshOpen::Impl::Opened FreshOpen::Impl::openInScene(const std::string& cls, bool watchedOnly) {
+    Opened out;
+    const int type = sceneHomeOf(cls);
+    if (type == 0 || (watchedOnly && type != Scene_Game)) return out;
+    homeScene = type;
+    // The battle scene is entered as a local battle on the sample's first map first, then in
+    // each watched way (a live match on each of the sample's kinds of map), until one's entry
+    // builds the class.
+    std::vector<std::pair<BattleEntry, int>> entries = {{BattleEntry::Local, 0}};
+    if (type == Scene_Game) {
+        const std::vector<int> maps = battleMaps();
+        const int first = maps.empty() ? 0 : maps.front();
+        entries = {{BattleEntry::Local, first}, {BattleEntry::Replay, first}};
+        for (const int map : maps) entries.push_back({BattleEntry::LiveWatch, map});
+        if (watchedOnly) entries.erase(entries.begin());
+    }
+    std::string tried;
+    for (const auto& [entry, map] : entries) {
+        homeScene = type;
         std::string why;
-        if (kind.type == Scene_Game) {
-            const std::vector<int> maps = battleMaps();
-            battleMap = maps.empty() ? 0 : maps.front();
+        if (type == Scene_Game) {
+            battleMap = map;
+            battleEntry = entry;
             why = battleMap == 0 ? "the sample holds no map" : enterBattle(battleMap);
         } else {
-            why = enterScene(kind.type);
+            why = enterScene(type);
         }
         const std::vector<engine::Node*> up = why.empty() ? recordedUpInOrder(cls) : std::vector<engine::Node*>{};
         engine::Node* w = up.empty() ? nullptr : up.front();
-        if (w == nullptr) {
-            out.why = "the " + sceneName(kind.type) + " opens it in its code, and " +
-                      (why.empty() ? "its entry built none" : why);
-            closeWindows();
-            battleMap = 0;
-            battleSerial = 0;
-            homeScene = 0;
-            homeSerial = 0;
-            groups.resize(lobbyGroups);
-            if (!inLobby()) enterLobby();
+        if (w != nullptr) {
+            partsHome = true;
+            noteWay(insideWays[cls], w, nullptr);
+            out.window = engine::RefPtr<engine::Node>(w);
+            out.top = engine::RefPtr<engine::Node>(topOf(w));
+            out.how = "as the " + sceneName(type) + " builds it at its entry";
+            if (battleMap != 0)
+                out.how += " (" + (entry == BattleEntry::Replay ? entryName(entry)
+                                                                : entryName(entry) + " on map " + std::to_string(battleMap)) +
+                           ")";
             return out;
         }
-        partsHome = true;
-        noteWay(insideWays[cls], w, nullptr);
-        out.window = engine::RefPtr<engine::Node>(w);
-        out.top = engine::RefPtr<engine::Node>(topOf(w));
-        out.how = "as the " + sceneName(kind.type) + " builds it at its entry" +
-                  (battleMap != 0 ? " (a local battle on map " + std::to_string(battleMap) + ")" : "");
-        return out;
+        if (type == Scene_Game)
+            tried += (tried.empty() ? "" : "; ") + entryName(entry) +
+                     (entry == BattleEntry::Replay ? "" : " on map " + std::to_string(map)) + ": ";
+        tried += why.empty() ? "its entry built none" : why;
+        closeWindows();
+        battleMap = 0;
+        battleSerial = 0;
+        battleEntry = BattleEntry::Local;
+        homeScene = 0;
+        homeSerial = 0;
+        groups.resize(lobbyGroups);
+        if (!inLobby()) enterLobby();
     }
+    out.why = "the " + sceneName(type) + " opens it in its code, and " + tried;
     return out;
 }
 

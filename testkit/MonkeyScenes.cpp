@@ -256,6 +256,25 @@ std::string MonkeySceneState::relayBattle(MainScene& lobby) {
     return what;
 }
 
+int MonkeySceneState::startWatchRelay() {
+    endRelayBattle();
+    BattleRelay::Options ro;
+    // Nobody plays on it: its frames run from the start, to the watcher alone.
+    ro.players = 0;
+    ro.loss = ro.duplicate = ro.reorder = 0;
+    ro.tickMs = 33;
+    ro.stepped = true;
+    ro.endFrame = 30 * 600;
+    overRelay.relay = std::make_unique<BattleRelay>(ro);
+    overRelay.scene = 0;
+    if (!overRelay.relay->ok()) {
+        overRelay.relay.reset();
+        return 0;
+    }
+    overRelay.relay->start();
+    return overRelay.relay->port();
+}
+
 // What the relay sent and the battle connection's answers have landed: every reliable command of
 // either end acknowledged (a large frame message goes in pieces, as the acknowledgements come),
 // then a whole pass of the battle connection's thread took in the rest.

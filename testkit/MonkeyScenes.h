@@ -81,6 +81,10 @@ struct MonkeySceneState {
     void endRelayBattle();
     void endRelayBattleIfLeft();
     std::string relayBattle(MainScene& lobby);
+    // A match on the relay with no player of its own, for a watcher to observe: its port, 0
+    // when it did not open. Its frames go on once the watching battle scene (that serial) runs.
+    int startWatchRelay();
+    void watchRelayFor(uint64_t sceneSerial) { overRelay.scene = sceneSerial; }
     // Around each frame: the relay ticked and what it sent taken in.
     void relayHandOver();
     void relaySettled(BattleNet* net);

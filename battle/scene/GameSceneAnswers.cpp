@@ -636,6 +636,7 @@ bool sceneEntered() { return GameScene::current() != nullptr; }
 });
 [[maybe_unused]] const bool g_hudMakers = HudMakers::answeredWhile<HudMakerAnswer>("GameScene", {
     SEAM_ANSWERS(HudMakerAnswer, make),
+    SEAM_ANSWERS(HudMakerAnswer, makeWatch),
     SEAM_ANSWERS(HudMakerAnswer, makeSettingPanel),
     SEAM_ANSWERS(HudMakerAnswer, spectateMode),
     SEAM_ANSWERS(HudMakerAnswer, battleTutorialActive),

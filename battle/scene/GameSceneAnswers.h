@@ -205,6 +205,7 @@ struct WatchAnswer : WatchLinks {
 // goes on to the makers installed before the scene entered, which it puts back on leaving.
 struct HudMakerAnswer : HudPanelMakers {
     engine::Node* make(const std::string& kind) override;
+    engine::Node* makeWatch(const std::string& kind, const UILayer& hud) override { return next().makeWatch(kind, hud); }
     engine::Node* makeSettingPanel(bool restricted) override { return next().makeSettingPanel(restricted); }
     int spectateMode() const override;
     bool battleTutorialActive() const override { return next().battleTutorialActive(); }

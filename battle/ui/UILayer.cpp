@@ -604,10 +604,8 @@ void UILayer::initPVELevelUI(bool isPve) {
 
 void UILayer::initWatchHUD() {
     const bool spectating = HudMakers::get().spectateMode() == 1;
-    engine::Node* o = HudMakers::get().make(spectating ? "BattleHUD_Spectator" : "BattleHUD_OB");
-    if (!o) return;
-    (spectating ? spectatorHud : obHud) = o;
-    addChild(o, 0, spectating ? "BattleHUD_Spectator" : "BattleHUD_OB");
+    engine::Node* o = HudMakers::get().makeWatch(spectating ? "BattleHUD_Spectator" : "BattleHUD_OB", *this);
+    if (o) addChild(o, 0, spectating ? "BattleHUD_Spectator" : "BattleHUD_OB");
 }
 
 void UILayer::initPUBGHUD() {
@@ -780,7 +778,8 @@ void UILayer::checkNoticeList(float) {
 }
 
 void UILayer::endSpectator() {
-    if (!spectatorHud) return;
-    spectatorHud->setLocalZOrder(1);
-    HudMakers::get().endSpectator(spectatorHud);
+    engine::Node* spectator = spectatorHud();
+    if (!spectator) return;
+    spectator->setLocalZOrder(1);
+    HudMakers::get().endSpectator(spectator);
 }

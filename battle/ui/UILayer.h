@@ -65,12 +65,17 @@ class SSendBestPlayer;
 // Panels the HUD hosts whose classes live elsewhere (the watch and royale overlays, the map
 // indicators, the square minimap, hero selection, the tutorial overlay, the settings panel).
 // Their owners install a maker; without one the panel is absent and every use of it is skipped.
+class UILayer;
+
 class HudPanelMakers {
 public:
     virtual ~HudPanelMakers() = default;
     // "BattleHUD_OB", "BattleHUD_Spectator", "BattleHUD_PUBG", "MapIndicatorHUD", "SquareMiniMap",
     // "SelectHero", "UserGuide", "HowToPlay", "BattleHUD_PveDamage".
     virtual engine::Node* make(const std::string& kind) { SEAM_DEFAULT(); return nullptr; }
+    // The watch overlay ("BattleHUD_OB", "BattleHUD_Spectator") opened in the HUD that hosts it,
+    // so its record names that HUD as its owner.
+    virtual engine::Node* makeWatch(const std::string& kind, const UILayer& hud) { SEAM_DEFAULT(); return nullptr; }
     // The settings panel with its restricted flags (exit and return hidden) in battle.
     virtual engine::Node* makeSettingPanel(bool restricted) { SEAM_DEFAULT(); return nullptr; }
     // Spectate mode 1 is live spectating.
@@ -346,8 +351,10 @@ public:
     engine::Node* selectHero = nullptr;
     RespawnPanel* respawnPanel = nullptr;
     engine::Node* hudRoot = nullptr;
-    engine::Node* obHud = nullptr;
-    engine::Node* spectatorHud = nullptr;
+    // The watch overlay the HUD hosts, looked up at each use: one closed is no child of it any
+    // more, and the one up (a copy opened in its place) is what the HUD drives.
+    engine::Node* obHud() const { return getChildByName("BattleHUD_OB"); }
+    engine::Node* spectatorHud() const { return getChildByName("BattleHUD_Spectator"); }
     engine::Node* pubgHud = nullptr;
     engine::Node* combineSkillSpine = nullptr;
     engine::Node* heroDataPanel = nullptr;

@@ -308,7 +308,7 @@ void UILayer::battleEndSetting() {
                              treasureNode,  newDemonNode, quickTalkButton, quickTalkPanel, remainTimeText,
                              remainTimeWord, ltButtonBar, weightNode,     cheatPanel,     randomSkillLayer,
                              stick,         skillPanel,   chatNode,       chatInputPanel, phoneStateNode,
-                             miniMapNode,   watching ? obHud : nullptr, spectatorHud, pubgHud, respawnPanel};
+                             miniMapNode,   watching ? obHud() : nullptr, spectatorHud(), pubgHud, respawnPanel};
     for (engine::Node* n : nodes) show(n, false);
     if (engine::Node* rule = hud("Root/Node_MT/Rule")) {
         rule->stopAllActions();

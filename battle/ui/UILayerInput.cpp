@@ -123,7 +123,7 @@ void UILayer::onUnboundKey(int code) {
             break;
         }
         case kF3:
-            if (RoleInfoManager::s_Instance.m_watching && obHud) obHud->setVisible(!obHud->isVisible());
+            if (engine::Node* ob = obHud(); RoleInfoManager::s_Instance.m_watching && ob) ob->setVisible(!ob->isVisible());
             break;
         case kF4: {
             if (!RoleInfoManager::s_Instance.m_watching || !ViewScene::get().hasGameScene() || !hasWorld()) break;

@@ -98,8 +98,13 @@ void UILayer::updateUILayer(float dt) {
     if (mapIndicatorHUD) mapIndicatorHUD->update(dt);
     if (selectHero) selectHero->update(dt);
     if (respawnPanel) respawnPanel->update(dt);
-    if (obHud) obHud->update(dt);
-    if (spectatorHud) spectatorHud->update(dt);
+    // Once the battle's end hid the watch overlay, the one up stays hidden (a copy opened in
+    // its place too), as the end's setting hides it.
+    for (engine::Node* watch : {obHud(), spectatorHud()}) {
+        if (watch == nullptr) continue;
+        if (battleEnded_ && (watch == spectatorHud() || RoleInfoManager::s_Instance.m_watching)) watch->setVisible(false);
+        watch->update(dt);
+    }
     if (pubgHud) pubgHud->update(dt);
     if (skillPanel) skillPanel->update(dt);
     closeEndedPveOffer();

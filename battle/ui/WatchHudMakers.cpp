@@ -9,10 +9,10 @@
 #include "util/Neighbour.h"
 #include "ui/neighbours/WindowOpening.h"
 
-engine::Node* WatchHudMakers::make(const std::string& kind) {
-    if (kind == BattleHUD_OB::kName) return ui::neighbours::openWindow<BattleHUD_OB>(nullptr, [] { return BattleHUD_OB::create(); });
+engine::Node* WatchHudMakers::makeWatch(const std::string& kind, const UILayer& hud) {
+    if (kind == BattleHUD_OB::kName) return ui::neighbours::openWindow<BattleHUD_OB>(&hud, [] { return BattleHUD_OB::create(); });
     if (kind == BattleHUD_Spectator::kName)
-        return ui::neighbours::openWindow<BattleHUD_Spectator>(nullptr, [] { return BattleHUD_Spectator::create(); });
+        return ui::neighbours::openWindow<BattleHUD_Spectator>(&hud, [] { return BattleHUD_Spectator::create(); });
     return nullptr;
 }
 

@@ -13,7 +13,7 @@ public:
     using SettingPanelMaker = std::function<engine::Node*(bool restricted)>;
     explicit WatchHudMakers(SettingPanelMaker settings = {}) : settings_(std::move(settings)) {}
 
-    engine::Node* make(const std::string& kind) override;
+    engine::Node* makeWatch(const std::string& kind, const UILayer& hud) override;
     engine::Node* makeSettingPanel(bool restricted) override { return settings_ ? settings_(restricted) : nullptr; }
     int spectateMode() const override;
     // The tutorial overlay's own state: the in-battle tutorial runs.

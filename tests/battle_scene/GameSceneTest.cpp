@@ -1346,6 +1346,10 @@ struct OuterMakers : HudPanelMakers {
         asked.push_back(kind);
         return kind == "BattleHUD_OB" ? engine::Node::create() : nullptr;
     }
+    engine::Node* makeWatch(const std::string& kind, const UILayer& hud) override {
+        asked.push_back(kind + " in " + hud.getName());
+        return engine::Node::create();
+    }
     void endSpectator(engine::Node*) override { ++ended; }
 };
 
@@ -1361,7 +1365,11 @@ TEST_F(GameSceneTest, TheSceneMakesItsOwnPanelsAndHandsTheRestToTheMakersBeforeI
     EXPECT_TRUE(outer.asked.empty());
     EXPECT_NE(tresk::testsupport::asSceneEntry([] { return Makers::get().make("BattleHUD_OB"); }), nullptr);
     EXPECT_EQ(tresk::testsupport::asSceneEntry([] { return Makers::get().make("Nothing"); }), nullptr);
-    EXPECT_EQ(outer.asked, (std::vector<std::string>{"BattleHUD_OB", "Nothing"}));
+    // The watch overlay goes on with the HUD it is opened in.
+    UILayer hud(false);
+    hud.setName("the watching HUD");
+    EXPECT_NE(tresk::testsupport::asSceneEntry([&] { return Makers::get().makeWatch("BattleHUD_Spectator", hud); }), nullptr);
+    EXPECT_EQ(outer.asked, (std::vector<std::string>{"BattleHUD_OB", "Nothing", "BattleHUD_Spectator in the watching HUD"}));
     Makers::get().endSpectator(nullptr);
     EXPECT_EQ(outer.ended, 1);
     // The watch overlays follow players and read the server frame through the scene.

@@ -60,6 +60,7 @@ TEST_F(HudCopyTest, AGuideSyncDuringTheBattleLeavesTheHudAndItsCopyAsTheBattleSt
     struct GuideSays : HudPanelMakers {
         HudPanelMakers* next = nullptr;
         engine::Node* make(const std::string& kind) override { return next->make(kind); }
+        engine::Node* makeWatch(const std::string& kind, const UILayer& hud) override { return next->makeWatch(kind, hud); }
         engine::Node* makeSettingPanel(bool restricted) override { return next->makeSettingPanel(restricted); }
         int spectateMode() const override { return next->spectateMode(); }
         bool battleTutorialActive() const override { return CUserGuideMgr::Instance()->mainStep == 0; }

@@ -77,6 +77,7 @@ struct MakersDouble : WatchHudMakers {
         made.push_back(kind);
         return engine::Node::create();
     }
+    engine::Node* makeWatch(const std::string& kind, const UILayer&) override { return make(kind); }
     engine::Node* makeSettingPanel(bool restricted) override {
         settings.push_back(restricted);
         return engine::Node::create();

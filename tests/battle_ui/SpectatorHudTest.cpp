@@ -5,7 +5,9 @@
 #include "tests/battle_ui/WatchFixture.h"
 #include "testkit/AppWays.h"
 #include "tests/support/RecordCopy.h"
+#include "ui/neighbours/WindowOpening.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -317,6 +319,10 @@ TEST_F(SpectatorHudTest, TheLayerForwardsTheEndToTheSpectatorWindow) {
     auto* hud = dynamic_cast<BattleHUD_Spectator*>(layer->getChildByName(BattleHUD_Spectator::kName));
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hud->getSquareMap(), nullptr);
+    ASSERT_NE(hud->windowRecord(), nullptr);
+    EXPECT_EQ(hud->windowRecord()->ownerClass, "UILayer");
+    const std::vector<std::string> owners = ui::neighbours::WindowClasses::ownersOf(BattleHUD_Spectator::kName);
+    EXPECT_NE(std::find(owners.begin(), owners.end(), "UILayer"), owners.end());
     tresk::testsupport::asSceneStep([&] { layer->endSpectator(); });
     EXPECT_EQ(hud->getLocalZOrder(), 1);
     EXPECT_EQ(hud->getPlayerListState(), 3);

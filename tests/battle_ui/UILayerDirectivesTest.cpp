@@ -336,7 +336,7 @@ TEST_F(HudDirectiveTest, SkillTrailTakesItsDistanceInMillisecondsAndThenPlaysThe
 
 TEST_F(HudDirectiveTest, BattleEndHidesTheHudsWidgetsWithoutTheOptionalOverlays) {
     worldWithHero();
-    ASSERT_EQ(hud->spectatorHud, nullptr);
+    ASSERT_EQ(hud->spectatorHud(), nullptr);
     hud->battleEndSetting();
     for (engine::Node* n : {hud->timeText, hud->killInfoNode, hud->weightNode, hud->chatNode,
                             static_cast<engine::Node*>(hud->skillPanel), static_cast<engine::Node*>(hud->respawnPanel)})

@@ -128,15 +128,15 @@ TEST_F(HudInputTest, ReplayAndWatchShortcutsWithoutBindings) {
     } links(&followed);
     links.world = world;
     Controls::swap(&links);
-    hud->obHud = engine::Node::create();
-    hud->addChild(hud->obHud);
+    engine::Node* ob = engine::Node::create();
+    hud->addChild(ob, 0, "BattleHUD_OB");
     press(49);
     press(50);  // not watching: nothing
-    EXPECT_TRUE(hud->obHud->isVisible());
+    EXPECT_TRUE(ob->isVisible());
     EXPECT_TRUE(followed.empty());
     RoleInfoManager::s_Instance.m_watching = true;
     press(49);
-    EXPECT_FALSE(hud->obHud->isVisible());
+    EXPECT_FALSE(ob->isVisible());
     press(50);  // the own hero is first: the next is the foe
     tresk::testsupport::asSceneStep([&] { world->setMainHeroKey(foe); });
     press(50);  // the foe is last: wraps to the first

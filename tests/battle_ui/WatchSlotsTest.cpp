@@ -6,6 +6,9 @@
 #include "battle/match/MatchRules.h"
 #include "engine/base/DoorKeyRing.h"
 #include "testkit/AppWays.h"
+#include "ui/neighbours/WindowOpening.h"
+
+#include <algorithm>
 
 using namespace watchtest;
 
@@ -144,16 +147,74 @@ TEST_F(ObserverHudTest, TheLayerMakesTheWindowTheMakersGiveAndDrivesIt) {
     ASSERT_NE(layer, nullptr);
     auto* ob = dynamic_cast<BattleHUD_OB*>(layer->getChildByName(BattleHUD_OB::kName));
     ASSERT_NE(ob, nullptr);
+    // Opened in the HUD, as its record and the build's openings say: where the app makes it.
+    ASSERT_NE(ob->windowRecord(), nullptr);
+    EXPECT_EQ(ob->windowRecord()->ownerClass, "UILayer");
+    const std::vector<std::string> owners = ui::neighbours::WindowClasses::ownersOf(BattleHUD_OB::kName);
+    EXPECT_NE(std::find(owners.begin(), owners.end(), "UILayer"), owners.end());
     // The times as the scene sets them: the window reads the match clock's.
     MatchClock::Instance().setTime(3.f, 4.f, 90.f, 0.f);
     layer->setTime(3.f, 4.f, 90.f, 0.f);
     tresk::testsupport::asTimerOf(layer, [&] { layer->updateUILayer(0.f); });
     EXPECT_EQ(textOf(at(ob, "Root/Node_MT/Top/Other/Time")), "01:30");
+    // Closed, and a copy opened in its place from its record: the HUD drives the copy, and
+    // leaves the one it closed (kept alive here) as it was.
+    const engine::RefPtr<BattleHUD_OB> closed(ob);
+    tresk::testsupport::closeAsPress(ob);
+    auto* copy = dynamic_cast<BattleHUD_OB*>(tresk::testsupport::asPressOf(
+        layer, [&] { return ui::neighbours::WindowClasses::again(*closed->windowRecord(), layer); }));
+    ASSERT_NE(copy, nullptr);
+    layer->addChild(copy, 0, BattleHUD_OB::kName);
+    MatchClock::Instance().setTime(3.f, 4.f, 60.f, 0.f);
+    layer->setTime(3.f, 4.f, 60.f, 0.f);
+    tresk::testsupport::asTimerOf(layer, [&] { layer->updateUILayer(0.f); });
+    EXPECT_EQ(textOf(at(copy, "Root/Node_MT/Top/Other/Time")), "01:00");
+    EXPECT_EQ(textOf(at(closed.get(), "Root/Node_MT/Top/Other/Time")), "01:30");
     MatchClock::Instance().reset();
     layer->deInit();
     tresk::testsupport::closeAsPress(layer);
     RoleInfoManager::s_Instance.m_watching = false;
     korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
+}
+
+}  // namespace
+
+namespace {
+
+// The battle's end hides the watch overlay; a copy of it opened in the HUD after the end stays
+// hidden as the one the end hid, whichever overlay the watcher has.
+TEST_F(ObserverHudTest, ACopyOpenedAfterTheBattleEndedStaysHiddenAsTheOverlayTheEndHid) {
+    struct Case {
+        const char* kind;
+        int spectateMode;
+    };
+    for (const Case& c : {Case{BattleHUD_OB::kName, 0}, Case{BattleHUD_Spectator::kName, 1}}) {
+        SCOPED_TRACE(c.kind);
+        WatchHudMakers real([](bool) -> engine::Node* { return nullptr; });
+        korvo_util::Neighbour<HudPanelMakers>::swap(&real);
+        RoleInfoManager::s_Instance.m_watching = true;
+        SpectatorSystem::getInstance()->SetMode(c.spectateMode);
+        UILayer* layer = tresk::testsupport::openedOnScene<UILayer>(
+            stage, "", 0, [](bool tutorial) { return UILayer::create(tutorial); }, false);
+        ASSERT_NE(layer, nullptr);
+        engine::Node* overlay = layer->getChildByName(c.kind);
+        ASSERT_NE(overlay, nullptr);
+        tresk::testsupport::asSceneStep([&] { layer->battleEndSetting(); });
+        EXPECT_FALSE(overlay->isVisible());
+        const engine::RefPtr<engine::Node> closed(overlay);
+        tresk::testsupport::closeAsPress(overlay);
+        engine::Node* copy = tresk::testsupport::asPressOf(
+            layer, [&] { return ui::neighbours::WindowClasses::again(*closed->windowRecord(), layer); });
+        ASSERT_NE(copy, nullptr);
+        layer->addChild(copy, 0, c.kind);
+        tresk::testsupport::asTimerOf(layer, [&] { layer->updateUILayer(0.f); });
+        EXPECT_FALSE(copy->isVisible());
+        layer->deInit();
+        tresk::testsupport::closeAsPress(layer);
+        SpectatorSystem::getInstance()->SetMode(0);
+        RoleInfoManager::s_Instance.m_watching = false;
+        korvo_util::Neighbour<HudPanelMakers>::swap(&makers);
+    }
 }
 
 }  // namespace
