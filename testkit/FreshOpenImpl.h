@@ -274,6 +274,10 @@ struct FreshOpen::Impl {
     // The lobby's class: the owner of what its own presses open.
     static std::string lobbyClass();
     void noteWay(InsideWay& way, engine::Node* window, engine::Node* owner);
+    // What a lobby window's opening brought up inside it (a popup it shows once, as a level
+    // reached) is closed as a player closes it before pressing the owner, unless it is of the
+    // class looked for.
+    void closeBroughtWith(engine::Node* owner, const std::string& cls);
     // The presses made again on the owner, then the window the next press is made in (`in`, as
     // a PressStep's); null when a press or that window was not found.
     engine::Node* replay(const std::vector<PressStep>& presses, engine::Node* owner, const std::string& in);

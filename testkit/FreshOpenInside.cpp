@@ -241,6 +241,33 @@ std::vector<std::string> FreshOpen::Impl::ownersOf(const std::string& cls) {
     return out;
 }
 
+void FreshOpen::Impl::closeBroughtWith(engine::Node* owner, const std::string& cls) {
+    // A scene's own layers (the editor's panels) are its parts, and no player closes them to go on.
+    if (homeScene != 0 || battleMap != 0 || !inLobby()) return;
+    // Its owner's opening built the class looked for: nothing of it goes.
+    if (builtBy(cls, owner) != nullptr) return;
+    const engine::WindowRecord* ownerRecord = owner->windowRecord();
+    if (ownerRecord == nullptr) return;
+    // What the opening shows after a delay (the level reached, a second after the hall) is up first.
+    const engine::RefPtr<engine::Node> held(owner);
+    settle();
+    if (!up(held.get()) || builtBy(cls, owner) != nullptr) return;
+    std::vector<engine::RefPtr<engine::Node>> brought;
+    std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+        for (engine::Node* c : n->Node::getChildren()) {
+            const engine::WindowRecord* r = c->windowRecord();
+            if (r != nullptr && r->className != cls && r->ownerRecord.get() == ownerRecord && upAndShown(c)) {
+                brought.emplace_back(c);
+                continue;
+            }
+            walk(c);
+        }
+    };
+    walk(owner);
+    for (auto& w : brought) testsupport::closeAsPress(w.get());
+    if (!brought.empty()) settle();
+}
+
 std::string FreshOpen::Impl::lobbyClass() { return ui::neighbours::windowClassName<MainScene>(); }
 
 void FreshOpen::Impl::noteWay(InsideWay& way, engine::Node* window, engine::Node* owner) {
@@ -546,6 +573,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         auto known = insideWays.find(cls);
         if (known != insideWays.end() && !known->second.owner.empty() && known->second.owner != ownerCls) continue;
         Opened owner = open(ownerCls, subject, depth + 1);
+        if (owner.window) closeBroughtWith(owner.window.get(), cls);
         if (!owner.window) {
             tried += (tried.empty() ? "" : "; ") + ownerCls + " did not open: " + owner.why;
             // The way to its owner is shut on this state (a tab's lock over its press): so is
@@ -697,6 +725,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                             subject.rewind();
                             owner = open(ownerCls, subject, depth + 1);
                             if (!owner.window) return nullptr;
+                            closeBroughtWith(owner.window.get(), cls);
                         }
                         fresh = false;
                         return replay(at.presses, owner.window.get(), at.in);
