@@ -243,6 +243,7 @@ void FreshOpen::Impl::makeBase() {
         fillLimitDraw();
         fillGroup();
         fillWorkshop();
+        fillPictures();
     }
     if (!storesFilled) fillWorld();
     closeWindows();

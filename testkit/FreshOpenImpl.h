@@ -83,6 +83,8 @@ struct FreshOpen::Impl {
     static constexpr const char* kLoginHandlers = "the login's handlers";
     // An id no message has, for reading the handler table's next token.
     static constexpr int kProbeId = -7001;
+    // The frames the world's pictures are given to come down (the download queue takes one a half second).
+    static constexpr int kPictureFrames = 600;
 
     explicit Impl(Options options);
     ~Impl();
@@ -172,6 +174,10 @@ struct FreshOpen::Impl {
     // The maps' comment service the workshop's addresses name: the app fetches on the frame's
     // own thread, so it answers at once, never at the monkey's frame gate.
     std::unique_ptr<tresk::testsupport::LoopbackHttpServer> commentService;
+    // Into the base: the bulletin's pictures, on a picture service of the world's, on the device
+    // once the lobby had time to fetch them, as a player's who waited there.
+    void fillPictures();
+    std::unique_ptr<tresk::testsupport::LoopbackHttpServer> pictureService;
     // A full sync's cards held as a player holds them (levels their table has, a full pet carry),
     // the team positions and the own role's rank as a player who played, on the filled state.
     void heldAsPlayed(google::protobuf::Message& sync);
@@ -268,6 +274,10 @@ struct FreshOpen::Impl {
     // The lobby's class: the owner of what its own presses open.
     static std::string lobbyClass();
     void noteWay(InsideWay& way, engine::Node* window, engine::Node* owner);
+    // What a lobby window's opening brought up inside it (a popup it shows once, as a level
+    // reached) is closed as a player closes it before pressing the owner, unless it is of the
+    // class looked for.
+    void closeBroughtWith(engine::Node* owner, const std::string& cls);
     // The presses made again on the owner, then the window the next press is made in (`in`, as
     // a PressStep's); null when a press or that window was not found.
     engine::Node* replay(const std::vector<PressStep>& presses, engine::Node* owner, const std::string& in);

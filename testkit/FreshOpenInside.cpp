@@ -241,6 +241,33 @@ std::vector<std::string> FreshOpen::Impl::ownersOf(const std::string& cls) {
     return out;
 }
 
+void FreshOpen::Impl::closeBroughtWith(engine::Node* owner, const std::string& cls) {
+    // A scene's own layers (the editor's panels) are its parts, and no player closes them to go on.
+    if (homeScene != 0 || battleMap != 0 || !inLobby()) return;
+    // Its owner's opening built the class looked for: nothing of it goes.
+    if (builtBy(cls, owner) != nullptr) return;
+    const engine::WindowRecord* ownerRecord = owner->windowRecord();
+    if (ownerRecord == nullptr) return;
+    // What the opening shows after a delay (the level reached, a second after the hall) is up first.
+    const engine::RefPtr<engine::Node> held(owner);
+    settle();
+    if (!up(held.get()) || builtBy(cls, owner) != nullptr) return;
+    std::vector<engine::RefPtr<engine::Node>> brought;
+    std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+        for (engine::Node* c : n->Node::getChildren()) {
+            const engine::WindowRecord* r = c->windowRecord();
+            if (r != nullptr && r->className != cls && r->ownerRecord.get() == ownerRecord && upAndShown(c)) {
+                brought.emplace_back(c);
+                continue;
+            }
+            walk(c);
+        }
+    };
+    walk(owner);
+    for (auto& w : brought) testsupport::closeAsPress(w.get());
+    if (!brought.empty()) settle();
+}
+
 std::string FreshOpen::Impl::lobbyClass() { return ui::neighbours::windowClassName<MainScene>(); }
 
 void FreshOpen::Impl::noteWay(InsideWay& way, engine::Node* window, engine::Node* owner) {
@@ -427,7 +454,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openByWay(const std::string& cls) {
     std::vector<ui::neighbours::OpeningWays::Way> ways;
     for (const ui::neighbours::WindowClasses::Maker& m : ui::neighbours::WindowClasses::makersOf(cls))
         for (ui::neighbours::OpeningWays::Way& w : ui::neighbours::OpeningWays::waysTo(m.site))
-            if (std::none_of(ways.begin(), ways.end(), [&](const auto& k) { return k.function == w.function; }))
+            if (std::none_of(ways.begin(), ways.end(),
+                             [&](const auto& k) { return k.function == w.function; }))
                 ways.push_back(std::move(w));
     if (ways.empty()) return out;
     InsideWay& way = insideWays[cls];
@@ -435,41 +463,59 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openByWay(const std::string& cls) {
     if (openingCopy && way.record && !way.byWay.empty())
         return copyInScene(way, "from the record of the one " + way.byWay + " opened");
     std::string tried;
-    for (const ui::neighbours::OpeningWays::Way& w : ways) {
-        if (!way.byWay.empty() && w.function != way.byWay) continue;
-        std::vector<std::vector<engine::WindowRecord::Value>> tries = wayValuesFor(w);
-        if (!way.byWay.empty()) tries.insert(tries.begin(), way.wayValues);
-        for (const std::vector<engine::WindowRecord::Value>& values : tries) {
-            const std::set<const engine::Node*> before = recordedUp(cls), hiddenBefore = hiddenOf(before);
-            const std::vector<engine::RefPtr<engine::Node>> topsBefore(s->getChildren().begin(), s->getChildren().end());
-            mi->server.takeRequests();
-            // As the press of the scene's window whose seam the app answers with it.
-            const bool ran = testsupport::asPressOf(s, [&] { return w.run(values, s); });
-            frame();
-            answerAll();
-            frame();
-            if (engine::Node* n = ran ? newlyUp(cls, before, hiddenBefore) : nullptr) {
-                way.byWay = w.function;
-                way.wayValues = values;
-                noteWay(way, n, nullptr);
-                out.window = engine::RefPtr<engine::Node>(n);
-                out.top = engine::RefPtr<engine::Node>(topOf(n));
-                std::string args;
-                for (const engine::WindowRecord::Value& v : values)
-                    args += (args.empty() ? "" : ", ") + engine::WindowRecord::Argument{"", v}.text();
-                out.how = "by the app's " + w.function + "(" + args + ")";
-                return out;
-            }
-            // What the try brought up instead goes, as a player closes it.
-            std::vector<engine::RefPtr<engine::Node>> extra;
-            for (engine::Node* c : s->getChildren())
-                if (std::none_of(topsBefore.begin(), topsBefore.end(), [c](const auto& t) { return t.get() == c; }) &&
-                    !mi->windows.isBase(c))
-                    extra.emplace_back(c);
-            for (auto& c : extra) testsupport::closeAsPress(c.get());
-            closeBoxes();
+    // The run's own state first, then a new player's (the lobby's guide opens a window only for one).
+    bool madeNew = false;
+    for (const bool newcomer : {false, true}) {
+        if (newcomer) {
+            if (newPlayer || battleMap != 0 || homeScene != 0 || !inLobby()) break;
+            newPlayer = madeNew = true;
+            rebuild();
+            s = scene();
         }
-        tried += (tried.empty() ? "" : "; ") + w.function + " on " + std::to_string(tries.size()) + " sets of values";
+        for (const ui::neighbours::OpeningWays::Way& w : ways) {
+            if (!way.byWay.empty() && w.function != way.byWay) continue;
+            std::vector<std::vector<engine::WindowRecord::Value>> tries = wayValuesFor(w);
+            if (!way.byWay.empty()) tries.insert(tries.begin(), way.wayValues);
+            for (const std::vector<engine::WindowRecord::Value>& values : tries) {
+                const std::set<const engine::Node*> before = recordedUp(cls), hiddenBefore = hiddenOf(before);
+                const std::vector<engine::RefPtr<engine::Node>> topsBefore(s->getChildren().begin(),
+                                                                           s->getChildren().end());
+                mi->server.takeRequests();
+                // As the press of the scene's window whose seam the app answers with it.
+                const bool ran = testsupport::asPressOf(s, [&] { return w.run(values, s); });
+                frame();
+                answerAll();
+                frame();
+                if (engine::Node* n = ran ? newlyUp(cls, before, hiddenBefore) : nullptr) {
+                    way.byWay = w.function;
+                    way.wayValues = values;
+                    noteWay(way, n, nullptr);
+                    out.window = engine::RefPtr<engine::Node>(n);
+                    out.top = engine::RefPtr<engine::Node>(topOf(n));
+                    std::string args;
+                    for (const engine::WindowRecord::Value& v : values)
+                        args += (args.empty() ? "" : ", ") + engine::WindowRecord::Argument{"", v}.text();
+                    out.how = "by the app's " + w.function + "(" + args + ")" +
+                              (newcomer ? ", a new player's (the tutorial at its first step)" : "");
+                    return out;
+                }
+                // What the try brought up instead goes, as a player closes it.
+                std::vector<engine::RefPtr<engine::Node>> extra;
+                for (engine::Node* c : s->getChildren())
+                    if (std::none_of(topsBefore.begin(), topsBefore.end(),
+                                     [c](const auto& t) { return t.get() == c; }) &&
+                        !mi->windows.isBase(c))
+                        extra.emplace_back(c);
+                for (auto& c : extra) testsupport::closeAsPress(c.get());
+                closeBoxes();
+            }
+            tried += (tried.empty() ? "" : "; ") + w.function + " on " + std::to_string(tries.size()) +
+                     " sets of values" + (newcomer ? ", a new player's" : "");
+        }
+    }
+    if (madeNew) {
+        newPlayer = false;
+        rebuild();
     }
     // None of the values tried brought it up: the check cannot reach it yet, as against a
     // window that fails to open.
@@ -478,7 +524,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openByWay(const std::string& cls) {
     return out;
 }
 
-FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, FreshSubject& subject, int depth) {
+FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, FreshSubject& subject,
+                                                    int depth) {
     Opened out;
     // A part its scene built: up already.
     if (insideWays.count(cls) == 0 || insideWays[cls].owner.empty()) {
@@ -538,6 +585,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         auto known = insideWays.find(cls);
         if (known != insideWays.end() && !known->second.owner.empty() && known->second.owner != ownerCls) continue;
         Opened owner = open(ownerCls, subject, depth + 1);
+        if (owner.window) closeBroughtWith(owner.window.get(), cls);
         if (!owner.window) {
             tried += (tried.empty() ? "" : "; ") + ownerCls + " did not open: " + owner.why;
             // The way to its owner is shut on this state (a tab's lock over its press): so is
@@ -689,6 +737,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                             subject.rewind();
                             owner = open(ownerCls, subject, depth + 1);
                             if (!owner.window) return nullptr;
+                            closeBroughtWith(owner.window.get(), cls);
                         }
                         fresh = false;
                         return replay(at.presses, owner.window.get(), at.in);

@@ -741,8 +741,10 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     i.homeFor(className);
     Impl::Plan p = i.plan(className);
     // A press on its owner may need a record the plain state lacks (an item of a kind, a past
-    // season, a pending reward): the class is run on every store filled.
-    if (!p.why.empty() && !p.cause.empty() && !Impl::ownersOf(className).empty() && i.atHome() && i.fillStores()) {
+    // season, a pending reward), and so may a way of the app's (a picture of the bulletin's):
+    // the class is run on every store filled.
+    if (!p.why.empty() && !p.cause.empty() &&
+        (!Impl::ownersOf(className).empty() || p.cause == FreshOpen::kWaysOpenNone) && i.atHome() && i.fillStores()) {
         // From the lobby again, as on the plain state: an owner tried there may have left the
         // home in its scene (the workshop editor), where the lobby's ways to the others run not.
         i.homeFor(className);

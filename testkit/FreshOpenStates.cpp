@@ -5,6 +5,8 @@
 #include <google/protobuf/message.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,7 +29,10 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "net/ProtocolMap.h"
 #include "room/room.pb.h"
+#include "engine/base/Log.h"
+#include "session/HttpFileDownload.h"
 #include "testkit/FreshOpenImpl.h"
+#include "testkit/LoopbackHttpServer.h"
 
 namespace tresk::testkit {
 
@@ -481,6 +486,40 @@ void FreshOpen::Impl::fillActivities() {
         }
     }
     base.emplace_back(zeph::net::ProtocolMap::idOf<pa::SDynamicActivityListNotice>(), list.SerializePartialAsString());
+}
+
+void FreshOpen::Impl::fillPictures() {
+    namespace pa = pto::activity;
+    if (!pictureService) {
+        std::ifstream in(o.resRoot + "/Ver_6/Image/zanwu.png", std::ios::binary);
+        const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (png.empty()) engine::log("fresh-open: the world's picture %s/Ver_6/Image/zanwu.png does not read\n", o.resRoot.c_str());
+        pictureService = std::make_unique<tresk::testsupport::LoopbackHttpServer>();
+        for (const char* name : {"/bulletin/1.png", "/bulletin/2.png"}) pictureService->route(name, {200, png});
+    }
+    const int64_t now = CTimeMgr::Instance()->GetCurTime() / 1000;
+    pa::SActivityBulletinPictureNotice notice;
+    // One of each frame: the titled one with its join button, the plain one.
+    for (const int border : {1, 0}) {
+        pa::SActivityBulletinPicture* b = notice.add_bulletin();
+        b->set_showborder(border);
+        b->set_title("bulletin " + std::to_string(notice.bulletin_size()));
+        b->set_pictureurl(pictureService->url("/bulletin/" + std::to_string(notice.bulletin_size()) + ".png"));
+        b->set_showpriority(static_cast<uint32_t>(notice.bulletin_size()));
+        b->set_showbegin(static_cast<uint32_t>(now - 86400));
+        b->set_showend(static_cast<uint32_t>(now + 7 * 86400));
+    }
+    const int id = zeph::net::ProtocolMap::idOf<pa::SActivityBulletinPictureNotice>();
+    const std::string bytes = notice.SerializePartialAsString();
+    base.emplace_back(id, bytes);
+    deliver(id, bytes);
+    auto fetched = [&notice] {
+        for (const pa::SActivityBulletinPicture& b : notice.bulletin())
+            if (!HttpFileDownload::getInstance()->getIsDownloadFile(b.pictureurl().c_str())) return false;
+        return true;
+    };
+    for (int i = 0; i < kPictureFrames && !fetched(); ++i) frame();
+    if (!fetched()) engine::log("fresh-open: the bulletin's pictures were not fetched in %d frames\n", kPictureFrames);
 }
 
 // The limited draw as a player meets it after its end: drawn, its winners listed. The world's

@@ -1,4 +1,5 @@
-// The fresh-open check's workshop of a player who made a map: the workshop open, the player's own
+// The fresh-open check's workshop of a player who made a map and passed the first creator level
+// (the hall announces it once): the workshop open, the player's own
 // map released on the server (its file not on the device yet), room under the upload limit, and
 // the server's details of a map describing such a map. With them the map detail page offers what
 // it offers its author (the cover, the ranking settings, the report, the download, a comment),
@@ -162,7 +163,8 @@ void FreshOpen::Impl::fillWorkshop() {
     self->set_authoruserid(kMonkeyAccounts[0].userId);
     self->set_authorname(kMonkeyAccounts[0].nickname);
     self->set_headicon(1);
-    self->set_custommaplevel(1);
+    // Past the first level: the hall announces the level it reached once.
+    self->set_custommaplevel(2);
     profile.set_requestreason(me::CustomMapInfoRequestReason_0);
     describeOwnMap(*profile.add_uploadlist(), now);
     into(profile);

@@ -412,6 +412,8 @@ void CStoreDataInfoMgr::processSActivityBulletinPictureNotice(
     // less_len has a friend-list overload too.
     korvo_util::sort(m_bulletinPictures.begin(), m_bulletinPictures.end(),
                      [](const ActivityBulletinPicture& a, const ActivityBulletinPicture& b) { return less_len(a, b); });
+    // A picture popup up draws what the store holds of its address now.
+    data::fireEvent(&LogicEventSystem::StoreDataChange);
 }
 
 void CStoreDataInfoMgr::processSShopMainDailyBuy(const pto::shop::SShopMainDailyBuy&) {}

@@ -349,6 +349,8 @@ TEST_F(ShopStore, BulletinsGiftNoticesAndTomorrowOffer) {
     for (const auto& p : store().m_bulletinPictures) titles.push_back(p.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"b", "c", "a", "d"}));
     EXPECT_EQ(downloads.urls, (std::vector<std::string>{"p.png"}));
+    // A picture popup up hears that the list it reads changed.
+    EXPECT_EQ(recorder.take(), (Events{"Data"}));
 
     auto notice = [&](int type, int config, int goods) {
         pto::shop::SOverflowInfo n;

@@ -15,6 +15,7 @@
 #include "session/HttpFileDownload.h"
 #include "session/SessionLinks.h"
 #include "tests/lobby/FeatureDoubles.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "tests/support/OpenedWindows.h"
 #include "ui/common/NodeHelpers.h"
@@ -146,6 +147,68 @@ TEST_F(BulletinPicturesTest, APopupShowsAndJumpsByThePictureTheStoreHoldsUnderIt
     tresk::testsupport::asPressOf(popup(), [&] { popup()->onClickJoinButton(nullptr, kEnded); });
     ASSERT_NE(popup(), nullptr);
     EXPECT_FALSE(CStoreDataInfoMgr::Instance()->m_adPictureJoined);
+}
+
+// What a popup draws: which frame shows, its title and the picture of each frame.
+std::string drawn(const CAdPictureView* p) {
+    std::string out;
+    for (const char* frame : {"Root/Wnd_1", "Root/Wnd_2"}) {
+        const engine::Node* f = nodes::child(p->root(), frame);
+        if (f == nullptr) return out + frame + " missing";
+        out += std::string(frame) + (f->isVisible() ? " shown" : " hidden");
+        if (const auto* title = dynamic_cast<const engine::ui::Text*>(nodes::child(f, "Title")))
+            out += title->isVisible() ? " title '" + title->getString() + "'" : " no title";
+        if (const auto* image = dynamic_cast<const engine::ui::ImageView*>(nodes::child(f, "Image")))
+            out += " image '" + image->getTextureFile() + "'";
+        out += "; ";
+    }
+    return out;
+}
+
+// The popup up while the store's pictures change draws what a popup opened on its address now
+// draws: its record's style and title, and no picture once the store holds none of it.
+TEST_F(BulletinPicturesTest, APopupUpDrawsWhatTheStoreHoldsOfItsAddressAfterEachChange) {
+    ASSERT_NE(lobby = enter(), nullptr);
+    pictures({{9, 0, "jump"}, {8, 0, "last"}}, {held("jump"), held("last")});
+    panelClosed();
+    ASSERT_EQ(shown(), "jump");
+    const std::string before = drawn(popup());
+    EXPECT_NE(before.find("Root/Wnd_1 shown title 'jump' image '"), std::string::npos) << before;
+    struct Case {
+        const char* what;
+        int border;  // -1: the address is gone from the list
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"its address again in the plain frame", 0, false},
+        {"its address again in a style of no frame", 7, false},
+        {"the list without its address", -1, false},
+        {"its address again, titled", 1, false},
+        {"the store's clear", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.cleared) {
+            CStoreDataInfoMgr::Instance()->Clear();
+        } else {
+            pto::activity::SActivityBulletinPictureNotice m;
+            auto* b = m.add_bulletin();
+            b->set_pictureurl(held(c.border < 0 ? "other" : "jump"));
+            b->set_title(std::string("now ") + c.what);
+            b->set_showborder(static_cast<uint32_t>(c.border < 0 ? 1 : c.border));
+            tresk::testsupport::asHandlingOf(m.GetTypeName(), [&] {
+                CStoreDataInfoMgr::Instance()->processSActivityBulletinPictureNotice(m);
+            });
+        }
+        ASSERT_NE(popup(), nullptr);
+        const engine::RefPtr<engine::Node> made(tresk::testsupport::asOpeningOf("CAdPictureView", [&] {
+            return ui::neighbours::WindowClasses::again(*popup()->windowRecord(), nullptr);
+        }));
+        auto* copy = dynamic_cast<CAdPictureView*>(made.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(drawn(popup()), drawn(copy));
+        EXPECT_NE(drawn(popup()), before);
+    }
 }
 
 TEST_F(BulletinPicturesTest, UndownloadedPicturesAreSkipped) {

@@ -563,10 +563,11 @@ TEST_F(RunnerErrors, TheRoadCompletesFromAnyWorkingFolder) {
 // is asked to run.
 TEST_F(RunnerErrors, AFreshOpenClassNotYetOpenedIsNamedAndFailsOnlyWhenEveryClassIsAsked) {
     const std::string res = TRESK_SOURCE_DIR + "/res";
-    const std::vector<std::string> args = {"--fresh-open", res, "--class", "CAdPictureView", "--class", "BuyConform"};
+    // No screen of the app opens the text field's overlay.
+    const std::vector<std::string> args = {"--fresh-open", res, "--class", "TextFieldContentView", "--class", "BuyConform"};
     const std::string named =
-        "fresh-open: not run: CAdPictureView: the app's ways to it opened none (AdPictureView::openAdPicturePublic on "
-        "1 sets of values) (it opens on text)";
+        "fresh-open: not run: TextFieldContentView: the app opens it inside its own windows alone, in code of no "
+        "window the check opens (TextFieldContentView::createInstance(float)) (it opens on float)";
     struct Way {
         std::string env;
         int status;
@@ -575,8 +576,8 @@ TEST_F(RunnerErrors, AFreshOpenClassNotYetOpenedIsNamedAndFailsOnlyWhenEveryClas
         const Streams r = runnerStreams(args, at("stderr.txt"), w.env);
         EXPECT_EQ(r.status, w.status) << w.env << r.out << r.err;
         EXPECT_NE(r.out.find(named), std::string::npos) << w.env << r.out;
-        EXPECT_NE(r.out.find("fresh-open: not run, 1: the app's ways to it opened none on the values tried: "
-                             "CAdPictureView\n"),
+        EXPECT_NE(r.out.find("fresh-open: not run, 1: the app opens it in code of no window the check opens: "
+                             "TextFieldContentView\n"),
                   std::string::npos)
             << w.env << r.out;
         EXPECT_NE(r.out.find("fresh-open: classes run 1 / present "), std::string::npos) << w.env << r.out;

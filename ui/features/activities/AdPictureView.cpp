@@ -82,9 +82,8 @@ const ActivityBulletinPicture* CAdPictureView::picture() const {
 
 void CAdPictureView::initLayer(const std::string& pictureUrl) {
     m_pictureUrl = pictureUrl;
-    const ActivityBulletinPicture* held = this->picture();
-    if (held == nullptr) engine::log("CAdPictureView: the store holds no picture of %s; it shows none\n", pictureUrl.c_str());
-    const ActivityBulletinPicture picture = held != nullptr ? *held : ActivityBulletinPicture{};
+    if (picture() == nullptr)
+        engine::log("CAdPictureView: the store holds no picture of %s; it shows none\n", pictureUrl.c_str());
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root != nullptr) {
         addChild(m_root, 0, "CAdPictureView");
@@ -93,35 +92,40 @@ void CAdPictureView::initLayer(const std::string& pictureUrl) {
     }
     auto join = [this](engine::Ref* s, TouchEventType t) { onClickJoinButton(s, t); };
     auto cancelButton = [this](engine::Ref* s, TouchEventType t) { onClickCancelButton(s, t); };
-    const std::string file = HttpFileDownload::getLocalFilePathFromURL(picture.pictureUrl);
-    auto loadPicture = [&](engine::Node* frame) {
-        auto* image = nodes::childAs<engine::ui::ImageView>(frame, "Image");
-        if (image != nullptr && !file.empty()) image->loadTexture(file);
-    };
-    engine::Node* first = child(m_root, "Root/Wnd_1");
-    engine::Node* second = child(m_root, "Root/Wnd_2");
-    if (picture.showBorder == 1 || picture.showBorder == 0) {
-        engine::Node* shown = picture.showBorder == 1 ? first : second;
-        nodes::show(picture.showBorder == 1 ? second : first, false);
-        nodes::show(shown, true);
-        if (picture.showBorder == 1) nodes::setTextAt(shown, "Title", picture.title);
-        loadPicture(shown);
+    // Both frames' buttons: which frame shows is the record's at each draw.
+    for (const char* frame : {"Root/Wnd_1", "Root/Wnd_2"}) {
+        engine::Node* shown = child(m_root, frame);
         nodes::bindTouchAt(shown, "Btn_Hot", join);
         nodes::bindTouchAt(shown, "Btn_Close", cancelButton);
-    } else {
-        nodes::show(second, false);
-        nodes::show(first, true);
-        nodes::showAt(first, "Title", false);
-        nodes::bindTouchAt(first, "Btn_Close", cancelButton);
     }
     ui::common::addBackKeyListener(this, [this] { cancel(); });
+    m_redraw.open();
+}
+
+void CAdPictureView::drawPicture() {
+    const ActivityBulletinPicture* held = this->picture();
+    const ActivityBulletinPicture picture = held != nullptr ? *held : ActivityBulletinPicture{};
+    const std::string file = HttpFileDownload::getLocalFilePathFromURL(picture.pictureUrl);
+    engine::Node* first = child(m_root, "Root/Wnd_1");
+    engine::Node* second = child(m_root, "Root/Wnd_2");
+    const bool framed = picture.showBorder == 1 || picture.showBorder == 0;
+    engine::Node* shown = picture.showBorder == 0 ? second : first;
+    nodes::show(shown == first ? second : first, false);
+    nodes::show(shown, true);
+    nodes::showAt(first, "Title", picture.showBorder == 1);
+    if (picture.showBorder == 1) nodes::setTextAt(first, "Title", picture.title);
+    // A frame of no picture (another style, or one the store no longer holds) shows none.
+    for (engine::Node* frame : {first, second})
+        if (auto* image = nodes::childAs<engine::ui::ImageView>(frame, "Image"))
+            image->loadTexture(framed && frame == shown ? file : std::string());
 }
 
 void CAdPictureView::onClickJoinButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     // The store's jump at the press: a notice may have replaced the pictures since the opening.
     const ActivityBulletinPicture* picture = this->picture();
-    if (picture == nullptr || picture->joinUrl.empty()) return;
+    // The style of no frame offers the close alone.
+    if (picture == nullptr || picture->joinUrl.empty() || (picture->showBorder != 0 && picture->showBorder != 1)) return;
     const std::string joinUrl = picture->joinUrl;
     auto& jumps = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get();
     std::string parameter;

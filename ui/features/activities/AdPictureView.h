@@ -9,6 +9,7 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace AdPictureView {
 
@@ -40,7 +41,11 @@ public:
 
 private:
     void cancel();
+    // The frame and the picture of the store's record of the address, as the store holds it now.
+    void drawPicture();
 
     engine::Node* m_root = nullptr;
     std::string m_pictureUrl;
+    // A notice that replaces the pictures, or the store's clear, draws it again.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPicture(); }, {&LogicEventSystem::StoreDataChange}};
 };
