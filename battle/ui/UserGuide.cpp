@@ -127,6 +127,10 @@ void UserGuide::drawStepHint() {
     const int step = progress().mainStep, sub = progress().subStep;
     // The slot pet's step lifts the mask for the pet slot under it.
     if (engine::Node* mask = window("Root/Mask")) mask->setVisible(step < 11);
+    if (m_battleStartedAt) {
+        if (*m_battleStartedAt == std::make_pair(step, sub)) return;
+        m_battleStartedAt.reset();
+    }
     auto is = [&](int t, int s) { return step == t && sub == s; };
     if (sub == 0) {
         switch (step) {
@@ -237,10 +241,10 @@ void UserGuide::onClickBattleButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || !Guide::get().hasMainScene()) return;
     RunFunction(newBattleAction);
     if (ReadIniConfig::USE_NEW_MAINSCENE) {
-        // The new lobby starts the battle itself: no hint follows, and the step's own shows again
-        // on its next draw.
+        // The new lobby starts the battle itself: no hint follows until the progress moves on.
+        m_battleStartedAt = std::make_pair(progress().mainStep, 0);
         progress().setSubStep(0);
-        HideAllWnd();
+        drawStepHint();
         return;
     }
     // Through the store, as every other part: each overlay, and one opened now, draws the hint

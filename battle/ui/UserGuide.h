@@ -5,7 +5,9 @@
 // action and moves the tutorial progress on; the hint shown is always the progress's own.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/EventListener.h"
 #include "engine/Node.h"
@@ -144,6 +146,9 @@ private:
     void drawStepHint();
 
     engine::RefPtr<engine::EventListenerKeyboard> m_keyListener;
+    // The progress at which this overlay's battle hint was pressed in the new lobby, which starts
+    // the battle itself: no hint shows while the progress stays there, whatever redraws it.
+    std::optional<std::pair<int, int>> m_battleStartedAt;
     ui::common::RedrawDoor m_lobbySteps{
         this, [this] { drawStepHint(); }, {&LogicEventSystem::UserGuideUpdate, &LogicEventSystem::UserGuidePartUpdate}};
 };

@@ -307,6 +307,40 @@ TEST_F(RewardPopupLinks, PiecesFillTheirBarAfterAPauseAndCloseWithoutPageTwo) {
     }
 }
 
+// The bar measures what the bag holds now: a sync, or a reconnect's bag emptied then filled
+// again, while the popup is up shows as on a popup opened then.
+TEST_F(RewardPopupLinks, APiecesBarFollowsTheBagWhilePageOneIsUp) {
+    setRecipe(hero, 10);
+    own(kPiece, 5);
+    send(notice({{kStory, 1}}, {Conv{kCard, 1, {{kPiece, 3}}}}));
+    ASSERT_EQ(cells(), 2u);
+    EXPECT_EQ(textAt(cell(1)->getChildByName("BarPuzzle"), "Num"), "5/10");
+    struct Step {
+        const char* what;
+        int owned;
+        std::string text;
+        float to;
+    };
+    for (const Step& s : {Step{"a sync", 9, "9/10", 90}, Step{"the bag emptied", 0, "0/10", 0},
+                          Step{"filled again", 8, "8/10", 80}}) {
+        SCOPED_TRACE(s.what);
+        pto::backpack::SSynItem sync;
+        auto* info = sync.add_info();
+        info->set_itemid(kPiece);
+        info->set_itemnum(static_cast<uint32_t>(s.owned));
+        ASSERT_TRUE(h.deliver(data::LogicLink::idOf<pto::backpack::SSynItem>(), sync));
+        h.frames(2);
+        ASSERT_EQ(cells(), 2u);
+        EXPECT_EQ(popup()->page(), 1);
+        engine::Node* bar = cell(1)->getChildByName("BarPuzzle");
+        EXPECT_EQ(textAt(bar, "Num"), s.text);
+        EXPECT_FLOAT_EQ(percentAt(bar, "Add"), s.to);
+        h.step(1.6f);
+        EXPECT_FLOAT_EQ(percentAt(bar, "Bar"), s.to);
+        EXPECT_EQ(popup()->gains().pieceIds, std::vector<int>{kPiece}) << "the gain counts once";
+    }
+}
+
 TEST_F(RewardPopupLinks, LaterNoticesGoToTheOpenPopupAndTheGainsAreSums) {
     send(notice({{kCoins, 100}, {kStory, 1}}));
     send(notice({{kCoins, 50}, {kBooty, 7}}));

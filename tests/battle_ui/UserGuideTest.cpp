@@ -248,6 +248,39 @@ TEST_F(UserGuideTest, NewLobbyLayoutHasNoSecondBattleHint) {
     EXPECT_EQ(progress(), std::make_pair(3, 0));
 }
 
+// The new lobby's battle hint, pressed, stays down while the progress stays at that step: the
+// step told again (a sync, a reconnect's) draws the overlay as one that took the same press then.
+TEST_F(UserGuideTest, APressedBattleHintOfTheNewLobbyStaysDownUntilTheProgressMoves) {
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    auto told = [](int type) {
+        tresk::testsupport::asHandlingOf("the tutorial's step told", [&] {
+            CUserGuideMgr::Instance()->mainStep = type;
+            CUserGuideMgr::Instance()->restartStep();
+        });
+    };
+    UserGuide* g = make();
+    at(3, 0);
+    tresk::testsupport::asOpeningOf("UserGuide", [&] { g->followLobbySteps(); });
+    press(click(g, "FirstBattle"));
+    EXPECT_EQ(shown(g), Ops{"Mask"});
+    told(3);
+    EXPECT_EQ(shown(g), Ops{"Mask"});
+    UserGuide* again = make();
+    tresk::testsupport::asOpeningOf("UserGuide", [&] { again->followLobbySteps(); });
+    press(click(again, "FirstBattle"));
+    EXPECT_EQ(drawn(again), drawn(g));
+    struct Step {
+        int type;
+        Ops shown;
+    };
+    for (const Step& s : {Step{4, {"Mask", "GoWndAbility"}}, Step{3, {"Mask", "FirstBattle"}}}) {
+        SCOPED_TRACE(s.type);
+        told(s.type);
+        EXPECT_EQ(shown(g), s.shown);
+        EXPECT_EQ(drawn(again), drawn(g));
+    }
+}
+
 TEST_F(UserGuideTest, FirstPetUnlockedThenChosen) {
     UserGuide* g = make();
     at(1, 0);

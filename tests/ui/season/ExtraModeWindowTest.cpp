@@ -165,6 +165,37 @@ TEST_F(ExtraModeWindow, FirstWinTipsToggleByModeAndHideTogether) {
     for (int i = 1; i <= 3; ++i) EXPECT_FALSE(shownAt(button(w, i), "FirstWin/Tips")) << i;
 }
 
+// The tips a reward press opened stay the player's through the server's list: dropped and
+// listed again, or listed only after the press, the mode shows them as a window opened then and
+// pressed the same shows them.
+TEST_F(ExtraModeWindow, FirstWinTipsAPressOpenedShowOnceTheModeIsListed) {
+    struct Case {
+        const char* what;
+        std::vector<Open> atPress;
+        std::vector<std::vector<Open>> later;
+    };
+    for (const Case& c : {Case{"listed after the press", {{kMode2, 0}}, {{{kMode1, 0}}}},
+                          Case{"dropped and listed again", {{kMode1, 0}}, {{{kMode2, 0}}, {{kMode1, 0}}}}}) {
+        SCOPED_TRACE(c.what);
+        serverSends(openInfo(c.atPress));
+        SelectGame_ExtraPlay* w = open();
+        ASSERT_NE(w, nullptr);
+        pressAt(button(w, 1), "FirstWin/Reward");
+        for (const auto& list : c.later) serverSends(openInfo(list));
+        EXPECT_TRUE(shownAt(button(w, 1), "FirstWin/Tips"));
+        EXPECT_FALSE(shownAt(button(w, 2), "FirstWin/Tips"));
+        tresk::testsupport::closeAsPress(scene->getChildByName("SelectGame"));
+        SelectGame_ExtraPlay* now = open();
+        ASSERT_NE(now, nullptr);
+        pressAt(button(now, 1), "FirstWin/Reward");
+        EXPECT_TRUE(shownAt(button(now, 1), "FirstWin/Tips"));
+        // Pressed again, they close.
+        pressAt(button(now, 1), "FirstWin/Reward");
+        EXPECT_FALSE(shownAt(button(now, 1), "FirstWin/Tips"));
+        tresk::testsupport::closeAsPress(scene->getChildByName("SelectGame"));
+    }
+}
+
 TEST_F(ExtraModeWindow, AsksForOpenTimesAtOpeningAndOnErrorNineteenOnly) {
     SelectGame_ExtraPlay* w = open();
     ASSERT_NE(w, nullptr);

@@ -146,6 +146,7 @@ void SelectGame_ExtraPlay::setBtnUI() {
         if (it->second.openTime == 0) nodes::showAt(b, "Close", false);
         if (it->second.openTime > 0) nodes::showAt(b, "Close", true);
         setFirstWinUI(b, b->getTag());
+        nodes::showAt(b, "FirstWin/Tips", m_tipsOpened.count(b->getTag()) != 0);
     }
 }
 
@@ -189,9 +190,10 @@ void SelectGame_ExtraPlay::setFirstWinUI(engine::Node* b, int mapId) {
 void SelectGame_ExtraPlay::showFirstReward(int mapId, bool visible) {
     for (int i = 1; i <= kButtons; ++i) {
         engine::Node* b = button(i);
-        if (b == nullptr || m_openInfos.count(b->getTag()) == 0) continue;
-        if (mapId != -1 && b->getTag() != mapId) continue;
-        nodes::showAt(b, "FirstWin/Tips", visible);
+        if (b == nullptr || (mapId != -1 && b->getTag() != mapId)) continue;
+        if (visible) m_tipsOpened.insert(b->getTag());
+        else m_tipsOpened.erase(b->getTag());
+        if (m_openInfos.count(b->getTag()) != 0) nodes::showAt(b, "FirstWin/Tips", visible);
     }
 }
 
@@ -264,7 +266,7 @@ void SelectGame_ExtraPlay::onClickRewardButton(engine::Ref* sender, TouchEventTy
     if (type != TouchEventType::Ended) return;
     auto* n = dynamic_cast<engine::Node*>(sender);
     if (n == nullptr || n->getParent() == nullptr) return;
-    showFirstReward(n->getTag(), !nodes::shown(n->getParent()->getChildByName("Tips")));
+    showFirstReward(n->getTag(), m_tipsOpened.count(n->getTag()) == 0);
 }
 
 void SelectGame_ExtraPlay::onClickBtnCloseButton(engine::Ref*, TouchEventType type) {

@@ -80,6 +80,10 @@ private:
     std::map<int, int> m_toOpen;
     std::map<int, int> m_toClose;
     std::map<int, const config::activity::ActivityGameOpenConfig*> m_firstWins;
+    // The modes whose first-win tips the player opened (their reward press), listed or not then:
+    // a listed mode shows them at each draw, so the server's list dropping and bringing it back
+    // leaves them as the player left them.
+    std::set<int> m_tipsOpened;
     ui::common::RedrawDoor m_redraw{this, [this] { onMapOpenInfo(); }, {&LogicEventSystem::MapOpenInfoUpdate}};
     ui::common::NoticeDoor m_notices{this};
 };

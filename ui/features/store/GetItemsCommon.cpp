@@ -63,7 +63,8 @@ bool GetItemsCommon::init() {
     showWIthDelay(kItemsTipDelay);
     scheduleUpdate();
     // What the item store holds unseen, drawn from the opening on.
-    drawPage();
+    m_redraw.open();
+    passEmptyItemsPage();
     ui::common::addBackKeyListener(this, [this] { confirm(); });
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
         m_root->runAction(t);
@@ -82,7 +83,8 @@ void GetItemsCommon::onExit() {
 }
 
 void GetItemsCommon::showGains() {
-    drawPage();
+    m_redraw.redraw();
+    passEmptyItemsPage();
     playPageSound();
 }
 
@@ -123,15 +125,17 @@ void GetItemsCommon::drawPage() {
         m_page = 1;
         nodes::setTextAt(m_root, "Root/_Title/_Tag", m_itemsTitle);
     }
-    if (m_page == 1) {
-        if (m_cells.cellCount() == 0) scheduleOnce([this](float) { advance(false); }, 0.01f, "DelayEnterNextState");
-        return;
-    }
+    if (m_page == 1) return;
     removeAllItems();
     nodes::setTextAt(m_root, "Root/_Title/_Tag", nodes::text(kConversionsTitle));
     for (const auto& notice : notices)
         for (const auto& conv : notice->convitemlist()) transferConvItem(conv);
     playConvMoneyAnim();
+}
+
+void GetItemsCommon::passEmptyItemsPage() {
+    if (m_page == 1 && m_cells.cellCount() == 0)
+        scheduleOnce([this](float) { advance(false); }, 0.01f, "DelayEnterNextState");
 }
 
 void GetItemsCommon::transferConvItem(const SOptItemNotice_ConvItem& conv) { transferConvItem(conv, 0); }
@@ -197,7 +201,7 @@ void GetItemsCommon::advance(bool byPlayer) {
         ItemManager::s_pItemManager.gainsShown();
         removeAllItems();
     } else {
-        drawPage();
+        m_redraw.redraw();
         playPageSound();
     }
     ui::common::fireUi(&LogicEventSystem::GetItemsViewClosed);

@@ -11,6 +11,8 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/store/RewardCells.h"
 
 namespace pto::backpack {
@@ -50,8 +52,11 @@ public:
     const rewards::Gains& gains() const { return m_cells.gains; }
 
 private:
-    // The current page, from every gain the item store holds unseen.
+    // The current page, from every gain the item store holds unseen, and the piece bars from the
+    // counts the item and card stores hold now. Never acts.
     void drawPage();
+    // An empty page 1 passes by itself on the next frame.
+    void passEmptyItemsPage();
     // The next page; an empty page 1 passes by itself (not by the player).
     void advance(bool byPlayer);
     // The sound of the page shown: its items, or its conversions.
@@ -65,4 +70,8 @@ private:
     bool m_itemsPassed = false;
     std::string m_itemsTitle;
     rewards::RewardCells m_cells{rewards::CellRules{}};
+    // A piece's bar shows how many the player owns: a sync or a reconnect changes that while the
+    // popup is up.
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { drawPage(); }, {&LogicEventSystem::ItemCountsChange, &LogicEventSystem::EnhanceInfoUpdate}};
 };
