@@ -46,7 +46,10 @@ namespace {
 constexpr size_t kOwnerPresses = 80;
 constexpr size_t kInnerPresses = 40;
 constexpr int kPressDepth = 3;
-constexpr size_t kStates = 24;
+// A window of many tabs whose pages each hold a grid (the card panel: a tab per kind of card, a
+// pick of a card, its carry button) has more states a level down than its tabs: each tab keeps
+// room for its picks.
+constexpr size_t kStates = 40;
 constexpr size_t kPressBudget = 400;
 // On every store filled each state is slower to rebuild and to draw: a class tried there again
 // (none of the plain state's presses opened it) gets as many presses as on the plain state:
