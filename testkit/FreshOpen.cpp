@@ -235,6 +235,7 @@ void FreshOpen::Impl::makeBase() {
     // the login brings them whatever a message of the world said of them; the few messages of
     // the stores no clear empties after them.
     storesFilled = storesFilled || o.fullWorld;
+    if (storesFilled) cardsAsPlayed();
     if (storesFilled) fillWorld();
     for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs) base.emplace_back(s.id, fullSync(s));
     if (storesFilled) {

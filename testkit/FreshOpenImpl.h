@@ -181,6 +181,8 @@ struct FreshOpen::Impl {
     // A full sync's cards held as a player holds them (levels their table has, a full pet carry),
     // the team positions and the own role's rank as a player who played, on the filled state.
     void heldAsPlayed(google::protobuf::Message& sync);
+    // Into the card table, on the filled state: the cards a player meets that the sample lacks.
+    void cardsAsPlayed();
     void positionsAsPlayed(google::protobuf::Message& sync);
     void rankedAsPlayed(google::protobuf::Message& sync);
     // The variations of each store's messages and the sequences, after the plain groups.

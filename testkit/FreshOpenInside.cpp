@@ -21,6 +21,7 @@
 #include "engine/WindowRecord.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
+#include "engine/ui/TextField.h"
 #include "testkit/AppWays.h"
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
@@ -35,6 +36,8 @@
 
 namespace tresk::testkit {
 
+uint64_t stableHash(const std::string& text);
+
 namespace {
 
 // At most this many presses of an owner are tried for the one that opens the class, this many of
@@ -43,7 +46,10 @@ namespace {
 constexpr size_t kOwnerPresses = 80;
 constexpr size_t kInnerPresses = 40;
 constexpr int kPressDepth = 3;
-constexpr size_t kStates = 24;
+// A window of many tabs whose pages each hold a grid (the card panel: a tab per kind of card, a
+// pick of a card, its carry button) has more states a level down than its tabs: each tab keeps
+// room for its picks.
+constexpr size_t kStates = 40;
 constexpr size_t kPressBudget = 400;
 // On every store filled each state is slower to rebuild and to draw: a class tried there again
 // (none of the plain state's presses opened it) gets as many presses as on the plain state:
@@ -55,6 +61,17 @@ constexpr size_t kFilledPressBudget = 400;
 // its animation) is pressed as a player presses it: when they are up, within this long.
 constexpr float kRevealWait = 12.f;
 constexpr float kRevealStep = 0.5f;
+// What a player types into a field the check taps: digits, which a name, a search by number and a
+// line of chat all take.
+constexpr const char* kTypedText = "12";
+
+// A state of a window told by what it draws: the same tab reached through another tab first
+// draws alike, and its presses are those of the state kept already.
+uint64_t drawnKey(const std::string& in, const Drawn& drawn) {
+    std::string text = in;
+    for (const DrawnNode& n : drawn) text += '\n' + n.path + '\t' + n.line;
+    return stableHash(text);
+}
 
 // Every recorded window of that class up in the scene.
 std::set<const engine::Node*> recordedUp(const std::string& cls) {
@@ -292,6 +309,14 @@ bool FreshOpen::Impl::pressStep(engine::Node* root, const std::string& path, con
     }
     scrollIntoView(target);
     press(topOf(held.get()), nullptr, target, nullptr, nullptr, nullptr, innerTook);
+    // A field the tap put on the keyboard is typed into and the keyboard closed, as a player
+    // types after the tap: a name changed, a number searched for, a line to send.
+    engine::ui::TextField* field = engine::ui::TextField::getAttachedField();
+    if (field != nullptr && field->isAttachedWithIME() && under(field, held.get())) {
+        const engine::RefPtr<engine::Node> keep(field);
+        field->insertText(kTypedText);
+        if (field->isAttachedWithIME()) field->detachWithIME();
+    }
     frame();
     onPress();
     const std::vector<Frame> sent = mi->server.takeRequests();
@@ -719,6 +744,9 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         size_t made = 0;
         const size_t budget = storesFilled && !o.fullWorld ? kFilledPressBudget : kPressBudget;
         std::vector<State> states{State{}};
+        // What each state kept so far draws (the owner as it opened first): a press that leaves
+        // the window as a kept state draws it is no state of its own.
+        std::set<uint64_t> keptDraws;
         bool fresh = true;  // the owner is as its opening left it
         for (int level = 0; level < kPressDepth && !states.empty() && owner.window; ++level) {
             std::vector<State> next;
@@ -745,6 +773,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                     engine::RefPtr<engine::Node> root(reach());
                     if (root) awaitShown(root.get(), [&] { return !pressablesOf(root.get()).empty(); });
                     if (!root) continue;
+                    if (level == 0) keptDraws.insert(drawnKey(at.in, drawnOf(root.get())));
                     std::vector<std::string> offered = pressablesOf(root.get());
                     for (std::string& slot : rowSlotsOf(root.get()))
                         if (std::find(offered.begin(), offered.end(), slot) == offered.end())
@@ -824,10 +853,13 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                         // brought) that the next level presses in: the code that opens the class is
                         // the owner's, so its last press is the owner's too.
                         if (level + 1 < kPressDepth && !changed && upAndShown(root.get()) &&
-                            monkeyShownBox().root == nullptr &&
-                            !compareDrawn(drawnBefore, drawnOf(root.get()), {}).empty()) {
-                            next.push_back(State{presses, rootCls, offeredKeys, {}, k});
-                            changed = true;
+                            monkeyShownBox().root == nullptr) {
+                            const Drawn after = drawnOf(root.get());
+                            if (!compareDrawn(drawnBefore, after, {}).empty()) {
+                                if (keptDraws.insert(drawnKey(rootCls, after)).second)
+                                    next.push_back(State{presses, rootCls, offeredKeys, {}, k});
+                                changed = true;
+                            }
                         }
                         if (reachedPast || changed) {
                             root = engine::RefPtr<engine::Node>(reach());

@@ -20,6 +20,7 @@
 #include "config/fight/FightLevelRecords.h"
 #include "config/fight/GameModeRecords.h"
 #include "config/TableConfigs.h"
+#include "config/TableRows.h"
 #include "config/item/ItemRecords.h"
 #include "config/petfight/PetFightRecords.h"
 #include "config/skill/EnhanceRecords.h"
@@ -27,6 +28,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/team/CTeamMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "net/ProtocolMap.h"
 #include "room/room.pb.h"
 #include "engine/base/Log.h"
@@ -364,6 +366,108 @@ void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
         }
     }
     sync.ParsePartialFromString(cards.SerializePartialAsString());
+}
+
+namespace {
+
+// A card of that kind and class made on the model card (its texts, pictures and levels, each level
+// a row of its own naming the new card). Its pieces stay the model's alone, and so do its pet
+// growth and holy sites when the kind is another.
+void madeCard(const config::skill::EnhanceConfig& model, int id, int type, int cardClass, int& nextLevelId) {
+    using config::skill::EnhanceConfig;
+    using config::skill::EnhanceLevelConfig;
+    const bool sameKind = model.CardType == type && model.CardClass == cardClass;
+    auto* c = configrows::row<EnhanceConfig>(id);
+    c->Name = model.Name + " " + std::to_string(id);
+    c->Icon = model.Icon;
+    c->Note = model.Note;
+    c->Description = model.Description;
+    c->SourceText = model.SourceText;
+    c->SourceType = model.SourceType;
+    c->CardClass = cardClass;
+    c->CardType = type;
+    c->SortOrder = model.SortOrder;
+    c->ListState = model.ListState;
+    c->GradeBars = model.GradeBars;
+    if (model.OfferTime) {
+        c->OfferTime = std::make_unique<config::common::OpenTime>();
+        c->OfferTime->StartTime = model.OfferTime->StartTime;
+        c->OfferTime->EndTime = model.OfferTime->EndTime;
+    }
+    c->Param1 = model.Param1;
+    c->Param2 = model.Param2;
+    c->Param3 = model.Param3;
+    c->Model = model.Model;
+    c->FightPower = model.FightPower;
+    if (sameKind) {
+        c->PetGrowth = model.PetGrowth;
+        c->HolyRelation = model.HolyRelation;
+        c->SiteCosts = model.SiteCosts;
+    }
+    for (const EnhanceLevelConfig* from : model.Levels) {
+        if (from == nullptr) continue;
+        auto* l = configrows::row<EnhanceLevelConfig>(nextLevelId++);
+        l->Name = from->Name;
+        l->Card = c;
+        l->Param1 = from->Param1;
+        l->SkillEntry = from->SkillEntry;
+        l->Text1 = from->Text1;
+        l->Text2 = from->Text2;
+        l->Text3 = from->Text3;
+        l->Text4 = from->Text4;
+        l->Costs = from->Costs;
+        if (from->Material) {
+            l->Material = std::make_unique<EnhanceLevelConfig::UpgardeMaterial>();
+            l->Material->Item = from->Material->Item;
+            l->Material->Param = from->Material->Param;
+            l->Material->Count = from->Material->Count;
+        }
+        l->PourCount = from->PourCount;
+        l->RequiredLevel = from->RequiredLevel;
+        l->Param3 = from->Param3;
+        l->HeroConfigId = from->HeroConfigId;
+        c->Levels.push_back(l);
+    }
+}
+
+}  // namespace
+
+// The card table of the filled world holds what a player meets in the card windows: of each kind a
+// player carries (pets, expressions) one card more than the carry holds, so one is left beside a
+// full carry, and a hero card of the class the team screens list. A card the sample lacks is made
+// on the table's first card of its kind, else on the table's first card, under an id past the
+// table's last. Made once: the filled world keeps them, the plain state never has them.
+void FreshOpen::Impl::cardsAsPlayed() {
+    using config::skill::EnhanceConfig;
+    using config::skill::EnhanceLevelConfig;
+    constexpr int kExpressionType = 107;
+    const auto& cards = zeph::xconf::TableConfigs::getTableConf_internal(EnhanceConfig::runtime_typeid());
+    const auto& levels = zeph::xconf::TableConfigs::getTableConf_internal(EnhanceLevelConfig::runtime_typeid());
+    if (cards.empty()) return;
+    struct Kind {
+        int type, cardClass, most;
+    };
+    const Kind kinds[] = {
+        {CEnhanceMgr::kPetType, CEnhanceMgr::kPetType, config::skill::EnhanceModule::pet + 1},
+        {kExpressionType, kExpressionType, config::skill::EnhanceModule::expression + 1},
+        {CPetFightingModel::kHeroType, CPetFightingModel::kHeroClass, 1},
+    };
+    int nextId = cards.rbegin()->first + 1;
+    int nextLevelId = levels.empty() ? 1 : levels.rbegin()->first + 1;
+    const auto* first = static_cast<const EnhanceConfig*>(cards.begin()->second);
+    for (const Kind& k : kinds) {
+        const EnhanceConfig* model = nullptr;
+        int held = 0;
+        for (const auto& [id, conf] : cards) {
+            const auto* c = static_cast<const EnhanceConfig*>(conf);
+            if (c == nullptr || id <= 0 || c->CardType != k.type || c->CardClass != k.cardClass) continue;
+            ++held;
+            if (model == nullptr) model = c;
+        }
+        if (model == nullptr) model = first;
+        if (model == nullptr) continue;
+        for (; held < k.most; ++held) madeCard(*model, nextId++, k.type, k.cardClass, nextLevelId);
+    }
 }
 
 // The player has unlocked fewer team positions than the price table prices, so the next one
