@@ -748,6 +748,7 @@ void UILayer::drawWeight() {
 
 void UILayer::drawBattleState() {
     drawWeight();
+    drawKDA();
     updateSkills();
 }
 

@@ -507,6 +507,8 @@ private:
     static ViewEntity* viewOf(int key);
     // The followed hero's weight, shown while it is a demon king, from its view as it is now.
     void drawWeight();
+    // The own seat's kills, deaths and assists as the player store holds them.
+    void drawKDA();
     // What the HUD draws of the battle's state, at its opening and at each frame's update.
     void drawBattleState();
     // The followed hero's expression cells (their skills and the one in use), at the opening and

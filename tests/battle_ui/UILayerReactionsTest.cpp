@@ -354,6 +354,30 @@ TEST_F(HudReactionTest, MainHeroSetShowsTheRankingsItsFlagsChoose) {
     }
 }
 
+// The numbers are the own seat's record as the store holds it: a HUD opened after kills shows
+// them, and a record written while no KDA event reached the HUD shows at the next frame.
+TEST_F(HudReactionTest, KdaNumbersAreTheOwnRecordAtOpeningAndEachFrame) {
+    PlayInfo* own = addRecord(kSeat, 10, 1);
+    addRecord(2, 20, 2)->kills = 9;  // another seat's numbers never show
+    own->kills = 2;
+    own->deaths = 1;
+    own->assists = 3;
+    makeHud();
+    const auto kda = [&] {
+        std::vector<std::string> out;
+        for (const char* n : {"Num_1", "Num_2", "Num_3"}) out.push_back(textOf(node(std::string("Root/Node_LT/KDA/") + n)));
+        return out;
+    };
+    EXPECT_EQ(kda(), (std::vector<std::string>{"2", "1", "3"}));
+    own->kills = 4;
+    const auto frame = [&] { tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); }); };
+    frame();
+    EXPECT_EQ(kda(), (std::vector<std::string>{"4", "1", "3"}));
+    PlayerInfoManager::Instance().clear();  // no record of the own seat: the numbers go to 0
+    frame();
+    EXPECT_EQ(kda(), (std::vector<std::string>{"0", "0", "0"}));
+}
+
 TEST_F(HudReactionTest, OwnHeroWishingTheMicSendsOpenMicOnce) {
     makeHud();
     AddHeroEventArgs a;
