@@ -150,6 +150,7 @@ bool UILayer::init() {
     // Opened during a battle, it shows the battle as it is now, not as it was at its start.
     drawBattleState();
     drawExpressions();
+    drawChat();
     DeviceManager::s_Instance.GameSirInit();
     DeviceManager::s_Instance.GameSirConnect();
     subscribe();

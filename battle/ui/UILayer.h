@@ -87,7 +87,6 @@ public:
     static constexpr int kDefaultGameLimit = 390;
     static constexpr int kSendRefusedText = 3004;
     static constexpr float kBestPlayerInterval = 20.f;
-    static constexpr float kChatLineLife = 10.f;
     static constexpr float kQuickChatStep = 5.f;
     static constexpr float kKillNoticeTime = 3.f;
     static constexpr float kTaskSwitchDelay = 2.f;
@@ -281,8 +280,9 @@ public:
     bool onUpdateSkill(const LogicEventArgs&);
     bool onPVEReviveAdCallBack(const LogicEventArgs&);
     bool onHeroKilled(const LogicEventArgs&);
-    // Appends one chat line (at most three on screen); the text is cut to fit a line.
-    void addChatLine(const std::string& line);
+    // The chat lines the battle's chat holds (BattleChatLines), at the opening, at each chat and
+    // each frame.
+    void drawChat();
     // The voice-state battle operation: state 0 talking, -1 listening, -2 out; member id < 0: none.
     bool broadcastVoiceState(int state, int memberId);
     // A seat's voice state on the player records. The ranking has an icon for each state from
@@ -476,7 +476,6 @@ public:
     float phoneStateTimer = 0.f;
     int quickChatLimitCount = 0;
     float quickChatLimitTimer = 0.f;
-    float chatLineTimer = 0.f;
     std::map<int, std::vector<int>> skillCombineMap;
     std::array<float, 8> pubgProgressValues{-1.f, -1.f, -1.f, -1.f, -1.f, -1.f, -1.f, -1.f};
     bool overtimeActive = false;

@@ -85,13 +85,7 @@ void UILayer::updateUILayer(float dt) {
             if (quickChatLimitCount > 0) quickChatLimitTimer = kQuickChatStep;
         }
     }
-    if (chatList && !chatList->getItems().empty()) {
-        chatLineTimer += dt;
-        if (chatLineTimer >= kChatLineLife) {
-            chatList->removeItem(0);
-            chatLineTimer = 0.f;
-        }
-    }
+    drawChat();
     updateBattleHUD(dt);
     updatePUGEProgress(dt);
     updateHeroDataPanel();

@@ -44,6 +44,35 @@ TEST_F(HudReactionTest, ChatLinesKeepThreeAndShowOnlyAllOrOwnCamp) {
     EXPECT_EQ(chatLines(), (std::vector<std::string>{"[Team] me: two", "", "[All] foe: four"}));
 }
 
+// The lines are the battle's, not the HUD's: a HUD opened after them draws the same cells, and
+// both let the oldest go together.
+TEST_F(HudReactionTest, AHudOpenedAfterTheChatsDrawsTheSameLines) {
+    addUiText(63, "All");
+    addUiText(64, "Team");
+    addRecord(kSeat, 10, 1)->common.nickName = "me";
+    addRecord(2, 20, 2)->common.nickName = "foe";
+    makeHud();
+    fireChat(*events_, 2, 0, "one");
+    fireChat(*events_, kSeat, 1, "two");
+    UILayer* copy = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [](bool t) { return UILayer::create(t); }, false);
+    ASSERT_NE(copy, nullptr);
+    const auto same = [&](const char* when) {
+        EXPECT_EQ(node("Root/Node_LB/Chat")->dumpTree(), copy->hudRoot->getChildByPath("Root/Node_LB/Chat")->dumpTree()) << when;
+    };
+    same("opened");
+    EXPECT_EQ(chatLines(), (std::vector<std::string>{"[All] foe: one", "[Team] me: two"}));
+    for (int i = 0; i < 301; ++i) {
+        BattleChatLines::get().step(1.f / 30.f);
+        for (UILayer* h : {hud, copy}) tresk::testsupport::asTimerOf(h, [&] { h->updateUILayer(1.f / 30.f); });
+    }
+    same("aged");
+    EXPECT_EQ(chatLines(), (std::vector<std::string>{"[Team] me: two"}));
+    tresk::testsupport::asSceneEntry([&] {
+        copy->deInit();
+        copy->removeFromParent();
+    });
+}
+
 TEST_F(HudReactionTest, ALongMultibytePeerLineIsCutAtACharacterBoundary) {
     addRecord(2, 20, 1)->common.nickName = "foe";
     makeHud();
