@@ -89,6 +89,9 @@ bool BattleHUD_PUBG::init() {
         subscribed = true;
     }
     show();
+    // The feed on a frame timer of its own too: an overlay no battle HUD steps (opened beside
+    // it) lets its lines go at the same battle time.
+    schedule([this](float) { drawKillFeed(); }, "killFeed");
     return true;
 }
 

@@ -150,7 +150,10 @@ bool UILayer::init() {
     // Opened during a battle, it shows the battle as it is now, not as it was at its start.
     drawBattleState();
     drawExpressions();
+    // The chat lines on a frame timer of the HUD's own too: a HUD the scene does not step
+    // (opened beside it) follows the battle's lines as well.
     drawChat();
+    schedule([this](float) { drawChat(); }, "chatLines");
     DeviceManager::s_Instance.GameSirInit();
     DeviceManager::s_Instance.GameSirConnect();
     subscribe();

@@ -281,7 +281,7 @@ public:
     bool onPVEReviveAdCallBack(const LogicEventArgs&);
     bool onHeroKilled(const LogicEventArgs&);
     // The chat lines the battle's chat holds (BattleChatLines), at the opening, at each chat and
-    // each frame.
+    // each frame (the scene's step and a frame timer of the HUD's own).
     void drawChat();
     // The voice-state battle operation: state 0 talking, -1 listening, -2 out; member id < 0: none.
     bool broadcastVoiceState(int state, int memberId);

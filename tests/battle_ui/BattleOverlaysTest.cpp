@@ -513,7 +513,7 @@ TEST_F(PubgTest, AnOverlayOpenedAfterTheKillsDrawsTheSameFeed) {
     same("opened");
     EXPECT_EQ(textAt(copy->getLayout(), "Root/Node_LT/KillInfo/Cell_2/Info"), "C killed B");
     advance(3.1f);  // the first line's five seconds are over
-    copy->update(0.f);
+    engine::Director::getInstance().mainLoop(1.f / 30.f);  // the copy, which no HUD steps, on its own timer
     same("aged");
     EXPECT_EQ(textAt(copy->getLayout(), "Root/Node_LT/KillInfo/Cell_1/Info"), "C killed B");
     EXPECT_FALSE(shown(copy->getLayout(), "Root/Node_LT/KillInfo/Cell_2"));

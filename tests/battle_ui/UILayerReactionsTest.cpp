@@ -45,7 +45,7 @@ TEST_F(HudReactionTest, ChatLinesKeepThreeAndShowOnlyAllOrOwnCamp) {
 }
 
 // The lines are the battle's, not the HUD's: a HUD opened after them draws the same cells, and
-// both let the oldest go together.
+// both let the oldest go together, the one the scene does not step too.
 TEST_F(HudReactionTest, AHudOpenedAfterTheChatsDrawsTheSameLines) {
     addUiText(63, "All");
     addUiText(64, "Team");
@@ -61,9 +61,11 @@ TEST_F(HudReactionTest, AHudOpenedAfterTheChatsDrawsTheSameLines) {
     };
     same("opened");
     EXPECT_EQ(chatLines(), (std::vector<std::string>{"[All] foe: one", "[Team] me: two"}));
+    // The scene steps the lines and its own HUD; the engine's frames run both HUDs' timers.
     for (int i = 0; i < 301; ++i) {
         BattleChatLines::get().step(1.f / 30.f);
-        for (UILayer* h : {hud, copy}) tresk::testsupport::asTimerOf(h, [&] { h->updateUILayer(1.f / 30.f); });
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
+        engine::Director::getInstance().mainLoop(1.f / 30.f);
     }
     same("aged");
     EXPECT_EQ(chatLines(), (std::vector<std::string>{"[Team] me: two"}));
