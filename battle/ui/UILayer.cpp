@@ -544,11 +544,14 @@ void UILayer::initTaskUI() {
     }
     show(taskPage1, true);
     show(taskPage2, false);
+    // A timer of the HUD's own, as every part shown some time after an opening.
     if (matchState() == BattleManager::kRunning) {
-        runAction(engine::Sequence::create({engine::DelayTime::create(kTaskPageDelay), engine::CallFunc::create([this] {
-                                                show(taskPage1, false);
-                                                show(taskPage2, true);
-                                            })}));
+        scheduleOnce(
+            [this](float) {
+                show(taskPage1, false);
+                show(taskPage2, true);
+            },
+            kTaskPageDelay, "taskPageFlip");
     }
     auto tagButton = [this](engine::Node* b, int tag) {
         if (!b) return;

@@ -537,10 +537,12 @@ void UILayer::updateTaskUI() {
             return;
         }
         taskGroupReported = true;
-        runAction(engine::Sequence::create({engine::DelayTime::create(kTaskSwitchDelay), engine::CallFunc::create([this] {
-                                                show(taskPage1, false);
-                                                show(taskPage2, true);
-                                            })}));
+        scheduleOnce(
+            [this](float) {
+                show(taskPage1, false);
+                show(taskPage2, true);
+            },
+            kTaskSwitchDelay, "taskReportFlip");
     }
 }
 
@@ -572,9 +574,7 @@ void UILayer::setTaskData(int n, const std::string& t, int progress, int target)
 void UILayer::setTaskData(const std::string& t, int progress, int target, bool finished) {
     if (!taskPage2) return;
     drawTask(taskPage2, t, progress, target);
-    if (finished)
-        runAction(engine::Sequence::create({engine::DelayTime::create(kTaskSwitchDelay),
-                                            engine::CallFunc::create([this] { taskSwitchPending = true; })}));
+    if (finished) scheduleOnce([this](float) { taskSwitchPending = true; }, kTaskSwitchDelay, "taskSwitch");
 }
 
 void UILayer::onClickTaskSwitchButton(engine::Ref* sender, int event) {
