@@ -252,6 +252,7 @@ void PlayerInfoManager::clear() {
     reindex();
     allInfos.clear();
     heroChoices_.clear();
+    killRecords_.clear();
     campRanks.clear();
     rankedValid_ = false;
     campKills.fill(0);

@@ -286,6 +286,27 @@ public:
 
     // ---- Kills, streaks and combos.
     bool onKDAChange(int killerKey, int victimKey);
+    // A hero's death as it happened, kept for the windows that list the latest kills. The players
+    // and the killing entity are told as they were at the kill: a fallen player's record may
+    // leave the store soon after, a summoned creature the world.
+    struct KillRecord {
+        float time = 0.f;  // the battle's logic time
+        int32_t victimKey = 0, killerKey = 0;
+        bool victimHeld = false;
+        std::string victimName;
+        int32_t victimCamp = 0;
+        // The player credited: the killer's own record, else the summoner's of the killing entity.
+        bool killerHeld = false, summonerHeld = false;
+        int32_t creditedKey = -1, creditedCamp = 0;
+        std::string creditedName;
+        bool killerEntity = false;  // the killer key named an entity of the world
+        int32_t killerConfigId = 0;
+    };
+    static constexpr std::size_t kKillRecords = 8;
+    // Called with each death the kill counts take (onKDAChange), at the given logic time.
+    void noteKill(int killerKey, int victimKey, float time);
+    // The latest deaths, oldest first, at most kKillRecords.
+    const std::vector<KillRecord>& getKillRecords() const { return killRecords_; }
     bool onEntityFunc(const LogicEventArgs& args);
     void breakCombo(int key);
     void comboStep(PlayInfo& p, int value);
@@ -356,6 +377,7 @@ private:
     uint64_t statsVersion_ = kStaleStats;
     std::vector<PlayInfo*> allInfos;
     std::vector<SelectTeammateInfo> heroChoices_;
+    std::vector<KillRecord> killRecords_;
     std::map<int32_t, int32_t> campRanks;
     // What the last ranking read and wrote, entry by entry of allInfos. Sorting a list that
     // is already sorted, by keys that have not changed, gives the same list and ranks, so

@@ -56,6 +56,34 @@ void PlayerInfoManager::AddAreaCampScore(int camp, int delta) {
 
 // ---------------------------------------------------------------- kills, streaks, combos
 
+void PlayerInfoManager::noteKill(int killerKey, int victimKey, float time) {
+    KillRecord k;
+    k.time = time;
+    k.victimKey = victimKey;
+    k.killerKey = killerKey;
+    if (const PlayInfo* v = getPlayInfoByKey(victimKey)) {
+        k.victimHeld = true;
+        k.victimName = v->common.nickName;
+        k.victimCamp = v->common.camp;
+    }
+    const PlayInfo* credited = getPlayInfoByKey(killerKey);
+    k.killerHeld = credited != nullptr;
+    const BattleManager* bm = BattleManager::ConstInstance();
+    if (const Entity* e = !credited && bm ? bm->findEntityByKey(killerKey) : nullptr) {
+        k.killerEntity = true;
+        k.killerConfigId = e->getConfigId();
+        if (e->getSummoner() >= 0) credited = getPlayInfoByKey(e->getSummoner());
+        k.summonerHeld = credited != nullptr;
+    }
+    if (credited) {
+        k.creditedKey = credited->common.key;
+        k.creditedCamp = credited->common.camp;
+        k.creditedName = credited->common.nickName;
+    }
+    if (killRecords_.size() >= kKillRecords) killRecords_.erase(killRecords_.begin());
+    killRecords_.push_back(std::move(k));
+}
+
 bool PlayerInfoManager::onKDAChange(int killerKey, int victimKey) {
     BattleManager* bm = BattleManager::Instance();
     PlayInfo* K = getPlayInfoByKey(killerKey);
@@ -69,6 +97,7 @@ bool PlayerInfoManager::onKDAChange(int killerKey, int victimKey) {
     }
     PlayInfo* V = getPlayInfoByKey(victimKey);
     const float now = logicTime();
+    noteKill(killerKey, victimKey, now);
 
     if (selfKill && V)
         if (BattleData* b = BattleDataManager::Instance().getBattleData(V->common.seatIndex))

@@ -13,6 +13,7 @@
 #include "battle/match/CustomTimer.h"
 #include "battle/match/MatchRules.h"
 #include "battle/match/PlayerInfoManager.h"
+#include "battle/ui/BattleChatLines.h"
 #include "data/Neighbours.h"
 #include "data/WindowNotices.h"
 #include "data/role/RoleInfoManager.h"
@@ -176,6 +177,8 @@ void GameScene::unregisterHandlers() { m_battleLink.close(); }
 void GameScene::subscribe() {
     LogicEventSystem* es = events();
     if (es == nullptr) return;
+    // Before the HUD is made: it draws the lines from its opening.
+    BattleChatLines::get().join();
     es->HeroReborn.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroReborn(a); });
     es->PlayerLeaveBattle.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPlayerLeaveBattle(a); });
     es->HeroScoreLevelup.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroScoreLevelup(a); });
@@ -206,6 +209,7 @@ void GameScene::subscribe() {
 
 void GameScene::onExit() {
     uninstallOwnWindows();
+    BattleChatLines::get().leave();
     if (LogicEventSystem* es = events()) {
         es->HeroReborn.UnRegisterCallback(this);
         es->PlayerLeaveBattle.UnRegisterCallback(this);

@@ -13,6 +13,7 @@
 #include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/RandNum.h"
+#include "battle/ui/BattleChatLines.h"
 #include "battle/ui/BattleHUD_Ready.h"
 #include "battle/ui/Stick.h"
 #include "battle/view/ViewEntity.h"
@@ -62,6 +63,7 @@ void GameScene::update(float dt) {
 
 void GameScene::step(float dt) {
     if (m_pUILayer != nullptr) {
+        BattleChatLines::get().step(dt);
         m_pUILayer->updateUILayer(dt);
         updateStick();
     }

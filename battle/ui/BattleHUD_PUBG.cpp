@@ -63,7 +63,6 @@ void restartParticles(Node* n) {
     n->setVisible(true);
     if (auto* p = dynamic_cast<engine::ParticleSystem*>(n)) p->resetSystem();
 }
-std::string name(const PlayInfo* p) { return RoleInfoManager::getSimpleName(p->common.nickName); }
 
 bool followsHero(int key) {
     ViewSceneLinks& s = ViewScene::get();
@@ -90,6 +89,9 @@ bool BattleHUD_PUBG::init() {
         subscribed = true;
     }
     show();
+    // The feed on a frame timer of its own too: an overlay no battle HUD steps (opened beside
+    // it) lets its lines go at the same battle time.
+    schedule([this](float) { drawKillFeed(); }, "killFeed");
     return true;
 }
 
@@ -136,8 +138,7 @@ void BattleHUD_PUBG::show() {
     }
     killCell1 = root->getChildByPath("Root/Node_LT/KillInfo/Cell_1");
     killCell2 = root->getChildByPath("Root/Node_LT/KillInfo/Cell_2");
-    nodes::show(killCell1, false);
-    nodes::show(killCell2, false);
+    drawKillFeed();
     // The safe zone's bar shows once a map script names the zone: hidden and empty until then.
     if (Node* zone = root->getChildByPath("Root/Node_MT/MiniMap")) {
         zone->setVisible(false);
@@ -323,51 +324,51 @@ void BattleHUD_PUBG::updatePUBG(float) {
             }
         }
     }
-    auto expired = [t](const KILL_INFO_PUBG& k) { return k.time > 0.f && k.time + kKillLineSeconds <= t; };
-    if (killInfos.size() >= 2 && expired(killInfos[1])) {
-        killInfos.erase(killInfos.begin());
-        updateKillInfo();
-    }
-    if (!killInfos.empty() && expired(killInfos.front())) {
-        killInfos.erase(killInfos.begin());
-        updateKillInfo();
-    }
+    drawKillFeed();
 }
 
 // ---------------------------------------------------------------- kills
 
-bool BattleHUD_PUBG::onHeroKilled(const LogicEventArgs& base) {
-    const auto& a = static_cast<const KillEventArgs&>(base);
-    PlayerInfoManager& players = PlayerInfoManager::Instance();
-    const PlayInfo* victim = players.getPlayInfoByKey(a.killedKey);
-    if (!victim) return true;
-    TextFormatUtil& fmt = *TextFormatUtil::getSingleton();
-    std::string line;
-    const PlayInfo* killer = players.getPlayInfoByKey(a.killerKey);
-    if (!killer) {
-        const BattleManager* bm = BattleManager::ConstInstance();
-        if (const Entity* e = bm ? bm->findEntityByKey(a.killerKey) : nullptr) {
-            int mapText = 0;
-            for (const MapKiller& k : kMapKillers)
-                if (k.configId == e->getConfigId()) mapText = k.textId;
-            // A summoned creature's kill counts as its summoner's.
-            const PlayInfo* summoner = e->getSummoner() >= 0 ? players.getPlayInfoByKey(e->getSummoner()) : nullptr;
-            if (mapText != 0) line = fmt.formatText(nodes::text(mapText), name(victim));
-            else if (summoner) killer = summoner;
-            else line = fmt.formatText(nodes::text(kOtherKill), name(victim));
-        }
-    }
-    if (killer) {
-        if (killer == victim) line = fmt.formatText(nodes::text(kSelfKill), name(victim));
-        else line = fmt.formatText(nodes::text(killer->common.camp == victim->common.camp ? kMateKill : kEnemyKill), name(victim), name(killer));
-    }
-    killInfos.push_back(KILL_INFO_PUBG{now(), line});
-    while (killInfos.size() >= 3) killInfos.erase(killInfos.begin());
-    updateKillInfo();
+bool BattleHUD_PUBG::onHeroKilled(const LogicEventArgs&) {
+    drawKillFeed();
     return true;
 }
 
-void BattleHUD_PUBG::updateKillInfo() {
+std::optional<std::string> BattleHUD_PUBG::killLine(const PlayerInfoManager::KillRecord& k) {
+    if (!k.victimHeld) return std::nullopt;
+    TextFormatUtil& fmt = *TextFormatUtil::getSingleton();
+    const std::string victim = RoleInfoManager::getSimpleName(k.victimName);
+    std::string line;
+    bool credited = k.killerHeld;
+    if (!credited && k.killerEntity) {
+        int mapText = 0;
+        for (const MapKiller& m : kMapKillers)
+            if (m.configId == k.killerConfigId) mapText = m.textId;
+        // A summoned creature's kill counts as its summoner's.
+        if (mapText != 0) line = fmt.formatText(nodes::text(mapText), victim);
+        else if (k.summonerHeld) credited = true;
+        else line = fmt.formatText(nodes::text(kOtherKill), victim);
+    }
+    if (credited) {
+        if (k.creditedKey == k.victimKey) line = fmt.formatText(nodes::text(kSelfKill), victim);
+        else
+            line = fmt.formatText(nodes::text(k.creditedCamp == k.victimCamp ? kMateKill : kEnemyKill), victim,
+                                  RoleInfoManager::getSimpleName(k.creditedName));
+    }
+    return line;
+}
+
+void BattleHUD_PUBG::drawKillFeed() {
+    // The two latest deaths of players the store holds, each for its five seconds of battle time.
+    std::vector<KILL_INFO_PUBG> lines;
+    for (const PlayerInfoManager::KillRecord& k : PlayerInfoManager::Instance().getKillRecords())
+        if (std::optional<std::string> line = killLine(k)) lines.push_back(KILL_INFO_PUBG{k.time, std::move(*line)});
+    if (lines.size() > 2) lines.erase(lines.begin(), lines.end() - 2);
+    const float t = now();
+    auto expired = [t](const KILL_INFO_PUBG& k) { return k.time > 0.f && k.time + kKillLineSeconds <= t; };
+    if (lines.size() >= 2 && expired(lines[1])) lines.erase(lines.begin());
+    if (!lines.empty() && expired(lines.front())) lines.erase(lines.begin());
+    killInfos = std::move(lines);
     nodes::show(killCell1, !killInfos.empty());
     nodes::show(killCell2, killInfos.size() >= 2);
     if (!killInfos.empty() && killCell1) nodes::setTextOf<Text>(killCell1->getChildByName("Info"), killInfos[0].text);

@@ -7,10 +7,12 @@
 #include <rapidjson/document.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Node.h"
+#include "battle/match/PlayerInfoManager.h"
 #include "events/LogicEventSet.h"
 
 namespace engine {
@@ -57,7 +59,9 @@ public:
     void showDropItems(const std::string& icons, const std::string& descriptions);
     void showColloctItems();
     void setDangerousUI();
-    void updateKillInfo();
+    // The kill feed as the player store's latest deaths and the battle time give it, at the
+    // opening, at each kill and at each frame.
+    void drawKillFeed();
 
     engine::Node* getLayout() const { return root; }
     const std::map<std::string, CollectItemsData>& getCollectItems() const { return collectItems; }
@@ -75,6 +79,8 @@ private:
     void playBanner(bool star);
     // The players alive, as the player store holds them.
     void drawAlive();
+    // A death's line; none for a victim the player store does not hold.
+    static std::optional<std::string> killLine(const PlayerInfoManager::KillRecord& k);
     engine::Timeline* timelineOf(engine::Node* n) const;
     static float now();
 
@@ -94,7 +100,7 @@ private:
     int shadowCountDown = -1;
     int shadowMode = -1;
     bool inDanger = false;
-    std::vector<KILL_INFO_PUBG> killInfos;
+    std::vector<KILL_INFO_PUBG> killInfos;  // the lines drawn last
     // The last countdown second that played the countdown animation (this HUD's own: a second
     // left over from an earlier battle must not swallow the next one's).
     int lastCountdownSecond = 0;

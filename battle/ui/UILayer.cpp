@@ -150,6 +150,10 @@ bool UILayer::init() {
     // Opened during a battle, it shows the battle as it is now, not as it was at its start.
     drawBattleState();
     drawExpressions();
+    // The chat lines on a frame timer of the HUD's own too: a HUD the scene does not step
+    // (opened beside it) follows the battle's lines as well.
+    drawChat();
+    schedule([this](float) { drawChat(); }, "chatLines");
     DeviceManager::s_Instance.GameSirInit();
     DeviceManager::s_Instance.GameSirConnect();
     subscribe();
@@ -540,11 +544,14 @@ void UILayer::initTaskUI() {
     }
     show(taskPage1, true);
     show(taskPage2, false);
+    // A timer of the HUD's own, as every part shown some time after an opening.
     if (matchState() == BattleManager::kRunning) {
-        runAction(engine::Sequence::create({engine::DelayTime::create(kTaskPageDelay), engine::CallFunc::create([this] {
-                                                show(taskPage1, false);
-                                                show(taskPage2, true);
-                                            })}));
+        scheduleOnce(
+            [this](float) {
+                show(taskPage1, false);
+                show(taskPage2, true);
+            },
+            kTaskPageDelay, "taskPageFlip");
     }
     auto tagButton = [this](engine::Node* b, int tag) {
         if (!b) return;
@@ -746,6 +753,7 @@ void UILayer::drawWeight() {
 
 void UILayer::drawBattleState() {
     drawWeight();
+    drawKDA();
     updateSkills();
 }
 

@@ -92,7 +92,6 @@ public:
     static constexpr int kDefaultGameLimit = 390;
     static constexpr int kSendRefusedText = 3004;
     static constexpr float kBestPlayerInterval = 20.f;
-    static constexpr float kChatLineLife = 10.f;
     static constexpr float kQuickChatStep = 5.f;
     static constexpr float kKillNoticeTime = 3.f;
     static constexpr float kTaskSwitchDelay = 2.f;
@@ -286,8 +285,9 @@ public:
     bool onUpdateSkill(const LogicEventArgs&);
     bool onPVEReviveAdCallBack(const LogicEventArgs&);
     bool onHeroKilled(const LogicEventArgs&);
-    // Appends one chat line (at most three on screen); the text is cut to fit a line.
-    void addChatLine(const std::string& line);
+    // The chat lines the battle's chat holds (BattleChatLines), at the opening, at each chat and
+    // each frame (the scene's step and a frame timer of the HUD's own).
+    void drawChat();
     // The voice-state battle operation: state 0 talking, -1 listening, -2 out; member id < 0: none.
     bool broadcastVoiceState(int state, int memberId);
     // A seat's voice state on the player records. The ranking has an icon for each state from
@@ -483,7 +483,6 @@ public:
     float phoneStateTimer = 0.f;
     int quickChatLimitCount = 0;
     float quickChatLimitTimer = 0.f;
-    float chatLineTimer = 0.f;
     std::map<int, std::vector<int>> skillCombineMap;
     std::array<float, 8> pubgProgressValues{-1.f, -1.f, -1.f, -1.f, -1.f, -1.f, -1.f, -1.f};
     bool overtimeActive = false;
@@ -514,6 +513,8 @@ private:
     static ViewEntity* viewOf(int key);
     // The followed hero's weight, shown while it is a demon king, from its view as it is now.
     void drawWeight();
+    // The own seat's kills, deaths and assists as the player store holds them.
+    void drawKDA();
     // What the HUD draws of the battle's state, at its opening and at each frame's update.
     void drawBattleState();
     // The followed hero's expression cells (their skills and the one in use), at the opening and

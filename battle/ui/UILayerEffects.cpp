@@ -59,11 +59,15 @@ std::string UILayer::getCampTPIcon(int camp) const {
     }
 }
 
-void UILayer::updateKDA() {
+void UILayer::drawKDA() {
     const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByIndex(ownSeat());
     setText(hud("Root/Node_LT/KDA/Num_1"), std::to_string(p ? p->kills : 0));
     setText(hud("Root/Node_LT/KDA/Num_2"), std::to_string(p ? p->deaths : 0));
     setText(hud("Root/Node_LT/KDA/Num_3"), std::to_string(p ? p->assists : 0));
+}
+
+void UILayer::updateKDA() {
+    drawKDA();
     const BattleManager* bm = battle();
     if (bm && (bm->getRankingFlags() & kEffectsKillCountBit)) updateKillCountRankingScore();
 }

@@ -1,6 +1,7 @@
 // The HUD's reactions to the battle's logic events and the small operations the battle scene
 // and the world layer call. Every reaction runs inside the logic step (or a server message's
-// dispatch) and only reads the model, except the voice and open-mic operations it sends.
+// dispatch) and only reads the model, except the voice and open-mic operations it sends. At its
+// end, the battle's chat lines the HUD draws (BattleChatLines.h).
 
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "battle/match/MatchRules.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Hero.h"
+#include "battle/ui/BattleChatLines.h"
 #include "battle/ui/BattleHUD_PUBG.h"
 #include "battle/ui/ControlLinks.h"
 #include "battle/ui/MapIndicatorHUD.h"
@@ -52,7 +54,6 @@ uint32_t rankingFlags() {
     const BattleManager* bm = battle();
     return bm ? bm->getRankingFlags() : 0u;
 }
-PlayInfo* playInfoByIndex(int seat) { return PlayerInfoManager::Instance().getPlayInfoByIndex(seat); }
 std::string composeLine(const char* f, const std::string& a, const std::string& b, const std::string& c = {}) {
     // Filled left to right; a "%s" inside a filled-in value is text, not a slot.
     std::string out(f);
@@ -125,14 +126,27 @@ std::string UILayer::composeBattleChatLine(const std::string& label, const std::
     return cutUtf8(composeLine("[%s] %s: %s", label, name, masked), kChatLineBytes);
 }
 
-void UILayer::addChatLine(const std::string& line) {
+void UILayer::drawChat() {
     if (!chatList || !chatList->getItemModel()) return;
-    if (chatList->getItems().size() >= 3) chatList->removeItem(0);
-    chatList->pushBackDefaultItem();
-    engine::ui::Widget* item = chatList->getItems().back();
-    item->setVisible(true);
-    engine::Node* label = dynamic_cast<engine::ui::Text*>(item) ? item : item->getChildByName("Text");
-    setText(label, cutUtf8(line, kChatLineBytes));
+    const std::vector<std::string>& lines = BattleChatLines::get().lines();
+    auto label = [](engine::ui::Widget* item) {
+        return dynamic_cast<engine::ui::Text*>(item) ? static_cast<engine::Node*>(item) : item->getChildByName("Text");
+    };
+    // Drawn again only when the lines changed, so a frame leaves the cells as they are.
+    const auto& items = chatList->getItems();
+    bool same = items.size() == lines.size();
+    for (std::size_t i = 0; same && i < lines.size(); ++i) {
+        auto* t = dynamic_cast<engine::ui::Text*>(label(items[i]));
+        same = t != nullptr && t->getString() == lines[i];
+    }
+    if (same) return;
+    chatList->removeAllItems();
+    for (const std::string& line : lines) {
+        chatList->pushBackDefaultItem();
+        engine::ui::Widget* item = chatList->getItems().back();
+        item->setVisible(true);
+        setText(label(item), line);
+    }
 }
 
 bool UILayer::broadcastVoiceState(int state, int memberId) {
@@ -291,17 +305,11 @@ bool UILayer::onDemonChanged(const LogicEventArgs& args) {
 
 bool UILayer::onBattleQuickChat(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const BattleQuickChatArgs*>(&args);
-    if (!a || a->value1 != GetSelfTeamIndex()) return true;
-    if (a->playerIndex == ownSeat()) {
+    if (a && a->value1 == GetSelfTeamIndex() && a->playerIndex == ownSeat()) {
         quickChatLimitCount += 1;
         quickChatLimitTimer = kQuickChatStep;
     }
-    std::string line;
-    const PlayInfo* sender = playInfoByIndex(a->playerIndex);
-    const auto* row =
-        zeph::xconf::TableConfigs::get<config::common::QuickChatConfig>(data::levelRowId(a->value2, 182));
-    if (sender && row) line = composeLine("%s: %s", simpleName(sender->common.nickName), row->Content);
-    addChatLine(line);
+    drawChat();
     return true;
 }
 
@@ -326,14 +334,8 @@ bool UILayer::onChangeMatchState(const LogicEventArgs& args) {
     return true;
 }
 
-bool UILayer::onBattleChat(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const BattleChatArgs*>(&args);
-    if (!a || (a->value != 0 && a->value != GetSelfTeamIndex())) return true;
-    std::string line;
-    if (const PlayInfo* sender = playInfoByIndex(a->playerIndex))
-        line = composeBattleChatLine(text(a->value == 0 ? 63 : 64), simpleName(sender->common.nickName),
-                                     a->text ? *a->text : std::string());
-    addChatLine(line);
+bool UILayer::onBattleChat(const LogicEventArgs&) {
+    drawChat();
     return true;
 }
 
@@ -569,4 +571,76 @@ void UILayer::processSSendBestPlayer(const pto::room::SSendBestPlayer& m) {
     if (flag)
         storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, static_cast<int>(m.nationalflag()));
     show(vip, m.monthlycard());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The battle's chat lines the HUD draws
+
+namespace chatlines {
+
+const PlayInfo* seatRecord(int seat) { return PlayerInfoManager::Instance().getPlayInfoByIndex(seat); }
+int ownCamp() {
+    const PlayInfo* p = seatRecord(hudsupport::ownSeat());
+    return p ? p->common.camp : -1;
+}
+
+}  // namespace chatlines
+
+BattleChatLines& BattleChatLines::get() {
+    static BattleChatLines lines;
+    return lines;
+}
+
+void BattleChatLines::join() {
+    LogicEventSystem* es = Singleton<LogicEventSystem>::ms_Singleton;
+    if (joined_ || es == nullptr) return;
+    es->BattleChat.RegisterCallback(this, [this](const LogicEventArgs& a) { return onBattleChat(a); });
+    es->BattleQuickChat.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuickChat(a); });
+    joined_ = true;
+}
+
+void BattleChatLines::leave() {
+    if (LogicEventSystem* es = Singleton<LogicEventSystem>::ms_Singleton; es != nullptr && joined_) {
+        es->BattleChat.UnRegisterCallback(this);
+        es->BattleQuickChat.UnRegisterCallback(this);
+    }
+    joined_ = false;
+    lines_.clear();
+    timer_ = 0.f;
+}
+
+void BattleChatLines::step(float dt) {
+    if (lines_.empty()) return;
+    timer_ += dt;
+    if (timer_ >= kLineLife) {
+        lines_.erase(lines_.begin());
+        timer_ = 0.f;
+    }
+}
+
+void BattleChatLines::add(std::string line) {
+    if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin());
+    lines_.push_back(UILayer::cutUtf8(line, UILayer::kChatLineBytes));
+}
+
+bool BattleChatLines::onBattleChat(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const BattleChatArgs*>(&args);
+    if (!a || (a->value != 0 && a->value != chatlines::ownCamp())) return true;
+    std::string line;
+    if (const PlayInfo* sender = chatlines::seatRecord(a->playerIndex))
+        line = UILayer::composeBattleChatLine(hudsupport::text(a->value == 0 ? 63 : 64), hudsupport::simpleName(sender->common.nickName),
+                                              a->text ? *a->text : std::string());
+    add(std::move(line));
+    return true;
+}
+
+bool BattleChatLines::onQuickChat(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const BattleQuickChatArgs*>(&args);
+    if (!a || a->value1 != chatlines::ownCamp()) return true;
+    std::string line;
+    const PlayInfo* sender = chatlines::seatRecord(a->playerIndex);
+    const auto* row = zeph::xconf::TableConfigs::get<config::common::QuickChatConfig>(data::levelRowId(a->value2, 182));
+    if (sender && row) line = hudsupport::simpleName(sender->common.nickName) + ": " + row->Content;
+    add(std::move(line));
+    return true;
 }

@@ -85,13 +85,7 @@ void UILayer::updateUILayer(float dt) {
             if (quickChatLimitCount > 0) quickChatLimitTimer = kQuickChatStep;
         }
     }
-    if (chatList && !chatList->getItems().empty()) {
-        chatLineTimer += dt;
-        if (chatLineTimer >= kChatLineLife) {
-            chatList->removeItem(0);
-            chatLineTimer = 0.f;
-        }
-    }
+    drawChat();
     updateBattleHUD(dt);
     updatePUGEProgress(dt);
     updateHeroDataPanel();
@@ -548,10 +542,12 @@ void UILayer::updateTaskUI() {
             return;
         }
         taskGroupReported = true;
-        runAction(engine::Sequence::create({engine::DelayTime::create(kTaskSwitchDelay), engine::CallFunc::create([this] {
-                                                show(taskPage1, false);
-                                                show(taskPage2, true);
-                                            })}));
+        scheduleOnce(
+            [this](float) {
+                show(taskPage1, false);
+                show(taskPage2, true);
+            },
+            kTaskSwitchDelay, "taskReportFlip");
     }
 }
 
@@ -583,9 +579,7 @@ void UILayer::setTaskData(int n, const std::string& t, int progress, int target)
 void UILayer::setTaskData(const std::string& t, int progress, int target, bool finished) {
     if (!taskPage2) return;
     drawTask(taskPage2, t, progress, target);
-    if (finished)
-        runAction(engine::Sequence::create({engine::DelayTime::create(kTaskSwitchDelay),
-                                            engine::CallFunc::create([this] { taskSwitchPending = true; })}));
+    if (finished) scheduleOnce([this](float) { taskSwitchPending = true; }, kTaskSwitchDelay, "taskSwitch");
 }
 
 void UILayer::onClickTaskSwitchButton(engine::Ref* sender, int event) {

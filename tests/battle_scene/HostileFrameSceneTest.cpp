@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/ui/BattleChatLines.h"
 #include "battle/ui/SelectHero.h"
 #include "testkit/AppWays.h"
 #include "battle/ui/UILayer.h"
@@ -310,7 +311,11 @@ TEST_F(HostileFrameSceneTest, AFoesLinesToTheOwnCampReachNeitherItsChatNorItsVoi
         {"a mate's quick message written to the foes' camp", 2, 2, 2, true},
     };
     for (const auto& c : cases) {
-        hud->chatList->removeAllItems();
+        // Each case on a battle chat that holds no line yet.
+        BattleChatLines::get().leave();
+        BattleChatLines::get().join();
+        hud->drawChat();
+        ASSERT_TRUE(hud->chatList->getItems().empty());
         auto* unit = new SFrameUpdate_Impl();
         auto* chat = unit->add_frames()->add_cmdbattlechat();
         chat->set_number(9);

@@ -265,7 +265,9 @@ protected:
         a.param = text;
         tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     }
+    // A death as the model tells it: the kill counts note it in the player store, then the event.
     void kill(int killed, int killer) {
+        PlayerInfoManager::Instance().noteKill(killer, killed, links.time);
         KillEventArgs a;
         a.killedKey = killed;
         a.killerKey = killer;
@@ -491,6 +493,31 @@ TEST_F(PubgTest, KillFeedTextsAndSummonersAndExpiry) {
     advance(3.f);
     EXPECT_TRUE(lines().empty());
     EXPECT_FALSE(shown(root, "Root/Node_LT/KillInfo/Cell_1"));
+}
+
+// The feed is the player store's latest deaths: an overlay opened after them draws the same
+// cells, and both let a line go at the same battle time.
+TEST_F(PubgTest, AnOverlayOpenedAfterTheKillsDrawsTheSameFeed) {
+    const int a = heroes[0]->getKey(), b = heroes[1]->getKey(), c = heroes[2]->getKey();
+    kill(a, c);
+    advance(2.f);
+    kill(b, c);
+    BattleHUD_PUBG* copy = tresk::testsupport::openedOnScene<BattleHUD_PUBG>(stage, BattleHUD_PUBG::kName, 0,
+                                                                             [] { return BattleHUD_PUBG::create(); });
+    ASSERT_NE(copy, nullptr);
+    const auto same = [&](const char* when) {
+        for (const char* path : {"Root/Node_LT/KillInfo/Cell_1", "Root/Node_LT/KillInfo/Cell_2"})
+            EXPECT_EQ(root->getChildByPath(path)->dumpTree(), copy->getLayout()->getChildByPath(path)->dumpTree())
+                << when << " " << path;
+    };
+    same("opened");
+    EXPECT_EQ(textAt(copy->getLayout(), "Root/Node_LT/KillInfo/Cell_2/Info"), "C killed B");
+    advance(3.1f);  // the first line's five seconds are over
+    engine::Director::getInstance().mainLoop(1.f / 30.f);  // the copy, which no HUD steps, on its own timer
+    same("aged");
+    EXPECT_EQ(textAt(copy->getLayout(), "Root/Node_LT/KillInfo/Cell_1/Info"), "C killed B");
+    EXPECT_FALSE(shown(copy->getLayout(), "Root/Node_LT/KillInfo/Cell_2"));
+    tresk::testsupport::asSceneEntry([&] { copy->hide(); });
 }
 
 TEST_F(PubgTest, CollectedAndDroppedItems) {

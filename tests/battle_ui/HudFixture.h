@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/ui/BattleChatLines.h"
 #include "battle/ui/ControlLinks.h"
 #include "battle/ui/UILayer.h"
 #include "testkit/AppWays.h"
@@ -129,6 +130,8 @@ protected:
             sent.emplace_back(id, m.SerializeAsString());
         });
         useMap(2, "{}");
+        // As the battle scene's entry joins it, before the HUD is made.
+        BattleChatLines::get().join();
     }
     void TearDown() override {
         if (hud) {
@@ -139,6 +142,7 @@ protected:
             });
             hud = nullptr;
         }
+        BattleChatLines::get().leave();
         if (Controls::installed() == &worldLinks) Controls::install(nullptr);
         data::LogicLink::setSendSink(nullptr);
         korvo_util::Neighbour<HudPanelMakers>::install(nullptr);

@@ -23,6 +23,8 @@ protected:
     // One logic frame and one render frame of the HUD (and of the engine, for its schedules).
     void frame(BattleManager* bm) {
         if (bm) tresk::testsupport::asSceneStep([&] { bm->updateSingleFrame(); });
+        // As the battle scene's frame steps the chat lines, then the HUD.
+        BattleChatLines::get().step(kDt);
         tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(kDt); });
         engine::Director::getInstance().mainLoop(kDt);
     }
@@ -410,15 +412,28 @@ TEST_F(HudClockTest, QuickChatLimitAndChatLinesRunOnFrameTime) {
     }
     ASSERT_NE(hud->chatList, nullptr);
     EXPECT_TRUE(hud->chatList->getItems().empty());
-    hud->chatLineTimer = 4.f;
-    frames(nullptr, 30);
-    EXPECT_FLOAT_EQ(hud->chatLineTimer, 4.f);  // an empty list keeps its timer
-    hud->chatLineTimer = 0.f;
-    hud->chatList->pushBackDefaultItem();
-    hud->chatList->pushBackDefaultItem();
-    frames(nullptr, 301);
+    const auto chat = [&] {
+        BattleChatArgs a;
+        a.playerIndex = 9;
+        a.value = 0;
+        events_->BattleChat.FireEvent(a, true);
+    };
+    frames(nullptr, 30);  // nothing counts while no line is held
+    chat();
+    chat();
+    EXPECT_EQ(hud->chatList->getItems().size(), 2u);
+    frames(nullptr, 299);
+    EXPECT_EQ(hud->chatList->getItems().size(), 2u);
+    frames(nullptr, 2);
     EXPECT_EQ(hud->chatList->getItems().size(), 1u);
     frames(nullptr, 301);
+    EXPECT_TRUE(hud->chatList->getItems().empty());
+    // The timer went back at the last removal and kept its value while none was held.
+    frames(nullptr, 150);
+    chat();
+    frames(nullptr, 299);
+    EXPECT_EQ(hud->chatList->getItems().size(), 1u);
+    frames(nullptr, 2);
     EXPECT_TRUE(hud->chatList->getItems().empty());
 }
 

@@ -246,6 +246,33 @@ TEST_F(HudPanelTest, TaskRowsCountUpSwitchPagesAndReportTheGroupOnce) {
     EXPECT_TRUE(visible(hud->taskPage2));
 }
 
+// The second page shows fifteen seconds after a HUD opened on a running fight: a one-shot timer
+// of the HUD's own, which a copy opened later runs at the same age; none opens on a fight to come.
+TEST_F(HudPanelTest, TheTaskPagesTurnOnATimerOfTheirOwnOnARunningFight) {
+    for (int n = 1; n <= 3; ++n) addRow<config::task::PlayerGuidanceTaskConfig>((0 * 3 + n) * 10000 + 108)->TargetCount = 9;
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "running" : "prepare");
+        BattleManager* bm = makeMatchWorld(false);
+        useMap(2, "{}");
+        bm->EnterMatchState(running ? BattleManager::kRunning : BattleManager::kPrepare);
+        addRecord(kSeat, 10, 1);
+        makeHud();
+        EXPECT_TRUE(visible(hud->taskPage1));
+        EXPECT_FALSE(visible(hud->taskPage2));
+        EXPECT_EQ(hud->isScheduled("taskPageFlip"), running);
+        for (int i = 0; i < 15 * 30 + 2; ++i) engine::Director::getInstance().mainLoop(1.f / 30.f);
+        EXPECT_EQ(visible(hud->taskPage1), !running);
+        EXPECT_EQ(visible(hud->taskPage2), running);
+        tresk::testsupport::asSceneEntry([this] {
+            hud->deInit();
+            hud->removeFromParent();
+        });
+        hud = nullptr;
+        BattleManager::Instance()->deInit();
+        BattleManager::destroyInstance();
+    }
+}
+
 TEST_F(HudPanelTest, ARefusedTaskReportIsSentAgainAndTippedOnce) {
     for (int n = 1; n <= 3; ++n) {
         auto* row = addRow<config::task::PlayerGuidanceTaskConfig>(n * 10000 + 108);

@@ -44,6 +44,37 @@ TEST_F(HudReactionTest, ChatLinesKeepThreeAndShowOnlyAllOrOwnCamp) {
     EXPECT_EQ(chatLines(), (std::vector<std::string>{"[Team] me: two", "", "[All] foe: four"}));
 }
 
+// The lines are the battle's, not the HUD's: a HUD opened after them draws the same cells, and
+// both let the oldest go together, the one the scene does not step too.
+TEST_F(HudReactionTest, AHudOpenedAfterTheChatsDrawsTheSameLines) {
+    addUiText(63, "All");
+    addUiText(64, "Team");
+    addRecord(kSeat, 10, 1)->common.nickName = "me";
+    addRecord(2, 20, 2)->common.nickName = "foe";
+    makeHud();
+    fireChat(*events_, 2, 0, "one");
+    fireChat(*events_, kSeat, 1, "two");
+    UILayer* copy = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [](bool t) { return UILayer::create(t); }, false);
+    ASSERT_NE(copy, nullptr);
+    const auto same = [&](const char* when) {
+        EXPECT_EQ(node("Root/Node_LB/Chat")->dumpTree(), copy->hudRoot->getChildByPath("Root/Node_LB/Chat")->dumpTree()) << when;
+    };
+    same("opened");
+    EXPECT_EQ(chatLines(), (std::vector<std::string>{"[All] foe: one", "[Team] me: two"}));
+    // The scene steps the lines and its own HUD; the engine's frames run both HUDs' timers.
+    for (int i = 0; i < 301; ++i) {
+        BattleChatLines::get().step(1.f / 30.f);
+        tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); });
+        engine::Director::getInstance().mainLoop(1.f / 30.f);
+    }
+    same("aged");
+    EXPECT_EQ(chatLines(), (std::vector<std::string>{"[Team] me: two"}));
+    tresk::testsupport::asSceneEntry([&] {
+        copy->deInit();
+        copy->removeFromParent();
+    });
+}
+
 TEST_F(HudReactionTest, ALongMultibytePeerLineIsCutAtACharacterBoundary) {
     addRecord(2, 20, 1)->common.nickName = "foe";
     makeHud();
@@ -352,6 +383,30 @@ TEST_F(HudReactionTest, MainHeroSetShowsTheRankingsItsFlagsChoose) {
         hud = nullptr;
         BattleManager::destroyInstance();
     }
+}
+
+// The numbers are the own seat's record as the store holds it: a HUD opened after kills shows
+// them, and a record written while no KDA event reached the HUD shows at the next frame.
+TEST_F(HudReactionTest, KdaNumbersAreTheOwnRecordAtOpeningAndEachFrame) {
+    PlayInfo* own = addRecord(kSeat, 10, 1);
+    addRecord(2, 20, 2)->kills = 9;  // another seat's numbers never show
+    own->kills = 2;
+    own->deaths = 1;
+    own->assists = 3;
+    makeHud();
+    const auto kda = [&] {
+        std::vector<std::string> out;
+        for (const char* n : {"Num_1", "Num_2", "Num_3"}) out.push_back(textOf(node(std::string("Root/Node_LT/KDA/") + n)));
+        return out;
+    };
+    EXPECT_EQ(kda(), (std::vector<std::string>{"2", "1", "3"}));
+    own->kills = 4;
+    const auto frame = [&] { tresk::testsupport::asTimerOf(hud, [&] { hud->updateUILayer(1.f / 30.f); }); };
+    frame();
+    EXPECT_EQ(kda(), (std::vector<std::string>{"4", "1", "3"}));
+    PlayerInfoManager::Instance().clear();  // no record of the own seat: the numbers go to 0
+    frame();
+    EXPECT_EQ(kda(), (std::vector<std::string>{"0", "0", "0"}));
 }
 
 TEST_F(HudReactionTest, OwnHeroWishingTheMicSendsOpenMicOnce) {
