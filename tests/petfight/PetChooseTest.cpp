@@ -285,6 +285,20 @@ TEST_F(PetChooseTest, InsertGoesAfterTheSelectedPetSelectsItAndScrollsByOneRow) 
     EXPECT_EQ(s->getTeamSelection(), 2);
 }
 
+// An insert into an empty team selects the pet it put there, though the model's redraw inside the
+// insert already selected the team's first row.
+TEST_F(PetChooseTest, AnInsertIntoAnEmptyTeamSelectsTheInsertedPet) {
+    own();
+    team({}, 8);
+    Choose* s = openChoose();
+    ASSERT_EQ(s->getTeamSelection(), -1);
+    press(node(s->getRoot(), "Root/Pool/Btn_Insert"));
+    ASSERT_EQ(teamIds(s), ids({0}));
+    EXPECT_EQ(s->getTeamSelection(), 0);
+    EXPECT_TRUE(nodes::shown(teamRow(s, 0)->getChildByName("Select")));
+    EXPECT_EQ(numbers(s), (std::vector<std::string>{"1"}));
+}
+
 TEST_F(PetChooseTest, ACardUpdateThatReordersThePoolKeepsThePoolPet) {
     own();
     team({0, 1, 2}, 8);

@@ -510,9 +510,12 @@ void CPetFightingPetChoose::insertPoolPet() {
     if (p == nullptr && poolSelected >= 0) engine::log("CPetFightingPetChoose: the selected pet is gone; nothing inserted");
     if (p == nullptr || !teamKnown) return;
     const std::vector<int32_t> before = modelTeamIds();
-    chooseModel().addPetIntoArrayed(true, teamIndex, petIdOf(p), teamSelected + 1);
+    // The model's event redraws the rows inside the call, which may move the selection (an empty
+    // team's first pet is selected): the inserted pet is the one selected after it.
+    const int at = teamSelected + 1;
+    chooseModel().addPetIntoArrayed(true, teamIndex, petIdOf(p), at);
     synItems();
-    ++teamSelected;
+    teamSelected = at;
     teamChosen = true;
     rememberTeamPet();
     afterEdit();
