@@ -22,6 +22,10 @@
 #include "data/task/AssignTaskDataManager.h"
 #include "events/LogicEventSystem.h"
 #include "tests/support/FireSet.h"
+#include "tests/support/RecordCopy.h"
+#include "testkit/FreshOpenDraw.h"
+#include "testkit/MeantPressReplay.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/mushroomgod/MushRoomGodHUD.h"
 #include "ui/neighbours/JumpTargetCalls.h"
@@ -1398,6 +1402,88 @@ TEST_F(PetFightRunningTest, ASearchThatMovesIsShownAndOtherSyncsKeepThePlayersMa
     EXPECT_EQ(hub->getCurrentDifficulty(), 2);
     EXPECT_EQ(hub->getSelectedStage(), 10) << "the map's next stage to win, as at opening";
     EXPECT_EQ(hub->getBarState(), 0);
+}
+
+// A map chosen in the chooser is told by the choice: a copy opened later opens its chooser on the
+// difficulty it shows then (a sync moved it) and chooses the same map and difficulty. Once a search
+// that moved took the hub from the choice, the copy shows the search as the hub does. Either way
+// the copy's chooser goes, as the hub's went with its press.
+TEST_F(PetFightRunningTest, AMapChoiceIsToldByWhatItChoseAndACopyMakesItAgain) {
+    struct Case {
+        const char* what;
+        std::optional<Stage> searchAfter;  // the search the server moves to after the choice
+        int map, difficulty;               // what the hub shows then
+    };
+    const Case cases[] = {
+        {"nothing moves after the choice", std::nullopt, 2, 1},
+        {"a search that moves takes the hub from it", Stage{3, 12, 2}, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state({{1, 0, 1}, {2, 25, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {3, 11, 2}, nowMs() - 120000, {}, 20000.f);
+        CPetFightingIdle* hub = open();
+        ASSERT_EQ(hub->getCurrentDifficulty(), 2);
+        press(node(hub, "Root/Preview/Btn_Map"));
+        engine::Node* chooser = hub->getChildByName("CPetFightingMap");
+        ASSERT_NE(chooser, nullptr);
+        // As the chooser's cell does: it tells the hub, then goes.
+        auto choose = [&](engine::Node* on, int map, int difficulty) {
+            tresk::testsupport::asPressOf(on, [&] {
+                fire(&LogicEventSystem::PetFightingMapCellClick, ints(map, difficulty));
+                on->removeFromParentAndCleanup(true);
+            });
+        };
+        choose(chooser, 2, 1);
+        const std::string told = tresk::testkit::meaningOfPress(hub, nullptr);
+        EXPECT_EQ(told, "map 1 2 1");
+        EXPECT_EQ(tresk::testkit::meaningOfPress(hub, node(hub, "Root/Preview/Btn_Map")), "");
+        run(0.1f);
+        EXPECT_EQ(tresk::testkit::meaningOfPress(hub, nullptr), "") << "a later press chose nothing";
+        if (c.searchAfter) {
+            pto::logic::SPetFightSearch search;
+            put(search.mutable_searchstage(), *c.searchAfter);
+            search.set_startsearchstamp(static_cast<uint64_t>(nowMs()));
+            serverSends(search);
+        }
+        ASSERT_EQ(hub->getCurrentMap(), c.map);
+        ASSERT_EQ(hub->getCurrentDifficulty(), c.difficulty);
+
+        // The copy opens on the search, at difficulty 2, so its chooser does too.
+        const engine::RefPtr<engine::Node> holder(engine::ScenePartNode::create());
+        scene->addChild(holder.get(), kHubZ);
+        const engine::RefPtr<engine::Node> made = tresk::testsupport::madeAgain(hub, scene);
+        auto* copy = dynamic_cast<CPetFightingIdle*>(made.get());
+        ASSERT_NE(copy, nullptr);
+        tresk::testsupport::asOpeningOf(hub->windowName(), [&] { holder->addChild(copy, kHubZ, hub->getName()); });
+        {
+            // What the copy's presses tell is heard by the copy alone.
+            const ui::common::NoticeDoor::Sandbox alone(holder.get());
+            press(node(copy, "Root/Preview/Btn_Map"));
+            engine::Node* copyChooser = copy->getChildByName("CPetFightingMap");
+            ASSERT_NE(copyChooser, nullptr);
+            const std::string now = tresk::testkit::meaningNow(hub, told);
+            if (now.empty())
+                choose(copyChooser, 2, copy->getCurrentDifficulty());
+            else
+                EXPECT_TRUE(tresk::testkit::pressByMeaning(copy, now)) << now;
+        }
+        // Both on the same frames: their bars and points are drawn each frame.
+        run(0.1f);
+        EXPECT_EQ(copy->getChildByName("CPetFightingMap"), nullptr);
+        EXPECT_EQ(copy->getCurrentMap(), hub->getCurrentMap());
+        EXPECT_EQ(copy->getCurrentDifficulty(), hub->getCurrentDifficulty());
+        EXPECT_EQ(copy->getSelectedStage(), hub->getSelectedStage());
+        // The scene's backgrounds scroll by the hub's own clock, which ran longer.
+        const std::set<std::string> scrolling{"CPetFightingIdle/Root/Preview/Scene/m_pBackground_1",
+                                              "CPetFightingIdle/Root/Preview/Scene/m_pBackground_2"};
+        const std::vector<tresk::testkit::DrawDifference> diffs =
+            tresk::testkit::compareDrawn(tresk::testkit::drawnOf(hub), tresk::testkit::drawnOf(copy), scrolling);
+        for (const tresk::testkit::DrawDifference& d : diffs)
+            ADD_FAILURE() << d.path << ": the hub '" << d.aged << "', its copy '" << d.fresh << "'";
+        tresk::testsupport::asPressOf(copy, [&] { holder->removeFromParent(); });
+        closeHub(hub);
+        h.step();
+    }
 }
 
 // A plain hub the player has not chosen on follows the progress as a hub opened now would.

@@ -3,6 +3,7 @@
 // steps, closing, the position unlock, the power breakdown, the advice popups and the app's
 // wiring of the screen.
 #include "engine/media/Particles.h"
+#include "testkit/MeantPressReplay.h"
 #include "tests/petfight/PetTeamFixture.h"
 #include "tests/support/RecordCopy.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
@@ -1009,6 +1010,48 @@ TEST_F(PetTeamTest, AMoveToAMissingTeamInUseKeepsThePlayersTabOnly) {
         pressTab(now);
         EXPECT_EQ(now->getShownTeam(), c.shownAfter) << c.how << ": a screen opened after the move";
         tresk::testsupport::closeAsPress(now);
+    }
+}
+
+// A tab press is told by the team it chose. Once a move of the team in use the screen did not ask
+// for took it to that team, nothing stands of the press: a copy opened then shows the team in use
+// and takes no tab. A move to the team the tab asked for leaves the press standing.
+TEST_F(PetTeamTest, ATabIsToldByItsTeamAndNothingOfItStandsOnceAMoveTookTheScreenFromIt) {
+    cards();
+    struct Case {
+        const char* what;
+        int movedTo;     // the team in use the server sends after the tab
+        int shownAfter;  // the window's team then, and its copy's
+        bool stands;
+    };
+    const Case cases[] = {
+        {"a move the screen did not ask for", 2, 2, false},
+        {"the move the tab asked for", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        teams({{{0}, 10}, {{2, 3}, 20}, {{1}, 30}}, 5, 0);
+        CPetFightingNewArrayed* s = open();
+        engine::Node* tab = node(s->getRoot(), "Root/TabBar/Btn_2");
+        press(tab);
+        const std::string told = tresk::testkit::meaningOfPress(s, tab);
+        EXPECT_EQ(told, "tab 1 1");
+        inUse(c.movedTo);
+        ASSERT_EQ(s->getShownTeam(), c.shownAfter);
+        const std::string now = tresk::testkit::meaningNow(s, told);
+        EXPECT_EQ(now.empty(), !c.stands) << now;
+
+        CPetFightingNewArrayed* copy = open();
+        ASSERT_NE(copy, s);
+        // Made again as the checks make it: by its meaning, else at its place.
+        if (told.empty())
+            press(node(copy->getRoot(), "Root/TabBar/Btn_2"));
+        else
+            EXPECT_TRUE(now.empty() || tresk::testkit::pressByMeaning(copy, now)) << now;
+        EXPECT_EQ(copy->getShownTeam(), s->getShownTeam());
+        EXPECT_EQ(textOf(node(copy->getRoot(), "Root/Team/State/Num")), textOf(node(s->getRoot(), "Root/Team/State/Num")));
+        tresk::testsupport::closeAsPress(copy);
+        tresk::testsupport::closeAsPress(s);
     }
 }
 

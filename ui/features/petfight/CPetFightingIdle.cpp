@@ -412,6 +412,8 @@ void CPetFightingIdle::drawHub() {
     // draw as one opened now would; any other when the stay or the search moved (a sync, another
     // device).
     if (m_drawn && (m_asked || !m_playerChose || stayMoved || searchMoved)) {
+        // The player's map choices so far no longer show.
+        if (m_playerChose) m_mapPicksTakenFrom = m_mapPicks;
         const int map = currentMap, difficulty = currentDifficulty, stage = selectedStage;
         const int cell = chooseAsOpened();
         if (currentMap != map || currentDifficulty != difficulty || selectedStage != stage) scrollToCell(cell);

@@ -16,6 +16,7 @@
 #include "data/LogicLink.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Actions.h"
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/TableView.h"
@@ -57,8 +58,17 @@ struct ParabolaTo {
 class CPetFightingIdle : public engine::Layer,
                          public ILogicEventHandler,
                          public engine::ui::TableViewDataSource,
-                         public engine::ui::TableViewDelegate {
+                         public engine::ui::TableViewDelegate,
+                         public engine::MeantPresses {
 public:
+    // A press whose map chooser chose a map is told by its choice ("map <its number> <map>
+    // <difficulty>"): a copy opens its chooser on the difficulty it shows then, which a sync may
+    // have moved. Once a stay or a search that moved took the hub from the choice, what stands of
+    // it is that the player chose ("map <its number> none").
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
+    std::string meaningNow(const std::string& meaning) const override;
+
     static constexpr const char* kClassName = "CPetFightingIdle";
     static constexpr const char* kLayout = "Gui/PetPVE_IdleMap.csb";
     static constexpr const char* kTipsLayout = "Gui/PetPVE_IdleMap_BtnAnim_2.csb";
@@ -284,6 +294,8 @@ private:
     engine::Node* openBareWindow(const ui::neighbours::WindowPlace& place,
                                  const std::function<bool(engine::Node*)>& setUp);
     bool acceptsStage(int map, int stage, int difficulty) const;
+    // The map and difficulty the player chose in the map chooser.
+    void chooseMap(int map, int difficulty);
     void pointAt(int map, int stage, int difficulty);
     void stepTable(bool back);
     // What a touch on stage cell i does (the search of the next stage, or a popup).
@@ -361,6 +373,13 @@ private:
     // The player chose a stage or a map (a cell, a stay, the map chooser): until then the hub
     // chooses at each draw as one opened now would.
     bool m_playerChose = false;
+    // The map choices made, the last one's map, difficulty and frame (a press's meaning is read
+    // in the frame it was made), and how many of them a stay or a search that moved took the hub from.
+    int m_mapPicks = 0;
+    int m_pickedMap = 0;
+    int m_pickedDifficulty = 0;
+    unsigned long long m_pickFrame = 0;
+    int m_mapPicksTakenFrom = 0;
     // Last: they leave the sets before the rest of the hub goes.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { drawHub(); },

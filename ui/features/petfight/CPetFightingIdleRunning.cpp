@@ -6,6 +6,8 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include "config/TableConfigs.h"
 #include "config/petfight/PveStageRecords.h"
@@ -28,6 +30,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/TouchHit.h"
+#include "ui/features/petfight/CPetFightingMap.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/PetFightBattleAsks.h"
@@ -614,8 +617,17 @@ bool CPetFightingIdle::onPVEStageDiffChanged(const LogicEventArgs& args) {
         engine::log("CPetFightingIdle: map %d at difficulty %d ignored", a->value1, a->value2);
         return true;
     }
-    currentMap = a->value1;
-    currentDifficulty = a->value2;
+    chooseMap(a->value1, a->value2);
+    return true;
+}
+
+void CPetFightingIdle::chooseMap(int map, int difficulty) {
+    ++m_mapPicks;
+    m_pickedMap = map;
+    m_pickedDifficulty = difficulty;
+    m_pickFrame = engine::Director::getInstance().getTotalFrames();
+    currentMap = map;
+    currentDifficulty = difficulty;
     // The player's own choice: the stage the hub was asked for is left.
     m_asked.reset();
     m_playerChose = true;
@@ -626,6 +638,54 @@ bool CPetFightingIdle::onPVEStageDiffChanged(const LogicEventArgs& args) {
     freshTableView(false);
     updateTaskRedPoint();
     searchNextHurdles();
+}
+
+namespace {
+constexpr const char* kMapMeaning = "map ";
+constexpr const char* kNoMap = "none";
+}  // namespace
+
+std::string CPetFightingIdle::meaningOfPress(const engine::Node* widget) const {
+    // The chooser is gone with its press: a press with no widget left, in the frame of a choice,
+    // made it.
+    if (widget != nullptr || m_mapPicks == 0 || m_pickFrame != engine::Director::getInstance().getTotalFrames())
+        return "";
+    return kMapMeaning + std::to_string(m_mapPicks) + " " + std::to_string(m_pickedMap) + " " +
+           std::to_string(m_pickedDifficulty);
+}
+
+std::string CPetFightingIdle::meaningNow(const std::string& meaning) const {
+    if (meaning.rfind(kMapMeaning, 0) != 0) return meaning;
+    std::istringstream in(meaning.substr(std::string(kMapMeaning).size()));
+    int number = 0;
+    if (!(in >> number)) return meaning;
+    if (number > m_mapPicksTakenFrom) return meaning;
+    return kMapMeaning + std::to_string(number) + " " + kNoMap;
+}
+
+bool CPetFightingIdle::pressMeaning(const std::string& meaning) {
+    if (meaning.rfind(kMapMeaning, 0) != 0) return false;
+    std::istringstream in(meaning.substr(std::string(kMapMeaning).size()));
+    int number = 0;
+    std::string first;
+    if (!(in >> number >> first)) return false;
+    // As the chooser does once it chose: it goes.
+    removeChildByName(CPetFightingMap::kClassName, true);
+    if (first == kNoMap) {
+        // The choice a moved stay or search took the hub from: the player chose, and the hub
+        // shows what one opened then shows.
+        m_asked.reset();
+        m_playerChose = true;
+        m_steps = TableSteps{};
+        scrollToCell(chooseAsOpened());
+        initBackGround();
+        m_redraw.redraw();
+        return true;
+    }
+    int difficulty = 0;
+    const int map = std::atoi(first.c_str());
+    if (!(in >> difficulty) || map < 1 || difficulty < 1 || difficulty > 3) return false;
+    chooseMap(map, difficulty);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 
 #include "config/TableConfigs.h"
 #include "config/hero/HeroRosterRecords.h"
@@ -235,6 +236,8 @@ void CPetFightingNewArrayed::drawTeams(bool reload) {
         teamChosen = false;
         shownTeam = model().UseTeamIdx;
     } else if (!teamShown || team != shownTeam) {
+        // The player's tabs so far no longer show.
+        if (teamChosen) tabsTakenFrom = tabPresses;
         shownTeam = team;
         teamShown = true;
         teamChosen = false;
@@ -553,8 +556,41 @@ void CPetFightingNewArrayed::onClickTabButton(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended) return;
     const int team = nodes::tagOf(sender);
     if (!hasTeam(team)) return;
+    ++tabPresses;
+    lastTabBy = sender;
+    lastTab = team;
+    chooseTab(team);
+}
+
+void CPetFightingNewArrayed::chooseTab(int team) {
     showTeam(team, true);
     MessageTip::CreateTips(teamText(kTextTeamShown, {std::to_string(team + 1)}));
+}
+
+namespace {
+constexpr const char* kTabMeaning = "tab ";
+}  // namespace
+
+std::string CPetFightingNewArrayed::meaningOfPress(const engine::Node* widget) const {
+    if (widget == nullptr || widget != lastTabBy) return "";
+    return kTabMeaning + std::to_string(tabPresses) + " " + std::to_string(lastTab);
+}
+
+std::string CPetFightingNewArrayed::meaningNow(const std::string& meaning) const {
+    if (meaning.rfind(kTabMeaning, 0) != 0) return meaning;
+    std::istringstream in(meaning.substr(std::string(kTabMeaning).size()));
+    int number = 0;
+    if (!(in >> number)) return meaning;
+    return number > tabsTakenFrom ? meaning : "";
+}
+
+bool CPetFightingNewArrayed::pressMeaning(const std::string& meaning) {
+    if (meaning.rfind(kTabMeaning, 0) != 0) return false;
+    std::istringstream in(meaning.substr(std::string(kTabMeaning).size()));
+    int number = 0, team = 0;
+    if (!(in >> number >> team) || !hasTeam(team)) return false;
+    chooseTab(team);
+    return true;
 }
 
 void CPetFightingNewArrayed::onClickSetupButton(engine::Ref*, Phase type) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/petfight/CPetFightingModel.h"
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/TableView.h"
@@ -27,8 +28,16 @@ class CPetFightingNewArrayed : public engine::Layer,
                                public ILogicEventHandler,
                                public engine::ui::TableViewDataSource,
                                public engine::ui::TableViewDelegate,
-                               public CPetFightingConfirmWnd::Owner {
+                               public CPetFightingConfirmWnd::Owner,
+                               public engine::MeantPresses {
 public:
+    // A tab press is told by the team it chose ("tab <its number> <team>"); once a move of the
+    // team in use it did not ask for took the screen from it, nothing stands of it: a copy opened
+    // then shows the team in use.
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
+    std::string meaningNow(const std::string& meaning) const override;
+
     static constexpr const char* kClassName = "CPetFightingNewArrayed";
     static constexpr const char* kLayout = "Gui/PetPVE_Team.csb";
     static constexpr const char* kArrowOnce = "onPVECanPlayAnimForHp";
@@ -108,6 +117,8 @@ private:
     // The shown team becomes the one in use; a refused request the player started shows 3004.
     void askTeamInUse(bool playerStarted);
     void showTeam(int team, bool playerStarted);
+    // The player's tab: the team shown and asked for, with its tip.
+    void chooseTab(int team);
     void markTabs();
     void closeSteps();
     void confirmAutoArrange(int team);
@@ -149,6 +160,12 @@ private:
     // The server's team in use this screen last drew by: a move of it the screen did not ask
     // for (a sync, a reconnect) takes the screen to that team.
     int useSeen = -1;
+    // The tab presses, the last one's button (an address compared, never read) and team, and how
+    // many of them a move of the team in use took the screen from.
+    int tabPresses = 0;
+    const engine::Ref* lastTabBy = nullptr;
+    int lastTab = 0;
+    int tabsTakenFrom = 0;
     // The shown team's values; its record lists are dropped, only the card ids below are kept
     // (the store's records go with a logout or a sync) and looked up at each use.
     OneArrayInfo record;
