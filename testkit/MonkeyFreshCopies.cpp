@@ -583,6 +583,11 @@ void MonkeyFreshCopyState::noteMeanings() {
             for (const engine::Node* a = widget; a != nullptr && !holds; a = a->getParent()) holds = a == taker;
             if (!holds) widget = taker;
         }
+        // A touch at a point that no widget took was the press of the node that took it (a table,
+        // by its listener): what it chose is that node's to tell.
+        if (const auto took = p->second.pointTakers.find(press); widget == nullptr && path.empty() &&
+                                                                 took != p->second.pointTakers.end())
+            widget = took->second.empty() ? window->second : nodeAt(window->second, took->second);
         if (std::string meaning = meaningOfPress(w, widget); !meaning.empty()) p->second.meanings[press] = std::move(meaning);
     }
 }
