@@ -509,6 +509,8 @@ void MonkeyFreshCopyState::noteLastTapOut(const std::map<int, int>& answered, in
     for (const engine::Node* w : lastTapOn)
         if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty()) {
             p->second.outAfter[p->second.paths.size() - 1] = out;
+            for (const int id : out)
+                p->second.queuedAfter[p->second.paths.size() - 1][id] = {server_.outCount(id), server_.answeredSoFar(id)};
             if (!answered.empty()) p->second.answeredAt[p->second.paths.size() - 1] = answered;
         }
 }
@@ -954,6 +956,20 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     size_t asked = queuedNow();
     // While a tap the tap step made is taken again: what was out on the walk right after it.
     const std::set<int>* outAfterTap = nullptr;
+    const std::map<int, std::pair<int, uint64_t>>* queuedAfterTap = nullptr;
+    // Of those answers, the ones later taps of the window had from their own steps: those taps'
+    // copies take them again.
+    std::map<int, uint64_t> takenByLaterTaps;
+    // Whether the walk has answered the request of that id the tap left out since: the ones out
+    // before it first, then its own (another step's message, such as the lobby's, answers it too).
+    auto answeredSinceTap = [&](int id) {
+        if (queuedAfterTap == nullptr) return false;
+        const auto q = queuedAfterTap->find(id);
+        if (q == queuedAfterTap->end() || q->second.first <= 0) return false;
+        const uint64_t since = server_.answeredSoFar(id) - q->second.second;
+        const uint64_t later = takenByLaterTaps.count(id) ? takenByLaterTaps.at(id) : 0;
+        return since >= later && since - later >= static_cast<uint64_t>(q->second.first);
+    };
     // And how many of its requests of each id that tap's step answered there, still to answer here.
     std::map<int, int> answeredByTap;
     // The copy's asks are answered from the last message of their kind: an ask out before it
@@ -996,7 +1012,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                 const auto byTap = answeredByTap.find(f.id);
                 if (byTap != answeredByTap.end() && byTap->second > 0)
                     --byTap->second;
-                else if (outOnWalk_.count(f.id) && (outAfterTap == nullptr || outAfterTap->count(f.id)))
+                else if (outOnWalk_.count(f.id) && (outAfterTap == nullptr || outAfterTap->count(f.id)) &&
+                         !answeredSinceTap(f.id))
                     continue;
                 const Schema* twin = messages_.twinOf(f.id);
                 const std::string* last = twin != nullptr ? server_.lastSent(twin->id) : nullptr;
@@ -1243,11 +1260,17 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         const auto out = taps->outAfter.find(tapIndex);
         outAfterTap = out != taps->outAfter.end() ? &out->second : nullptr;
+        const auto queued = taps->queuedAfter.find(tapIndex);
+        queuedAfterTap = queued != taps->queuedAfter.end() ? &queued->second : nullptr;
+        takenByLaterTaps.clear();
+        for (auto later = taps->answeredAt.upper_bound(tapIndex); later != taps->answeredAt.end(); ++later)
+            for (const auto& [id, n] : later->second) takenByLaterTaps[id] += static_cast<uint64_t>(n);
         const auto answeredThere = taps->answeredAt.find(tapIndex);
         answeredByTap = answeredThere != taps->answeredAt.end() ? answeredThere->second : std::map<int, int>{};
         actFrame();
         actFrame();
         outAfterTap = nullptr;
+        queuedAfterTap = nullptr;
         answeredByTap.clear();
         innersGoAfter(tapIndex);
         // The same press took the app out of its scene on the copy, never on the window (it is

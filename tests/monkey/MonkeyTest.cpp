@@ -2150,6 +2150,74 @@ TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileAnEarlierOneOfItsK
     tapTheAskingWindowAndCompare({false, true}, true);
 }
 
+// A tap left out, then the same request asked by the lobby and answered by its step: answers come
+// in order, so the window's ask took that answer (the live list's tab took the one the lobby's
+// live button asked for, seed 139). The copy's ask of the tap is answered too, though a request of
+// its kind (the lobby's) is still out on the walk.
+TEST(MonkeyStep, ACopysAskOfATapLeftOutIsAnsweredOnceAnAnswerOfItsKindCameAfterIt) {
+    const std::string name = "MonkeyFreshAsking";
+    installMaker<MonkeyFreshAsking>();
+    struct AsksOnPress {
+        AsksOnPress() { MonkeyFreshAsking::asksOnPress = true; }
+        ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = false; }
+    } onPress;
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    const auto* window = dynamic_cast<const MonkeyFreshAsking*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
+    in.server.takeRequests();
+    engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Ask");
+    ASSERT_NE(button, nullptr);
+    tapAsTheWalk(monkey, button);
+    in.frame();
+    in.frame();
+    in.copies.noteLastTapOut({});
+    ASSERT_FALSE(window->shown());
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [] { return data::LogicLink::send(pto::rank::CGetCustomMapRank()); }));
+    in.frame();
+    ASSERT_EQ(in.server.takeRequests().size(), 2u) << "the tap's request and the lobby's";
+    pto::rank::SSendCustomMapRankList list;
+    list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
+    ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), list));
+    in.server.answered(asked);
+    in.frame();
+    ASSERT_TRUE(window->shown()) << "the oldest ask took the answer";
+    ASSERT_EQ(in.server.outNow().count(asked), 1u) << "the lobby's request is out";
+    in.copies.compareFreshCopies("sync");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(name);
+}
+
+// A message the monkey sends of its own accord (a sync, a hostile message) answers a request of
+// its kind left out, as it answers the app's oldest ask: none of that kind is out after it.
+TEST(MonkeyStep, AMessageOfTheMonkeysOwnAnswersTheRequestOfItsKindLeftOut) {
+    tresk::testkit::Monkey monkey(countOptions({}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
+    in.server.takeRequests();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [] { return data::LogicLink::send(pto::rank::CGetCustomMapRank()); }));
+    in.frame();
+    ASSERT_EQ(in.server.takeRequests().size(), 1u);
+    ASSERT_EQ(in.server.leftOut(asked), 1);
+    const uint64_t before = in.server.answeredSoFar(asked);
+    in.server.answeredBy(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>());
+    EXPECT_EQ(in.server.leftOut(asked), 0);
+    EXPECT_EQ(in.server.outNow().count(asked), 0u);
+    EXPECT_EQ(in.server.answeredSoFar(asked), before + 1);
+    // One that answers no request left out changes nothing.
+    in.server.answeredBy(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>());
+    EXPECT_EQ(in.server.answeredSoFar(asked), before + 1);
+}
+
 // A window with an unseen mark an action runs on for as long as the window is up (a cell's idle
 // shine): taken down with clean-up, the mark is still and fully transparent.
 class MonkeyFreshShining : public engine::Layer {
