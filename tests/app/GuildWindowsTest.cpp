@@ -671,6 +671,30 @@ TEST_F(GuildWindows, TheApplicationsGoWithTheRightToAnswerThem) {
     }
 }
 
+// The applications' press is told as the list it opened: while the list stands (shown or closed)
+// a copy makes the press again; once a sync took the list away with its right, nothing is left
+// of it, even when the right is back, as the window shows no list then.
+TEST_F(GuildWindows, TheApplicationsPressLeavesNothingOnceTheListWentWithItsRight) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 2)}));
+    ASSERT_NE(w, nullptr);
+    engine::Node* button = at(w->page(1), "Btn_Apply");
+    const std::string meaning = w->meaningOfPress(button);
+    EXPECT_EQ(meaning, "applications");
+    EXPECT_EQ(w->meaningNow(meaning), "") << "pressed on a window that shows no list yet: nothing made";
+    bool pressed = false;
+    tresk::testsupport::asPressOf(w, [&] { pressed = w->pressMeaning(meaning); });
+    EXPECT_TRUE(pressed);
+    ASSERT_TRUE(up(w->applicationRoot()));
+    EXPECT_EQ(w->meaningNow(meaning), meaning);
+    guildArrives(guildOf({member("me", 3), member("a", 1)}));
+    EXPECT_EQ(w->meaningNow(meaning), "");
+    guildArrives(guildOf({member("me", 1), member("a", 2)}));
+    EXPECT_EQ(w->applicationRoot(), nullptr);
+    EXPECT_EQ(w->meaningNow(meaning), "") << "the right back brings no list of its own";
+    EXPECT_EQ(w->meaningOfPress(at(w->page(1), "Btn_Recruit")), "");
+}
+
 TEST_F(GuildWindows, TheGuildWindowAfterALogoutInsideAFrameKeepsNothingOfTheGuildThatWent) {
     ASSERT_NE(enterConnected(), nullptr);
     engine::RefPtr<GuildMainHUD> w(openMain(guildOf({member("me", 1), member("a", 2)})));

@@ -100,6 +100,8 @@ public:
     // ("member m12 menu"), picked again wherever the list holds it now.
     std::string meaningOfPress(const engine::Node* widget) const override;
     bool pressMeaning(const std::string& meaning) override;
+    // The applications' press leaves nothing once a sync took the list away.
+    std::string meaningNow(const std::string& meaning) const override;
 
     // Member menu and appoint window.
     void showMemberOperateWindow();

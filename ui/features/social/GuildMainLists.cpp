@@ -183,9 +183,13 @@ namespace {
 constexpr const char* kMemberMeaning = "member ";
 constexpr const char* kMenuMeaning = " menu";
 constexpr const char* kNoMemberMeaning = "no member";
+constexpr const char* kApplicationsMeaning = "applications";
 }  // namespace
 
 std::string GuildMainHUD::meaningOfPress(const engine::Node* widget) const {
+    // The applications' button opens the list: told by that, so a sync that took the list away
+    // since (its right gone, if back by now) leaves nothing of the press for a copy to make.
+    if (widget != nullptr && widget == nodes::child(m_infoPage, "Btn_Apply")) return kApplicationsMeaning;
     // A touch at a point that the list took itself is its row's press as much as a tap on the row:
     // told by its place, a copy on a list that moved would pick whoever stands there now.
     if (m_memberTable == nullptr || (widget != m_memberTable && !ui::common::inRowOf(widget, m_memberTable))) return "";
@@ -193,7 +197,16 @@ std::string GuildMainHUD::meaningOfPress(const engine::Node* widget) const {
     return kMemberMeaning + m_selectedMemberId + (nodes::shown(m_operateRoot) ? kMenuMeaning : "");
 }
 
+std::string GuildMainHUD::meaningNow(const std::string& meaning) const {
+    if (meaning == kApplicationsMeaning) return m_applicationRoot != nullptr ? meaning : "";
+    return meaning;
+}
+
 bool GuildMainHUD::pressMeaning(const std::string& meaning) {
+    if (meaning == kApplicationsMeaning) {
+        onClickApply(nullptr, TouchEventType::Ended);
+        return true;
+    }
     if (meaning == kNoMemberMeaning) {
         m_selectedMemberId.clear();
         m_redraw.redraw();
