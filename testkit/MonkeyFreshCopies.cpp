@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/WindowPart.h"
 #include "engine/WindowRecord.h"
@@ -549,6 +550,7 @@ void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut,
 void MonkeyFreshCopyState::touchBegins() {
     notedInTouch_.clear();
     meantInTouch_.clear();
+    engine::MeantPresses::takeHandOvers();
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     const engine::UserDefault& settings = engine::UserDefault::getInstance();
     settingsBefore_ = settings.changes();
@@ -594,9 +596,41 @@ void MonkeyFreshCopyState::noteMeanings() {
     }
 }
 
+void MonkeyFreshCopyState::noteHandOvers() {
+    const std::vector<const engine::Node*> handed = engine::MeantPresses::takeHandOvers();
+    if (handed.empty() || windows_.running() == nullptr) return;
+    // Looked for among the nodes up, never read before: the press may have taken it down.
+    std::set<const engine::Node*> up;
+    std::vector<const engine::Node*> todo{windows_.running()};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        up.insert(n);
+        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    for (const engine::Node* w : handed) {
+        if (!up.count(w)) continue;
+        // Another window at a freed address holds nothing of the one first seen there.
+        if (const auto n = noted.find(w); n == noted.end() || n->second != w->sharedWindowRecord()) continue;
+        const auto* meant = dynamic_cast<const engine::MeantPresses*>(w);
+        const std::string meaning = meant != nullptr ? meant->meaningOfHandOver() : std::string();
+        if (meaning.empty()) continue;
+        Pressed& p = pressesOn[w];
+        if (p.cls != monkeyClassOf(w)) {
+            p = Pressed();
+            p.cls = monkeyClassOf(w);
+        }
+        p.meanings[p.paths.size()] = meaning;
+        p.paths.emplace_back();
+        p.at.push_back(MonkeyClocks::appMs);
+    }
+}
+
 void MonkeyFreshCopyState::touchEnds() {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     noteMeanings();
+    // A press the touched window handed over to another is that one's too, told by what it chose.
+    noteHandOvers();
     if (engine::UserDefault::getInstance().changes() == settingsBefore_) return;
     const std::map<std::string, std::string> now = engine::UserDefault::getInstance().values();
     std::map<std::string, std::optional<std::string>> before;

@@ -234,6 +234,9 @@ struct MonkeyFreshCopyState {
     // one changed meanwhile.
     void touchBegins();
     void touchEnds();
+    // The presses a touch's window handed over to another (engine::MeantPresses::handedOver),
+    // noted on that one by what they chose.
+    void noteHandOvers();
     // What the windows the monkey opens on drawn arguments draw them from.
     OpeningDraws& draws() { return draws_; }
     // After a change of the stores, every open window against a copy opened now.

@@ -2026,6 +2026,71 @@ void tapAsTheWalk(tresk::testkit::Monkey& monkey, engine::ui::Widget* button) {
     in.copies.tapping = nullptr;
 }
 
+// The same window turned a page back by another window's press (as the tutorial's overlay picks a
+// card in the ability window through a handler it took from it); it says so when `notes`.
+class MonkeyFreshHandedPages : public MonkeyFreshMeantLevelPages {
+public:
+    static inline bool notes = false;
+    static MonkeyFreshHandedPages* create() { return engine::createObject<MonkeyFreshHandedPages>(); }
+    void turnBackFromOutside() {
+        if (shown() > 0) picked_ = shown() - 1;
+        redraw();
+        if (notes) engine::MeantPresses::handedOver(this);
+    }
+    std::string meaningOfHandOver() const override { return picked_ >= 0 ? "page " + std::to_string(picked_) : ""; }
+};
+
+// The other window: its button turns the pages window back.
+class MonkeyFreshPagesGuide : public engine::Layer {
+public:
+    static MonkeyFreshPagesGuide* create() { return engine::createObject<MonkeyFreshPagesGuide>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Guide", [] {
+            for (const auto& w : tresk::testkit::MonkeyWindowState::windowsOf({"MonkeyFreshHandedPages"}))
+                if (auto* pages = dynamic_cast<MonkeyFreshHandedPages*>(w.get())) pages->turnBackFromOutside();
+        });
+        return true;
+    }
+};
+
+// The guide's press turned the pages window from the player's level 3 to page 2, then the level
+// moves: a copy of the pages window, opened now on the new level, turns to page 2 too when the
+// window says the press was handed over to it; when it does not, the copy stays on the level's
+// page and is found differing.
+TEST(MonkeyStep, APressHandedOverByAnotherWindowIsTheWindowsAndChosenAgainOnItsCopy) {
+    installMaker<MonkeyFreshHandedPages>();
+    installMaker<MonkeyFreshPagesGuide>();
+    const std::string pages = "MonkeyFreshHandedPages", guide = "MonkeyFreshPagesGuide";
+    for (const bool notes : {true, false}) {
+        SCOPED_TRACE(notes ? "noted" : "not noted");
+        MonkeyFreshHandedPages::notes = notes;
+        MonkeyFreshLevelPages::level = 3;
+        MonkeyFreshLevelPages::top = 6;
+        ++MonkeyFreshLevelPages::version;
+        tresk::testkit::Monkey monkey(countOptions({pages, guide}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(pages);
+        monkey.openAsApp(guide);
+        engine::ui::Widget* button = widgetOfTheOne(guide, "Guide");
+        ASSERT_NE(button, nullptr);
+        tapAsTheWalk(monkey, button);
+        auto* shown = dynamic_cast<engine::ui::Text*>(
+            tresk::testkit::MonkeyWindowState::windowsOf({pages}).front()->getChildByName("Shown"));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->getString(), "page 2");
+        MonkeyFreshLevelPages::level = 5;
+        ++MonkeyFreshLevelPages::version;
+        monkey.fullSync("SSyncEnhanceInfo");
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        EXPECT_EQ(in.copies.runs[pages].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[pages].differed, notes ? 0 : 1) << in.copies.table();
+    }
+    MonkeyFreshHandedPages::notes = false;
+    ui::neighbours::WindowMakers::remove(pages);
+    ui::neighbours::WindowMakers::remove(guide);
+}
+
 // A switch the app keeps in memory and in the device settings, as the scene manager keeps the
 // settings panel's: a window whose button turns it over (and draws nothing of it), and one that
 // draws it at its opening.
