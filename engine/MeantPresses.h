@@ -5,6 +5,8 @@
 // made, so a copy of the window opened on a list that changed since chooses the same entry.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -25,8 +27,23 @@ public:
     // takes that in its place.
     virtual std::string meaningNow(const std::string& meaning) const { return meaning; }
 
+    // What the last press another window handed over to this one chose (a guide's step that
+    // picks in it, through a handler it took from this window), read right after it; empty when
+    // it chose nothing a copy could choose again.
+    virtual std::string meaningOfHandOver() const { return ""; }
+    // Such a press was made: it is this window's press, told by meaningOfHandOver(). Noted here
+    // until whoever watches the presses takes them; main thread only.
+    static void handedOver(const Node* window) { handOvers().push_back(window); }
+    static std::vector<const Node*> takeHandOvers() { return std::exchange(handOvers(), {}); }
+
 protected:
     MeantPresses() = default;
+
+private:
+    static std::vector<const Node*>& handOvers() {
+        static std::vector<const Node*> noted;
+        return noted;
+    }
 };
 
 }  // namespace engine

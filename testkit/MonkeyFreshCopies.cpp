@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/WindowPart.h"
 #include "engine/WindowRecord.h"
@@ -509,6 +510,8 @@ void MonkeyFreshCopyState::noteLastTapOut(const std::map<int, int>& answered, in
     for (const engine::Node* w : lastTapOn)
         if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty()) {
             p->second.outAfter[p->second.paths.size() - 1] = out;
+            for (const int id : out)
+                p->second.queuedAfter[p->second.paths.size() - 1][id] = {server_.outCount(id), server_.answeredSoFar(id)};
             if (!answered.empty()) p->second.answeredAt[p->second.paths.size() - 1] = answered;
         }
 }
@@ -547,6 +550,7 @@ void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut,
 void MonkeyFreshCopyState::touchBegins() {
     notedInTouch_.clear();
     meantInTouch_.clear();
+    engine::MeantPresses::takeHandOvers();
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     const engine::UserDefault& settings = engine::UserDefault::getInstance();
     settingsBefore_ = settings.changes();
@@ -583,13 +587,50 @@ void MonkeyFreshCopyState::noteMeanings() {
             for (const engine::Node* a = widget; a != nullptr && !holds; a = a->getParent()) holds = a == taker;
             if (!holds) widget = taker;
         }
+        // A touch at a point that no widget took was the press of the node that took it (a table,
+        // by its listener): what it chose is that node's to tell.
+        if (const auto took = p->second.pointTakers.find(press); widget == nullptr && path.empty() &&
+                                                                 took != p->second.pointTakers.end())
+            widget = took->second.empty() ? window->second : nodeAt(window->second, took->second);
         if (std::string meaning = meaningOfPress(w, widget); !meaning.empty()) p->second.meanings[press] = std::move(meaning);
+    }
+}
+
+void MonkeyFreshCopyState::noteHandOvers() {
+    const std::vector<const engine::Node*> handed = engine::MeantPresses::takeHandOvers();
+    if (handed.empty() || windows_.running() == nullptr) return;
+    // Looked for among the nodes up, never read before: the press may have taken it down.
+    std::set<const engine::Node*> up;
+    std::vector<const engine::Node*> todo{windows_.running()};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        up.insert(n);
+        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    for (const engine::Node* w : handed) {
+        if (!up.count(w)) continue;
+        // Another window at a freed address holds nothing of the one first seen there.
+        if (const auto n = noted.find(w); n == noted.end() || n->second != w->sharedWindowRecord()) continue;
+        const auto* meant = dynamic_cast<const engine::MeantPresses*>(w);
+        const std::string meaning = meant != nullptr ? meant->meaningOfHandOver() : std::string();
+        if (meaning.empty()) continue;
+        Pressed& p = pressesOn[w];
+        if (p.cls != monkeyClassOf(w)) {
+            p = Pressed();
+            p.cls = monkeyClassOf(w);
+        }
+        p.meanings[p.paths.size()] = meaning;
+        p.paths.emplace_back();
+        p.at.push_back(MonkeyClocks::appMs);
     }
 }
 
 void MonkeyFreshCopyState::touchEnds() {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     noteMeanings();
+    // A press the touched window handed over to another is that one's too, told by what it chose.
+    noteHandOvers();
     if (engine::UserDefault::getInstance().changes() == settingsBefore_) return;
     const std::map<std::string, std::string> now = engine::UserDefault::getInstance().values();
     std::map<std::string, std::optional<std::string>> before;
@@ -949,6 +990,20 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     size_t asked = queuedNow();
     // While a tap the tap step made is taken again: what was out on the walk right after it.
     const std::set<int>* outAfterTap = nullptr;
+    const std::map<int, std::pair<int, uint64_t>>* queuedAfterTap = nullptr;
+    // Of those answers, the ones later taps of the window had from their own steps: those taps'
+    // copies take them again.
+    std::map<int, uint64_t> takenByLaterTaps;
+    // Whether the walk has answered the request of that id the tap left out since: the ones out
+    // before it first, then its own (another step's message, such as the lobby's, answers it too).
+    auto answeredSinceTap = [&](int id) {
+        if (queuedAfterTap == nullptr) return false;
+        const auto q = queuedAfterTap->find(id);
+        if (q == queuedAfterTap->end() || q->second.first <= 0) return false;
+        const uint64_t since = server_.answeredSoFar(id) - q->second.second;
+        const uint64_t later = takenByLaterTaps.count(id) ? takenByLaterTaps.at(id) : 0;
+        return since >= later && since - later >= static_cast<uint64_t>(q->second.first);
+    };
     // And how many of its requests of each id that tap's step answered there, still to answer here.
     std::map<int, int> answeredByTap;
     // The copy's asks are answered from the last message of their kind: an ask out before it
@@ -991,7 +1046,8 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                 const auto byTap = answeredByTap.find(f.id);
                 if (byTap != answeredByTap.end() && byTap->second > 0)
                     --byTap->second;
-                else if (outOnWalk_.count(f.id) && (outAfterTap == nullptr || outAfterTap->count(f.id)))
+                else if (outOnWalk_.count(f.id) && (outAfterTap == nullptr || outAfterTap->count(f.id)) &&
+                         !answeredSinceTap(f.id))
                     continue;
                 const Schema* twin = messages_.twinOf(f.id);
                 const std::string* last = twin != nullptr ? server_.lastSent(twin->id) : nullptr;
@@ -1238,11 +1294,17 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         const auto out = taps->outAfter.find(tapIndex);
         outAfterTap = out != taps->outAfter.end() ? &out->second : nullptr;
+        const auto queued = taps->queuedAfter.find(tapIndex);
+        queuedAfterTap = queued != taps->queuedAfter.end() ? &queued->second : nullptr;
+        takenByLaterTaps.clear();
+        for (auto later = taps->answeredAt.upper_bound(tapIndex); later != taps->answeredAt.end(); ++later)
+            for (const auto& [id, n] : later->second) takenByLaterTaps[id] += static_cast<uint64_t>(n);
         const auto answeredThere = taps->answeredAt.find(tapIndex);
         answeredByTap = answeredThere != taps->answeredAt.end() ? answeredThere->second : std::map<int, int>{};
         actFrame();
         actFrame();
         outAfterTap = nullptr;
+        queuedAfterTap = nullptr;
         answeredByTap.clear();
         innersGoAfter(tapIndex);
         // The same press took the app out of its scene on the copy, never on the window (it is

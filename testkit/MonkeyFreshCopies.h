@@ -125,6 +125,9 @@ struct MonkeyFreshCopyState {
         // copy's request of such a tap waits while the same is out on the walk; one its tap's
         // step answered is answered on the copy, whatever a later tap left out of the same kind.
         std::map<size_t, std::set<int>> outAfter;
+        // And of each of them, how many of that id were left out then (the tap's the newest) and
+        // how many the walk had counted answered: once as many more are answered, the tap's is.
+        std::map<size_t, std::map<int, std::pair<int, uint64_t>>> queuedAfter;
         // Of the taps the tap step answered, how many requests of each id: a copy's are answered
         // as many, even while an older request of the same id (an earlier tap's, left out) is
         // still out on the walk.
@@ -231,6 +234,9 @@ struct MonkeyFreshCopyState {
     // one changed meanwhile.
     void touchBegins();
     void touchEnds();
+    // The presses a touch's window handed over to another (engine::MeantPresses::handedOver),
+    // noted on that one by what they chose.
+    void noteHandOvers();
     // What the windows the monkey opens on drawn arguments draw them from.
     OpeningDraws& draws() { return draws_; }
     // After a change of the stores, every open window against a copy opened now.

@@ -1,5 +1,6 @@
 #include "testkit/MonkeyHandOver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "common/common.pb.h"
 #include "logic/logic.pb.h"
 #include "net/ProtocolMap.h"
+#include "protocol/MessageAnswers.h"
 #include "session/HttpFileDownload.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "user/user.pb.h"
@@ -273,7 +275,25 @@ std::set<int> MonkeyHandOver::outNow() {
 }
 
 void MonkeyHandOver::answered(int id) {
-    if (auto it = leftOut_.find(id); it != leftOut_.end() && it->second > 0) --it->second;
+    if (auto it = leftOut_.find(id); it != leftOut_.end() && it->second > 0) {
+        --it->second;
+        ++answeredSoFar_[id];
+    }
+}
+
+int MonkeyHandOver::outCount(int id) {
+    const std::vector<int> kept = askedNow();
+    return leftOut(id) + static_cast<int>(std::count(kept.begin(), kept.end(), id));
+}
+
+uint64_t MonkeyHandOver::answeredSoFar(int id) const {
+    const auto it = answeredSoFar_.find(id);
+    return it != answeredSoFar_.end() ? it->second : 0;
+}
+
+void MonkeyHandOver::answeredBy(int messageId) {
+    if (liveGeneration() != leftOutGeneration_) return;
+    for (const int request : pto::requestsAnsweredBy(messageId)) answered(request);
 }
 
 bool MonkeyHandOver::send(int id, const google::protobuf::MessageLite& msg) {

@@ -86,6 +86,15 @@ public:
     // answer of its kind. answered() counts one off.
     int leftOut(int id);
     void answered(int id);
+    // How many requests of that id left out were counted answered so far: with the number out
+    // after a tap, whether that tap's request is answered by now (answers come in order, so the
+    // oldest out is answered first, whichever step's message it was).
+    uint64_t answeredSoFar(int id) const;
+    // The requests of that id out now: kept for a step, or taken and left out.
+    int outCount(int id);
+    // A message the monkey sent of its own accord (a sync, a hostile message) answers, as any
+    // message of its kind does, the oldest request left out of each kind it answers.
+    void answeredBy(int messageId);
     // The ids of the requests out now, kept for a step or taken and left out.
     std::set<int> outNow();
     // The message framed with that id, sent as the server once the connection is up on both
@@ -112,6 +121,7 @@ private:
     std::map<int, std::string> lastSent_;
     uint64_t takes_ = 0;
     std::map<int, int> leftOut_;  // request id -> taken, not answered, on leftOutGeneration_
+    std::map<int, uint64_t> answeredSoFar_;  // request id -> left out, then answered (any connection)
     int leftOutGeneration_ = -1;
     // The account the server's last login answer named (its thread's).
     std::atomic<int> serverAccount_{0};

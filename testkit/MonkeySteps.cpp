@@ -453,6 +453,7 @@ std::string MonkeySteps::message() {
         const Schema& s = choices.oneOf(messages.fullSyncs);
         note("full sync " + s.type->name());
         const bool sent = sendFullSync(s, false);
+        if (sent) server.answeredBy(s.id);
         frames_.settle();
         windows.noteNewWindows(counts_);
         faults.checkWindows("sync");
@@ -467,6 +468,7 @@ std::string MonkeySteps::message() {
     const Schema& s = *choices.oneOf(handled);
     note("message " + s.type->name() + " (" + std::to_string(s.id) + ")");
     const bool sent = sendBuilt(s, true);
+    if (sent) server.answeredBy(s.id);
     frames_.settle();
     windows.noteNewWindows(counts_);
     faults.checkWindows("hostile message");

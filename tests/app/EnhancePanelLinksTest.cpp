@@ -534,6 +534,42 @@ TEST_F(EnhancePanelLinks, TheLobbysTutorialTakesTheWindowsControls) {
     CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
 }
 
+// The tutorial's pick of a card is the window's press, handed over by the overlay: noted for
+// whoever watches the presses and told by the card it picked, so a copy of the window picks the
+// same card; a hand-over that picked nothing is noted as none.
+TEST_F(EnhancePanelLinks, TheTutorialsPickIsAPressOfTheWindowToldByItsCard) {
+    syncAll({cardsOf(kCardBase, 100, 3)});
+    engine::Node* made = tresk::testsupport::asOpeningOf(
+        "UserGuide", [] { return Neighbour<ui::neighbours::LobbyGuideCalls>::get().createUserGuide(); });
+    auto* guide = dynamic_cast<UserGuide*>(made);
+    ASSERT_NE(guide, nullptr);
+    lobby.scene->addChild(guide, 10, "UserGuide");
+    lobbyCalls.lobby = lobby.scene;
+    CUserGuideMgr::Instance()->mainStep = 5;
+    openCollect();
+    ASSERT_TRUE(guide->chooseAbilityAction.handler);
+    engine::MeantPresses::takeHandOvers();
+    const int second = kCardBase + 10000;
+    for (const int card : {second, 0}) {
+        SCOPED_TRACE(card);
+        engine::RefPtr<Node> pick(Node::create());
+        pick->setTag(card);
+        guide->chooseAbilityAction.node = pick.get();
+        tresk::testsupport::asPressOf(guide, [&] { UserGuide::RunFunction(guide->chooseAbilityAction); });
+        const std::vector<const Node*> handed = engine::MeantPresses::takeHandOvers();
+        if (card == 0) {
+            EXPECT_TRUE(handed.empty()) << "a pick of no card is no press of the window";
+            continue;
+        }
+        ASSERT_EQ(handed, std::vector<const Node*>{panel()});
+        EXPECT_EQ(panel()->m_curEnhanceId, second);
+        EXPECT_EQ(panel()->meaningOfHandOver(), "card " + std::to_string(second));
+    }
+    guide->chooseAbilityAction.node = nullptr;
+    press("Root/Btn_Close");
+    CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
+}
+
 TEST_F(EnhancePanelLinks, FaultyLayoutsLogAndNeverCrash) {
     syncAll({cardsOf(kCardBase, 100, 2), {info(kPetS, 1, 0)}});
     auto& files = engine::FileUtils::getInstance();

@@ -200,6 +200,8 @@ protected:
         f->attachWithIME();
         f->detachWithIME();
     }
+    // A pop-up of the window shows (one that went is taken off whole).
+    static bool up(const engine::Node* popup) { return popup != nullptr && popup->isVisible(); }
     // The row of a member in the store's list, -1 for none.
     static int memberRow(const std::string& id) {
         for (int i = 0; i < clans().guildInfo.memberlist_size(); ++i)
@@ -329,32 +331,48 @@ TEST_F(GuildWindows, TheSelectedMemberFollowsTheStoreByItsId) {
     EXPECT_EQ(w->selectedMember()->baseinfo().userid(), "b");
     EXPECT_EQ(clans().guildInfo.memberlist(w->selectedMemberIndex()).baseinfo().userid(), "b");
 
-    ASSERT_TRUE(w->operateRoot()->isVisible());
+    ASSERT_TRUE(up(w->operateRoot()));
+    // Its expel button, pressed after the refresh as a press queued in that frame would be.
+    const engine::RefPtr<engine::Node> expel(at(w->operateRoot(), "Root/Guild_Tab/Btn_3"));
     guildArrives(guildOf({member("me", 1), member("a", 3)}));
     EXPECT_EQ(w->selectedMember(), nullptr);
     EXPECT_EQ(w->selectedMemberIndex(), -1);
-    EXPECT_FALSE(w->operateRoot()->isVisible()) << "no menu of a member who left";
-    release(at(w->operateRoot(), "Root/Guild_Tab/Btn_3"));
+    EXPECT_EQ(w->operateRoot(), nullptr) << "no menu of a member who left";
+    release(expel.get());
     EXPECT_FALSE(boxShown()) << "no expel box about a member who left";
 }
 
 // A member row's press is told by the member it picked and whether its menu came up, so a copy
-// of the window opened on a list that moved since picks the same member, as the press did.
+// of the window opened on a list that moved since picks the same member, as the press did. A
+// touch the list took at a point (no widget of a row took it) is told the same way.
 TEST_F(GuildWindows, AMemberRowsPressIsToldByTheMemberItPicked) {
     ASSERT_NE(enterConnected(), nullptr);
-    GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 3), member("b", 3)}));
+    GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 3), member("b", 3), member("", 0)}));
     ASSERT_NE(w, nullptr);
     auto closeMenu = [&] {
-        if (w->operateRoot() != nullptr && w->operateRoot()->isVisible()) release(at(w->operateRoot(), "Root"));
+        if (up(w->operateRoot())) release(at(w->operateRoot(), "Root"));
         h->frames(12);
     };
     auto meaningAt = [&](int row) { return w->meaningOfPress(at(w->memberTable()->cellAtIndex(row), "Cell")); };
     touchMember(w, memberRow("b"));
     EXPECT_EQ(meaningAt(memberRow("b")), "member b menu");
+    EXPECT_EQ(w->meaningOfPress(w->memberTable()), "member b menu");
     closeMenu();
     touchMember(w, memberRow("me"));
     EXPECT_EQ(meaningAt(memberRow("me")), "member me");
+    EXPECT_EQ(w->meaningOfPress(w->memberTable()), "member me");
     EXPECT_EQ(w->meaningOfPress(at(w->root(), "Root/TabBar/Tab_2")), "");
+    EXPECT_EQ(w->meaningOfPress(nullptr), "") << "a back key or a layer's touch picks no member";
+    // A row that names no player picks no one: so does its copy, whoever stands there then.
+    touchMember(w, memberRow(""));
+    EXPECT_EQ(w->meaningOfPress(w->memberTable()), "no member");
+    touchMember(w, memberRow("a"));
+    closeMenu();
+    bool cleared = false;
+    tresk::testsupport::asPressOf(w, [&] { cleared = w->pressMeaning("no member"); });
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(w->selectedMember(), nullptr);
+    EXPECT_FALSE(up(w->operateRoot()));
 
     guildArrives(guildOf({member("c", 3), member("me", 1), member("a", 3), member("b", 3)}));
     const struct {
@@ -378,8 +396,46 @@ TEST_F(GuildWindows, AMemberRowsPressIsToldByTheMemberItPicked) {
         ASSERT_NE(w->selectedMember(), nullptr);
         EXPECT_EQ(w->selectedMember()->baseinfo().userid(), c.selected);
         EXPECT_TRUE(shownAt(w->memberTable()->cellAtIndex(memberRow(c.selected)), "Cell/Light"));
-        EXPECT_EQ(w->operateRoot() != nullptr && w->operateRoot()->isVisible(), c.menu);
+        EXPECT_EQ(up(w->operateRoot()), c.menu);
     }
+}
+
+// The menu acts on another member: a role sync that names the player by the id of the member whose
+// menu is up takes the menu and its appoint window down, as a window opened then opens none on
+// the player's own row; a sync naming someone else leaves them up.
+TEST_F(GuildWindows, AMenuOnTheMemberARoleSyncMakesThePlayerGoes) {
+    ASSERT_NE(enterConnected(), nullptr);
+    RoleInfoManager::s_Instance.init();
+    for (const auto& [id, stays] : std::vector<std::pair<std::string, bool>>{{"me", true}, {"a", false}}) {
+        SCOPED_TRACE(id);
+        RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+        GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 3)}));
+        ASSERT_NE(w, nullptr);
+        touchMember(w, memberRow("a"));
+        ASSERT_NE(w->operateRoot(), nullptr);
+        ASSERT_TRUE(up(w->operateRoot()));
+        release(at(w->operateRoot(), "Root/Guild_Tab/Btn_4"));
+        h->frames(12);
+        ASSERT_NE(w->appointRoot(), nullptr);
+        ASSERT_TRUE(up(w->appointRoot()));
+        // The menu again over the appoint window.
+        touchMember(w, memberRow("a"));
+        ASSERT_TRUE(up(w->operateRoot()));
+        pto::common::SSynRoleInfo sync;
+        auto* u = sync.mutable_userinfo();
+        u->set_userid(id);
+        u->set_nickname("n");
+        u->set_age(0);
+        u->set_signature("");
+        u->set_headicon(1);
+        sync.set_isself(true);
+        serverSends(sync);
+        EXPECT_EQ(up(w->operateRoot()), stays);
+        EXPECT_EQ(up(w->appointRoot()), stays);
+        operationAnswer(4);  // a fresh window for the next row
+    }
+    RoleInfoManager::s_Instance.unregisterHandlers();
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
 }
 
 // The appoint window draws the posts' holders from the store at each sync, keeping the post the
@@ -404,18 +460,20 @@ TEST_F(GuildWindows, TheAppointWindowFollowsTheGuildAndGoesWithItsMember) {
     EXPECT_EQ(textAt(w->appointRoot(), "Root/Guild_Member/GuildRank_3/Name_Now"), "P3(2/5)");
     EXPECT_EQ(textAt(w->appointRoot(), "Root/Guild_Member/GuildRank_2/Name"), "P2(1/2)");
     EXPECT_EQ(w->selectedPost(), 0) << "the post the player chose stays";
-    EXPECT_TRUE(w->appointRoot()->isVisible());
+    EXPECT_TRUE(up(w->appointRoot()));
 
+    // Its Yes, pressed after the refresh as a press queued in that frame would be.
+    const engine::RefPtr<engine::Node> yes(at(w->appointRoot(), "Root/Guild_Member/Btn_Yes"));
     guildArrives(guildOf({member("me", 1), member("m1", 3), member("m2", 2)}));
-    EXPECT_FALSE(w->appointRoot()->isVisible()) << "no appointment of a member who left";
-    release(at(w->appointRoot(), "Root/Guild_Member/Btn_Yes"));
+    EXPECT_EQ(w->appointRoot(), nullptr) << "no appointment of a member who left";
+    release(yes.get());
     EXPECT_FALSE(boxShown());
 
     // A member record without a user id: its row selects no one and opens no menu.
     guildArrives(guildOf({member("me", 1), member("", 3)}));
     touchMember(w, memberRow(""));
     EXPECT_EQ(w->selectedMember(), nullptr);
-    EXPECT_FALSE(w->operateRoot()->isVisible());
+    EXPECT_FALSE(up(w->operateRoot()));
 }
 
 TEST_F(GuildWindows, TheLogAskedBeforeTheConnectionClosedIsAskedAgainOnTheNextSwitch) {
@@ -511,11 +569,18 @@ TEST_F(GuildWindows, RefreshDrawsTheStore) {
     EXPECT_EQ(lastTip(), "T15025");
     EXPECT_EQ(sentNow<pto::guild::CGuildSignRequire>().size(), 1u);
 
-    // A level target of 0 leaves the bar as it was.
+    // A level target of 0 shows the bar as the layout has it, as a window opened then does, not
+    // the share of the level before; and so does a level with no row.
     g.mutable_levelinfo()->set_level(3);
     guildArrives(g);
     EXPECT_EQ(textAt(w->page(0), "Info/GuildExp"), "1500/0");
-    EXPECT_FLOAT_EQ(bar->getPercent(), 75);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 0);
+    g.mutable_levelinfo()->set_level(2);
+    guildArrives(g);
+    ASSERT_FLOAT_EQ(bar->getPercent(), 75);
+    g.mutable_levelinfo()->set_level(9);
+    guildArrives(g);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 0);
 
     // Levels and posts at the ends of their range (a hostile server) have no rows: the window
     // draws on without them.
@@ -604,6 +669,30 @@ TEST_F(GuildWindows, TheApplicationsGoWithTheRightToAnswerThem) {
         h->frames(60);
         EXPECT_EQ(w->applicationRoot() != nullptr && w->applicationRoot()->isVisible(), stays);
     }
+}
+
+// The applications' press is told as the list it opened: while the list stands (shown or closed)
+// a copy makes the press again; once a sync took the list away with its right, nothing is left
+// of it, even when the right is back, as the window shows no list then.
+TEST_F(GuildWindows, TheApplicationsPressLeavesNothingOnceTheListWentWithItsRight) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 2)}));
+    ASSERT_NE(w, nullptr);
+    engine::Node* button = at(w->page(1), "Btn_Apply");
+    const std::string meaning = w->meaningOfPress(button);
+    EXPECT_EQ(meaning, "applications");
+    EXPECT_EQ(w->meaningNow(meaning), "") << "pressed on a window that shows no list yet: nothing made";
+    bool pressed = false;
+    tresk::testsupport::asPressOf(w, [&] { pressed = w->pressMeaning(meaning); });
+    EXPECT_TRUE(pressed);
+    ASSERT_TRUE(up(w->applicationRoot()));
+    EXPECT_EQ(w->meaningNow(meaning), meaning);
+    guildArrives(guildOf({member("me", 3), member("a", 1)}));
+    EXPECT_EQ(w->meaningNow(meaning), "");
+    guildArrives(guildOf({member("me", 1), member("a", 2)}));
+    EXPECT_EQ(w->applicationRoot(), nullptr);
+    EXPECT_EQ(w->meaningNow(meaning), "") << "the right back brings no list of its own";
+    EXPECT_EQ(w->meaningOfPress(at(w->page(1), "Btn_Recruit")), "");
 }
 
 TEST_F(GuildWindows, TheGuildWindowAfterALogoutInsideAFrameKeepsNothingOfTheGuildThatWent) {
@@ -830,7 +919,7 @@ TEST_F(GuildWindows, MemberMenuActsOnTheMemberItNames) {
     h->frames(12);
     touchMember(w, 1);
     EXPECT_EQ(lastTip(), "T15005");
-    EXPECT_FALSE(w->operateRoot()->isVisible());
+    EXPECT_FALSE(up(w->operateRoot()));
 
     // Appoint the elite: posts 1 and 2 refused, 3 (current) closes without a request.
     touchMember(w, 3);
@@ -911,7 +1000,7 @@ TEST_F(GuildWindows, AMemberRowThatNamesNoPlayerOpensNoMenu) {
         SCOPED_TRACE("own id '" + self + "'");
         RoleInfoManager::s_Instance.m_selfInfo.userId = self;
         touchMember(w, 2);
-        EXPECT_FALSE(w->operateRoot() != nullptr && w->operateRoot()->isVisible());
+        EXPECT_FALSE(up(w->operateRoot()));
         EXPECT_EQ(w->selectedMemberIndex(), -1);
         EXPECT_NE(lastTip(), "T15005") << "the row is taken for the player's own";
     }
@@ -919,7 +1008,7 @@ TEST_F(GuildWindows, AMemberRowThatNamesNoPlayerOpensNoMenu) {
     // A member named still opens it.
     touchMember(w, 0);
     ASSERT_NE(w->operateRoot(), nullptr);
-    EXPECT_TRUE(w->operateRoot()->isVisible());
+    EXPECT_TRUE(up(w->operateRoot()));
 }
 
 TEST_F(GuildWindows, LeaderAppointsAndLimitsWithoutALevelRow) {

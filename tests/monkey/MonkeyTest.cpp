@@ -2056,6 +2056,71 @@ void tapAsTheWalk(tresk::testkit::Monkey& monkey, engine::ui::Widget* button) {
     in.copies.tapping = nullptr;
 }
 
+// The same window turned a page back by another window's press (as the tutorial's overlay picks a
+// card in the ability window through a handler it took from it); it says so when `notes`.
+class MonkeyFreshHandedPages : public MonkeyFreshMeantLevelPages {
+public:
+    static inline bool notes = false;
+    static MonkeyFreshHandedPages* create() { return engine::createObject<MonkeyFreshHandedPages>(); }
+    void turnBackFromOutside() {
+        if (shown() > 0) picked_ = shown() - 1;
+        redraw();
+        if (notes) engine::MeantPresses::handedOver(this);
+    }
+    std::string meaningOfHandOver() const override { return picked_ >= 0 ? "page " + std::to_string(picked_) : ""; }
+};
+
+// The other window: its button turns the pages window back.
+class MonkeyFreshPagesGuide : public engine::Layer {
+public:
+    static MonkeyFreshPagesGuide* create() { return engine::createObject<MonkeyFreshPagesGuide>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Guide", [] {
+            for (const auto& w : tresk::testkit::MonkeyWindowState::windowsOf({"MonkeyFreshHandedPages"}))
+                if (auto* pages = dynamic_cast<MonkeyFreshHandedPages*>(w.get())) pages->turnBackFromOutside();
+        });
+        return true;
+    }
+};
+
+// The guide's press turned the pages window from the player's level 3 to page 2, then the level
+// moves: a copy of the pages window, opened now on the new level, turns to page 2 too when the
+// window says the press was handed over to it; when it does not, the copy stays on the level's
+// page and is found differing.
+TEST(MonkeyStep, APressHandedOverByAnotherWindowIsTheWindowsAndChosenAgainOnItsCopy) {
+    installMaker<MonkeyFreshHandedPages>();
+    installMaker<MonkeyFreshPagesGuide>();
+    const std::string pages = "MonkeyFreshHandedPages", guide = "MonkeyFreshPagesGuide";
+    for (const bool notes : {true, false}) {
+        SCOPED_TRACE(notes ? "noted" : "not noted");
+        MonkeyFreshHandedPages::notes = notes;
+        MonkeyFreshLevelPages::level = 3;
+        MonkeyFreshLevelPages::top = 6;
+        ++MonkeyFreshLevelPages::version;
+        tresk::testkit::Monkey monkey(countOptions({pages, guide}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(pages);
+        monkey.openAsApp(guide);
+        engine::ui::Widget* button = widgetOfTheOne(guide, "Guide");
+        ASSERT_NE(button, nullptr);
+        tapAsTheWalk(monkey, button);
+        auto* shown = dynamic_cast<engine::ui::Text*>(
+            tresk::testkit::MonkeyWindowState::windowsOf({pages}).front()->getChildByName("Shown"));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->getString(), "page 2");
+        MonkeyFreshLevelPages::level = 5;
+        ++MonkeyFreshLevelPages::version;
+        monkey.fullSync("SSyncEnhanceInfo");
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        EXPECT_EQ(in.copies.runs[pages].compared, 1) << in.copies.table();
+        EXPECT_EQ(in.copies.runs[pages].differed, notes ? 0 : 1) << in.copies.table();
+    }
+    MonkeyFreshHandedPages::notes = false;
+    ui::neighbours::WindowMakers::remove(pages);
+    ui::neighbours::WindowMakers::remove(guide);
+}
+
 // A switch the app keeps in memory and in the device settings, as the scene manager keeps the
 // settings panel's: a window whose button turns it over (and draws nothing of it), and one that
 // draws it at its opening.
@@ -2178,6 +2243,74 @@ TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileALaterOneOfItsKind
 // island's visit of an unnamed ranking head left out, then another's answered, seed 49).
 TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileAnEarlierOneOfItsKindIsOut) {
     tapTheAskingWindowAndCompare({false, true}, true);
+}
+
+// A tap left out, then the same request asked by the lobby and answered by its step: answers come
+// in order, so the window's ask took that answer (the live list's tab took the one the lobby's
+// live button asked for, seed 139). The copy's ask of the tap is answered too, though a request of
+// its kind (the lobby's) is still out on the walk.
+TEST(MonkeyStep, ACopysAskOfATapLeftOutIsAnsweredOnceAnAnswerOfItsKindCameAfterIt) {
+    const std::string name = "MonkeyFreshAsking";
+    installMaker<MonkeyFreshAsking>();
+    struct AsksOnPress {
+        AsksOnPress() { MonkeyFreshAsking::asksOnPress = true; }
+        ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = false; }
+    } onPress;
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    const auto* window = dynamic_cast<const MonkeyFreshAsking*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
+    in.server.takeRequests();
+    engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Ask");
+    ASSERT_NE(button, nullptr);
+    tapAsTheWalk(monkey, button);
+    in.frame();
+    in.frame();
+    in.copies.noteLastTapOut({});
+    ASSERT_FALSE(window->shown());
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [] { return data::LogicLink::send(pto::rank::CGetCustomMapRank()); }));
+    in.frame();
+    ASSERT_EQ(in.server.takeRequests().size(), 2u) << "the tap's request and the lobby's";
+    pto::rank::SSendCustomMapRankList list;
+    list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
+    ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), list));
+    in.server.answered(asked);
+    in.frame();
+    ASSERT_TRUE(window->shown()) << "the oldest ask took the answer";
+    ASSERT_EQ(in.server.outNow().count(asked), 1u) << "the lobby's request is out";
+    in.copies.compareFreshCopies("sync");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    ui::neighbours::WindowMakers::remove(name);
+}
+
+// A message the monkey sends of its own accord (a sync, a hostile message) answers a request of
+// its kind left out, as it answers the app's oldest ask: none of that kind is out after it.
+TEST(MonkeyStep, AMessageOfTheMonkeysOwnAnswersTheRequestOfItsKindLeftOut) {
+    tresk::testkit::Monkey monkey(countOptions({}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
+    in.server.takeRequests();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [] { return data::LogicLink::send(pto::rank::CGetCustomMapRank()); }));
+    in.frame();
+    ASSERT_EQ(in.server.takeRequests().size(), 1u);
+    ASSERT_EQ(in.server.leftOut(asked), 1);
+    const uint64_t before = in.server.answeredSoFar(asked);
+    in.server.answeredBy(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>());
+    EXPECT_EQ(in.server.leftOut(asked), 0);
+    EXPECT_EQ(in.server.outNow().count(asked), 0u);
+    EXPECT_EQ(in.server.answeredSoFar(asked), before + 1);
+    // One that answers no request left out changes nothing.
+    in.server.answeredBy(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>());
+    EXPECT_EQ(in.server.answeredSoFar(asked), before + 1);
 }
 
 // A window with an unseen mark an action runs on for as long as the window is up (a cell's idle

@@ -532,6 +532,34 @@ TEST_F(LotteryPanelTest, ACellEmptiedByAChangeIsDrawnAsOnAPageOpenedNow) {
     EXPECT_EQ(cellNode(p, 0)->getTag(), cellNode(now, 0)->getTag());
 }
 
+// A cell without a prize is as the layout has it whatever a draw does: a change that empties a
+// cell while the draw's lights run takes its light, as a page opened then draws it, and a draw
+// lights only the cells with a prize; the others keep their lights.
+TEST_F(LotteryPanelTest, ACellEmptiedWhileTheLightsRunIsDrawnAsTheLayoutHasIt) {
+    LotteryPanel* p = lotteryPage(slotData());
+    h.frames(20);
+    setBalance(kTicket, 20);
+    tap(p->getRoot(), "Root/Wnd/Btn_2");
+    ASSERT_TRUE(p->isAwaitingResult());
+    ASSERT_EQ(cellAnim(p, 2), "Light");
+    auto emptied = slotData();
+    emptied.mutable_slotmachineconfig(0)->mutable_showitem()->DeleteSubrange(2, 1);
+    holdSlots(emptied);
+    ASSERT_EQ(p->ringSlot(2), nullptr);
+    EXPECT_EQ(cellNode(p, 2)->getTag(), engine::Node::kInvalidTag);
+    EXPECT_NE(cellAnim(p, 2), "Light");
+    EXPECT_EQ(cellAnim(p, 7), "Light") << "a cell with a prize keeps the draw's light";
+    // The next draw leaves the empty cell alone.
+    pto::recharge::SOpenSlotMachineResult failed;
+    failed.set_openresult(false);
+    deliver(failed);
+    ASSERT_FALSE(p->isDrawing());
+    tap(p->getRoot(), "Root/Wnd/Btn_2");
+    ASSERT_TRUE(p->isAwaitingResult());
+    EXPECT_EQ(cellNode(p, 2)->getTag(), engine::Node::kInvalidTag);
+    EXPECT_EQ(cellAnim(p, 7), "Light");
+}
+
 TEST_F(LotteryPanelTest, WithoutABonusTheExtraListAndTipsAreEmpty) {
     auto d = slotData(1);
     d.mutable_slotmachineconfig()->RemoveLast();

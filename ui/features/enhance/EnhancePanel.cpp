@@ -362,8 +362,14 @@ void EnhancePanel::handOverToGuide() {
     using Guide = ui::neighbours::LobbyGuideCalls;
     Guide& guide = ui::neighbours::Neighbour<Guide>::get();
     Node* up = m_info != nullptr ? m_info->getChildByName("Btn_Up") : nullptr;
+    // The guide's pick is this window's press, handed over: told by the card it picked, as a
+    // touch of the rows is.
     guide.setAction(overlay, Guide::ChooseAbility,
-                    [this](engine::Ref* s, TouchType t) { onClickEnhanceItemButton(s, t); }, nullptr);
+                    [this](engine::Ref* s, TouchType t) {
+                        onClickEnhanceItemButton(s, t);
+                        if (t == TouchType::Ended && nodes::tagOf(s) > 0) engine::MeantPresses::handedOver(this);
+                    },
+                    nullptr);
     guide.setAction(overlay, Guide::EnhanceAbility, nullptr, up);
     guide.setAction(overlay, Guide::SlotPet, nullptr, up);
     guide.setAction(overlay, Guide::UnlockSlotPet,

@@ -155,6 +155,7 @@ public:
     // on a list that moved since picks the same card.
     std::string meaningOfPress(const engine::Node* widget) const override;
     bool pressMeaning(const std::string& meaning) override;
+    std::string meaningOfHandOver() const override;
     void onClickEquip(engine::Ref* sender, TouchType type);
     void onClickChooseMainPetButton(engine::Ref* sender, TouchType type);
     void onClickChooseMainExpButton(engine::Ref* sender, TouchType type);

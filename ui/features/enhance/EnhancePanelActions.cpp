@@ -207,6 +207,9 @@ std::string EnhancePanel::meaningOfPress(const engine::Node* widget) const {
     return kCardMeaning + std::to_string(m_touchPicked);
 }
 
+// The guide's pick of a card: told as a touch of the rows is.
+std::string EnhancePanel::meaningOfHandOver() const { return kCardMeaning + std::to_string(m_touchPicked); }
+
 bool EnhancePanel::pressMeaning(const std::string& meaning) {
     if (meaning.rfind(kCardMeaning, 0) != 0) return false;
     const int id = std::atoi(meaning.c_str() + std::string(kCardMeaning).size());

@@ -136,6 +136,7 @@ void GuildMainHUD::build() {
     nodes::bindTouchAt(m_root, "Root/TabBar/Tab_2", this, &GuildMainHUD::onClickTabBar);
     m_mainPage = nodes::child(m_root, "Root/Guild_Main");
     m_infoPage = nodes::child(m_root, "Root/Guild_Info");
+    if (auto* bar = nodes::childAs<engine::ui::LoadingBar>(m_mainPage, "Info/Jdt_di/Exp")) m_expLayoutPercent = bar->getPercent();
 
     nodes::bindTouchAt(m_mainPage, "Info/GuildTxt/Btn_Edit", this, &GuildMainHUD::onClickChangeDeclaration);
     nodes::bindTouchAt(m_mainPage, "Info/Btn_Edit_Info", this, &GuildMainHUD::onClickChangeFlag);
@@ -282,17 +283,20 @@ void GuildMainHUD::drawWindow() {
     const auto* levelRow = rowOfCount<config::guild::GuildLevelConfig>(level.level(), 300);
     // A level past the table shows no experience of another level.
     if (levelRow == nullptr) nodes::setTextAt(m_mainPage, "Info/GuildExp", "");
+    // The bar shows the level's share only where the level has a target: else it is as the
+    // layout has it, as on a window opened now, never the share an earlier level drew.
+    float percent = m_expLayoutPercent;
     if (const auto* L = levelRow) {
         nodes::setTextAt(m_mainPage, "Info/GuildExp", std::to_string(level.totalexp()) + "/" + std::to_string(L->UpgradeExp));
         if (L->UpgradeExp > 0) {
             const uint64_t target = static_cast<uint64_t>(L->UpgradeExp);
             const uint64_t total = level.totalexp();
-            const uint64_t percent = total <= std::numeric_limits<uint64_t>::max() / 100 ? total * 100 / target
-                                                                                         : total / target * 100;
-            if (auto* bar = nodes::childAs<engine::ui::LoadingBar>(m_mainPage, "Info/Jdt_di/Exp"))
-                bar->setPercent(static_cast<float>(std::min<uint64_t>(percent, 100)));
+            const uint64_t share = total <= std::numeric_limits<uint64_t>::max() / 100 ? total * 100 / target
+                                                                                       : total / target * 100;
+            percent = static_cast<float>(std::min<uint64_t>(share, 100));
         }
     }
+    if (auto* bar = nodes::childAs<engine::ui::LoadingBar>(m_mainPage, "Info/Jdt_di/Exp")) bar->setPercent(percent);
     // The progress tips a press shows: the level's experience and target, none past the table.
     {
         engine::Node* tips = nodes::child(m_mainPage, "Info/Jdt_btn/Btn_back/Tips");

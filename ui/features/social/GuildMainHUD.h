@@ -100,6 +100,8 @@ public:
     // ("member m12 menu"), picked again wherever the list holds it now.
     std::string meaningOfPress(const engine::Node* widget) const override;
     bool pressMeaning(const std::string& meaning) override;
+    // The applications' press leaves nothing once a sync took the list away.
+    std::string meaningNow(const std::string& meaning) const override;
 
     // Member menu and appoint window.
     void showMemberOperateWindow();
@@ -178,12 +180,16 @@ private:
                              void (GuildMainHUD::*onClose)(engine::Ref*, engine::ui::TouchEventType),
                              void (GuildMainHUD::*onHidden)());
     static void playOnce(engine::Timeline* timeline, const char* clip);
+    // A pop-up taken off the window with its timeline (both forgotten).
+    static void dropPopup(engine::Node*& root, engine::Timeline*& timeline);
     // After a reload: the player's place kept (the offset and content height before it).
     static void restoreOffset(engine::ui::TableView* table, const engine::Vec2& offset, float oldContent);
     bool has(int right) const;
     // The rows a table shows, as the store holds them now.
     static int rowsOf(int table);
     bool hasSelection() const { return selectedMember() != nullptr; }
+    // The member the menu and the appoint window act on: the one selected, but for the player.
+    const pto::guild::PBGuildMemberInfo* menuMember() const;
     // Selects the member and shows its menu, as a touch of its row does (the own row: a tip).
     void pickMember(const std::string& userId);
     void fillMemberRow(engine::Node* row, int index);
@@ -204,6 +210,8 @@ private:
     engine::Node* m_recruitButton = nullptr;
     engine::Node* m_recruitLabel = nullptr;
     int m_currentPage = 0;
+    // The experience bar as the layout has it, shown for a level with no target.
+    float m_expLayoutPercent = 0.f;
     std::string m_recruitLabelText;
     // The log's answer came to this window: it is not asked again.
     bool m_logAnswered = false;

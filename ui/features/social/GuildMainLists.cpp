@@ -182,14 +182,36 @@ void GuildMainHUD::pickMember(const std::string& userId) {
 namespace {
 constexpr const char* kMemberMeaning = "member ";
 constexpr const char* kMenuMeaning = " menu";
+constexpr const char* kNoMemberMeaning = "no member";
+constexpr const char* kApplicationsMeaning = "applications";
 }  // namespace
 
 std::string GuildMainHUD::meaningOfPress(const engine::Node* widget) const {
-    if (!ui::common::inRowOf(widget, m_memberTable) || selectedMember() == nullptr) return "";
+    // The applications' button opens the list: told by that, so a sync that took the list away
+    // since (its right gone, if back by now) leaves nothing of the press for a copy to make.
+    if (widget != nullptr && widget == nodes::child(m_infoPage, "Btn_Apply")) return kApplicationsMeaning;
+    // A touch at a point that the list took itself is its row's press as much as a tap on the row:
+    // told by its place, a copy on a list that moved would pick whoever stands there now.
+    if (m_memberTable == nullptr || (widget != m_memberTable && !ui::common::inRowOf(widget, m_memberTable))) return "";
+    if (selectedMember() == nullptr) return kNoMemberMeaning;
     return kMemberMeaning + m_selectedMemberId + (nodes::shown(m_operateRoot) ? kMenuMeaning : "");
 }
 
+std::string GuildMainHUD::meaningNow(const std::string& meaning) const {
+    if (meaning == kApplicationsMeaning) return m_applicationRoot != nullptr ? meaning : "";
+    return meaning;
+}
+
 bool GuildMainHUD::pressMeaning(const std::string& meaning) {
+    if (meaning == kApplicationsMeaning) {
+        onClickApply(nullptr, TouchEventType::Ended);
+        return true;
+    }
+    if (meaning == kNoMemberMeaning) {
+        m_selectedMemberId.clear();
+        m_redraw.redraw();
+        return true;
+    }
     if (meaning.rfind(kMemberMeaning, 0) != 0) return false;
     std::string id = meaning.substr(std::string(kMemberMeaning).size());
     const bool menu = id.size() > std::string(kMenuMeaning).size() &&
@@ -245,8 +267,16 @@ void GuildMainHUD::showMemberOperateWindow() {
     initMemberOperateHUD();
 }
 
-void GuildMainHUD::initMemberOperateHUD() {
+const pto::guild::PBGuildMemberInfo* GuildMainHUD::menuMember() const {
     const pto::guild::PBGuildMemberInfo* member = selectedMember();
+    // The player's own row opens no menu: a role sync that names the player by that member's id
+    // takes it as a member who left does.
+    if (member == nullptr || member->baseinfo().userid() == RoleInfoManager::s_Instance.m_selfInfo.userId) return nullptr;
+    return member;
+}
+
+void GuildMainHUD::initMemberOperateHUD() {
+    const pto::guild::PBGuildMemberInfo* member = menuMember();
     if (m_operateRoot == nullptr) return;
     // The menu of a member who left (or of a guild that went) names no one: it goes.
     if (member == nullptr) return hideMemberOperateWindow();
@@ -276,7 +306,19 @@ void GuildMainHUD::initMemberOperateHUD() {
     }
 }
 
-void GuildMainHUD::hideMemberOperateWindow() { nodes::show(m_operateRoot, false); }
+void GuildMainHUD::dropPopup(engine::Node*& root, engine::Timeline*& timeline) {
+    if (root == nullptr) return;
+    // Held through the removal: it may end inside the pop-up's own timeline.
+    engine::RefPtr<engine::Node> keep(root);
+    engine::RefPtr<engine::Timeline> keepTimeline(timeline);
+    root->removeFromParentAndCleanup(true);
+    root = nullptr;
+    timeline = nullptr;
+}
+
+// Taken away whole, built again at its next showing: a window that shows no menu holds none, as
+// one opened now, whichever way it went (closed, or its member gone).
+void GuildMainHUD::hideMemberOperateWindow() { dropPopup(m_operateRoot, m_operateTimeline); }
 
 void GuildMainHUD::onClickMemberOperateWindowBack(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) playOnce(m_operateTimeline, "all_out");
@@ -358,7 +400,7 @@ void GuildMainHUD::initMemberAppointHUD() {
 }
 
 void GuildMainHUD::drawMemberAppoint() {
-    const pto::guild::PBGuildMemberInfo* member = selectedMember();
+    const pto::guild::PBGuildMemberInfo* member = menuMember();
     if (m_appointRoot == nullptr) return;
     // The appointment of a member who left names no one: it goes.
     if (member == nullptr) return hideMemberAppointWindow();
@@ -385,7 +427,7 @@ void GuildMainHUD::drawMemberAppoint() {
     }
 }
 
-void GuildMainHUD::hideMemberAppointWindow() { nodes::show(m_appointRoot, false); }
+void GuildMainHUD::hideMemberAppointWindow() { dropPopup(m_appointRoot, m_appointTimeline); }
 
 void GuildMainHUD::onClickMemberAppointBack(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) playOnce(m_appointTimeline, "all_out");

@@ -191,8 +191,9 @@ void LotteryPanel::fillCells() {
         if (c == nullptr) continue;
         const bool filled = m_ring[i] != nullptr;
         // Otherwise as on a page opened now: an empty cell as the layout has it, the cells the
-        // store's last draw won glowing, whatever this page drew before.
-        if (!lightsRun()) {
+        // store's last draw won glowing, whatever this page drew before. A running draw keeps the
+        // lights of the cells with a prize; one a change emptied meanwhile holds nothing to light.
+        if (!filled || !lightsRun()) {
             const CellLook look = !filled ? CellLook::Layout : lp_wonByLastDraw(i) ? CellLook::Won : CellLook::Plain;
             if (look != m_cellLook[i]) playCell(i, look);
         }
@@ -412,7 +413,9 @@ void LotteryPanel::doLottery(int kind) {
         MessageTip::CreateTips(nodes::text(kRefusedTip));
         return;
     }
-    for (int i = 0; i < kCellCount; ++i) playCell(i, CellLook::Lit);
+    // A cell without a prize stays as the layout has it.
+    for (int i = 0; i < kCellCount; ++i)
+        if (m_ring[i] != nullptr) playCell(i, CellLook::Lit);
     data::StoreSlots::sceneManager().playSoundEffect(kDrawSound);
     m_drawCount = draws;
     m_drawing = true;
@@ -664,7 +667,7 @@ void LotteryPanel::lotteryAnimStep(int n) {
         index = (index + 1) % kCellCount;
         engine::log("index:%d, m_iPrevIndex:%d, m_iCurrIndex:%d\n", index, m_iPrevIndex, m_iCurrIndex);
         engine::Node* c = cell(index);
-        if (c != nullptr && c->getTag() != 1) {
+        if (c != nullptr && c->getTag() != 1 && m_ring[index] != nullptr) {
             playCell(index, landing && index == m_iCurrIndex ? CellLook::Won : CellLook::Lit);
         }
         if (index == m_iCurrIndex) break;
