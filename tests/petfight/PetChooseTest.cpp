@@ -465,17 +465,17 @@ TEST_F(PetChooseTest, ARowPickIsToldByThePetItPickedAndMadeAgainWhereverTheRowsH
     h.step();
 }
 
-// An edit press is told by its edit. The edit is the model's at once, so a copy opened after it
-// opens on the team with it (or on the server's team that came in its place): all that is left
-// of the press is the pick it left on the team, which a copy makes again on those rows.
-TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndStandsForThePickItLeft) {
+// An edit press is told by its edit, which a copy makes again its own way. Once the server's team
+// came in its place, the window shows that team with the edit's pet still picked, and the press
+// stands for that pick alone: a copy opened on the server's team and made to move the pet again
+// would show an edit the window no longer has.
+TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndOnceTheServersTeamReplacedItByThePickItLeft) {
     struct Case {
         const char* what;
-        std::vector<int> answer;  // the server's team after the edit; none: no answer came
+        std::vector<int> answer;  // the server's team after the edit
         int selectionAfter;
     };
     const Case cases[] = {
-        {"no answer: the model holds the edit", {}, 1},
         {"the team as before the edit", {0, 1, 2}, 0},
         {"a team with the pet further down", {2, 0, 1}, 1},
     };
@@ -488,23 +488,23 @@ TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndStandsForThePickItLeft) {
         press(down);
         const std::string edit = s->meaningOfPress(down);
         EXPECT_EQ(edit.rfind("team edit ", 0), 0u) << edit;
-        if (!c.answer.empty()) team(c.answer, 8);
-        const std::vector<int> shown = teamIds(s);
+        EXPECT_EQ(s->meaningNow(edit), edit) << "an edit nothing replaced stands";
+        team(c.answer, 8);
+        EXPECT_EQ(teamIds(s), ids(c.answer));
         EXPECT_EQ(s->getTeamSelection(), c.selectionAfter);
         const std::string now = s->meaningNow(edit);
         EXPECT_EQ(now, "team pet " + std::to_string(pet(0)) + " 0");
         Choose* copy = openChoose();
         ASSERT_NE(copy, s);
         EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(now); }));
-        EXPECT_EQ(teamIds(copy), shown);
-        EXPECT_EQ(teamIds(s), shown) << "the copy's press edits nothing";
+        EXPECT_EQ(teamIds(copy), teamIds(s));
         EXPECT_EQ(copy->getTeamSelection(), s->getTeamSelection());
         EXPECT_FALSE(copy->isChanged());
         closeAll();
         h.step();
     }
-    // An edit made on the server's team after an older one was replaced: both stand for the pick
-    // the last left, on the team the model holds with it.
+    // An edit made on the server's team stands while an older one is replaced; the edit told is
+    // made again on a copy opened on the team it was made on.
     own();
     team({0, 1, 2}, 8);
     Choose* s = openChoose();
@@ -515,14 +515,19 @@ TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndStandsForThePickItLeft) {
     press(down);
     const std::string second = s->meaningOfPress(down);
     EXPECT_NE(second, first);
-    ASSERT_EQ(teamIds(s), ids({2, 1, 0}));
-    for (const std::string& m : {first, second}) EXPECT_EQ(s->meaningNow(m), "team pet " + std::to_string(pet(0)) + " 0");
+    const std::string firstNow = s->meaningNow(first);
+    EXPECT_EQ(firstNow, "team pet " + std::to_string(pet(0)) + " 0");
+    EXPECT_EQ(s->meaningNow(second), second);
+    const std::vector<int> edited = teamIds(s);
+    const int selected = s->getTeamSelection();
+    closeAll();
+    h.step();
+    team({2, 0, 1}, 8);
     Choose* copy = openChoose();
-    for (const std::string& m : {first, second})
-        EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(s->meaningNow(m)); })) << m;
-    EXPECT_EQ(teamIds(copy), ids({2, 1, 0}));
-    EXPECT_EQ(teamIds(s), ids({2, 1, 0}));
-    EXPECT_EQ(copy->getTeamSelection(), s->getTeamSelection());
+    for (const std::string& m : {firstNow, second})
+        EXPECT_TRUE(tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(m); })) << m;
+    EXPECT_EQ(teamIds(copy), edited);
+    EXPECT_EQ(copy->getTeamSelection(), selected);
     closeAll();
     h.step();
     // A card sync that took the inserted pet: the rows show the team without it, as a copy
@@ -563,65 +568,6 @@ TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndStandsForThePickItLeft) {
             EXPECT_EQ(told.rfind("team edit 0 ", 0), 0u) << told;
             EXPECT_EQ(s->meaningNow(told), "") << button;
         }
-        closeAll();
-        h.step();
-    }
-}
-
-// A copy opened on the stores as they stand after the window's presses, each press made again as
-// the window tells it now, draws as the window: edits already in the model are not made twice.
-TEST_F(PetChooseTest, ACopyOpenedAfterEditsAndMadeToPressAsToldDrawsAsTheWindow) {
-    enum class Do { Pool, Team, Insert, TakeOff, Up, Down };
-    struct Press {
-        Do what;
-        int at = 0;  // the pool pet or team row a tap picks
-    };
-    struct Case {
-        const char* what;
-        std::vector<int> team;
-        std::vector<Press> presses;
-        std::vector<int> edited;  // the team the window shows after its presses
-    };
-    const Case cases[] = {
-        {"an insert, then two moves past the end", {0}, {{Do::Pool, 1}, {Do::Insert}, {Do::Down}, {Do::Down}}, {0, 1}},
-        {"an insert, then a move up", {0, 1}, {{Do::Pool, 3}, {Do::Insert}, {Do::Up}}, {3, 0, 1}},
-        {"a take-off of the last row's pet", {0, 1, 2}, {{Do::Team, 2}, {Do::Pool, 2}, {Do::TakeOff}}, {0, 1}},
-        {"a pool pick between two inserts", {0, 1}, {{Do::Pool, 4}, {Do::Insert}, {Do::Pool, 5}, {Do::Insert}, {Do::Down}},
-         {0, 4, 1, 5}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        own();
-        team(c.team, 8);
-        Choose* s = openChoose();
-        std::vector<std::string> told;
-        for (const Press& p : c.presses) {
-            const engine::Node* by = nullptr;
-            switch (p.what) {
-                case Do::Pool: tapPool(s, p.at), by = s->getPoolTable(); break;
-                case Do::Team: tapTeam(s, p.at), by = s->getTeamTable(); break;
-                case Do::Insert: by = node(s->getRoot(), "Root/Pool/Btn_Insert"); break;
-                case Do::TakeOff: by = node(s->getRoot(), "Root/Pool/Btn_Takeoff"); break;
-                case Do::Up: by = node(s->getRoot(), "Root/Team/Btn_Up"); break;
-                case Do::Down: by = node(s->getRoot(), "Root/Team/Btn_Down"); break;
-            }
-            if (p.what != Do::Pool && p.what != Do::Team) press(const_cast<engine::Node*>(by));
-            told.push_back(s->meaningOfPress(by));
-        }
-        ASSERT_EQ(teamIds(s), ids(c.edited));
-        Choose* copy = openChoose();
-        for (const std::string& m : told) {
-            const std::string now = s->meaningNow(m);
-            if (now.empty()) continue;
-            // A row pick whose pet a later edit took off has nothing left to pick.
-            const bool made = tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(now); });
-            EXPECT_TRUE(made || m.rfind("team edit ", 0) != 0) << m;
-        }
-        EXPECT_EQ(teamIds(s), ids(c.edited)) << "the copy's presses edit nothing";
-        const std::vector<tresk::testkit::DrawDifference> diffs =
-            tresk::testkit::compareDrawn(tresk::testkit::drawnOf(s), tresk::testkit::drawnOf(copy), {});
-        for (const tresk::testkit::DrawDifference& d : diffs)
-            ADD_FAILURE() << d.path << ": the window '" << d.aged << "', its copy '" << d.fresh << "'";
         closeAll();
         h.step();
     }

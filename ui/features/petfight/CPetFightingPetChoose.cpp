@@ -350,16 +350,29 @@ std::string CPetFightingPetChoose::meaningNow(const std::string& meaning) const 
     std::istringstream in(meaning.substr(std::string(kEditMeaning).size()));
     int number = 0;
     if (!(in >> number)) return meaning;
-    // It edited nothing (no team to edit, no pet to move): nothing of it is left to make again.
+    // It edited nothing (no team to edit, no pet to move): nothing of it is left to make again on
+    // a team the stores hold now.
     if (number == 0) return "";
-    // The edit went into the model's team at once: a screen opened now shows the team with it, or
-    // the server's team that came in its place. Made again it would be made twice; what is left
-    // of it is the pick it left on the rows, following its pet.
+    // The server's team came in place of the edits (a sync, a team answer), or a card sync took
+    // a pet of theirs: the rows show the team without them, and the pick they left follows its pet.
+    const bool replaced = number <= editsReplacedThrough || shownTeamIds() != shownAfterEdits;
+    if (!replaced) return meaning;
     return teamSelectedId != 0 ? kTeamMeaning + std::to_string(teamSelectedId) + " " + std::to_string(teamSelectedNth) : "";
 }
 
 bool CPetFightingPetChoose::pressMeaning(const std::string& meaning) {
     int id = 0, nth = 0;
+    if (meaning.rfind(kEditMeaning, 0) == 0) {
+        std::istringstream in(meaning.substr(std::string(kEditMeaning).size()));
+        std::string word;
+        if (!(in >> id >> word)) return false;
+        for (const Edit what : {Edit::Insert, Edit::TakeOff, Edit::Up, Edit::Down})
+            if (word == editWord(what)) {
+                edit(nullptr, what);
+                return true;
+            }
+        return false;
+    }
     if (meaning.rfind(kTeamMeaning, 0) == 0) {
         std::istringstream in(meaning.substr(std::string(kTeamMeaning).size()));
         if (!(in >> id >> nth) || id == 0) return false;
@@ -487,8 +500,16 @@ void CPetFightingPetChoose::afterEdit() {
 
 // --- edits
 
+std::vector<int32_t> CPetFightingPetChoose::shownTeamIds() const {
+    std::vector<int32_t> ids;
+    if (const OneArrayInfo* t = chooseModel().team(teamIndex))
+        for (const Record* r : t->pets) ids.push_back(petIdOf(r));
+    return ids;
+}
+
 void CPetFightingPetChoose::edit(const engine::Ref* by, Edit what) {
     const int before = editCount;
+    const std::vector<int32_t> shown = shownTeamIds();
     lastEditBy = nullptr;
     switch (what) {
         case Edit::Insert: insertPoolPet(); break;
@@ -499,6 +520,10 @@ void CPetFightingPetChoose::edit(const engine::Ref* by, Edit what) {
     lastEditBy = by;
     lastEdit = what;
     lastEditNumber = editCount == before ? 0 : editCount;
+    if (editCount == before) return;
+    // Made on another team than the last edit left: the edits before it were replaced.
+    if (before > 0 && shown != shownAfterEdits) editsReplacedThrough = before;
+    shownAfterEdits = shownTeamIds();
 }
 
 void CPetFightingPetChoose::onClickInsertButton(engine::Ref* sender, Phase type) {

@@ -25,9 +25,8 @@ class CPetFightingPetChoose : public engine::Layer,
 public:
     // A row press is told by the pet it picked ("team pet <id> <which of its rows>", "pool pet
     // <id>"): a copy whose rows a sync reordered picks the same pet. An edit press is told by the
-    // edit ("team edit <its number> <up|down|insert|takeoff>"); the edit is the model's at once,
-    // so a copy opens on the team with it (or on the server's team in its place), and all that
-    // stands of it is the pick it left on the team.
+    // edit ("team edit <its number> <up|down|insert|takeoff>"); once the server's team replaced
+    // it, all that stands of it is the pick it left on the team.
     std::string meaningOfPress(const engine::Node* widget) const override;
     bool pressMeaning(const std::string& meaning) override;
     std::string meaningNow(const std::string& meaning) const override;
@@ -94,7 +93,7 @@ private:
     void brightenTabs();
     void afterEdit();
     enum class Edit { Insert, TakeOff, Up, Down };
-    // The edit of a press of button `by`.
+    // The edit of a press of `by`, or of a press a copy chooses again by its meaning (no button).
     void edit(const engine::Ref* by, Edit what);
     static const char* editWord(Edit what);
     void insertPoolPet();
@@ -113,6 +112,8 @@ private:
     // The ids of those pets the card store holds now, in their order.
     static std::vector<int32_t> heldOf(const std::vector<int32_t>& ids);
     std::vector<int32_t> modelTeamIds() const;
+    // The ids of the team's pets the card store holds, in their order, as the rows show them.
+    std::vector<int32_t> shownTeamIds() const;
     void close();
     // The whole screen from the stores, each selection following its pet: at its opening and
     // on every change of the cards, the teams and the open places, through the door.
@@ -163,8 +164,12 @@ private:
     // The team's pet ids before the first unsaved edit, and as the last edit left them.
     std::vector<int32_t> baseTeam;
     std::vector<int32_t> editedTeam;
-    // The edits made here, counted.
+    // The edits made here, counted; the last of them a change of the stores replaced before the
+    // next edit (an edit after that is made on the server's team); the team's pets shown as the
+    // last edit left them.
     int editCount = 0;
+    int editsReplacedThrough = 0;
+    std::vector<int32_t> shownAfterEdits;
     // The button of the last edit press (an address compared, never read), what it was and the
     // number of the edit it made (0: it edited nothing).
     const engine::Ref* lastEditBy = nullptr;
