@@ -188,20 +188,7 @@ void MonkeySceneState::endRelayBattleIfLeft() {
 
 std::string MonkeySceneState::relayBattle(MainScene& lobby) {
     needs_.note("scene: a battle over the relay");
-    endRelayBattle();
-    BattleRelay::Options ro;
-    ro.players = 1;
-    ro.loss = ro.duplicate = ro.reorder = 0;
-    ro.tickMs = 33;
-    ro.stepped = true;
-    ro.endFrame = 30 * 600;
-    overRelay.relay = std::make_unique<BattleRelay>(ro);
-    overRelay.scene = 0;
-    if (!overRelay.relay->ok()) {
-        overRelay.relay.reset();
-        return "scene: a battle over the relay: the relay did not open";
-    }
-    overRelay.relay->start();
+    if (startRelay(1) == 0) return "scene: a battle over the relay: the relay did not open";
     pto::room::SMatchStart start;
     start.set_playerindex(1);
     start.set_teamindex(1);
@@ -257,10 +244,14 @@ std::string MonkeySceneState::relayBattle(MainScene& lobby) {
 }
 
 int MonkeySceneState::startWatchRelay() {
+    // Nobody plays on it: its frames run from the start, to the watcher alone.
+    return startRelay(0);
+}
+
+int MonkeySceneState::startRelay(int players) {
     endRelayBattle();
     BattleRelay::Options ro;
-    // Nobody plays on it: its frames run from the start, to the watcher alone.
-    ro.players = 0;
+    ro.players = players;
     ro.loss = ro.duplicate = ro.reorder = 0;
     ro.tickMs = 33;
     ro.stepped = true;

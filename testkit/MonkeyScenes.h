@@ -84,6 +84,8 @@ struct MonkeySceneState {
     // A match on the relay with no player of its own, for a watcher to observe: its port, 0
     // when it did not open. Its frames go on once the watching battle scene (that serial) runs.
     int startWatchRelay();
+    // A stepped, loss-free relay for `players` of its own, started: its port, 0 when it did not open.
+    int startRelay(int players);
     void watchRelayFor(uint64_t sceneSerial) { overRelay.scene = sceneSerial; }
     // Around each frame: the relay ticked and what it sent taken in.
     void relayHandOver();
