@@ -13,6 +13,9 @@ public:
     using SettingPanelMaker = std::function<engine::Node*(bool restricted)>;
     explicit WatchHudMakers(SettingPanelMaker settings = {}) : settings_(std::move(settings)) {}
 
+    // The watch windows open only inside the HUD that shows them (makeWatch): no kind is made
+    // without that owner.
+    engine::Node* make(const std::string&) override { return nullptr; }
     engine::Node* makeWatch(const std::string& kind, const UILayer& hud) override;
     engine::Node* makeSettingPanel(bool restricted) override { return settings_ ? settings_(restricted) : nullptr; }
     int spectateMode() const override;
