@@ -232,10 +232,18 @@ function(tresk_test name)
   # The monkey's walks are the seed's however busy the machine is (each hand-over waits out what
   # is in flight), so its tests run beside the others; they are the longest, so they start first
   # (ctest starts the costliest first, and a fresh tree has no times of its own yet).
-  set(props TIMEOUT 120)
+  set(limit 120)
+  set(props "")
   if(name STREQUAL "monkey")
-    set(props TIMEOUT 600 COST 1000)
+    set(limit 600)
+    set(props COST 1000)
   endif()
+  # The sanitizers run the walks and the check's worlds several times slower: their bounds grow
+  # alike, so a busy machine does not turn a slow pass into a failure.
+  if(TRESK_SANITIZE)
+    math(EXPR limit "${limit} * 5 / 2")
+  endif()
+  list(APPEND props TIMEOUT ${limit})
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 endfunction()
