@@ -219,7 +219,7 @@ function(tresk_test name)
   endif()
   # Every test executable fails a test in which the act guard refused an act.
   add_executable(test_${name} ${srcs} "${PROJECT_SOURCE_DIR}/tests/support/ActFaults.cpp")
-  target_compile_options(test_${name} PRIVATE ${TRESK_WARNINGS} ${TRESK_TEST_OPTIMISE})
+  target_compile_options(test_${name} PRIVATE ${TRESK_WARNINGS} ${TRESK_TEST_CODE_FLAGS})
   tresk_holds_door_key(test_${name})
   # A fixture in an unnamed namespace is a base of its TEST_F classes; in a unity batch GCC takes
   # the included test file for a header and warns, though each test file stands alone.
@@ -243,9 +243,25 @@ function(tresk_test name)
   if(TRESK_SANITIZE)
     math(EXPR limit "${limit} * 5 / 2")
   endif()
-  list(APPEND props TIMEOUT ${limit})
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+  # Each test a process of its own costs more than most tests do (a sanitized executable's start
+  # and exit alone take longer than a test): the executable's tests run in a few shards, each one
+  # process that runs its share in order. The monkey's tests, few and long, stay one each, and
+  # TRESK_TEST_EACH=ON makes every test its own again (ctest -R by a test's name).
+  if(TRESK_TEST_EACH OR name STREQUAL "monkey")
+    list(APPEND props TIMEOUT ${limit})
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ${props} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+  else()
+    # A shard runs a share of the executable's tests one after another: its bound is the tests'.
+    math(EXPR limit "${limit} * 5")
+    foreach(i RANGE 1 ${TRESK_TEST_SHARDS})
+      math(EXPR index "${i} - 1")
+      add_test(NAME "${name}/${i}of${TRESK_TEST_SHARDS}" COMMAND test_${name} --gtest_brief=1
+        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+      set_tests_properties("${name}/${i}of${TRESK_TEST_SHARDS}" PROPERTIES TIMEOUT ${limit}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${TRESK_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  endif()
 endfunction()
 
 # tresk_bench(<file.cpp> [DEPS ...]): one Google Benchmark program per file. Benchmarks link the

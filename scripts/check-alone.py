@@ -8,11 +8,16 @@ compile_commands.json), as many at a time as there are jobs. The first source of
 those the tree compiles alone, are left to the build: nothing comes before them. Prints each source that does not compile alone with the
 compiler's first lines about it, and exits 1 when there is one.
 
-Usage: check-alone.py BUILD_DIR [--jobs N]
+--share K checks a K-th of them: those whose path falls, with the checkout's commit, in one of K
+lots. Another commit draws another lot, so every source is checked across commits, and every run
+of one commit checks the same ones (CI's share; the whole check is the command without it).
+
+Usage: check-alone.py BUILD_DIR [--jobs N] [--share K]
 """
 
 import argparse
 import concurrent.futures
+import hashlib
 import json
 import os
 import re
@@ -56,6 +61,19 @@ def alone_commands(build_dir):
     return out
 
 
+def commit_of(root):
+    """The checkout's commit, or None outside a git checkout."""
+    r = subprocess.run(["git", "-C", root, "rev-parse", "HEAD"], stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, text=True)
+    return r.stdout.strip() if r.returncode == 0 and r.stdout.strip() else None
+
+
+def in_share(rel, commit, share):
+    """Whether the source falls in this commit's lot of `share` lots."""
+    lot = int(hashlib.sha256(f"{commit}:{rel}".encode()).hexdigest(), 16) % share
+    return lot == 0
+
+
 def check_one(item):
     rel, directory, argv = item
     r = subprocess.run(argv, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -66,8 +84,18 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build_dir")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--share", type=int, default=1)
     args = parser.parse_args()
+    if args.share < 1:
+        sys.exit("check-alone: --share takes a number of lots, 1 or more")
     commands = alone_commands(args.build_dir)
+    every = len(commands)
+    if args.share > 1:
+        commit = commit_of(os.path.dirname(os.path.abspath(__file__)))
+        if commit is None:
+            print("check-alone: not a git checkout, so every source is checked")
+        else:
+            commands = [c for c in commands if in_share(c[0], commit, args.share)]
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for rel, code, text in pool.map(check_one, commands):
@@ -79,7 +107,8 @@ def main():
                     print(f"  {line}")
                 if len(lines) > 30:
                     print(f"  ... {len(lines) - 30} more lines")
-    print(f"check-alone: {len(commands)} sources of unity batches checked alone, {len(failed)} do not compile alone")
+    share = f" (this commit's share of {every})" if len(commands) != every else ""
+    print(f"check-alone: {len(commands)} sources of unity batches checked alone{share}, {len(failed)} do not compile alone")
     return 1 if failed else 0
 
 

@@ -214,11 +214,18 @@ fi
 begin_step; build "$dir" "$logs/build.log"; end_step build
 wait_checks
 if [ "$flavour" = clang-san ]; then
-  # Every source the unity batches compile compiles alone too (scripts/check-alone.py), beside the
-  # fuzz targets: neither waits on a clock, and the fuzz targets leave cores free.
-  start_beside alone python3 scripts/check-alone.py "$dir" --jobs "$jobs"
+  # The sources the unity batches compile compile alone too (scripts/check-alone.py): a third of
+  # them, the commit's own lot, so every source is checked across commits and CI stays within its
+  # time; `python3 scripts/check-alone.py build/clang-san` checks them all. Beside the fuzz
+  # targets and the tests, at a lower priority: it waits on no clock and takes the cores they
+  # leave, while the monkey's long walks keep theirs.
+  start_beside alone nice -n 10 python3 scripts/check-alone.py "$dir" --jobs "$jobs" --share 3
   begin_step; run_fuzzers; end_step fuzz
-  wait_beside alone
 fi
-begin_step; run_tests; end_step tests
-left_behind
+rc=0
+begin_step; run_tests || rc=$?; end_step tests
+if [ "$flavour" = clang-san ]; then
+  wait_beside alone || rc=1
+fi
+left_behind || rc=1
+exit "$rc"

@@ -261,8 +261,14 @@ pid_t spawnSelf(const std::vector<std::string>& args, const std::string& variabl
                 const std::string& logFile) {
     const std::string prefix = variable + "=";
     std::vector<std::string> env{prefix + value};
+    // The child runs the one test its arguments name: a shard of the parent's run would leave it
+    // out when that test falls in another shard.
+    const auto sharding = [](const char* e) {
+        return std::strncmp(e, "GTEST_TOTAL_SHARDS=", 19) == 0 || std::strncmp(e, "GTEST_SHARD_INDEX=", 18) == 0 ||
+               std::strncmp(e, "GTEST_SHARD_STATUS_FILE=", 24) == 0;
+    };
     for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0 && !sharding(*e)) env.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -2,6 +2,8 @@
 // of its flow is in the GameScene*.cpp files beside it, each named for what it holds.
 
 #include "battle/scene/GameScene.h"
+
+#include "battle/view/LayerNode.h"
 #include "battle/scene/GameSceneParts.h"
 
 #include <memory>
@@ -209,6 +211,9 @@ void GameScene::subscribe() {
 
 void GameScene::onExit() {
     uninstallOwnWindows();
+    // The layers' sort keeps the views they last drew: they go with this battle, not at the next
+    // battle's first frame, where their bars would hand their layouts to that battle's pool.
+    LayerNode::clearSortBuffer();
     BattleChatLines::get().leave();
     if (LogicEventSystem* es = events()) {
         es->HeroReborn.UnRegisterCallback(this);

@@ -8,6 +8,13 @@ using namespace resulttest;
 
 class ModelOutlineTest : public ResultTest {
 protected:
+    // The window's size is the process's: each case starts from the design size it draws at.
+    void SetUp() override {
+        ResultTest::SetUp();
+        engine::Director& d = engine::Director::getInstance();
+        d.setFrameSize(1334, 750);
+        d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
+    }
     ModelOutline* makeOutline(int models) {
         // The models are made in the opening of the result screen that shows them, inside it.
         engine::Node* screen = tresk::testsupport::standInWindowOnScene(h.runningScene(), "BattleResultMVP");

@@ -120,6 +120,10 @@ protected:
         fu.setResourceRoot(dir.string());
         fu.setSearchPaths({dir.string()});
         prev = engine::setLogSink([this](const std::string& l) { lines.push_back(l); });
+        resetSettings();
+    }
+    // The settings are the process's: the next test in it (a view's hurt skew) reads them.
+    static void resetSettings() {
         g_fHitEffectTime1 = 0.f;
         g_fHitEffectTime2 = 0.15f;
         g_stHitEffectColor = engine::Color4B(255, 255, 255, 255);
@@ -130,6 +134,7 @@ protected:
         g_fPosFixDis = 200.f;
     }
     void TearDown() override {
+        resetSettings();
         engine::setLogSink(prev);
         auto& fu = engine::FileUtils::getInstance();
         fu.setResourceRoot(savedRoot);
