@@ -236,10 +236,12 @@ void FreshOpen::Impl::makeBase() {
     // the stores no clear empties after them.
     storesFilled = storesFilled || o.fullWorld;
     if (storesFilled) cardsAsPlayed();
+    if (storesFilled) recipesAsPlayed();
     if (storesFilled) fillWorld();
     for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs) base.emplace_back(s.id, fullSync(s));
     if (storesFilled) {
         fillBag();
+        fillEquipment();
         fillActivities();
         fillLimitDraw();
         fillGroup();

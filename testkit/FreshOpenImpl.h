@@ -169,8 +169,12 @@ struct FreshOpen::Impl {
     void fillLimitDraw();
     // Into the base: a group of one's own, open in the lobby.
     void fillGroup();
+    // Into the base: a piece of every kind of equipment the tables know (FreshOpenWorld.cpp).
+    void fillEquipment();
     // Into the base: the workshop of a player who made a map (FreshOpenWorkshop.cpp).
     void fillWorkshop();
+    // Into the choice table, on the filled state: the ranking's choice of wins.
+    void rankingChoiceRow();
     // The maps' comment service the workshop's addresses name: the app fetches on the frame's
     // own thread, so it answers at once, never at the monkey's frame gate.
     std::unique_ptr<tresk::testsupport::LoopbackHttpServer> commentService;
@@ -179,12 +183,18 @@ struct FreshOpen::Impl {
     void fillPictures();
     std::unique_ptr<tresk::testsupport::LoopbackHttpServer> pictureService;
     // A full sync's cards held as a player holds them (levels their table has, a full pet carry),
-    // the team positions and the own role's rank as a player who played, on the filled state.
+    // the team positions, the pets' growth, the grown pets' tasks and the own role's rank as a
+    // player who played, on the filled state.
     void heldAsPlayed(google::protobuf::Message& sync);
     // Into the card table, on the filled state: the cards a player meets that the sample lacks.
     void cardsAsPlayed();
+    // The growth tasks cardsAsPlayed made for the pets it grew: taken in the tasks' full sync.
+    std::set<int> grownTasks;
+    // Into the recipe table, on the filled state: a recipe that takes a piece of equipment.
+    void recipesAsPlayed();
     void positionsAsPlayed(google::protobuf::Message& sync);
     void rankedAsPlayed(google::protobuf::Message& sync);
+    void grownAsPlayed(google::protobuf::Message& sync);
     // The variations of each store's messages and the sequences, after the plain groups.
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.

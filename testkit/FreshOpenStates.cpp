@@ -15,19 +15,24 @@
 #include <vector>
 
 #include "activity/activity.pb.h"
+#include "assign/assign.pb.h"
 #include "backpack/backpack.pb.h"
 #include "common/common.pb.h"
 #include "config/fight/FightLevelRecords.h"
 #include "config/fight/GameModeRecords.h"
 #include "config/TableConfigs.h"
 #include "config/TableRows.h"
+#include "config/equip/EquipRecords.h"
 #include "config/item/ItemRecords.h"
+#include "config/pet/PetRecords.h"
 #include "config/petfight/PetFightRecords.h"
 #include "config/skill/EnhanceRecords.h"
+#include "config/task/TaskRecords.h"
 #include "logic/logic.pb.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/team/CTeamMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/equip/EquiDataMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "net/ProtocolMap.h"
 #include "room/room.pb.h"
@@ -304,7 +309,8 @@ void FreshOpen::Impl::fillWorld() {
 // its positions and no other (the sync's draw puts pets at any position, past the carry's too), so
 // a card taken on beside them goes through the carry's choice of which to put down. Of every
 // class of card the table holds, the player holds the first by id at a level, as a bag's item
-// that needs a card of that class (an experience card's) finds one.
+// that needs a card of that class (an experience card's) finds one. The pets have grown, and the
+// growth tasks of the pets grown to their grade are taken.
 void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
     constexpr int kExpressionType = 107;
     if (!storesFilled) return;
@@ -314,6 +320,25 @@ void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
     }
     if (sync.GetDescriptor()->full_name() == pto::common::SSynRoleInfo().GetTypeName()) {
         rankedAsPlayed(sync);
+        return;
+    }
+    if (sync.GetDescriptor()->full_name() == pto::logic::SPetGrowthInfo().GetTypeName()) {
+        grownAsPlayed(sync);
+        return;
+    }
+    if (sync.GetDescriptor()->full_name() == pto::assign::STaskInfo().GetTypeName()) {
+        pto::assign::STaskInfo tasks;
+        if (!tasks.ParsePartialFromString(sync.SerializePartialAsString())) return;
+        for (const int id : grownTasks) {
+            const auto* row = zeph::xconf::TableConfigs::get<config::task::PetGrowthTaskConfig>(id);
+            if (row == nullptr) continue;
+            pto::assign::TaskProgress* t = tasks.add_infos();
+            t->set_taskid(static_cast<uint32_t>(id));
+            t->set_progress(static_cast<uint32_t>(std::max(0, row->TargetCount)));
+            t->set_finish(true);
+            t->set_taskenum(pto::assign::TaskEnum_7);
+        }
+        sync.ParsePartialFromString(tasks.SerializePartialAsString());
         return;
     }
     if (sync.GetDescriptor()->full_name() != pto::logic::SSyncEnhanceInfo().GetTypeName()) return;
@@ -370,10 +395,13 @@ void FreshOpen::Impl::heldAsPlayed(gp::Message& sync) {
 
 namespace {
 
+constexpr int kGradeCost = 1;  // a level's grade, after its quality
+
 // A card of that kind and class made on the model card (its texts, pictures and levels, each level
-// a row of its own naming the new card). Its pieces stay the model's alone, and so do its pet
-// growth and holy sites when the kind is another.
-void madeCard(const config::skill::EnhanceConfig& model, int id, int type, int cardClass, int& nextLevelId) {
+// a row of its own naming the new card, of that grade when one is given). Its pieces stay the
+// model's alone, and so do its pet growth and holy sites when the kind is another.
+void madeCard(const config::skill::EnhanceConfig& model, int id, int type, int cardClass, int& nextLevelId,
+              int grade = 0) {
     using config::skill::EnhanceConfig;
     using config::skill::EnhanceLevelConfig;
     const bool sameKind = model.CardType == type && model.CardClass == cardClass;
@@ -416,6 +444,7 @@ void madeCard(const config::skill::EnhanceConfig& model, int id, int type, int c
         l->Text3 = from->Text3;
         l->Text4 = from->Text4;
         l->Costs = from->Costs;
+        if (grade > 0) l->Costs[kGradeCost] = grade;
         if (from->Material) {
             l->Material = std::make_unique<EnhanceLevelConfig::UpgardeMaterial>();
             l->Material->Item = from->Material->Item;
@@ -430,6 +459,50 @@ void madeCard(const config::skill::EnhanceConfig& model, int id, int type, int c
     }
 }
 
+// A pet's growth task made on the model task for that pet, after the task `before` (0: none),
+// at that place of the pet's chain.
+void madeGrowthTask(const config::task::PetGrowthTaskConfig& model, int id, int pet, int before, int sortWeight) {
+    using config::task::PetGrowthTaskConfig;
+    auto* t = configrows::row<PetGrowthTaskConfig>(id);
+    t->Title = model.Title;
+    t->Description = model.Description;
+    t->Icon = model.Icon;
+    t->TargetCount = model.TargetCount;
+    t->ConditionType = model.ConditionType;
+    for (const auto& p : model.Params)
+        if (p) {
+            auto copy = std::make_unique<PetGrowthTaskConfig::TaskParam>();
+            copy->Values = p->Values;
+            t->Params.push_back(std::move(copy));
+        }
+    for (const auto& p : model.Prizes)
+        if (p) {
+            auto copy = std::make_unique<PetGrowthTaskConfig::TaskPrize>();
+            copy->ItemId = p->ItemId;
+            copy->Count = p->Count;
+            t->Prizes.push_back(std::move(copy));
+        }
+    if (before != 0) t->PreTaskIds.push_back(before);
+    t->Param10 = model.Param10;
+    t->SortWeight = sortWeight;
+    t->JumpType = model.JumpType;
+    t->JumpParams = model.JumpParams;
+    t->ExtraPrize = std::make_unique<PetGrowthTaskConfig::PetGrowthExtraPrize>();
+    t->ExtraPrize->EnhanceId = pet;
+    if (model.ExtraPrize) {
+        t->ExtraPrize->Gains = model.ExtraPrize->Gains;
+        t->ExtraPrize->GivesSkill = model.ExtraPrize->GivesSkill;
+    }
+    t->RewardTag = model.RewardTag;
+    t->FinishIcon = model.FinishIcon;
+    if (model.Model) {
+        t->Model = std::make_unique<PetGrowthTaskConfig::ModelParameters>();
+        t->Model->ScalePercent = model.Model->ScalePercent;
+        t->Model->OffsetX = model.Model->OffsetX;
+        t->Model->OffsetY = model.Model->OffsetY;
+    }
+}
+
 }  // namespace
 
 // The card table of the filled world holds what a player meets in the card windows: of each kind a
@@ -440,6 +513,7 @@ void madeCard(const config::skill::EnhanceConfig& model, int id, int type, int c
 void FreshOpen::Impl::cardsAsPlayed() {
     using config::skill::EnhanceConfig;
     using config::skill::EnhanceLevelConfig;
+    using config::task::PetGrowthTaskConfig;
     constexpr int kExpressionType = 107;
     const auto& cards = zeph::xconf::TableConfigs::getTableConf_internal(EnhanceConfig::runtime_typeid());
     const auto& levels = zeph::xconf::TableConfigs::getTableConf_internal(EnhanceLevelConfig::runtime_typeid());
@@ -468,6 +542,40 @@ void FreshOpen::Impl::cardsAsPlayed() {
         if (model == nullptr) continue;
         for (; held < k.most; ++held) madeCard(*model, nextId++, k.type, k.cardClass, nextLevelId);
     }
+    // A pet grown as far as a pet grows: of each grade of the growth screen's life page that no
+    // pet's levels reach, a pet made on the table's first pet whose levels are of that grade.
+    struct GradePath {
+        int grade, tasks;  // the grade and the length of its path of growth tasks
+    };
+    constexpr GradePath kLifeGrades[] = {{4, 3}, {5, 5}, {6, 7}};
+    std::set<int> reached;
+    const EnhanceConfig* firstPet = nullptr;
+    for (const auto& [id, conf] : cards) {
+        const auto* c = static_cast<const EnhanceConfig*>(conf);
+        if (c == nullptr || id <= 0 || c->CardType != CEnhanceMgr::kPetType) continue;
+        if (firstPet == nullptr) firstPet = c;
+        for (const EnhanceLevelConfig* l : c->Levels)
+            if (l != nullptr) reached.insert(l->Costs[kGradeCost]);
+    }
+    if (firstPet == nullptr) return;
+    const auto& tasks = zeph::xconf::TableConfigs::getTableConf_internal(PetGrowthTaskConfig::runtime_typeid());
+    const auto* firstTask = tasks.empty() ? nullptr : static_cast<const PetGrowthTaskConfig*>(tasks.begin()->second);
+    int nextTaskId = tasks.empty() ? 1 : tasks.rbegin()->first + 1;
+    for (const GradePath& path : kLifeGrades) {
+        if (reached.count(path.grade)) continue;
+        const int pet = nextId++;
+        madeCard(*firstPet, pet, CEnhanceMgr::kPetType, CEnhanceMgr::kPetType, nextLevelId, path.grade);
+        // Grown to its grade, it has done the growth tasks of its path: a chain as long as the
+        // path, made on the table's first task, each after the one before, all taken.
+        if (firstTask == nullptr) continue;
+        int before = 0;
+        for (int k = 0; k < path.tasks; ++k) {
+            const int id = nextTaskId++;
+            madeGrowthTask(*firstTask, id, pet, before, firstTask->SortWeight + k);
+            grownTasks.insert(id);
+            before = id;
+        }
+    }
 }
 
 // The player has unlocked fewer team positions than the price table prices, so the next one
@@ -481,6 +589,40 @@ void FreshOpen::Impl::positionsAsPlayed(gp::Message& sync) {
     if (priced == 0 || static_cast<size_t>(teams.unlockpositions_size()) < priced) return;
     teams.mutable_unlockpositions()->Truncate(static_cast<int>(priced) - 1);
     sync.ParsePartialFromString(teams.SerializePartialAsString());
+}
+
+// The pets of the filled world have grown as a player's: every pet card the tables know has its
+// growth record (the sync's draw names pets nobody holds), at the first step of its growth group
+// and that step's lowest level; the first pet by id with a step above its first stands at the
+// step's level limit, where its growth page offers the step-up.
+void FreshOpen::Impl::grownAsPlayed(gp::Message& sync) {
+    using config::pet::PetStepupConfig;
+    using config::skill::EnhanceConfig;
+    pto::logic::SPetGrowthInfo growth;
+    if (!growth.ParsePartialFromString(sync.SerializePartialAsString())) return;
+    const pto::logic::PetGrowth drawn = growth.petgrowth_size() > 0 ? growth.petgrowth(0) : pto::logic::PetGrowth();
+    growth.clear_petgrowth();
+    bool atLimit = false;
+    for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(EnhanceConfig::runtime_typeid())) {
+        const auto* pet = static_cast<const EnhanceConfig*>(conf);
+        if (pet == nullptr || id <= 0 || pet->CardType != CEnhanceMgr::kPetType) continue;
+        std::map<int, const PetStepupConfig*> steps;
+        for (const auto& [stepId, stepConf] :
+             zeph::xconf::TableConfigs::getTableConf_internal(PetStepupConfig::runtime_typeid()))
+            if (const auto* step = static_cast<const PetStepupConfig*>(stepConf); step != nullptr && step->StepGroup == pet->PetGrowth[1])
+                steps.emplace(step->Step, step);
+        if (steps.empty()) continue;
+        const auto& [step, row] = *steps.begin();
+        const bool limit = !atLimit && steps.size() > 1;
+        atLimit = atLimit || limit;
+        pto::logic::PetGrowth* g = growth.add_petgrowth();
+        *g = drawn;
+        g->set_enhanceuid(static_cast<uint32_t>(id));
+        g->set_step(static_cast<uint32_t>(step));
+        g->set_lv(static_cast<uint32_t>(std::max(1, limit ? row->MaxLevel : row->MinLevel)));
+        g->set_exp(0);
+    }
+    sync.ParsePartialFromString(growth.SerializePartialAsString());
 }
 
 // The player of the filled world stands on the ladder's highest tier, as one who played a while
@@ -502,9 +644,38 @@ void FreshOpen::Impl::rankedAsPlayed(gp::Message& sync) {
     sync.ParsePartialFromString(role.SerializePartialAsString());
 }
 
+namespace {
+
+// Of each item a pet's step-up or a recipe pays with (a recipe's piece of equipment is no item
+// of the bag), the most one of them asks.
+std::map<int, int> costsAsked() {
+    std::map<int, int> asked;
+    auto ask = [&asked](const config::item::BaseItemConfig* item, int count) {
+        if (item == nullptr || item->Id <= 0 || count <= 0) return;
+        int& most = asked[item->Id];
+        most = std::max(most, count);
+    };
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::pet::PetStepupConfig::runtime_typeid()))
+        if (const auto* step = static_cast<const config::pet::PetStepupConfig*>(conf))
+            for (const auto& cost : step->Costs)
+                if (cost) ask(cost->Item, cost->Count);
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::equip::EquipProduceConfig::runtime_typeid()))
+        if (const auto* recipe = static_cast<const config::equip::EquipProduceConfig*>(conf))
+            for (const auto& m : recipe->Materials)
+                if (m && m->Item != nullptr && m->Item->Classification[0] != EquiDataMgr::kEquipMaterialBag)
+                    ask(m->Item, m->Count);
+    return asked;
+}
+
+}  // namespace
+
 // A bag a player who played a while holds: of every kind of item the tables know (its big and
 // small type), the first two by id, the first held several times and the second once, so a
-// press that needs an item of a kind, or one held more than once, finds it.
+// press that needs an item of a kind, or one held more than once, finds it; and of every item
+// a pet's step-up or a recipe pays with, what it asks, so each can be paid once (the draw's few
+// of a kind pay for neither).
 void FreshOpen::Impl::fillBag() {
     std::map<std::pair<int, int>, std::vector<int>> byKind;
     for (const auto& [id, conf] :
@@ -522,6 +693,16 @@ void FreshOpen::Impl::fillBag() {
             info->set_itemid(static_cast<uint32_t>(ids[k]));
             info->set_itemnum(k == 0 ? 2 + static_cast<uint32_t>(values.draw(8)) : 1);
         }
+    for (const auto& [id, count] : costsAsked()) {
+        pto::backpack::ItemInfo* held = nullptr;
+        for (pto::backpack::ItemInfo& info : *bag.mutable_info())
+            if (static_cast<int>(info.itemid()) == id) held = &info;
+        if (held == nullptr) {
+            held = bag.add_info();
+            held->set_itemid(static_cast<uint32_t>(id));
+        }
+        held->set_itemnum(std::max(held->itemnum(), static_cast<uint32_t>(count)));
+    }
     base.emplace_back(zeph::net::ProtocolMap::idOf<pto::backpack::SSynItem>(), bag.SerializePartialAsString());
 }
 

@@ -12,6 +12,9 @@
 #include <string>
 #include <type_traits>
 
+#include "config/TableConfigs.h"
+#include "config/TableRows.h"
+#include "config/mapeditor/MapEditorRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "net/ProtocolMap.h"
@@ -19,6 +22,7 @@
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/MonkeyHandOver.h"
 #include "user/user.pb.h"
+#include "workshop/screens/MapRankingSettingPanel.h"
 
 namespace tresk::testkit {
 
@@ -136,8 +140,29 @@ void serveComments(Http& http, int64_t nowSeconds) {
 
 }  // namespace
 
+// The ranking's choice of whether a map's wins count, which the ranking settings and the comments
+// read by its id: the sample's choice rows stop before it (its last is an entity's), so the
+// workshop of the world's author has it, as the real tables do: a switch of two, off at first.
+void FreshOpen::Impl::rankingChoiceRow() {
+    namespace cfg = config::mapeditor;
+    if (zeph::xconf::TableConfigs::get<cfg::EnumTypeParamConfig>(MapRankingSettingPanel::kWinsParam) != nullptr) return;
+    auto* row = configrows::row<cfg::EnumTypeParamConfig>(MapRankingSettingPanel::kWinsParam);
+    row->Name = "Wins count";
+    row->Key = "wininrank";
+    row->Desc = "Whether the ranking counts a player's wins";
+    row->MaxSelect = 1;
+    row->VisibleMask = 0;
+    for (const char* label : {"No", "Yes"}) {
+        auto choice = std::make_unique<cfg::EnumTypeParamConfig::EnumValueConfig>();
+        choice->Label = label;
+        row->Choices.push_back(std::move(choice));
+    }
+    row->DefaultIndex = 0;
+}
+
 void FreshOpen::Impl::fillWorkshop() {
     const int64_t now = CTimeMgr::Instance()->GetCurTime() / 1000;
+    rankingChoiceRow();
     auto into = [this](const auto& m) {
         base.emplace_back(zeph::net::ProtocolMap::idOf<std::decay_t<decltype(m)>>(), m.SerializePartialAsString());
     };

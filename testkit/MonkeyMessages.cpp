@@ -223,6 +223,8 @@ const std::map<std::string, MonkeyMessages::Scripted>& scriptedAnswers() {
         {"CPetWeaponLevelUP", {"SPetWeaponInfo", {{"Level", "+1"}}}},
         // A pass task's reward: its experience takes the pass one level up.
         {"CBattlePassTaskReward", {"SBattlePassInfo", {{"Level", "+1"}}}},
+        // A making's answer: the change of the making, which names the piece made.
+        {"CEquipProduce", {"SEquipBackChange", "OpType", 6}},
     };
     return table;
 }

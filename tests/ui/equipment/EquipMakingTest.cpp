@@ -455,6 +455,41 @@ TEST_F(MakingChooser, APieceGoneWhileOpenIsNeitherShownNorPlaced) {
     EXPECT_EQ(view->getUsedPieces(), (MakingUsed{{101, 5}, {102, 4}}));
 }
 
+// The chooser draws what the store holds now, as one opened after the change: a piece that came
+// in is offered, the player's pick stays while it is offered, and once no piece is offered the
+// details are the panel as laid out, not the last piece's.
+TEST_F(MakingChooser, AStoreChangeWhileOpenDrawsAsAChooserOpenedAfterIt) {
+    openView();
+    c = chooseFor(4);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->getCandidates(), (std::vector<uint64_t>{102, 103}));
+    Node* hot = nullptr;
+    for (int i = 1; i <= 2; ++i)
+        if (row(c, 0)->getChildByPath("Cell_" + std::to_string(i) + "/Btn_Hot")->getStringTag() == "103")
+            hot = row(c, 0)->getChildByPath("Cell_" + std::to_string(i) + "/Btn_Hot");
+    ASSERT_NE(hot, nullptr);
+    tresk::testsupport::asPressOf(c, [&] { c->onClickEquipNode(hot); });
+    change(1, piece(104, equiptest::kHelm));
+    EXPECT_EQ(std::set<uint64_t>(c->getCandidates().begin(), c->getCandidates().end()),
+              (std::set<uint64_t>{102, 103, 104}));
+    EXPECT_EQ(c->getSelected(), 103u);
+    EXPECT_EQ(c->numberOfCellsInTableView(c->getTable()), 1);
+    EXPECT_TRUE(shown(row(c, 0), "Cell_3"));
+    // Every helm gone: nothing is offered and nothing of the helm's details is left.
+    own({});
+    EXPECT_TRUE(c->getCandidates().empty());
+    EXPECT_EQ(c->getSelected(), 0u);
+    EXPECT_EQ(c->numberOfCellsInTableView(c->getTable()), 0);
+    tresk::testsupport::expectCopyDrawsAsWindow(c, view);
+    // Two helms back: the screen puts them in cells 5 and 4, and this cell's is offered and
+    // selected, drawn as a chooser opened now draws it.
+    own({piece(105, equiptest::kHelm), piece(106, equiptest::kHelm)});
+    EXPECT_EQ(view->getUsedPieces(), (MakingUsed{{105, 5}, {106, 4}}));
+    EXPECT_EQ(c->getCandidates(), (std::vector<uint64_t>{106}));
+    EXPECT_EQ(c->getSelected(), 106u);
+    tresk::testsupport::expectCopyDrawsAsWindow(c, view);
+}
+
 TEST_F(MakingChooser, TheSortButtonAndTheOrders) {
     openView();
     c = chooseFor(4);

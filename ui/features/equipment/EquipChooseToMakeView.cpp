@@ -29,6 +29,7 @@ constexpr const char* kChooserRoot = "World_Make_Choose";
 constexpr const char* kChooserRow = "Root/Wnd/Equipment/Cell";
 constexpr const char* kChooserFilter = "Root/Wnd/Equipment/FilterView";
 constexpr const char* kChooserSort = "Root/Wnd/Equipment/Btn_Show";
+constexpr const char* kChooserDetails = "Root/Wnd/Details";
 
 }  // namespace
 
@@ -65,6 +66,8 @@ bool EquipChooseToMakeView::init() {
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close",
                        [this](engine::Ref* s, engine::ui::TouchEventType t) { onTouchCloseBtn(s, t); });
     ui::common::addBackKeyListener(this, [this] { closeSelf(); });
+    // Taken after its confirm is bound: the panel put back keeps it.
+    if (const Node* details = nodes::child(m_root, kChooserDetails)) m_detailsLaid = details->clone();
     return true;
 }
 
@@ -72,35 +75,48 @@ void EquipChooseToMakeView::setEquipConfigId(uint64_t kind, int slot, int requir
     m_kind = kind;
     m_slot = slot;
     m_requirement = requirement;
-    m_chosen = false;
-    if (getParent() != nullptr) chooseCandidates();
+    m_picked = 0;
+    // Its candidates are read with the making screen it sits in: drawn once it is there.
+    if (getParent() == nullptr) return;
+    if (m_redraw.isOpen())
+        m_redraw.redraw();
+    else
+        m_redraw.open();
 }
 
 void EquipChooseToMakeView::onEnter() {
     engine::Layer::onEnter();
-    if (!m_chosen && m_kind != 0) chooseCandidates();
+    if (!m_redraw.isOpen() && m_kind != 0) m_redraw.open();
 }
 
-void EquipChooseToMakeView::chooseCandidates() {
-    m_chosen = true;
+void EquipChooseToMakeView::drawChoices() {
     m_candidates.clear();
     const auto* making = dynamic_cast<const EquipMakingView*>(getParent());
     const std::map<uint64_t, int> placed = making != nullptr ? making->getUsedPieces() : std::map<uint64_t, int>{};
+    uint64_t inThisCell = 0;
     for (const auto& [id, piece] : equips().m_equipments) {
         auto at = placed.find(id);
         if (at != placed.end()) {
             if (at->second != m_slot) continue;
-            m_selected = id;
+            inThisCell = id;
         }
         if (piece.equipconfigid() == m_kind && piece.awakelevel() >= static_cast<uint32_t>(m_requirement))
             m_candidates.push_back(id);
     }
-    if (m_selected == 0 && !m_candidates.empty()) m_selected = m_candidates.front();
+    // A pick no longer offered is forgotten: the store's change took it.
+    if (std::find(m_candidates.begin(), m_candidates.end(), m_picked) == m_candidates.end()) m_picked = 0;
+    m_selected = m_picked != 0 ? m_picked : inThisCell != 0 ? inThisCell : m_candidates.empty() ? 0 : m_candidates.front();
     showSelected();
     initEquipments();
 }
 
 void EquipChooseToMakeView::showSelected() {
+    if (Node* details = nodes::child(m_root, kChooserDetails); details != nullptr && m_detailsLaid) {
+        Node* parent = details->getParent();
+        const int z = details->getLocalZOrder();
+        parent->removeChild(details, true);
+        parent->addChild(m_detailsLaid->clone(), z, m_detailsLaid->getName());
+    }
     const pto::equip::EquipmentInfo* piece = m_selected != 0 ? equips().getEquipInfoById(m_selected) : nullptr;
     Node* panel = nodes::child(m_root, "Root/Wnd");
     if (piece == nullptr || panel == nullptr) return;
@@ -194,9 +210,8 @@ void EquipChooseToMakeView::onClickEquipNode(engine::Ref* sender) {
     if (button == nullptr) return;
     const auto id = equipscreens::equipIdOf(button->getStringTag());
     if (!id) return;
-    m_selected = *id;
-    showSelected();
-    if (m_table != nullptr) m_table->reloadData();
+    m_picked = *id;
+    m_redraw.redraw();
 }
 
 void EquipChooseToMakeView::onClickSortBtn(engine::Ref* sender) {
@@ -208,7 +223,7 @@ void EquipChooseToMakeView::onClickSortBtn(engine::Ref* sender) {
 
 void EquipChooseToMakeView::onClickFilterTypeBtn(engine::Ref* sender) {
     m_order = nodes::tagOf(sender);
-    initEquipments();
+    m_redraw.redraw();
     nodes::showAt(m_root, kChooserFilter, false);
     if (Node* sort = nodes::child(m_root, kChooserSort)) sort->setTag(0);
     Node* filter = nodes::child(m_root, kChooserFilter);

@@ -2,15 +2,19 @@
 
 // The making screen's chooser of one equipment cell: the owned pieces of the cell's kind that
 // meet its awake requirement and sit in no other cell, four to a row in one of three orders,
-// the selected piece's details, and the confirm that places it. It keeps ids and looks each
-// piece up when it draws it, so a piece that leaves the store while it is open drops out.
+// the selected piece's details, and the confirm that places it. It keeps ids and draws what the
+// equipment store holds now, so a piece that leaves the store while it is open drops out and one
+// that comes in is offered, as in a chooser opened after the change.
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 class EquipMakingView;
 
@@ -56,7 +60,10 @@ private:
     void dropGone();
     void closeSelf() { removeFromParent(); }
 
-    void chooseCandidates();
+    // The one draw: the candidates as the store and the making screen's cells hold them now, the
+    // selection (the player's pick while it is offered, else the piece in this cell, else the
+    // first), its details on the panel as laid out, the list.
+    void drawChoices();
 
     engine::Node* m_root = nullptr;
     engine::ui::TableView* m_table = nullptr;
@@ -65,6 +72,11 @@ private:
     uint64_t m_kind = 0;
     int m_slot = 0;
     int m_requirement = 0;
-    bool m_chosen = false;
+    // The piece the player picked, 0 for none; and the one shown selected.
+    uint64_t m_picked = 0;
     uint64_t m_selected = 0;
+    // The details panel as laid out: each draw starts from it, as the filler shows only what a
+    // piece has.
+    engine::RefPtr<engine::Node> m_detailsLaid;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawChoices(); }, {&LogicEventSystem::EquipBackChange}};
 };
