@@ -361,6 +361,7 @@ std::string FreshOpen::Impl::built(const MonkeyMessages::Schema& s, const Monkey
                                    const Frame* request) {
     const std::unique_ptr<google::protobuf::Message> msg = mi->messages.build(s, false, nullptr, request);
     sampleIds(*msg);
+    fightLevelsAsPlayed(*msg);
     // What the request asked and the scripted fields win over the sample's ids.
     if (request != nullptr)
         return mi->messages.answerOn(s, msg->SerializePartialAsString(), fixed, *request)

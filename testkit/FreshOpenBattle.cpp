@@ -118,15 +118,14 @@ std::string FreshOpen::Impl::entryName(BattleEntry entry) {
     return "";
 }
 
-namespace {
 // The handlers registered on the logic connection from here on have tokens above this mark.
-uint64_t handlersMark() {
+uint64_t FreshOpen::Impl::handlersMark() {
     auto& invoker = LogicNet::Instance()->m_invoker;
-    const uint64_t mark = invoker.registerHandler(engine::doors::key(), FreshOpen::Impl::kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
-    invoker.unregisterHandler(engine::doors::key(), FreshOpen::Impl::kProbeId);
+    const uint64_t mark =
+        invoker.registerHandler(engine::doors::key(), kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
+    invoker.unregisterHandler(engine::doors::key(), kProbeId);
     return mark;
 }
-}  // namespace
 
 // The battle scene on the map, entered from the lobby in the way battleEntry says: a local
 // battle as the lobby's single battle enters one, or watched; "" once it runs (its own layers

@@ -195,6 +195,7 @@ struct FreshOpen::Impl {
     void positionsAsPlayed(google::protobuf::Message& sync);
     void rankedAsPlayed(google::protobuf::Message& sync);
     void grownAsPlayed(google::protobuf::Message& sync);
+    static void fightLevelsAsPlayed(google::protobuf::Message& m);
     // The variations of each store's messages and the sequences, after the plain groups.
     void addVariations(std::vector<Group>& all);
     // The groups a class runs: all, or the plain ones and its share of the varied.
@@ -301,6 +302,20 @@ struct FreshOpen::Impl {
     bool pressStep(engine::Node* root, const std::string& path, const std::function<void()>& onPress,
                    std::vector<Frame>* asked = nullptr, bool* innerTook = nullptr);
     Opened openInside(const std::string& cls, FreshSubject& subject, int depth);
+    // A step on the way to an inside class may be a message the server sends while its owner is
+    // up (a result screen's rank sync, which shows the panel whose press opens the class): its
+    // path is kMessageStep and the message's type name, in place of a node's path.
+    static constexpr const char* kMessageStep = "(message) ";
+    static bool isMessageStep(const std::string& path);
+    // The messages the windows opened since `mark` (a handler table's token) take on their
+    // doors, the latest registered first, each as a step's path; those that take the app out of
+    // its home left out.
+    std::vector<std::string> messageStepsSince(uint64_t mark) const;
+    // The handler table's next token: what registers after it is newer.
+    static uint64_t handlersMark();
+    // The message a step names delivered, as the server sends it on this state: the last of its
+    // type the state was sent, else one built once for the run; false when the step names none.
+    bool deliverStep(const std::string& path);
     // The copy from the aged window's record, where the aged one sat in the scene.
     Opened copyInScene(const InsideWay& way, const std::string& how);
     // A copy from the aged window's record, made in a press of `opener` and added to `parent`

@@ -3,7 +3,10 @@
 // opens the class (the function its opening's maker is written in, as the build registered it);
 // the presses are found on that owner by pressing what a player can press, then again in each
 // state of the owner a press left (a tab, a page, a selection, what its asks brought), to a depth
-// of three, until a window of the class comes up; they are made again on every opening. A fresh copy is made from the aged
+// of three, until a window of the class comes up; when none does, the messages the owner's windows
+// take on their doors are delivered on each of those states, and what a message changed is pressed
+// in again (a message is no press of the player's, and no level of the depth). The steps are made
+// again on every opening. A fresh copy is made from the aged
 // window's record, into an owner of its own brought the same way; one that opens on the answer to
 // what the last press asks is reached again the same way, its ask answered from the state then.
 #include <google/protobuf/message.h>
@@ -22,6 +25,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/TextField.h"
+#include "session/LogicNet.h"
 #include "testkit/AppWays.h"
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
@@ -51,6 +55,10 @@ constexpr int kPressDepth = 3;
 // room for its picks.
 constexpr size_t kStates = 40;
 constexpr size_t kPressBudget = 400;
+// At most this many of the messages an owner's windows take are delivered on a state, and this
+// many of them on one way.
+constexpr size_t kMessageSteps = 40;
+constexpr int kMessageLevels = 2;
 // On every store filled each state is slower to rebuild and to draw: a class tried there again
 // (none of the plain state's presses opened it) gets as many presses as on the plain state:
 // enough for the third press of a window whose first two each offer a score of presses (a grid,
@@ -297,18 +305,55 @@ void FreshOpen::Impl::noteWay(InsideWay& way, engine::Node* window, engine::Node
     way.parent = parent == root ? std::string("(root)") : pathTo(root, parent);
 }
 
+bool FreshOpen::Impl::isMessageStep(const std::string& path) {
+    return path.rfind(kMessageStep, 0) == 0;
+}
+
+std::vector<std::string> FreshOpen::Impl::messageStepsSince(uint64_t mark) const {
+    const auto& invoker = LogicNet::Instance()->m_invoker;
+    std::vector<std::pair<uint64_t, std::string>> taken;
+    for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
+        const uint64_t token = invoker.current(engine::doors::key(), s.id).token;
+        if (token > mark && !leaves.count(s.id)) taken.emplace_back(token, kMessageStep + s.type->name());
+    }
+    std::sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> out;
+    for (auto& [token, step] : taken) out.push_back(std::move(step));
+    return out;
+}
+
+bool FreshOpen::Impl::deliverStep(const std::string& path) {
+    if (!isMessageStep(path)) return false;
+    const MonkeyMessages::Schema* s = mi->messages.schemaNamed(path.substr(std::string(kMessageStep).size()));
+    if (s == nullptr) return false;
+    const auto known = served.find(s->id);
+    const std::string bytes =
+        known != served.end() ? known->second
+                              : groupMessage(kMessageStep, *s, [&] { return built(*s, nullptr, nullptr); });
+    deliver(s->id, bytes);
+    return true;
+}
+
 bool FreshOpen::Impl::pressStep(engine::Node* root, const std::string& path, const std::function<void()>& onPress,
                                 std::vector<Frame>* asked, bool* innerTook) {
     // The answers still out may redraw the window: its node at the path is looked up after them.
     const engine::RefPtr<engine::Node> held(root);
     answerAll();
-    engine::Node* target = up(held.get()) ? nodeAt(held.get(), path) : nullptr;
-    if (target == nullptr) {
-        if (asked != nullptr) asked->clear();
-        return false;
+    if (isMessageStep(path)) {
+        // The server's message while the window is up, as it sends it: in no press.
+        if (!up(held.get()) || !deliverStep(path)) {
+            if (asked != nullptr) asked->clear();
+            return false;
+        }
+    } else {
+        engine::Node* target = up(held.get()) ? nodeAt(held.get(), path) : nullptr;
+        if (target == nullptr) {
+            if (asked != nullptr) asked->clear();
+            return false;
+        }
+        scrollIntoView(target);
+        press(topOf(held.get()), nullptr, target, nullptr, nullptr, nullptr, innerTook);
     }
-    scrollIntoView(target);
-    press(topOf(held.get()), nullptr, target, nullptr, nullptr, nullptr, innerTook);
     // A field the tap put on the keyboard is typed into and the keyboard closed, as a player
     // types after the tap: a name changed, a number searched for, a line to send.
     engine::ui::TextField* field = engine::ui::TextField::getAttachedField();
@@ -344,10 +389,11 @@ engine::Node* FreshOpen::Impl::replay(const std::vector<PressStep>& presses, eng
     };
     for (const PressStep& p : presses) {
         engine::Node* root = windowOf(p.in);
-        if (root == nullptr || nodeAt(root, p.path) == nullptr) return nullptr;
+        const bool message = isMessageStep(p.path);
+        if (root == nullptr || (!message && nodeAt(root, p.path) == nullptr)) return nullptr;
         const engine::RefPtr<engine::Node> held(root);
-        awaitShown(held.get(), [&] { return shown(nodeAt(held.get(), p.path)); });
-        if (!up(held.get()) || nodeAt(held.get(), p.path) == nullptr) return nullptr;
+        if (!message) awaitShown(held.get(), [&] { return shown(nodeAt(held.get(), p.path)); });
+        if (!up(held.get()) || (!message && nodeAt(held.get(), p.path) == nullptr)) return nullptr;
         pressStep(held.get(), p.path, [] {});
     }
     return windowOf(in);
@@ -609,6 +655,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
     for (const std::string& ownerCls : owners) {
         auto known = insideWays.find(cls);
         if (known != insideWays.end() && !known->second.owner.empty() && known->second.owner != ownerCls) continue;
+        // The handlers the owner's opening registers (its doors') are newer than this.
+        uint64_t openMark = handlersMark();
         Opened owner = open(ownerCls, subject, depth + 1);
         if (owner.window) closeBroughtWith(owner.window.get(), cls);
         if (!owner.window) {
@@ -661,7 +709,12 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             // record too: what it shows is the store's, not the answer's.
             // So is one whose press the aged window's own press hid (the island's level-up once its
             // level rose): no player presses it again, and what it shows is the stores' by now.
-            const engine::Node* last = nodeAt(opener, way.presses.back().path);
+            // The last step's widget; the window itself for a message it hears.
+            const std::string& lastPath = way.presses.back().path;
+            auto lastTarget = [&]() -> engine::Node* {
+                return isMessageStep(lastPath) ? opener : nodeAt(opener, lastPath);
+            };
+            const engine::Node* last = lastTarget();
             const bool pressHidden = way.onAnswer && last != nullptr && !shown(last);
             const bool fromRecord =
                 openingCopy && way.record && (!way.onAnswer || !way.record->arguments.empty() || pressHidden);
@@ -671,8 +724,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             if (fromRecord && aged.window && shown(aged.window.get()) &&
                 !shown(nodeAt(way.inOwner ? opener : scene(), way.parent))) {
                 const std::set<const engine::Node*> up = recordedUp(cls), hiddenUp = hiddenOf(up);
-                if (nodeAt(opener, way.presses.back().path) != nullptr)
-                    pressStep(opener, way.presses.back().path, [] {});
+                if (lastTarget() != nullptr) pressStep(opener, lastPath, [] {});
                 if (engine::Node* w = newlyUp(cls, up, hiddenUp)) {
                     if (w->windowRecord() != nullptr && sameOpening(*w->windowRecord(), *way.record)) {
                         out.window = engine::RefPtr<engine::Node>(w);
@@ -691,10 +743,10 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
                 if (!copy.window) copy.why = "its record (" + way.record->describe() + ") made no copy in " + via;
                 return copy;
             }
-            engine::Node* target = nodeAt(opener, way.presses.back().path);
+            engine::Node* target = lastTarget();
             const std::set<const engine::Node*> up = recordedUp(cls), hiddenUp = hiddenOf(up);
             bool gated = false;
-            if (target != nullptr) pressStep(opener, way.presses.back().path, [] {}, nullptr, &gated);
+            if (target != nullptr) pressStep(opener, lastPath, [] {}, nullptr, &gated);
             engine::Node* w = target == nullptr ? nullptr : newlyUp(cls, up, hiddenUp);
             if (w == nullptr) {
                 out.why = "the presses " + describe(way.presses) + " of " + via + " opened it no more";
@@ -740,6 +792,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
             std::set<std::string> offered;
             std::vector<std::string> deferred;  // those of them offered here too, for that pass
             size_t from = 0;                    // the state of the level before it was reached from
+            // A state the presses reached already: only the messages are delivered on it.
+            bool messagesOnly = false;
         };
         size_t made = 0;
         const size_t budget = storesFilled && !o.fullWorld ? kFilledPressBudget : kPressBudget;
@@ -748,148 +802,194 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInside(const std::string& cls, Fres
         // the window as a kept state draws it is no state of its own.
         std::set<uint64_t> keptDraws;
         bool fresh = true;  // the owner is as its opening left it
-        for (int level = 0; level < kPressDepth && !states.empty() && owner.window; ++level) {
-            std::vector<State> next;
-            // A deeper state's budget goes first to what it shows anew, in every state of the
-            // level, then to what it shares with the state before it.
-            for (int pass = 0; pass < (level == 0 ? 1 : 2); ++pass) {
-                for (size_t k = 0; k < states.size(); ++k) {
-                    State& at = states[k];
-                    if (!owner.window || made >= budget) break;
-                    if (pass == 1 && at.deferred.empty()) continue;
-                    // The owner again, on the state rebuilt, brought to this state.
-                    auto reach = [&]() -> engine::Node* {
-                        if (!fresh) {
-                            rebuild();
-                            // On the draws it first opened on: each state is the first opening's.
-                            subject.rewind();
-                            owner = open(ownerCls, subject, depth + 1);
-                            if (!owner.window) return nullptr;
-                            closeBroughtWith(owner.window.get(), cls);
-                        }
-                        fresh = false;
-                        return replay(at.presses, owner.window.get(), at.in);
-                    };
-                    engine::RefPtr<engine::Node> root(reach());
-                    if (root) awaitShown(root.get(), [&] { return !pressablesOf(root.get()).empty(); });
-                    if (!root) continue;
-                    if (level == 0) keptDraws.insert(drawnKey(at.in, drawnOf(root.get())));
-                    std::vector<std::string> offered = pressablesOf(root.get());
-                    for (std::string& slot : rowSlotsOf(root.get()))
-                        if (std::find(offered.begin(), offered.end(), slot) == offered.end())
-                            offered.push_back(std::move(slot));
-                    std::set<std::string> offeredKeys;
-                    for (const std::string& path : offered) offeredKeys.insert(pressableKey(root.get(), path));
-                    std::vector<std::string> paths;
-                    if (pass == 1) {
-                        paths = std::move(at.deferred);
-                        at.deferred.clear();
-                    } else {
-                        for (const std::string& path : offered)
-                            (at.offered.count(pressableKey(root.get(), path)) ? at.deferred : paths).push_back(path);
+        // Then, when no press opened it, the messages the owner's windows take, each delivered on
+        // every state the presses reached (the server's word while it is up: a result screen's
+        // rank shows the panel whose press opens the class), and the presses on what each changed.
+        size_t messagesSent = 0, pressesMade = 0;
+        std::vector<std::vector<State>> pressed;  // the presses' states, by level
+        for (int messageRound = 0; messageRound < 2 && owner.window; ++messageRound) {
+            if (messageRound == 1) {
+                pressesMade += made;
+                made = 0;
+                // An owner whose windows take no message of their own has no second round.
+                if (messageStepsSince(openMark).empty()) break;
+                states.clear();
+            }
+            // A message is no press of the player's: it takes no level of the depth.
+            const int levels = kPressDepth + (messageRound == 1 ? kMessageLevels : 0);
+            for (int level = 0; level < levels && owner.window; ++level) {
+                if (messageRound == 0) {
+                    pressed.push_back(states);
+                } else if (static_cast<size_t>(level) < pressed.size()) {
+                    for (State st : pressed[static_cast<size_t>(level)]) {
+                        st.messagesOnly = true;
+                        st.deferred.clear();
+                        states.push_back(std::move(st));
                     }
-                    const size_t most = level == 0 ? kOwnerPresses : kInnerPresses;
-                    if (paths.size() > most) paths.resize(most);
-                    // What a deeper level has left is shared by its states: the last page of a
-                    // long tab bar gets its turn before the first pages' rows use it up. What a
-                    // state's share leaves out goes first in its second pass.
-                    if (pass == 0 && level > 0) {
-                        const size_t statesLeft = states.size() - static_cast<size_t>(&at - states.data());
-                        const size_t share = std::max<size_t>(1, (budget - made + statesLeft - 1) / statesLeft);
-                        if (paths.size() > share) {
-                            at.deferred.insert(at.deferred.begin(), paths.begin() + static_cast<long>(share), paths.end());
-                            paths.resize(share);
+                }
+                if (states.empty()) break;
+                std::vector<State> next;
+                // A deeper state's budget goes first to what it shows anew, in every state of the
+                // level, then to what it shares with the state before it.
+                for (int pass = 0; pass < (level == 0 ? 1 : 2); ++pass) {
+                    for (size_t k = 0; k < states.size(); ++k) {
+                        State& at = states[k];
+                        if (!owner.window || made >= budget) break;
+                        if (pass == 1 && at.deferred.empty()) continue;
+                        // The owner again, on the state rebuilt, brought to this state.
+                        auto reach = [&]() -> engine::Node* {
+                            if (!fresh) {
+                                rebuild();
+                                openMark = handlersMark();
+                                // On the draws it first opened on: each state is the first opening's.
+                                subject.rewind();
+                                owner = open(ownerCls, subject, depth + 1);
+                                if (!owner.window) return nullptr;
+                                closeBroughtWith(owner.window.get(), cls);
+                            }
+                            fresh = false;
+                            return replay(at.presses, owner.window.get(), at.in);
+                        };
+                        engine::RefPtr<engine::Node> root(reach());
+                        if (root) awaitShown(root.get(), [&] { return !pressablesOf(root.get()).empty(); });
+                        if (!root) continue;
+                        if (level == 0) keptDraws.insert(drawnKey(at.in, drawnOf(root.get())));
+                        std::vector<std::string> offered = pressablesOf(root.get());
+                        for (std::string& slot : rowSlotsOf(root.get()))
+                            if (std::find(offered.begin(), offered.end(), slot) == offered.end())
+                                offered.push_back(std::move(slot));
+                        std::set<std::string> offeredKeys;
+                        for (const std::string& path : offered) offeredKeys.insert(pressableKey(root.get(), path));
+                        std::vector<std::string> paths;
+                        if (pass == 1) {
+                            paths = std::move(at.deferred);
+                            at.deferred.clear();
+                        } else {
+                            if (messageRound == 1)
+                                for (std::string& m : messageStepsSince(openMark))
+                                    if (paths.size() < kMessageSteps &&
+                                        std::none_of(at.presses.begin(), at.presses.end(),
+                                                     [&](const PressStep& p) { return p.path == m; }))
+                                        paths.push_back(std::move(m));
+                            messagesSent += paths.size();
+                            // A state the presses reached had its presses made in the round before.
+                            if (!at.messagesOnly)
+                                for (const std::string& path : offered)
+                                    (at.offered.count(pressableKey(root.get(), path)) ? at.deferred : paths)
+                                        .push_back(path);
                         }
-                    }
-                    if (at.deferred.size() > most) at.deferred.resize(most);
-                    const std::string rootCls = at.in;
-                    for (size_t i = 0; i < paths.size() && made < budget; ++i) {
-                        engine::Node* target = nodeAt(root.get(), paths[i]);
-                        if (target == nullptr) continue;
-                        ++made;
-                        std::vector<PressStep> presses = at.presses;
-                        presses.push_back(PressStep{rootCls, paths[i]});
-                        const std::set<const engine::Node*> before = recordedUp(cls), hiddenBefore = hiddenOf(before);
-                        const std::set<const engine::Node*> topsBefore(scene()->getChildren().begin(),
-                                                                       scene()->getChildren().end());
-                        const std::set<const engine::Node*> windowsBefore = recordedWindows();
-                        const Drawn drawnBefore = level + 1 < kPressDepth ? drawnOf(root.get()) : Drawn{};
-                        const long firedBefore = fired;
-                        // Up on the press itself, or only once the requests it sent were answered.
-                        bool upOnPress = false;
-                        std::vector<Frame> asked;
-                        const bool boxed = pressStep(
-                            root.get(), paths[i],
-                            [&] { upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr; }, &asked);
-                        engine::Node* w = newlyUp(cls, before, hiddenBefore);
-                        if (w != nullptr) {
-                            InsideWay& way = insideWays[cls];
-                            way.owner = ownerCls;
-                            way.presses = presses;
-                            // Made on an answer: up only once what the press asked was answered.
-                            way.onAnswer = !upOnPress && !asked.empty() && !boxed;
-                            way.shownByPress = hiddenBefore.count(w) > 0;
-                            noteWay(way, w, root.get());
-                            out.window = engine::RefPtr<engine::Node>(w);
-                            out.top = engine::RefPtr<engine::Node>(topOf(w));
-                            out.how = "by the presses " + describe(presses) + " of " + via +
-                                      (way.onAnswer ? ", on the answer to " + mi->messages.nameOf(asked.front().id)
-                                                    : std::string());
-                            return out;
-                        }
-                        // What the press left: a window it brought up, or a state of the window
-                        // pressed, is a state the next level presses in.
-                        bool reachedPast = boxed || fired != firedBefore || !up(owner.window.get()) ||
-                                           !up(root.get()) || monkeyShownBox().root != nullptr || !asked.empty();
-                        const std::set<const engine::Node*> topsAfter(scene()->getChildren().begin(),
-                                                                      scene()->getChildren().end());
-                        reachedPast = reachedPast || topsAfter != topsBefore;
-                        std::string brought;
-                        for (const engine::Node* n : recordedWindows())
-                            if (!windowsBefore.count(n) && n != owner.window.get() && shown(n))
-                                brought = n->windowRecord()->className;
-                        bool changed = !brought.empty() || boxed;
-                        // A state of the owner's own (a tab, a page, a selection, what its asks
-                        // brought) that the next level presses in: the code that opens the class is
-                        // the owner's, so its last press is the owner's too.
-                        if (level + 1 < kPressDepth && !changed && upAndShown(root.get()) &&
-                            monkeyShownBox().root == nullptr) {
-                            const Drawn after = drawnOf(root.get());
-                            if (!compareDrawn(drawnBefore, after, {}).empty()) {
-                                if (keptDraws.insert(drawnKey(rootCls, after)).second)
-                                    next.push_back(State{presses, rootCls, offeredKeys, {}, k});
-                                changed = true;
+                        const size_t most = level == 0 ? kOwnerPresses : kInnerPresses;
+                        if (paths.size() > most) paths.resize(most);
+                        // What a deeper level has left is shared by its states: the last page of a
+                        // long tab bar gets its turn before the first pages' rows use it up. What a
+                        // state's share leaves out goes first in its second pass.
+                        if (pass == 0 && level > 0) {
+                            const size_t statesLeft = states.size() - static_cast<size_t>(&at - states.data());
+                            const size_t share = std::max<size_t>(1, (budget - made + statesLeft - 1) / statesLeft);
+                            if (paths.size() > share) {
+                                at.deferred.insert(at.deferred.begin(), paths.begin() + static_cast<long>(share),
+                                                   paths.end());
+                                paths.resize(share);
                             }
                         }
-                        if (reachedPast || changed) {
-                            root = engine::RefPtr<engine::Node>(reach());
-                            if (!root) break;
+                        if (at.deferred.size() > most) at.deferred.resize(most);
+                        const std::string rootCls = at.in;
+                        for (size_t i = 0; i < paths.size() && made < budget; ++i) {
+                            engine::Node* target = isMessageStep(paths[i]) ? root.get() : nodeAt(root.get(), paths[i]);
+                            if (target == nullptr) continue;
+                            ++made;
+                            std::vector<PressStep> presses = at.presses;
+                            presses.push_back(PressStep{rootCls, paths[i]});
+                            const std::set<const engine::Node*> before = recordedUp(cls),
+                                                                hiddenBefore = hiddenOf(before);
+                            const std::set<const engine::Node*> topsBefore(scene()->getChildren().begin(),
+                                                                           scene()->getChildren().end());
+                            const std::set<const engine::Node*> windowsBefore = recordedWindows();
+                            // The state it leaves is pressed in further while the player's presses are fewer
+                            // than the depth.
+                            const bool deeper =
+                                std::count_if(presses.begin(), presses.end(),
+                                              [](const PressStep& p) { return !isMessageStep(p.path); }) < kPressDepth;
+                            const Drawn drawnBefore = deeper ? drawnOf(root.get()) : Drawn{};
+                            const long firedBefore = fired;
+                            // Up on the press itself, or only once the requests it sent were answered.
+                            bool upOnPress = false;
+                            std::vector<Frame> asked;
+                            const bool boxed = pressStep(
+                                root.get(), paths[i],
+                                [&] { upOnPress = newlyUp(cls, before, hiddenBefore) != nullptr; }, &asked);
+                            engine::Node* w = newlyUp(cls, before, hiddenBefore);
+                            if (w != nullptr) {
+                                InsideWay& way = insideWays[cls];
+                                way.owner = ownerCls;
+                                way.presses = presses;
+                                // Made on an answer: up only once what the press asked was answered.
+                                way.onAnswer = !upOnPress && !asked.empty() && !boxed;
+                                way.shownByPress = hiddenBefore.count(w) > 0;
+                                noteWay(way, w, root.get());
+                                out.window = engine::RefPtr<engine::Node>(w);
+                                out.top = engine::RefPtr<engine::Node>(topOf(w));
+                                out.how = "by the presses " + describe(presses) + " of " + via +
+                                          (way.onAnswer ? ", on the answer to " + mi->messages.nameOf(asked.front().id)
+                                                        : std::string());
+                                return out;
+                            }
+                            // What the press left: a window it brought up, or a state of the window
+                            // pressed, is a state the next level presses in.
+                            bool reachedPast = boxed || fired != firedBefore || !up(owner.window.get()) ||
+                                               !up(root.get()) || monkeyShownBox().root != nullptr || !asked.empty();
+                            const std::set<const engine::Node*> topsAfter(scene()->getChildren().begin(),
+                                                                          scene()->getChildren().end());
+                            reachedPast = reachedPast || topsAfter != topsBefore;
+                            std::string brought;
+                            for (const engine::Node* n : recordedWindows())
+                                if (!windowsBefore.count(n) && n != owner.window.get() && shown(n))
+                                    brought = n->windowRecord()->className;
+                            bool changed = !brought.empty() || boxed;
+                            // A state of the owner's own (a tab, a page, a selection, what its asks
+                            // brought) that the next level presses in: the code that opens the class is
+                            // the owner's, so its last press is the owner's too.
+                            if (deeper && !changed && upAndShown(root.get()) &&
+                                monkeyShownBox().root == nullptr) {
+                                const Drawn after = drawnOf(root.get());
+                                if (!compareDrawn(drawnBefore, after, {}).empty()) {
+                                    if (keptDraws.insert(drawnKey(rootCls, after)).second)
+                                        next.push_back(State{presses, rootCls, offeredKeys, {}, k});
+                                    changed = true;
+                                }
+                            }
+                            if (reachedPast || changed) {
+                                root = engine::RefPtr<engine::Node>(reach());
+                                if (!root) break;
+                            }
                         }
                     }
                 }
-            }
-            // The states kept are taken from each state of the level before in turn: one whose
-            // every press changed the window (a rules popup over it that the presses go under)
-            // leaves room for the states the others reached.
-            if (next.size() > kStates) {
-                std::map<size_t, std::vector<State>> byFrom;
-                for (State& st : next) byFrom[st.from].push_back(std::move(st));
-                next.clear();
-                for (size_t round = 0; next.size() < kStates; ++round) {
-                    bool any = false;
-                    for (auto& [from, list] : byFrom)
-                        if (round < list.size() && next.size() < kStates) {
-                            next.push_back(std::move(list[round]));
-                            any = true;
-                        }
-                    if (!any) break;
+                // The states kept are taken from each state of the level before in turn: one whose
+                // every press changed the window (a rules popup over it that the presses go under)
+                // leaves room for the states the others reached.
+                if (next.size() > kStates) {
+                    std::map<size_t, std::vector<State>> byFrom;
+                    for (State& st : next) byFrom[st.from].push_back(std::move(st));
+                    next.clear();
+                    for (size_t round = 0; next.size() < kStates; ++round) {
+                        bool any = false;
+                        for (auto& [from, list] : byFrom)
+                            if (round < list.size() && next.size() < kStates) {
+                                next.push_back(std::move(list[round]));
+                                any = true;
+                            }
+                        if (!any) break;
+                    }
                 }
+                states = std::move(next);
             }
-            states = std::move(next);
         }
+        pressesMade += made;
         ownerReached = true;
         tried += (tried.empty() ? "" : "; ") + std::string("no press of ") + ownerCls + " opened it (" +
-                 std::to_string(made) + " presses to a depth of " + std::to_string(kPressDepth) + ")";
+                 std::to_string(pressesMade) + " presses to a depth of " + std::to_string(kPressDepth) + ", " +
+                 std::to_string(messagesSent) + " messages its windows take delivered on its states)";
     }
     out.why = "the app opens it inside " + owners.front() + (owners.size() > 1 ? " and others" : "") +
               ", and the check reached it through none: " + tried;

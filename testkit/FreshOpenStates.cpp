@@ -625,11 +625,9 @@ void FreshOpen::Impl::grownAsPlayed(gp::Message& sync) {
     sync.ParsePartialFromString(growth.SerializePartialAsString());
 }
 
-// The player of the filled world stands on the ladder's highest tier, as one who played a while
-// (the built sync leaves the fight level out, a rank no player who fought holds).
-void FreshOpen::Impl::rankedAsPlayed(gp::Message& sync) {
-    pto::common::SSynRoleInfo role;
-    if (!role.ParsePartialFromString(sync.SerializePartialAsString()) || (role.has_isself() && !role.isself())) return;
+namespace {
+// The ladder's highest tier, 0 when the tables hold none.
+int topTier() {
     int top = 0, topOrder = 0;
     for (const auto& [id, conf] :
          zeph::xconf::TableConfigs::getTableConf_internal(config::fight::FightLevelConfig::runtime_typeid())) {
@@ -639,9 +637,45 @@ void FreshOpen::Impl::rankedAsPlayed(gp::Message& sync) {
             top = static_cast<int>(id / 10000);
         }
     }
+    return top;
+}
+}  // namespace
+
+// The player of the filled world stands on the ladder's highest tier, as one who played a while
+// (the built sync leaves the fight level out, a rank no player who fought holds).
+void FreshOpen::Impl::rankedAsPlayed(gp::Message& sync) {
+    pto::common::SSynRoleInfo role;
+    if (!role.ParsePartialFromString(sync.SerializePartialAsString()) || (role.has_isself() && !role.isself())) return;
+    const int top = topTier();
     if (top <= 0) return;
     role.mutable_competiotioninfo()->set_fightlevel(static_cast<uint32_t>(top));
     sync.ParsePartialFromString(role.SerializePartialAsString());
+}
+
+// A rank a built message names is the role's own tier, one the ladder holds: a match's rank sync
+// of a tier no table knows is none the server sends, and shows no rank panel.
+void FreshOpen::Impl::fightLevelsAsPlayed(gp::Message& m) {
+    const int top = topTier();
+    if (top <= 0) return;
+    const gp::Reflection* r = m.GetReflection();
+    std::vector<const gp::FieldDescriptor*> set;
+    r->ListFields(m, &set);
+    static const std::string kEnd = "fightlevel";
+    for (const gp::FieldDescriptor* f : set) {
+        if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+            if (f->is_repeated())
+                for (int k = 0; k < r->FieldSize(m, f); ++k) fightLevelsAsPlayed(*r->MutableRepeatedMessage(&m, f, k));
+            else
+                fightLevelsAsPlayed(*r->MutableMessage(&m, f));
+            continue;
+        }
+        const std::string name = lowerCase(f->name());
+        if (f->is_repeated() || name.size() < kEnd.size() ||
+            name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+            continue;
+        if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_UINT32) r->SetUInt32(&m, f, static_cast<uint32_t>(top));
+        if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_INT32) r->SetInt32(&m, f, top);
+    }
 }
 
 namespace {
