@@ -26,6 +26,11 @@ public:
     // server's record replaced leaves only the pick it made); "" when nothing is left. The copy
     // takes that in its place.
     virtual std::string meaningNow(const std::string& meaning) const { return meaning; }
+    // What a press told by `meaning` that wrote a store stands for on a copy opened on the stores
+    // as they are after it, which hold that write already: what is left of it beside the write
+    // (an edit of a store's record leaves only the pick it made); "" when nothing is left. Made
+    // whole again there, the write would be made twice.
+    virtual std::string meaningBesideItsWrite(const std::string& meaning) const { return meaning; }
 
     // What the last press another window handed over to this one chose (a guide's step that
     // picks in it, through a handler it took from this window), read right after it; empty when

@@ -18,6 +18,11 @@ std::string meaningNow(const engine::Node* window, const std::string& meaning) {
     return meant != nullptr ? meant->meaningNow(meaning) : meaning;
 }
 
+std::string meaningBesideItsWrite(const engine::Node* window, const std::string& meaning) {
+    const auto* meant = dynamic_cast<const engine::MeantPresses*>(window);
+    return meant != nullptr && !meaning.empty() ? meant->meaningBesideItsWrite(meaning) : meaning;
+}
+
 bool pressByMeaning(engine::Node* copy, const std::string& meaning) {
     auto* meant = dynamic_cast<engine::MeantPresses*>(copy);
     if (meant == nullptr || meaning.empty()) return false;

@@ -23,6 +23,10 @@ std::string meaningOfPress(const engine::Node* window, const engine::Node* widge
 // copy takes that instead, nothing when it is "".
 std::string meaningNow(const engine::Node* window, const std::string& meaning);
 
+// What a press `window` told by `meaning`, which wrote a store, stands for on a copy opened on the
+// stores that hold the write (engine::MeantPresses::meaningBesideItsWrite).
+std::string meaningBesideItsWrite(const engine::Node* window, const std::string& meaning);
+
 // `copy` chooses `meaning` again, in a press of it; false when it tells none of its presses or no
 // longer holds what was chosen, and nothing is done.
 bool pressByMeaning(engine::Node* copy, const std::string& meaning);

@@ -38,6 +38,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
+#include "events/LogicEventSystem.h"
 #include "net/ProtocolMap.h"
 #include "session/BattleNet.h"
 #include "session/LogicNet.h"
@@ -547,11 +548,30 @@ void MonkeyFreshCopyState::noteTouchTakers(const engine::Vec2& at, bool moveOut,
     for (const engine::Node* o : order) noteTouchAt(o, at, moveOut, widgetOf[o], takerOf[o]);
 }
 
+uint64_t MonkeyFreshCopyState::StoreFires::now() {
+    LogicEventSystem* system = Singleton<LogicEventSystem>::ms_Singleton;
+    if (system == nullptr) return fired;
+    const std::vector<LogicEventSet*>& sets = system->GetAllEventSets();
+    const auto firstStore = std::find_if(sets.begin(), sets.end(),
+                                         [](LogicEventSet* set) { return dynamic_cast<StoreEventSet*>(set) != nullptr; });
+    if (system == bus && watch && (firstStore == sets.end() || (*firstStore)->IsRegisted(watch.get()))) return fired;
+    bus = system;
+    watch = std::make_unique<ILogicEventHandler>();
+    for (LogicEventSet* set : sets)
+        if (dynamic_cast<StoreEventSet*>(set) != nullptr)
+            set->RegisterCallback(engine::doors::key(), watch.get(), [this](const LogicEventArgs&) {
+                ++fired;
+                return true;
+            });
+    return fired;
+}
+
 void MonkeyFreshCopyState::touchBegins() {
     notedInTouch_.clear();
     meantInTouch_.clear();
     engine::MeantPresses::takeHandOvers();
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    storeFiresAtTouch_ = storeFires_.now();
     const engine::UserDefault& settings = engine::UserDefault::getInstance();
     settingsBefore_ = settings.changes();
     settingsAtTouch_ = settings.values();
@@ -631,6 +651,10 @@ void MonkeyFreshCopyState::touchEnds() {
     noteMeanings();
     // A press the touched window handed over to another is that one's too, told by what it chose.
     noteHandOvers();
+    if (storeFires_.now() != storeFiresAtTouch_)
+        for (const auto& [w, press] : notedInTouch_)
+            if (const auto p = pressesOn.find(w); p != pressesOn.end() && press < p->second.paths.size())
+                p->second.wroteStores.insert(press);
     if (engine::UserDefault::getInstance().changes() == settingsBefore_) return;
     const std::map<std::string, std::string> now = engine::UserDefault::getInstance().values();
     std::map<std::string, std::optional<std::string>> before;
@@ -1021,7 +1045,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     // any copy acts on the stores: an edit a store's change replaced there leaves only its pick.
     std::map<size_t, std::string> meaningsNow;
     if (const auto told = pressesOn.find(window); told != pressesOn.end())
-        for (const auto& [press, meaning] : told->second.meanings) meaningsNow[press] = meaningNow(window, meaning);
+        for (const auto& [press, meaning] : told->second.meanings) {
+            meaningsNow[press] = meaningNow(window, meaning);
+            // What it wrote is in the stores the copy opens on: it is not made a second time.
+            if (told->second.wroteStores.count(press)) meaningsNow[press] = meaningBesideItsWrite(window, meaningsNow[press]);
+        }
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
     // One without a record opens by its maker, in an opening of its own as the app's opener runs it.

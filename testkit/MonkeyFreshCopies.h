@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "events/LogicEventSet.h"
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyFaults.h"
@@ -140,6 +141,10 @@ struct MonkeyFreshCopyState {
         // press on those settings put back as they were, and writes them as its window did (the
         // minimap's setting its button turned over is turned over once, not back).
         std::map<size_t, std::map<std::string, std::optional<std::string>>> wrote;
+        // The presses during which a store fired its event: they wrote it, and a copy opens on
+        // the stores holding that write, so one of them told by its meaning is taken by what is
+        // left of it beside the write (testkit/MeantPressReplay.h).
+        std::set<size_t> wroteStores;
         // The touches at a point (in the window's own space), and the back keys.
         std::map<size_t, engine::Vec2> points;
         // Of those a widget of the window took, its path: a copy that does not show it there
@@ -270,6 +275,16 @@ private:
     // The device settings' changes when it began, and the settings then.
     unsigned long settingsBefore_ = 0;
     std::map<std::string, std::string> settingsAtTouch_;
+    // The events the stores fired so far (their sets joined again on a bus made anew), and how
+    // many when the touch under way began.
+    struct StoreFires {
+        uint64_t now();
+        LogicEventSystem* bus = nullptr;
+        std::unique_ptr<ILogicEventHandler> watch;
+        uint64_t fired = 0;
+    };
+    StoreFires storeFires_;
+    uint64_t storeFiresAtTouch_ = 0;
 
     Monkey::Options::FreshCopies mode_;
     bool& stopOnFault_;

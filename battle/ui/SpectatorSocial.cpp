@@ -272,14 +272,15 @@ void SpectatorSocial::clearTextField() {
 }
 
 void SpectatorSocial::drawChat() {
-    // Only a change of the watchers' channel reloads the lines and scrolls back to the newest.
+    // The lines as the store holds them now: a line it holds may be replaced (the same message
+    // again, a history that came after a reconnect) while their number stays. Only a change of
+    // their number scrolls back to the newest.
     const int count = social().channelMessageCount(kObserverChannel);
-    if (count == chatCount) return;
+    const bool moved = count != chatCount;
     chatCount = count;
-    if (chatTable != nullptr) {
-        chatTable->reloadData();
-        chatTable->setContentOffset(engine::Vec2(chatTable->getContentOffset().x, 0.f), false);
-    }
+    if (chatTable == nullptr) return;
+    chatTable->reloadData();
+    if (moved) chatTable->setContentOffset(engine::Vec2(chatTable->getContentOffset().x, 0.f), false);
 }
 
 // ---------------------------------------------------------------------------------------------

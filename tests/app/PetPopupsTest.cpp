@@ -20,6 +20,7 @@
 #include "engine/Timeline.h"
 #include "ui/features/pets/CNewPetShowView.h"
 #include "ui/features/pets/CPetSkin.h"
+#include "common/common.pb.h"
 #include "logic/logic.pb.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
@@ -361,6 +362,40 @@ TEST_F(NewPetShow, ACardChangeWhileUpRedrawsItsGradeAndPower) {
               "t1210 " + std::to_string(store->getEnhanceFightPower(store->FindEnhanceInfoByID(kPetC))));
     harness.frames(40);
     EXPECT_EQ(sceneManager.sounds, (std::vector<int>{373, 377}));
+}
+
+// A card the role's level has not unlocked shows its piece's grade; the role's sync that reaches
+// the card's level shows its level row's grade, as a popup opened then does.
+TEST_F(NewPetShow, TheRolesSyncThatUnlocksTheCardRedrawsItsGrade) {
+    constexpr int kLate = 3600170;
+    EnhanceConfig* late = card(kLate, 105, 91, 105, {3, 6, 0, 0, 0}, 1, 20);
+    auto* piece = row<config::item::BaseItemConfig>(3600110);
+    piece->Classification = {3, 16, 0, 2, 4};
+    late->PieceItem = piece;
+    sync({info(kLate, 0)});
+    CNewPetShowView* p = openShow(kLate, 1);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(nodes::shown(p->rootNode->getChildByPath("Root/Glow/B")));
+    harness.frames(40);
+    pto::common::SSynRoleInfo role;
+    role.set_isself(true);
+    role.mutable_competiotioninfo()->set_level(20);
+    role.mutable_competiotioninfo()->set_levelexp(0);
+    tresk::testsupport::asHandlingOf("pto.common.SSynRoleInfo",
+                                     [&] { RoleInfoManager::s_Instance.processSSynRoleInfo(role); });
+    ASSERT_EQ(RoleInfoManager::s_Instance.m_selfInfo.level, 20u);
+    EXPECT_FALSE(nodes::shown(p->rootNode->getChildByPath("Root/Glow/B")));
+    EXPECT_TRUE(nodes::shown(p->rootNode->getChildByPath("Root/Glow/S")));
+    EXPECT_TRUE(nodes::shown(p->rootNode->getChildByPath("Root/Pet/S")));
+    // A popup opened now, its entrance played too, draws the same.
+    const engine::RefPtr<engine::Node> copy = tresk::testsupport::madeAgain(p, lobby.scene);
+    ASSERT_NE(copy.get(), nullptr);
+    tresk::testsupport::asOpeningOf(p->windowName(), [&] { lobby.scene->addChild(copy.get(), 0, "copy"); });
+    harness.frames(40);
+    for (const tresk::testkit::DrawDifference& d :
+         tresk::testkit::compareDrawn(tresk::testkit::drawnOf(p), tresk::testkit::drawnOf(copy.get()), {}))
+        ADD_FAILURE() << d.path << ": the window '" << d.aged << "', its copy '" << d.fresh << "'";
+    tresk::testsupport::asPressOf(copy.get(), [&] { copy->removeFromParent(); });
 }
 
 TEST_F(NewPetShow, ThePowerUpTipOnlyForANewCardAndTheExpressionTitle) {

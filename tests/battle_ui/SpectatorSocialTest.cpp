@@ -189,6 +189,32 @@ TEST_F(SpectatorSocialTest, ChatScrolledBackScrollsToTheNewestLineAndSendsLater)
     EXPECT_EQ(std::get<3>(social.sends[0]), "later");
 }
 
+// The store replaces a line it holds when the same message comes again (a reconnect's history):
+// the lines keep their number, and the chat shows the line the store holds now, where the
+// player left the scroll.
+TEST_F(SpectatorSocialTest, ALineTheStoreReplacedIsShownWhileTheNumberOfLinesStays) {
+    auto* hud = make<BattleHUD_Spectator>();
+    for (int i = 0; i < 20; ++i) social.observerChat.emplace_back("p" + std::to_string(i) + "#3", "line " + std::to_string(i));
+    GetMessageEventArgs chat;
+    chat.channel = 6;
+    tresk::testsupport::asSceneStep([&] { ev().ChatMessageUpdate.FireEvent(engine::doors::key(), chat, true); });
+    engine::ui::TableView* table = hud->social().getChatTable();
+    ASSERT_EQ(hud->social().numberOfCellsInTableView(table), 20);
+    const float back = table->minContainerOffset().y;
+    table->setContentOffset(engine::Vec2(0.f, back));
+    social.observerChat[0] = {"q0#7", "again"};
+    tresk::testsupport::asSceneStep([&] { ev().ChatMessageUpdate.FireEvent(engine::doors::key(), chat, true); });
+    engine::ui::TableViewCell* first = table->cellAtIndex(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(textOf(first->getChildByPath("Cell/Word")), "q0:again");
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, back) << "no line came: the scroll stays";
+    // A line more scrolls back to the newest.
+    social.observerChat.emplace_back("p20#3", "line 20");
+    tresk::testsupport::asSceneStep([&] { ev().ChatMessageUpdate.FireEvent(engine::doors::key(), chat, true); });
+    EXPECT_EQ(hud->social().numberOfCellsInTableView(table), 21);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, 0.f);
+}
+
 TEST_F(SpectatorSocialTest, ObserverListFollowsOthersAndKeepsItsOffsetAfterTheFirstFilling) {
     RoleInfoManager::s_Instance.m_selfInfo.userId = "u05";
     for (int i = 0; i < 12; ++i) {

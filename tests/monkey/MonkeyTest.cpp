@@ -31,6 +31,7 @@
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "data/LogicLink.h"
+#include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/rank/RankingListManager.h"
@@ -1745,6 +1746,105 @@ TEST(MonkeyStep, APressTheWindowToldByWhatItChoseIsChosenAgainOnTheCopy) {
     }
     ui::neighbours::WindowMakers::remove("MonkeyFreshLevelPages");
     ui::neighbours::WindowMakers::remove("MonkeyFreshMeantLevelPages");
+}
+
+// A window over a store of entries (a count): "Add" adds one to the store, which fires its event,
+// and picks it; "Next" picks the next entry (the first after the last), in the window alone. Both are told by what they did;
+// the add, beside a store that holds it already, by the pick alone.
+class MonkeyFreshStoreEdits : public engine::Layer, public engine::MeantPresses {
+public:
+    static inline int entries = 0;
+    static MonkeyFreshStoreEdits* create() { return engine::createObject<MonkeyFreshStoreEdits>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        addButton(this, "Add", [this] { add(); });
+        addButton(this, "Next", [this] {
+            if (entries > 0) picked_ = picked_ % entries + 1;
+            redraw();
+        });
+        getChildByName("Next")->setPosition(engine::Vec2(400.f, 100.f));
+        shown_ = engine::ui::Text::create();
+        shown_->setName("Shown");
+        addChild(shown_);
+        redraw();
+        scheduleUpdate();
+        return true;
+    }
+    void update(float) override { redraw(); }
+    std::string meaningOfPress(const engine::Node* widget) const override {
+        if (widget == nullptr) return "";
+        if (widget->getName() == "Add") return "add";
+        return widget->getName() == "Next" ? "pick " + std::to_string(picked_) : "";
+    }
+    bool pressMeaning(const std::string& meaning) override {
+        if (meaning == "add") return add(), true;
+        for (int at = 0; at <= entries; ++at)
+            if (meaning == "pick " + std::to_string(at)) {
+                picked_ = at;
+                redraw();
+                return true;
+            }
+        return false;
+    }
+    // Asked of a press that wrote nothing, the pick would be lost: the copy would differ.
+    std::string meaningBesideItsWrite(const std::string& meaning) const override {
+        return meaning == "add" ? "pick " + std::to_string(picked_) : "";
+    }
+
+private:
+    void add() {
+        picked_ = ++entries;
+        data::fireEvent(&LogicEventSystem::PVEArrayedChange);
+        redraw();
+    }
+    void redraw() { shown_->setString(std::to_string(entries) + " entries, " + std::to_string(picked_) + " picked"); }
+    engine::ui::Text* shown_ = nullptr;
+    int picked_ = 0;
+};
+
+// A copy is made on the stores as the walk left them: a press that wrote a store (its event fired
+// during it) is not made a second time there, only what is left of it beside the write; a press
+// that wrote nothing is taken as it was told.
+TEST(MonkeyStep, APressThatWroteAStoreIsTakenOnTheCopyBesideTheWriteItsStoresHold) {
+    installMaker<MonkeyFreshStoreEdits>();
+    const std::string cls = "MonkeyFreshStoreEdits";
+    struct Case {
+        const char* what;
+        std::vector<const char*> presses;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"an add", {"Add"}, "1 entries, 1 picked"},
+        {"a pick in the window alone", {"Add", "Add", "Next"}, "2 entries, 1 picked"},
+        {"an add after a pick", {"Add", "Add", "Next", "Add"}, "3 entries, 3 picked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MonkeyFreshStoreEdits::entries = 0;
+        tresk::testkit::Monkey monkey(countOptions({cls}));
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(cls);
+        const auto up = tresk::testkit::MonkeyWindowState::windowsOf({cls});
+        ASSERT_EQ(up.size(), 1u);
+        tresk::testkit::Monkey::Impl& in = monkey.inside();
+        for (const char* name : c.presses) {
+            auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName(name));
+            ASSERT_NE(button, nullptr);
+            in.copies.tapping = button;
+            in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+            in.copies.tapping = nullptr;
+        }
+        auto* shown = dynamic_cast<engine::ui::Text*>(up.front()->getChildByName("Shown"));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->getString(), c.shown);
+        monkey.fullSync("SSyncEnhanceInfo");
+        const tresk::testkit::MonkeyFreshCopyState::Runs& runs = in.copies.runs[cls];
+        EXPECT_EQ(runs.compared, 1) << in.copies.table();
+        EXPECT_EQ(runs.differed, 0) << in.copies.table();
+        EXPECT_EQ(runs.tapsSkipped, 0) << in.copies.table();
+    }
+    MonkeyFreshStoreEdits::entries = 0;
+    ui::neighbours::WindowMakers::remove(cls);
 }
 
 // The same window with a tips button whose catch-all lies over the whole window once shown (as a

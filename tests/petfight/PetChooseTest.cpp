@@ -573,6 +573,74 @@ TEST_F(PetChooseTest, AnEditPressIsToldByItsEditAndOnceTheServersTeamReplacedItB
     }
 }
 
+// A copy opened beside the window, on the model as the window's presses left it: each press is
+// taken again as told, and one that wrote the model's team (its event fired) by what is left of it
+// beside that write. It draws as the window: no edit is made twice, and a move that moved
+// nothing is made again harmlessly.
+TEST_F(PetChooseTest, ACopyOpenedBesideTheWindowsEditsAndMadeToPressAsToldDrawsAsTheWindow) {
+    enum class Do { Pool, Team, Insert, TakeOff, Up, Down };
+    struct Press {
+        Do what;
+        int at = 0;  // the pool pet or team row a tap picks
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> team;
+        std::vector<Press> presses;
+        std::vector<int> edited;  // the team the window shows after its presses
+    };
+    const Case cases[] = {
+        {"an insert, then two moves past the end", {0}, {{Do::Pool, 1}, {Do::Insert}, {Do::Down}, {Do::Down}}, {0, 1}},
+        {"an insert, then a move up", {0, 1}, {{Do::Pool, 3}, {Do::Insert}, {Do::Up}}, {3, 0, 1}},
+        {"a take-off of the last row's pet", {0, 1, 2}, {{Do::Team, 2}, {Do::Pool, 2}, {Do::TakeOff}}, {0, 1}},
+        {"a pool pick between two inserts", {0, 1}, {{Do::Pool, 4}, {Do::Insert}, {Do::Pool, 5}, {Do::Insert}, {Do::Down}},
+         {0, 4, 1, 5}},
+    };
+    heard.hear(Singleton<LogicEventSystem>::ms_Singleton->PVEArrayedChange, "team");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own();
+        team(c.team, 8);
+        Choose* s = openChoose();
+        struct Told {
+            std::string meaning;
+            bool wrote = false;
+        };
+        std::vector<Told> told;
+        for (const Press& p : c.presses) {
+            const int before = heard.count["team"];
+            const engine::Node* by = nullptr;
+            switch (p.what) {
+                case Do::Pool: tapPool(s, p.at), by = s->getPoolTable(); break;
+                case Do::Team: tapTeam(s, p.at), by = s->getTeamTable(); break;
+                case Do::Insert: by = node(s->getRoot(), "Root/Pool/Btn_Insert"); break;
+                case Do::TakeOff: by = node(s->getRoot(), "Root/Pool/Btn_Takeoff"); break;
+                case Do::Up: by = node(s->getRoot(), "Root/Team/Btn_Up"); break;
+                case Do::Down: by = node(s->getRoot(), "Root/Team/Btn_Down"); break;
+            }
+            if (p.what != Do::Pool && p.what != Do::Team) press(const_cast<engine::Node*>(by));
+            told.push_back({s->meaningOfPress(by), heard.count["team"] != before});
+        }
+        ASSERT_EQ(teamIds(s), ids(c.edited));
+        Choose* copy = openChoose();
+        for (const Told& t : told) {
+            std::string now = s->meaningNow(t.meaning);
+            if (t.wrote && !now.empty()) now = s->meaningBesideItsWrite(now);
+            if (now.empty()) continue;
+            // A row pick whose pet a later edit took off has nothing left to pick.
+            const bool made = tresk::testsupport::asPressOf(copy, [&] { return copy->pressMeaning(now); });
+            EXPECT_TRUE(made || t.meaning.rfind("team edit ", 0) != 0) << t.meaning;
+        }
+        EXPECT_EQ(teamIds(s), ids(c.edited)) << "the copy's presses edit nothing";
+        const std::vector<tresk::testkit::DrawDifference> diffs =
+            tresk::testkit::compareDrawn(tresk::testkit::drawnOf(s), tresk::testkit::drawnOf(copy), {});
+        for (const tresk::testkit::DrawDifference& d : diffs)
+            ADD_FAILURE() << d.path << ": the window '" << d.aged << "', its copy '" << d.fresh << "'";
+        closeAll();
+        h.step();
+    }
+}
+
 TEST_F(PetChooseTest, TheInsertAnimationRestartsItsParticlesOnHitAndHidesAtItsEnd) {
     own();
     team({0}, 8);

@@ -356,7 +356,15 @@ std::string CPetFightingPetChoose::meaningNow(const std::string& meaning) const 
     // The server's team came in place of the edits (a sync, a team answer), or a card sync took
     // a pet of theirs: the rows show the team without them, and the pick they left follows its pet.
     const bool replaced = number <= editsReplacedThrough || shownTeamIds() != shownAfterEdits;
-    if (!replaced) return meaning;
+    return replaced ? teamPickMeaning() : meaning;
+}
+
+std::string CPetFightingPetChoose::meaningBesideItsWrite(const std::string& meaning) const {
+    // The model's team holds the edit already: made again it would be made twice.
+    return meaning.rfind(kEditMeaning, 0) == 0 ? teamPickMeaning() : meaning;
+}
+
+std::string CPetFightingPetChoose::teamPickMeaning() const {
     return teamSelectedId != 0 ? kTeamMeaning + std::to_string(teamSelectedId) + " " + std::to_string(teamSelectedNth) : "";
 }
 

@@ -26,10 +26,12 @@ public:
     // A row press is told by the pet it picked ("team pet <id> <which of its rows>", "pool pet
     // <id>"): a copy whose rows a sync reordered picks the same pet. An edit press is told by the
     // edit ("team edit <its number> <up|down|insert|takeoff>"); once the server's team replaced
-    // it, all that stands of it is the pick it left on the team.
+    // it, all that stands of it is the pick it left on the team. The edit is the model's at once:
+    // beside a model that holds it, too, only that pick stands.
     std::string meaningOfPress(const engine::Node* widget) const override;
     bool pressMeaning(const std::string& meaning) override;
     std::string meaningNow(const std::string& meaning) const override;
+    std::string meaningBesideItsWrite(const std::string& meaning) const override;
 
     static constexpr const char* kClassName = "CPetFightingPetChoose";
     static constexpr const char* kLayout = "Gui/PetPVE_Team_Pet.csb";
@@ -115,6 +117,8 @@ private:
     // The ids of the team's pets the card store holds, in their order, as the rows show them.
     std::vector<int32_t> shownTeamIds() const;
     void close();
+    // The team row picked, told by its pet; "" for none.
+    std::string teamPickMeaning() const;
     // The whole screen from the stores, each selection following its pet: at its opening and
     // on every change of the cards, the teams and the open places, through the door.
     void drawChoice();

@@ -5,8 +5,8 @@
 // fight-power gain tip. Confirming popup k (k > 1) fires `NewPetShowStep` {k}, which replays
 // the entrance of popup k - 1. A popup that removed itself after OK asks the card store for the
 // next queued card; one torn down with its scene does not. The card's name, grade and power are
-// drawn through the redraw door on every card change; the confirmation of the popup in front
-// reaches it through its notice door.
+// drawn through the redraw door on every card and role change; the confirmation of the popup in
+// front reaches it through its notice door.
 
 #include <string>
 
@@ -72,6 +72,9 @@ private:
     bool m_closedByOk = false;
     // The card's table row (the store's record is looked up by its id).
     const config::skill::EnhanceConfig* m_config = nullptr;
-    ui::common::RedrawDoor m_redraw{this, [this] { drawCard(); }, {&LogicEventSystem::EnhanceInfoUpdate}};
+    // A card not yet unlocked shows its piece's grade until the role reaches the card's level:
+    // the role's sync changes the grade as much as the card's does.
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { drawCard(); }, {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
     ui::common::NoticeDoor m_notices{this};
 };
