@@ -50,7 +50,7 @@
 #include <utility>
 #include <vector>
 
-#include "testkit/LoopbackListen.h"
+#include "testkit/Loopback.h"
 
 namespace tresk::testsupport {
 
@@ -206,12 +206,7 @@ public:
     int answered() const { return answered_.load(); }
 
     static bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = kWait) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return waitUntilOrLimit(pred, limit);
     }
 
     // Decodes %XX escapes (and nothing else).

@@ -37,7 +37,7 @@
 
 #include "net/Message.h"
 #include "net/PtoHelper.h"
-#include "testkit/LoopbackListen.h"
+#include "testkit/Loopback.h"
 
 namespace tresk::testsupport {
 
@@ -156,12 +156,7 @@ public:
 
     // Polls pred every millisecond until it holds or the limit passes.
     static bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = kWait) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return waitUntilOrLimit(pred, limit);
     }
 
     // A port on 127.0.0.1 with nothing listening on it.

@@ -18,7 +18,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/WebView.h"
 #include "testkit/LoopbackHttpServer.h"
-#include "testkit/LoopbackListen.h"
+#include "testkit/Loopback.h"
 
 using namespace engine;
 using namespace engine::net;

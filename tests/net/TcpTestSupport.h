@@ -26,7 +26,7 @@
 #include "net/PtoHelper.h"
 #include "net/PtoWatcher.h"
 #include "net/SysTime.h"
-#include "testkit/LoopbackListen.h"
+#include "testkit/Loopback.h"
 
 namespace tcptest_support {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// A TCP socket listening on 127.0.0.1 at a port the kernel picks: what each loopback server of
-// the tests starts from (header-only).
+// What the loopback servers of the tests share: a TCP socket listening on 127.0.0.1 at a port the
+// kernel picks, and the bounded wait for what their threads do (header-only).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 namespace tresk::testsupport {
 
@@ -37,6 +40,16 @@ inline int listenOnLoopback(int backlog, int& port) {
     }
     port = ntohs(addr.sin_port);
     return fd;
+}
+
+// Polls pred every millisecond until it holds (true) or the limit passes (false).
+inline bool waitUntilOrLimit(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace tresk::testsupport
