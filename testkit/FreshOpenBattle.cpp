@@ -23,6 +23,7 @@
 #include "common/common.pb.h"
 #include "engine/base/DoorKeyRing.h"
 #include "testkit/AppWays.h"
+#include "testkit/ServerMessages.h"
 #include "testkit/FreshOpenImpl.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
@@ -230,19 +231,8 @@ std::string FreshOpen::Impl::enterLiveWatch(int map) {
     const uint64_t mark = handlersMark();
     const int port = mi->scenes.startWatchRelay();
     if (port == 0) return "the battle relay did not open";
-    pto::room::SMatchObserveStart watch;
-    watch.set_matchid(kWatchedMatch);
-    watch.set_observeip("127.0.0.1");
-    watch.set_observeport(static_cast<uint32_t>(port));
+    pto::room::SMatchObserveStart watch = observeStartAt(kWatchedMatch, port, static_cast<uint32_t>(map));
     watch.set_framename("watched");
-    pto::room::SMatchStart* start = watch.mutable_matchinfo();
-    start->set_playerindex(0);
-    start->set_teamindex(0);
-    pto::room::SMatchInfo* info = start->mutable_matchinfo();
-    info->set_ip("127.0.0.1");
-    info->set_port(static_cast<uint32_t>(port));
-    info->set_matchid(kWatchedMatch);
-    info->mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint32_t>(map));
     pto::room::OBPlayerInfo* watched = watch.mutable_battleplayerinfo();
     watched->set_userid("monkey-watched");
     watched->set_nickname("watched");

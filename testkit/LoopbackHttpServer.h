@@ -50,6 +50,8 @@
 #include <utility>
 #include <vector>
 
+#include "testkit/Loopback.h"
+
 namespace tresk::testsupport {
 
 class LoopbackHttpServer {
@@ -84,17 +86,7 @@ public:
     };
 
     LoopbackHttpServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int one = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        ::listen(fd_, 16);
+        fd_ = listenOnLoopback(16, port_);
         acceptor_ = std::thread([this] { acceptLoop(); });
     }
 
@@ -214,12 +206,7 @@ public:
     int answered() const { return answered_.load(); }
 
     static bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = kWait) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return waitUntilOrLimit(pred, limit);
     }
 
     // Decodes %XX escapes (and nothing else).

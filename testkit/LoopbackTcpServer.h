@@ -37,6 +37,7 @@
 
 #include "net/Message.h"
 #include "net/PtoHelper.h"
+#include "testkit/Loopback.h"
 
 namespace tresk::testsupport {
 
@@ -52,17 +53,7 @@ public:
     };
 
     LoopbackTcpServer() {
-        listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int one = 1;
-        ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        ::listen(listenFd_, 8);
-        socklen_t len = sizeof(addr);
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        listenFd_ = listenOnLoopback(8, port_);
         thread_ = std::thread([this] { loop(); });
     }
 
@@ -165,12 +156,7 @@ public:
 
     // Polls pred every millisecond until it holds or the limit passes.
     static bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = kWait) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return waitUntilOrLimit(pred, limit);
     }
 
     // A port on 127.0.0.1 with nothing listening on it.

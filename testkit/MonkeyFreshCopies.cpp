@@ -76,6 +76,20 @@ constexpr double kTimerReachS = 0.01;
 // window still to be compared, or left the device settings other than the walk has them.
 constexpr int kSceneLeft = 4;
 
+// The node and every node below it, up now: what a press or a key may have taken down is looked
+// for among them, never read.
+std::set<const engine::Node*> nodesUnder(const engine::Node* root) {
+    std::set<const engine::Node*> up;
+    std::vector<const engine::Node*> todo{root};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        up.insert(n);
+        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    return up;
+}
+
 // The paths drawn otherwise in `after` than in `before`, or drawn in one of them only.
 std::set<std::string> changedPaths(const Drawn& before, const Drawn& after) {
     std::map<std::string, const std::string*> was;
@@ -620,14 +634,7 @@ void MonkeyFreshCopyState::noteHandOvers() {
     const std::vector<const engine::Node*> handed = engine::MeantPresses::takeHandOvers();
     if (handed.empty() || windows_.running() == nullptr) return;
     // Looked for among the nodes up, never read before: the press may have taken it down.
-    std::set<const engine::Node*> up;
-    std::vector<const engine::Node*> todo{windows_.running()};
-    while (!todo.empty()) {
-        const engine::Node* n = todo.back();
-        todo.pop_back();
-        up.insert(n);
-        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
-    }
+    const std::set<const engine::Node*> up = nodesUnder(windows_.running());
     for (const engine::Node* w : handed) {
         if (!up.count(w)) continue;
         // Another window at a freed address holds nothing of the one first seen there.
@@ -701,14 +708,7 @@ void MonkeyFreshCopyState::backKey() {
     // window takes the key where it shows the same popup.
     const engine::Node* taker = d.lastKeyTakenBy();
     if (taker == nullptr || windows_.running() == nullptr) return;
-    std::set<const engine::Node*> upNow;
-    std::vector<const engine::Node*> todo{windows_.running()};
-    while (!todo.empty()) {
-        const engine::Node* n = todo.back();
-        todo.pop_back();
-        upNow.insert(n);
-        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
-    }
+    const std::set<const engine::Node*> upNow = nodesUnder(windows_.running());
     std::shared_ptr<const engine::WindowRecord> wentDown;  // the nearest window the key took down
     while (taker != nullptr && !upNow.count(taker)) {
         if (const auto r = recordBefore.find(taker); wentDown == nullptr && r != recordBefore.end()) wentDown = r->second;

@@ -11,6 +11,7 @@
 #include "protocol/MessageAnswers.h"
 #include "session/HttpFileDownload.h"
 #include "testkit/MonkeyWatchdog.h"
+#include "testkit/ServerMessages.h"
 #include "user/user.pb.h"
 
 namespace tresk::testkit {
@@ -172,16 +173,8 @@ void MonkeyHandOver::answer(const Frame& f) {
         logic->sendMessage(ProtocolMap::idOf<pto::user::SCheckCreateRole>(), check);
     } else if (f.id == ProtocolMap::idOf<pto::logic::CEnterPvp>()) {
         logic->sendMessage(ProtocolMap::idOf<pto::common::SInit>(), pto::common::SInit());
-        pto::common::SSynRoleInfo role;
-        auto* u = role.mutable_userinfo();
         const MonkeyAccount& who = kMonkeyAccounts[serverAccount_.load()];
-        u->set_userid(who.userId);
-        u->set_nickname(who.nickname);
-        u->set_age(0);
-        u->set_signature("");
-        u->set_headicon(1);
-        u->set_nationalflag(1);
-        logic->sendMessage(ProtocolMap::idOf<pto::common::SSynRoleInfo>(), role);
+        logic->sendMessage(ProtocolMap::idOf<pto::common::SSynRoleInfo>(), enteredRole(who.userId, who.nickname));
     } else if (f.id == ProtocolMap::idOf<pto::user::CReconn>()) {
         pto::user::SLogin reply;
         reply.set_st(static_cast<pto::user::LoginStCode>(1));

@@ -18,6 +18,7 @@
 #include "room/room.pb.h"
 #include "testkit/LoopbackTcpServer.h"
 #include "testkit/RoadParts.h"
+#include "testkit/ServerMessages.h"
 #include "user/user.pb.h"
 
 namespace tresk::testkit::road {
@@ -134,15 +135,7 @@ private:
             // A busy server: the lobby waits for its entry while the client renders on.
             if (lateEntryMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(lateEntryMs_));
             send(seat, pto::common::SInit());
-            pto::common::SSynRoleInfo role;
-            auto* u = role.mutable_userinfo();
-            u->set_userid(account(seat));
-            u->set_nickname("Player " + std::to_string(seat));
-            u->set_age(0);
-            u->set_signature("");
-            u->set_headicon(1);
-            u->set_nationalflag(1);
-            send(seat, role);
+            send(seat, enteredRole(account(seat), "Player " + std::to_string(seat)));
             // The match types' icons: a picture the lobby fetches.
             pto::logic::SMatchConfigInfo config;
             auto* match = config.add_matchconfiginfo();

@@ -119,6 +119,17 @@ protected:
         });
         harness.frames(2);
     }
+    // The lobby's tutorial overlay, made by the lobby as that overlay's opening and up on the
+    // lobby the window opens on; null where none was made.
+    UserGuide* openLobbysGuide() {
+        engine::Node* made = tresk::testsupport::asOpeningOf(
+            "UserGuide", [] { return Neighbour<ui::neighbours::LobbyGuideCalls>::get().createUserGuide(); });
+        auto* guide = dynamic_cast<UserGuide*>(made);
+        if (guide == nullptr) return nullptr;
+        lobby.scene->addChild(guide, 10, "UserGuide");
+        lobbyCalls.lobby = lobby.scene;
+        return guide;
+    }
     void press(const char* path) {
         Node* b = at(path);
         ASSERT_NE(b, nullptr) << path;
@@ -501,13 +512,8 @@ TEST_F(EnhancePanelLinks, TheWhereToGetViewNeedsWays) {
 
 TEST_F(EnhancePanelLinks, TheLobbysTutorialTakesTheWindowsControls) {
     syncAll({cardsOf(kCardBase, 100, 1)});
-    // The lobby makes its tutorial's overlay as that overlay's opening.
-    engine::Node* made = tresk::testsupport::asOpeningOf(
-        "UserGuide", [] { return Neighbour<ui::neighbours::LobbyGuideCalls>::get().createUserGuide(); });
-    auto* guide = dynamic_cast<UserGuide*>(made);
+    UserGuide* guide = openLobbysGuide();
     ASSERT_NE(guide, nullptr);
-    lobby.scene->addChild(guide, 10, "UserGuide");
-    lobbyCalls.lobby = lobby.scene;
     // After the main tutorial nothing is handed over.
     CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
     openCollect();
@@ -539,12 +545,8 @@ TEST_F(EnhancePanelLinks, TheLobbysTutorialTakesTheWindowsControls) {
 // same card; a hand-over that picked nothing is noted as none.
 TEST_F(EnhancePanelLinks, TheTutorialsPickIsAPressOfTheWindowToldByItsCard) {
     syncAll({cardsOf(kCardBase, 100, 3)});
-    engine::Node* made = tresk::testsupport::asOpeningOf(
-        "UserGuide", [] { return Neighbour<ui::neighbours::LobbyGuideCalls>::get().createUserGuide(); });
-    auto* guide = dynamic_cast<UserGuide*>(made);
+    UserGuide* guide = openLobbysGuide();
     ASSERT_NE(guide, nullptr);
-    lobby.scene->addChild(guide, 10, "UserGuide");
-    lobbyCalls.lobby = lobby.scene;
     CUserGuideMgr::Instance()->mainStep = 5;
     openCollect();
     ASSERT_TRUE(guide->chooseAbilityAction.handler);

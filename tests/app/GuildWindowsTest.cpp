@@ -170,6 +170,18 @@ protected:
         if (g != nullptr) *m.mutable_guildinfo() = *g;
         serverSends(m);
     }
+    // The own role's sync as the server sends it, naming the player by `id`.
+    void ownRoleArrives(const std::string& id) {
+        pto::common::SSynRoleInfo sync;
+        auto* u = sync.mutable_userinfo();
+        u->set_userid(id);
+        u->set_nickname("n");
+        u->set_age(0);
+        u->set_signature("");
+        u->set_headicon(1);
+        sync.set_isself(true);
+        serverSends(sync);
+    }
     GuildMainHUD* mainWindow() {
         return lobby() ? dynamic_cast<GuildMainHUD*>(lobby()->getChildByName("GuildMainHUD")) : nullptr;
     }
@@ -421,15 +433,7 @@ TEST_F(GuildWindows, AMenuOnTheMemberARoleSyncMakesThePlayerGoes) {
         // The menu again over the appoint window.
         touchMember(w, memberRow("a"));
         ASSERT_TRUE(up(w->operateRoot()));
-        pto::common::SSynRoleInfo sync;
-        auto* u = sync.mutable_userinfo();
-        u->set_userid(id);
-        u->set_nickname("n");
-        u->set_age(0);
-        u->set_signature("");
-        u->set_headicon(1);
-        sync.set_isself(true);
-        serverSends(sync);
+        ownRoleArrives(id);
         EXPECT_EQ(up(w->operateRoot()), stays);
         EXPECT_EQ(up(w->appointRoot()), stays);
         operationAnswer(4);  // a fresh window for the next row
@@ -631,15 +635,7 @@ TEST_F(GuildWindows, TheRightsFollowTheOwnRolesSync) {
     ASSERT_NE(w, nullptr);
     RoleInfoManager::s_Instance.init();
     for (const auto& [id, leader] : std::vector<std::pair<std::string, bool>>{{"someone", false}, {"me", true}, {"a", false}}) {
-        pto::common::SSynRoleInfo sync;
-        auto* u = sync.mutable_userinfo();
-        u->set_userid(id);
-        u->set_nickname("n");
-        u->set_age(0);
-        u->set_signature("");
-        u->set_headicon(1);
-        sync.set_isself(true);
-        serverSends(sync);
+        ownRoleArrives(id);
         EXPECT_EQ(shownAt(w->root(), "Root/Switch"), id != "someone") << id;
         EXPECT_EQ(shownAt(w->page(0), "Info/Btn_Edit_Info"), leader) << id;
     }

@@ -52,6 +52,7 @@
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/support/UiTexts.h"
 #include "testkit/AppWays.h"
+#include "testkit/ServerMessages.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/common/MessageTip.h"
@@ -162,15 +163,7 @@ protected:
         serverSends(check);
         ASSERT_TRUE(h.waitForSent(ProtocolMap::idOf<pto::logic::CEnterPvp>()));
         serverSends(pto::common::SInit());
-        pto::common::SSynRoleInfo role;
-        auto* u = role.mutable_userinfo();
-        u->set_userid(kOwnAccount);
-        u->set_nickname("Me");
-        u->set_age(0);
-        u->set_signature("");
-        u->set_headicon(1);
-        u->set_nationalflag(1);
-        serverSends(role);
+        serverSends(tresk::testkit::enteredRole(kOwnAccount, "Me"));
         ASSERT_EQ(RoleInfoManager::s_Instance.m_selfInfo.userId, kOwnAccount);
     }
 
@@ -211,18 +204,7 @@ protected:
 
 // The watched match: the battle server on 127.0.0.1 at port, one watched player.
 pto::room::SMatchObserveStart observeStart(int port) {
-    pto::room::SMatchObserveStart watch;
-    watch.set_matchid(kWatchedMatch);
-    watch.set_observeip("127.0.0.1");
-    watch.set_observeport(port);
-    pto::room::SMatchStart* start = watch.mutable_matchinfo();
-    start->set_playerindex(0);
-    start->set_teamindex(0);
-    pto::room::SMatchInfo* info = start->mutable_matchinfo();
-    info->set_ip("127.0.0.1");
-    info->set_port(static_cast<uint32_t>(port));
-    info->set_matchid(kWatchedMatch);
-    info->mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(1001);
+    pto::room::SMatchObserveStart watch = tresk::testkit::observeStartAt(kWatchedMatch, port, 1001);
     pto::room::OBPlayerInfo* watched = watch.mutable_battleplayerinfo();
     watched->set_userid("player-1");
     watched->set_sex(0);

@@ -154,6 +154,15 @@ protected:
         a.param = params;
         tresk::testsupport::asSceneStep([&] { events_->EntityFunctionView.FireEvent(a, true); });
     }
+    // The HUD over the chat's two channels, the own seat (camp 1) named `ownName` and a foe's
+    // (seat 2, camp 2).
+    void makeChatHud(const std::string& ownName) {
+        addUiText(63, "All");
+        addUiText(64, "Team");
+        addRecord(kSeat, 10, 1)->common.nickName = ownName;
+        addRecord(2, 20, 2)->common.nickName = "foe";
+        makeHud();
+    }
     std::vector<std::string> chatLines() const {
         std::vector<std::string> out;
         for (engine::ui::Widget* w : hud->chatList->getItems()) out.push_back(textOf(w->getChildByName("Text")));

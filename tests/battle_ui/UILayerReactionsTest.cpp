@@ -27,11 +27,7 @@ void fireChat(LogicEventSystem& es, int seat, int camp, const std::string& t) {
 }
 
 TEST_F(HudReactionTest, ChatLinesKeepThreeAndShowOnlyAllOrOwnCamp) {
-    addUiText(63, "All");
-    addUiText(64, "Team");
-    addRecord(kSeat, 10, 1)->common.nickName = "me#tag";
-    addRecord(2, 20, 2)->common.nickName = "foe";
-    makeHud();
+    makeChatHud("me#tag");
     ASSERT_NE(hud->chatList, nullptr);
     fireChat(*events_, 2, 2, "other camp");  // neither all players nor the own camp
     EXPECT_TRUE(chatLines().empty());
@@ -47,11 +43,7 @@ TEST_F(HudReactionTest, ChatLinesKeepThreeAndShowOnlyAllOrOwnCamp) {
 // The lines are the battle's, not the HUD's: a HUD opened after them draws the same cells, and
 // both let the oldest go together, the one the scene does not step too.
 TEST_F(HudReactionTest, AHudOpenedAfterTheChatsDrawsTheSameLines) {
-    addUiText(63, "All");
-    addUiText(64, "Team");
-    addRecord(kSeat, 10, 1)->common.nickName = "me";
-    addRecord(2, 20, 2)->common.nickName = "foe";
-    makeHud();
+    makeChatHud("me");
     fireChat(*events_, 2, 0, "one");
     fireChat(*events_, kSeat, 1, "two");
     UILayer* copy = tresk::testsupport::openedOnScene<UILayer>(stage, "", 1, [](bool t) { return UILayer::create(t); }, false);

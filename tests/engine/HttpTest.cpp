@@ -18,6 +18,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/WebView.h"
 #include "testkit/LoopbackHttpServer.h"
+#include "testkit/Loopback.h"
 
 using namespace engine;
 using namespace engine::net;
@@ -28,15 +29,7 @@ namespace {
 class LocalServer {
 public:
     explicit LocalServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        ::listen(fd_, 4);
+        fd_ = tresk::testsupport::listenOnLoopback(4, port_);
         thread_ = std::thread([this] { run(); });
     }
     ~LocalServer() {

@@ -233,6 +233,19 @@ void installMaker() {
     ui::neighbours::WindowMakers::install<W>([]() -> engine::Node* { return W::create(); });
 }
 
+// The one window of the class was compared with its copy, and the two drew alike.
+void expectOneCopyAlike(tresk::testkit::Monkey::Impl& in, const std::string& cls) {
+    EXPECT_EQ(in.copies.runs[cls].compared, 1) << cls << "\n" << in.copies.table();
+    EXPECT_EQ(in.copies.runs[cls].differed, 0) << cls << "\n" << in.copies.table();
+}
+
+// The end of a test over one window of its own class: its copy drew alike, and its maker goes so
+// that no later test's walk makes it.
+void expectOneCopyAlikeAndRemove(tresk::testkit::Monkey::Impl& in, const std::string& cls) {
+    expectOneCopyAlike(in, cls);
+    ui::neighbours::WindowMakers::remove(cls);
+}
+
 // The box is the top of the screen while it shows, and each answer reaches its callback: Yes
 // the sure one, every other way out the cancel one.
 TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
@@ -929,6 +942,40 @@ MonkeyFreshAsking* openAskingInAPressOf(engine::Scene* scene) {
     });
 }
 
+// The list the asking window asks for, sent by the server; false where it did not go out.
+bool sendTheRankList(tresk::testkit::Monkey::Impl& in) {
+    pto::rank::SSendCustomMapRankList list;
+    list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
+    return in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), list);
+}
+
+// The request the asking window sends, sent by a press of the lobby (as its own buttons ask).
+bool askForTheRankListInAPressOf(engine::Scene* scene) {
+    return tresk::testsupport::asPressOf(scene,
+                                         [] { return data::LogicLink::send(pto::rank::CGetCustomMapRank()); });
+}
+
+// The asking window asks at each press of its button while this lives, keeping its earlier asks
+// or not.
+struct AskingOnPress {
+    explicit AskingOnPress(bool keepEarlier = false) {
+        MonkeyFreshAsking::asksOnPress = true;
+        MonkeyFreshAsking::keepEarlier = keepEarlier;
+    }
+    ~AskingOnPress() { MonkeyFreshAsking::asksOnPress = MonkeyFreshAsking::keepEarlier = false; }
+    AskingOnPress(const AskingOnPress&) = delete;
+    AskingOnPress& operator=(const AskingOnPress&) = delete;
+};
+
+// The asking window opened as the app opens it, held for the test; null where not exactly one
+// window of its class came up.
+engine::RefPtr<MonkeyFreshAsking> openTheAskingWindow(tresk::testkit::Monkey& monkey) {
+    monkey.openAsApp("MonkeyFreshAsking");
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({"MonkeyFreshAsking"});
+    if (up.size() != 1) return nullptr;
+    return dynamic_cast<MonkeyFreshAsking*>(up.front().get());
+}
+
 // While the window's request is still out on the walk, its copy's is left unanswered too: an
 // answer made at once from the last one of its kind would show the copy a page the window still
 // waits for (the store window's gold house, seed 2).
@@ -939,9 +986,7 @@ TEST(MonkeyStep, ACopysAskWaitsWhileTheSameRequestIsOutOnTheWalk) {
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     // An answer of the kind went before, which a copy's ask would take again.
-    pto::rank::SSendCustomMapRankList earlier;
-    earlier.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
-    ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), earlier));
+    ASSERT_TRUE(sendTheRankList(in));
     in.frame();
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     // Opened by a press of the lobby, between steps: no step takes its request, which stays out.
@@ -974,20 +1019,17 @@ TEST(MonkeyStep, ACopysOpeningAskTheTapsStepAnsweredIsAnsweredWhileALaterOneOfIt
     in.frame();
     const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
     ASSERT_EQ(in.server.takeRequests().size(), 1u);
-    pto::rank::SSendCustomMapRankList list;
-    list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
-    ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), list));
+    ASSERT_TRUE(sendTheRankList(in));
     in.server.answered(asked);
     in.frame();
     ASSERT_TRUE(window->shown());
     // The follow-up, left out.
-    ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [] { return data::LogicLink::send(pto::rank::CGetCustomMapRank()); }));
+    ASSERT_TRUE(askForTheRankListInAPressOf(scene));
     in.frame();
     ASSERT_EQ(in.server.outNow().count(asked), 1u);
     in.copies.noteLastTapOut({{asked, 1}}, began);
     in.copies.compareFreshCopies("sync");
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    expectOneCopyAlike(in, name);
     tresk::testsupport::asPressOf(window, [window] { window->removeFromParent(); });
 }
 
@@ -1434,8 +1476,7 @@ TEST(MonkeyStep, APressOnAButtonOfAPageTheCopyHidesIsNotTakenAgainByWhatTheCopyS
         in.copies.tapping = nullptr;
         ASSERT_EQ(MonkeyFreshTwoPages::page, 1);
         monkey.fullSync("SSyncEnhanceInfo");
-        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+        expectOneCopyAlike(in, name);
     }
     MonkeyFreshTwoPages::page = 0;
     ui::neighbours::WindowMakers::remove(name);
@@ -1508,8 +1549,7 @@ TEST(MonkeyStep, ATapMovedOutOverAPageViewTurnsTheCopysPageToo) {
         in.copies.tapping = nullptr;
         ASSERT_EQ(window->pages()->getCurrentPageIndex(), 0);
         monkey.fullSync("SSyncEnhanceInfo");
-        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+        expectOneCopyAlike(in, name);
     }
     ui::neighbours::WindowMakers::remove(name);
     ui::neighbours::WindowMakers::remove(under);
@@ -1906,10 +1946,7 @@ TEST(MonkeyStep, ATouchACatchAllOverTheWidgetTookIsTakenByTheCopyNotToldByTheWid
     MonkeyFreshLevelPages::level = 5;
     ++MonkeyFreshLevelPages::version;
     monkey.fullSync("SSyncEnhanceInfo");
-    const tresk::testkit::MonkeyFreshCopyState::Runs& runs = in.copies.runs[cls];
-    EXPECT_EQ(runs.compared, 1) << in.copies.table();
-    EXPECT_EQ(runs.differed, 0) << in.copies.table();
-    ui::neighbours::WindowMakers::remove(cls);
+    expectOneCopyAlikeAndRemove(in, cls);
 }
 
 // A window whose guide button fires a window event the window itself hears, showing its tips (as
@@ -1971,10 +2008,7 @@ TEST(MonkeyStep, WhatACopysPressTellsIsHeardByTheCopyAloneNotByTheWindowItIsComp
     }
     ASSERT_FALSE(tips->isVisible()) << "the tab hid the tips the guide showed";
     monkey.fullSync("SSyncEnhanceInfo");
-    const tresk::testkit::MonkeyFreshCopyState::Runs& runs = in.copies.runs[cls];
-    EXPECT_EQ(runs.compared, 1) << in.copies.table();
-    EXPECT_EQ(runs.differed, 0) << in.copies.table();
-    ui::neighbours::WindowMakers::remove(cls);
+    expectOneCopyAlikeAndRemove(in, cls);
 }
 
 // A window whose one button turns a device setting over, and which shows what the setting says
@@ -2030,8 +2064,7 @@ TEST(MonkeyStep, APressThatWroteADeviceSettingIsTakenByTheCopyOnTheSettingAsItWa
     in.copies.tapping = nullptr;
     ASSERT_TRUE(engine::UserDefault::getInstance().getBoolForKey(MonkeyFreshSetting::kKey, false));
     monkey.fullSync("SSyncEnhanceInfo");
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    expectOneCopyAlike(in, name);
     engine::UserDefault::getInstance().deleteValueForKey(MonkeyFreshSetting::kKey);
     ui::neighbours::WindowMakers::remove(name);
 }
@@ -2080,9 +2113,7 @@ TEST(MonkeyStep, ABackKeyThatTookItsTakerDownIsTakenByTheCopyOfItsHolder) {
         ASSERT_EQ(up.front()->getChildByName("Popup") != nullptr, popupAfter);
     }
     monkey.fullSync("SSyncEnhanceInfo");
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
-    ui::neighbours::WindowMakers::remove(name);
+    expectOneCopyAlikeAndRemove(in, name);
 }
 
 // A window whose back key plays it out (shows its "Out" mark), and a room the scene opens into
@@ -2136,9 +2167,7 @@ TEST(MonkeyStep, ABackKeyThatTookDownAWindowAnotherOpenedIntoItsHolderIsNotTheHo
     ASSERT_EQ(holder->getChildByName("CreateTeam"), nullptr);
     ASSERT_FALSE(holder->getChildByName("Out")->isVisible());
     monkey.fullSync("SSyncEnhanceInfo");
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
-    ui::neighbours::WindowMakers::remove(name);
+    expectOneCopyAlikeAndRemove(in, name);
 }
 
 // The one window of a class up, and its widget at `path`; null when not exactly one is up.
@@ -2273,8 +2302,7 @@ TEST(MonkeyStep, ACopysPressWritesNothingALaterCopyOpensOn) {
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     monkey.fullSync("SSyncEnhanceInfo");
     for (const std::string& name : {switcher, shown}) {
-        EXPECT_EQ(in.copies.runs[name].compared, 1) << name << "\n" << in.copies.table();
-        EXPECT_EQ(in.copies.runs[name].differed, 0) << name << "\n" << in.copies.table();
+        expectOneCopyAlike(in, name);
     }
     EXPECT_TRUE(MonkeyFreshSwitch::on);
     MonkeyFreshSwitch::on = false;
@@ -2283,40 +2311,36 @@ TEST(MonkeyStep, ACopysPressWritesNothingALaterCopyOpensOn) {
     ui::neighbours::WindowMakers::remove(shown);
 }
 
+// A tap of the asking window's button as the tap step taps it, with the frames that send its ask;
+// the requests sent before it are taken first.
+void tapTheAskButton(tresk::testkit::Monkey& monkey) {
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.server.takeRequests();
+    engine::ui::Widget* button = widgetOfTheOne("MonkeyFreshAsking", "Btn_Ask");
+    ASSERT_NE(button, nullptr);
+    tapAsTheWalk(monkey, button);
+    in.frame();
+    in.frame();
+}
+
 // The asking window opened, then tapped as the tap step taps it, each tap's request answered by
 // its step or left out in that order; then compared with its copy, which must draw the same.
 void tapTheAskingWindowAndCompare(const std::vector<bool>& answeredInTurn, bool keepEarlier) {
     const std::string name = "MonkeyFreshAsking";
     installMaker<MonkeyFreshAsking>();
-    struct AsksOnPress {
-        explicit AsksOnPress(bool keep) {
-            MonkeyFreshAsking::asksOnPress = true;
-            MonkeyFreshAsking::keepEarlier = keep;
-        }
-        ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = MonkeyFreshAsking::keepEarlier = false; }
-    } onPress(keepEarlier);
+    const AskingOnPress onPress(keepEarlier);
     tresk::testkit::Monkey monkey(countOptions({name}));
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
-    monkey.openAsApp(name);
-    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
-    ASSERT_EQ(up.size(), 1u);
-    const auto* window = dynamic_cast<const MonkeyFreshAsking*>(up.front().get());
-    ASSERT_NE(window, nullptr);
+    const engine::RefPtr<MonkeyFreshAsking> window = openTheAskingWindow(monkey);
+    ASSERT_NE(window.get(), nullptr);
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
     for (const bool answered : answeredInTurn) {
-        in.server.takeRequests();
-        engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Ask");
-        ASSERT_NE(button, nullptr);
-        tapAsTheWalk(monkey, button);
-        in.frame();
-        in.frame();
+        ASSERT_NO_FATAL_FAILURE(tapTheAskButton(monkey));
         std::map<int, int> answers;
         if (answered) {
             ASSERT_EQ(in.server.takeRequests().size(), 1u);
-            pto::rank::SSendCustomMapRankList list;
-            list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
-            ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), list));
+            ASSERT_TRUE(sendTheRankList(in));
             in.server.answered(asked);
             answers[asked] = 1;
             in.frame();
@@ -2326,9 +2350,7 @@ void tapTheAskingWindowAndCompare(const std::vector<bool>& answeredInTurn, bool 
     ASSERT_TRUE(window->shown());
     ASSERT_EQ(in.server.outNow().count(asked), 1u) << "a tap's request is still out";
     in.copies.compareFreshCopies("sync");
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
-    ui::neighbours::WindowMakers::remove(name);
+    expectOneCopyAlikeAndRemove(in, name);
 }
 
 // A tap whose request the walk answered, then one of the same kind left out: the copy takes the
@@ -2352,42 +2374,27 @@ TEST(MonkeyStep, ACopysAskOfATapTheWalkAnsweredIsAnsweredWhileAnEarlierOneOfItsK
 TEST(MonkeyStep, ACopysAskOfATapLeftOutIsAnsweredOnceAnAnswerOfItsKindCameAfterIt) {
     const std::string name = "MonkeyFreshAsking";
     installMaker<MonkeyFreshAsking>();
-    struct AsksOnPress {
-        AsksOnPress() { MonkeyFreshAsking::asksOnPress = true; }
-        ~AsksOnPress() { MonkeyFreshAsking::asksOnPress = false; }
-    } onPress;
+    const AskingOnPress onPress;
     tresk::testkit::Monkey monkey(countOptions({name}));
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
-    monkey.openAsApp(name);
-    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
-    ASSERT_EQ(up.size(), 1u);
-    const auto* window = dynamic_cast<const MonkeyFreshAsking*>(up.front().get());
-    ASSERT_NE(window, nullptr);
+    const engine::RefPtr<MonkeyFreshAsking> window = openTheAskingWindow(monkey);
+    ASSERT_NE(window.get(), nullptr);
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
-    in.server.takeRequests();
-    engine::ui::Widget* button = widgetOfTheOne(name, "Btn_Ask");
-    ASSERT_NE(button, nullptr);
-    tapAsTheWalk(monkey, button);
-    in.frame();
-    in.frame();
+    ASSERT_NO_FATAL_FAILURE(tapTheAskButton(monkey));
     in.copies.noteLastTapOut({});
     ASSERT_FALSE(window->shown());
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-    ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [] { return data::LogicLink::send(pto::rank::CGetCustomMapRank()); }));
+    ASSERT_TRUE(askForTheRankListInAPressOf(scene));
     in.frame();
     ASSERT_EQ(in.server.takeRequests().size(), 2u) << "the tap's request and the lobby's";
-    pto::rank::SSendCustomMapRankList list;
-    list.set_ranktype(static_cast<pto::rank::RankType>(RankingListManager::kFirstMapRankType));
-    ASSERT_TRUE(in.server.send(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>(), list));
+    ASSERT_TRUE(sendTheRankList(in));
     in.server.answered(asked);
     in.frame();
     ASSERT_TRUE(window->shown()) << "the oldest ask took the answer";
     ASSERT_EQ(in.server.outNow().count(asked), 1u) << "the lobby's request is out";
     in.copies.compareFreshCopies("sync");
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
-    ui::neighbours::WindowMakers::remove(name);
+    expectOneCopyAlikeAndRemove(in, name);
 }
 
 // A message the monkey sends of its own accord (a sync, a hostile message) answers a request of
@@ -2399,7 +2406,7 @@ TEST(MonkeyStep, AMessageOfTheMonkeysOwnAnswersTheRequestOfItsKindLeftOut) {
     const int asked = data::LogicLink::idOf<pto::rank::CGetCustomMapRank>();
     in.server.takeRequests();
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-    ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [] { return data::LogicLink::send(pto::rank::CGetCustomMapRank()); }));
+    ASSERT_TRUE(askForTheRankListInAPressOf(scene));
     in.frame();
     ASSERT_EQ(in.server.takeRequests().size(), 1u);
     ASSERT_EQ(in.server.leftOut(asked), 1);
@@ -2469,8 +2476,7 @@ TEST(MonkeyStep, ACopysPressThatTakesDownAWindowStillToComeLeavesItAsTheWalkHasI
     EXPECT_NE(shown.front()->getParent(), nullptr);
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     EXPECT_EQ(in.copies.runs[taker].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[shining].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[shining].differed, 0) << in.copies.table();
+    expectOneCopyAlike(in, shining);
     ui::neighbours::WindowMakers::remove(taker);
     ui::neighbours::WindowMakers::remove(shining);
 }
@@ -2526,8 +2532,7 @@ TEST(MonkeyStep, ATapABothWindowsTookIsTakenByTheCopyOfEach) {
     tresk::testkit::Monkey::Impl& in = monkey.inside();
     for (const std::string& name : {strip, popup}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+        expectOneCopyAlike(in, name);
     }
     ui::neighbours::WindowMakers::remove(strip);
     ui::neighbours::WindowMakers::remove(popup);
@@ -2577,9 +2582,7 @@ TEST(MonkeyStep, ACopyIsScrolledAsItsWindowBeforeTheComparison) {
     window->list()->setInnerContainerPosition(engine::Vec2(0.f, top < -400.f ? 0.f : -800.f));
     monkey.fullSync("SSyncEnhanceInfo");
     tresk::testkit::Monkey::Impl& in = monkey.inside();
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
-    ui::neighbours::WindowMakers::remove(name);
+    expectOneCopyAlikeAndRemove(in, name);
 }
 
 // A window whose button spins a reel one step a frame, for `spin` frames (for ever at 0), and
@@ -2662,8 +2665,7 @@ TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirAnimationsSettle) {
         for (int f = 0; f < c.framesBefore; ++f) in.frame();
         ASSERT_EQ(window->landed(), c.landedBefore);
         monkey.fullSync("SSyncEnhanceInfo");
-        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+        expectOneCopyAlike(in, name);
         EXPECT_EQ(in.copies.runs[name].stillMoving > 0, c.spin == 0) << in.copies.table();
     }
     ui::neighbours::WindowMakers::remove(name);
@@ -2722,8 +2724,7 @@ TEST(MonkeyStep, AWindowAndItsCopyAreComparedOnceTheirOneShotTimersRan) {
         for (int f = 0; f < static_cast<int>(c.secondsBefore * 30.f + 0.5f); ++f) in.frame();
         ASSERT_EQ(window->getChildByName("Part")->isVisible(), c.shownBefore);
         monkey.fullSync("SSyncEnhanceInfo");
-        EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-        EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+        expectOneCopyAlike(in, name);
         EXPECT_EQ(in.copies.runs[name].timersAtBound, 0) << in.copies.table();
         EXPECT_EQ(in.copies.runs[name].repeatingTimers > 0, c.blinks) << in.copies.table();
         tresk::testsupport::asPressOf(window.get(), [&window] { window->removeFromParent(); });
@@ -2788,8 +2789,7 @@ engine::RefPtr<engine::Node> openInAPressOf(engine::Node* holder) {
 
 // The one window of the class was compared with a copy that took every tap and drew alike.
 void expectOneCopyDrawnAlike(tresk::testkit::Monkey::Impl& in, const std::string& name) {
-    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
-    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
+    expectOneCopyAlike(in, name);
     EXPECT_EQ(in.copies.runs[name].tapsSkipped, 0) << in.copies.table();
 }
 

@@ -26,6 +26,7 @@
 #include "net/PtoHelper.h"
 #include "net/PtoWatcher.h"
 #include "net/SysTime.h"
+#include "testkit/Loopback.h"
 
 namespace tcptest_support {
 
@@ -191,17 +192,7 @@ inline Bytes readBytes(int fd, size_t n, int ms = 5000) {
 class TestServer {
 public:
     TestServer() {
-        listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        ::listen(listenFd_, 8);
-        socklen_t len = sizeof(addr);
-        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
+        listenFd_ = tresk::testsupport::listenOnLoopback(8, port);
     }
     ~TestServer() {
         closeClient();

@@ -64,6 +64,17 @@ protected:
         holder->addChild(cell);
         return cell;
     }
+    // A price as the screens lay one out: a button with the currency's picture and the amount.
+    engine::ui::Button* priceNode() {
+        auto* n = engine::ui::Button::create();
+        n->addChild(ImageView::create(), 0, "Icon");
+        n->addChild(Text::create(), 0, "Num");
+        holder->addChild(n);
+        return n;
+    }
+    static std::string icon(Node* price) {
+        return static_cast<ImageView*>(price->getChildByName("Icon"))->getTextureFile();
+    }
     Node* target(float width) {
         auto* t = engine::ui::Widget::create();
         t->setContentSize(engine::Size(width, width));
@@ -212,14 +223,6 @@ TEST_F(ItemCells, MissingQualityAndNumAreLogged) {
 }
 
 TEST_F(ItemCells, Prices) {
-    auto priceNode = [&] {
-        auto* n = engine::ui::Button::create();
-        n->addChild(ImageView::create(), 0, "Icon");
-        n->addChild(Text::create(), 0, "Num");
-        holder->addChild(n);
-        return n;
-    };
-    auto icon = [](Node* n) { return static_cast<ImageView*>(n->getChildByName("Icon"))->getTextureFile(); };
     auto colour = [](Node* n) {
         const auto c = static_cast<Text*>(n->getChildByName("Num"))->getTextColor();
         return c.g == 0 ? "red" : "white";
@@ -275,14 +278,6 @@ TEST_F(ItemCells, Prices) {
 // price (the market's refresh button kept the diamond over a price in another currency).
 TEST_F(ItemCells, APriceRedrawnInACurrencyWithoutAPictureKeepsNoneOfTheEarlierOne) {
     engine::SpriteFrameCache::getInstance().removeSpriteFrameByName("coin_6.png");
-    auto icon = [](Node* n) { return static_cast<ImageView*>(n->getChildByName("Icon"))->getTextureFile(); };
-    auto priceNode = [&] {
-        auto* n = engine::ui::Button::create();
-        n->addChild(ImageView::create(), 0, "Icon");
-        n->addChild(Text::create(), 0, "Num");
-        holder->addChild(n);
-        return n;
-    };
     Node* fresh = priceNode();
     storeview::setMoneyView(store, fresh, config::shop::MoneyType_4, 10, false);
     ASSERT_EQ(icon(fresh), "");
