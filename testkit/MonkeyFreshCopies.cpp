@@ -507,19 +507,23 @@ void MonkeyFreshCopyState::noteDrop(const std::set<int>& outAtDrop) {
     }
 }
 
+void MonkeyFreshCopyState::noteAnsweredAtOpening(const std::map<int, int>& answered, int64_t began) {
+    if (mode_ == Monkey::Options::FreshCopies::Off || answered.empty()) return;
+    engine::Scene* scene = windows_.running();
+    if (scene == nullptr) return;
+    std::vector<const engine::Node*> todo(scene->getChildren().begin(), scene->getChildren().end());
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        if (const engine::WindowRecord* r = n->windowRecord(); r != nullptr && r->openedAtMs >= began)
+            answeredAtOpening[n] = {monkeyClassOf(n), answered};
+        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+}
+
 void MonkeyFreshCopyState::noteLastTapOut(const std::map<int, int>& answered, int64_t began) {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
-    if (!answered.empty())
-        if (engine::Scene* scene = windows_.running()) {
-            std::vector<const engine::Node*> todo(scene->getChildren().begin(), scene->getChildren().end());
-            while (!todo.empty()) {
-                const engine::Node* n = todo.back();
-                todo.pop_back();
-                if (const engine::WindowRecord* r = n->windowRecord(); r != nullptr && r->openedAtMs >= began)
-                    answeredAtOpening[n] = {monkeyClassOf(n), answered};
-                for (const engine::Node* c : n->getChildren()) todo.push_back(c);
-            }
-        }
+    noteAnsweredAtOpening(answered, began);
     if (lastTapOn.empty()) return;
     const std::set<int> out = server_.outNow();
     for (const engine::Node* w : lastTapOn)

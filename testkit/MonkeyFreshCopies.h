@@ -54,9 +54,9 @@ struct MonkeyFreshCopyState {
         std::string cls;
     };
     std::map<const engine::Node*, Opening> openings;
-    // The windows a tap opened, with how many of the requests of each id its step answered: a
-    // copy's opening requests are answered as many, though a later one of the same id (an
-    // answer's follow-up) is still out on the walk.
+    // The windows a tap or a lobby opener opened, with how many of the requests of each id its
+    // step answered: a copy's opening requests are answered as many, though a later one of the
+    // same id (an answer's follow-up, an earlier window's left out) is still out on the walk.
     std::map<const engine::Node*, std::pair<std::string, std::map<int, int>>> answeredAtOpening;
     // The windows opened (by the app or the monkey) as panels, with the init each panel was
     // opened with: a copy of one is opened with the same.
@@ -227,6 +227,10 @@ struct MonkeyFreshCopyState {
     // `answered` counts, by id, the requests of the tap its step answered, which are the opening
     // requests of every window the tap opened (the app's clock at the step's start `began`).
     void noteLastTapOut(const std::map<int, int>& answered = {}, int64_t began = INT64_MAX);
+    // A step that opened windows (a tap, a lobby opener) answered these requests, by id: they are
+    // the opening requests of every window opened since `began` (the app's clock), which a copy
+    // of one takes answered as many, whatever an earlier window left out of the same kind.
+    void noteAnsweredAtOpening(const std::map<int, int>& answered, int64_t began);
     // The last tap's step answered none of these requests it made.
     void noteLastTapLeft(const std::set<int>& asked);
     // The connection drops with these requests out on the walk: every tap left with one of

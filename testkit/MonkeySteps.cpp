@@ -225,9 +225,13 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
         server.takeRequests();
         // Held, so the window that replaces it cannot take its address.
         const engine::RefPtr<engine::Node> before(home->getChildByName(place.name));
+        const int64_t began = engine::Director::getInstance().getElapsedMs();
         tresk::testsupport::asPressOf(home, [&] { GuiJumpManager::runOpener(*home, opener.name, opener.tag); });
         frames_.frames(2);
-        const std::string answered = answerRequests(server.takeRequests());
+        std::map<int, int> answeredIds;
+        const std::string answered = answerRequests(server.takeRequests(), &answeredIds);
+        // Its opening requests, answered here, are the window's: a copy's are answered as many.
+        copies.noteAnsweredAtOpening(answeredIds, began);
         if (engine::Node* w = home->getChildByName(place.name); w != nullptr && w != before.get()) {
             windows.windowClass.forget(before.get());
             windows.windowClass.note(w, name);

@@ -71,7 +71,11 @@
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/features/social/EmailPanel.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/features/roomlobby/GameLobby.h"
 #include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/MainScene.h"
+#include "data/role/RoleInfoManager.h"
+#include "workshop/model/WorkshopMgr.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/OpeningKinds.h"
@@ -1031,6 +1035,47 @@ TEST(MonkeyStep, ACopysOpeningAskTheTapsStepAnsweredIsAnsweredWhileALaterOneOfIt
     in.copies.compareFreshCopies("sync");
     expectOneCopyAlike(in, name);
     tresk::testsupport::asPressOf(window, [window] { window->removeFromParent(); });
+}
+
+// A room lobby whose opening requests were left out, replaced by one the lobby's opener opens
+// with its own answered: the copy of the second takes its opening answers as its step did,
+// though the first one's requests of the same kinds are still out (seed 48's loading sign).
+TEST(MonkeyStep, ACopysOpeningAskItsOpenerStepAnsweredIsAnsweredWhileAnEarlierWindowsIsOut) {
+    const std::string name = "GameLobby";
+    tresk::testkit::Monkey monkey(countOptions({}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    MainScene* lobby = GuiJumpManager::runningLobby();
+    ASSERT_NE(lobby, nullptr);
+    // Past the workshop's level, where the lobby's opener opens it; the workshop open and map
+    // styles that match maps, so the lobby's lists are asked of the server and each rank answer
+    // reaches every lobby waiting for it. Put back however the test ends.
+    struct Setting {
+        uint32_t level = std::exchange(RoleInfoManager::s_Instance.m_selfInfo.fightLevel, 100u);
+        bool workshop = std::exchange(WorkshopMgr::s_bIsOpenCreativeWorkshop, true);
+        ~Setting() {
+            RoleInfoManager::s_Instance.m_selfInfo.fightLevel = level;
+            WorkshopMgr::s_bIsOpenCreativeWorkshop = workshop;
+            engine::UserDefault::getInstance().deleteValueForKey(GameLobby::MAP_STYLE_DATA_KEY);
+        }
+    } setting;
+    engine::UserDefault::getInstance().setIntegerForKey(GameLobby::MAP_STYLE_DATA_KEY, 15);
+    in.server.takeRequests();
+    // The first by the lobby's jump, its requests left out.
+    const std::string jumped = monkey.jump(7500, "-1");
+    ASSERT_NE(jumped.find("opened GameLobby"), std::string::npos) << jumped;
+    in.server.takeRequests();
+    const std::set<int> left = in.server.outNow();
+    ASSERT_FALSE(left.empty()) << "requests left out";
+    const std::string what = monkey.openAsApp(name);
+    ASSERT_NE(what.find("through openGameLobby (answered "), std::string::npos) << what;
+    for (const int id : left) EXPECT_GE(in.server.outCount(id), 1) << "a request left out, " << id;
+    auto* window = dynamic_cast<GameLobby*>(lobby->getChildByName(name));
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->getLoadingNode()->isVisible()) << "its own answers came";
+    in.copies.compareFreshCopies("sync");
+    EXPECT_EQ(in.copies.runs[name].compared, 1) << in.copies.table();
+    EXPECT_EQ(in.copies.runs[name].differed, 0) << in.copies.table();
 }
 
 // A window whose list starts a little animation on each row it brings into view.

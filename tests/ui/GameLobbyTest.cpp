@@ -314,6 +314,39 @@ TEST_F(GameLobbyTest, TheWorkshopSwitchMovesTheLobbyAsOneOpenedThenUnlessATabWas
     }
 }
 
+// The switch's asks are waited for inside the opening's bound only: a lobby opened as long ago
+// on the switch's side, its asks as unanswered, shows the sign just as the one that moved.
+TEST_F(GameLobbyTest, TheWorkshopSwitchsAsksStartNoWaitOfTheirOwn) {
+    const struct {
+        float sinceOpening;
+        bool sign;
+    } cases[] = {{1.f, true}, {3.5f, false}, {60.f, false}};
+    for (const auto& c : cases) {
+        for (bool openedOpen : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.sinceOpening) + (openedOpen ? " s, opened open" : " s, opened closed"));
+            fake.open = openedOpen;
+            GameLobby* l = open();
+            ASSERT_NE(l, nullptr);
+            tresk::testsupport::asTimerOf(l, [&] { l->update(c.sinceOpening); });
+            fake.open = !openedOpen;
+            sends.clear();
+            Singleton<LogicEventSystem>::ms_Singleton->GMSwitch.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+            EXPECT_FALSE(sends.empty()) << "the moved lobby asks for its new tab";
+            EXPECT_EQ(l->getLoadingNode()->isVisible(), c.sign);
+            GameLobby* now = open();
+            ASSERT_NE(now, nullptr);
+            tresk::testsupport::asTimerOf(now, [&] { now->update(c.sinceOpening); });
+            EXPECT_EQ(now->getLoadingNode()->isVisible(), c.sign);
+            EXPECT_EQ(now->getCurSubTab(), l->getCurSubTab());
+            // The sign it shows ends with the opening's bound.
+            tresk::testsupport::asTimerOf(l, [&] { l->update(std::max(0.1f, 3.1f - c.sinceOpening)); });
+            EXPECT_FALSE(l->getLoadingNode()->isVisible());
+            tresk::testsupport::closeAsPress(now);
+            tresk::testsupport::closeAsPress(l);
+        }
+    }
+}
+
 TEST_F(GameLobbyTest, EachSubTabShowsItsPageAndControls) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);

@@ -15,6 +15,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/media/Texture.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/MeantPressReplay.h"
 #include "tests/ui/activities/ActivityFixture.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/activities/ActivityExchangePanel.h"
@@ -416,10 +417,11 @@ TEST_F(ActivityPanelTest, WebLinks) {
     EXPECT_EQ(ActivityPanel::signedLink("https://a/b", "", 0, ""), "https://a/b?id=&ts=0&md5=cfcd208495d565ef66e7dff9f98764da");
 }
 
-// A new activity list under the open window: the window shows its activity wherever the list
-// put it, or the tab's first once it is gone; the link, the ended check and the tab cells act on
-// what it shows now.
-TEST_F(ActivityPanelTest, ANewActivityListUnderTheOpenWindowKeepsItsActivity) {
+// A new activity list under the open window. The place the opening chose shows what the list
+// holds there now, as a panel opened now on the same page would; an activity the player picked
+// stays shown wherever the list put it, or the opening's place once it is gone. The link, the
+// ended check and the tab cells act on what it shows now.
+TEST_F(ActivityPanelTest, ANewActivityListUnderTheOpenWindowKeepsOnlyThePlayersPick) {
     struct Act {
         uint32_t uid;
         int64_t end;
@@ -436,15 +438,19 @@ TEST_F(ActivityPanelTest, ANewActivityListUnderTheOpenWindowKeepsItsActivity) {
     };
     struct Case {
         const char* what;
+        bool picked;  // the player pressed the first activity's cell before the list came
         std::vector<Act> after;
-        std::string link;  // the shown activity's link
-        bool claims;       // false: the ended toast instead
-        int tabTapped;     // where the second activity's tab cell is now, -1 gone
+        uint32_t shown;  // the activity whose link the page has
+        bool claims;     // false: the ended toast instead
+        int tabTapped;   // where the second activity's tab cell is now, -1 gone
     };
     const Case cases[] = {
-        {"re-sorted, an ended one first", {{3, -100}, {1, 90000}, {2, 90000}}, "GameCenter https://ev.example/1", true, 2},
-        {"dropped, an ended one first", {{3, -100}, {2, 90000}}, "GameCenter https://ev.example/3", false, 1},
-        {"the second dropped", {{1, 90000}}, "GameCenter https://ev.example/1", true, -1},
+        {"re-sorted, an ended one first", false, {{3, -100}, {1, 90000}, {2, 90000}}, 3, false, 2},
+        {"re-sorted under the pick", true, {{3, -100}, {1, 90000}, {2, 90000}}, 1, true, 2},
+        {"dropped, an ended one first", false, {{3, -100}, {2, 90000}}, 3, false, 1},
+        {"the pick dropped", true, {{3, -100}, {2, 90000}}, 3, false, 1},
+        {"the second dropped", false, {{1, 90000}}, 1, true, -1},
+        {"the second dropped under the pick", true, {{1, 90000}}, 1, true, -1},
     };
     std::vector<uint32_t> claimed;
     for (size_t k = 0; k < std::size(cases); ++k) {
@@ -455,11 +461,30 @@ TEST_F(ActivityPanelTest, ANewActivityListUnderTheOpenWindowKeepsItsActivity) {
         ActivityPanel* panel = openPanel(-1);
         ASSERT_NE(panel, nullptr);
         ASSERT_EQ(panel->activityList()->getItems().size(), 2u);
+        std::string meaning;
+        if (c.picked) {
+            engine::Node* first = panel->activityList()->getItem(0);
+            press(first);
+            meaning = tresk::testkit::meaningOfPress(panel, panel->activityList()->getItem(0));
+            EXPECT_FALSE(meaning.empty());
+        } else {
+            EXPECT_EQ(tresk::testkit::meaningOfPress(panel, panel->activityList()->getItem(0)), "");
+        }
         deliver(listOf(sub, c.after));
 
         calls.log.clear();
         pressAt(panel->root(), "Root/Wnd/Main/Btn_Web");
-        EXPECT_EQ(calls.log, std::vector<std::string>{c.link});
+        EXPECT_EQ(calls.log, std::vector<std::string>{"GameCenter https://ev.example/" + std::to_string(c.shown)});
+        // A panel opened now, choosing again what the player chose, shows the same.
+        {
+            ActivityPanel* fresh = openPanel(-1);
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_EQ(tresk::testkit::pressByMeaning(fresh, meaning), c.picked && c.shown == 1);
+            calls.log.clear();
+            pressAt(fresh->root(), "Root/Wnd/Main/Btn_Web");
+            EXPECT_EQ(calls.log, std::vector<std::string>{"GameCenter https://ev.example/" + std::to_string(c.shown)});
+            pressAt(fresh->root(), "Root/Wnd/Btn_Close");
+        }
         MessageTip::deinit();
         ASSERT_NE(panel->currentList()->getItem(0), nullptr);
         pressAt(panel->currentList()->getItem(0), "Btn_Get");
@@ -488,7 +513,8 @@ TEST_F(ActivityPanelTest, ANewActivityListUnderTheOpenWindowKeepsItsActivity) {
 
 // The open panel follows every change of the store's list, drawn whole as at opening: its
 // sub-tabs are the tab's activities as the store holds them, with their marks, the selected one
-// kept where it is still listed (else the tab's first), and the page of the one selected.
+// at the place the opening chose (else the tab's first) or the one the player picked while it is
+// listed, and the page of the one selected.
 TEST_F(ActivityPanelTest, TheOpenPanelRedrawsWholeOnEveryChangeOfTheList) {
     // Activity 4 is on the second tab; the odd ones have a claimable task.
     auto listOf = [&](const std::vector<uint32_t>& acts) {
@@ -534,15 +560,20 @@ TEST_F(ActivityPanelTest, TheOpenPanelRedrawsWholeOnEveryChangeOfTheList) {
         std::function<void()> change;
         std::string drawn;
     };
+    auto pick = [&](size_t cell) { press(panel->activityList()->getItem(cell)); };
     const Step steps[] = {
-        {"one removed, one added", [&] { deliver(listOf({2, 3, 4})); }, "[A2] A3*1 | A2:20 web"},
-        {"the selected removed", [&] { deliver(listOf({3, 5, 4})); }, "[A3]*1 A5*1 | A3:30 web"},
-        {"a begin moved ahead", [&] { times({{3, -100}, {5, 100}}); }, "[A3]*1 A5*1~ | A3:30 web"},
+        {"one removed, one added", [&] { deliver(listOf({2, 3, 4})); }, "A2 [A3]*1 | A3:30 web"},
+        {"the place's activity removed", [&] { deliver(listOf({3, 5, 4})); }, "A3*1 [A5]*1 | A5:50 web"},
+        {"a begin moved ahead", [&] { times({{3, -100}, {5, 100}}); }, "A3*1 [A5]*1~ | A5:50 web"},
         {"the tab emptied", [&] { deliver(listOf({4})); }, "|"},
-        {"a list again", [&] { deliver(listOf({6, 1})); }, "[A6] A1*1 | A6:60 web"},
+        {"one short of the place", [&] { deliver(listOf({6})); }, "[A6] | A6:60 web"},
+        {"a list again", [&] { deliver(listOf({6, 1})); }, "A6 [A1]*1 | A1:10 web"},
+        {"the player picks", [&] { pick(0); }, "[A6] A1*1 | A6:60 web"},
+        {"re-sorted under the pick", [&] { deliver(listOf({1, 6})); }, "A1*1 [A6] | A6:60 web"},
         // Two entries of one uid: the selection stays on the first, redraw after redraw.
-        {"the selected one listed twice", [&] { deliver(listOf({6, 6, 1})); }, "[A6] A6 A1*1 | A6:60 web"},
-        {"the same list again", [&] { deliver(listOf({6, 6, 1})); }, "[A6] A6 A1*1 | A6:60 web"},
+        {"the pick listed twice", [&] { deliver(listOf({1, 6, 6})); }, "A1*1 [A6] A6 | A6:60 web"},
+        {"the same list again", [&] { deliver(listOf({1, 6, 6})); }, "A1*1 [A6] A6 | A6:60 web"},
+        {"the pick removed", [&] { deliver(listOf({3, 5})); }, "A3*1 [A5]*1 | A5:50 web"},
         {"the logout's clear", [] { ActivityDataManager::Instance()->clear(); }, "|"},
     };
     for (const Step& s : steps) {

@@ -46,8 +46,12 @@ protected:
     }
     void TearDown() override {
         CTimeMgr::Instance()->Deinit();
+        tresk::testsupport::ScreenTestHarness::serverSeconds = savedSeconds;
         SeasonTest::TearDown();
     }
+    // The server's clock moves on.
+    static void clockMoves(long seconds) { tresk::testsupport::ScreenTestHarness::serverSeconds += seconds; }
+    const long savedSeconds = tresk::testsupport::ScreenTestHarness::serverSeconds;
     // The window as the lobby's extra-mode button opens it, in that button's press.
     SelectGame_ExtraPlay* open() {
         const auto press = tresk::testsupport::pressOf(scene);
@@ -85,16 +89,18 @@ TEST_F(ExtraModeWindow, OpeningCountdownRunsOutOnce) {
     serverSends(openInfo({{kMode1, 2}}));
     SelectGame_ExtraPlay* w = open();
     ASSERT_NE(w, nullptr);
+    clockMoves(1);
     run(1.0f);
     EXPECT_EQ(w->secondsToOpen().at(kMode1), 1) << "the timer steps once a second";
-    w->updateTimes(1.f);
     EXPECT_EQ(timeText(w, 1), "111:1,2,3");
     EXPECT_TRUE(closedShown(w, 1));
+    clockMoves(1);
     w->updateTimes(1.f);
     EXPECT_EQ(timeText(w, 1), "111:0,2,3");
     EXPECT_FALSE(closedShown(w, 1));
     EXPECT_EQ(w->secondsToOpen().at(kMode1), SelectGame_ExtraPlay::kSpent);
     nodes::setTextAt(button(w, 1), "Close/Time/Text", "kept");
+    clockMoves(1);
     w->updateTimes(1.f);
     EXPECT_EQ(timeText(w, 1), "kept");
     EXPECT_EQ(w->secondsToOpen().at(kMode1), SelectGame_ExtraPlay::kSpent);
@@ -106,22 +112,41 @@ TEST_F(ExtraModeWindow, ClosingCountdownClosesTheMode) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(closedShown(w, 2));
     w->updateTimes(1.f);
-    EXPECT_FALSE(closedShown(w, 2));
+    EXPECT_FALSE(closedShown(w, 2)) << "a step with the clock where it was closes nothing";
+    clockMoves(1);
     w->updateTimes(1.f);
     EXPECT_TRUE(closedShown(w, 2));
     EXPECT_EQ(timeText(w, 2), "111:0,2,3");
     EXPECT_EQ(w->secondsToClose().at(kMode2), SelectGame_ExtraPlay::kSpent);
 }
 
-TEST_F(ExtraModeWindow, TimerStepsRoundToWholeSeconds) {
-    const std::vector<std::pair<float, int>> steps = {{1.5f, 2}, {0.4f, 0}, {2.5f, 3}, {1.0f, 1}};
-    for (auto [dt, taken] : steps) {
-        SCOPED_TRACE(dt);
+// The countdown counts to the opening time by the server's clock, however far the clock moved
+// between the timer's steps (a sync, a long frame) and however long a step was: a window
+// opened now shows the same.
+TEST_F(ExtraModeWindow, TheCountdownFollowsTheServersClockNotTheTimersSteps) {
+    struct Case {
+        float step;
+        long moved;
+        std::string text;
+        bool closed;
+    };
+    const Case cases[] = {
+        {1.0f, 90, "111:10,2,3", true},
+        {1.5f, 1, "112:1,39,3", true},
+        {0.4f, 0, "112:1,40,3", true},
+        {1.0f, 100, "111:0,2,3", false},
+        {1.0f, 4000, "111:0,2,3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moved);
         serverSends(openInfo({{kMode1, 100}}));
         SelectGame_ExtraPlay* w = open();
         ASSERT_NE(w, nullptr);
-        w->updateTimes(dt);
-        EXPECT_EQ(w->secondsToOpen().at(kMode1), 100 - taken);
+        clockMoves(c.moved);
+        w->updateTimes(c.step);
+        EXPECT_EQ(timeText(w, 1), c.text);
+        EXPECT_EQ(closedShown(w, 1), c.closed);
+        tresk::testsupport::expectCopyDrawsAsWindow(w, scene);
         tresk::testsupport::closeAsPress(scene->getChildByName("SelectGame"));
     }
 }
@@ -250,7 +275,7 @@ TEST_F(ExtraModeWindow, AModeNoLongerListedIsDrawnAsAWindowOpenedNow) {
     serverSends(openInfo({{kMode1, 125}, {kMode2, 0, 1}}));
     SelectGame_ExtraPlay* w = open();
     ASSERT_NE(w, nullptr);
-    w->updateTimes(1.f);
+    clockMoves(1);
     w->updateTimes(1.f);
     ASSERT_TRUE(closedShown(w, 1));
     ASSERT_TRUE(closedShown(w, 2));

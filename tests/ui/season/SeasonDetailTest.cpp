@@ -300,6 +300,25 @@ TEST_F(SeasonWindows, HistoryButtonOpensTheNewestSeason) {
     tresk::testsupport::expectCopyDrawsAsWindow(w, detail);
 }
 
+// One season held: the past seasons open on the oldest, whose opening asks for older ones. With
+// the connection closed that ask is refused inside the detail's press, which must say so.
+TEST_F(SeasonWindows, PastSeasonsOpenedWithTheConnectionClosedTellTheirAskWasNotSent) {
+    RoleInfoManager::s_Instance.m_historySeasons = {season(7)};
+    SeasonDetail* detail = openDetail();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(tipText(), "") << "the detail asks nothing while seasons are held";
+    pressAt(detail->root(), "Root/Time/TopPlayer/Btn_Open");
+    auto* w = dynamic_cast<SeasonHistory*>(detail->getChildByName(SeasonHistory::kName));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->shownIndex(), 0);
+    EXPECT_EQ(tipText(), "3004:#1,#2,#3");
+    // Not taken as asked: once connected, the next step onto the oldest asks.
+    ASSERT_TRUE(h->connect());
+    pressAt(w->root(), "Root/Btn_Left");
+    flush();
+    EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{2});
+}
+
 TEST_F(SeasonWindows, OldestSeasonAsksForOlderOnesOnceUntilSomeArrive) {
     ASSERT_TRUE(h->connect());
     RoleInfoManager::s_Instance.m_historySeasons = {season(5), season(6), season(7)};

@@ -193,7 +193,8 @@ bool ActivityPanel::initLayer(int page) {
     m_webButton = child(m_root, "Root/Wnd/Main/Btn_Web");
 
     m_selectedTab = page == kSecondTabPage ? 1 : 0;
-    m_selectedSubTab = page >= 0 ? page : 0;
+    m_openedPosition = page >= 0 ? page : 0;
+    m_selectedSubTab = m_openedPosition;
     m_hasSelectedActivity = false;
     schedule([this](float dt) { updateTime(dt); }, 1.0f, "updateTime");
     schedule([this](float dt) { updateArrow(dt); }, "updateArrow");
@@ -235,21 +236,22 @@ std::vector<uint32_t> ActivityPanel::orderedSubs(const SDynamicActivityConfig& c
 }
 
 void ActivityPanel::drawWhole() {
-    // The selected activity where the tab lists it now (the first entry of its uid, as a tap on
-    // its cell finds it); the tab's first when it is gone or the position is past the tab's end.
+    // The activity a sub-tab press picked where the tab lists it now (the first entry of its
+    // uid, as a tap on its cell finds it). Else the place the opening or the tab press chose, as
+    // a panel opened now on the same page shows it; the tab's first when that is past its end.
     int onTab = 0;
     int found = -1;
     if (const SDynamicActivityListNotice* cache = getPictureCacheData()) {
         for (const SDynamicActivity& act : cache->act()) {
             if (static_cast<int>(act.actconfig().activityshowtype()) != shownType()) continue;
-            if (found < 0 && m_hasSelectedActivity && act.uid() == m_selectedActivityUid) found = onTab;
+            if (found < 0 && m_pickedUid && act.uid() == *m_pickedUid) found = onTab;
             ++onTab;
         }
     }
     if (found >= 0)
         m_selectedSubTab = found;
-    else if (m_hasSelectedActivity || m_selectedSubTab < 0 || m_selectedSubTab >= onTab)
-        m_selectedSubTab = 0;
+    else
+        m_selectedSubTab = m_openedPosition < onTab ? m_openedPosition : 0;
     for (int t = 0; t < 2; ++t) {
         nodes::show(child(m_tabs[t], "Normal"), t != m_selectedTab);
         nodes::show(child(m_tabs[t], "Press"), t == m_selectedTab);
@@ -264,15 +266,14 @@ void ActivityPanel::drawWhole() {
 
 void ActivityPanel::selectTab(int tab) {
     m_selectedTab = tab;
-    m_selectedSubTab = 0;
-    m_hasSelectedActivity = false;
+    m_openedPosition = 0;
+    m_pickedUid.reset();
     m_redraw.redraw();
 }
 
-void ActivityPanel::selectSubTab(int position) {
+void ActivityPanel::pickActivity(int position, uint32_t uid) {
     engine::log("onClickSubTabsButton:%d\n", position);
-    m_selectedSubTab = position;
-    m_hasSelectedActivity = false;
+    m_pickedUid = uid;
     m_redraw.redraw();
 }
 
@@ -295,11 +296,41 @@ void ActivityPanel::onClickSubTabsButton(engine::Ref* sender, TouchEventType typ
     for (const SDynamicActivity& act : cache->act()) {
         if (static_cast<int>(act.actconfig().activityshowtype()) != showType) continue;
         if (act.uid() == m_tabUids[static_cast<size_t>(position)]) {
-            selectSubTab(onTab);
+            pickActivity(onTab, act.uid());
             return;
         }
         ++onTab;
     }
+}
+
+namespace activitypanel {
+constexpr const char* kActivityMeaning = "activity ";
+}  // namespace activitypanel
+
+std::string ActivityPanel::meaningOfPress(const engine::Node* widget) const {
+    if (widget == nullptr || m_tabList == nullptr || !m_pickedUid) return "";
+    // Only a press on a sub-tab cell (or inside one) picks an activity.
+    const auto& cells = m_tabList->getItems();
+    for (const engine::Node* n = widget; n != nullptr; n = n->getParent())
+        if (std::find(cells.begin(), cells.end(), n) != cells.end()) return kActivityMeaning + std::to_string(*m_pickedUid);
+    return "";
+}
+
+bool ActivityPanel::pressMeaning(const std::string& meaning) {
+    if (meaning.rfind(kActivityMeaning, 0) != 0) return false;
+    const std::string uid = meaning.substr(std::string(kActivityMeaning).size());
+    const SDynamicActivityListNotice* cache = getPictureCacheData();
+    if (cache == nullptr) return false;
+    int onTab = 0;
+    for (const SDynamicActivity& act : cache->act()) {
+        if (static_cast<int>(act.actconfig().activityshowtype()) != shownType()) continue;
+        if (std::to_string(act.uid()) == uid) {
+            pickActivity(onTab, act.uid());
+            return true;
+        }
+        ++onTab;
+    }
+    return false;
 }
 
 int ActivityPanel::shownType() const {

@@ -6,10 +6,12 @@
 // leave for other screens.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
@@ -27,7 +29,7 @@ class SDynamicActivityConfig;
 class SDynamicSubActivity;
 }  // namespace pto::activity
 
-class ActivityPanel : public engine::Layer {
+class ActivityPanel : public engine::Layer, public engine::MeantPresses {
 public:
     static constexpr const char* kClassName = "ActivityPanel";
     static constexpr const char* kLayout = "Gui/Activity_0.csb";
@@ -82,6 +84,11 @@ public:
     void refreshSubActivityCell(const pto::activity::SDynamicSubActivity& sub);
     static void gotoUI(const std::string& jumpTarget);
 
+    // A sub-tab press chooses an activity, which a copy opened now may list at another place:
+    // "activity <uid>".
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
+
     int selectedTab() const { return m_selectedTab; }
     int selectedSubTab() const { return m_selectedSubTab; }
     // Where the selected activity is in the cache now, -1 when none is selected or it is gone.
@@ -96,7 +103,8 @@ public:
 
 private:
     void selectTab(int tab);
-    void selectSubTab(int position);
+    // A sub-tab press picked the activity of that uid (at that place of the tab now).
+    void pickActivity(int position, uint32_t uid);
     std::vector<uint32_t> orderedSubs(const pto::activity::SDynamicActivityConfig& config) const;
     void fillSubActivityCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub, int position);
     void fillTaskCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub);
@@ -128,9 +136,15 @@ private:
     engine::Node* m_webButton = nullptr;
 
     int m_selectedTab = -1;
+    // The sub-tab shown, found at each draw.
     int m_selectedSubTab = -1;
-    // The selected activity and the activities of the tab cells by uid: a new activity list
-    // re-sorts or refills the cache under the open window.
+    // The place on the tab the opening (its page) or the last tab press chose: a list that
+    // re-sorts under it shows what is there now, as a panel opened now on that page does.
+    int m_openedPosition = 0;
+    // The activity a sub-tab press picked since: it stays shown wherever the tab lists it.
+    std::optional<uint32_t> m_pickedUid;
+    // The activity shown and the activities of the tab cells by uid, as the last draw found
+    // them: a new activity list re-sorts or refills the cache under the open window.
     uint32_t m_selectedActivityUid = 0;
     bool m_hasSelectedActivity = false;
     std::vector<uint32_t> m_tabUids;

@@ -79,7 +79,7 @@ bool GameLobby::init() {
         loadingCountdownMs = 0;
         hideLoadingUI();
     });
-    askOpeningPages();
+    askOpeningPages(kLoadingMs);
     return true;
 }
 
@@ -93,10 +93,13 @@ void GameLobby::showOpeningTab() {
     }
 }
 
-void GameLobby::askOpeningPages() {
+void GameLobby::askOpeningPages(int waitMs) {
     // The sign waits for these answers as long as any other wait, not for as long as none comes;
     // a refused or locally answered ask hides it at once.
-    showLoadingUI();
+    if (waitMs > 0) {
+        showLoadingUI();
+        loadingCountdownMs = waitMs;
+    }
     if (!calls().workshopOpen()) {
         requestRooms(1);
         return;
@@ -112,10 +115,13 @@ void GameLobby::onWorkshopSwitch() {
     if (rootNode == nullptr) return;
     const bool open = calls().workshopOpen();
     show(find(rootNode, "Root/Btn_Workshop"), open);
+    // The switch's asks join the wait the opening or a press started, for what is left of its
+    // bound, and start none: a lobby opened as long ago on the switch's side shows no sign by then.
+    const int waitLeftMs = loadingCountdownMs;
     if (!open) endWorkshopWaits();
     if (tabChosen || curSubTab == (open ? SUB_TAB_RECOMMEND : SUB_TAB_ROOM)) return;
     showOpeningTab();
-    askOpeningPages();
+    askOpeningPages(waitLeftMs);
 }
 
 void GameLobby::endWorkshopWaits() {

@@ -258,9 +258,9 @@ private:
     void initUI();
     // The tab a lobby opened now starts on, by the workshop switch: the room list while the
     // workshop is closed, else the recommended maps on the rank list's first tab; and what the
-    // opening asks for it.
+    // opening asks for it, the loading sign shown for `waitMs` (none for 0).
     void showOpeningTab();
-    void askOpeningPages();
+    void askOpeningPages(int waitMs);
     // The workshop switch turned: its button follows it, and a lobby whose tab the player has
     // not chosen goes to the tab a lobby opened now starts on.
     void onWorkshopSwitch();

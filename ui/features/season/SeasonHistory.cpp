@@ -69,7 +69,8 @@ bool SeasonHistory::initLayer() {
         nodes::child(m_root, "Root")->addChild(m_table);
     }
     m_redraw.open();
-    askOlderSeasons(false);
+    // Opened by the player's press (the detail's button): a refused ask is told like a page turn's.
+    askOlderSeasons(true);
     ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;
 }
@@ -139,7 +140,7 @@ void SeasonHistory::updateArrowBottonState() {
     }
 }
 
-void SeasonHistory::askOlderSeasons(bool byPress) {
+void SeasonHistory::askOlderSeasons(bool tellRefused) {
     const int count = heldCount();
     if (m_root == nullptr || count == 0 || m_shownIndex != 0) return;
     // A page asked for once is asked again only after the held list changed: a reply that
@@ -152,9 +153,9 @@ void SeasonHistory::askOlderSeasons(bool byPress) {
         m_asker, page, ask,
         // The page is drawn already (the season event draws first): an older one may be asked.
         [this](const LogicEventArgs&) { askOlderSeasons(false); },
-        // A page turn's ask tells the player it could not go out; the opening's and the
-        // answer's own follow-ups stay quiet.
-        {.ended = [this] { m_askedPage = -1; }, .sayRefused = byPress});
+        // The opening's and a page turn's asks tell the player they could not go out; the
+        // answer's own follow-up stays quiet.
+        {.ended = [this] { m_askedPage = -1; }, .sayRefused = tellRefused});
     if (sent)
         m_askedPage = page;
     else

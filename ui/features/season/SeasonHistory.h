@@ -62,8 +62,8 @@ private:
     // Shows the season at that place of the held list (-1 the newest); false for none there.
     bool showSeason(int index);
     // The page after the held seasons, when the oldest held is shown and that page was not
-    // asked for yet; its answer may ask for the next.
-    void askOlderSeasons(bool byPress);
+    // asked for yet; its answer may ask for the next. `tellRefused`: a refused send shows the tip.
+    void askOlderSeasons(bool tellRefused);
     engine::Node* m_root = nullptr;
     engine::ui::TableView* m_table = nullptr;
     engine::Node* m_rowTemplate = nullptr;

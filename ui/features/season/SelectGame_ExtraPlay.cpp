@@ -1,7 +1,6 @@
 #include "ui/features/season/SelectGame_ExtraPlay.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -197,30 +196,36 @@ void SelectGame_ExtraPlay::showFirstReward(int mapId, bool visible) {
     }
 }
 
-void SelectGame_ExtraPlay::updateTimes(float dt) {
-    const int step = static_cast<int>(std::lround(dt));
+void SelectGame_ExtraPlay::updateTimes(float) {
+    // Counted to the times the store holds by the server's clock at each step, never by the
+    // steps taken since the opening: the clock moves on while the window is up (a sync, a long
+    // frame), and a window opened now counts from where it stands.
+    const int64_t now = CTimeMgr::Instance()->GetCurTime() / 1000;
     for (int i = 1; i <= kButtons; ++i) {
         engine::Node* b = button(i);
         if (b == nullptr) continue;
         const int tag = b->getTag();
         auto it = m_openInfos.find(tag);
         if (it == m_openInfos.end()) continue;
+        const SOpenInfo& info = it->second;
         engine::Node* text = nodes::child(b, "Close/Time/Text");
-        if (it->second.openTime > 0 && text != nullptr) {
+        if (info.openTime > 0 && text != nullptr) {
             int& s = m_toOpen[tag];
-            if (s >= 1) {
+            const int64_t left = info.openTime - now;
+            if (left >= 1) {
+                s = static_cast<int>(left);
                 nodes::setText(text, timeLeft(s));
-                s -= step;
             } else if (s != kSpent) {
                 nodes::setText(text, activities::textOf(111, 0));
                 nodes::showAt(b, "Close", false);
                 s = kSpent;
             }
         }
-        if (it->second.closeTime > 0) {
+        if (info.closeTime > 0) {
             int& c = m_toClose[tag];
-            if (c >= 1) {
-                c -= step;
+            const int64_t left = info.closeTime - now;
+            if (left >= 1) {
+                c = static_cast<int>(left);
             } else if (c != kSpent) {
                 nodes::setText(text, activities::textOf(111, 0));
                 nodes::showAt(b, "Close", true);

@@ -26,7 +26,7 @@ public:
     static constexpr const char* kLayout = "Gui/SelectGame.csb";
     static constexpr const char* kRulesName = "CommonRulerTipsView";
     static constexpr int kButtons = 3;
-    // A countdown that ran out and was handled.
+    // A countdown that ran out and was handled. Until then the seconds left at the last step.
     static constexpr int kSpent = -999;
     static constexpr int kErrorResend = 19;
     static constexpr int kTextMatching = 2603;
@@ -84,6 +84,8 @@ private:
     // a listed mode shows them at each draw, so the server's list dropping and bringing it back
     // leaves them as the player left them.
     std::set<int> m_tipsOpened;
-    ui::common::RedrawDoor m_redraw{this, [this] { onMapOpenInfo(); }, {&LogicEventSystem::MapOpenInfoUpdate}};
+    // The open times as the store holds them, counted to by the server's clock.
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { onMapOpenInfo(); }, {&LogicEventSystem::MapOpenInfoUpdate, &LogicEventSystem::ServerTimeSync}};
     ui::common::NoticeDoor m_notices{this};
 };
