@@ -97,6 +97,7 @@ void NetworkStatusManager::Update(float dt) {
     if (m_bPendingReconnect) {
         m_bPendingReconnect = false;
         if (m_bReconnectEnabled) sendReconnect();
+        else m_bReconnectHeldBack = true;
     }
 
     s_fCheckAccumulator += dt;
@@ -156,6 +157,8 @@ void NetworkStatusManager::setBattleServer(const char* address, int port, unsign
 }
 
 bool NetworkStatusManager::sendLogin(bool) {
+    // A session of its own: nothing of the old one is to be resumed.
+    m_bReconnectHeldBack = false;
     const session::LoginData data = UiLink::get().loginData();
     auto* request = new pto::user::CLoginToLI();
     pto::user::CLogin* login = request->mutable_login();
@@ -181,6 +184,23 @@ void NetworkStatusManager::sendReconnect() {
     request->set_token(UiLink::get().reconnectToken());
     request->set_uid(UiLink::get().reconnectUserId());
     if (!LogicNet::Instance()->SendCmd(request, false)) engine::log("NetworkStatusManager: reconnect request not sent");
+}
+
+std::shared_ptr<void> NetworkStatusManager::holdReconnects() {
+    m_bReconnectEnabled = false;
+    if (std::shared_ptr<void> held = m_reconnectHold.lock()) return held;
+    struct Hold {
+        ~Hold() { NetworkStatusManager::getSingleton()->letReconnectsGo(); }
+    };
+    std::shared_ptr<void> hold = std::make_shared<Hold>();
+    m_reconnectHold = hold;
+    return hold;
+}
+
+void NetworkStatusManager::letReconnectsGo() {
+    m_bReconnectEnabled = true;
+    if (m_bReconnectHeldBack) m_bPendingReconnect = true;
+    m_bReconnectHeldBack = false;
 }
 
 void NetworkStatusManager::startBattleReconnect() {
@@ -318,7 +338,12 @@ bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args)
     return true;
 }
 
-bool NetworkStatusManager::OnCallLogicClose(const LogicEventArgs&) { return true; }
+bool NetworkStatusManager::OnCallLogicClose(const LogicEventArgs&) {
+    // A reconnect of the connection gone is moot: the next connection asks for its own.
+    m_bPendingReconnect = false;
+    m_bReconnectHeldBack = false;
+    return true;
+}
 
 bool NetworkStatusManager::OnSycError(const LogicEventArgs&) {
     auto leave = [] {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "events/LogicEventSet.h"
@@ -43,6 +44,11 @@ public:
     // False, logged, when the connection refused it.
     bool sendLogin(bool unused);
     void sendReconnect();
+    // Reconnects wait while a box that asks the player about the session is up: the box keeps
+    // the hold and lets it go when it goes, answered or taken down with its scene. The last hold
+    // let go turns reconnects back on, and a connection that came up meanwhile is reconnected
+    // then, as after any drop.
+    std::shared_ptr<void> holdReconnects();
     void checkBattleNetState(float dt);
     // Drops both connections so that they are built again on the new network. Main thread.
     void deviceNetworkStatusChanged();
@@ -83,6 +89,10 @@ private:
     void startBattleReconnect();
     void retryLogicFromBox();
     bool logicUp();
+    void letReconnectsGo();
 
     std::atomic<bool> m_networkChanged{false};
+    std::weak_ptr<void> m_reconnectHold;
+    // The connection came up while reconnects were held: its reconnect waits for their release.
+    bool m_bReconnectHeldBack = false;
 };

@@ -243,7 +243,7 @@ std::vector<MonkeyHandOver::Frame> MonkeyHandOver::takeRequests() {
         leftOut_.clear();
         leftOutGeneration_ = live;
     }
-    for (const Frame& f : out) ++leftOut_[f.id];
+    for (const Frame& f : out) leftOut_[f.id].push_back(f.body);
     return out;
 }
 
@@ -255,21 +255,21 @@ const std::string* MonkeyHandOver::lastSent(int id) const {
 int MonkeyHandOver::leftOut(int id) {
     if (liveGeneration() != leftOutGeneration_) return 0;
     const auto it = leftOut_.find(id);
-    return it != leftOut_.end() ? it->second : 0;
+    return it != leftOut_.end() ? static_cast<int>(it->second.size()) : 0;
 }
 
 std::set<int> MonkeyHandOver::outNow() {
     std::set<int> out;
     for (const int id : askedNow()) out.insert(id);
     if (liveGeneration() == leftOutGeneration_)
-        for (const auto& [id, n] : leftOut_)
-            if (n > 0) out.insert(id);
+        for (const auto& [id, bodies] : leftOut_)
+            if (!bodies.empty()) out.insert(id);
     return out;
 }
 
 void MonkeyHandOver::answered(int id) {
-    if (auto it = leftOut_.find(id); it != leftOut_.end() && it->second > 0) {
-        --it->second;
+    if (auto it = leftOut_.find(id); it != leftOut_.end() && !it->second.empty()) {
+        it->second.pop_front();
         ++answeredSoFar_[id];
     }
 }
@@ -284,9 +284,18 @@ uint64_t MonkeyHandOver::answeredSoFar(int id) const {
     return it != answeredSoFar_.end() ? it->second : 0;
 }
 
-void MonkeyHandOver::answeredBy(int messageId) {
+void MonkeyHandOver::answeredBy(int messageId, const std::function<bool(const Frame& request)>& names) {
     if (liveGeneration() != leftOutGeneration_) return;
-    for (const int request : pto::requestsAnsweredBy(messageId)) answered(request);
+    for (const int request : pto::requestsAnsweredBy(messageId)) {
+        const auto it = leftOut_.find(request);
+        if (it == leftOut_.end()) continue;
+        std::deque<std::string>& bodies = it->second;
+        const auto named = std::find_if(bodies.begin(), bodies.end(),
+                                        [&](const std::string& body) { return names(Frame{request, body}); });
+        if (named == bodies.end()) continue;
+        bodies.erase(named);
+        ++answeredSoFar_[request];
+    }
 }
 
 bool MonkeyHandOver::send(int id, const google::protobuf::MessageLite& msg) {

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -93,8 +95,11 @@ public:
     // The requests of that id out now: kept for a step, or taken and left out.
     int outCount(int id);
     // A message the monkey sent of its own accord (a sync, a hostile message) answers, as any
-    // message of its kind does, the oldest request left out of each kind it answers.
-    void answeredBy(int messageId);
+    // message of its kind does, the oldest request left out of each kind it answers whose
+    // subject it names (`names`: what the request asked, such as a shop's type, is what the
+    // message is about); one about another subject leaves that request out, as the app's ask
+    // about it still waits.
+    void answeredBy(int messageId, const std::function<bool(const Frame& request)>& names);
     // The ids of the requests out now, kept for a step or taken and left out.
     std::set<int> outNow();
     // The message framed with that id, sent as the server once the connection is up on both
@@ -120,7 +125,8 @@ private:
     const int& step_;
     std::map<int, std::string> lastSent_;
     uint64_t takes_ = 0;
-    std::map<int, int> leftOut_;  // request id -> taken, not answered, on leftOutGeneration_
+    // request id -> the bodies taken, not answered, on leftOutGeneration_ (oldest first)
+    std::map<int, std::deque<std::string>> leftOut_;
     std::map<int, uint64_t> answeredSoFar_;  // request id -> left out, then answered (any connection)
     int leftOutGeneration_ = -1;
     // The account the server's last login answer named (its thread's).

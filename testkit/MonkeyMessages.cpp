@@ -76,6 +76,38 @@ void echo(const gp::Message& from, gp::Message& to) {
     }
 }
 
+// Whether the answer already names what the request asked: each field echo() would copy holds
+// the request's value (an unset one its default, as the app reads it). Nested echoes aside.
+bool echoHolds(const gp::Message& from, const gp::Message& to) {
+    const gp::Reflection* rf = from.GetReflection();
+    const gp::Reflection* rt = to.GetReflection();
+    for (int i = 0; i < to.GetDescriptor()->field_count(); ++i) {
+        const gp::FieldDescriptor* t = to.GetDescriptor()->field(i);
+        const gp::FieldDescriptor* f = from.GetDescriptor()->FindFieldByName(t->name());
+        if (f == nullptr || f->is_repeated() || t->is_repeated() || f->cpp_type() != t->cpp_type() || !rf->HasField(from, f))
+            continue;
+        bool same = true;
+        switch (t->cpp_type()) {
+            case gp::FieldDescriptor::CPPTYPE_INT32: same = rt->GetInt32(to, t) == rf->GetInt32(from, f); break;
+            case gp::FieldDescriptor::CPPTYPE_INT64: same = rt->GetInt64(to, t) == rf->GetInt64(from, f); break;
+            case gp::FieldDescriptor::CPPTYPE_UINT32: same = rt->GetUInt32(to, t) == rf->GetUInt32(from, f); break;
+            case gp::FieldDescriptor::CPPTYPE_UINT64: same = rt->GetUInt64(to, t) == rf->GetUInt64(from, f); break;
+            case gp::FieldDescriptor::CPPTYPE_BOOL: same = rt->GetBool(to, t) == rf->GetBool(from, f); break;
+            case gp::FieldDescriptor::CPPTYPE_STRING: same = rt->GetString(to, t) == rf->GetString(from, f); break;
+            case gp::FieldDescriptor::CPPTYPE_MESSAGE:
+                if (t->message_type() == f->message_type())
+                    same = rt->GetMessage(to, t).SerializePartialAsString() == rf->GetMessage(from, f).SerializePartialAsString();
+                break;
+            case gp::FieldDescriptor::CPPTYPE_ENUM:
+                if (t->enum_type() == f->enum_type()) same = rt->GetEnumValue(to, t) == rf->GetEnumValue(from, f);
+                break;
+            default: break;
+        }
+        if (!same) return false;
+    }
+    return true;
+}
+
 // The positional encoding of a message built from its schema: every required integer or bool
 // field first, untagged, in field-number order, then the other fields tagged (a battle or proxy
 // message inside positional again, a stock one in its own encoding).
@@ -465,6 +497,38 @@ void MonkeyMessages::echoRequest(const Frame& request, gp::Message& answer) cons
     if (!asked->ParsePartialFromString(request.body)) return;
     echo(*asked, answer);
     echoNested(*asked, answer);
+}
+
+// An answer whose kind alone names what the request asked (it has no field for it): the
+// request's field and the value the answer stands for.
+struct KindEcho {
+    const char* request;
+    const char* field;
+    const char* answer;
+    const char* value;
+};
+constexpr KindEcho kKindEchoes[] = {
+    // The chicken shop's list answers the shop request of type 1 only.
+    {"COpenStore", "ShopType", "SOpenChickenShop", "1"},
+};
+
+bool MonkeyMessages::answersRequest(const Frame& request, int answerId, const std::string& answerBytes) const {
+    const auto asked = schemaById_.find(request.id);
+    const auto answer = schemaById_.find(answerId);
+    if (asked == schemaById_.end() || answer == schemaById_.end()) return true;
+    std::unique_ptr<gp::Message> req(factory_->GetPrototype(asked->second->type)->New());
+    std::unique_ptr<gp::Message> ans(factory_->GetPrototype(answer->second->type)->New());
+    if (!req->ParsePartialFromString(request.body) || !ans->ParsePartialFromString(answerBytes)) return true;
+    for (const KindEcho& e : kKindEchoes) {
+        if (req->GetDescriptor()->name() != e.request || ans->GetDescriptor()->name() != e.answer) continue;
+        const gp::FieldDescriptor* f = req->GetDescriptor()->FindFieldByName(e.field);
+        if (f == nullptr) continue;
+        const gp::Reflection* r = req->GetReflection();
+        const std::string value = f->cpp_type() == gp::FieldDescriptor::CPPTYPE_ENUM ? std::to_string(r->GetEnumValue(*req, f))
+                                  : scalarText(*req, f).value_or("");
+        if (value != e.value) return false;
+    }
+    return echoHolds(*req, *ans);
 }
 
 std::string MonkeyMessages::positionalBuilt(const Schema& s, bool hostile) {

@@ -97,6 +97,9 @@ public:
     // The value of the first field of that name (any case) in a request, searched through its
     // messages, as text: a number in decimal, a string as it is.
     std::optional<std::string> fieldIn(const Frame& f, const std::string& field) const;
+    // Whether the message of that id (its bytes) names what the request asked, as an answer to
+    // it echoes: true for a request that names nothing the message has.
+    bool answersRequest(const Frame& request, int answerId, const std::string& answerBytes) const;
     // The requests' type names, joined.
     std::string names(const std::vector<Frame>& frames) const;
     std::string nameOf(int id) const;

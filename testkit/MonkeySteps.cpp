@@ -449,6 +449,14 @@ std::string MonkeySteps::close() {
     return "close " + name + " (" + how + ")";
 }
 
+// A message just sent answers a request left out only when it names what that request asked.
+std::function<bool(const MonkeySteps::Frame&)> MonkeySteps::namedBy(int messageId) const {
+    return [this, messageId](const Frame& request) {
+        const std::string* sent = server.lastSent(messageId);
+        return sent == nullptr || messages.answersRequest(request, messageId, *sent);
+    };
+}
+
 std::string MonkeySteps::message() {
     scenes.endRelayBattleIfLeft();
     if (scenes.relayBattleRunning() && !messages.battleSchemas.empty() && choices.chance(80)) return scenes.battleMessage();
@@ -457,7 +465,7 @@ std::string MonkeySteps::message() {
         const Schema& s = choices.oneOf(messages.fullSyncs);
         note("full sync " + s.type->name());
         const bool sent = sendFullSync(s, false);
-        if (sent) server.answeredBy(s.id);
+        if (sent) server.answeredBy(s.id, namedBy(s.id));
         frames_.settle();
         windows.noteNewWindows(counts_);
         faults.checkWindows("sync");
@@ -472,7 +480,7 @@ std::string MonkeySteps::message() {
     const Schema& s = *choices.oneOf(handled);
     note("message " + s.type->name() + " (" + std::to_string(s.id) + ")");
     const bool sent = sendBuilt(s, true);
-    if (sent) server.answeredBy(s.id);
+    if (sent) server.answeredBy(s.id, namedBy(s.id));
     frames_.settle();
     windows.noteNewWindows(counts_);
     faults.checkWindows("hostile message");

@@ -8,6 +8,7 @@
 // MonkeyFreshCopyNeeds).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -95,6 +96,7 @@ struct MonkeySteps : MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, Monkey
     std::string fullSync(const std::string& typeName);
 
 private:
+    std::function<bool(const Frame&)> namedBy(int messageId) const;
     std::map<std::string, Monkey::Counts>& counts_;
     int& messagesSent_;
     const int& stepNumber_;

@@ -352,11 +352,8 @@ bool GameScene::OnLoginSuccess(const LogicEventArgs& base) {
     const int code = a.code;
     if ((code == 1 || code == 17) && a.value != -1) engine::UserDefault::getInstance().setIntegerForKey("area_id", a.value);
     if (code == 6 || code == 10) {
-        NetworkStatusManager* s = status();
-        s->m_bReconnectEnabled = false;
         if (BattleNet* n = net()) n->Close(1, false);
         auto leave = [] {
-            status()->m_bReconnectEnabled = true;
             SceneManager* sm = SceneManager::Instance();
             if (sm != nullptr && sm->getSceneType() == Scene_Game) {
                 sm->enterStartScene(false);
@@ -364,11 +361,13 @@ bool GameScene::OnLoginSuccess(const LogicEventArgs& base) {
             }
         };
         // Either button leaves, while the connection is still given up (nothing took it back).
-        netErrorBox(code == 6 ? 3001 : 3002,
-                    {this, []() -> std::string {
-                         return status()->m_bReconnectEnabled ? "the connection was taken back" : "";
-                     }},
-                    leave, leave);
+        // Reconnects wait while the box is up: it keeps their hold, and lets it go when it goes,
+        // answered or taken down with the battle.
+        BoxSubject subject{this, []() -> std::string {
+                               return status()->m_bReconnectEnabled ? "the connection was taken back" : "";
+                           }};
+        subject.keeps = status()->holdReconnects();
+        netErrorBox(code == 6 ? 3001 : 3002, std::move(subject), leave, leave);
     } else if (code == 14) {
         if (auto& box = GameSceneHooks::get().confirmInfo) box(3015);
     } else if (code == 15) {

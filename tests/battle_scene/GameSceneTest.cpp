@@ -574,6 +574,24 @@ TEST_F(GameSceneTest, LoginResultsInBattle) {
     NetworkStatusManager::getSingleton()->m_bReconnectEnabled = true;
 }
 
+// The offline box holds reconnects off while it is up, and the hold goes with the box: taken
+// down unanswered with the battle, it no longer keeps the lobby from reconnecting.
+TEST_F(GameSceneTest, TheOfflineBoxHoldsReconnectsOnlyWhileItIsUp) {
+    GameScene* scene = show(false);
+    start(scene);
+    NetworkStatusManager* nsm = NetworkStatusManager::getSingleton();
+    for (const int code : {6, 10}) {
+        SCOPED_TRACE(code);
+        nsm->m_bReconnectEnabled = true;
+        LoginCodeEventArgs a(code, "", "", "", 7);
+        env.events.LoginResult.FireEvent(engine::doors::key(), a, true);
+        ASSERT_EQ(hooks.kept.size(), 1u);
+        EXPECT_FALSE(nsm->m_bReconnectEnabled);
+        hooks.kept.clear();
+        EXPECT_TRUE(nsm->m_bReconnectEnabled);
+    }
+}
+
 TEST_F(GameSceneTest, AUnitWithoutFramesIsDroppedAndStepsNothing) {
     GameScene* scene = show(false);
     start(scene);

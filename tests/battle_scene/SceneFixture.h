@@ -57,6 +57,7 @@ struct Recorder {
     bool logicUp = true;
     std::vector<GameSceneHooks::Button> buttons;  // the first button of each box
     std::vector<std::string> subjects;            // each box's owner's kind, field and id
+    std::vector<std::shared_ptr<void>> kept;      // what the boxes keep while they are up
 
     void install() {
         auto& h = GameSceneHooks::get();
@@ -66,6 +67,7 @@ struct Recorder {
             buttons.push_back(sure);
             subjects.push_back(std::string(subject.owner != nullptr ? subject.owner->getKind() : "no owner") + " " +
                                subject.field + " " + subject.id);
+            if (subject.keeps) kept.push_back(subject.keeps);
         };
         h.confirmBox = h.netErrorBox;
         h.confirmInfo = [this](int id) {

@@ -159,6 +159,12 @@ TEST_F(LobbyTest, AFailedLoginHoldsReconnectsOffOnlyWhileItsBoxAsks) {
         EXPECT_TRUE(net->m_bReconnectEnabled);
         EXPECT_EQ(engine::Director::getInstance().getRunningScene(), s);
     }
+    // The box taken down unanswered, as with its scene: the hold goes with it.
+    login(6);
+    EXPECT_FALSE(net->m_bReconnectEnabled);
+    boxes->deInit();
+    EXPECT_TRUE(net->m_bReconnectEnabled);
+    tresk::testsupport::asSceneEntry([boxes] { boxes->init(); });
     // Net-error boxes are off (after a battle's sync error): no box asks, nothing is held off.
     boxes->m_bNetErrorBoxEnabled = false;
     login(6);

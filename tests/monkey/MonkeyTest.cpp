@@ -59,6 +59,7 @@
 #include "testkit/MonkeyWindows.h"
 #include "testkit/OpeningDraws.h"
 #include "rank/rank.pb.h"
+#include "shop/shop.pb.h"
 #include "ui/common/Ask.h"
 #include "room/room.pb.h"
 #include "ui/common/AskKinds.h"
@@ -2456,13 +2457,60 @@ TEST(MonkeyStep, AMessageOfTheMonkeysOwnAnswersTheRequestOfItsKindLeftOut) {
     ASSERT_EQ(in.server.takeRequests().size(), 1u);
     ASSERT_EQ(in.server.leftOut(asked), 1);
     const uint64_t before = in.server.answeredSoFar(asked);
-    in.server.answeredBy(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>());
+    const int answer = data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>();
+    const std::string list = pto::rank::SSendCustomMapRankList().SerializePartialAsString();
+    auto names = [&](const tresk::testkit::MonkeyHandOver::Frame& r) { return in.messages.answersRequest(r, answer, list); };
+    in.server.answeredBy(answer, names);
     EXPECT_EQ(in.server.leftOut(asked), 0);
     EXPECT_EQ(in.server.outNow().count(asked), 0u);
     EXPECT_EQ(in.server.answeredSoFar(asked), before + 1);
     // One that answers no request left out changes nothing.
-    in.server.answeredBy(data::LogicLink::idOf<pto::rank::SSendCustomMapRankList>());
+    in.server.answeredBy(answer, names);
     EXPECT_EQ(in.server.answeredSoFar(asked), before + 1);
+}
+
+// A message of the monkey's own about another subject than a request left out (a shop's list
+// of another type) leaves it out, as the app's ask about it still waits: a copy's own request is
+// then not answered ahead of its window's. The oldest one it names is the one it answers.
+TEST(MonkeyStep, AMessageOfTheMonkeysOwnAnswersOnlyTheRequestItNames) {
+    tresk::testkit::Monkey monkey(countOptions({}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    const int asked = data::LogicLink::idOf<pto::shop::COpenStore>();
+    const int answer = data::LogicLink::idOf<pto::shop::SOpenStore>();
+    in.server.takeRequests();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    for (const auto type : {pto::shop::ShopType_2, pto::shop::ShopType_1}) {
+        pto::shop::COpenStore open;
+        open.set_shoptype(type);
+        ASSERT_TRUE(tresk::testsupport::asPressOf(scene, [&] { return data::LogicLink::send(open); }));
+    }
+    in.frame();
+    ASSERT_EQ(in.server.takeRequests().size(), 2u);
+    ASSERT_EQ(in.server.leftOut(asked), 2);
+    auto sent = [&](int id, const google::protobuf::MessageLite& message) {
+        const std::string bytes = message.SerializePartialAsString();
+        in.server.answeredBy(id, [&](const tresk::testkit::MonkeyHandOver::Frame& r) {
+            return in.messages.answersRequest(r, id, bytes);
+        });
+    };
+    auto list = [](pto::shop::ShopType type) {
+        pto::shop::SOpenStore m;
+        m.set_shoptype(type);
+        return m;
+    };
+    // The chicken shop's list names its type by its kind alone.
+    const int chicken = data::LogicLink::idOf<pto::shop::SOpenChickenShop>();
+    sent(answer, list(pto::shop::ShopType_0));
+    EXPECT_EQ(in.server.leftOut(asked), 2);
+    sent(chicken, pto::shop::SOpenChickenShop());
+    EXPECT_EQ(in.server.leftOut(asked), 1);
+    sent(chicken, pto::shop::SOpenChickenShop());
+    sent(answer, list(pto::shop::ShopType_1));
+    EXPECT_EQ(in.server.leftOut(asked), 1);
+    sent(answer, list(pto::shop::ShopType_2));
+    EXPECT_EQ(in.server.leftOut(asked), 0);
+    EXPECT_EQ(in.server.outNow().count(asked), 0u);
 }
 
 // A window with an unseen mark an action runs on for as long as the window is up (a cell's idle

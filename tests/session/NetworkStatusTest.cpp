@@ -550,6 +550,52 @@ TEST_F(NetworkStatusTest, NoReconnectRequestWhileReconnectIsDisabledButTheLogicI
     EXPECT_EQ(server.frames()[0].id, 1006);
 }
 
+// Reconnects wait while a hold is kept (an offline box up; two boxes share one hold): the
+// reconnect of a connection that came up meanwhile goes once the last hold goes, as after any
+// drop. A connection closed before that leaves nothing to send.
+TEST_F(NetworkStatusTest, AReconnectHeldOffIsSentWhenTheLastHoldGoes) {
+    LoopbackTcpServer server;
+    ReadIniConfig::INI_SERVER_PORT = server.port();
+    fakes.ui.token = "tok-9";
+    fakes.ui.uid = "uid-9";
+    std::shared_ptr<void> first = nsm->holdReconnects();
+    std::shared_ptr<void> second = nsm->holdReconnects();
+    EXPECT_FALSE(nsm->m_bReconnectEnabled);
+    step();
+    ASSERT_TRUE(net()->isConnected());
+    frame(0.03f);
+    first.reset();
+    EXPECT_FALSE(nsm->m_bReconnectEnabled);
+    frame(0.03f);
+    EXPECT_TRUE(sendAsWindow(new pto::user::SLogin()));  // a marker after anything queued
+    second.reset();
+    EXPECT_TRUE(nsm->m_bReconnectEnabled);
+    frame(0.03f);
+    ASSERT_TRUE(server.waitForFrames(2));
+    ASSERT_EQ(server.frames().size(), 2u);
+    EXPECT_EQ(server.frames()[0].id, 1006);
+    pto::user::CReconn again;
+    again.set_token("tok-9");
+    again.set_uid("uid-9");
+    again.set_logintype(2);
+    EXPECT_EQ(server.frames()[1].id, 1056);
+    EXPECT_EQ(server.frames()[1].body, again.SerializeAsString());
+
+    // Held again, the connection drops and comes back, then closes before the hold goes.
+    first = nsm->holdReconnects();
+    server.clearFrames();
+    server.closeClient();
+    ASSERT_TRUE(waitUntil([] { return LogicNet::hasPendingResult(); }));
+    net()->UpdateNet();
+    step();
+    ASSERT_TRUE(net()->isConnected());
+    frame(0.03f);
+    net()->Close();
+    first.reset();
+    EXPECT_TRUE(nsm->m_bReconnectEnabled);
+    EXPECT_FALSE(nsm->m_bPendingReconnect);
+}
+
 TEST_F(NetworkStatusTest, ANetworkChangeNoticeFromAnyThreadDropsBothConnectionsOnTheNextUpdate) {
     LoopbackTcpServer server;
     ReadIniConfig::INI_SERVER_PORT = server.port();

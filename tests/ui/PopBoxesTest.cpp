@@ -438,6 +438,59 @@ TEST_F(PopBoxes, NetErrorBoxAndItsSwitch) {
     EXPECT_FALSE(boxes->isExistShowingBox());
 }
 
+// What a box keeps (a hold of the session's reconnects) lives exactly as long as the box is up:
+// every way the box goes lets it go, an answer before it runs, and a box that does not come up
+// keeps nothing.
+TEST_F(PopBoxes, ABoxKeepsWhatItHoldsOnlyWhileItIsUp) {
+    engine::Node* r = boxes->m_pNetErrorBox->getRoot();
+    struct Case {
+        const char* way;
+        bool answers;
+        std::function<void()> go;
+    };
+    const std::vector<Case> cases = {
+        {"its Yes", true, [&] { tapNode(r->getChildByPath("CC/sure")); }},
+        {"its No", true, [&] { tapNode(r->getChildByPath("CC/cancel")); }},
+        {"hidden", false, [&] { tresk::testsupport::asPressOf(scene, [&] { boxes->hideNetErrorBox(); }); }},
+        {"taken down with its scene", false, [&] { boxes->deInit(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        tresk::testsupport::asSceneEntry([this] { boxes->init(); });
+        r = boxes->m_pNetErrorBox->getRoot();
+        auto hold = std::make_shared<int>(1);
+        const std::weak_ptr<int> held = hold;
+        int answered = 0;
+        bool keptInAnswer = false;
+        BoxSubject subject = acts();
+        subject.keeps = std::move(hold);
+        const BoxCallback answer = [&] {
+            ++answered;
+            keptInAnswer = !held.expired();
+        };
+        tresk::testsupport::asPressOf(scene, [&] { boxes->showNetErrorBox(std::move(subject), "Offline", answer, answer); });
+        ASSERT_TRUE(r->isVisible());
+        EXPECT_FALSE(held.expired());
+        c.go();
+        EXPECT_TRUE(held.expired());
+        EXPECT_EQ(answered, c.answers ? 1 : 0);
+        EXPECT_FALSE(keptInAnswer);
+    }
+    tresk::testsupport::asSceneEntry([this] { boxes->init(); });
+    // Not shown: switched off, or another question of it up.
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another);
+        boxes->m_bNetErrorBoxEnabled = another;
+        if (another) tresk::testsupport::asPressOf(scene, [&] { boxes->showNetErrorBox(acts(), "First", onSure, onCancel); });
+        auto hold = std::make_shared<int>(1);
+        const std::weak_ptr<int> held = hold;
+        BoxSubject subject = acts();
+        subject.keeps = std::move(hold);
+        tresk::testsupport::asPressOf(scene, [&] { boxes->showNetErrorBox(std::move(subject), "Second", onSure, onCancel); });
+        EXPECT_TRUE(held.expired());
+    }
+}
+
 TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
     tresk::testsupport::asPressOf(scene, [&] { boxes->showConfirmBox(acts(), "Open", onSure, onCancel); });
     const int wait =

@@ -150,12 +150,15 @@ void BoxHeldSubject::hold(BoxSubject subject) {
     if (owner.empty() && subject.owner != nullptr) owner = subject.owner->getKind();
     m_names = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id), std::move(subject.opens),
                !m_recheck->readsNothing()};
+    m_keeps = std::move(subject.keeps);
 }
 
 void BoxHeldSubject::forget() {
     m_pOwner.reset();
     m_recheck.reset();
     m_names = {};
+    // Last: letting go of what it kept may act on the session.
+    m_keeps.reset();
 }
 
 std::string BoxHeldSubject::whyNot() const {

@@ -8,6 +8,7 @@
 // being left (cut), no box opens and no box's answer acts.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ struct BoxSubject {
     BoxRecheck recheck;
     // The class of the window the Yes opens, for a box that names no field.
     std::string opens;
+    // What the box keeps while it is up (a hold of the session's reconnects): let go when the box
+    // goes, answered, hidden or taken down with its scene, and at once when it does not come up.
+    std::shared_ptr<void> keeps;
 };
 
 // A box's owner and subject as the checks read them: the owner's node name (its class name
@@ -89,6 +93,7 @@ private:
     engine::RefPtr<engine::Node> m_pOwner;
     std::optional<BoxRecheck> m_recheck;
     BoxSubjectNames m_names;
+    std::shared_ptr<void> m_keeps;
 };
 
 class LinkingBox {

@@ -191,16 +191,14 @@ bool MainScene::OnLoginSuccess(const LogicEventArgs& args) {
     auto failed = [this, successes]() -> std::string {
         return m_loginSuccesses != successes ? "the login succeeded since" : "";
     };
-    // Reconnects wait for the offline box's answer while a box asks; one that cannot come up
-    // holds nothing off, as nothing would turn them back on.
+    // Reconnects wait for the offline box's answer while the box is up: it keeps their hold, so
+    // one that cannot come up holds nothing off, and one that goes unanswered (with its scene)
+    // lets them go.
     auto offlineBox = [this, net, failed](int textId) {
-        auto back = [net] {
-            net->m_bReconnectEnabled = true;
-            returnToStart();
-        };
-        PopBoxesManager* boxes = PopBoxesManager::Instance();
-        boxes->showNetErrorBox({this, failed}, lobby::text(textId).c_str(), back, back);
-        if (boxes->m_pNetErrorBox != nullptr && boxes->m_pNetErrorBox->isVisible()) net->m_bReconnectEnabled = false;
+        BoxSubject subject{this, failed};
+        if (net != nullptr) subject.keeps = net->holdReconnects();
+        PopBoxesManager::Instance()->showNetErrorBox(std::move(subject), lobby::text(textId).c_str(), returnToStart,
+                                                     returnToStart);
         lobby::showTip(textId);
     };
     switch (a->code) {

@@ -230,9 +230,10 @@ TEST_F(CStoreViewTest, AGoldHouseListHeldBuildsThePageWithoutAskingEvenWithNothi
 }
 
 // The gold house shown while its own ask is not out (refused, or ended by a drop): a list the
-// market takes then, whoever asked for it, builds the page, as on a store opened on that tab now;
-// a store on another tab builds nothing. So does a list with nothing to sell, which a store
-// opened now would build its page on too.
+// market takes then, whoever asked for it, builds the page, as on a store opened on that tab now,
+// and so it does once the store was turned to another tab (a store opened now and turned the same
+// way built the page on its way); a store that never showed the gold house builds nothing. So
+// does a list with nothing to sell, which a store opened now would build its page on too.
 TEST_F(CStoreViewTest, AGoldHouseListTakenWhileThePageWaitsBuildsItWhoeverAskedForIt) {
     auto drop = [] {
         tresk::testsupport::asHandlingOf("the logic connection's loss", [] {
@@ -252,8 +253,16 @@ TEST_F(CStoreViewTest, AGoldHouseListTakenWhileThePageWaitsBuildsItWhoeverAskedF
                 else drop();
                 if (shown != STORE_TAB_GOLD_HOUSE) tapTab(shown);
                 goldHouse(empty ? std::vector<pto::shop::Goods>{} : std::vector<pto::shop::Goods>{goods(5, "10", 5, 0)});
-                EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE) != nullptr, shown == STORE_TAB_GOLD_HOUSE);
+                ASSERT_NE(page(STORE_TAB_GOLD_HOUSE), nullptr);
+                EXPECT_EQ(view()->pageNode(STORE_TAB_GOLD_HOUSE)->isVisible(), shown == STORE_TAB_GOLD_HOUSE);
+                EXPECT_EQ(view()->getCurrentPage(), shown);
             }
+    market().clear();
+    open(STORE_TAB_RECOMMEND);
+    tapTab(STORE_TAB_BUY);
+    goldHouse({goods(5, "10", 5, 0)});
+    EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE), nullptr);
+    EXPECT_FALSE(view()->isPageCreated(STORE_TAB_GOLD_HOUSE));
 }
 
 // A shop's page is built by the answer to a store's own request: the late answer to a store
@@ -289,8 +298,8 @@ TEST_F(CStoreViewTest, ALateShopReplyOfAClosedStoreBuildsNoPageInTheNextOne) {
     }
 }
 
-// A page whose ask a drop cut asks again once the session is resumed, while it is shown, as a
-// store opened then on it asks; one not shown then asks when it is shown again.
+// A page whose ask a drop cut asks again once the session is resumed, shown or not, as a store
+// opened then on it (and turned away from it) asks; its answer builds it either way.
 TEST_F(CStoreViewTest, APageWhoseAskTheDropCutAsksAgainAfterTheReconnect) {
     struct Case {
         const char* what;
@@ -330,13 +339,10 @@ TEST_F(CStoreViewTest, APageWhoseAskTheDropCutAsksAgainAfterTheReconnect) {
             drop();
             if (!shownAtTheResume) tapTab(STORE_TAB_RECOMMEND);
             resume();
-            EXPECT_EQ(c.asked(), shownAtTheResume ? first : 0u);
-            if (!shownAtTheResume) {
-                tapTab(c.tab);
-                EXPECT_EQ(c.asked(), first);
-            }
+            EXPECT_EQ(c.asked(), first);
             c.reply();
             EXPECT_TRUE(view()->isPageCreated(c.tab));
+            EXPECT_EQ(view()->pageNode(c.tab)->isVisible(), shownAtTheResume);
             // Once built, a later resume asks nothing more.
             drop();
             resume();

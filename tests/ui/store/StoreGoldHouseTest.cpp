@@ -107,6 +107,28 @@ TEST_F(StoreGoldHouseTest, APieceCountChangeRefillsEveryRowInPlace) {
     EXPECT_EQ(textAt(slot(page, 1, 2), "Name"), "renamed 6");
 }
 
+// A refill in place fills the rows in view and makes no cell for a row out of view: the page
+// draws as one built now, which lays cells for its view alone.
+TEST_F(StoreGoldHouseTest, ARefillInPlaceFillsOnlyTheRowsInView) {
+    goldHouse(numbered(40));
+    CNewStoreGoldHouseView* page = goldPage();
+    ASSERT_NE(page, nullptr);
+    engine::ui::TableView* table = page->getTable();
+    auto laid = [&] {
+        std::vector<long> in;
+        for (long i = 0; i < rows(page); ++i)
+            if (table->cellAtIndex(i) != nullptr) in.push_back(i);
+        return in;
+    };
+    const std::vector<long> before = laid();
+    ASSERT_FALSE(before.empty());
+    ASSERT_LT(before.size(), static_cast<size_t>(rows(page)));  // the list runs past the view
+    const size_t children = table->getContainer()->getChildrenCount();
+    data::fireEvent(&LogicEventSystem::StoreOpenNotice);
+    EXPECT_EQ(laid(), before);
+    EXPECT_EQ(table->getContainer()->getChildrenCount(), children);
+}
+
 // A card got while the page is open: the enhance store's event refills the slots, so the price
 // gives way to the owned mark without waiting for the goods to be sent anew.
 TEST_F(StoreGoldHouseTest, ACardGotWhileOpenTurnsItsSlotToOwned) {

@@ -95,7 +95,10 @@ void CNewStoreGoldHouseView::freshTableView(bool reload) {
         reloadTable();
         return;
     }
-    for (long i = 0; i < rows; ++i) m_table->updateCellAtIndex(i);
+    // Only the rows in view hold a cell: a row scrolled to later is filled then, as on a page
+    // built now.
+    for (long i = 0; i < rows; ++i)
+        if (m_table->cellAtIndex(i) != nullptr) m_table->updateCellAtIndex(i);
 }
 
 void CNewStoreGoldHouseView::reloadTable() {

@@ -225,17 +225,20 @@ void CStoreView::subscribe() {
     m_notices.onEvent(&LogicEventSystem::StoreFragmentTab, [this](const LogicEventArgs& a) { onChangeMushOrChicken(a); });
     m_notices.onEvent(&LogicEventSystem::LotteryResult, [this](const LogicEventArgs& a) { onChangeLotteryState(a); });
     m_notices.onEvent(&LogicEventSystem::StoreJump, [this](const LogicEventArgs& a) { onJoinNewStore(a); });
-    // The gold house shown and still waiting for its list: a list the market holds now, whoever
-    // asked for it (its own ask ended by a drop, refused, or another store's), builds the page,
-    // as on a store opened now on that tab. A list with no goods is a list too.
+    // The gold house shown once and still waiting for its list: a list the market holds now,
+    // whoever asked for it (its own ask ended by a drop, refused, or another store's), builds the
+    // page, as on a store opened now and turned to that tab. A list with no goods is a list too.
     m_notices.onStateEvent(&LogicEventSystem::StoreOpenNotice, [this](const LogicEventArgs&) {
-        if (m_curPage == pageOfKind(kGoldHouseKind) && !m_created[m_curPage] && sv_market().m_goldHouseListed) buildShop(2);
+        const int gold = pageOfKind(kGoldHouseKind);
+        if (sv_validPage(gold) && m_shownOnce[gold] && !m_created[gold] && sv_market().m_goldHouseListed) buildShop(2);
     });
     m_notices.onStateEvent(&LogicEventSystem::SlotMachineChange,
                            [this](const LogicEventArgs&) { dropSlotPageWithoutMachine(); });
-    // The page shown whose ask the drop cut asks again: the session goes on, whoever asked.
+    // Every page whose ask the drop cut asks again, shown or not: the session goes on, whoever
+    // asked, and a store opened now and turned to them would ask.
     m_notices.onStateEvent(&LogicEventSystem::SessionResumed, [this](const LogicEventArgs&) {
-        if (sv_validPage(m_curPage) && m_askCut[m_curPage] && !m_created[m_curPage]) showPage(m_curPage, true);
+        for (int page = 0; page < kPageCount; ++page)
+            if (m_askCut[page] && !m_created[page]) createPage(page);
     });
 }
 
@@ -296,20 +299,26 @@ void CStoreView::onClickCloseButton(engine::Ref*, TouchEventType type) {
     close();
 }
 
+void CStoreView::createPage(int page) {
+    if (!sv_validPage(page) || m_created[page]) return;
+    m_askCut[page] = false;
+    switch (page) {
+        case STORE_TAB_RECOMMEND: dealRecommendPageNode(page); break;
+        case STORE_TAB_BUY: dealBuyPageNode(page); break;
+        case STORE_TAB_LOTTERY: dealGamblingPageNode(page); break;
+        case STORE_TAB_FRAGMENT: dealShardHousePageNode(page); break;
+        case STORE_TAB_GOLD_HOUSE: dealGoldHousePageNode(page); break;
+        case STORE_TAB_RESTRICTION: dealRestrictionPageNode(page); break;
+        case STORE_TAB_EXCHANGE: dealExchangePageNode(page); break;
+        default: break;
+    }
+}
+
 void CStoreView::showPage(int page, bool show) {
     if (!sv_validPage(page)) return;
-    if (show && !m_created[page]) {
-        m_askCut[page] = false;
-        switch (page) {
-            case STORE_TAB_RECOMMEND: dealRecommendPageNode(page); break;
-            case STORE_TAB_BUY: dealBuyPageNode(page); break;
-            case STORE_TAB_LOTTERY: dealGamblingPageNode(page); break;
-            case STORE_TAB_FRAGMENT: dealShardHousePageNode(page); break;
-            case STORE_TAB_GOLD_HOUSE: dealGoldHousePageNode(page); break;
-            case STORE_TAB_RESTRICTION: dealRestrictionPageNode(page); break;
-            case STORE_TAB_EXCHANGE: dealExchangePageNode(page); break;
-            default: break;
-        }
+    if (show) {
+        m_shownOnce[page] = true;
+        createPage(page);
     }
     nodes::show(pageNode(page), show);
     if (page == STORE_TAB_RECOMMEND && show && m_created[page])

@@ -129,6 +129,8 @@ private:
     // A shop's list asked, with the waiting box or not; false when the send was refused.
     bool requestShop(int shopType, bool withWaitBox);
     void askCut(int page);
+    // The page's content made, or asked for, as at its first showing.
+    void createPage(int page);
 
     engine::Node* m_root = nullptr;
     int m_curPage = 0;
@@ -141,6 +143,9 @@ private:
     bool m_privateCreated = false;
     bool m_chickenCreated = false;
     bool m_selectionApplied[kPageCount] = {};
+    // A page shown once: a store opened now and turned to it would have built it, so it is built
+    // once what it needs is held, whichever page is shown then.
+    bool m_shownOnce[kPageCount] = {};
     // A page whose ask a drop cut before its answer: asked again, as a page opened then asks, when
     // it is shown or once the session is resumed.
     bool m_askCut[kPageCount] = {};
