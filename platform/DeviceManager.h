@@ -130,6 +130,9 @@ public:
 
     // Back to the start values (tests).
     void resetForTesting();
+    // The package read from the host again at its next use: a test's second device (another
+    // package on the same host).
+    void forgetPackageName() { packageName_.clear(); }
 
 private:
     const char* cachedText(std::string& member, const char* method);

@@ -23,12 +23,14 @@
 #include "engine/base/Acts.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
+#include "engine/host/HostBridge.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
 #include "mapinfo/SMapInfo.h"
 #include "net/ProtocolMap.h"
+#include "platform/DeviceManager.h"
 #include "room/room.pb.h"
 #include "session/LogicNet.h"
 #include "testkit/AppWays.h"
@@ -468,6 +470,21 @@ void FreshOpen::Impl::closeWindows() {
     }
 }
 
+// The device's identity as the host gives it: the official package's, or the monkey's (the host
+// names none); the app reads it again at its next use.
+void FreshOpen::Impl::applyDevice() {
+    auto& host = engine::HostBridge::getInstance();
+    constexpr const char* kName = "GetPackageName";
+    constexpr const char* kSig = "()Ljava/lang/String;";
+    // The host names the package without the suffix the app adds.
+    const std::string official = DeviceManager::VQ_ANDROID_PACKAGE_NAME;
+    if (officialDevice)
+        host.setAnswer(kName, kSig, engine::HostValue(official.substr(0, official.rfind(".android"))));
+    else
+        host.removeMethod(host.getActivityClass(), kName, kSig);
+    DeviceManager::s_Instance.forgetPackageName();
+}
+
 // The windows closed (the lobby entered again when another scene runs), the stores cleared
 // and filled again as the run started them.
 void FreshOpen::Impl::rebuild() {
@@ -488,6 +505,7 @@ void FreshOpen::Impl::rebuild() {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << baseSettings;
         settings.setFilePath(path);
     }
+    applyDevice();
     testsupport::asSessionClear([this] {
         SceneManager::Instance()->clearData();
         // The workshop's current map is a login's, which a logout's clear leaves: a room's group

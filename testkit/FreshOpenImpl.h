@@ -435,6 +435,11 @@ struct FreshOpen::Impl {
     // needs (tried for a class no battle of the sample's kinds opens on the run's own state).
     bool newPlayer = false;
     void newPlayerGuide();
+    // The state runs on the official package's device, not the monkey's (tried for a class no
+    // press of its owner opened on every store filled: the profile offers a player of that
+    // package alone what binds the phone); the identity is the host's, set at each rebuild.
+    bool officialDevice = false;
+    void applyDevice();
     bool atHome();
     void enterHome();
     void homeFor(const std::string& cls);

@@ -266,6 +266,11 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         if (unpressed == p.presses.end()) {
             p.why = "it did not open again: " + why;
             p.cause = sideCause;
+            // With nothing changed, its own end took down what a press of its owner brought (a
+            // download's bar once its download ended, later than the opening settled): as above.
+            if (const auto way = insideWays.find(p.cls);
+                why == kTakenDownByChange && way != insideWays.end() && !way->second.presses.empty())
+                p.cause = FreshOpen::kTakenDown;
             return p;
         }
         p.rowPicks.erase(*unpressed);
@@ -728,6 +733,8 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
         return run;
     }
     Impl& i = *impl_;
+    // Each class first on the monkey's device; the next rebuild puts it back.
+    i.officialDevice = false;
     // A layer of window code that came up without an opening is a fault of the class's run, as
     // the guard's other faults are of the monkey's.
     const size_t faultsBefore = i.mi->faults.found.size();
@@ -753,6 +760,20 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
             p.how += ", every store filled";
         } else {
             p.why += " (on the plain state and on every store filled)";
+        }
+    }
+    // No press of its owner opened it on either state: on the official package's device (what
+    // the profile offers its player alone), every store filled still.
+    if (!p.why.empty() && p.cause == FreshOpen::kNoPressOpens && i.storesFilled && i.atHome()) {
+        i.officialDevice = true;
+        i.insideWays.erase(className);  // its failure was the other device's
+        i.homeFor(className);
+        Impl::Plan onOfficial = i.plan(className);
+        if (onOfficial.why.empty()) {
+            p = std::move(onOfficial);
+            p.how += ", every store filled, on the official package's device";
+        } else {
+            p.why += " (and on the official package's device)";
         }
     }
     if (!p.why.empty()) {

@@ -1,6 +1,7 @@
 // The fresh-open check's workshop of a player who made a map and passed the first creator level
 // (the hall announces it once): the workshop open, the player's own
-// map released on the server (its file not on the device yet), room under the upload limit, and
+// map released on the server (its file not on the device yet, served by the scripted server's
+// download address), room under the upload limit, and
 // the server's details of a map describing such a map. With them the map detail page offers what
 // it offers its author (the cover, the ranking settings, the report, the download, a comment),
 // and the workshop hall its own list and a new map. The maps' comment service answers too: a
@@ -32,6 +33,7 @@ namespace me = pto::mapeditor;
 
 // The ids of the world's own map; above every id of the sample's tables.
 constexpr uint64_t kOwnMapId = 7700001;
+constexpr const char* kOwnMapUrl = "maps/7700001_1.map";
 
 void describeOwnMap(me::DetailMapInfo& m, int64_t nowSeconds) {
     const auto now = static_cast<uint32_t>(nowSeconds);
@@ -53,7 +55,7 @@ void describeOwnMap(me::DetailMapInfo& m, int64_t nowSeconds) {
     m.set_collectnum(3);
     m.set_interest(12);
     m.set_icon(1);
-    m.set_mapurl("maps/7700001_1.map");
+    m.set_mapurl(kOwnMapUrl);
     m.set_mapsize(20480);
     m.set_mapmark(0);
     m.set_mapstyle(1);
@@ -62,6 +64,9 @@ void describeOwnMap(me::DetailMapInfo& m, int64_t nowSeconds) {
 }
 
 using Http = tresk::testsupport::LoopbackHttpServer;
+
+// The bytes of the own map's released file: what the page needs of it is that it is on the device.
+std::string ownMapFile() { return std::string(20480, '\0'); }
 
 // A reply of the comment service: status 0 and its data, which names the map asked about.
 std::string reply(uint64_t mapId, const std::string& fields) {
@@ -170,6 +175,8 @@ void FreshOpen::Impl::fillWorkshop() {
     pto::user::SGMSwitch open;
     open.set_gmswitch(false);
     open.set_opencustommap(true);
+    // The server asks the player to bind a phone (the profile offers it on a package that binds).
+    open.set_tipsbindphone(true);
     into(open);
 
     // Room under the limit for the maps the check's own presses make: the editor saves them in
@@ -211,6 +218,10 @@ void FreshOpen::Impl::fillWorkshop() {
         c->set_url(commentService->url("/comments"));
     }
     urls.set_commenttoken("token-monkey");
+    // The maps' files come from the scripted server, as the release's file of the own map.
+    Http& files = *mi->server.http;
+    urls.set_downloadurl(files.url("/workshop"));
+    files.route(std::string("/workshop/") + kOwnMapUrl, Http::Response{200, ownMapFile()});
     into(urls);
 }
 

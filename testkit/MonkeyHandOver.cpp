@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/scenes/StartScene.h"
+#include "app/update/DownloadMgr.h"
 #include "common/common.pb.h"
 #include "logic/logic.pb.h"
 #include "net/ProtocolMap.h"
@@ -87,6 +88,7 @@ void MonkeyHandOver::holdHttpAnswer() {
 std::string MonkeyHandOver::inFlight() {
     if (StartScene::m_eAddressState.load() == StartScene::kAddressRequesting) return "the address request";
     if (HttpFileDownload::isInTransfer()) return "a file download";
+    if (DownloadMgr::_mgr.InTransfer()) return "a transfer of the downloader";
     LogicNet* net = LogicNet::Instance();
     const LogicNet::Traffic client = net->traffic();
     if (!client.up) {

@@ -10,6 +10,8 @@
 #include "app/AppLinks.h"
 #include "app/scenes/PlaceholderScenes.h"
 #include "app/scenes/StartScene.h"
+#include "app/update/DownloadMgr.h"
+#include "app/update/UpdateManager.h"
 #include "config/TableConfigs.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
@@ -190,6 +192,9 @@ bool Monkey::Impl::launch() {
     UPSMgr::getInstance()->m_szReportAddress = server.http->url("/ups");
     windows.sm()->init();
     boot.launched = true;
+    // The downloader the update scene starts, which the launch passes by: the workshop's maps
+    // and the pictures come down through it, from the scripted servers alone.
+    if (const std::string cache = UpdateManager::CacheDir(); !cache.empty()) DownloadMgr::_mgr.Start(cache.c_str(), false);
     ReadIniConfig::INI_NEW_ADDRESS_COUNT = 1;
     ReadIniConfig::INI_NEW_ADDRESS_IPS = {server.http->url("/address") +
                                           "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d"};
@@ -260,6 +265,8 @@ void Monkey::Impl::teardown() {
     StartScene::resetAddressStatics();
     ReadIniConfig::ResetDefaults();
     FMODAudioEngine::shutdown();
+    // Before the scratch folder goes: its thread writes the cache there.
+    DownloadMgr::_mgr.Shutdown();
     LogicNet* net = LogicNet::Instance();
     net->Close();
     net->UpdateNet();

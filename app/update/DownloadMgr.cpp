@@ -201,6 +201,7 @@ void DownloadMgr::Download(const std::string& url, DownloadTask* task) {
     task->m_ucFlags &= static_cast<uint8_t>(~DownloadTask::kManagerBits);
     task->m_fProgress = 0;
     task->m_szNameSuffix.clear();
+    ++m_iInTransfer;
     {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         m_pending.push_back(task);
@@ -226,7 +227,7 @@ void DownloadMgr::CancelAll() {
         std::lock_guard<std::mutex> pending(m_pendingMutex);
         for (DownloadTask* t : m_pending) {
             t->m_ucFlags &= static_cast<uint8_t>(~DownloadTask::kSucceeded);
-            m_done.push_back(t);
+            pushDone(t);
         }
         m_pending.clear();
     }
@@ -267,7 +268,7 @@ void DownloadMgr::Shutdown() {
         std::lock_guard<std::mutex> pending(m_pendingMutex);
         for (DownloadTask* t : m_pending) {
             t->m_ucFlags &= static_cast<uint8_t>(~DownloadTask::kSucceeded);
-            m_done.push_back(t);
+            pushDone(t);
         }
         m_pending.clear();
     }
@@ -324,7 +325,12 @@ void DownloadMgr::Wake() {
 
 void DownloadMgr::ToDone(DownloadTask* task) {
     std::lock_guard<std::mutex> lock(m_doneMutex);
+    pushDone(task);
+}
+
+void DownloadMgr::pushDone(DownloadTask* task) {
     m_done.push_back(task);
+    --m_iInTransfer;
 }
 
 // ---- the download thread ------------------------------------------------------------------
@@ -621,7 +627,7 @@ bool DownloadMgr::OnDownloadFinished(CURL* handle, int result) {
         std::lock_guard<std::mutex> handles(m_handleMutex);
         task->m_pHandle = nullptr;
         m_handles.erase(handle);
-        m_done.push_back(task);
+        pushDone(task);
     }
     curl_easy_cleanup(handle);
     return result == CURLE_OK;
@@ -649,7 +655,7 @@ void DownloadMgr::_Cancel(DownloadTask* task) {
     }
     task->m_ucFlags &= static_cast<uint8_t>(~DownloadTask::kSucceeded);
     std::lock_guard<std::mutex> done(m_doneMutex);
-    m_done.push_back(task);
+    pushDone(task);
     std::lock_guard<std::mutex> handles(m_handleMutex);
     m_handles.erase(h);
 }

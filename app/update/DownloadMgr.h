@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/ForkHeld.h"
+
 typedef void CURL;
 typedef void CURLM;
 
@@ -125,6 +127,8 @@ public:
 
     const std::string& GetRoot() const { return m_szRoot; }
     bool IsRunning() const { return !m_bStopped.load(); }
+    // A task queued and not yet finished by the thread (its end may still wait for Update).
+    bool InTransfer() const { return m_iInTransfer.load() > 0; }
     CacheMap CacheSnapshot();
 
     // The index's bytes and back. Reading keeps every entry read before the data broke off.
@@ -142,6 +146,8 @@ private:
     void Wake();
     std::string SuffixFor(DownloadTask* task);
     void ToDone(DownloadTask* task);
+    // Every task queued reaches the done list once; under m_doneMutex.
+    void pushDone(DownloadTask* task);
 
     static size_t WriteFn(char* data, size_t size, size_t n, void* task);
     static int ProgressFn(void* task, int64_t dlTotal, int64_t dlNow, int64_t, int64_t);
@@ -161,7 +167,17 @@ private:
     std::map<CURL*, DownloadTask*> m_handles;
     std::mutex m_pendingMutex, m_cancelMutex, m_doneMutex;
     std::vector<DownloadTask*> m_pending, m_cancel, m_done;
+    std::atomic<int> m_iInTransfer{0};
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
     bool m_bWoken = false;
+    // A child forked while the thread holds one of them (its idle loop takes three of them five
+    // times a second) finds it free: the main thread's Update and Download take them there.
+    engine::forkheld::Joined m_doneHeld{m_doneMutex, engine::forkheld::kDownloadDone};
+    engine::forkheld::Joined m_pendingHeld{m_pendingMutex, engine::forkheld::kDownloadPending};
+    engine::forkheld::Joined m_cancelHeld{m_cancelMutex, engine::forkheld::kDownloadCancel};
+    engine::forkheld::Joined m_handleHeld{m_handleMutex, engine::forkheld::kDownloadHandles};
+    engine::forkheld::Joined m_flushHeld{m_flushMutex, engine::forkheld::kDownloadFlush};
+    engine::forkheld::Joined m_cacheHeld{m_cacheMutex, engine::forkheld::kDownloadCache};
+    engine::forkheld::Joined m_wakeHeld{m_wakeMutex, engine::forkheld::kDownloadWake};
 };

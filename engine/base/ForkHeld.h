@@ -18,6 +18,14 @@ enum Rank : int {
     kLooper = 20,       // a looper's requests
     kMessageQueue = 30,  // a queue handed between threads, a leaf
     kMainThreadQueue = 40,  // the scheduler's functions for the main thread, a leaf
+    // The download manager's, in the order it nests them.
+    kDownloadDone = 50,
+    kDownloadPending = 51,
+    kDownloadCancel = 52,
+    kDownloadHandles = 53,
+    kDownloadFlush = 54,
+    kDownloadCache = 55,
+    kDownloadWake = 56,
     kLog = 90,          // the log's sink: any of the above may write a line while held
 };
 

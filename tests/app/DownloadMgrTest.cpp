@@ -319,6 +319,47 @@ TEST_F(DownloadMgrTest, AShutdownFinishesATaskQueuedJustBefore) {
     EXPECT_EQ(unfinished, 0);
 }
 
+// A task is in transfer from its queueing until the thread has ended it, whichever way (a
+// transfer, the cache, a cancel, a shutdown), before the main thread's step reports it: a
+// caller that waits for the transfers between frames meets every end in the next frame's step.
+TEST_F(DownloadMgrTest, InTransferFromTheQueueUntilTheThreadEndsIt) {
+    EXPECT_FALSE(mgr.InTransfer());
+    server.route("/stall", {200, std::string(2000, 's'), 10, true});
+    server.route("/one", {200, "1"});
+    server.route("/two", {200, "2"});
+    DownloadTask stalled(true, 0), queued(true, 0);
+    mgr.Download(server.url("/stall"), &stalled);
+    EXPECT_TRUE(mgr.InTransfer());
+    ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] { return stalled.m_dReceived.load() >= 10; }));
+    mgr.Download(server.url("/two"), &queued);
+    EXPECT_TRUE(mgr.InTransfer());
+    mgr.CancelAll();
+    EXPECT_FALSE(mgr.InTransfer());
+    EXPECT_FALSE(stalled.IsFinished());
+    mgr.Update();
+    EXPECT_TRUE(stalled.IsFinished() && queued.IsFinished());
+    server.releaseStalls();
+
+    for (const char* how : {"a transfer", "the cache"}) {
+        SCOPED_TRACE(how);
+        DownloadTask t(true, 0);
+        mgr.Download(server.url("/one"), &t);
+        ASSERT_TRUE(LoopbackHttpServer::waitUntil([&] { return !mgr.InTransfer(); }));
+        EXPECT_FALSE(t.IsFinished());
+        mgr.Update();
+        EXPECT_TRUE(t.IsSucceeded());
+    }
+    EXPECT_EQ(server.hits("/one"), 1u);
+
+    DownloadTask late(true, 0);
+    mgr.Download(server.url("/stall"), &late);
+    mgr.Shutdown();
+    EXPECT_FALSE(mgr.InTransfer());
+    EXPECT_TRUE(late.IsFinished());
+    mgr.Start(root().c_str(), false);
+    server.releaseStalls();
+}
+
 // The download thread flushes the index when a download ends while the game flushes it too;
 // each flush must leave a whole index behind, never the other's half-written file.
 TEST_F(DownloadMgrTest, FlushesFromTwoThreadsLeaveAWholeIndex) {

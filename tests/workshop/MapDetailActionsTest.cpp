@@ -14,6 +14,7 @@
 #include "workshop/screens/PublishMapHUD.h"
 #include "tests/support/FireSet.h"
 #include "tests/support/RecordCopy.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace workshoptest {
 namespace {
@@ -545,6 +546,52 @@ TEST_F(PublishWindow, TheUploadButtonHandsOverToTheModel) {
         mgr().m_bUploading = 0;
         tresk::testsupport::closeAsPress(p);
     }
+}
+
+// Another flow may make another map current under the window (a room's group opening picks its
+// own): the window still shows the map it opened on, as a copy made from its record does, and
+// its upload and its edits make that map current again before they act.
+TEST_F(PublishWindow, ItKeepsTheMapItOpenedOn) {
+    WorkshopMgr::InitWorkshopMapInfo(&index());
+    currentMap(9, 3);
+    Page* p = open();
+    PublishMapHUD* w = openOn(p);
+    ASSERT_NE(w, nullptr);
+    const WorkshopMgr::MapPick own = mgr().CurPick();
+    EXPECT_EQ(w->map(), own);
+    const auto name = [&](PublishMapHUD* on) { return nodes::getText(in(on, "Root/Page/Page_1/SetName/Value")); };
+    std::string shown = "Maze";
+    for (const bool none : {false, true}) {
+        SCOPED_TRACE(none ? "no map current" : "another map current");
+        if (none) {
+            mgr().DeinitCurMapInfo();
+        } else {
+            ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
+        }
+        workshop::fireDataUpdate(-1, -1, 0);
+        EXPECT_EQ(name(w), shown);
+        engine::RefPtr<PublishMapHUD> copy(dynamic_cast<PublishMapHUD*>(tresk::testsupport::asPressOf(
+            p, [&] { return ui::neighbours::WindowClasses::again(*w->windowRecord(), p); })));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(name(copy.get()), shown);
+        // An edit's end writes the map it shows.
+        tresk::testsupport::asPressOf(w, [&] { w->onClickTextBtn(in(w, "Root/Page/Page_1/SetName/Btn_Hot"), kEnded); });
+        EXPECT_EQ(mgr().CurPick(), own);
+        ASSERT_EQ(w->editedType(), WorkshopMgr::kUpdateMapName);
+        if (!none) {
+            ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
+        }
+        StringArgs typed;
+        typed.text = shown = none ? "Maze 3" : "Maze 2";
+        events()->TextValueEditComplete.FireEvent(typed);
+        EXPECT_EQ(mgr().CurPick(), own);
+        EXPECT_EQ(name(w), shown);
+    }
+    mgr().DeinitCurMapInfo();
+    tresk::testsupport::asPressOf(w, [&] { w->onClickUploadMapBtn(nullptr, kEnded); });
+    EXPECT_EQ(mgr().CurPick(), own) << "the upload works on the map shown";
+    mgr().m_bUploading = 0;
+    tresk::testsupport::closeAsPress(p);
 }
 
 TEST_F(PublishWindow, TheCoverNoteAndTheUploadsLeft) {

@@ -421,7 +421,8 @@ TEST_F(Messages, AResetWithoutAnswerTimesOutAfterThreeSecondsOfFrames) {
     for (int i = 0; i < 89; ++i) tresk::testsupport::asSceneStep([&] { mgr().update(1.f / 30.f); });
     EXPECT_TRUE(fired().empty());
     for (int i = 0; i < 2; ++i) tresk::testsupport::asSceneStep([&] { mgr().update(1.f / 30.f); });
-    EXPECT_EQ(fired(), std::vector<std::string>{"Progress(-1)"});
+    // The failure for the bar, then the end of the wait for whoever waits on the list.
+    EXPECT_EQ(fired(), (std::vector<std::string>{"Progress(-1)", "Data(-1,-1,0)"}));
     EXPECT_EQ(views.tips.size(), 1u);
     EXPECT_EQ(mgr().m_bWaitCustomMapInfo, 0);
 

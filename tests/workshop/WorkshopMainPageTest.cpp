@@ -461,17 +461,22 @@ TEST_F(MainPage, ResetRebuildsTheListBehindAProgressWindow) {
     const auto sentInfo = takeSent<me::CCustomMapInfo>();
     ASSERT_EQ(sentInfo.size(), 1u);
     EXPECT_EQ(sentInfo[0].type(), me::CustomMapInfoRequestReason_1);
-    // No answer within 3 s: the model hides the window.
+    // No answer within 3 s: the wait is over, its window closes and the reset may be asked
+    // again (it was refused as one still out).
+    engine::RefPtr<Bar> held(bar);
     for (int i = 0; i < 4; ++i) {
         tresk::testsupport::asSceneStep([&] { mgr().update(1.f); });
         harness_.step(1.f);
     }
-    EXPECT_FALSE(bar->isShow());
+    EXPECT_FALSE(held->isShow());
+    EXPECT_EQ(barOf(page), nullptr);
+    EXPECT_EQ(mgr().m_bWaitCustomMapInfo, 0);
 
     // The answer closes it.
     ended(at(page, "Map/Btn_Reset"));
     tresk::testsupport::asPressOf(box()->getRoot(), [&] { box()->onClickSure(nullptr, kEnded); });
     ASSERT_NE(barOf(page), nullptr);
+    EXPECT_EQ(takeSent<me::CCustomMapInfo>().size(), 1u);
     me::SCustomMapInfo answer = ownProfile();
     answer.set_requestreason(me::CustomMapInfoRequestReason_1);
     answer.add_uploadlist()->CopyFrom(details(60, 1, 1, "https://maps/60"));

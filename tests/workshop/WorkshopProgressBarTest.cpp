@@ -13,6 +13,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "tests/workshop/WorkshopScreensFixture.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "workshop/model/WorkshopEvents.h"
 #include "workshop/model/WorkshopFires.h"
 #include "workshop/screens/WorkshopProgressBar.h"
@@ -107,7 +108,6 @@ TEST_F(ProgressBarTest, StepsOfOneWindow) {
         engine::Node* owner = parent();
         PB* bar = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, s.type); });
         ASSERT_NE(bar, nullptr);
-        ASSERT_TRUE(bar->sendAndWait([] { return true; }));
         for (size_t i = 0; i < s.steps.size(); ++i) {
             const Step& st = s.steps[i];
             SCOPED_TRACE("step " + std::to_string(i));
@@ -137,7 +137,6 @@ TEST_F(ProgressBarTest, AShownBarDrawsOnlyItsOwnUploadAndOnlyItsEndHidesIt) {
     engine::Node* owner = parent();
     PB* bar = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, PB::PROGRESS_UPLOAD); });
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(bar->sendAndWait([] { return true; }));
     EXPECT_TRUE(bar->isShow());
     EXPECT_EQ(bar->percent(), 0);
     EXPECT_EQ(bar->uploadEnd(), PB::UploadEnd::None);
@@ -187,8 +186,8 @@ TEST_F(ProgressBarTest, RecordsHowTheUploadEnded) {
         int type;
         std::vector<int> events;
         PB::UploadEnd end;
-        // The bar sent what it shows; one shown over nothing of its own waits for no end.
-        bool sent = true;
+        // Reports of an upload that ended before the bar opened: no end of the one it shows.
+        std::vector<int> before = {};
     };
     const Case cases[] = {
         {PB::PROGRESS_UPLOAD, {20, 100}, PB::UploadEnd::Done},
@@ -196,18 +195,56 @@ TEST_F(ProgressBarTest, RecordsHowTheUploadEnded) {
         {PB::PROGRESS_UPLOAD, {20, 99}, PB::UploadEnd::None},
         {PB::PROGRESS_UPLOAD, {-1, 100}, PB::UploadEnd::Failed},
         {PB::PROGRESS_DOWNLOAD, {100}, PB::UploadEnd::None},
-        {PB::PROGRESS_UPLOAD, {20, 100}, PB::UploadEnd::None, false},
+        {PB::PROGRESS_UPLOAD, {}, PB::UploadEnd::None, {20, 100}},
+        {PB::PROGRESS_UPLOAD, {40, -1}, PB::UploadEnd::Failed, {20, 100}},
     };
     for (const Case& c : cases) {
         engine::Node* owner = parent();
+        for (int v : c.before) progress(v);
         PB* bar = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, c.type); });
-        if (c.sent) {
-            ASSERT_TRUE(bar->sendAndWait([] { return true; })) << c.type;
-        }
         for (int v : c.events) progress(v);
-        EXPECT_EQ(bar->uploadEnd(), c.end) << c.type << " " << c.sent;
+        EXPECT_EQ(bar->uploadEnd(), c.end) << c.type << " " << c.before.size();
         EXPECT_FALSE(bar->wasCancelled());
         tresk::testsupport::closeAsPress(owner);
+    }
+}
+
+// A bar made again from its record, where another owner holds it, waits for the same end as the
+// first from its opening: both hide at it and record it, and a download's waits for none.
+TEST_F(ProgressBarTest, ACopyFromTheRecordWaitsForTheSameEnd) {
+    struct Case {
+        int type;
+        int end;
+        bool hidden;
+        PB::UploadEnd recorded;
+    };
+    const Case cases[] = {
+        {PB::PROGRESS_UPLOAD, 100, true, PB::UploadEnd::Done},
+        {PB::PROGRESS_UPLOAD_FOR_TEST_ROOM, -1, true, PB::UploadEnd::Failed},
+        {PB::PROGRESS_RESET_MAP_LIST, -1, true, PB::UploadEnd::None},
+        {PB::PROGRESS_DOWNLOAD, -1, false, PB::UploadEnd::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        engine::Node* owner = parent();
+        engine::Node* other = parent();
+        PB* first = tresk::testsupport::asPressOf(owner, [&] { return PB::OpenProgressBar(owner, c.type); });
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first->windowRecord(), nullptr);
+        PB* copy = dynamic_cast<PB*>(tresk::testsupport::asPressOf(
+            other, [&] { return ui::neighbours::WindowClasses::again(*first->windowRecord(), other); }));
+        ASSERT_NE(copy, nullptr);
+        other->addChild(copy, 0, PB::kChildName);
+        EXPECT_TRUE(copy->isShow());
+        EXPECT_EQ(copy->progressType(), c.type);
+        progress(40);
+        progress(c.end);
+        for (PB* bar : {first, copy}) {
+            EXPECT_EQ(bar->isShow(), !c.hidden);
+            EXPECT_EQ(bar->uploadEnd(), c.recorded);
+        }
+        tresk::testsupport::closeAsPress(owner);
+        tresk::testsupport::closeAsPress(other);
     }
 }
 

@@ -299,6 +299,9 @@ void WorkshopMgr::update(float dt) {
     if (!(m_fWaitCustomMapInfoTime > MAX_WAIT_TIME_FOR_SERVER_MSG)) return;
     m_bWaitCustomMapInfo = 0;
     workshop::fireProgress(-1);
+    // The wait for the list is over, as its answer ends it: the page that asked stops waiting
+    // (its window closes, and its reset may be asked again).
+    workshop::fireDataUpdate(-1, -1, 0);
     data::showTip(engine::doors::key(), TextConfigLoader::s_pInstance.getTextByID(kProfileTimeoutText));
 }
 

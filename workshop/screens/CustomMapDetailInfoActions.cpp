@@ -69,7 +69,10 @@ void CustomMapDetailInfoHUD::onClickUploadBtn(engine::Ref*, TouchEventType type)
     // The publish window works on the current map.
     selectShownMap();
     removeChildByName(PublishMapHUD::kChildName, true);
-    if (PublishMapHUD* window = ui::neighbours::openWindow<PublishMapHUD>(this, [] { return PublishMapHUD::create(); })) addChild(window, 0, PublishMapHUD::kChildName);
+    PublishMapHUD* window = ui::neighbours::openWindow<PublishMapHUD>(
+        this, [](uint64_t mapId, bool test, int version) { return PublishMapHUD::create({mapId, test, version}); },
+        m_map.mapId, m_map.test, m_map.version);
+    if (window != nullptr) addChild(window, 0, PublishMapHUD::kChildName);
     nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
 }
 
@@ -117,11 +120,9 @@ void CustomMapDetailInfoHUD::onClickCreateTestRoomBtn(engine::Ref*, TouchEventTy
         dp::mgr().InitGameData();
         me::DetailMapInfo shown;
         const uint64_t mapId = dp::mgr().GetCurMapData(&shown) ? shown.mapid() : 0;
-        Bar* bar = Bar::OpenProgressBar(this, Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM);
-        m_pProgressBar = bar;
-        const auto upload = [] { return dp::mgr().UploadMap(true); };
+        m_pProgressBar = Bar::OpenProgressBar(this, Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM);
         if (!testUploadAsk().ask(
-                m_asker, mapId, [bar, &upload] { return bar != nullptr ? bar->sendAndWait(upload) : upload(); },
+                m_asker, mapId, [] { return dp::mgr().UploadMap(true); },
                 [this, mapId](const LogicEventArgs&) { onTestUploadEnd(mapId); }, {.sayRefused = false})) {
             Bar::CloseProgressBar(this);
             m_pProgressBar.reset();

@@ -261,11 +261,10 @@ void WorkshopMainUILayer::onClickResetMapBtn(engine::Ref*) {
          [this]() -> std::string { return resetAsk().out(asker_) ? "the list is being fetched already" : ""; }},
         nodes::text(kResetConfirmText).c_str(),
         [this] {
-            WorkshopProgressBar* bar = WorkshopProgressBar::OpenProgressBar(this, WorkshopProgressBar::PROGRESS_RESET_MAP_LIST);
+            WorkshopProgressBar::OpenProgressBar(this, WorkshopProgressBar::PROGRESS_RESET_MAP_LIST);
             const auto closeBar = [this] { WorkshopProgressBar::CloseProgressBar(this); };
-            const auto reset = [] { return mgr().SendCustomMapInfoCmd(1, ""); };
             if (!resetAsk().ask(
-                    asker_, {}, [bar, &reset] { return bar != nullptr ? bar->sendAndWait(reset) : reset(); },
+                    asker_, {}, [] { return mgr().SendCustomMapInfoCmd(1, ""); },
                     [closeBar](const LogicEventArgs&) { closeBar(); }, {.ended = closeBar}))
                 closeBar();
         },

@@ -59,7 +59,9 @@ WorkshopProgressBar* WorkshopProgressBar::OpenProgressBar(ui::neighbours::Opened
         parent,
         [](int kind) -> WorkshopProgressBar* {
             WorkshopProgressBar* made = create();
-            if (made != nullptr) made->show(kind);
+            if (made == nullptr) return made;
+            made->show(kind);
+            made->waitForEnd();
             return made;
         },
         type);
@@ -99,9 +101,10 @@ void WorkshopProgressBar::show(int type) {
     reportsAtShow_ = workshop::uploadProgress().reports;
 }
 
-bool WorkshopProgressBar::sendAndWait(const std::function<bool()>& send) {
-    if (!followsUploadEvents(progressType_)) return send();
-    return uploadEndAsk().ask(asker_, {}, send, [this](const IntArgs& end) { onUploadEnd(end); }, {.sayRefused = false});
+void WorkshopProgressBar::waitForEnd() {
+    if (!followsUploadEvents(progressType_)) return;
+    uploadEndAsk().ask(
+        asker_, {}, [] { return true; }, [this](const IntArgs& end) { onUploadEnd(end); }, {.sayRefused = false});
 }
 
 ui::common::AskKind<IntArgs>& WorkshopProgressBar::uploadEndAsk() {

@@ -5,7 +5,6 @@
 // child name "ProgressBar", made and removed only through OpenProgressBar / CloseProgressBar.
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
@@ -47,10 +46,6 @@ public:
     ~WorkshopProgressBar() override;
 
     void show(int type);
-    // Sends what a bar that follows the upload's events shows (the upload, the list rebuild)
-    // and waits for its end, as the one who asked; false, with nothing waited for, when the
-    // send was refused.
-    bool sendAndWait(const std::function<bool()>& send);
     void hide();
     void updatePercent(int percent);
     bool isShow() const;
@@ -79,6 +74,10 @@ public:
 private:
     bool build();
     void hideBy(bool cancelled);
+    // A kind that follows the upload's events (the upload, the list rebuild) waits for their
+    // end from its opening, so a window opened again from its record waits for the same end;
+    // the work itself is its owner's to send.
+    void waitForEnd();
     // The one draw: the upload's percentage, for a kind that follows it, from the reports made
     // since the window began to show. Never hides: the end is onUploadEnd's.
     void drawProgress();

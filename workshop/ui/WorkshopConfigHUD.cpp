@@ -80,7 +80,7 @@ void WorkshopConfigBase::InitEnumBtn(int type, engine::Node* row) {
         button->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickEnumBtn(s, t); });
     }
     std::vector<int> value;
-    if (!GetDefaultIntValue(static_cast<WorkshopMgr::DetailMapInfoUpdateType>(type), value)) return;
+    if (!intValue(type, value)) return;
     if (type >= 0 && type < kTypeCount) m_pRows[type] = row;
     UpdateEnumBtn(row, value);
 }
@@ -92,7 +92,7 @@ void WorkshopConfigBase::InitTextBtn(int type, engine::Node* row) {
         button->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickTextBtn(s, t); });
     }
     std::string value;
-    if (!GetDefaultTextValue(type, value)) return;
+    if (!textValue(type, value)) return;
     if (type >= 0 && type < kTypeCount) m_pRows[type] = row;
     UpdateTextBtn(row, value);
 }
@@ -168,6 +168,7 @@ void WorkshopConfigBase::UpdateTextBtn(engine::Node* row, const std::string& tex
 
 void WorkshopConfigBase::onClickEnumBtn(engine::Ref* sender, TouchEventType type) {
     if (!editor_touch::ended(type)) return;
+    selectOwnMap();
     const int property = nodes::tagOf(sender);
     // The map's setting as the workshop holds it when the popup opens.
     EnumValueEditPanel* panel = ui::neighbours::openWindow<EnumValueEditPanel>(
@@ -194,6 +195,7 @@ void WorkshopConfigBase::onClickEnumBtn(engine::Ref* sender, TouchEventType type
 
 void WorkshopConfigBase::onClickTextBtn(engine::Ref* sender, TouchEventType type) {
     if (!editor_touch::ended(type)) return;
+    selectOwnMap();
     const int property = nodes::tagOf(sender);
     TextValueEditPanel* panel = ui::neighbours::openWindow<TextValueEditPanel>(
         this,
@@ -218,6 +220,7 @@ bool WorkshopConfigBase::onEnumValueEditComplete(const LogicEventArgs& args) {
     if (chosen == nullptr || chosen->values.empty()) return true;
     const std::vector<int>& selection = chosen->values;
     const int first = selection.front();
+    selectOwnMap();
     switch (m_iEditType) {
         case WorkshopMgr::kUpdateCover: mgr().SetCurMapCoverId(first); break;
         case WorkshopMgr::kUpdateModId: mgr().SetCurModId(first); break;
@@ -241,6 +244,7 @@ bool WorkshopConfigBase::onEnumValueEditComplete(const LogicEventArgs& args) {
 bool WorkshopConfigBase::onTextValueEditComplete(const LogicEventArgs& args) {
     const auto* typed = dynamic_cast<const StringArgs*>(&args);
     if (typed == nullptr) return true;
+    selectOwnMap();
     switch (m_iEditType) {
         case WorkshopMgr::kUpdateMapName: mgr().SetCurMapName(typed->text); break;
         case WorkshopMgr::kUpdateMapDesc: mgr().SetCurMapDesc(typed->text); break;
@@ -258,12 +262,18 @@ void WorkshopConfigBase::refreshRow(int type) {
     if (target == nullptr) return;
     if (isTextType(type)) {
         std::string text;
-        if (GetDefaultTextValue(type, text)) UpdateTextBtn(target, text);
+        if (textValue(type, text)) UpdateTextBtn(target, text);
         return;
     }
     std::vector<int> value;
-    if (GetDefaultIntValue(static_cast<WorkshopMgr::DetailMapInfoUpdateType>(type), value)) UpdateEnumBtn(target, value);
+    if (intValue(type, value)) UpdateEnumBtn(target, value);
 }
+
+bool WorkshopConfigBase::intValue(int type, std::vector<int>& out) const {
+    return GetDefaultIntValue(static_cast<WorkshopMgr::DetailMapInfoUpdateType>(type), out);
+}
+
+bool WorkshopConfigBase::textValue(int type, std::string& out) const { return GetDefaultTextValue(type, out); }
 
 // ---------------------------------------------------------------- the settings panel
 

@@ -46,6 +46,13 @@ public:
     int editedType() const { return m_iEditType; }
 
 protected:
+    // The value a row shows: the current map's and level's. A window on a map of its own shows
+    // that map's, and makes it the current one (the one the workshop edits) before an edit
+    // opens and as it ends.
+    virtual bool intValue(int type, std::vector<int>& out) const;
+    virtual bool textValue(int type, std::string& out) const;
+    virtual void selectOwnMap() {}
+
     engine::Node* m_pRows[kTypeCount] = {};
     int m_iEditType = -1;
 
