@@ -212,6 +212,8 @@ if [ "$flavour" = tsan ]; then
 fi
 
 begin_step; build "$dir" "$logs/build.log"; end_step build
+# TRESK_BUILT names a file made once the build is done (CI starts its other build then).
+if [ -n "${TRESK_BUILT:-}" ]; then : >"$TRESK_BUILT"; fi
 wait_checks
 if [ "$flavour" = clang-san ]; then
   # The sources the unity batches compile compile alone too (scripts/check-alone.py): a third of
