@@ -137,8 +137,9 @@ run_fuzzers() {
   local names
   names="$(cd "$dir/fuzz" && ls fuzz_* 2>/dev/null | sed 's/^fuzz_//')"
   [ -n "$names" ] || { echo "fuzz: no targets"; return 0; }
-  # At most 8 at once: each may take up to its 2 GB limit.
-  echo "$names" | xargs -P "$(( jobs < 8 ? jobs : 8 ))" -I{} bash scripts/fuzz-one.sh "$dir" {}
+  # At most 8 at once (FUZZ_AT_ONCE fewer): each may take up to its 2 GB limit.
+  local most="${FUZZ_AT_ONCE:-8}"
+  echo "$names" | xargs -P "$(( jobs < most ? jobs : most ))" -I{} bash scripts/fuzz-one.sh "$dir" {}
 }
 
 run_tests() {
@@ -212,6 +213,8 @@ if [ "$flavour" = tsan ]; then
 fi
 
 begin_step; build "$dir" "$logs/build.log"; end_step build
+# TRESK_BUILT names a file made once the build is done (CI starts its other build then).
+if [ -n "${TRESK_BUILT:-}" ]; then : >"$TRESK_BUILT"; fi
 wait_checks
 if [ "$flavour" = clang-san ]; then
   # The sources the unity batches compile compile alone too (scripts/check-alone.py): a third of
@@ -220,12 +223,15 @@ if [ "$flavour" = clang-san ]; then
   # targets and the tests, at a lower priority: it waits on no clock and takes the cores they
   # leave, while the monkey's long walks keep theirs.
   start_beside alone nice -n 10 python3 scripts/check-alone.py "$dir" --jobs "$jobs" --share 3
-  begin_step; run_fuzzers; end_step fuzz
+  # The fuzz targets run beside the tests too, four at once, so the monkey's walks (the tests'
+  # longest) start with them.
+  fuzz_beside() { FUZZ_AT_ONCE=4 run_fuzzers; }
+  start_beside fuzz fuzz_beside
 fi
 rc=0
 begin_step; run_tests || rc=$?; end_step tests
 if [ "$flavour" = clang-san ]; then
-  wait_beside alone || rc=1
+  wait_beside alone fuzz || rc=1
 fi
 left_behind || rc=1
 exit "$rc"

@@ -244,6 +244,8 @@ protected:
         RoleInfoManager::s_Instance.m_selfInfo.clear();
         RoleInfoManager::s_Instance.m_pendingSeasonResult.reset();
         RoleInfoManager::s_Instance.m_shownSeasonResult.reset();
+        // The current map names a row of the tables released below.
+        RoleInfoManager::s_Instance.m_mapInfo.Clear();
         BattleServerOverride::get() = {};
         ReadIniConfig::ResetDefaults();
         zeph::xconf::TableConfigs::releaseAllForTesting();

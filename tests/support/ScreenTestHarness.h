@@ -82,6 +82,10 @@ public:
         savedSearch_ = files.getSearchPaths();
         files.setResourceRoot(resourceRoot);
         files.setSearchPaths({});
+        // Both go back at the end: a later test of the process would write into this folder
+        // after it is gone, and leave it behind.
+        savedWritable_ = files.getWritablePath();
+        savedSettings_ = engine::UserDefault::getInstance().getFilePath();
         files.setWritablePath(dir_.string() + "/");
         engine::UserDefault::getInstance().setFilePath((dir_ / "settings.txt").string());
         if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) events_ = std::make_unique<LogicEventSystem>();
@@ -106,6 +110,8 @@ public:
         auto& files = engine::FileUtils::getInstance();
         files.setResourceRoot(savedRoot_);
         files.setSearchPaths(savedSearch_);
+        files.setWritablePath(savedWritable_);
+        engine::UserDefault::getInstance().setFilePath(savedSettings_);
         CTimeMgr::setDeviceClock(previousClock_);
         engine::setLogSink(previousSink_);
     }
@@ -240,6 +246,7 @@ private:
     std::filesystem::path dir_ = scratch_.path();
     std::string savedRoot_;
     std::vector<std::string> savedSearch_;
+    std::string savedWritable_, savedSettings_;
     engine::LogSink previousSink_;
     CTimeMgr::DeviceClock previousClock_ = nullptr;
 };
