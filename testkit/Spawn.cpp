@@ -264,8 +264,9 @@ pid_t spawnSelf(const std::vector<std::string>& args, const std::string& variabl
     // The child runs the one test its arguments name: a shard of the parent's run would leave it
     // out when that test falls in another shard.
     const auto sharding = [](const char* e) {
-        return std::strncmp(e, "GTEST_TOTAL_SHARDS=", 19) == 0 || std::strncmp(e, "GTEST_SHARD_INDEX=", 18) == 0 ||
-               std::strncmp(e, "GTEST_SHARD_STATUS_FILE=", 24) == 0;
+        for (const char* v : {"GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX=", "GTEST_SHARD_STATUS_FILE="})
+            if (std::strncmp(e, v, std::strlen(v)) == 0) return true;
+        return false;
     };
     for (char** e = environ; *e != nullptr; ++e)
         if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0 && !sharding(*e)) env.emplace_back(*e);

@@ -2,8 +2,6 @@
 // of its flow is in the GameScene*.cpp files beside it, each named for what it holds.
 
 #include "battle/scene/GameScene.h"
-
-#include "battle/view/LayerNode.h"
 #include "battle/scene/GameSceneParts.h"
 
 #include <memory>
@@ -16,6 +14,7 @@
 #include "battle/match/MatchRules.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/BattleChatLines.h"
+#include "battle/view/LayerNode.h"
 #include "data/Neighbours.h"
 #include "data/WindowNotices.h"
 #include "data/role/RoleInfoManager.h"

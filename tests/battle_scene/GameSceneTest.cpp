@@ -22,6 +22,7 @@
 #include "battle/ui/UILayer.h"
 #include "battle/ui/WatchLinks.h"
 #include "battle/ui/BloodBar.h"
+#include "battle/view/LayerNode.h"
 #include "battle/view/ModelLook.h"
 #include "battle/view/ViewEntity.h"
 #include "data/Neighbours.h"
@@ -866,6 +867,16 @@ void joinOwnHero(GameScene* scene) {
     add->set_heroid(kSampleHero);
     tresk::testsupport::asPressOf(std::string("SelectHero"), [&] { BattleNet::Instance()->SendCmd(add, true); });
     runScene([scene] { return scene->isSelfInited(); }, 1.0f / 30.0f, 30);
+}
+
+TEST_F(GameSceneTest, TheViewsItsLayersLastDrewGoWithTheScene) {
+    GameScene* scene = show(true);
+    start(scene);
+    runScene([] { return !LayerNode::sortBuffer().empty(); }, 1.0f / 30.0f, 30);
+    ASSERT_FALSE(LayerNode::sortBuffer().empty()) << "the battle's layers drew nothing";
+    // Its leave: nothing it drew is kept for the next battle's first frame.
+    engine::Director::getInstance().reset();
+    EXPECT_TRUE(LayerNode::sortBuffer().empty());
 }
 
 TEST_F(GameSceneTest, TheSceneLendsItsBarLayoutsAndLinksWhileItIsEntered) {
