@@ -603,6 +603,47 @@ TEST_F(Island, AVisitCutByADropIsAskedAgainOnTheResumedSession) {
     EXPECT_EQ(sentCount<pto::friends::CGetShowPetWeaponInfo>(), before + 2);
 }
 
+// Home after a head was pressed is home: the visit's answer, late or asked again on a resumed
+// session, no longer takes the screen away, as it does not on an island opened now and sent home.
+TEST_F(Island, AVisitStillOutWhenThePlayerGoesHomeTakesTheScreenNowhere) {
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "asked again on a resumed session" : "answered late");
+        WeaponView* v = openIsland(record({kPetA}));
+        ASSERT_NE(v, nullptr);
+        v->setIsMainSceneOpen(true);
+        pto::friends::SGetShowPetWeaponInfo first, later;
+        first.set_guid("U2");
+        later.set_guid("U3");
+        later.add_petinfolist()->set_petid(kPetC);
+        visit(v, first);
+        ASSERT_FALSE(v->isOwn());
+        const int id = idOf<pto::friends::CGetShowPetWeaponInfo>();
+        const size_t before = sentCount<pto::friends::CGetShowPetWeaponInfo>();
+        engine::RefPtr<engine::Node> head(engine::Node::create());
+        head->setName("U3");
+        tresk::testsupport::asPressOf(v, [&] { v->onClickIconInRankingList(head.get()); });
+        ASSERT_TRUE(h->waitForSent(id, before + 1));
+        click(v->getRoot()->getChildByPath("Root/Btn_Close"));
+        h->step();
+        ASSERT_EQ(view(), v);
+        ASSERT_TRUE(v->isOwn());
+        if (dropped) {
+            ASSERT_TRUE(tresk::testsupport::asHandlingOf("the logic connection's loss", [&] { return h->loseConnection(true); }));
+            ASSERT_TRUE(h->connect());
+            tresk::testsupport::asHandlingOf("the reconnect's answer", [] {
+                Singleton<LogicEventSystem>::ms_Singleton->SessionResumed->FireEvent(engine::doors::key(), LogicEventArgs(), true);
+            });
+            ASSERT_TRUE(h->waitForEverySent());
+            EXPECT_EQ(sentCount<pto::friends::CGetShowPetWeaponInfo>(), before + 1) << "a visit given up is asked again";
+        }
+        receive(later);
+        EXPECT_TRUE(v->isOwn());
+        EXPECT_TRUE(v->ownAnchors()[0]->isVisible());
+        tresk::testsupport::closeAsPress(v);
+        h->step();
+    }
+}
+
 // A visit the island store no longer holds (a logout emptied it) draws the own island again.
 TEST_F(Island, AVisitedIslandTheStoreDropsGoesBackToTheOwnOne) {
     WeaponView* v = openIsland(record({kPetA}));

@@ -49,7 +49,12 @@ std::string stringTagOf(engine::Ref* sender) {
 }  // namespace
 
 void WeaponView::showWeaponIslandByOwner(bool own) {
-    if (own) visitedOwner.clear();
+    if (own) {
+        visitedOwner.clear();
+        // Home is the player's last word: a visit still out (a head pressed before, its answer
+        // late or asked again on a resumed session) no longer takes the screen away.
+        visitAsk().drop(m_asker);
+    }
     m_redraw.redraw();
 }
 
