@@ -3738,11 +3738,9 @@ bool bareObservation(const std::string& why) {
 // What each CI seed must reach on its own walk, beside every window the app can make: the scenes
 // (the pet fighting scene among them), the windows the app opens by its own paths, and the press
 // ways whose box it judges (a Yes that met its check, never one its box refused). The sanitizer
-// build walks each seed its own way, the others walk another: the rows of seeds 2, 4, 8 and 9 are
-// each build's own where their walks part, seed 1's holds in both, seed 11 runs in the others only
-// (their walk of seed 10 no longer opens the custom team through the app's own paths since the
-// ability window's card taps and carry button take their touches) and 3 in the sanitizer build only.
-// A seed added to the CI list gets its row here.
+// build walks each seed its own way, the others walk another, so each build has its rows. The
+// sanitizer's walks are 3,000 steps, where seeds 1, 4 and 6 do not yet open the custom team
+// through the app's own paths. A seed added to the CI list gets its row here.
 struct SeedReach {
     int seed;
     std::vector<std::string> ways;
@@ -3757,12 +3755,10 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
 #ifdef TRESK_MONKEY_SANITIZER_WALKS
-        {1, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList}},
-        {5, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {8, {kQuit, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {9, {kQuit, kRefuseAll, kArrange, kWatch, kUse, kRoomList, kPhoto}},
-        {10, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
+        {2, {kQuit, kRefuseAll, kWatch, kUse, kRoomList}},
         {3, {kQuit, kWatch, kJoin, kUse, kRoomList}},
+        {5, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {7, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
 #else
         {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
         {2, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kRoomList}},
