@@ -12,14 +12,20 @@ namespace {
 const config::fight::GameOpenConfig* rowOf(int id) { return TableConfigs::get<config::fight::GameOpenConfig>(id); }
 }  // namespace
 
+const config::fight::GameOpenConfig* SMapInfo::gameOpenConfig() const {
+    return gameOpenId != 0 ? rowOf(gameOpenId) : nullptr;
+}
+
+void SMapInfo::takeRow(int id) { gameOpenId = rowOf(id) != nullptr ? id : 0; }
+
 SMapInfo::SMapInfo() = default;
 SMapInfo::~SMapInfo() = default;
 
 SMapInfo::SMapInfo(int id) : mapId(id) {
-    gameOpenConfig = rowOf(id);
-    if (gameOpenConfig) {
+    takeRow(id);
+    if (gameOpenConfig()) {
         parseValues = std::make_unique<ParseValueMgr>();
-        parseValues->init(gameOpenConfig->MapParams, true);
+        parseValues->init(gameOpenConfig()->MapParams, true);
     }
     CheckMapType();
 }
@@ -41,9 +47,9 @@ void SMapInfo::SetMapInfo(const pto::room::MapInfo& m) {
         const auto& s = m.systemmapinfo();
         mapId = static_cast<int>(static_cast<uint32_t>(s.mapid()));
         aiList.assign(s.ailist().begin(), s.ailist().end());
-        gameOpenConfig = rowOf(mapId);
+        takeRow(mapId);
         parseValues = std::make_unique<ParseValueMgr>();
-        if (gameOpenConfig) parseValues->init(gameOpenConfig->MapParams, true);
+        if (gameOpenConfig()) parseValues->init(gameOpenConfig()->MapParams, true);
     } else if (m.has_custommapinfo()) {
         mapId = static_cast<int>(static_cast<uint32_t>(m.custommapinfo().mapid()));
         detailMapInfo = std::make_unique<pto::mapeditor::DetailMapInfo>(m.custommapinfo());
@@ -58,10 +64,10 @@ void SMapInfo::SetMapInfo(const SMapInfo& other) {
     customData = other.customData;
     aiList = other.aiList;
     detailMapInfo = other.detailMapInfo ? std::make_unique<pto::mapeditor::DetailMapInfo>(*other.detailMapInfo) : nullptr;
-    gameOpenConfig = rowOf(mapId);
+    takeRow(mapId);
     parseValues = std::make_unique<ParseValueMgr>();
     parseValues->init(customData, false);
-    if (gameOpenConfig) parseValues->init(gameOpenConfig->MapParams, true);
+    if (gameOpenConfig()) parseValues->init(gameOpenConfig()->MapParams, true);
     roomFlag = other.roomFlag;
 }
 
@@ -69,7 +75,7 @@ void SMapInfo::SetCustomMapData(const std::string& data) {
     customData = data;
     parseValues = std::make_unique<ParseValueMgr>();
     parseValues->init(data, false);
-    if (gameOpenConfig) parseValues->init(gameOpenConfig->MapParams, true);
+    if (gameOpenConfig()) parseValues->init(gameOpenConfig()->MapParams, true);
     CheckMapType();
 }
 
@@ -77,7 +83,7 @@ void SMapInfo::Clear() {
     kind = kOfficial;
     mapId = 0;
     customData.clear();
-    gameOpenConfig = nullptr;
+    gameOpenId = 0;
     aiList.clear();
     parseValues.reset();
     detailMapInfo.reset();
@@ -85,10 +91,10 @@ void SMapInfo::Clear() {
 }
 
 void SMapInfo::CheckMapType() {
-    if ((gameOpenConfig && gameOpenConfig->MapType == 7) || (parseValues && !parseValues->mapPath().empty()))
+    if ((gameOpenConfig() && gameOpenConfig()->MapType == 7) || (parseValues && !parseValues->mapPath().empty()))
         kind = kMapFile;
     else
-        kind = gameOpenConfig ? kOfficial : kCustom;
+        kind = gameOpenConfig() ? kOfficial : kCustom;
 }
 
 const SParseValueInfo* SMapInfo::GetParseValue(const std::string& name) const {
@@ -111,11 +117,11 @@ std::string SMapInfo::GetMapName() const {
     return tip ? tip->Text : std::string();
 }
 
-int SMapInfo::GetMapType() const { return gameOpenConfig ? gameOpenConfig->MapType : 101; }
+int SMapInfo::GetMapType() const { return gameOpenConfig() ? gameOpenConfig()->MapType : 101; }
 
 int SMapInfo::GetRoomType() const {
     if (kind == kCustom) return 3;
-    return gameOpenConfig ? gameOpenConfig->RoomType : 1;
+    return gameOpenConfig() ? gameOpenConfig()->RoomType : 1;
 }
 
 namespace {
@@ -134,7 +140,7 @@ int SMapInfo::GetReviveType() const {
 }
 
 int SMapInfo::GetMaxSkillNum() const {
-    const int def = (gameOpenConfig && gameOpenConfig->MapType == 7) ? 8 : 4;
+    const int def = (gameOpenConfig() && gameOpenConfig()->MapType == 7) ? 8 : 4;
     static const std::string kName = "V_I_Value_MaxSkillsCap";
     return valueOr(parseValues.get(), kName, def);
 }

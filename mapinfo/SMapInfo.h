@@ -55,6 +55,14 @@ public:
     std::vector<int> aiList;
     std::unique_ptr<pto::mapeditor::DetailMapInfo> detailMapInfo;
     std::unique_ptr<ParseValueMgr> parseValues;
-    const config::fight::GameOpenConfig* gameOpenConfig = nullptr;
+    // The official map's row, looked up by its id at each ask: the map info outlives a reload
+    // of the tables (the lobby's is the process's), which frees the rows it would point at.
+    const config::fight::GameOpenConfig* gameOpenConfig() const;
+    // The official row this map info looks up, by its id (0 or an id the tables lack: none).
+    void SetOfficialRow(int id) { takeRow(id); }
     bool roomFlag = false;
+
+private:
+    int gameOpenId = 0;  // the row's id, 0 for none
+    void takeRow(int id);
 };

@@ -132,7 +132,7 @@ std::string rootProblem(const std::string& resRoot) {
     if (entity == nullptr) return lacks(config::hero::EntityConfig::xconf_name, kHero, "the entity both players play");
     if (TableConfigs::get<config::hero::HeroConfig>(entity->ConfigId) == nullptr)
         return lacks(config::hero::HeroConfig::xconf_name, entity->ConfigId, "the hero both players play");
-    if (SMapInfo(kMap).gameOpenConfig == nullptr)
+    if (SMapInfo(kMap).gameOpenConfig() == nullptr)
         return lacks(config::fight::GameOpenConfig::xconf_name, kMap, "the battle's map");
     return {};
 }

@@ -41,7 +41,7 @@ bool ScriptedBattle::start(const Config& config) {
     end_ = End::None;
 
     SMapInfo map(config.mapId);
-    if (!map.gameOpenConfig) {
+    if (!map.gameOpenConfig()) {
         engine::log("scripted battle: map %d has no row; no battle", config.mapId);
         return false;
     }

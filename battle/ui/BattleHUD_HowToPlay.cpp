@@ -38,7 +38,7 @@ void BattleHUD_HowToPlay::InitUI() {
             auto& workshop = korvo_util::Neighbour<data::WorkshopNeighbour>::get();
             intro = workshop.GetCurMapDesc();
             rule = workshop.GetCurMapDetailDesc();
-        } else if (const auto* row = map.gameOpenConfig) {
+        } else if (const auto* row = map.gameOpenConfig()) {
             intro = row->Introduction;
             rule = row->Rule2;
         }

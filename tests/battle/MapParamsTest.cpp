@@ -167,6 +167,21 @@ TEST_F(MapInfoTest, KindsTypesAndDefaults) {
     EXPECT_EQ(customMsg.GetMapName(), "mine");
 }
 
+// The lobby's map info is the process's and outlives a reload of the tables, which frees the rows:
+// it reads the row the tables hold now under its id, or none.
+TEST_F(MapInfoTest, AMapInfoReadsTheRowTheTablesHoldNow) {
+    addMapRow(11, 2, "{}");
+    SMapInfo map(11);
+    ASSERT_EQ(map.GetMapType(), 2);
+    zeph::xconf::TableConfigs::releaseAllForTesting();
+    EXPECT_EQ(map.gameOpenConfig(), nullptr);
+    EXPECT_EQ(map.GetMapType(), 101);
+    addMapRow(11, 4, "{}");
+    EXPECT_EQ(map.GetMapType(), 4);
+    map.SetOfficialRow(0);
+    EXPECT_EQ(map.gameOpenConfig(), nullptr);
+}
+
 TEST_F(MapInfoTest, EntityValuesReadTheCampThroughTheInstalledReader) {
     ParseValueMgr m;
     m.init(R"({"A_I_Reward": [5, 6, 7]})", true);

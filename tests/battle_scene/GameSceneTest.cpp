@@ -1058,6 +1058,18 @@ TEST_F(GameSceneTest, TheControlPanelsNeverChangeTheModel) {
     }
 }
 
+// A map row of the tables with the types a case needs, under an id the sample leaves free; the
+// map info looks its row up by id.
+int mapRow(int mapType, int roomType) {
+    const int id = 990000 + mapType * 100 + roomType;
+    auto* row = new config::fight::GameOpenConfig();
+    row->Id = id;
+    row->MapType = mapType;
+    row->RoomType = roomType;
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
+    return id;
+}
+
 TEST_F(GameSceneTest, AfterLoadingTheReadyCountdownOrTheCompletionStepRuns) {
     struct Case {
         const char* name;
@@ -1080,12 +1092,9 @@ TEST_F(GameSceneTest, AfterLoadingTheReadyCountdownOrTheCompletionStepRuns) {
         start(scene);
         // The entry's own loading animation ends in the ready step too: let it pass first.
         runScene([scene] { return !scene->isLoadingAnimating(); }, 1.0f / 30.0f, 90);
-        config::fight::GameOpenConfig row;
-        row.MapType = c.mapType;
-        row.RoomType = c.roomType;
         SMapInfo& map = RoleInfoManager::s_Instance.m_mapInfo;
-        const auto* saved = map.gameOpenConfig;
-        map.gameOpenConfig = &row;
+        const SMapInfo saved = map;
+        map.SetOfficialRow(mapRow(c.mapType, c.roomType));
         RoleInfoManager::s_Instance.m_watching = c.watching;
         sm->m_bRepickActive = false;
         scene->getUILayer()->bestPlayerTimer = -1.0f;
@@ -1104,7 +1113,7 @@ TEST_F(GameSceneTest, AfterLoadingTheReadyCountdownOrTheCompletionStepRuns) {
             EXPECT_TRUE(sm->m_bRepickActive) << c.name;
             EXPECT_EQ(scene->getChildByName(c.overlay), nullptr) << c.name;
         }
-        map.gameOpenConfig = saved;
+        map.SetMapInfo(saved);
         RoleInfoManager::s_Instance.m_watching = false;
         engine::Director::getInstance().reset();
     }
@@ -1157,10 +1166,8 @@ TEST_F(GameSceneTest, TheStartRecordCarriesTheFrameAddressVipMicAndPveData) {
     };
     const Case cases[] = {{"an ordinary map", 1, true, false}, {"a PvE map", 7, false, true}};
     for (const auto& c : cases) {
-        config::fight::GameOpenConfig row;
-        row.MapType = c.mapType;
-        const auto* saved = r.m_mapInfo.gameOpenConfig;
-        r.m_mapInfo.gameOpenConfig = &row;
+        const SMapInfo saved = r.m_mapInfo;
+        r.m_mapInfo.SetOfficialRow(mapRow(c.mapType, 1));
         CVoiceMgr::s_bOpen = true;
         CVoiceMgr::s_bOpenTalking = true;
         engine::UserDefault::getInstance().setBoolForKey("STRING_OPEN_MIC", c.mic);
@@ -1171,7 +1178,7 @@ TEST_F(GameSceneTest, TheStartRecordCarriesTheFrameAddressVipMicAndPveData) {
             std::unique_ptr<pto::Message> own(cmd.message);
             if (auto* m = pto::message_cast<pto::battle::CNetReset>(cmd.message)) reset = std::make_unique<pto::battle::CNetReset>(*m);
         }
-        r.m_mapInfo.gameOpenConfig = saved;
+        r.m_mapInfo.SetMapInfo(saved);
         ASSERT_NE(reset, nullptr) << c.name;
         EXPECT_TRUE(reset->isfirst()) << c.name;
         EXPECT_EQ(reset->frameip(), "127.0.0.9") << c.name;

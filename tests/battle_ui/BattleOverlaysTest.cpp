@@ -172,7 +172,7 @@ TEST_F(OverlayTest, HowToPlayTextsByMapKindAndOneWindowAtATime) {
                                            {SMapInfo::kOfficial, row, "Last one standing", "Stay in the zone"},
                                            {SMapInfo::kOfficial, nullptr, "", ""}}) {
         map.kind = c.kind;
-        map.gameOpenConfig = c.row;
+        map.SetOfficialRow(c.row != nullptr ? c.row->Id : 0);
         BattleHUD_HowToPlay* w =
             tresk::testsupport::asPressOf(hud, [hud] { return BattleHUD_HowToPlay::openIn(hud); });
         ASSERT_NE(w, nullptr);

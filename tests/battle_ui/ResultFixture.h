@@ -222,7 +222,7 @@ protected:
     static void resetStores() {
         RoleInfoManager& role = RoleInfoManager::s_Instance;
         role.m_referee = false;
-        role.m_mapInfo.gameOpenConfig = nullptr;
+        role.m_mapInfo.SetOfficialRow(0);
         role.m_mapInfo.kind = SMapInfo::kOfficial;
         role.m_openFightLevels.clear();
         role.m_pendingSeasonResult.reset();
@@ -253,7 +253,7 @@ protected:
         auto* row = addRow<config::fight::GameOpenConfig>(900000 + roomType * 100 + mapType);
         row->RoomType = roomType;
         row->MapType = mapType;
-        RoleInfoManager::s_Instance.m_mapInfo.gameOpenConfig = row;
+        RoleInfoManager::s_Instance.m_mapInfo.SetOfficialRow(row->Id);
     }
     // A player of the match; seat 0 is the own player.
     PlayInfo* addPlayer(int seat, int camp, int teamRank, int place, const std::string& id = "") {

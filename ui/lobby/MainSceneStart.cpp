@@ -106,7 +106,7 @@ void MainScene::runMatchStart(const pto::room::SMatchStart& m) {
     role.m_pveBringData.clear();
     if (m.has_pvelevel() && mi.mapinfo().has_systemmapinfo()) {
         SMapInfo pve(static_cast<int>(static_cast<uint32_t>(mi.mapinfo().systemmapinfo().mapid())));
-        if (pve.gameOpenConfig != nullptr && pve.GetMapType() == kPveMapType) {
+        if (pve.gameOpenConfig() != nullptr && pve.GetMapType() == kPveMapType) {
             const int value = pve.GetParseValue("V_I_StartingPoint")->GetValue(nullptr);
             const int level = workshop().GetLevelByConfigId(value);
             const int64_t index = int64_t{level} + int64_t{m.pvelevel()} - 1;
@@ -137,7 +137,7 @@ void MainScene::runMatchStart(const pto::room::SMatchStart& m) {
     bool aiRoom = false;
     if (mi.mapinfo().has_systemmapinfo()) {
         SMapInfo map(static_cast<int>(static_cast<uint32_t>(mi.mapinfo().systemmapinfo().mapid())));
-        aiRoom = map.gameOpenConfig != nullptr && map.GetRoomType() == kAiRoomType;
+        aiRoom = map.gameOpenConfig() != nullptr && map.GetRoomType() == kAiRoomType;
     } else {
         aiRoom = mi.mapinfo().has_custommapinfo();
     }
@@ -377,7 +377,7 @@ void MainScene::offerRejoin(int mapId) {
     if (map.GetMapType() == 7) return;
     if (map.kind != SMapInfo::kOfficial) {
         bool loaded = false;
-        if (map.gameOpenConfig == nullptr) {
+        if (map.gameOpenConfig() == nullptr) {
             loaded = workshop().InitCurMapInfo(workshop().GetSrvMapIndexById(static_cast<uint64_t>(static_cast<int64_t>(mapId)))) &&
                      workshop().InitGameData();
         } else if (map.kind == SMapInfo::kMapFile) {

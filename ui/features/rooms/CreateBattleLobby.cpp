@@ -29,9 +29,9 @@ bool CreateBattleLobby::initLayer() {
         if (auto* w = dynamic_cast<engine::ui::Widget*>(c))
             w->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickGameModeButton(s, t); });
         SMapInfo map(c->getTag());
-        if (map.gameOpenConfig != nullptr)
+        if (map.gameOpenConfig() != nullptr)
             if (auto* tips = dynamic_cast<engine::ui::Text*>(c->getChildByName("Tips")))
-                tips->setString(map.gameOpenConfig->Introduction);
+                tips->setString(map.gameOpenConfig()->Introduction);
     }
     if (engine::Node* first = cell(1)) setMode(first->getTag());
     ui::common::addBackKeyListener(this, [this] { removeSelf(); });

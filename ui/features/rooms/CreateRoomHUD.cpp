@@ -230,10 +230,10 @@ void CreateRoomHUD::SelectOfficialMap(int index) {
 
 bool CreateRoomHUD::loadInfoPanel_OfficialMap(int mapId) {
     SMapInfo map(mapId);
-    if (map.gameOpenConfig == nullptr) return false;
+    if (map.gameOpenConfig() == nullptr) return false;
     if (mapNameText != nullptr) mapNameText->setString(map.GetMapName());
-    if (mapRuleText != nullptr) mapRuleText->setString(map.gameOpenConfig->Rule2);
-    if (mapIntroText != nullptr) mapIntroText->setString(map.gameOpenConfig->Introduction);
+    if (mapRuleText != nullptr) mapRuleText->setString(map.gameOpenConfig()->Rule2);
+    if (mapIntroText != nullptr) mapIntroText->setString(map.gameOpenConfig()->Introduction);
     return true;
 }
 
