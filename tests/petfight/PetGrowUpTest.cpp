@@ -157,6 +157,41 @@ TEST_F(PetGrowUpTest, ACardSyncThatReordersTheGridKeepsTheSelectedPet) {
 // The selection is the player's choice by card, kept while a sync takes the pet away and
 // selected again when it comes back; without a choice the grid's first is selected, whichever
 // pet a sync puts first. Either way the screen shows what one opened then on the same pet shows.
+// A slot's touch is told by the pet it chose: a screen opened after a sync moved that pet elsewhere
+// in the grid chooses the same pet by it, where the same place holds another; a pet gone is not
+// chosen.
+TEST_F(PetGrowUpTest, ASlotTouchIsToldByThePetItChose) {
+    cards({PetSpec{5, 300, {1, 1, 1, 0}, 1}, PetSpec{5, 200, {1, 1, 1, 0}, 1}, PetSpec{5, 100, {1, 1, 1, 0}, 1}});
+    items({{kMaterial, 10}});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    engine::ui::TableViewCell* row = s->getTable()->cellAtIndex(0);
+    ASSERT_NE(row, nullptr);
+    engine::Node* select = node(row, "Cell/Cell_2/Select");
+    const engine::Rect box = select->getBoundingBox();
+    engine::Touch t;
+    t.setTouchInfo(0, select->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY())));
+    tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(s->getTable(), row, &t); });
+    ASSERT_EQ(s->selectedPet(), record(1));
+    const std::string meaning = s->meaningOfPress(row);
+    EXPECT_EQ(meaning, "growth pet " + std::to_string(pet(1)));
+    EXPECT_EQ(s->meaningOfPress(s->getRoot()), "") << "a press outside the grid is told by its place";
+    t.setTouchInfo(0, engine::Vec2(-500, -500));
+    tresk::testsupport::asPressOf(s, [&] { s->tableCellTouched(s->getTable(), row, &t); });
+    EXPECT_EQ(s->meaningOfPress(row), "") << "a touch beside every slot chose nothing";
+    tresk::testsupport::closeAsPress(s);
+
+    // The powers turn round: the second place holds another pet now.
+    cards({PetSpec{5, 100, {1, 1, 1, 0}, 1}, PetSpec{5, 300, {1, 1, 1, 0}, 1}, PetSpec{5, 200, {1, 1, 1, 0}, 1}});
+    CPetFightingPetGrowUp* again = open(0, record(0), 0);
+    ASSERT_NE(again->getDisplayed()[1], record(1));
+    ASSERT_TRUE(tresk::testsupport::asPressOf(again, [&] { return again->pressMeaning(meaning); }));
+    EXPECT_EQ(again->selectedPet(), record(1));
+    EXPECT_TRUE(shown(again, "Root/Panel_LevelTab"));
+    EXPECT_FALSE(again->pressMeaning("growth pet 4242")) << "a pet the grid does not list is not chosen";
+    EXPECT_EQ(again->selectedPet(), record(1));
+    tresk::testsupport::closeAsPress(again);
+}
+
 TEST_F(PetGrowUpTest, TheChosenPetOutlivesItsAbsenceAndNoChoiceIsTheGridsFirst) {
     const std::vector<PetSpec> falling = {PetSpec{5, 300}, PetSpec{5, 200}, PetSpec{5, 100}};
     const std::vector<PetSpec> rising = {PetSpec{5, 100}, PetSpec{5, 200}, PetSpec{5, 300}};

@@ -34,6 +34,12 @@ inline void show(engine::Node* n, bool visible) {
     if (n != nullptr) n->setVisible(visible);
 }
 inline bool shown(const engine::Node* n) { return n != nullptr && n->isVisible(); }
+// Whether n is holder or lies below it.
+inline bool within(const engine::Node* n, const engine::Node* holder) {
+    for (; n != nullptr && holder != nullptr; n = n->getParent())
+        if (n == holder) return true;
+    return false;
+}
 
 // Only into the label kinds named; false for a node of any other kind. A screen whose layout
 // puts one kind at a place names it, so that a node of another kind there is left as it is.

@@ -316,11 +316,6 @@ void CPetFightingPetChoose::tableCellTouched(engine::ui::TableView* table, engin
 namespace {
 constexpr const char* kTeamMeaning = "team pet ";
 constexpr const char* kPoolMeaning = "pool pet ";
-bool inside(const engine::Node* n, const engine::Node* holder) {
-    for (; n != nullptr && holder != nullptr; n = n->getParent())
-        if (n == holder) return true;
-    return false;
-}
 }  // namespace
 
 namespace {
@@ -339,9 +334,9 @@ const char* CPetFightingPetChoose::editWord(Edit what) {
 
 std::string CPetFightingPetChoose::meaningOfPress(const engine::Node* widget) const {
     if (widget != nullptr && widget == lastEditBy) return kEditMeaning + std::to_string(lastEditNumber) + " " + editWord(lastEdit);
-    if (inside(widget, teamTable) && teamChosen && teamSelectedId != 0)
+    if (nodes::within(widget, teamTable) && teamChosen && teamSelectedId != 0)
         return kTeamMeaning + std::to_string(teamSelectedId) + " " + std::to_string(teamSelectedNth);
-    if (inside(widget, poolTable) && poolChosen && poolSelectedId != 0) return kPoolMeaning + std::to_string(poolSelectedId);
+    if (nodes::within(widget, poolTable) && poolChosen && poolSelectedId != 0) return kPoolMeaning + std::to_string(poolSelectedId);
     return "";
 }
 

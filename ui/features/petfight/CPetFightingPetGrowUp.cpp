@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "config/skill/EnhanceRecords.h"
 #include "data/ServerSettings.h"
@@ -374,6 +375,7 @@ void CPetFightingPetGrowUp::freshTableCells() {
 
 void CPetFightingPetGrowUp::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell,
                                              engine::Touch* touch) {
+    touchedId = 0;
     if (cell == nullptr || touch == nullptr) return;
     const engine::Vec2 at = touch->getLocation();
     int touched = -1;
@@ -384,10 +386,31 @@ void CPetFightingPetGrowUp::tableCellTouched(engine::ui::TableView*, engine::ui:
         if (petfight::touchInside(select, at)) touched = select->getTag();
     }
     if (touched < 0) return;
-    if (static_cast<size_t>(touched) < displayed.size()) selectedId = displayed[static_cast<size_t>(touched)];
+    if (static_cast<size_t>(touched) < displayed.size()) selectedId = touchedId = displayed[static_cast<size_t>(touched)];
+    choose();
+}
+
+void CPetFightingPetGrowUp::choose() {
     // A request still waiting for the previous pet no longer blocks this one.
     ready = true;
     setRightTab(0);
+}
+
+namespace {
+constexpr const char* kPetMeaning = "growth pet ";
+}  // namespace
+
+std::string CPetFightingPetGrowUp::meaningOfPress(const engine::Node* widget) const {
+    return touchedId != 0 && nodes::within(widget, table) ? kPetMeaning + std::to_string(touchedId) : "";
+}
+
+bool CPetFightingPetGrowUp::pressMeaning(const std::string& meaning) {
+    if (meaning.rfind(kPetMeaning, 0) != 0) return false;
+    const int id = std::atoi(meaning.c_str() + std::string(kPetMeaning).size());
+    if (id == 0 || std::find(displayed.begin(), displayed.end(), id) == displayed.end()) return false;
+    selectedId = touchedId = id;
+    choose();
+    return true;
 }
 
 // --- the other events

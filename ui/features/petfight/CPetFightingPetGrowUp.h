@@ -7,9 +7,11 @@
 // CPetFightingPetGrowUpLife.cpp the life page: the growth task chain, its popups and the story.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/petfight/CPetFightingModel.h"
+#include "engine/MeantPresses.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/TableView.h"
@@ -42,7 +44,8 @@ bool sort_for_pet_growth(SEnhanceInfoWithConfig* a, SEnhanceInfoWithConfig* b);
 class CPetFightingPetGrowUp : public engine::Layer,
                               public ILogicEventHandler,
                               public engine::ui::TableViewDataSource,
-                              public engine::ui::TableViewDelegate {
+                              public engine::ui::TableViewDelegate,
+                              public engine::MeantPresses {
 public:
     static constexpr const char* kClassName = "CPetFightingPetGrowUp";
     static constexpr const char* kLayout = "Gui/PetPVE_LevelUp.csb";
@@ -108,6 +111,9 @@ public:
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
     void scrollViewDidScroll(engine::ui::TableView*) override {}
+    // A slot's touch chose its pet: told by the pet, which a sync may have moved elsewhere in the grid.
+    std::string meaningOfPress(const engine::Node* widget) const override;
+    bool pressMeaning(const std::string& meaning) override;
     void scrollViewDidZoom(engine::ui::TableView*) override {}
 
     // --- the level page
@@ -137,6 +143,9 @@ public:
     void playTaskFinishAni();
     // The first unfinished slot of the chain, from 0; the slot count when all are taken.
     int getCurrentTaskSlot() const { return currentTaskSlot; }
+
+    // The pet just chosen in the grid takes the level page.
+    void choose();
 
     // --- the other events
     bool onSwitchPetGrowupView(const LogicEventArgs& args);
@@ -204,6 +213,8 @@ private:
     // The pet chosen (the opening's, or a slot touched), by card id, 0 for none: the grid selects
     // it wherever a sync puts it, and its first pet while it does not list it.
     int selectedId = 0;
+    // The pet the last touch of the grid chose, 0 when it touched no slot.
+    int touchedId = 0;
     int leftTab = 0;
     int rightPage = 0;
     int dimensionPresent[4] = {0, 0, 0, 0};
