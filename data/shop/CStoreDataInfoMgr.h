@@ -69,6 +69,7 @@ struct ActivityPic {
     int64_t startTime = 0;
     int64_t endTime = 0;
     std::string jumpVar;
+    bool operator==(const ActivityPic&) const = default;
 };
 
 struct ActivityBulletinPicture {

@@ -326,21 +326,30 @@ TEST_F(StoreRecommendPageTest, FollowsOnlyThreeNumberJumpPaths) {
     }
 }
 
-TEST_F(StoreRecommendPageTest, ATapFollowsTheAdvertItsPageWasBuiltFrom) {
+TEST_F(StoreRecommendPageTest, ATapFollowsTheAdvertItsPageWasBuiltFromAndNewAdvertsBuildTheirOwn) {
     shop({.suggested = {Entry{1}}, .plain = {Entry{123}}, .adverts = {ad("a.png", "0;0;123")}});
     drain();
     CNewStoreRecommendView* p = recommendPage();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(p->pagesBuilt());
-    // New adverts come; the pages stay, and so do their jumps.
+    // New adverts come: the dots are theirs and the old pages go, as on a store opened now, so a
+    // tap leads to no advert that left; their pages come once their pictures are on the device.
     shop({.suggested = {Entry{1}}, .plain = {Entry{123}}, .adverts = {ad("b.png", "5;2;9"), ad("c.png", "6;1;8")}});
     ASSERT_EQ(p->adverts().size(), 2u);
+    EXPECT_EQ(dots(p)->getItems().size(), 2u);
+    EXPECT_FALSE(p->pagesBuilt());
+    EXPECT_EQ(p->getPageView()->getPageCount(), 0u);
     jumped.clear();
     tresk::testsupport::asPressOf(p, [&] { p->pageViewJump(0); });
     EXPECT_TRUE(jumped.empty());
-    EXPECT_NE(dialog(), nullptr);
-    tresk::testsupport::asPressOf(p, [&] { p->pageViewJump(1); });  // no page 1 was built
-    EXPECT_TRUE(jumped.empty());
+    EXPECT_EQ(dialog(), nullptr);
+    drain();
+    tapTab(STORE_TAB_BUY);
+    tapTab(STORE_TAB_RECOMMEND);
+    ASSERT_TRUE(p->pagesBuilt());
+    ASSERT_EQ(p->getPageView()->getPageCount(), 2u);
+    tresk::testsupport::asPressOf(p, [&] { p->pageViewJump(1); });
+    EXPECT_EQ(jumped, (std::vector<std::array<int, 3>>{{6, 1, 8}}));
 }
 
 TEST_F(StoreRecommendPageTest, ARotationSettingThatIsNoPositiveNumberKeepsTwoSeconds) {

@@ -317,9 +317,20 @@ void CNewStoreRecommendView::onClickItemButton(int commodityId, int listKind) {
 }
 
 void CNewStoreRecommendView::drawGoods() {
+    const std::vector<ActivityPic> before = m_adverts;
     synItems();
     m_pageTime = rc_now();
     reloadTables();
+    if (m_adverts == before) return;
+    // Other adverts: the dots and the carousel are made from them, as on a store opened now; the
+    // carousel waits again for their pictures.
+    buildDots();
+    if (m_pagesBuilt && m_pageAdverts != m_adverts) {
+        m_pagesBuilt = false;
+        m_pageAdverts.clear();
+        if (m_pageView != nullptr) m_pageView->removeAllPages();
+    }
+    refreshPageView();
 }
 
 bool CNewStoreRecommendView::onRefreshUI(const LogicEventArgs&) {
