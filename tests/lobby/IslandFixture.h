@@ -172,6 +172,18 @@ protected:
         EXPECT_TRUE(h->waitForSent(idOf<pto::friends::CGetShowPetWeaponInfo>(), before + 1));
         receive(answer);
     }
+    // The logic connection drops and comes back, and the reconnect's answer resumes the session:
+    // every read the drop cut is asked again.
+    void dropAndResume() {
+        ASSERT_TRUE(tresk::testsupport::asHandlingOf("the logic connection's loss", [&] { return h->loseConnection(true); }));
+        ASSERT_TRUE(h->connect());
+        resume();
+    }
+    static void resume() {
+        tresk::testsupport::asHandlingOf("the reconnect's answer", [] {
+            Singleton<LogicEventSystem>::ms_Singleton->SessionResumed->FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        });
+    }
     WeaponView* view() {
         MainScene* s = lobby();
         return s != nullptr ? dynamic_cast<WeaponView*>(s->getChildByName("WeaponView")) : nullptr;

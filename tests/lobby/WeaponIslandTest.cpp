@@ -584,14 +584,7 @@ TEST_F(Island, AVisitCutByADropIsAskedAgainOnTheResumedSession) {
     head->setName("U2");
     tresk::testsupport::asPressOf(v, [&] { v->onClickIconInRankingList(head.get()); });
     ASSERT_TRUE(h->waitForSent(id, before + 1));
-    ASSERT_TRUE(tresk::testsupport::asHandlingOf("the logic connection's loss", [&] { return h->loseConnection(true); }));
-    ASSERT_TRUE(h->connect());
-    auto resume = [] {
-        tresk::testsupport::asHandlingOf("the reconnect's answer", [] {
-            Singleton<LogicEventSystem>::ms_Singleton->SessionResumed->FireEvent(engine::doors::key(), LogicEventArgs(), true);
-        });
-    };
-    resume();
+    ASSERT_NO_FATAL_FAILURE(dropAndResume());
     ASSERT_TRUE(h->waitForSent(id, before + 2)) << "the cut visit is not asked again";
     EXPECT_EQ(h->sentOf<pto::friends::CGetShowPetWeaponInfo>(id).back().guid(), "U2");
     EXPECT_TRUE(v->isOwn());
@@ -628,11 +621,7 @@ TEST_F(Island, AVisitStillOutWhenThePlayerGoesHomeTakesTheScreenNowhere) {
         ASSERT_EQ(view(), v);
         ASSERT_TRUE(v->isOwn());
         if (dropped) {
-            ASSERT_TRUE(tresk::testsupport::asHandlingOf("the logic connection's loss", [&] { return h->loseConnection(true); }));
-            ASSERT_TRUE(h->connect());
-            tresk::testsupport::asHandlingOf("the reconnect's answer", [] {
-                Singleton<LogicEventSystem>::ms_Singleton->SessionResumed->FireEvent(engine::doors::key(), LogicEventArgs(), true);
-            });
+            ASSERT_NO_FATAL_FAILURE(dropAndResume());
             ASSERT_TRUE(h->waitForEverySent());
             EXPECT_EQ(sentCount<pto::friends::CGetShowPetWeaponInfo>(), before + 1) << "a visit given up is asked again";
         }
