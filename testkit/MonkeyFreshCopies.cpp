@@ -489,6 +489,13 @@ void MonkeyFreshCopyState::noteLastTouchOffline() {
         }
 }
 
+void MonkeyFreshCopyState::noteLastTouchAnsweredLate(const std::map<int, int>& answered) {
+    if (mode_ == Monkey::Options::FreshCopies::Off || answered.empty()) return;
+    for (const auto& [w, press] : notedInTouch_)
+        if (const auto p = pressesOn.find(w); p != pressesOn.end())
+            for (const auto& [id, n] : answered) p->second.answeredAt[press][id] += n;
+}
+
 void MonkeyFreshCopyState::noteLastTapLeft(const std::set<int>& asked) {
     if (mode_ == Monkey::Options::FreshCopies::Off || asked.empty()) return;
     for (const engine::Node* w : lastTapOn)

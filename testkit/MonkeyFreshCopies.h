@@ -223,6 +223,10 @@ struct MonkeyFreshCopyState {
     void noteLastTouchCut();
     // The last touch came with the connection closed: a copy takes it with its sends refused.
     void noteLastTouchOffline();
+    // After the reconnect that followed the last touch the walk answered these requests, by id,
+    // late: a copy's reads the resumed session asks again after that touch are answered as many,
+    // though a later press's request of the same id is out on the walk.
+    void noteLastTouchAnsweredLate(const std::map<int, int>& answered);
     // The tap step is over: what is out on the walk now is what the last tap left unanswered;
     // `answered` counts, by id, the requests of the tap its step answered, which are the opening
     // requests of every window the tap opened (the app's clock at the step's start `began`).

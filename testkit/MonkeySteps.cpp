@@ -811,7 +811,9 @@ std::string MonkeySteps::pressAfterClose() {
     fillStores();
     faults.checkWindows("reconnect");
     note("late answers to " + messages.names(out) + " for " + what);
-    const std::string answered = answerRequests(out);
+    std::map<int, int> answeredIds;
+    const std::string answered = answerRequests(out, &answeredIds);
+    copies.noteLastTouchAnsweredLate(answeredIds);
     windows.noteNewWindows(counts_);
     faults.checkWindows("late answer");
     return "press " + what + " with " + messages.names(out) + " out, the connection closed, again: " + again +

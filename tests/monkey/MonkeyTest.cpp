@@ -1442,6 +1442,75 @@ TEST(MonkeyStep, ACopyTakesAPressAfterACloseAsItsWindowDid) {
     for (const auto& c : cases) ui::neighbours::WindowMakers::remove(c.name);
 }
 
+// A window whose press asks a read, which the resumed session asks again after a drop cut it;
+// it draws how many answers it took.
+class MonkeyFreshReadAgain : public engine::Layer {
+public:
+    static MonkeyFreshReadAgain* create() { return engine::createObject<MonkeyFreshReadAgain>(); }
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        state_ = engine::ui::Text::create();
+        state_->setName("State");
+        addChild(state_);
+        show();
+        addButton(this, "Ask", [this] {
+            static ui::common::AskKind<LogicEventArgs> read(
+                "the live list, read", &LogicEventSystem::ObListUpdate,
+                [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); },
+                ui::common::AskKindBase::Reach::kOldest, ui::common::AskKindBase::Channel::kLogicRead);
+            read.ask(asker_, {}, pto::room::CMatchObListRequire(), [this](const LogicEventArgs&) {
+                ++answers_;
+                show();
+            });
+        });
+        return true;
+    }
+
+private:
+    void show() { state_->setString("answers " + std::to_string(answers_)); }
+    engine::ui::Text* state_ = nullptr;
+    int answers_ = 0;
+    ui::common::Asker asker_{"MonkeyFreshReadAgain", this};
+};
+
+// A press made again with the connection closed: the reconnect's resumed session asks the read
+// again and the walk answers it late. A copy made while a later press's request of the same kind
+// is out on the walk answers its own read asked again as the walk did, not as the later one
+// waits (seed 131's island, whose copy never visited the island its window had).
+TEST(MonkeyStep, ACopyAnswersTheReadTheResumedSessionAskedAgainAsTheWalkDid) {
+    const std::string name = "MonkeyFreshReadAgain";
+    installMaker<MonkeyFreshReadAgain>();
+    tresk::testkit::Monkey monkey(countOptions({name}));
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    const std::string what = monkey.pressAfterClose();
+    ASSERT_NE(what.find("again: pressed"), std::string::npos) << what;
+    auto* state = dynamic_cast<engine::ui::Text*>(up.front()->getChildByName("State"));
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->getString(), "answers 1");
+    // The same press as the tap step makes it, its request left out.
+    auto* button = dynamic_cast<engine::ui::Widget*>(up.front()->getChildByName("Ask"));
+    ASSERT_NE(button, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.server.takeRequests();
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    in.frame();
+    in.frame();
+    in.copies.noteLastTapOut();
+    ASSERT_FALSE(in.server.outNow().empty());
+    EXPECT_EQ(state->getString(), "answers 1");
+    in.copies.compareFreshCopies("sync");
+    const std::string table = in.copies.table();
+    EXPECT_NE(table.find("differed: 0;"), std::string::npos) << table;
+    EXPECT_EQ(table.find("compared with a fresh copy: 0,"), std::string::npos) << table;
+    for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
+    ui::neighbours::WindowMakers::remove(name);
+}
+
 // A window of two pages, its page a store's: each page a button at the same place, the first's
 // turning to the second, the second's marking it done.
 class MonkeyFreshTwoPages : public engine::Layer {
